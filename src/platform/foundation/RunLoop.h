@@ -1,0 +1,106 @@
+// RunLoop: the main run loop, on which everything in the app happens.
+//
+// It runs scheduled work (timers, delayed calls, animation completions) in
+// time order, and blocks posted from any thread (network completions,
+// decoded images). Each piece of work it dispatches is one "event"; event
+// observers hear its begin and end (the undo manager groups by event).
+//
+// Time comes from a clock: the system clock in the app, a manual clock in
+// tests, where advance() moves time forward and fires everything that comes
+// due, in order, without sleeping. Times are seconds since 1970.
+//
+// Ownership: one process-wide instance, reached with main(). Thread: every
+// function except post(), now() and wake handling is for the main thread,
+// which is the thread that first calls main().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace platform {
+
+class RunLoop {
+ public:
+  using WorkId = std::uint64_t;
+  using Work = std::function<void()>;
+
+  static RunLoop& main();
+
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+  ~RunLoop();
+
+  // The loop's clock, in seconds since 1970. Safe from any thread.
+  double now() const;
+
+  // Runs `work` once `delay` seconds from now (0 or less: at the next pass).
+  // `target` tags the work so cancelAll(target) can find it.
+  WorkId schedule(double delay, Work work, const void* target = nullptr);
+  // Cancels one scheduled piece of work; false when it already ran or is unknown.
+  bool cancel(WorkId id);
+  // Cancels every scheduled piece of work tagged with `target`; returns how many.
+  std::size_t cancelAll(const void* target);
+  bool isScheduled(WorkId id) const;
+
+  // Queues `work` to run on the main thread at the next pass. Safe from any
+  // thread; wakes a loop that is waiting.
+  void post(Work work);
+
+  // Runs, as one event, work that arrives from outside the loop (an input
+  // event of the window). Event observers hear it like any other event.
+  void performAsEvent(const Work& work);
+
+  // One pass: runs posted work and everything due now. When nothing ran,
+  // waits up to `maxWait` seconds of real time for work, then runs what came.
+  // Returns whether anything ran.
+  bool runOnce(double maxWait = 0);
+  // Runs until stop() is called.
+  void run();
+  void stop();
+  // Runs passes until `done` answers true; gives up after `timeout` seconds of
+  // real time (a watchdog, so a waiting test fails instead of hanging).
+  // Under the manual clock, time does not move here: only posted work and
+  // work already due runs.
+  bool runUntil(const std::function<bool()>& done, double timeout);
+
+  // The manual clock. advance() runs, in time order, everything that comes
+  // due up to now + seconds, setting the clock to each piece's time as it
+  // runs, and posted work as it arrives.
+  void useManualClock(double startTime = 1'700'000'000.0);
+  void useSystemClock();
+  bool isManualClock() const;
+  void advance(double seconds);
+
+  // Event observers, called around every dispatched piece of work.
+  using EventHook = std::function<void()>;
+  int addEventObserver(EventHook begin, EventHook end);
+  void removeEventObserver(int token);
+  bool isInEvent() const;
+
+  // True when nothing is posted and nothing is due now.
+  bool isIdle() const;
+  // The time of the earliest scheduled work, if any.
+  std::optional<double> nextFireTime() const;
+  // Called (from the posting thread) whenever work is posted, so a host loop
+  // that waits elsewhere (the window's event wait) can wake up.
+  void setWakeHandler(std::function<void()> handler);
+
+  bool isMainThread() const;
+
+  // Drops all scheduled and posted work and every observer, and returns to the
+  // system clock. Tests call it between cases.
+  void resetForTesting();
+
+ private:
+  RunLoop();
+  struct State;
+  void dispatch(const Work& work);
+  bool runPosted();
+  bool runDue(double until);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

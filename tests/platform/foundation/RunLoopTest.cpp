@@ -1,0 +1,137 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSTimer.h"
+
+using platform::RunLoop;
+
+namespace {
+
+struct Target : NSObject {};
+
+}  // namespace
+
+TEST(RunLoop, ManualClockFiresScheduledWorkInTimeOrder) {
+  auto& loop = RunLoop::main();
+  const double start = loop.now();
+  std::vector<std::string> fired;
+  loop.schedule(2.0, [&] { fired.push_back("b@" + std::to_string(int(loop.now() - start))); });
+  loop.schedule(1.0, [&] {
+    fired.push_back("a@" + std::to_string(int(loop.now() - start)));
+    // Work scheduled from work runs at its own time, after earlier work.
+    loop.schedule(0.5, [&] { fired.push_back("a2"); });
+  });
+  loop.schedule(2.0, [&] { fired.push_back("c"); });
+  loop.schedule(5.0, [&] { fired.push_back("late"); });
+
+  loop.advance(0.5);
+  EXPECT_TRUE(fired.empty());
+  loop.advance(2.0);
+  EXPECT_EQ(fired, (std::vector<std::string>{"a@1", "a2", "b@2", "c"}));
+  EXPECT_DOUBLE_EQ(loop.now() - start, 2.5);
+  loop.advance(10);
+  EXPECT_EQ(fired.back(), "late");
+}
+
+TEST(RunLoop, CancelAllRemovesOnlyTheTargetsDelayedCalls) {
+  auto target = std::make_shared<Target>();
+  auto other = std::make_shared<Target>();
+  std::vector<std::string> fired;
+  target->performAfterDelay(1, [&] { fired.push_back("target"); });
+  target->performAfterDelay(2, [&] { fired.push_back("target2"); });
+  other->performAfterDelay(1, [&] { fired.push_back("other"); });
+
+  NSObject::cancelPreviousPerformRequests(target.get());
+  RunLoop::main().advance(5);
+  EXPECT_EQ(fired, std::vector<std::string>{"other"});
+}
+
+TEST(RunLoop, DelayedCallOnAGoneTargetIsSkipped) {
+  auto target = std::make_shared<Target>();
+  bool fired = false;
+  target->performAfterDelay(1, [&] { fired = true; });
+  target.reset();
+  RunLoop::main().advance(2);
+  EXPECT_FALSE(fired);
+}
+
+TEST(RunLoop, BlocksPostedFromOtherThreadsRunOnTheMainThread) {
+  auto& loop = RunLoop::main();
+  std::vector<int> order;
+  std::vector<bool> onMain;
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) {
+      loop.post([&, i] {
+        order.push_back(i);
+        onMain.push_back(loop.isMainThread());
+      });
+    }
+  });
+  worker.join();
+  EXPECT_FALSE(loop.isIdle());
+  ASSERT_TRUE(loop.runUntil([&] { return order.size() == 3; }, 5));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(onMain, (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(loop.isIdle());
+}
+
+TEST(RunLoop, RunUntilGivesUpAtItsWatchdog) {
+  EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.05));
+}
+
+TEST(RunLoop, EveryDispatchedPieceOfWorkIsOneEvent) {
+  auto& loop = RunLoop::main();
+  std::vector<std::string> trace;
+  loop.addEventObserver([&] { trace.push_back("begin"); }, [&] { trace.push_back("end"); });
+  loop.schedule(1, [&] { trace.push_back("timer"); });
+  loop.post([&] { trace.push_back("posted"); });
+  loop.advance(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin", "posted", "end", "begin", "timer", "end"}));
+}
+
+TEST(NSTimer, RepeatingTimerFiresEachIntervalUntilInvalidated) {
+  auto& loop = RunLoop::main();
+  int count = 0;
+  auto timer = NSTimer::scheduledTimerWithTimeInterval(0.2, true, [&](NSTimer& t) {
+    if (++count == 5) t.invalidate();
+  });
+  loop.advance(0.5);
+  EXPECT_EQ(count, 2);
+  loop.advance(10);
+  EXPECT_EQ(count, 5);
+  EXPECT_FALSE(timer->isValid());
+}
+
+TEST(NSTimer, OneShotFiresOnceAndTheLoopReleasesIt) {
+  int count = 0;
+  std::weak_ptr<NSTimer> weak;
+  {
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(20, false, [&](NSTimer&) { ++count; });
+    weak = timer;
+  }
+  EXPECT_FALSE(weak.expired()) << "a scheduled timer is kept by the run loop";
+  RunLoop::main().advance(19.9);
+  EXPECT_EQ(count, 0);
+  RunLoop::main().advance(0.2);
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST(NSTimer, InvalidatedTimerNeverFiresAndIsReleased) {
+  int count = 0;
+  std::weak_ptr<NSTimer> weak;
+  {
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(1, true, [&](NSTimer&) { ++count; });
+    weak = timer;
+    timer->invalidate();
+  }
+  RunLoop::main().advance(5);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(weak.expired());
+}

@@ -1,0 +1,50 @@
+// The main of every test program: each program gets a private home folder
+// and settings of its own, and each test starts on a fresh manual clock with
+// an empty run loop and notification centre.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+
+namespace {
+
+class FreshLoopPerTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    platform::RunLoop::main().resetForTesting();
+    platform::RunLoop::main().useManualClock();
+    NSNotificationCenter::defaultCenter().resetForTesting();
+  }
+  void OnTestEnd(const testing::TestInfo&) override {
+    platform::RunLoop::main().resetForTesting();
+    NSNotificationCenter::defaultCenter().resetForTesting();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+
+  std::string home = (std::filesystem::temp_directory_path() / "talvenor-test-XXXXXX").string();
+  if (!::mkdtemp(home.data())) return 2;
+  ::setenv("TALVENOR_HOME", home.c_str(), 1);
+  ::setenv("TALVENOR_CONFIG", (home + "/no-settings.json").c_str(), 1);
+  platform::AppFolders::resetForTesting();
+  platform::Settings::setForTesting(nlohmann::json::object());
+  (void)platform::RunLoop::main();  // this thread is the main thread
+
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshLoopPerTest);
+  int result = RUN_ALL_TESTS();
+
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+  return result;
+}
