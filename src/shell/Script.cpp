@@ -1,0 +1,211 @@
+#include "shell/Script.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+namespace shell {
+namespace {
+
+constexpr double kDefaultWaitSeconds = 10;
+
+class LineReader {
+ public:
+  explicit LineReader(std::string_view line) : s_(line) {}
+
+  void skipSpace() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+  }
+  bool atEnd() {
+    skipSpace();
+    return pos_ >= s_.size();
+  }
+  std::string_view word() {
+    skipSpace();
+    size_t start = pos_;
+    while (pos_ < s_.size() && s_[pos_] != ' ' && s_[pos_] != '\t') ++pos_;
+    return s_.substr(start, pos_ - start);
+  }
+  std::string_view rest() {
+    skipSpace();
+    std::string_view r = s_.substr(pos_);
+    while (!r.empty() && (r.back() == ' ' || r.back() == '\t' || r.back() == '\r')) {
+      r.remove_suffix(1);
+    }
+    pos_ = s_.size();
+    return r;
+  }
+  bool peek(char c) {
+    skipSpace();
+    return pos_ < s_.size() && s_[pos_] == c;
+  }
+  // A double-quoted text with escapes; nullopt when malformed.
+  std::optional<std::string> quoted() {
+    skipSpace();
+    if (pos_ >= s_.size() || s_[pos_] != '"') return std::nullopt;
+    ++pos_;
+    std::string out;
+    while (pos_ < s_.size()) {
+      char c = s_[pos_++];
+      if (c == '"') return out;
+      if (c == '\\' && pos_ < s_.size()) {
+        char e = s_[pos_++];
+        switch (e) {
+          case 'n': out.push_back('\n'); break;
+          case 't': out.push_back('\t'); break;
+          default: out.push_back(e); break;
+        }
+        continue;
+      }
+      out.push_back(c);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+};
+
+std::optional<double> parseSeconds(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::string s(text);
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !(v >= 0) || v > 1e7) return std::nullopt;
+  return v;
+}
+
+bool isDirection(std::string_view w) {
+  return w == "left" || w == "right" || w == "up" || w == "down";
+}
+
+// Parses one non-comment line into `step`; returns an error message or "".
+std::string parseLine(std::string_view line, ScriptStep& step) {
+  LineReader r(line);
+  std::string_view verb = r.word();
+  using K = ScriptStep::Kind;
+
+  auto idOrText = [&](bool allowText) -> std::string {
+    if (r.peek('#')) {
+      std::string_view w = r.word();
+      if (w.size() < 2) return "expected an id after #";
+      step.id = std::string(w.substr(1));
+      return "";
+    }
+    if (!allowText) return "expected #ID";
+    auto q = r.quoted();
+    if (!q) return "expected a quoted text or #ID";
+    step.text = *q;
+    return "";
+  };
+
+  if (verb == "tap") {
+    step.kind = K::Tap;
+    if (auto e = idOrText(true); !e.empty()) return e;
+  } else if (verb == "type") {
+    step.kind = K::Type;
+    auto q = r.quoted();
+    if (!q) return "expected a quoted text";
+    step.text = *q;
+  } else if (verb == "swipe") {
+    step.kind = K::Swipe;
+    std::string_view dir = r.word();
+    if (!isDirection(dir)) return "expected left, right, up or down";
+    step.text = std::string(dir);
+    if (!r.atEnd()) {
+      if (auto e = idOrText(false); !e.empty()) return e;
+    }
+  } else if (verb == "wait") {
+    step.kind = K::Wait;
+    auto q = r.quoted();
+    if (!q) return "expected a quoted text";
+    step.text = *q;
+    step.seconds = kDefaultWaitSeconds;
+    if (!r.atEnd()) {
+      auto s = parseSeconds(r.word());
+      if (!s) return "expected a number of seconds";
+      step.seconds = *s;
+    }
+  } else if (verb == "shot") {
+    step.kind = K::Shot;
+    std::string_view name = r.word();
+    if (name.empty()) return "expected a shot name";
+    for (char c : name) {
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ||
+          name == "." || name == "..") {
+        return "a shot name takes letters, digits, '-', '_' and '.'";
+      }
+    }
+    step.text = std::string(name);
+  } else if (verb == "advance") {
+    step.kind = K::Advance;
+    auto s = parseSeconds(r.word());
+    if (!s) return "expected a number of seconds";
+    step.seconds = *s;
+  } else if (verb == "background" || verb == "foreground") {
+    step.kind = verb == "background" ? K::Background : K::Foreground;
+  } else if (verb == "push") {
+    step.kind = K::Push;
+    std::string_view payload = r.rest();
+    auto json = nlohmann::json::parse(payload, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return "expected a JSON object";
+    step.text = std::string(payload);
+    return "";
+  } else if (verb == "open") {
+    step.kind = K::Open;
+    std::string_view url = r.rest();
+    if (url.empty()) return "expected a URL";
+    step.text = std::string(url);
+    return "";
+  } else {
+    return "unknown step \"" + std::string(verb) + "\"";
+  }
+  if (!r.atEnd()) return "unexpected text after the step";
+  return "";
+}
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view source) {
+  ParsedScript result;
+  int lineNo = 0;
+  while (!source.empty()) {
+    ++lineNo;
+    size_t nl = source.find('\n');
+    std::string_view line = source.substr(0, nl);
+    source = nl == std::string_view::npos ? std::string_view() : source.substr(nl + 1);
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    ScriptStep step{};
+    step.line = lineNo;
+    std::string error = parseLine(line.substr(first), step);
+    if (!error.empty()) {
+      result.error = ScriptError{lineNo, error};
+      return result;
+    }
+    result.steps.push_back(std::move(step));
+  }
+  return result;
+}
+
+std::string describeStep(const ScriptStep& step) {
+  using K = ScriptStep::Kind;
+  auto target = [&] { return step.id.empty() ? "\"" + step.text + "\"" : "#" + step.id; };
+  switch (step.kind) {
+    case K::Tap: return "tap " + target();
+    case K::Type: return "type \"" + step.text + "\"";
+    case K::Swipe: return "swipe " + step.text + (step.id.empty() ? "" : " #" + step.id);
+    case K::Wait: return "wait \"" + step.text + "\"";
+    case K::Shot: return "shot " + step.text;
+    case K::Advance: return "advance " + std::to_string(step.seconds);
+    case K::Background: return "background";
+    case K::Foreground: return "foreground";
+    case K::Push: return "push " + step.text;
+    case K::Open: return "open " + step.text;
+  }
+  return "?";
+}
+
+}  // namespace shell

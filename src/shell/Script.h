@@ -1,0 +1,52 @@
+// Script: the steps of a headless UI script, one step a line.
+//
+//   tap "TEXT" | tap #ID          tap the first visible, tappable view showing
+//                                 TEXT, or with accessibility id ID
+//   type "TEXT"                   type into the first responder
+//   swipe left|right|up|down [#ID]
+//   wait "TEXT" [SECONDS]         wait until TEXT shows (10 s by default)
+//   shot NAME                     write DIR/NAME.png
+//   advance SECONDS               move the clock forward
+//   background | foreground       send the app to the background and back
+//   push {JSON}                   deliver a remote-notification payload
+//   open URL                      open an address in the app
+//
+// Blank lines and lines whose first non-blank character is "#" are comments.
+// Quoted texts take \" \\ \n and \t escapes. Scripts written today must keep
+// working: add steps, never change these.
+//
+// Plain values; any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+struct ScriptStep {
+  enum class Kind { Tap, Type, Swipe, Wait, Shot, Advance, Background, Foreground, Push, Open };
+  Kind kind;
+  int line = 0;           // 1-based line in the script
+  std::string text;       // tap/type/wait text, swipe direction, shot name, push JSON, URL
+  std::string id;         // tap/swipe accessibility id (without "#")
+  double seconds = 0;     // wait time-out or advance amount
+};
+
+struct ScriptError {
+  int line;
+  std::string message;
+};
+
+struct ParsedScript {
+  std::vector<ScriptStep> steps;
+  std::optional<ScriptError> error;  // the first bad line; steps before it are kept
+};
+
+ParsedScript parseScript(std::string_view source);
+
+// "tap \"登录\"" and the like, for error messages.
+std::string describeStep(const ScriptStep& step);
+
+}  // namespace shell
