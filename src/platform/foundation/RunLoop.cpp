@@ -50,6 +50,7 @@ struct RunLoop::State {
   };
   std::vector<Observer> observers;
   int nextObserver = 1;
+  std::vector<std::pair<int, std::function<bool()>>> busyProbes;
   int eventDepth = 0;
   bool stopped = false;
   std::thread::id mainThread = std::this_thread::get_id();
@@ -290,6 +291,24 @@ bool RunLoop::isIdle() const {
   return !next || *next > now();
 }
 
+int RunLoop::addBusyProbe(std::function<bool()> isBusy) {
+  int token = state_->nextObserver++;
+  state_->busyProbes.emplace_back(token, std::move(isBusy));
+  return token;
+}
+
+void RunLoop::removeBusyProbe(int token) {
+  std::erase_if(state_->busyProbes, [token](const auto& p) { return p.first == token; });
+}
+
+bool RunLoop::isQuiescent() const {
+  if (!isIdle()) return false;
+  for (const auto& [token, probe] : state_->busyProbes) {
+    if (probe && probe()) return false;
+  }
+  return true;
+}
+
 std::optional<double> RunLoop::nextFireTime() const {
   if (state_->scheduled.empty()) return std::nullopt;
   return state_->scheduled.begin()->first.first;
@@ -317,6 +336,7 @@ void RunLoop::resetForTesting() {
     s.stopped = false;
   }
   s.observers.clear();
+  s.busyProbes.clear();
   s.manual = false;
   scheduled.clear();
   posted.clear();

@@ -82,6 +82,13 @@ class RunLoop {
 
   // True when nothing is posted and nothing is due now.
   bool isIdle() const;
+  // Busy probes say whether some activity outside the loop is still going on
+  // (an exchange in flight, an animation running). The UI driver waits for
+  // quiescence before each step.
+  int addBusyProbe(std::function<bool()> isBusy);
+  void removeBusyProbe(int token);
+  // Idle, and no busy probe answers true.
+  bool isQuiescent() const;
   // The time of the earliest scheduled work, if any.
   std::optional<double> nextFireTime() const;
   // Called (from the posting thread) whenever work is posted, so a host loop

@@ -81,6 +81,18 @@ TEST(RunLoop, BlocksPostedFromOtherThreadsRunOnTheMainThread) {
   EXPECT_TRUE(loop.isIdle());
 }
 
+TEST(RunLoop, QuiescentOnlyWhenIdleAndNoProbeIsBusy) {
+  auto& loop = RunLoop::main();
+  bool exchangeInFlight = true;
+  loop.addBusyProbe([&] { return exchangeInFlight; });
+  EXPECT_TRUE(loop.isIdle());
+  EXPECT_FALSE(loop.isQuiescent());
+  exchangeInFlight = false;
+  EXPECT_TRUE(loop.isQuiescent());
+  loop.schedule(0, [] {});
+  EXPECT_FALSE(loop.isQuiescent());
+}
+
 TEST(RunLoop, RunUntilGivesUpAtItsWatchdog) {
   EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.05));
 }
