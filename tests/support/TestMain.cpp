@@ -1,6 +1,6 @@
 // The main of every test program: each program gets a private home folder
 // and settings of its own, and each test starts on a fresh manual clock with
-// an empty run loop and notification centre.
+// an empty run loop, notification centre, defaults store and keychain.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
@@ -21,6 +23,8 @@ class FreshLoopPerTest : public testing::EmptyTestEventListener {
     platform::RunLoop::main().resetForTesting();
     platform::RunLoop::main().useManualClock();
     NSNotificationCenter::defaultCenter().resetForTesting();
+    NSUserDefaults::resetForTesting();
+    platform::Keychain::resetForTesting();
   }
   void OnTestEnd(const testing::TestInfo&) override {
     platform::RunLoop::main().resetForTesting();

@@ -1,0 +1,301 @@
+// Single DES is only reachable through the low-level DES_* functions: OpenSSL
+// 3's default provider refuses it through EVP. They are deprecated there, so
+// this file alone asks for the deprecated API.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
+#include "platform/foundation/Crypto.h"
+
+#include <openssl/bio.h>
+#include <openssl/crypto.h>
+#include <openssl/des.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+
+namespace platform::crypto {
+namespace {
+
+struct PkeyFree {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct PkeyCtxFree {
+  void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
+};
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+struct BioFree {
+  void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
+Bytes digest(const EVP_MD* md, ByteView data) {
+  Bytes out(static_cast<std::size_t>(EVP_MD_get_size(md)));
+  unsigned int length = 0;
+  if (EVP_Digest(data.data(), data.size(), out.data(), &length, md, nullptr) != 1) {
+    platform::log("crypto: digest failed");
+    return {};
+  }
+  out.resize(length);
+  return out;
+}
+
+// An OpenSSL error's reason, for the log; it never carries key material.
+std::string opensslReason() {
+  const unsigned long code = ERR_peek_last_error();
+  const char* reason = code ? ERR_reason_error_string(code) : nullptr;
+  ERR_clear_error();
+  return reason ? reason : "no detail";
+}
+
+// Never prompt for a passphrase: an encrypted key is refused instead.
+int noPassphrase(char*, int, int, void*) {
+  return -1;
+}
+
+DES_key_schedule desSchedule(ByteView key) {
+  DES_cblock block{};
+  std::memcpy(block, key.data(), std::min<std::size_t>(key.size(), sizeof block));
+  DES_key_schedule schedule;
+  DES_set_key_unchecked(&block, &schedule);
+  OPENSSL_cleanse(block, sizeof block);
+  return schedule;
+}
+
+void desBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t size,
+               DES_key_schedule& schedule, int direction) {
+  for (std::size_t offset = 0; offset < size; offset += 8) {
+    DES_cblock input;
+    DES_cblock output;
+    std::memcpy(input, in + offset, 8);
+    DES_ecb_encrypt(&input, &output, &schedule, direction);
+    std::memcpy(out + offset, output, 8);
+  }
+}
+
+PkeyPtr readRsaKey(std::string_view pem, std::string_view source) {
+  ERR_clear_error();
+  std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  if (!bio) return nullptr;
+  PkeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr));
+  if (!key) {
+    platform::log("crypto: no usable private key in " + std::string(source) + " (" +
+                  opensslReason() + ")");
+    return nullptr;
+  }
+  if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
+    platform::log("crypto: the private key in " + std::string(source) + " is not an RSA key");
+    return nullptr;
+  }
+  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(
+      EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+  if (!ctx || EVP_PKEY_check(ctx.get()) != 1) {
+    platform::log("crypto: the RSA key in " + std::string(source) + " fails the key check (" +
+                  opensslReason() + ")");
+    return nullptr;
+  }
+  return key;
+}
+
+std::optional<Bytes> signSha1(EVP_PKEY* key, ByteView data) {
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  std::size_t length = 0;
+  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha1(), nullptr, key) != 1 ||
+      EVP_DigestSign(ctx.get(), nullptr, &length, data.data(), data.size()) != 1) {
+    platform::log("crypto: RSA-SHA1 signing failed (" + opensslReason() + ")");
+    return std::nullopt;
+  }
+  Bytes signature(length);
+  if (EVP_DigestSign(ctx.get(), signature.data(), &length, data.data(), data.size()) != 1) {
+    platform::log("crypto: RSA-SHA1 signing failed (" + opensslReason() + ")");
+    return std::nullopt;
+  }
+  signature.resize(length);
+  return signature;
+}
+
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<std::int8_t, 256> base64Values() {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (std::size_t i = 0; i < kBase64Alphabet.size(); ++i) {
+    values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<std::int8_t>(i);
+  }
+  return values;
+}
+constexpr auto kBase64Values = base64Values();
+
+bool isBase64Space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+std::string hexString(ByteView bytes, bool upperCase) {
+  const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0x0F]);
+  }
+  return out;
+}
+
+Bytes md5(ByteView data) {
+  return digest(EVP_md5(), data);
+}
+std::string md5HexLower(ByteView data) {
+  return hexString(md5(data), false);
+}
+std::string md5HexUpper(ByteView data) {
+  return hexString(md5(data), true);
+}
+Bytes sha1(ByteView data) {
+  return digest(EVP_sha1(), data);
+}
+std::string sha1Hex(ByteView data) {
+  return hexString(sha1(data), false);
+}
+
+Bytes desEcbEncrypt(ByteView plain, ByteView key) {
+  const std::size_t padding = 8 - plain.size() % 8;
+  Bytes buffer(plain.begin(), plain.end());
+  buffer.insert(buffer.end(), padding, static_cast<std::uint8_t>(padding));
+  DES_key_schedule schedule = desSchedule(key);
+  desBlocks(buffer.data(), buffer.data(), buffer.size(), schedule, DES_ENCRYPT);
+  OPENSSL_cleanse(&schedule, sizeof schedule);
+  return buffer;
+}
+
+std::optional<Bytes> desEcbDecrypt(ByteView cipher, ByteView key) {
+  if (cipher.empty() || cipher.size() % 8 != 0) return std::nullopt;
+  Bytes plain(cipher.size());
+  DES_key_schedule schedule = desSchedule(key);
+  desBlocks(cipher.data(), plain.data(), cipher.size(), schedule, DES_DECRYPT);
+  OPENSSL_cleanse(&schedule, sizeof schedule);
+  const std::uint8_t padding = plain.back();
+  if (padding == 0 || padding > 8) return std::nullopt;
+  for (std::size_t i = plain.size() - padding; i < plain.size(); ++i) {
+    if (plain[i] != padding) return std::nullopt;
+  }
+  plain.resize(plain.size() - padding);
+  return plain;
+}
+
+std::string base64Encode(ByteView data, int lineLength, std::string_view lineSeparator) {
+  std::string encoded;
+  encoded.reserve((data.size() + 2) / 3 * 4);
+  const std::uint8_t* in = data.data();
+  std::size_t left = data.size();
+  for (; left >= 3; in += 3, left -= 3) {
+    const std::uint32_t group = (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
+    for (int shift = 18; shift >= 0; shift -= 6)
+      encoded.push_back(kBase64Alphabet[(group >> shift) & 63]);
+  }
+  if (left > 0) {
+    const std::uint32_t group =
+        (std::uint32_t{in[0]} << 16) | (left == 2 ? std::uint32_t{in[1]} << 8 : 0u);
+    encoded.push_back(kBase64Alphabet[(group >> 18) & 63]);
+    encoded.push_back(kBase64Alphabet[(group >> 12) & 63]);
+    encoded.push_back(left == 2 ? kBase64Alphabet[(group >> 6) & 63] : '=');
+    encoded.push_back('=');
+  }
+  if (lineLength <= 0 || encoded.size() <= static_cast<std::size_t>(lineLength)) return encoded;
+
+  const auto line = static_cast<std::size_t>(lineLength);
+  std::string wrapped;
+  wrapped.reserve(encoded.size() + encoded.size() / line * lineSeparator.size());
+  for (std::size_t start = 0; start < encoded.size(); start += line) {
+    if (start > 0) wrapped.append(lineSeparator);
+    wrapped.append(encoded, start, line);
+  }
+  return wrapped;
+}
+
+std::optional<Bytes> base64Decode(std::string_view text) {
+  Bytes out;
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t group = 0;
+  int symbols = 0;  // data symbols in the current group of four
+  int padding = 0;  // "=" seen so far; once any, only more "=" may follow
+  for (char c : text) {
+    if (isBase64Space(c)) continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    const int value = kBase64Values[static_cast<unsigned char>(c)];
+    if (value < 0 || padding > 0) return std::nullopt;
+    group = (group << 6) | static_cast<std::uint32_t>(value);
+    if (++symbols == 4) {
+      out.push_back(static_cast<std::uint8_t>(group >> 16));
+      out.push_back(static_cast<std::uint8_t>(group >> 8));
+      out.push_back(static_cast<std::uint8_t>(group));
+      group = 0;
+      symbols = 0;
+    }
+  }
+  // A last group of one symbol holds under a byte: no encoder makes it.
+  if (symbols == 1) return std::nullopt;
+  // Padding, if present, must fill exactly the last group.
+  if (padding > 0 && (symbols == 0 || padding != 4 - symbols)) return std::nullopt;
+  if (symbols == 2) {
+    out.push_back(static_cast<std::uint8_t>(group >> 4));
+  } else if (symbols == 3) {
+    out.push_back(static_cast<std::uint8_t>(group >> 10));
+    out.push_back(static_cast<std::uint8_t>(group >> 2));
+  }
+  return out;
+}
+
+std::optional<Bytes> rsaSha1Sign(std::string_view privateKeyPem, ByteView data) {
+  PkeyPtr key = readRsaKey(privateKeyPem, "the given text");
+  if (!key) return std::nullopt;
+  return signSha1(key.get(), data);
+}
+
+std::optional<Bytes> rsaSha1SignWithKeyFile(const std::filesystem::path& keyFile, ByteView data) {
+  std::string pem;
+  if (!platform::readFile(keyFile, pem)) {
+    platform::log("crypto: cannot read the private key file " + keyFile.string());
+    return std::nullopt;
+  }
+  PkeyPtr key = readRsaKey(pem, keyFile.string());
+  OPENSSL_cleanse(pem.data(), pem.size());
+  if (!key) return std::nullopt;
+  return signSha1(key.get(), data);
+}
+
+bool isValidRsaPrivateKey(std::string_view privateKeyPem) {
+  return readRsaKey(privateKeyPem, "the given text") != nullptr;
+}
+
+std::string uuidString() {
+  std::array<std::uint8_t, 16> bytes{};
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    // Only a broken entropy source gets here; the OS generator still serves.
+    ERR_clear_error();
+    std::random_device device;
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(device());
+  }
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  const std::string hex = hexString(std::span<const std::uint8_t>(bytes), true);
+  return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' +
+         hex.substr(16, 4) + '-' + hex.substr(20);
+}
+
+}  // namespace platform::crypto

@@ -1,0 +1,85 @@
+// platform::crypto: the digests, ciphers and encodings the app's requests and
+// payment signing use, on OpenSSL's libcrypto.
+//
+// Everything here is a free function over bytes; text arguments are taken as
+// their UTF-8 bytes. Functions that can meet bad input (a wrong ciphertext,
+// a bad key, junk in Base64) return std::optional and never throw.
+//
+// Thread: any.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::crypto {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A read-only view of bytes that text and byte buffers both convert to, so
+// each function needs a single signature.
+class ByteView {
+ public:
+  ByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  ByteView(const Bytes& bytes) : bytes_(bytes) {}
+  ByteView(std::string_view text)
+      : bytes_(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) {}
+  ByteView(const std::string& text) : ByteView(std::string_view(text)) {}
+  ByteView(const char* text) : ByteView(std::string_view(text)) {}
+
+  const std::uint8_t* data() const { return bytes_.data(); }
+  std::size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  auto begin() const { return bytes_.begin(); }
+  auto end() const { return bytes_.end(); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// Hexadecimal text of bytes, two digits a byte.
+std::string hexString(ByteView bytes, bool upperCase = false);
+
+// MD5 (16 bytes) and SHA-1 (20 bytes).
+Bytes md5(ByteView data);
+std::string md5HexLower(ByteView data);
+std::string md5HexUpper(ByteView data);
+Bytes sha1(ByteView data);
+std::string sha1Hex(ByteView data);
+
+// Single DES in ECB mode with PKCS#7 padding. The key's first 8 bytes are
+// used; a shorter key is padded with zero bytes, as the phone's API reads a
+// short key from a zeroed 8-byte buffer. Decryption gives none when the
+// ciphertext is empty or not whole 8-byte blocks, or its padding is wrong.
+Bytes desEcbEncrypt(ByteView plain, ByteView key);
+std::optional<Bytes> desEcbDecrypt(ByteView cipher, ByteView key);
+
+// Base64 in the standard alphabet with "=" padding. With a line length
+// (64 or 76 on the phone), lines are joined by `lineSeparator`, "\r\n" as the
+// phone does, with none after the last line.
+std::string base64Encode(ByteView data, int lineLength = 0,
+                         std::string_view lineSeparator = "\r\n");
+// Lenient where text has been carried through mail or forms: spaces, tabs
+// and line breaks anywhere are skipped, and missing padding is accepted.
+// Anything else outside the alphabet, padding that is not at the end (or is
+// too long), or a length no encoder makes gives none.
+std::optional<Bytes> base64Decode(std::string_view text);
+
+// RSA PKCS#1 v1.5 signature over the SHA-1 of `data`, with a PEM private key
+// ("BEGIN RSA PRIVATE KEY" or "BEGIN PRIVATE KEY"; not encrypted). None, and
+// a log line that does not show the key, when the key is missing, unreadable,
+// not RSA or fails the RSA key check.
+std::optional<Bytes> rsaSha1SignWithKeyFile(const std::filesystem::path& keyFile, ByteView data);
+std::optional<Bytes> rsaSha1Sign(std::string_view privateKeyPem, ByteView data);
+// Whether the PEM text holds an RSA private key that passes the key check.
+bool isValidRsaPrivateKey(std::string_view privateKeyPem);
+
+// A random (version 4) UUID as the phone prints it: 36 characters,
+// upper-case hexadecimal, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
+std::string uuidString();
+
+}  // namespace platform::crypto

@@ -1,0 +1,360 @@
+#include "platform/foundation/Keychain.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kMagic = "TKC1";
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kNonceSize = 12;
+constexpr std::size_t kTagSize = 16;
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+std::mutex gMutex;
+bool gForcedFailure = false;
+Keychain::Error gLastError = Keychain::Error::None;
+
+// A string that wipes its bytes when it goes away, for keys and secrets.
+struct Secret {
+  std::string bytes;
+  Secret() = default;
+  explicit Secret(std::string b) : bytes(std::move(b)) {}
+  Secret(Secret&& other) noexcept : bytes(std::move(other.bytes)) {}
+  Secret& operator=(Secret&& other) noexcept {
+    wipe();
+    bytes = std::move(other.bytes);
+    return *this;
+  }
+  ~Secret() { wipe(); }
+  void wipe() {
+    if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+    bytes.clear();
+  }
+};
+
+using Items = std::map<std::pair<std::string, std::string>, Secret>;
+
+struct Paths {
+  fs::path folder, items, key;
+};
+
+bool fail(Keychain::Error error) {
+  gLastError = error;
+  return false;
+}
+
+// Makes `folder` an owner-only folder of ours, tightening looser modes.
+bool preparePrivateFolder(const fs::path& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) {
+    if (errno != ENOENT || ::mkdir(folder.c_str(), kFolderMode) != 0 ||
+        ::lstat(folder.c_str(), &st) != 0) {
+      log("keychain: cannot create its folder");
+      return false;
+    }
+  }
+  // A symbolic link or someone else's folder could hand our secrets away.
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    log("keychain: its folder is not a folder of this user; refusing to use it");
+    return false;
+  }
+  if ((st.st_mode & 07777) != kFolderMode) {
+    if (::chmod(folder.c_str(), kFolderMode) != 0 || ::lstat(folder.c_str(), &st) != 0 ||
+        (st.st_mode & 07777) != kFolderMode) {
+      log("keychain: cannot make its folder private");
+      return false;
+    }
+  }
+  return true;
+}
+
+enum class FileState { Missing, Private, Refused };
+
+// Tightens an existing file of the store to owner read/write.
+FileState privateFile(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0)
+    return errno == ENOENT ? FileState::Missing : FileState::Refused;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    log("keychain: a file of the store is not a plain file of this user; refusing to use it");
+    return FileState::Refused;
+  }
+  if ((st.st_mode & 07777) != kFileMode) {
+    if (::chmod(file.c_str(), kFileMode) != 0 || ::lstat(file.c_str(), &st) != 0 ||
+        (st.st_mode & 07777) != kFileMode) {
+      log("keychain: cannot make a file of the store private");
+      return FileState::Refused;
+    }
+  }
+  return FileState::Private;
+}
+
+bool preparePaths(Paths& p) {
+  p.folder = AppFolders::library() / "Keychain";
+  p.items = p.folder / "items";
+  p.key = p.folder / "key";
+  return preparePrivateFolder(p.folder);
+}
+
+// --- the plain form: length-prefixed (service, account, secret) triples ----
+
+void putField(std::string& out, std::string_view field) {
+  const auto n = static_cast<std::uint32_t>(field.size());
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<char>((n >> shift) & 0xFF));
+  out.append(field);
+}
+
+bool getField(std::string_view in, std::size_t& at, std::string& field) {
+  if (in.size() - at < 4) return false;
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i)
+    n = (n << 8) | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
+  at += 4;
+  if (in.size() - at < n) return false;
+  field.assign(in.substr(at, n));
+  at += n;
+  return true;
+}
+
+Secret serialize(const Items& items) {
+  Secret out;
+  for (const auto& [id, secret] : items) {
+    putField(out.bytes, id.first);
+    putField(out.bytes, id.second);
+    putField(out.bytes, secret.bytes);
+  }
+  return out;
+}
+
+bool deserialize(std::string_view in, Items& items) {
+  std::size_t at = 0;
+  while (at < in.size()) {
+    std::string service, account;
+    Secret secret;
+    if (!getField(in, at, service) || !getField(in, at, account) ||
+        !getField(in, at, secret.bytes)) {
+      return false;
+    }
+    items[{std::move(service), std::move(account)}] = std::move(secret);
+  }
+  return true;
+}
+
+// --- sealing ----------------------------------------------------------------
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+const unsigned char* bytesOf(std::string_view s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
+unsigned char* bytesOf(std::string& s) {
+  return reinterpret_cast<unsigned char*>(s.data());
+}
+
+std::optional<std::string> seal(const Secret& key, const Secret& plain) {
+  std::string out(kMagic);
+  std::string nonce(kNonceSize, '\0');
+  if (RAND_bytes(bytesOf(nonce), static_cast<int>(kNonceSize)) != 1) return std::nullopt;
+  out += nonce;
+  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  std::string cipher(plain.bytes.size() + 16, '\0');
+  int len = 0, finalLen = 0;
+  std::string tag(kTagSize, '\0');
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key.bytes), bytesOf(nonce)) != 1 ||
+      EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytesOf(kMagic), kMagic.size()) != 1 ||
+      EVP_EncryptUpdate(ctx.get(), bytesOf(cipher), &len, bytesOf(plain.bytes),
+                        static_cast<int>(plain.bytes.size())) != 1 ||
+      EVP_EncryptFinal_ex(ctx.get(), bytesOf(cipher) + len, &finalLen) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, bytesOf(tag)) != 1) {
+    return std::nullopt;
+  }
+  cipher.resize(static_cast<std::size_t>(len + finalLen));
+  out += cipher;
+  out += tag;
+  return out;
+}
+
+std::optional<Secret> open(const Secret& key, std::string_view sealed) {
+  if (sealed.size() < kMagic.size() + kNonceSize + kTagSize || !sealed.starts_with(kMagic)) {
+    return std::nullopt;
+  }
+  const std::string_view nonce = sealed.substr(kMagic.size(), kNonceSize);
+  const std::string_view body = sealed.substr(
+      kMagic.size() + kNonceSize, sealed.size() - kMagic.size() - kNonceSize - kTagSize);
+  std::string tag(sealed.substr(sealed.size() - kTagSize));
+  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  Secret plain(std::string(body.size() + 16, '\0'));
+  int len = 0, finalLen = 0;
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key.bytes), bytesOf(nonce)) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytesOf(kMagic), kMagic.size()) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), bytesOf(plain.bytes), &len, bytesOf(body),
+                        static_cast<int>(body.size())) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, bytesOf(tag)) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), bytesOf(plain.bytes) + len, &finalLen) != 1) {
+    return std::nullopt;
+  }
+  plain.bytes.resize(static_cast<std::size_t>(len + finalLen));
+  return plain;
+}
+
+std::optional<Secret> readKey(const Paths& p) {
+  if (privateFile(p.key) != FileState::Private) return std::nullopt;
+  Secret key;
+  if (!readFile(p.key, key.bytes) || key.bytes.size() != kKeySize) return std::nullopt;
+  return key;
+}
+
+// --- load and save ----------------------------------------------------------
+
+Keychain::Error load(const Paths& p, Items& items) {
+  switch (privateFile(p.items)) {
+    case FileState::Missing:
+      return Keychain::Error::None;
+    case FileState::Refused:
+      return Keychain::Error::Unavailable;
+    case FileState::Private:
+      break;
+  }
+  std::string sealed;
+  if (!readFile(p.items, sealed)) {
+    log("keychain: cannot read the stored items");
+    return Keychain::Error::Unavailable;
+  }
+  std::optional<Secret> key = readKey(p);
+  std::optional<Secret> plain = key ? open(*key, sealed) : std::nullopt;
+  if (plain && deserialize(plain->bytes, items)) return Keychain::Error::None;
+
+  items.clear();
+  fs::path aside = p.items;
+  aside += ".damaged";
+  std::error_code ec;
+  fs::rename(p.items, aside, ec);
+  log(ec ? "keychain: the stored items cannot be read, nor set aside"
+         : "keychain: the stored items cannot be read; set aside as items.damaged");
+  return ec ? Keychain::Error::Unavailable : Keychain::Error::Damaged;
+}
+
+bool save(const Paths& p, const Items& items) {
+  std::optional<Secret> key = readKey(p);
+  if (!key) {
+    Secret fresh(std::string(kKeySize, '\0'));
+    if (RAND_bytes(bytesOf(fresh.bytes), static_cast<int>(kKeySize)) != 1 ||
+        !writeFileAtomically(p.key, fresh.bytes, fs::perms::owner_read | fs::perms::owner_write)) {
+      log("keychain: cannot make its key");
+      return false;
+    }
+    key = std::move(fresh);
+  }
+  std::optional<std::string> sealed = seal(*key, serialize(items));
+  if (!sealed) {
+    log("keychain: cannot encrypt the items");
+    return false;
+  }
+  if (!writeFileAtomically(p.items, *sealed, fs::perms::owner_read | fs::perms::owner_write)) {
+    return false;
+  }
+  // Check what actually landed on disk, not what we asked for.
+  return preparePrivateFolder(p.folder) && privateFile(p.key) == FileState::Private &&
+         privateFile(p.items) == FileState::Private;
+}
+
+// Runs one call: prepares the folder, loads the items, reports failures.
+template <class Body>
+auto withItems(Body body)
+    -> decltype(body(std::declval<const Paths&>(), std::declval<Items&>(), Keychain::Error{})) {
+  std::lock_guard lock(gMutex);
+  gLastError = Keychain::Error::None;
+  using Result =
+      decltype(body(std::declval<const Paths&>(), std::declval<Items&>(), Keychain::Error{}));
+  Paths p;
+  if (gForcedFailure || !preparePaths(p)) {
+    gLastError = Keychain::Error::Unavailable;
+    return Result{};
+  }
+  Items items;
+  const Keychain::Error loaded = load(p, items);
+  if (loaded == Keychain::Error::Unavailable) {
+    gLastError = loaded;
+    return Result{};
+  }
+  return body(p, items, loaded);
+}
+
+}  // namespace
+
+std::optional<std::string> Keychain::read(std::string_view service, std::string_view account) {
+  return withItems([&](const Paths&, Items& items, Error loaded) -> std::optional<std::string> {
+    if (loaded != Error::None) {
+      fail(loaded);
+      return std::nullopt;
+    }
+    auto it = items.find({std::string(service), std::string(account)});
+    if (it == items.end()) {
+      fail(Error::NotFound);
+      return std::nullopt;
+    }
+    return it->second.bytes;
+  });
+}
+
+bool Keychain::store(std::string_view service, std::string_view account, std::string_view secret) {
+  // A damaged store was set aside while loading; the new item starts a fresh one.
+  return withItems([&](const Paths& p, Items& items, Error) {
+    items[{std::string(service), std::string(account)}] = Secret(std::string(secret));
+    return save(p, items) || fail(Error::Unavailable);
+  });
+}
+
+bool Keychain::remove(std::string_view service, std::string_view account) {
+  return withItems([&](const Paths& p, Items& items, Error loaded) {
+    if (loaded != Error::None) return fail(loaded);
+    auto it = items.find({std::string(service), std::string(account)});
+    if (it == items.end()) return fail(Error::NotFound);
+    items.erase(it);
+    return save(p, items) || fail(Error::Unavailable);
+  });
+}
+
+Keychain::Error Keychain::lastError() {
+  std::lock_guard lock(gMutex);
+  return gLastError;
+}
+
+void Keychain::setFailureForTesting(bool fail) {
+  std::lock_guard lock(gMutex);
+  gForcedFailure = fail;
+}
+
+void Keychain::resetForTesting() {
+  std::lock_guard lock(gMutex);
+  gForcedFailure = false;
+  gLastError = Error::None;
+  std::error_code ec;
+  fs::remove_all(AppFolders::library() / "Keychain", ec);
+}
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+#include "platform/foundation/Keychain.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+
+namespace fs = std::filesystem;
+using platform::Keychain;
+
+namespace {
+
+std::vector<std::string> gLogLines;
+void recordLog(std::string_view line) {
+  gLogLines.emplace_back(line);
+}
+
+class KeychainTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Keychain::resetForTesting();
+    gLogLines.clear();
+    platform::setLogSinkForTesting(recordLog);
+  }
+  void TearDown() override {
+    platform::setLogSinkForTesting(nullptr);
+    Keychain::resetForTesting();
+  }
+
+  static fs::path folder() { return platform::AppFolders::library() / "Keychain"; }
+  static unsigned mode(const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+  }
+  static std::string contents(const fs::path& p) {
+    std::string bytes;
+    platform::readFile(p, bytes);
+    return bytes;
+  }
+};
+
+}  // namespace
+
+TEST_F(KeychainTest, ItemsAreKeyedByServiceAndAccount) {
+  ASSERT_TRUE(Keychain::store("mail", "ann", "pw-mail-ann"));
+  ASSERT_TRUE(Keychain::store("mail", "bob", "pw-mail-bob"));
+  ASSERT_TRUE(Keychain::store("chat", "ann", "pw-chat-ann"));
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::None);
+
+  EXPECT_EQ(Keychain::read("mail", "ann"), "pw-mail-ann");
+  EXPECT_EQ(Keychain::read("mail", "bob"), "pw-mail-bob");
+  EXPECT_EQ(Keychain::read("chat", "ann"), "pw-chat-ann");
+  EXPECT_EQ(Keychain::read("chat", "bob"), std::nullopt);
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::NotFound);
+
+  ASSERT_TRUE(Keychain::store("mail", "ann", "replaced"));
+  EXPECT_EQ(Keychain::read("mail", "ann"), "replaced");
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::None);
+
+  ASSERT_TRUE(Keychain::remove("mail", "ann"));
+  EXPECT_EQ(Keychain::read("mail", "ann"), std::nullopt);
+  EXPECT_EQ(Keychain::read("mail", "bob"), "pw-mail-bob");
+  EXPECT_FALSE(Keychain::remove("mail", "ann"));
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::NotFound);
+}
+
+TEST_F(KeychainTest, SecretsAreKeptByteForByte) {
+  const std::vector<std::string> secrets = {"", std::string("a\0b", 3), "\xFF\xFE", "\u5BC6\u7801",
+                                            std::string(10000, 'x')};
+  for (std::size_t i = 0; i < secrets.size(); ++i) {
+    ASSERT_TRUE(Keychain::store("svc", "acct" + std::to_string(i), secrets[i]));
+  }
+  for (std::size_t i = 0; i < secrets.size(); ++i) {
+    EXPECT_EQ(Keychain::read("svc", "acct" + std::to_string(i)), secrets[i]) << i;
+  }
+}
+
+TEST_F(KeychainTest, TheFolderAndFilesAreOwnerOnlyAfterEveryWrite) {
+  // A folder left with loose modes (by an older build, or by hand) is tightened.
+  fs::create_directories(folder());
+  ::chmod(folder().c_str(), 0777);
+  ASSERT_TRUE(Keychain::store("svc", "acct", "secret"));
+  EXPECT_EQ(mode(folder()), 0700u);
+  EXPECT_EQ(mode(folder() / "items"), 0600u);
+  EXPECT_EQ(mode(folder() / "key"), 0600u);
+
+  ::chmod((folder() / "items").c_str(), 0644);
+  ::chmod((folder() / "key").c_str(), 0666);
+  ::chmod(folder().c_str(), 0755);
+  ASSERT_TRUE(Keychain::store("svc", "other", "secret2"));
+  EXPECT_EQ(mode(folder()), 0700u);
+  EXPECT_EQ(mode(folder() / "items"), 0600u);
+  EXPECT_EQ(mode(folder() / "key"), 0600u);
+  EXPECT_EQ(Keychain::read("svc", "acct"), "secret");
+}
+
+TEST_F(KeychainTest, NoSecretOrNameAppearsInTheFilesOrTheLog) {
+  const std::string secret = "hunter2-very-secret";
+  ASSERT_TRUE(Keychain::store("com.example.service", "ann@example.com", secret));
+  const std::string items = contents(folder() / "items");
+  EXPECT_EQ(items.find(secret), std::string::npos);
+  EXPECT_EQ(items.find("ann@example.com"), std::string::npos);
+  EXPECT_EQ(items.find("com.example.service"), std::string::npos);
+
+  // Even the paths that log (damage, failure) keep the item to themselves.
+  fs::remove(folder() / "key");
+  EXPECT_EQ(Keychain::read("com.example.service", "ann@example.com"), std::nullopt);
+  Keychain::setFailureForTesting(true);
+  Keychain::store("com.example.service", "ann@example.com", secret);
+  ASSERT_FALSE(gLogLines.empty());
+  for (const auto& line : gLogLines) {
+    EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    EXPECT_EQ(line.find("ann@example.com"), std::string::npos) << line;
+  }
+}
+
+TEST_F(KeychainTest, UnreadableItemsAreSetAsideAndTheStoreStartsOver) {
+  struct Damage {
+    const char* name;
+    void (*apply)(const fs::path& folder);
+  };
+  const std::vector<Damage> damages = {
+      {"a flipped byte",
+       [](const fs::path& f) {
+         std::string bytes;
+         platform::readFile(f / "items", bytes);
+         bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
+         platform::writeFileAtomically(f / "items", bytes,
+                                       fs::perms::owner_read | fs::perms::owner_write);
+       }},
+      {"a truncated file",
+       [](const fs::path& f) {
+         platform::writeFileAtomically(f / "items", "TKC1",
+                                       fs::perms::owner_read | fs::perms::owner_write);
+       }},
+      {"a lost key", [](const fs::path& f) { fs::remove(f / "key"); }},
+      {"another key",
+       [](const fs::path& f) {
+         platform::writeFileAtomically(f / "key", std::string(32, 'k'),
+                                       fs::perms::owner_read | fs::perms::owner_write);
+       }},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    Keychain::resetForTesting();
+    ASSERT_TRUE(Keychain::store("svc", "acct", "before"));
+    damage.apply(folder());
+
+    EXPECT_EQ(Keychain::read("svc", "acct"), std::nullopt);
+    EXPECT_EQ(Keychain::lastError(), Keychain::Error::Damaged);
+    EXPECT_TRUE(fs::exists(folder() / "items.damaged"));
+
+    ASSERT_TRUE(Keychain::store("svc", "acct", "after"));
+    EXPECT_EQ(Keychain::read("svc", "acct"), "after");
+  }
+}
+
+TEST_F(KeychainTest, ForcedFailureFailsEveryCallAndChangesNothing) {
+  ASSERT_TRUE(Keychain::store("svc", "acct", "kept"));
+  Keychain::setFailureForTesting(true);
+  EXPECT_EQ(Keychain::read("svc", "acct"), std::nullopt);
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::Unavailable);
+  EXPECT_FALSE(Keychain::store("svc", "acct", "lost"));
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::Unavailable);
+  EXPECT_FALSE(Keychain::remove("svc", "acct"));
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::Unavailable);
+
+  Keychain::setFailureForTesting(false);
+  EXPECT_EQ(Keychain::read("svc", "acct"), "kept");
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::None);
+}
+
+TEST_F(KeychainTest, RefusesAFolderThatIsASymbolicLink) {
+  // Whoever planted the link would receive the items.
+  const fs::path elsewhere = platform::AppFolders::tmp() / "planted";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, folder());
+  EXPECT_FALSE(Keychain::store("svc", "acct", "secret"));
+  EXPECT_EQ(Keychain::lastError(), Keychain::Error::Unavailable);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  fs::remove(folder());
+  fs::remove_all(elsewhere);
+}
