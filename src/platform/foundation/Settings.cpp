@@ -67,6 +67,15 @@ void Settings::setForTesting(const nlohmann::json& values) {
   gShared = std::make_unique<Settings>(values);
 }
 
+void Settings::applyStartupValues(const nlohmann::json& values) {
+  if (!values.is_object()) return;
+  std::lock_guard lock(gMutex);
+  if (!gShared) gShared = std::make_unique<Settings>(loadFile(defaultPath()));
+  nlohmann::json merged = *gShared->values_;
+  for (const auto& [key, value] : values.items()) merged[key] = value;
+  gShared = std::make_unique<Settings>(merged);
+}
+
 void Settings::resetForTesting() {
   std::lock_guard lock(gMutex);
   gShared.reset();

@@ -42,6 +42,9 @@ class Settings {
   static void setForTesting(const nlohmann::json& values);
   // Forgets the shared settings, so the next shared() reads the file again.
   static void resetForTesting();
+  // Sets keys of the shared settings at start-up, before the app reads them
+  // (the shell points the app at its in-process demo server this way).
+  static void applyStartupValues(const nlohmann::json& values);
 
   // Reads the file at `path`; a missing file gives the defaults, a damaged one
   // the defaults with a log line.

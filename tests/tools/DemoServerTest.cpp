@@ -1,0 +1,303 @@
+#include "demo-server/DemoServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AppFolders.h"
+
+using demo::DemoServer;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// MD5 of "123456", upper-case, as the app sends a password.
+constexpr const char* kPasswd = "E10ADC3949BA59ABBE56E057F20F883E";
+
+// Talks to one server the way the app does: form POSTs to "<fn>?", with the
+// client fields beside "body", and the session cookie sent back.
+class AppClient {
+ public:
+  explicit AppClient(int port) : http_("127.0.0.1", port) {}
+
+  json call(const std::string& functionId, const json& params = nullptr) {
+    httplib::Params form{{"client", "apple"}, {"screen", "750*1334"}, {"networkType", "wifi"}};
+    if (!params.is_null()) form.emplace("body", params.dump());
+    httplib::Headers headers;
+    if (!cookie_.empty()) headers.emplace("Cookie", cookie_);
+    auto result = http_.Post(("/ugw-web/" + functionId + "?").c_str(), headers, form);
+    if (!result) return {{"transport error", httplib::to_string(result.error())}};
+    lastSetCookie_ = result->get_header_value("Set-Cookie");
+    if (!lastSetCookie_.empty()) cookie_ = lastSetCookie_.substr(0, lastSetCookie_.find(';'));
+    return json::parse(result->body, nullptr, false);
+  }
+
+  httplib::Client& http() { return http_; }
+  const std::string& cookie() const { return cookie_; }
+  void setCookie(std::string cookie) { cookie_ = std::move(cookie); }
+  const std::string& lastSetCookie() const { return lastSetCookie_; }
+
+ private:
+  httplib::Client http_;
+  std::string cookie_;
+  std::string lastSetCookie_;
+};
+
+// A data folder of the test's own, so each case shows what it relies on.
+class DemoServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = platform::AppFolders::tmp() / "demo-data";
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    write("login", {{"$account", {{"pin", "13800138000"}, {"passwd", kPasswd}}},
+                    {"code", "0"},
+                    {"errorCode", "0"},
+                    {"errorMsg", ""},
+                    {"pin", "13800138000"},
+                    {"realname", "李明轩"}});
+    write("logout", {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}});
+    write("getYue", {{"$requiresLogin", true}, {"code", "0"}, {"yue", "88.50"}});
+  }
+  void TearDown() override {
+    server_.reset();
+    fs::remove_all(data_);
+  }
+
+  void write(const std::string& functionId, const json& reply) {
+    std::ofstream(data_ / (functionId + ".json")) << reply.dump(2);
+  }
+
+  AppClient start() {
+    DemoServer::Options options;
+    options.dataDir = data_;
+    server_ = std::make_unique<DemoServer>(options);
+    base_ = server_->start(0);
+    return AppClient(server_->port());
+  }
+
+  fs::path data_;
+  std::unique_ptr<DemoServer> server_;
+  std::string base_;
+};
+
+TEST_F(DemoServerTest, StartsOnAFreeLoopbackPortAndStops) {
+  DemoServer one, two;
+  const std::string base = one.start(0);
+  ASSERT_FALSE(base.empty());
+  EXPECT_EQ(base, "http://127.0.0.1:" + std::to_string(one.port()) + "/ugw-web/");
+  EXPECT_EQ(one.start(0), base) << "a running server stays as it is";
+  ASSERT_FALSE(two.start(0).empty());
+  EXPECT_NE(one.port(), two.port());
+
+  EXPECT_TRUE(DemoServer().start(one.port()).empty()) << "the port is taken";
+
+  const int port = one.port();
+  one.stop();
+  EXPECT_FALSE(one.isRunning());
+  EXPECT_EQ(one.baseURL(), "");
+  httplib::Client client("127.0.0.1", port);
+  EXPECT_FALSE(client.Get("/ugw-web/logout"));
+  EXPECT_FALSE(one.start(0).empty()) << "a stopped server starts again";
+}
+
+TEST_F(DemoServerTest, LoginGivesASessionCookieThatLogoutEnds) {
+  auto app = start();
+  ASSERT_FALSE(base_.empty());
+
+  EXPECT_EQ(app.call("getYue")["code"], "3") << "no session yet";
+
+  struct Refusal {
+    const char* why;
+    json params;
+  };
+  const Refusal refusals[] = {
+      {"wrong password", {{"pin", "13800138000"}, {"passwd", "0123456789ABCDEF0123456789ABCDEF"}}},
+      {"unknown user", {{"pin", "13900000000"}, {"passwd", kPasswd}}},
+      {"no password", {{"pin", "13800138000"}}},
+      {"no parameters", nullptr},
+  };
+  for (const auto& refusal : refusals) {
+    auto reply = app.call("login", refusal.params);
+    EXPECT_EQ(reply["code"], "1") << refusal.why;
+    EXPECT_EQ(reply["errorCode"], "1001") << refusal.why;
+    EXPECT_EQ(app.lastSetCookie(), "") << refusal.why;
+  }
+
+  auto login = app.call("login", {{"pin", "13800138000"},
+                                  {"passwd", kPasswd},
+                                  {"token", ""},
+                                  {"location", "login_login$value$"}});
+  EXPECT_EQ(login["code"], "0");
+  EXPECT_EQ(login["realname"], "李明轩");
+  EXPECT_FALSE(login.contains("$account")) << "the account never leaves the server";
+  EXPECT_TRUE(app.cookie().starts_with("JSESSIONID=")) << app.lastSetCookie();
+  const std::string session = app.cookie();
+
+  auto yue = app.call("getYue");
+  EXPECT_EQ(yue["code"], "0");
+  EXPECT_EQ(yue["yue"], "88.50");
+  EXPECT_FALSE(yue.contains("$requiresLogin"));
+
+  // Another client's made-up cookie is no session.
+  AppClient stranger(server_->port());
+  stranger.setCookie("JSESSIONID=0000");
+  EXPECT_EQ(stranger.call("getYue")["code"], "3");
+
+  EXPECT_EQ(app.call("logout")["code"], "0");
+  EXPECT_NE(app.lastSetCookie().find("Max-Age=0"), std::string::npos) << app.lastSetCookie();
+  // Even a client that kept the old cookie is logged out.
+  app.setCookie(session);
+  EXPECT_EQ(app.call("getYue")["code"], "3");
+
+  // The app's own name for the field works as well as the protocol's "pin".
+  EXPECT_EQ(app.call("login", {{"userName", "13800138000"}, {"passwd", kPasswd}})["code"], "0");
+}
+
+TEST_F(DemoServerTest, ListsAreSlicedByPage) {
+  json items = json::array();
+  for (int i = 1; i <= 25; ++i) items.push_back({{"id", i}});
+  write("getRepairList",
+        {{"$page", {{"list", "items"}, {"total", "totalCount"}}}, {"code", "0"}, {"items", items}});
+  auto app = start();
+
+  struct Case {
+    json params;
+    std::vector<int> ids;
+  };
+  auto range = [](int first, int last) {
+    std::vector<int> ids;
+    for (int i = first; i <= last; ++i) ids.push_back(i);
+    return ids;
+  };
+  const Case cases[] = {
+      {{{"pageNum", 1}, {"pageSize", 10}}, range(1, 10)},
+      {{{"pageNum", 3}, {"pageSize", 10}}, range(21, 25)},
+      {{{"pageNum", 4}, {"pageSize", 10}}, {}},
+      {{{"pageNum", "2"}, {"pageSize", "5"}}, range(6, 10)},  // texts, as some screens send
+      {{{"pageNum", 1}, {"pageSize", 25}}, range(1, 25)},
+      {{{"pageNum", 99999999999}, {"pageSize", 99999999999}}, {}},
+      {json::object(), range(1, 10)},                      // defaults: page 1 of 10
+      {{{"pageNum", 0}, {"pageSize", -3}}, range(1, 10)},  // nonsense: the defaults
+  };
+  for (const auto& c : cases) {
+    auto reply = app.call("getRepairList", c.params);
+    std::vector<int> ids;
+    for (const auto& item : reply["items"]) ids.push_back(item["id"].get<int>());
+    EXPECT_EQ(ids, c.ids) << c.params.dump();
+    EXPECT_EQ(reply["totalCount"], 25) << c.params.dump();
+    EXPECT_FALSE(reply.contains("$page"));
+  }
+}
+
+TEST_F(DemoServerTest, RepliesVaryByParameterAndPointAtTheRunningServer) {
+  write("getNewMsgNotice",
+        {{"code", "0"},
+         {"$variants",
+          {{"area",
+            {{"firstPage", {{"postFlag1", 12}}}, {"personPage", {{"myPostCommentFlag", 2}}}}}}}});
+  write("getBannerList", json::parse(R"({
+    "code": "0",
+    "schoolItems": [{"imgUrl": "{{base}}/demo/pictures/a.png", "content": "{{base}} and {{base}}"}]
+  })"));
+  auto app = start();
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server_->port());
+
+  auto home = app.call("getNewMsgNotice", {{"area", "firstPage"}});
+  EXPECT_EQ(home, (json{{"code", "0"}, {"postFlag1", 12}}));
+  auto person = app.call("getNewMsgNotice", {{"area", "personPage"}});
+  EXPECT_EQ(person, (json{{"code", "0"}, {"myPostCommentFlag", 2}}));
+  EXPECT_EQ(app.call("getNewMsgNotice", {{"area", "elsewhere"}}), (json{{"code", "0"}}));
+
+  auto banners = app.call("getBannerList");
+  EXPECT_EQ(banners["schoolItems"][0]["imgUrl"], origin + "/demo/pictures/a.png");
+  EXPECT_EQ(banners["schoolItems"][0]["content"], origin + " and " + origin);
+}
+
+TEST_F(DemoServerTest, UnknownFunctionsBadParametersAndStrayPathsAreRefused) {
+  std::ofstream(data_ / "broken.json") << "{ not json";
+  auto app = start();
+
+  struct Case {
+    const char* functionId;
+    std::string body;  // sent as the "body" field
+    const char* errorCode;
+  };
+  const Case cases[] = {
+      {"getSomethingNew", "{}", "404"},
+      {"getYue", "[1, 2]", "400"},
+      {"getYue", "{\"pageNum\":", "400"},
+      {"broken", "{}", "500"},
+  };
+  for (const auto& c : cases) {
+    auto result = app.http().Post((std::string("/ugw-web/") + c.functionId + "?").c_str(),
+                                  httplib::Params{{"body", c.body}});
+    ASSERT_TRUE(result) << c.functionId;
+    auto reply = json::parse(result->body, nullptr, false);
+    EXPECT_EQ(reply["code"], "1") << c.functionId << " " << c.body;
+    EXPECT_EQ(reply["errorCode"], c.errorCode) << c.functionId << " " << c.body;
+  }
+  EXPECT_EQ(app.call("getSomethingNew"),
+            (json{{"code", "1"}, {"errorCode", "404"}, {"errorMsg", "演示服务器不支持该功能"}}));
+
+  // Nothing outside the data and picture folders can be named.
+  for (const char* path : {"/ugw-web/..%2Flogin", "/ugw-web/../data/login",
+                           "/demo/pictures/..%2F..%2Fdata%2Flogin.json",
+                           "/demo/pictures/missing.png", "/demo/data/login.json"}) {
+    auto result = app.http().Get(path);
+    ASSERT_TRUE(result) << path;
+    EXPECT_EQ(result->status, 404) << path;
+  }
+}
+
+// The data shipped beside the server: every reply is a well-formed envelope,
+// the home page's functions are there, and their pictures are served.
+TEST(DemoServerData, ShippedRepliesAreEnvelopesAndTheirPicturesAreServed) {
+  std::vector<std::string> functions;
+  for (const auto& file : fs::directory_iterator(DemoServer::defaultDataDir())) {
+    if (file.path().extension() != ".json") continue;
+    functions.push_back(file.path().stem().string());
+    std::ifstream in(file.path());
+    auto reply = json::parse(in, nullptr, false);
+    ASSERT_TRUE(reply.is_object()) << file.path();
+    for (const char* key : {"code", "errorCode", "errorMsg"}) {
+      EXPECT_TRUE(reply.contains(key) && reply[key].is_string()) << file.path() << " " << key;
+    }
+  }
+  for (const char* needed :
+       {"login", "logout", "getBannerList", "getNewClientVersion", "getNewMsgNotice"}) {
+    EXPECT_NE(std::find(functions.begin(), functions.end(), needed), functions.end()) << needed;
+  }
+
+  DemoServer server;
+  ASSERT_FALSE(server.start(0).empty());
+  AppClient app(server.port());
+  auto login = app.call("login", {{"pin", "13800138000"}, {"passwd", kPasswd}, {"token", ""}});
+  EXPECT_EQ(login["code"], "0");
+  EXPECT_EQ(login["errorCode"], "0");
+
+  std::vector<std::string> pictures = {login["avatarUrl"].get<std::string>()};
+  auto banners =
+      app.call("getBannerList", {{"schoolId", "1"}, {"location", "rollPg_bannerList$value$"}});
+  ASSERT_FALSE(banners["schoolItems"].empty());
+  for (const auto& banner : banners["schoolItems"]) pictures.push_back(banner["imgUrl"]);
+
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  for (const auto& url : pictures) {
+    ASSERT_TRUE(url.starts_with(origin)) << url;
+    auto result = app.http().Get(url.substr(origin.size()).c_str());
+    ASSERT_TRUE(result) << url;
+    EXPECT_EQ(result->status, 200) << url;
+    EXPECT_EQ(result->get_header_value("Content-Type"), "image/png") << url;
+    EXPECT_TRUE(result->body.starts_with("\x89PNG")) << url;
+  }
+}
+
+}  // namespace

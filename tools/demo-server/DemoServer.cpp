@@ -1,0 +1,361 @@
+#include "demo-server/DemoServer.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace demo {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kSessionCookie = "JSESSIONID";
+constexpr const char* kJSONType = "application/json;charset=UTF-8";
+constexpr long long kDefaultPageSize = 10;
+constexpr long long kMaxPageSize = 1000;
+
+// Replies the server gives by itself, whatever the data folder holds.
+json failure(const char* errorCode, const char* errorMsg, const char* code = "1") {
+  return {{"code", code}, {"errorCode", errorCode}, {"errorMsg", errorMsg}};
+}
+json unknownFunction() {
+  return failure("404", "演示服务器不支持该功能");
+}
+json badParameters() {
+  return failure("400", "请求参数格式错误");
+}
+json badDemoData() {
+  return failure("500", "演示数据有误");
+}
+json loginExpired() {
+  return failure("3", "登录已失效，请重新登录", "3");
+}
+json wrongPassword() {
+  return failure("1001", "用户名或密码错误");
+}
+
+std::optional<std::string> readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+// A parameter as text: texts as they are, numbers in decimal.
+std::string parameterText(const json& params, const std::string& key) {
+  auto it = params.find(key);
+  if (it == params.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  if (it->is_number()) return it->dump();
+  return {};
+}
+
+// A positive whole number from a parameter given as a number or as text.
+long long positiveParameter(const json& params, const std::string& key, long long fallback) {
+  auto text = parameterText(params, key);
+  long long value = 0;
+  try {
+    value = text.empty() ? 0 : std::stoll(text);
+  } catch (const std::exception&) {
+    value = 0;
+  }
+  return value > 0 ? value : fallback;
+}
+
+void replaceBase(json& value, const std::string& origin) {
+  static const std::string kPlaceholder = "{{base}}";
+  if (value.is_string()) {
+    auto& text = value.get_ref<std::string&>();
+    for (auto at = text.find(kPlaceholder); at != std::string::npos;
+         at = text.find(kPlaceholder, at + origin.size())) {
+      text.replace(at, kPlaceholder.size(), origin);
+    }
+  } else if (value.is_structured()) {
+    for (auto& item : value) replaceBase(item, origin);
+  }
+}
+
+std::string newSessionToken() {
+  static std::mutex mutex;
+  static std::random_device device;
+  std::lock_guard lock(mutex);
+  std::string token;
+  char digits[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(device()));
+    token += digits;
+  }
+  return token;
+}
+
+std::string sessionFromCookies(const std::string& header) {
+  std::istringstream pairs(header);
+  std::string pair;
+  while (std::getline(pairs, pair, ';')) {
+    auto start = pair.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    pair.erase(0, start);
+    auto eq = pair.find('=');
+    if (eq != std::string::npos && pair.substr(0, eq) == kSessionCookie) return pair.substr(eq + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+struct DemoServer::Impl {
+  Options options;
+  std::unique_ptr<httplib::Server> server;
+  std::thread listener;
+  int port = 0;
+
+  std::mutex sessionsMutex;
+  std::set<std::string> sessions;
+
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+  bool hasSession(const httplib::Request& request) {
+    auto token = sessionFromCookies(request.get_header_value("Cookie"));
+    std::lock_guard lock(sessionsMutex);
+    return !token.empty() && sessions.count(token) > 0;
+  }
+
+  void send(httplib::Response& response, json reply) {
+    replaceBase(reply, origin());
+    response.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kJSONType);
+  }
+
+  // The data file of a function; null when there is none (or it is damaged,
+  // then `damaged` is set).
+  json loadReply(const std::string& functionId, bool& damaged) {
+    damaged = false;
+    auto text = readText(options.dataDir / (functionId + ".json"));
+    if (!text) return nullptr;
+    auto reply = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (!reply.is_object()) {
+      damaged = true;
+      if (options.requestLog)
+        options.requestLog("demo data " + functionId + ".json is not a JSON object");
+      return nullptr;
+    }
+    return reply;
+  }
+
+  void answerFunction(const std::string& functionId, const httplib::Request& request,
+                      httplib::Response& response) {
+    json params = json::object();
+    if (request.has_param("body")) {
+      params = json::parse(request.get_param_value("body"), nullptr, false);
+      if (!params.is_object()) return send(response, badParameters());
+    }
+
+    bool damaged = false;
+    json reply = loadReply(functionId, damaged);
+    if (damaged) return send(response, badDemoData());
+    if (reply.is_null()) return send(response, unknownFunction());
+
+    if (functionId == "login") return login(params, reply, response);
+    if (functionId == "logout") logout(request, response);
+
+    if (reply.value("$requiresLogin", false) && !hasSession(request)) {
+      return send(response, loginExpired());
+    }
+    applyVariants(reply, params);
+    applyPaging(reply, params);
+    send(response, stripDirectives(std::move(reply)));
+  }
+
+  void login(const json& params, json reply, httplib::Response& response) {
+    const json account = reply.value("$account", json::object());
+    auto userName =
+        params.contains("pin") ? parameterText(params, "pin") : parameterText(params, "userName");
+    auto passwd = parameterText(params, "passwd");
+    if (userName.empty() || userName != account.value("pin", std::string()) ||
+        upper(passwd) != upper(account.value("passwd", std::string()))) {
+      return send(response, wrongPassword());
+    }
+    auto token = newSessionToken();
+    {
+      std::lock_guard lock(sessionsMutex);
+      sessions.insert(token);
+    }
+    response.set_header("Set-Cookie",
+                        std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly");
+    send(response, stripDirectives(std::move(reply)));
+  }
+
+  void logout(const httplib::Request& request, httplib::Response& response) {
+    auto token = sessionFromCookies(request.get_header_value("Cookie"));
+    {
+      std::lock_guard lock(sessionsMutex);
+      sessions.erase(token);
+    }
+    response.set_header("Set-Cookie",
+                        std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly");
+  }
+
+  // "$variants": {"param": {"value": {keys to put over the reply}}}
+  static void applyVariants(json& reply, const json& params) {
+    auto variants = reply.find("$variants");
+    if (variants == reply.end() || !variants->is_object()) return;
+    json overrides = json::object();
+    for (const auto& [param, cases] : variants->items()) {
+      auto value = parameterText(params, param);
+      if (cases.is_object() && cases.contains(value) && cases[value].is_object()) {
+        overrides.update(cases[value]);
+      }
+    }
+    reply.update(overrides);
+  }
+
+  // "$page": {"list": KEY, "total": KEY}: the list under "list" is cut to
+  // page "pageNum" (from 1) of "pageSize" entries; "total", when named,
+  // receives the length of the whole list.
+  static void applyPaging(json& reply, const json& params) {
+    auto page = reply.find("$page");
+    if (page == reply.end() || !page->is_object()) return;
+    auto listKey = page->value("list", std::string());
+    auto totalKey = page->value("total", std::string());
+    auto list = reply.find(listKey);
+    if (listKey.empty() || list == reply.end() || !list->is_array()) return;
+
+    auto pageNum = positiveParameter(params, "pageNum", 1);
+    auto pageSize = std::min(positiveParameter(params, "pageSize", kDefaultPageSize), kMaxPageSize);
+    auto size = static_cast<long long>(list->size());
+    json slice = json::array();
+    if (pageNum - 1 <= size / pageSize) {  // so the product below stays within the list
+      auto first = (pageNum - 1) * pageSize;
+      auto last = std::min(size, first + pageSize);
+      for (auto i = first; i < last; ++i) slice.push_back((*list)[static_cast<std::size_t>(i)]);
+    }
+    if (!totalKey.empty()) reply[totalKey] = size;
+    *list = std::move(slice);
+  }
+
+  static json stripDirectives(json reply) {
+    for (auto it = reply.begin(); it != reply.end();) {
+      it = it.key().starts_with('$') ? reply.erase(it) : std::next(it);
+    }
+    return reply;
+  }
+
+  void answerPicture(const std::string& name, httplib::Response& response) {
+    auto bytes = readText(options.picturesDir / name);
+    if (!bytes) {
+      response.status = 404;
+      return;
+    }
+    response.set_header("Cache-Control", "max-age=86400");
+    response.set_content(std::move(*bytes), "image/png");
+  }
+
+  void install(httplib::Server& target) {
+    // Function ids and picture names are plain words, so a path can never
+    // reach outside the data and picture folders.
+    auto function = [this](const httplib::Request& request, httplib::Response& response) {
+      answerFunction(request.matches[1], request, response);
+    };
+    target.Post(R"(/ugw-web/([A-Za-z0-9_]+))", function);
+    target.Get(R"(/ugw-web/([A-Za-z0-9_]+))", function);
+    target.Get(R"(/demo/pictures/([A-Za-z0-9_\-]+\.png))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 answerPicture(request.matches[1], response);
+               });
+    if (options.requestLog) {
+      target.set_logger([log = options.requestLog](const httplib::Request& request,
+                                                   const httplib::Response& response) {
+        log(request.method + " " + request.path + " " + std::to_string(response.status));
+      });
+    }
+    // A client that keeps its connection open must not hold up stop().
+    target.set_keep_alive_timeout(1);
+    // httplib's default shares the port (SO_REUSEPORT): a second server on a
+    // taken port would then get half of the first one's requests. Reuse only
+    // an address left in TIME_WAIT.
+    target.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+  }
+};
+
+std::filesystem::path DemoServer::defaultDataDir() {
+  return std::filesystem::path(TALVENOR_DEMO_SERVER_DIR) / "data";
+}
+
+std::filesystem::path DemoServer::defaultPicturesDir() {
+  return std::filesystem::path(TALVENOR_DEMO_SERVER_DIR) / "pictures";
+}
+
+DemoServer::DemoServer() : DemoServer(Options()) {}
+
+DemoServer::DemoServer(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
+
+DemoServer::~DemoServer() {
+  stop();
+}
+
+std::string DemoServer::start(int port) {
+  if (isRunning()) return baseURL();
+  auto server = std::make_unique<httplib::Server>();
+  impl_->install(*server);
+  int bound = port == 0 ? server->bind_to_any_port("127.0.0.1")
+                        : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound <= 0) return {};
+  impl_->port = bound;
+  impl_->server = std::move(server);
+  // The socket is listening already, so requests sent from now on wait in
+  // its backlog until this thread accepts them.
+  impl_->listener = std::thread([server = impl_->server.get()] { server->listen_after_bind(); });
+  // httplib's stop() does nothing before the listening loop has begun, so a
+  // stop() right after start() would leave the thread running for ever.
+  while (!impl_->server->is_running()) std::this_thread::yield();
+  return baseURL();
+}
+
+void DemoServer::stop() {
+  if (!impl_->server) return;
+  impl_->server->stop();
+  if (impl_->listener.joinable()) impl_->listener.join();
+  impl_->server.reset();
+  impl_->port = 0;
+  std::lock_guard lock(impl_->sessionsMutex);
+  impl_->sessions.clear();
+}
+
+bool DemoServer::isRunning() const {
+  return impl_->server != nullptr;
+}
+
+int DemoServer::port() const {
+  return impl_->port;
+}
+
+std::string DemoServer::baseURL() const {
+  return isRunning() ? impl_->origin() + "/ugw-web/" : std::string();
+}
+
+}  // namespace demo

@@ -1,0 +1,61 @@
+// DemoServer: a stand-in of the application server, with demo data, on
+// 127.0.0.1 only.
+//
+// It answers every server function at "<base>/ugw-web/<functionId>?" (a form
+// POST, or a GET with the same fields in the query) from the JSON file
+// <data>/<functionId>.json, with the little logic a demo needs: a demo account
+// that logs in and out with a session cookie, lists sliced by "pageNum" and
+// "pageSize", replies that vary with one parameter, and "{{base}}" in the data
+// replaced by the server's own address. Pictures are served from <pictures>
+// at "/demo/pictures/NAME.png". README.md beside this file describes the data
+// conventions and the demo account.
+//
+// Ownership: whoever starts it (the app when it has no server setting, the
+// talvenor-demo-server program, a test) holds it; destroying it stops it.
+// Thread: start() and stop() from one thread; requests are answered on the
+// server's own threads, which share only the session list (under a lock).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace demo {
+
+class DemoServer {
+ public:
+  struct Options {
+    std::filesystem::path dataDir = defaultDataDir();
+    std::filesystem::path picturesDir = defaultPicturesDir();
+    // Called with one line per request (the program prints them).
+    std::function<void(const std::string&)> requestLog;
+  };
+
+  // The data and pictures beside this file in the source tree.
+  static std::filesystem::path defaultDataDir();
+  static std::filesystem::path defaultPicturesDir();
+
+  DemoServer();
+  explicit DemoServer(Options options);
+  ~DemoServer();
+  DemoServer(const DemoServer&) = delete;
+  DemoServer& operator=(const DemoServer&) = delete;
+
+  // Listens on 127.0.0.1:`port` (0: a free port) and serves on threads of its
+  // own. Returns the base URL, "http://127.0.0.1:PORT/ugw-web/"; empty when
+  // the port cannot be had. A running server is left as it is.
+  std::string start(int port = 0);
+  void stop();
+
+  bool isRunning() const;
+  int port() const;
+  // "http://127.0.0.1:PORT/ugw-web/" while running, else empty.
+  std::string baseURL() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace demo
