@@ -1,14 +1,24 @@
-// Text measurement in points, with pango, for labels, buttons and the kit's
-// size computations. The same text and font give the same sizes on every
-// machine (the fonts are pinned).
+// Text measurement and layout in points, with pango, for labels, buttons and
+// the kit's size computations. The same text and font give the same sizes on
+// every machine (the fonts are pinned).
 //
-// Free functions; any thread.
+// The free functions may be called on any thread; their results are cached
+// (a bounded cache shared by all threads). A TextLayout belongs to the thread
+// that made it: pango's objects are not thread-safe, so each thread lays out
+// with a pango context of its own.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 
+class CGContext;
+class NSAttributedString;
 class UIFont;
 
 enum class NSLineBreakMode {
@@ -24,14 +34,82 @@ enum class NSTextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Nat
 
 namespace platform {
 
-// The size of `text` on one line (no wrapping).
+// The size of `text` on one line (no wrapping; explicit line breaks still
+// start new lines). Sizes are rounded up to whole points; empty text is zero.
 CGSize sizeOfText(std::string_view text, const UIFont& font);
 
 // The size `text` takes within `constraint` (a width or height of 0 or less
 // means unbounded), wrapping by words or characters as `mode` says, at most
-// `numberOfLines` lines (0: no limit); truncating modes give one line.
+// `numberOfLines` lines (0: no limit). Clipping and truncating modes keep
+// each paragraph on one line unless `numberOfLines` is above 1, when they
+// wrap by words and the last line is cut. A bounded height keeps the lines
+// that fit (at least one). Rounded up to whole points, never wider than a
+// bounded width that the text fits.
 CGSize boundingSizeOfText(std::string_view text, const UIFont& font, CGSize constraint,
                           NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping,
                           int numberOfLines = 0);
+
+// The same for attributed text; runs without a font use `font`, else the
+// system font at 12 points. Not cached.
+CGSize boundingSizeOfAttributedText(const NSAttributedString& text, CGSize constraint,
+                                    NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping,
+                                    int numberOfLines = 0, const UIFont* font = nullptr);
+
+// One laid-out line, in the layout's coordinates (origin at the top left).
+struct TextLine {
+  CGRect frame;
+  CGFloat baseline = 0;      // y of the baseline
+  std::size_t location = 0;  // the line's characters, in UTF-16 units
+  std::size_t length = 0;
+};
+
+// Where a placeholder of the text landed.
+struct TextPlaceholderBox {
+  std::string name;
+  CGRect frame;
+  std::size_t location = 0;  // UTF-16 index of its character
+};
+
+// Text laid out within a width: lines, baselines, placeholders, hit-testing,
+// and drawing through CGContext::drawTextLayout.
+class TextLayout {
+ public:
+  struct Options {
+    CGFloat width = 0;   // 0 or less: unbounded
+    CGFloat height = 0;  // 0 or less: unbounded; else only lines that fit (at least one)
+    NSLineBreakMode lineBreakMode = NSLineBreakMode::ByWordWrapping;
+    int numberOfLines = 0;
+    NSTextAlignment alignment = NSTextAlignment::Left;  // within `width` when bounded
+  };
+
+  TextLayout(std::string_view text, const UIFont& font, const Options& options);
+  // Runs without a font use `font`, else the system font at 12 points.
+  TextLayout(const NSAttributedString& text, const Options& options, const UIFont* font = nullptr);
+  ~TextLayout();
+  TextLayout(TextLayout&&) noexcept;
+  TextLayout& operator=(TextLayout&&) noexcept;
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  // The extent of the shown lines, not rounded: the widest line by the
+  // bottom of the last line.
+  CGSize size() const;
+  // The shown lines (after the line limit and the height).
+  const std::vector<TextLine>& lines() const;
+  // Placeholders on the shown lines, in text order; one cut by truncation
+  // is left out.
+  const std::vector<TextPlaceholderBox>& placeholders() const;
+  // The UTF-16 index of the character under `point`; none off the text.
+  std::optional<std::size_t> characterIndexAtPoint(CGPoint point) const;
+  // The text as laid out (invalid UTF-8 replaced).
+  const std::string& text() const;
+
+  // Defined inside the graphics folder only.
+  struct Impl;
+
+ private:
+  friend class ::CGContext;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace platform

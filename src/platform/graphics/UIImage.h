@@ -2,12 +2,16 @@
 //
 // The size in points is the pixel size divided by the scale. The orientation
 // code (0–7, the phone's UIImageOrientation) is stored with the picture and
-// not applied to the pixels; drawing code that cares applies it.
+// not applied to the pixels; drawing code that cares applies it. A resizable
+// image keeps cap insets (in points) that drawing into a larger rect keeps
+// unscaled while the middle stretches or tiles.
 //
 // Immutable once made, shared; any thread (decoders make images on workers).
+// Images made from one another share their pixels.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +31,8 @@ enum class UIImageOrientation : int {
   RightMirrored = 7,
 };
 
+enum class UIImageResizingMode : int { Tile = 0, Stretch = 1 };
+
 class UIImage : public NSObject {
  public:
   // `pixels` are premultiplied RGBA, row after row, 4 bytes a pixel.
@@ -34,22 +40,79 @@ class UIImage : public NSObject {
           UIImageOrientation orientation = UIImageOrientation::Up);
 
   // A picture from resources/, with or without ".png"; the "@2x" file is
-  // preferred at scale 2. None when there is no such picture.
+  // preferred at scale 2 (the settings' screen scale), the plain one below,
+  // and either serves when the other is missing. None when there is no such
+  // picture. Pictures are cached by name (and resources folder and scale)
+  // for the life of the process.
   static std::shared_ptr<UIImage> imageNamed(const std::string& name);
-  // PNG, JPEG or GIF bytes; none when the bytes are no picture.
+  // PNG, JPEG or GIF bytes (a GIF's first frame); none when the bytes are no
+  // picture or the picture is too large (see ImageDecoder). A JPEG's EXIF
+  // orientation becomes the image's orientation.
   static std::shared_ptr<UIImage> imageWithData(std::string_view bytes, CGFloat scale = 1);
+  // The same pixels with another scale and orientation.
+  static std::shared_ptr<UIImage> imageWithImage(const UIImage& image, CGFloat scale,
+                                                 UIImageOrientation orientation);
 
   CGSize size() const;
   CGFloat scale() const { return scale_; }
   UIImageOrientation imageOrientation() const { return orientation_; }
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const;
+
+  // Resizable images: caps in points that keep their size when drawn larger.
+  std::shared_ptr<UIImage> resizableImageWithCapInsets(
+      UIEdgeInsets capInsets, UIImageResizingMode mode = UIImageResizingMode::Tile) const;
+  // The phone's older form: the caps are `left` and `top`, the middle is the
+  // one point after them; 0 stretches the whole width (or height).
+  std::shared_ptr<UIImage> stretchableImageWithLeftCapWidth(int leftCapWidth,
+                                                            int topCapHeight) const;
+  const UIEdgeInsets& capInsets() const { return capInsets_; }
+  UIImageResizingMode resizingMode() const { return resizingMode_; }
+  bool isResizable() const { return resizable_; }
+  int leftCapWidth() const { return static_cast<int>(capInsets_.left); }
+  int topCapHeight() const { return static_cast<int>(capInsets_.top); }
+
+  // Draw into the current context (UIGraphicsGetCurrentContext), as
+  // CGContext::drawImageInRect does; nothing when there is none.
+  void drawInRect(const CGRect& rect) const;
+  void drawAtPoint(CGPoint point) const;
+
+  // The pixels, shared by the images made from one another; drawing keeps a
+  // copy in the drawing library's layout there, made once on first use.
+  struct Storage;
 
  private:
+  struct PrivateTag {
+    explicit PrivateTag() = default;
+  };
+
+ public:
+  // For the class's own factories (the tag cannot be named outside).
+  UIImage(PrivateTag, std::shared_ptr<Storage> storage, CGFloat scale,
+          UIImageOrientation orientation);
+
+ private:
+  friend class CGContext;
+
   int pixelWidth_;
   int pixelHeight_;
-  std::vector<std::uint8_t> pixels_;
+  std::shared_ptr<Storage> storage_;
   CGFloat scale_;
   UIImageOrientation orientation_;
+  UIEdgeInsets capInsets_;
+  UIImageResizingMode resizingMode_ = UIImageResizingMode::Stretch;
+  bool resizable_ = false;
 };
+
+// JPEG bytes at `quality` (0–1; transparency becomes black) and PNG bytes;
+// empty when encoding fails.
+std::string UIImageJPEGRepresentation(const UIImage& image, CGFloat compressionQuality);
+std::string UIImagePNGRepresentation(const UIImage& image);
+
+namespace platform {
+
+// Writes `image` as a PNG file (atomically); false on failure.
+bool writePNG(const UIImage& image, const std::filesystem::path& path);
+
+}  // namespace platform

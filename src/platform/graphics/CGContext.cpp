@@ -1,0 +1,750 @@
+#include "platform/graphics/CGContext.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/ImageStorage.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/TextLayoutImpl.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+
+namespace {
+
+struct Rgba {
+  double r = 0, g = 0, b = 0, a = 1;
+};
+
+Rgba rgbaOf(const UIColor& c) {
+  return {c.red(), c.green(), c.blue(), c.alpha()};
+}
+
+cairo_operator_t operatorFor(CGBlendMode mode) {
+  switch (mode) {
+    case CGBlendMode::Normal:
+      return CAIRO_OPERATOR_OVER;
+    case CGBlendMode::Multiply:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case CGBlendMode::Screen:
+      return CAIRO_OPERATOR_SCREEN;
+    case CGBlendMode::Overlay:
+      return CAIRO_OPERATOR_OVERLAY;
+    case CGBlendMode::Darken:
+      return CAIRO_OPERATOR_DARKEN;
+    case CGBlendMode::Lighten:
+      return CAIRO_OPERATOR_LIGHTEN;
+    case CGBlendMode::ColorDodge:
+      return CAIRO_OPERATOR_COLOR_DODGE;
+    case CGBlendMode::ColorBurn:
+      return CAIRO_OPERATOR_COLOR_BURN;
+    case CGBlendMode::SoftLight:
+      return CAIRO_OPERATOR_SOFT_LIGHT;
+    case CGBlendMode::HardLight:
+      return CAIRO_OPERATOR_HARD_LIGHT;
+    case CGBlendMode::Difference:
+      return CAIRO_OPERATOR_DIFFERENCE;
+    case CGBlendMode::Exclusion:
+      return CAIRO_OPERATOR_EXCLUSION;
+    case CGBlendMode::Hue:
+      return CAIRO_OPERATOR_HSL_HUE;
+    case CGBlendMode::Saturation:
+      return CAIRO_OPERATOR_HSL_SATURATION;
+    case CGBlendMode::Color:
+      return CAIRO_OPERATOR_HSL_COLOR;
+    case CGBlendMode::Luminosity:
+      return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case CGBlendMode::Clear:
+      return CAIRO_OPERATOR_CLEAR;
+    case CGBlendMode::Copy:
+      return CAIRO_OPERATOR_SOURCE;
+    case CGBlendMode::SourceIn:
+      return CAIRO_OPERATOR_IN;
+    case CGBlendMode::SourceOut:
+      return CAIRO_OPERATOR_OUT;
+    case CGBlendMode::SourceAtop:
+      return CAIRO_OPERATOR_ATOP;
+    case CGBlendMode::DestinationOver:
+      return CAIRO_OPERATOR_DEST_OVER;
+    case CGBlendMode::DestinationIn:
+      return CAIRO_OPERATOR_DEST_IN;
+    case CGBlendMode::DestinationOut:
+      return CAIRO_OPERATOR_DEST_OUT;
+    case CGBlendMode::DestinationAtop:
+      return CAIRO_OPERATOR_DEST_ATOP;
+    case CGBlendMode::XOR:
+      return CAIRO_OPERATOR_XOR;
+    case CGBlendMode::PlusDarker:
+      return CAIRO_OPERATOR_OVER;  // no such operator in cairo
+    case CGBlendMode::PlusLighter:
+      return CAIRO_OPERATOR_ADD;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
+// Cairo lets these reach outside the shape being drawn (to the whole clip);
+// the phone's modes stay within the shape, so such drawing is clipped to it.
+bool reachesOutsideShape(cairo_operator_t op) {
+  return op == CAIRO_OPERATOR_IN || op == CAIRO_OPERATOR_OUT || op == CAIRO_OPERATOR_DEST_IN ||
+         op == CAIRO_OPERATOR_DEST_ATOP;
+}
+
+// The phone's CGContextDrawImage: the picture's first row at the rect's maxY.
+cairo_matrix_t picturePlacedYUp(const CGRect& rect, int pw, int ph) {
+  cairo_matrix_t m;
+  const double sx = pw / rect.width(), sy = ph / rect.height();
+  cairo_matrix_init(&m, sx, 0, 0, -sy, -rect.minX() * sx, rect.maxY() * sy);
+  return m;
+}
+
+bool swapsSides(UIImageOrientation o) {
+  return o == UIImageOrientation::Left || o == UIImageOrientation::Right ||
+         o == UIImageOrientation::LeftMirrored || o == UIImageOrientation::RightMirrored;
+}
+
+// Display position (s, t) in 0…1 to stored position (u, v) in 0…1.
+cairo_matrix_t orientationMatrix(UIImageOrientation o) {
+  cairo_matrix_t m;
+  switch (o) {
+    case UIImageOrientation::Up:
+      cairo_matrix_init(&m, 1, 0, 0, 1, 0, 0);
+      break;
+    case UIImageOrientation::Down:
+      cairo_matrix_init(&m, -1, 0, 0, -1, 1, 1);
+      break;
+    case UIImageOrientation::Left:
+      cairo_matrix_init(&m, 0, 1, -1, 0, 1, 0);
+      break;
+    case UIImageOrientation::Right:
+      cairo_matrix_init(&m, 0, -1, 1, 0, 0, 1);
+      break;
+    case UIImageOrientation::UpMirrored:
+      cairo_matrix_init(&m, -1, 0, 0, 1, 1, 0);
+      break;
+    case UIImageOrientation::DownMirrored:
+      cairo_matrix_init(&m, 1, 0, 0, -1, 0, 1);
+      break;
+    case UIImageOrientation::LeftMirrored:
+      cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0);
+      break;
+    case UIImageOrientation::RightMirrored:
+      cairo_matrix_init(&m, 0, -1, -1, 0, 1, 1);
+      break;
+  }
+  return m;
+}
+
+struct PendingMask {
+  cairo_surface_t* mask;  // a reference of our own
+  cairo_matrix_t matrix;  // user space (at the clipToMask call) to mask pixels
+};
+
+struct GState {
+  Rgba fill;
+  Rgba stroke;
+  double alpha = 1;
+  std::vector<PendingMask> masks;
+};
+
+// The phone's rect, image, gradient and text calls leave the path being built
+// alone; cairo draws those through its one path, so it is kept aside.
+class PathKept {
+ public:
+  explicit PathKept(cairo_t* cr) : cr_(cr), path_(cairo_copy_path(cr)) { cairo_new_path(cr); }
+  ~PathKept() {
+    cairo_new_path(cr_);
+    if (path_->status == CAIRO_STATUS_SUCCESS && path_->num_data > 0) cairo_append_path(cr_, path_);
+    cairo_path_destroy(path_);
+  }
+  PathKept(const PathKept&) = delete;
+  PathKept& operator=(const PathKept&) = delete;
+
+ private:
+  cairo_t* cr_;
+  cairo_path_t* path_;
+};
+
+}  // namespace
+
+struct CGContext::Impl {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  int width = 0;
+  int height = 0;
+  double scale = 1;
+  bool yUp = false;
+  bool opaque = false;
+  cairo_matrix_t base;  // base space (points, or y-up pixels) to pixels
+  std::vector<GState> states{GState{}};
+
+  ~Impl() {
+    for (auto& state : states) {
+      for (auto& m : state.masks) cairo_surface_destroy(m.mask);
+    }
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+
+  GState& state() { return states.back(); }
+
+  void setSource(const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * state().alpha); }
+
+  // Fills the current path with the current source, within the shape.
+  void fillCurrentPath() {
+    if (reachesOutsideShape(cairo_get_operator(cr))) {
+      cairo_save(cr);
+      cairo_clip(cr);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    } else {
+      cairo_fill(cr);
+    }
+  }
+
+  void applyMask(PendingMask& m) {
+    cairo_pop_group_to_source(cr);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(m.mask);
+    cairo_pattern_set_matrix(pattern, &m.matrix);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_mask(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+    cairo_surface_destroy(m.mask);
+    m.mask = nullptr;
+  }
+
+  // Lands the masked drawing of the outermost state in the bitmap and masks
+  // again, so later drawing is still masked.
+  void landOutermostMasks() {
+    if (states.size() != 1 || state().masks.empty()) return;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const double lineWidth = cairo_get_line_width(cr);
+    const cairo_line_cap_t cap = cairo_get_line_cap(cr);
+    const cairo_line_join_t join = cairo_get_line_join(cr);
+    const cairo_operator_t op = cairo_get_operator(cr);
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    std::vector<PendingMask> masks = std::move(state().masks);
+    state().masks.clear();
+    for (auto it = masks.rbegin(); it != masks.rend(); ++it) {
+      cairo_surface_t* kept = cairo_surface_reference(it->mask);  // for masking again
+      applyMask(*it);
+      it->mask = kept;
+    }
+    for (std::size_t i = 0; i < masks.size(); ++i) cairo_push_group(cr);
+    state().masks = std::move(masks);
+    cairo_set_matrix(cr, &ctm);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_set_line_cap(cr, cap);
+    cairo_set_line_join(cr, join);
+    cairo_set_operator(cr, op);
+    cairo_set_antialias(cr, antialias);
+  }
+
+  // Draws `surface` through `matrix` (user space to surface pixels) within
+  // `rect`, at the state's alpha.
+  void paintSurface(cairo_surface_t* source, const cairo_matrix_t& matrix, const CGRect& rect,
+                    cairo_extend_t extend) {
+    const PathKept kept(cr);
+    cairo_save(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, extend);
+    cairo_set_source(cr, pattern);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, state().alpha);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+  }
+
+  void drawNinePart(const UIImage& image, cairo_surface_t* source, const CGRect& rect);
+};
+
+CGContext::CGContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+CGContext::~CGContext() = default;
+
+namespace {
+
+std::unique_ptr<CGContext::Impl> makeImpl(int width, int height, double scale, bool opaque,
+                                          bool yUp) {
+  if (width <= 0 || height <= 0 || width > ImageDecoder::kMaxPixelSide ||
+      height > ImageDecoder::kMaxPixelSide) {
+    return nullptr;
+  }
+  auto impl = std::make_unique<CGContext::Impl>();
+  impl->surface =
+      cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+  impl->cr = cairo_create(impl->surface);
+  impl->width = width;
+  impl->height = height;
+  impl->scale = scale;
+  impl->opaque = opaque;
+  impl->yUp = yUp;
+  if (yUp) {
+    cairo_matrix_init(&impl->base, 1, 0, 0, -1, 0, height);
+  } else {
+    cairo_matrix_init_scale(&impl->base, scale, scale);
+  }
+  cairo_set_matrix(impl->cr, &impl->base);
+  cairo_set_line_width(impl->cr, 1);
+  cairo_set_antialias(impl->cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_fill_rule(impl->cr, CAIRO_FILL_RULE_WINDING);
+  return impl;
+}
+
+}  // namespace
+
+std::unique_ptr<CGContext> CGContext::makeForImage(int pixelWidth, int pixelHeight, CGFloat scale,
+                                                   bool opaque) {
+  if (!(scale > 0)) scale = 1;
+  auto impl = makeImpl(pixelWidth, pixelHeight, scale, opaque, false);
+  if (!impl) return nullptr;
+  return std::unique_ptr<CGContext>(new CGContext(std::move(impl)));
+}
+
+std::unique_ptr<CGContext> CGContext::makeBitmap(int pixelWidth, int pixelHeight) {
+  auto impl = makeImpl(pixelWidth, pixelHeight, 1, false, true);
+  if (!impl) return nullptr;
+  return std::unique_ptr<CGContext>(new CGContext(std::move(impl)));
+}
+
+std::unique_ptr<CGContext> CGBitmapContextCreate(int pixelWidth, int pixelHeight) {
+  return CGContext::makeBitmap(pixelWidth, pixelHeight);
+}
+
+std::shared_ptr<UIImage> CGBitmapContextCreateImage(CGContext& context) {
+  return context.makeImage();
+}
+
+int CGContext::pixelWidth() const {
+  return impl_->width;
+}
+int CGContext::pixelHeight() const {
+  return impl_->height;
+}
+CGFloat CGContext::scale() const {
+  return impl_->scale;
+}
+bool CGContext::isYUp() const {
+  return impl_->yUp;
+}
+
+std::shared_ptr<UIImage> CGContext::makeImage() {
+  impl_->landOutermostMasks();
+  cairo_surface_flush(impl_->surface);
+  const int w = impl_->width, h = impl_->height;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  platform::image::cairoToRgba(cairo_image_surface_get_data(impl_->surface),
+                               cairo_image_surface_get_stride(impl_->surface), w, h, impl_->opaque,
+                               rgba.data());
+  return std::make_shared<UIImage>(w, h, std::move(rgba), impl_->scale);
+}
+
+// ---- graphics state --------------------------------------------------------
+
+void CGContext::saveGState() {
+  GState copy = impl_->state();
+  copy.masks.clear();
+  cairo_save(impl_->cr);
+  impl_->states.push_back(std::move(copy));
+}
+
+void CGContext::restoreGState() {
+  if (impl_->states.size() < 2) return;  // unbalanced: nothing saved
+  auto& masks = impl_->state().masks;
+  for (auto it = masks.rbegin(); it != masks.rend(); ++it) impl_->applyMask(*it);
+  masks.clear();
+  cairo_restore(impl_->cr);
+  impl_->states.pop_back();
+}
+
+void CGContext::translateCTM(CGFloat tx, CGFloat ty) {
+  cairo_translate(impl_->cr, tx, ty);
+}
+void CGContext::scaleCTM(CGFloat sx, CGFloat sy) {
+  cairo_scale(impl_->cr, sx, sy);
+}
+void CGContext::rotateCTM(CGFloat angle) {
+  cairo_rotate(impl_->cr, angle);
+}
+
+void CGContext::concatCTM(const CGAffineTransform& t) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+  cairo_transform(impl_->cr, &m);
+}
+
+CGAffineTransform CGContext::getCTM() const {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(impl_->cr, &ctm);
+  cairo_matrix_t toBase = impl_->base;
+  cairo_matrix_invert(&toBase);
+  cairo_matrix_t m;
+  cairo_matrix_multiply(&m, &ctm, &toBase);
+  return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+void CGContext::setFillColor(const UIColor& color) {
+  impl_->state().fill = rgbaOf(color);
+}
+void CGContext::setStrokeColor(const UIColor& color) {
+  impl_->state().stroke = rgbaOf(color);
+}
+void CGContext::setLineWidth(CGFloat width) {
+  cairo_set_line_width(impl_->cr, width);
+}
+
+void CGContext::setLineCap(CGLineCap cap) {
+  cairo_set_line_cap(impl_->cr, cap == CGLineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                                : cap == CGLineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                           : CAIRO_LINE_CAP_BUTT);
+}
+
+void CGContext::setLineJoin(CGLineJoin join) {
+  cairo_set_line_join(impl_->cr, join == CGLineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                                 : join == CGLineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                             : CAIRO_LINE_JOIN_MITER);
+}
+
+void CGContext::setAlpha(CGFloat alpha) {
+  impl_->state().alpha = std::clamp(alpha, 0.0, 1.0);
+}
+void CGContext::setBlendMode(CGBlendMode mode) {
+  cairo_set_operator(impl_->cr, operatorFor(mode));
+}
+
+void CGContext::setShouldAntialias(bool antialias) {
+  cairo_set_antialias(impl_->cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+// ---- clipping ----------------------------------------------------------------
+
+void CGContext::clipToRect(const CGRect& rect) {
+  const PathKept kept(impl_->cr);
+  cairo_rectangle(impl_->cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+  cairo_clip(impl_->cr);
+}
+
+void CGContext::clip() {
+  cairo_clip(impl_->cr);
+}
+
+void CGContext::clipToMask(const CGRect& rect, const UIImage& mask) {
+  if (rect.isEmpty() || mask.pixelWidth() == 0 || mask.pixelHeight() == 0) {
+    clipToRect(CGRectZero);  // nothing can show through an empty mask
+    return;
+  }
+  PendingMask pending{cairo_surface_reference(mask.storage_->surface()),
+                      picturePlacedYUp(rect, mask.pixelWidth(), mask.pixelHeight())};
+  cairo_push_group(impl_->cr);
+  impl_->state().masks.push_back(pending);
+}
+
+// ---- paths -------------------------------------------------------------------
+
+void CGContext::beginPath() {
+  cairo_new_path(impl_->cr);
+}
+void CGContext::moveToPoint(CGFloat x, CGFloat y) {
+  cairo_move_to(impl_->cr, x, y);
+}
+
+void CGContext::addLineToPoint(CGFloat x, CGFloat y) {
+  if (!cairo_has_current_point(impl_->cr)) {
+    cairo_move_to(impl_->cr, x, y);
+    return;
+  }
+  cairo_line_to(impl_->cr, x, y);
+}
+
+void CGContext::addCurveToPoint(CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x,
+                                CGFloat y) {
+  if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, cp1x, cp1y);
+  cairo_curve_to(impl_->cr, cp1x, cp1y, cp2x, cp2y, x, y);
+}
+
+void CGContext::addArc(CGFloat x, CGFloat y, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
+                       int clockwise) {
+  if (clockwise) {
+    cairo_arc_negative(impl_->cr, x, y, radius, startAngle, endAngle);
+  } else {
+    cairo_arc(impl_->cr, x, y, radius, startAngle, endAngle);
+  }
+}
+
+void CGContext::addRect(const CGRect& rect) {
+  cairo_rectangle(impl_->cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+}
+
+void CGContext::addRoundedRect(const CGRect& rect, CGFloat cornerRadius) {
+  const double r = std::clamp(cornerRadius, 0.0, std::min(rect.width(), rect.height()) / 2);
+  if (r <= 0) {
+    addRect(rect);
+    return;
+  }
+  constexpr double kQuarter = std::numbers::pi / 2;
+  cairo_t* cr = impl_->cr;
+  const double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x1 - r, y0 + r, r, -kQuarter, 0);
+  cairo_arc(cr, x1 - r, y1 - r, r, 0, kQuarter);
+  cairo_arc(cr, x0 + r, y1 - r, r, kQuarter, 2 * kQuarter);
+  cairo_arc(cr, x0 + r, y0 + r, r, 2 * kQuarter, 3 * kQuarter);
+  cairo_close_path(cr);
+}
+
+void CGContext::addEllipseInRect(const CGRect& rect) {
+  if (rect.isEmpty()) return;
+  cairo_t* cr = impl_->cr;
+  cairo_save(cr);
+  cairo_translate(cr, rect.midX(), rect.midY());
+  cairo_scale(cr, rect.width() / 2, rect.height() / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+  cairo_close_path(cr);
+  cairo_restore(cr);
+}
+
+void CGContext::closePath() {
+  cairo_close_path(impl_->cr);
+}
+
+void CGContext::fillPath() {
+  impl_->setSource(impl_->state().fill);
+  impl_->fillCurrentPath();
+}
+
+void CGContext::eoFillPath() {
+  cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_EVEN_ODD);
+  fillPath();
+  cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void CGContext::strokePath() {
+  impl_->setSource(impl_->state().stroke);
+  cairo_stroke(impl_->cr);
+}
+
+void CGContext::fillRect(const CGRect& rect) {
+  const PathKept kept(impl_->cr);
+  addRect(rect);
+  fillPath();
+}
+
+void CGContext::strokeRect(const CGRect& rect) {
+  const PathKept kept(impl_->cr);
+  addRect(rect);
+  strokePath();
+}
+
+void CGContext::fillEllipseInRect(const CGRect& rect) {
+  const PathKept kept(impl_->cr);
+  addEllipseInRect(rect);
+  fillPath();
+}
+
+void CGContext::clearRect(const CGRect& rect) {
+  cairo_t* cr = impl_->cr;
+  const PathKept kept(cr);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// ---- gradients ---------------------------------------------------------------
+
+void CGContext::drawLinearGradient(const CGGradient& gradient, CGPoint start, CGPoint end,
+                                   unsigned options) {
+  const std::size_t n = gradient.colors.size();
+  const double dx = end.x - start.x, dy = end.y - start.y;
+  const double length = std::hypot(dx, dy);
+  if (n == 0 || length == 0) return;
+  cairo_t* cr = impl_->cr;
+  cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double location = i < gradient.locations.size() ? gradient.locations[i]
+                            : n == 1                      ? 0
+                                     : static_cast<double>(i) / static_cast<double>(n - 1);
+    const Rgba c = gradient.colors[i] ? rgbaOf(*gradient.colors[i]) : Rgba{};
+    cairo_pattern_add_color_stop_rgba(pattern, location, c.r, c.g, c.b, c.a * impl_->state().alpha);
+  }
+  const bool before = options & kCGGradientDrawsBeforeStartLocation;
+  const bool after = options & kCGGradientDrawsAfterEndLocation;
+  const PathKept kept(cr);
+  cairo_save(cr);
+  if (before || after) {
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    if (before != after) {
+      // Keep the half-plane on the drawn side of the undrawn end.
+      const double ux = dx / length, uy = dy / length;  // along the gradient
+      const CGPoint edge = after ? start : end;
+      // Far enough to pass the clip, near enough for cairo's fixed point.
+      double x1, y1, x2, y2;
+      cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+      const double far = std::hypot(x2 - x1, y2 - y1) +
+                         std::hypot(edge.x - (x1 + x2) / 2, edge.y - (y1 + y2) / 2) + 1;
+      const double dir = after ? 1 : -1;
+      cairo_move_to(cr, edge.x - uy * far, edge.y + ux * far);
+      cairo_line_to(cr, edge.x + uy * far, edge.y - ux * far);
+      cairo_line_to(cr, edge.x + uy * far + dir * ux * far, edge.y - ux * far + dir * uy * far);
+      cairo_line_to(cr, edge.x - uy * far + dir * ux * far, edge.y + ux * far + dir * uy * far);
+      cairo_close_path(cr);
+      cairo_clip(cr);
+    }
+  } else {
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+  }
+  cairo_set_source(cr, pattern);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_pattern_destroy(pattern);
+}
+
+// ---- images ------------------------------------------------------------------
+
+void CGContext::drawImage(const CGRect& rect, const UIImage& image) {
+  if (rect.isEmpty() || image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
+  impl_->paintSurface(image.storage_->surface(),
+                      picturePlacedYUp(rect, image.pixelWidth(), image.pixelHeight()), rect,
+                      CAIRO_EXTEND_PAD);
+}
+
+void CGContext::drawImageInRect(const UIImage& image, const CGRect& rect) {
+  if (rect.isEmpty() || image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
+  cairo_surface_t* source = image.storage_->surface();
+  if (image.isResizable()) {
+    impl_->drawNinePart(image, source, rect);
+    return;
+  }
+  // user -> 0…1 in the rect -> stored 0…1 -> stored pixels
+  cairo_matrix_t toUnit, orient, toPixels, m, result;
+  cairo_matrix_init(&toUnit, 1 / rect.width(), 0, 0, 1 / rect.height(), -rect.minX() / rect.width(),
+                    -rect.minY() / rect.height());
+  orient = orientationMatrix(image.imageOrientation());
+  cairo_matrix_init_scale(&toPixels, image.pixelWidth(), image.pixelHeight());
+  cairo_matrix_multiply(&m, &toUnit, &orient);
+  cairo_matrix_multiply(&result, &m, &toPixels);
+  impl_->paintSurface(source, result, rect, CAIRO_EXTEND_PAD);
+}
+
+void CGContext::drawImageInRect(const UIImage& image, const CGRect& bounds,
+                                UIViewContentMode mode) {
+  CGSize content = image.size();
+  if (swapsSides(image.imageOrientation())) std::swap(content.width, content.height);
+  drawImageInRect(image, platform::rectForContentMode(mode, content, bounds));
+}
+
+void CGContext::Impl::drawNinePart(const UIImage& image, cairo_surface_t* source,
+                                   const CGRect& rect) {
+  const double s = image.scale();
+  const int pw = image.pixelWidth(), ph = image.pixelHeight();
+  const UIEdgeInsets& caps = image.capInsets();
+  // Source caps in pixels, within the picture.
+  double sl = std::clamp(caps.left * s, 0.0, static_cast<double>(pw));
+  double sr = std::clamp(caps.right * s, 0.0, pw - sl);
+  double st = std::clamp(caps.top * s, 0.0, static_cast<double>(ph));
+  double sb = std::clamp(caps.bottom * s, 0.0, ph - st);
+  // Destination caps in points, shrunk together when the rect is too small.
+  double dl = sl / s, dr = sr / s, dt = st / s, db = sb / s;
+  if (dl + dr > rect.width()) {
+    const double k = rect.width() / (dl + dr);
+    dl *= k, dr *= k;
+  }
+  if (dt + db > rect.height()) {
+    const double k = rect.height() / (dt + db);
+    dt *= k, db *= k;
+  }
+  const double sx[4] = {0, sl, pw - sr, static_cast<double>(pw)};
+  const double sy[4] = {0, st, ph - sb, static_cast<double>(ph)};
+  const double dxs[4] = {rect.minX(), rect.minX() + dl, rect.maxX() - dr, rect.maxX()};
+  const double dys[4] = {rect.minY(), rect.minY() + dt, rect.maxY() - db, rect.maxY()};
+  const bool tile = image.resizingMode() == UIImageResizingMode::Tile;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const double srcW = sx[col + 1] - sx[col], srcH = sy[row + 1] - sy[row];
+      const double dstW = dxs[col + 1] - dxs[col], dstH = dys[row + 1] - dys[row];
+      if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) continue;
+      cairo_surface_t* cell =
+          cairo_surface_create_for_rectangle(source, sx[col], sy[row], srcW, srcH);
+      const bool tileX = tile && col == 1, tileY = tile && row == 1;
+      const double kx = tileX ? s : srcW / dstW;
+      const double ky = tileY ? s : srcH / dstH;
+      cairo_matrix_t m;
+      cairo_matrix_init(&m, kx, 0, 0, ky, -dxs[col] * kx, -dys[row] * ky);
+      paintSurface(cell, m, CGRect{{dxs[col], dys[row]}, {dstW, dstH}},
+                   tileX || tileY ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+      cairo_surface_destroy(cell);
+    }
+  }
+}
+
+// ---- text ----------------------------------------------------------------------
+
+namespace {
+
+platform::TextLayout::Options textOptions(const CGRect& rect, NSTextAlignment alignment,
+                                          NSLineBreakMode mode, int numberOfLines) {
+  platform::TextLayout::Options options;
+  options.width = rect.width();
+  options.height = rect.height();
+  options.lineBreakMode = mode;
+  options.numberOfLines = numberOfLines;
+  options.alignment = alignment;
+  return options;
+}
+
+}  // namespace
+
+void CGContext::drawText(std::string_view text, const CGRect& rect, const UIFont& font,
+                         const UIColor& color, NSTextAlignment alignment, NSLineBreakMode mode,
+                         int numberOfLines) {
+  if (text.empty()) return;
+  const platform::TextLayout layout(text, font, textOptions(rect, alignment, mode, numberOfLines));
+  drawTextLayout(layout, rect.origin, color);
+}
+
+void CGContext::drawAttributedText(const NSAttributedString& text, const CGRect& rect,
+                                   const UIFont& font, const UIColor& color,
+                                   NSTextAlignment alignment, NSLineBreakMode mode,
+                                   int numberOfLines) {
+  if (text.length() == 0) return;
+  const platform::TextLayout layout(text, textOptions(rect, alignment, mode, numberOfLines), &font);
+  drawTextLayout(layout, rect.origin, color);
+}
+
+void CGContext::drawTextLayout(const platform::TextLayout& layout, CGPoint origin,
+                               const UIColor& color) {
+  const platform::TextLayout::Impl& text = *layout.impl_;
+  cairo_t* cr = impl_->cr;
+  const double alpha = impl_->state().alpha;
+  const PathKept kept(cr);
+  cairo_save(cr);
+  if (text.clipWidth > 0) {
+    cairo_rectangle(cr, origin.x, origin.y - 1e4, text.clipWidth, 2e4);
+    cairo_clip(cr);
+  }
+  if (alpha < 1) cairo_push_group(cr);
+  cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
+  for (std::size_t i = 0; i < text.pangoLines.size(); ++i) {
+    cairo_move_to(cr, origin.x + text.lineOrigins[i].x, origin.y + text.lineOrigins[i].y);
+    pango_cairo_show_layout_line(cr, text.pangoLines[i]);
+  }
+  if (alpha < 1) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+  }
+  cairo_restore(cr);
+}

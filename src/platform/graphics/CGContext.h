@@ -1,0 +1,187 @@
+// CGContext: a drawing context over a bitmap, in the phone's style (the
+// CGContext* functions as methods), drawn with cairo.
+//
+// Two kinds: image contexts, y pointing down with the origin at the top left
+// and user units in points (pixels = points × scale), as UIKit draws; and
+// bitmap contexts, y pointing up with the origin at the bottom left and user
+// units in pixels, as CGBitmapContextCreate gives them to ported image code.
+// Graphics state (transform, clip, colours, line style, alpha, blend mode) is
+// saved and restored as a stack; the current path is not part of it.
+//
+// Images follow the phone's two conventions: drawImage() is
+// CGContextDrawImage (the picture's first row lands at the rect's maxY edge,
+// upright in a y-up context, upside down in a y-down one), drawImageInRect()
+// is UIImage's drawInRect (upright in y-down space, orientation applied, caps
+// of resizable images kept). Text draws upright in y-down space.
+//
+// Antialiasing and font options are fixed, so the same drawing gives the same
+// pixels on every machine.
+//
+// Owned by one user (std::unique_ptr); used by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UIViewContentMode.h"
+
+class NSAttributedString;
+class UIColor;
+class UIFont;
+class UIImage;
+
+enum class CGLineCap : int { Butt = 0, Round = 1, Square = 2 };
+enum class CGLineJoin : int { Miter = 0, Round = 1, Bevel = 2 };
+
+enum class CGBlendMode : int {
+  Normal = 0,
+  Multiply = 1,
+  Screen = 2,
+  Overlay = 3,
+  Darken = 4,
+  Lighten = 5,
+  ColorDodge = 6,
+  ColorBurn = 7,
+  SoftLight = 8,
+  HardLight = 9,
+  Difference = 10,
+  Exclusion = 11,
+  Hue = 12,
+  Saturation = 13,
+  Color = 14,
+  Luminosity = 15,
+  Clear = 16,
+  Copy = 17,
+  SourceIn = 18,
+  SourceOut = 19,
+  SourceAtop = 20,
+  DestinationOver = 21,
+  DestinationIn = 22,
+  DestinationOut = 23,
+  DestinationAtop = 24,
+  XOR = 25,
+  PlusDarker = 26,
+  PlusLighter = 27,
+};
+
+// Colours at locations 0…1 along a gradient.
+struct CGGradient {
+  std::vector<std::shared_ptr<UIColor>> colors;
+  std::vector<CGFloat> locations;  // empty: evenly spread
+};
+
+enum CGGradientDrawingOptions : unsigned {
+  kCGGradientDrawsBeforeStartLocation = 1,
+  kCGGradientDrawsAfterEndLocation = 2,
+};
+
+class CGContext {
+ public:
+  // A y-down context of the given pixels; user units are points (1/scale px).
+  // An opaque context starts black and its images have no transparency;
+  // otherwise it starts transparent.
+  static std::unique_ptr<CGContext> makeForImage(int pixelWidth, int pixelHeight, CGFloat scale,
+                                                 bool opaque = false);
+  // A y-up context, origin at the bottom left, user units are pixels.
+  static std::unique_ptr<CGContext> makeBitmap(int pixelWidth, int pixelHeight);
+
+  ~CGContext();
+  CGContext(const CGContext&) = delete;
+  CGContext& operator=(const CGContext&) = delete;
+
+  int pixelWidth() const;
+  int pixelHeight() const;
+  CGFloat scale() const;
+  bool isYUp() const;
+
+  // The picture so far (CGBitmapContextCreateImage), with the context's scale.
+  std::shared_ptr<UIImage> makeImage();
+
+  // ---- graphics state
+  void saveGState();
+  void restoreGState();
+  void translateCTM(CGFloat tx, CGFloat ty);
+  void scaleCTM(CGFloat sx, CGFloat sy);
+  void rotateCTM(CGFloat angle);
+  void concatCTM(const CGAffineTransform& transform);
+  // User space to the context's own base space (points, or y-up pixels).
+  CGAffineTransform getCTM() const;
+  void setFillColor(const UIColor& color);
+  void setStrokeColor(const UIColor& color);
+  void setLineWidth(CGFloat width);
+  void setLineCap(CGLineCap cap);
+  void setLineJoin(CGLineJoin join);
+  void setAlpha(CGFloat alpha);
+  void setBlendMode(CGBlendMode mode);
+  void setShouldAntialias(bool antialias);
+
+  // ---- clipping (narrows until the state is restored)
+  void clipToRect(const CGRect& rect);
+  // The current path becomes the clip (and is consumed).
+  void clip();
+  // Drawing is kept where `mask`'s alpha is, the mask placed as drawImage()
+  // places a picture. The masked drawing lands when the state that was
+  // current at this call is restored (or when an image is taken).
+  void clipToMask(const CGRect& rect, const UIImage& mask);
+
+  // ---- paths
+  void beginPath();
+  void moveToPoint(CGFloat x, CGFloat y);
+  void addLineToPoint(CGFloat x, CGFloat y);
+  void addCurveToPoint(CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x,
+                       CGFloat y);
+  // Angles in radians from +x towards +y; clockwise as on the phone (in y-up
+  // terms), so 0 draws with growing angles.
+  void addArc(CGFloat x, CGFloat y, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
+              int clockwise);
+  void addRect(const CGRect& rect);
+  void addRoundedRect(const CGRect& rect, CGFloat cornerRadius);
+  void addEllipseInRect(const CGRect& rect);
+  void closePath();
+  void fillPath();
+  void eoFillPath();
+  void strokePath();
+  void fillRect(const CGRect& rect);
+  void strokeRect(const CGRect& rect);
+  void fillEllipseInRect(const CGRect& rect);
+  // Makes the rect transparent, whatever the blend mode.
+  void clearRect(const CGRect& rect);
+
+  // ---- gradients: fills the clip, beyond the ends only as `options` say.
+  void drawLinearGradient(const CGGradient& gradient, CGPoint start, CGPoint end,
+                          unsigned options = 0);
+
+  // ---- images
+  void drawImage(const CGRect& rect, const UIImage& image);
+  void drawImageInRect(const UIImage& image, const CGRect& rect);
+  // The image placed in `bounds` by `mode`; not clipped to `bounds`.
+  void drawImageInRect(const UIImage& image, const CGRect& bounds, UIViewContentMode mode);
+
+  // ---- text, in y-down space from the rect's top; lines that do not fit the
+  // rect's height are left out (at least one is drawn).
+  void drawText(std::string_view text, const CGRect& rect, const UIFont& font, const UIColor& color,
+                NSTextAlignment alignment = NSTextAlignment::Left,
+                NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping, int numberOfLines = 0);
+  // Runs without a font or colour use `font` and `color`.
+  void drawAttributedText(const NSAttributedString& text, const CGRect& rect, const UIFont& font,
+                          const UIColor& color, NSTextAlignment alignment = NSTextAlignment::Left,
+                          NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping,
+                          int numberOfLines = 0);
+  // A layout made on this thread, its top left at `origin`.
+  void drawTextLayout(const platform::TextLayout& layout, CGPoint origin, const UIColor& color);
+
+  // Defined inside the graphics folder only.
+  struct Impl;
+
+ private:
+  explicit CGContext(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The phone's names for the bitmap context and its image.
+std::unique_ptr<CGContext> CGBitmapContextCreate(int pixelWidth, int pixelHeight);
+std::shared_ptr<UIImage> CGBitmapContextCreateImage(CGContext& context);

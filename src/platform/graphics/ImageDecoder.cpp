@@ -1,0 +1,239 @@
+#include "platform/graphics/ImageDecoder.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/UIImage.h"
+
+namespace {
+
+UIImageOrientation orientationFromExif(const char* exif) {
+  if (!exif) return UIImageOrientation::Up;
+  switch (std::atoi(exif)) {
+    case 2:
+      return UIImageOrientation::UpMirrored;
+    case 3:
+      return UIImageOrientation::Down;
+    case 4:
+      return UIImageOrientation::DownMirrored;
+    case 5:
+      return UIImageOrientation::LeftMirrored;
+    case 6:
+      return UIImageOrientation::Right;
+    case 7:
+      return UIImageOrientation::RightMirrored;
+    case 8:
+      return UIImageOrientation::Left;
+    default:
+      return UIImageOrientation::Up;
+  }
+}
+
+// gdk-pixbuf keeps straight (not premultiplied) RGB or RGBA rows with padding;
+// rows not flagged in `rows` stay transparent.
+std::shared_ptr<UIImage> imageFromPixbuf(GdkPixbuf* pixbuf, CGFloat scale,
+                                         const std::vector<bool>* rows) {
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  const int height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3) return nullptr;
+  const guint8* data = gdk_pixbuf_read_pixels(pixbuf);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+  for (int y = 0; y < height; ++y) {
+    const auto row = static_cast<std::size_t>(y);
+    if (rows && (row >= rows->size() || !(*rows)[row])) continue;
+    const guint8* in = data + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint8_t* out = rgba.data() + static_cast<std::ptrdiff_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x, in += channels, out += 4) {
+      const unsigned a = alpha ? in[3] : 255u;
+      out[0] = static_cast<std::uint8_t>((in[0] * a + 127) / 255);
+      out[1] = static_cast<std::uint8_t>((in[1] * a + 127) / 255);
+      out[2] = static_cast<std::uint8_t>((in[2] * a + 127) / 255);
+      out[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  return std::make_shared<UIImage>(
+      width, height, std::move(rgba), scale,
+      orientationFromExif(gdk_pixbuf_get_option(pixbuf, "orientation")));
+}
+
+}  // namespace
+
+// The formats accepted, by their first bytes. Naming the format up front
+// lets the decoder start at once (a loader left to guess waits for a whole
+// kilobyte first) and keeps every other loader, with its own parser, out.
+struct Format {
+  std::string_view magic;
+  const char* type;
+};
+constexpr Format kFormats[] = {
+    {"\x89PNG\r\n\x1a\n", "png"},
+    {"\xFF\xD8\xFF", "jpeg"},
+    {"GIF8", "gif"},
+};
+
+struct ImageDecoder::Impl {
+  CGFloat scale;
+  GdkPixbufLoader* loader = nullptr;  // owned; made once the format is known
+  std::string head;                   // bytes kept until the format is known
+  bool closed = false;
+  bool failed = false;
+  bool tooLarge = false;
+  std::string error;
+  std::optional<PixelSize> size;
+  std::vector<bool> decodedRows;
+
+  explicit Impl(CGFloat s) : scale(s) {}
+
+  ~Impl() {
+    if (!loader) return;
+    // A loader must be closed before it goes; the result no longer matters.
+    if (!closed) gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+  }
+
+  // Whether the format is settled: a loader made, or the bytes refused.
+  // `final`: no more bytes will come.
+  bool chooseFormat(bool final) {
+    bool couldStillMatch = false;
+    for (const auto& f : kFormats) {
+      const std::size_t n = std::min(head.size(), f.magic.size());
+      if (head.compare(0, n, f.magic.substr(0, n)) != 0) continue;
+      if (n < f.magic.size()) {
+        couldStillMatch = true;
+        continue;
+      }
+      GError* e = nullptr;
+      loader = gdk_pixbuf_loader_new_with_type(f.type, &e);
+      if (!loader) {
+        fail(e);
+        return true;
+      }
+      g_signal_connect(loader, "size-prepared", G_CALLBACK(&Impl::onSizePrepared), this);
+      g_signal_connect(loader, "area-updated", G_CALLBACK(&Impl::onAreaUpdated), this);
+      return true;
+    }
+    if (couldStillMatch && !final) return false;
+    fail("not a picture");
+    return true;
+  }
+
+  bool write(std::string_view bytes) {
+    GError* e = nullptr;
+    if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
+                                 bytes.size(), &e)) {
+      fail(e);
+      return false;
+    }
+    return true;
+  }
+
+  static void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->size = PixelSize{width, height};
+    const bool tooLarge = width > kMaxPixelSide || height > kMaxPixelSide ||
+                          static_cast<std::int64_t>(width) * height > kMaxPixelCount;
+    if (tooLarge || width <= 0 || height <= 0) {
+      self->tooLarge = tooLarge;
+      // A zero size makes the loader fail instead of allocating the picture.
+      gdk_pixbuf_loader_set_size(loader, 0, 0);
+      return;
+    }
+    self->decodedRows.assign(static_cast<std::size_t>(height), false);
+  }
+
+  static void onAreaUpdated(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const int rows = static_cast<int>(self->decodedRows.size());
+    for (int row = std::max(0, y); row < std::min(rows, y + height); ++row) {
+      self->decodedRows[static_cast<std::size_t>(row)] = true;
+    }
+  }
+
+  void fail(const char* reason) {
+    failed = true;
+    error = tooLarge ? "the picture is larger than allowed" : reason;
+  }
+
+  void fail(GError* e) {
+    fail(e ? e->message : "not a picture");
+    if (e) g_error_free(e);
+  }
+};
+
+ImageDecoder::ImageDecoder(CGFloat scale) : impl_(std::make_unique<Impl>(scale)) {}
+
+ImageDecoder::~ImageDecoder() = default;
+
+bool ImageDecoder::feed(std::string_view bytes) {
+  Impl& d = *impl_;
+  if (d.failed || d.closed) return false;
+  if (bytes.empty()) return true;
+  if (!d.loader) {
+    d.head.append(bytes);
+    if (!d.chooseFormat(false)) return true;
+    if (d.failed) return false;
+    const std::string head = std::move(d.head);
+    d.head.clear();
+    return d.write(head);
+  }
+  return d.write(bytes);
+}
+
+std::shared_ptr<UIImage> ImageDecoder::finish() {
+  Impl& d = *impl_;
+  if (d.closed) return nullptr;
+  d.closed = true;
+  if (!d.loader && !d.failed && d.chooseFormat(true) && !d.failed) {
+    const std::string head = std::move(d.head);
+    d.write(head);
+  }
+  if (!d.loader) {
+    if (!d.failed) d.fail("not a picture");
+    return nullptr;
+  }
+  GError* error = nullptr;
+  const bool closedWell = gdk_pixbuf_loader_close(d.loader, &error);
+  if (d.failed) {
+    if (error) g_error_free(error);
+    return nullptr;
+  }
+  if (!closedWell) {
+    d.fail(error);
+    return nullptr;
+  }
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(d.loader);
+  if (!pixbuf) {
+    d.fail("not a picture");
+    return nullptr;
+  }
+  return imageFromPixbuf(pixbuf, d.scale, nullptr);
+}
+
+std::optional<ImageDecoder::PixelSize> ImageDecoder::pixelSize() const {
+  return impl_->size;
+}
+
+std::shared_ptr<UIImage> ImageDecoder::currentImage() const {
+  if (impl_->failed || !impl_->loader) return nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(impl_->loader);
+  if (!pixbuf) return nullptr;
+  if (impl_->closed) return imageFromPixbuf(pixbuf, impl_->scale, nullptr);
+  return imageFromPixbuf(pixbuf, impl_->scale, &impl_->decodedRows);
+}
+
+bool ImageDecoder::failed() const {
+  return impl_->failed;
+}
+bool ImageDecoder::refusedAsTooLarge() const {
+  return impl_->tooLarge;
+}
+const std::string& ImageDecoder::errorMessage() const {
+  return impl_->error;
+}

@@ -1,0 +1,58 @@
+// ImageDecoder: decodes PNG, JPEG or GIF bytes as they arrive, so a picture
+// that is still downloading can be shown in part. The pixel size is known as
+// soon as the header has arrived; a header announcing a picture larger than
+// the limits below is refused before any pixel memory is taken.
+//
+// Owned by one user (std::unique_ptr or a member); used by one thread at a
+// time, usually a worker. The images it hands out are shared and immutable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/Geometry.h"
+
+class UIImage;
+
+class ImageDecoder {
+ public:
+  static constexpr int kMaxPixelSide = 16384;
+  static constexpr std::int64_t kMaxPixelCount = 64'000'000;
+
+  struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+  };
+
+  // Images come out with `scale` (points = pixels / scale).
+  explicit ImageDecoder(CGFloat scale = 1);
+  ~ImageDecoder();
+  ImageDecoder(const ImageDecoder&) = delete;
+  ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+  // Adds the next bytes. False once the bytes cannot become a picture (no
+  // known format, damaged, refused as too large); later bytes are ignored.
+  bool feed(std::string_view bytes);
+  // Ends the input: the whole picture, or none when there is none.
+  std::shared_ptr<UIImage> finish();
+
+  // The picture's size in pixels, once the header has been read.
+  std::optional<PixelSize> pixelSize() const;
+  // The picture decoded so far: rows not yet decoded are transparent. None
+  // before the decoder has begun on the pixels.
+  std::shared_ptr<UIImage> currentImage() const;
+
+  bool failed() const;
+  // Whether the failure was a picture over the size limits.
+  bool refusedAsTooLarge() const;
+  // The decoder's reason for a failure; empty when none.
+  const std::string& errorMessage() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

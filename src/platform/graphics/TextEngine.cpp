@@ -1,0 +1,167 @@
+#include "platform/graphics/TextEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "platform/foundation/Log.h"
+#include "platform/graphics/UIFont.h"
+
+namespace platform::textengine {
+namespace {
+
+// The only fonts text is ever drawn with. Another installed font must not
+// change a measurement, so the configuration is built from these files alone.
+constexpr const char* kPinnedFontFiles[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+    "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+};
+
+// The colour emoji font is a bitmap font (no outlines) with one large strike; without this
+// rule it would draw at that strike's size whatever size was asked for. The
+// rule scales a bitmap font's glyphs by asked size / strike size.
+constexpr const char* kRules = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="matrix" mode="assign">
+      <matrix>
+        <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+        <double>0</double>
+        <double>0</double>
+        <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+      </matrix>
+    </edit>
+  </match>
+</fontconfig>
+)";
+
+FcConfig* makePinnedConfig() {
+  FcConfig* made = FcConfigCreate();
+  if (!FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(kRules), FcTrue)) {
+    platform::log("fonts: the font rules did not load");
+  }
+  for (const char* file : kPinnedFontFiles) {
+    if (!FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file))) {
+      platform::log(std::string("fonts: cannot load ") + file);
+    }
+  }
+  // Anything else in the process that asks fontconfig (cairo's own
+  // substitution, a web view) sees the same pinned fonts.
+  FcConfigSetCurrent(made);
+  return made;
+}
+
+struct PinnedConfig {
+  FcConfig* config = makePinnedConfig();
+#if defined(__SANITIZE_ADDRESS__)
+  // Fontconfig keeps its internal pointers encoded, so the leak checker
+  // takes a configuration that lives to the end for a leak. Under the
+  // sanitizer it is taken down at exit (after the main thread's font map);
+  // otherwise the process's end frees it.
+  ~PinnedConfig() {
+    FcConfigAppFontClear(config);
+    FcConfigDestroy(config);
+    FcFini();
+  }
+#endif
+};
+
+FcConfig* pinnedConfig() {
+  static PinnedConfig pinned;
+  return pinned.config;
+}
+
+cairo_font_options_t* makeFontOptions() {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  return options;
+}
+
+struct ThreadText {
+  GObjectPtr<PangoFontMap> fontMap;
+  GObjectPtr<PangoContext> context;
+
+  ThreadText() {
+    // First the pinned configuration becomes the process's own: a new font
+    // map initialises fontconfig, which would otherwise read the system's.
+    FcConfig* config = pinnedConfig();
+    fontMap.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap.get()), config);
+    context.reset(pango_font_map_create_context(fontMap.get()));
+    pango_cairo_context_set_resolution(context.get(), 72);
+    pango_cairo_context_set_font_options(context.get(), fontOptions());
+    pango_context_set_round_glyph_positions(context.get(), FALSE);
+    pango_context_set_language(context.get(), pango_language_from_string("zh-cn"));
+    pango_context_set_base_dir(context.get(), PANGO_DIRECTION_LTR);
+  }
+};
+
+}  // namespace
+
+const cairo_font_options_t* fontOptions() {
+  static const cairo_font_options_t* options = makeFontOptions();
+  return options;
+}
+
+PangoContext* threadContext() {
+  thread_local ThreadText text;
+  return text.context.get();
+}
+
+FontDescriptionPtr fontDescription(const UIFont& font) {
+  FontDescriptionPtr d(pango_font_description_new());
+  pango_font_description_set_family(d.get(), font.familyName().c_str());
+  pango_font_description_set_weight(d.get(),
+                                    font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(d.get(), PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(d.get(), std::max(1.0, font.pointSize()) * PANGO_SCALE);
+  return d;
+}
+
+std::string validUtf8(std::string_view text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    return std::string(text);
+  }
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string result(valid);
+  g_free(valid);
+  return result;
+}
+
+Utf16Map::Utf16Map(std::string_view utf8) : byteLength_(utf8.size()) {
+  byteAt_.reserve(utf8.size() + 1);
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    width = std::min(width, utf8.size() - i);
+    byteAt_.push_back(i);
+    if (width == 4) byteAt_.push_back(i);  // a surrogate pair in UTF-16
+    i += width;
+  }
+  byteAt_.push_back(utf8.size());
+}
+
+std::size_t Utf16Map::byteOffset(std::size_t utf16Index) const {
+  return byteAt_[std::min(utf16Index, byteAt_.size() - 1)];
+}
+
+std::size_t Utf16Map::utf16Index(std::size_t byteOffset) const {
+  if (byteOffset >= byteLength_) return utf16Length();
+  auto it = std::lower_bound(byteAt_.begin(), byteAt_.end(), byteOffset);
+  if (*it != byteOffset) --it;  // inside a character: back to its start
+  while (it != byteAt_.begin() && *(it - 1) == *it) --it;
+  return static_cast<std::size_t>(it - byteAt_.begin());
+}
+
+}  // namespace platform::textengine

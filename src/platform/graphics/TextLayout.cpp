@@ -1,0 +1,466 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/TextLayoutImpl.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+
+namespace platform {
+namespace {
+
+using textengine::toPoints;
+using textengine::toUnits;
+
+// Where a placeholder's character sits in the laid-out text.
+struct PlaceholderAt {
+  std::size_t byteOffset;
+  const NSTextPlaceholder* placeholder;
+};
+
+// What a layout is made from: valid text, its pango attributes and font.
+struct Source {
+  std::string text;
+  textengine::AttrListPtr attributes{pango_attr_list_new()};
+  textengine::FontDescriptionPtr font;
+  CGFloat lineSpacing = 0;
+  std::vector<PlaceholderAt> placeholders;
+};
+
+bool isTruncating(NSLineBreakMode mode) {
+  return mode == NSLineBreakMode::ByTruncatingHead || mode == NSLineBreakMode::ByTruncatingTail ||
+         mode == NSLineBreakMode::ByTruncatingMiddle;
+}
+
+PangoEllipsizeMode ellipsizeFor(NSLineBreakMode mode) {
+  switch (mode) {
+    case NSLineBreakMode::ByTruncatingHead:
+      return PANGO_ELLIPSIZE_START;
+    case NSLineBreakMode::ByTruncatingMiddle:
+      return PANGO_ELLIPSIZE_MIDDLE;
+    case NSLineBreakMode::ByTruncatingTail:
+      return PANGO_ELLIPSIZE_END;
+    default:
+      return PANGO_ELLIPSIZE_NONE;
+  }
+}
+
+guint16 colorUnits(double component) {
+  return static_cast<guint16>(std::lround(std::clamp(component, 0.0, 1.0) * 65535));
+}
+
+void insertAttribute(PangoAttrList* list, PangoAttribute* attribute, std::size_t start,
+                     std::size_t end) {
+  attribute->start_index = static_cast<guint>(start);
+  attribute->end_index = static_cast<guint>(end);
+  pango_attr_list_insert(list, attribute);
+}
+
+PangoUnderline underlineFor(NSUnderlineStyle style) {
+  switch (style) {
+    case NSUnderlineStyle::None:
+      return PANGO_UNDERLINE_NONE;
+    case NSUnderlineStyle::Double:
+      return PANGO_UNDERLINE_DOUBLE;
+    default:
+      return PANGO_UNDERLINE_SINGLE;
+  }
+}
+
+Source plainSource(std::string_view textIn, const UIFont& font) {
+  Source source;
+  source.text = textengine::validUtf8(textIn);
+  source.font = textengine::fontDescription(font);
+  return source;
+}
+
+Source attributedSource(const NSAttributedString& string, const UIFont* font) {
+  Source source;
+  source.text = string.string();
+  source.font = font ? textengine::fontDescription(*font)
+                     : textengine::fontDescription(*UIFont::systemFontOfSize(12));
+  const textengine::Utf16Map map(source.text);
+  PangoAttrList* list = source.attributes.get();
+  for (const auto& run : string.runs()) {
+    const std::size_t start = map.byteOffset(run.range.location);
+    const std::size_t end = map.byteOffset(run.range.end());
+    if (end <= start) continue;
+    const NSTextAttributes& a = run.attributes;
+    if (a.font) {
+      auto description = textengine::fontDescription(*a.font);
+      insertAttribute(list, pango_attr_font_desc_new(description.get()), start, end);
+    }
+    if (a.foregroundColor) {
+      const UIColor& c = *a.foregroundColor;
+      insertAttribute(list,
+                      pango_attr_foreground_new(colorUnits(c.red()), colorUnits(c.green()),
+                                                colorUnits(c.blue())),
+                      start, end);
+      if (c.alpha() < 1) {
+        insertAttribute(list, pango_attr_foreground_alpha_new(colorUnits(c.alpha())), start, end);
+      }
+    }
+    if (a.underlineStyle) {
+      insertAttribute(list, pango_attr_underline_new(underlineFor(*a.underlineStyle)), start, end);
+    }
+    if (a.strikethroughStyle) {
+      insertAttribute(list,
+                      pango_attr_strikethrough_new(*a.strikethroughStyle != NSUnderlineStyle::None),
+                      start, end);
+    }
+    if (a.lineSpacing) source.lineSpacing = std::max(source.lineSpacing, *a.lineSpacing);
+    if (a.placeholder) {
+      const NSTextPlaceholder& p = *a.placeholder;
+      PangoRectangle box{0, -toUnits(p.ascent), toUnits(p.width), toUnits(p.ascent + p.descent)};
+      insertAttribute(list, pango_attr_shape_new(&box, &box), start, end);
+      // Each character of the run is a placeholder of its own.
+      for (std::size_t i = run.range.location; i < run.range.end(); ++i) {
+        const std::size_t offset = map.byteOffset(i);
+        if (source.placeholders.empty() || source.placeholders.back().byteOffset != offset) {
+          source.placeholders.push_back({offset, &p});
+        }
+      }
+    }
+  }
+  return source;
+}
+
+struct LineExtent {
+  PangoRectangle logical;  // layout coordinates
+  int baseline;
+};
+
+std::vector<LineExtent> lineExtents(PangoLayout* layout) {
+  std::vector<LineExtent> extents;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    LineExtent e{};
+    pango_layout_iter_get_line_extents(iter, nullptr, &e.logical);
+    e.baseline = pango_layout_iter_get_baseline(iter);
+    extents.push_back(e);
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return extents;
+}
+
+// Whether the character at `offset` of `line` is still shown as its box. An
+// ellipsis that replaced it takes the attributes of the text it hides, box
+// included, but is one glyph for several characters and not the box's width.
+bool placeholderShown(PangoLayoutLine* line, std::size_t offset, int boxWidth) {
+  for (GSList* r = line->runs; r; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    const auto start = static_cast<std::size_t>(run->item->offset);
+    if (offset < start || offset >= start + static_cast<std::size_t>(run->item->length)) continue;
+    if (run->glyphs->num_glyphs != run->item->num_chars) return false;
+    for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+      if (start + static_cast<std::size_t>(run->glyphs->log_clusters[g]) == offset) {
+        return run->glyphs->glyphs[g].geometry.width == boxWidth;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+// A line's width as drawn: its glyphs' advances. (Pango's logical extents
+// count a box for every character an ellipsis hides when it inherits one.)
+int lineWidth(PangoLayoutLine* line) {
+  int width = 0;
+  for (GSList* r = line->runs; r; r = r->next) {
+    width += pango_glyph_string_get_width(static_cast<PangoGlyphItem*>(r->data)->glyphs);
+  }
+  return width;
+}
+
+CGFloat alignedX(NSTextAlignment alignment, CGFloat containerWidth, CGFloat lineWidth) {
+  switch (alignment) {
+    case NSTextAlignment::Center:
+      return (containerWidth - lineWidth) / 2;
+    case NSTextAlignment::Right:
+      return containerWidth - lineWidth;
+    default:
+      return 0;
+  }
+}
+
+void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& options) {
+  impl.text = std::move(source.text);
+  impl.layout.reset(pango_layout_new(textengine::threadContext()));
+  PangoLayout* layout = impl.layout.get();
+  pango_layout_set_text(layout, impl.text.data(), static_cast<int>(impl.text.size()));
+  pango_layout_set_font_description(layout, source.font.get());
+  pango_layout_set_attributes(layout, source.attributes.get());
+  pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+  if (source.lineSpacing > 0) pango_layout_set_spacing(layout, toUnits(source.lineSpacing));
+
+  const NSLineBreakMode mode = options.lineBreakMode;
+  const int limit = std::max(0, options.numberOfLines);
+  const bool bounded = options.width > 0;
+  const bool wraps = mode == NSLineBreakMode::ByWordWrapping ||
+                     mode == NSLineBreakMode::ByCharWrapping || limit > 1;
+  if (bounded) {
+    if (wraps) {
+      pango_layout_set_width(layout, toUnits(options.width));
+      pango_layout_set_wrap(
+          layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+      if (options.alignment == NSTextAlignment::Justified) pango_layout_set_justify(layout, TRUE);
+    } else if (isTruncating(mode)) {
+      // One line a paragraph, each cut to the width.
+      pango_layout_set_width(layout, toUnits(options.width));
+      pango_layout_set_ellipsize(layout, ellipsizeFor(mode));
+      pango_layout_set_height(layout, -1);
+    } else {
+      impl.clipWidth = options.width;
+    }
+  }
+
+  auto extents = lineExtents(layout);
+  std::size_t shown = extents.size();
+  if (limit > 0) shown = std::min(shown, static_cast<std::size_t>(limit));
+  if (options.height > 0) {
+    std::size_t fit = 0;
+    while (fit < shown) {
+      const auto& r = extents[fit].logical;
+      if (toPoints(r.y + r.height) > options.height + 0.01) break;
+      ++fit;
+    }
+    shown = std::max<std::size_t>(1, fit);
+  }
+  if (shown < extents.size() && bounded && isTruncating(mode)) {
+    // Pango cuts the last line that fits a layout height, and only then.
+    const auto& last = extents[shown - 1].logical;
+    pango_layout_set_width(layout, toUnits(options.width));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_ellipsize(layout, ellipsizeFor(mode));
+    pango_layout_set_height(layout, last.y + last.height + last.height / 2);
+    extents = lineExtents(layout);
+    shown = std::min(shown, extents.size());
+  }
+
+  std::vector<CGFloat> widths;
+  CGFloat widest = 0;
+  for (std::size_t i = 0; i < shown; ++i) {
+    widths.push_back(
+        toPoints(lineWidth(pango_layout_get_line_readonly(layout, static_cast<int>(i)))));
+    widest = std::max(widest, widths.back());
+  }
+  const CGFloat container = bounded ? options.width : widest;
+  CGFloat bottom = 0;
+  for (std::size_t i = 0; i < shown; ++i) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, static_cast<int>(i));
+    PangoRectangle own;
+    pango_layout_line_get_extents(line, nullptr, &own);
+    const PangoRectangle& r = extents[i].logical;
+    const CGFloat width = widths[i];
+    const CGFloat x =
+        alignedX(options.alignment, container, std::min(width, container)) - toPoints(own.x);
+    impl.pangoLines.push_back(line);
+    impl.lineOrigins.push_back({x, toPoints(extents[i].baseline)});
+    impl.lines.push_back({{{x + toPoints(own.x), toPoints(r.y)}, {width, toPoints(r.height)}},
+                          toPoints(extents[i].baseline),
+                          static_cast<std::size_t>(line->start_index),
+                          static_cast<std::size_t>(line->length)});
+    bottom = toPoints(r.y + r.height);
+  }
+  impl.size = {impl.clipWidth > 0 ? std::min(widest, impl.clipWidth) : widest, bottom};
+
+  // Byte ranges became UTF-16 ranges only now, with one map for all lines.
+  const textengine::Utf16Map map(impl.text);
+  for (auto& line : impl.lines) {
+    const std::size_t start = map.utf16Index(line.location);
+    const std::size_t end = map.utf16Index(line.location + line.length);
+    line.location = start;
+    line.length = end - start;
+  }
+  for (const auto& at : source.placeholders) {
+    for (std::size_t i = 0; i < impl.pangoLines.size(); ++i) {
+      PangoLayoutLine* line = impl.pangoLines[i];
+      const auto start = static_cast<std::size_t>(line->start_index);
+      if (at.byteOffset < start || at.byteOffset >= start + static_cast<std::size_t>(line->length))
+        continue;
+      if (!placeholderShown(line, at.byteOffset, toUnits(at.placeholder->width))) break;
+      int x = 0;
+      pango_layout_line_index_to_x(line, static_cast<int>(at.byteOffset), FALSE, &x);
+      const NSTextPlaceholder& p = *at.placeholder;
+      const CGPoint origin = impl.lineOrigins[i];
+      impl.placeholders.push_back(
+          {p.name,
+           {{origin.x + toPoints(x), origin.y - p.ascent}, {p.width, p.ascent + p.descent}},
+           map.utf16Index(at.byteOffset)});
+      break;
+    }
+  }
+}
+
+CGFloat roundUp(CGFloat v) {
+  return std::ceil(v - 1e-6);
+}
+
+CGSize roundedSize(CGSize exact, CGSize constraint) {
+  CGSize size{roundUp(exact.width), roundUp(exact.height)};
+  if (constraint.width > 0 && exact.width <= constraint.width) {
+    size.width = std::min(size.width, constraint.width);
+  }
+  return size;
+}
+
+TextLayout::Options optionsFor(CGSize constraint, NSLineBreakMode mode, int numberOfLines) {
+  TextLayout::Options options;
+  options.width = constraint.width;
+  options.height = constraint.height;
+  options.lineBreakMode = mode;
+  options.numberOfLines = numberOfLines;
+  return options;
+}
+
+// What a measurement depends on; views into the caller's text for lookups,
+// into the cache's own copy for stored entries.
+struct MeasureKey {
+  std::string_view text;
+  std::string_view family;
+  bool bold;
+  CGFloat size;
+  CGSize constraint;
+  NSLineBreakMode mode;
+  int numberOfLines;
+
+  friend bool operator==(const MeasureKey&, const MeasureKey&) = default;
+};
+
+struct MeasureKeyHash {
+  std::size_t operator()(const MeasureKey& k) const {
+    std::size_t h = std::hash<std::string_view>()(k.text);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string_view>()(k.family));
+    mix(std::hash<double>()(k.size));
+    mix(std::hash<double>()(k.constraint.width));
+    mix(std::hash<double>()(k.constraint.height));
+    mix(static_cast<std::size_t>(k.mode) * 31 + static_cast<std::size_t>(k.numberOfLines) * 7 +
+        (k.bold ? 1 : 0));
+    return h;
+  }
+};
+
+// Measurements of the same text, font and bounds repeat all the time (a
+// table asks each row's height more than once); a bounded cache, least
+// recently used first out, shared by every thread.
+class MeasurementCache {
+ public:
+  static MeasurementCache& shared() {
+    static MeasurementCache cache;
+    return cache;
+  }
+
+  std::optional<CGSize> find(const MeasureKey& key) {
+    std::lock_guard lock(mutex_);
+    auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->size;
+  }
+
+  void store(const MeasureKey& key, CGSize size) {
+    std::lock_guard lock(mutex_);
+    if (index_.count(key)) return;
+    order_.push_front({std::string(key.text), std::string(key.family), key, size});
+    Entry& entry = order_.front();
+    entry.key.text = entry.text;  // the key now views the entry's own copies
+    entry.key.family = entry.family;
+    index_.emplace(entry.key, order_.begin());
+    if (order_.size() > kCapacity) {
+      index_.erase(order_.back().key);
+      order_.pop_back();
+    }
+  }
+
+ private:
+  struct Entry {
+    std::string text;
+    std::string family;
+    MeasureKey key;
+    CGSize size;
+  };
+  static constexpr std::size_t kCapacity = 4096;
+  std::mutex mutex_;
+  std::list<Entry> order_;  // nodes never move, so keys may view into them
+  std::unordered_map<MeasureKey, std::list<Entry>::iterator, MeasureKeyHash> index_;
+};
+
+}  // namespace
+
+TextLayout::TextLayout(std::string_view text, const UIFont& font, const Options& options)
+    : impl_(std::make_unique<Impl>()) {
+  layOut(*impl_, plainSource(text, font), options);
+}
+
+TextLayout::TextLayout(const NSAttributedString& text, const Options& options, const UIFont* font)
+    : impl_(std::make_unique<Impl>()) {
+  layOut(*impl_, attributedSource(text, font), options);
+}
+
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(TextLayout&&) noexcept = default;
+TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+
+CGSize TextLayout::size() const {
+  return impl_->size;
+}
+const std::vector<TextLine>& TextLayout::lines() const {
+  return impl_->lines;
+}
+const std::vector<TextPlaceholderBox>& TextLayout::placeholders() const {
+  return impl_->placeholders;
+}
+const std::string& TextLayout::text() const {
+  return impl_->text;
+}
+
+std::optional<std::size_t> TextLayout::characterIndexAtPoint(CGPoint point) const {
+  const auto& lines = impl_->lines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const CGRect& frame = lines[i].frame;
+    const CGFloat top = frame.minY();
+    // The gap between two lines belongs to the upper one.
+    const CGFloat bottom = i + 1 < lines.size() ? lines[i + 1].frame.minY() : frame.maxY();
+    if (point.y < top || point.y >= bottom) continue;
+    if (point.x < frame.minX() || point.x >= frame.maxX()) return std::nullopt;
+    int index = 0;
+    int trailing = 0;
+    const int x = toUnits(point.x - impl_->lineOrigins[i].x);
+    pango_layout_line_x_to_index(impl_->pangoLines[i], x, &index, &trailing);
+    return textengine::Utf16Map(impl_->text).utf16Index(static_cast<std::size_t>(index));
+  }
+  return std::nullopt;
+}
+
+CGSize sizeOfText(std::string_view text, const UIFont& font) {
+  return boundingSizeOfText(text, font, CGSizeZero, NSLineBreakMode::ByWordWrapping, 0);
+}
+
+CGSize boundingSizeOfText(std::string_view text, const UIFont& font, CGSize constraint,
+                          NSLineBreakMode mode, int numberOfLines) {
+  if (text.empty()) return CGSizeZero;
+  const MeasureKey key{text, font.familyName(), font.isBold(), font.pointSize(), constraint,
+                       mode, numberOfLines};
+  if (auto cached = MeasurementCache::shared().find(key)) return *cached;
+  const TextLayout layout(text, font, optionsFor(constraint, mode, numberOfLines));
+  const CGSize size = roundedSize(layout.size(), constraint);
+  MeasurementCache::shared().store(key, size);
+  return size;
+}
+
+CGSize boundingSizeOfAttributedText(const NSAttributedString& text, CGSize constraint,
+                                    NSLineBreakMode mode, int numberOfLines, const UIFont* font) {
+  if (text.length() == 0) return CGSizeZero;
+  const TextLayout layout(text, optionsFor(constraint, mode, numberOfLines), font);
+  return roundedSize(layout.size(), constraint);
+}
+
+}  // namespace platform

@@ -1,0 +1,298 @@
+#include "platform/graphics/UIImage.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/ImageStorage.h"
+
+namespace fs = std::filesystem;
+
+// ---- storage -------------------------------------------------------------
+
+UIImage::Storage::Storage(int w, int h, std::vector<std::uint8_t> rgba)
+    : pixels(std::move(rgba)), width(w), height(h) {}
+
+UIImage::Storage::~Storage() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+cairo_surface_t* UIImage::Storage::surface() const {
+  std::call_once(once_, [this] {
+    surface_ =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
+    cairo_surface_flush(surface_);
+    platform::image::rgbaToCairo(pixels.data(), width, height,
+                                 cairo_image_surface_get_data(surface_),
+                                 cairo_image_surface_get_stride(surface_));
+    cairo_surface_mark_dirty(surface_);
+  });
+  return surface_;
+}
+
+namespace platform::image {
+
+void rgbaToCairo(const std::uint8_t* rgba, int width, int height, unsigned char* data, int stride) {
+  if (!data) return;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x, in += 4) {
+      row[x] = (std::uint32_t{in[3]} << 24) | (std::uint32_t{in[0]} << 16) |
+               (std::uint32_t{in[1]} << 8) | std::uint32_t{in[2]};
+    }
+  }
+}
+
+void cairoToRgba(const unsigned char* data, int stride, int width, int height, bool opaque,
+                 std::uint8_t* rgba) {
+  for (int y = 0; y < height; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    std::uint8_t* out = rgba + static_cast<std::ptrdiff_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x, out += 4) {
+      const std::uint32_t p = row[x];
+      out[0] = static_cast<std::uint8_t>(p >> 16);
+      out[1] = static_cast<std::uint8_t>(p >> 8);
+      out[2] = static_cast<std::uint8_t>(p);
+      out[3] = opaque ? 255 : static_cast<std::uint8_t>(p >> 24);
+    }
+  }
+}
+
+}  // namespace platform::image
+
+// ---- the image -----------------------------------------------------------
+
+namespace {
+
+CGFloat validScale(CGFloat scale) {
+  return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
+
+std::vector<std::uint8_t> sized(int width, int height, std::vector<std::uint8_t> pixels) {
+  pixels.resize(static_cast<std::size_t>(std::max(0, width)) * std::max(0, height) * 4, 0);
+  return pixels;
+}
+
+}  // namespace
+
+UIImage::UIImage(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels, CGFloat scale,
+                 UIImageOrientation orientation)
+    : pixelWidth_(std::max(0, pixelWidth)),
+      pixelHeight_(std::max(0, pixelHeight)),
+      storage_(std::make_shared<Storage>(pixelWidth_, pixelHeight_,
+                                         sized(pixelWidth_, pixelHeight_, std::move(pixels)))),
+      scale_(validScale(scale)),
+      orientation_(orientation) {}
+
+UIImage::UIImage(PrivateTag, std::shared_ptr<Storage> storage, CGFloat scale,
+                 UIImageOrientation orientation)
+    : pixelWidth_(storage->width),
+      pixelHeight_(storage->height),
+      storage_(std::move(storage)),
+      scale_(validScale(scale)),
+      orientation_(orientation) {}
+
+CGSize UIImage::size() const {
+  return {pixelWidth_ / scale_, pixelHeight_ / scale_};
+}
+
+const std::vector<std::uint8_t>& UIImage::pixels() const {
+  return storage_->pixels;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes, CGFloat scale) {
+  ImageDecoder decoder(scale);
+  if (!decoder.feed(bytes)) return nullptr;
+  return decoder.finish();
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithImage(const UIImage& image, CGFloat scale,
+                                                 UIImageOrientation orientation) {
+  return std::make_shared<UIImage>(PrivateTag(), image.storage_, scale, orientation);
+}
+
+std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(UIEdgeInsets capInsets,
+                                                              UIImageResizingMode mode) const {
+  auto image = std::make_shared<UIImage>(PrivateTag(), storage_, scale_, orientation_);
+  image->capInsets_ = capInsets;
+  image->resizingMode_ = mode;
+  image->resizable_ = true;
+  return image;
+}
+
+std::shared_ptr<UIImage> UIImage::stretchableImageWithLeftCapWidth(int leftCapWidth,
+                                                                   int topCapHeight) const {
+  const CGSize points = size();
+  UIEdgeInsets caps;
+  if (leftCapWidth > 0) {
+    caps.left = leftCapWidth;
+    caps.right = std::max<CGFloat>(0, points.width - leftCapWidth - 1);
+  }
+  if (topCapHeight > 0) {
+    caps.top = topCapHeight;
+    caps.bottom = std::max<CGFloat>(0, points.height - topCapHeight - 1);
+  }
+  return resizableImageWithCapInsets(caps, UIImageResizingMode::Stretch);
+}
+
+// ---- named pictures --------------------------------------------------------
+
+namespace {
+
+std::string withScaleSuffix(const std::string& stem, const std::string& extension, int scale) {
+  return stem + "@" + std::to_string(scale) + "x" + extension;
+}
+
+// The files to try for `name`, best first, with the scale each one has.
+std::vector<std::pair<std::string, CGFloat>> candidatesFor(const std::string& name,
+                                                           CGFloat screenScale) {
+  std::string stem = name;
+  std::string extension = ".png";
+  const auto slash = name.find_last_of('/');
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    stem = name.substr(0, dot);
+    extension = name.substr(dot);
+  }
+  std::vector<std::pair<std::string, CGFloat>> files;
+  for (int scale : {3, 2}) {
+    const std::string marker = "@" + std::to_string(scale) + "x";
+    if (stem.size() > marker.size() && stem.ends_with(marker)) {
+      files.emplace_back(stem + extension, scale);
+      return files;
+    }
+  }
+  // The file for the screen's scale first, the other one when it is missing.
+  if (screenScale >= 2) {
+    files.emplace_back(withScaleSuffix(stem, extension, 2), 2);
+    files.emplace_back(stem + extension, 1);
+  } else {
+    files.emplace_back(stem + extension, 1);
+    files.emplace_back(withScaleSuffix(stem, extension, 2), 2);
+  }
+  return files;
+}
+
+struct NamedCache {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<UIImage>> images;
+};
+
+NamedCache& namedCache() {
+  static NamedCache cache;
+  return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
+  if (name.empty()) return nullptr;
+  const fs::path folder = platform::AppFolders::resources();
+  const CGFloat screenScale = platform::Settings::shared().screenScale();
+  const std::string key = folder.string() + '\n' + std::to_string(screenScale) + '\n' + name;
+  NamedCache& cache = namedCache();
+  {
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.images.find(key); it != cache.images.end()) return it->second;
+  }
+  for (const auto& [file, scale] : candidatesFor(name, screenScale)) {
+    std::string bytes;
+    if (!platform::readFile(folder / file, bytes)) continue;
+    auto image = imageWithData(bytes, scale);
+    if (!image) {
+      platform::log("imageNamed: not a picture: " + file);
+      continue;
+    }
+    std::lock_guard lock(cache.mutex);
+    return cache.images.try_emplace(key, std::move(image)).first->second;
+  }
+  return nullptr;
+}
+
+// ---- encoding --------------------------------------------------------------
+
+namespace {
+
+struct PixbufUnref {
+  void operator()(GdkPixbuf* p) const { g_object_unref(p); }
+};
+using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufUnref>;
+
+// gdk-pixbuf wants straight colour; JPEG has no alpha, so its pixels stay as
+// they are premultiplied, which is the picture over black.
+PixbufPtr pixbufOf(const UIImage& image, bool keepAlpha) {
+  const int width = image.pixelWidth();
+  const int height = image.pixelHeight();
+  if (width <= 0 || height <= 0) return nullptr;
+  PixbufPtr pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, keepAlpha, 8, width, height));
+  if (!pixbuf) return nullptr;
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
+  guint8* data = gdk_pixbuf_get_pixels(pixbuf.get());
+  const std::uint8_t* in = image.pixels().data();
+  for (int y = 0; y < height; ++y) {
+    guint8* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, in += 4, out += channels) {
+      const unsigned a = in[3];
+      if (keepAlpha) {
+        for (int c = 0; c < 3; ++c) {
+          out[c] = a == 0 ? 0 : static_cast<guint8>(std::min(255u, (in[c] * 255u + a / 2) / a));
+        }
+        out[3] = static_cast<guint8>(a);
+      } else {
+        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+      }
+    }
+  }
+  return pixbuf;
+}
+
+std::string save(GdkPixbuf* pixbuf, const char* type, const char* optionKey,
+                 const char* optionValue) {
+  if (!pixbuf) return {};
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  const gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, optionKey,
+                                                   optionValue, static_cast<const char*>(nullptr));
+  if (!saved) {
+    platform::log(std::string("image encoding failed: ") + (error ? error->message : type));
+    if (error) g_error_free(error);
+    return {};
+  }
+  std::string bytes(buffer, size);
+  g_free(buffer);
+  return bytes;
+}
+
+}  // namespace
+
+std::string UIImageJPEGRepresentation(const UIImage& image, CGFloat compressionQuality) {
+  const long quality = std::lround(std::clamp(compressionQuality, 0.0, 1.0) * 100);
+  const std::string value = std::to_string(std::max(1L, quality));
+  return save(pixbufOf(image, false).get(), "jpeg", "quality", value.c_str());
+}
+
+std::string UIImagePNGRepresentation(const UIImage& image) {
+  return save(pixbufOf(image, true).get(), "png", nullptr, nullptr);
+}
+
+namespace platform {
+
+bool writePNG(const UIImage& image, const fs::path& path) {
+  const std::string bytes = UIImagePNGRepresentation(image);
+  if (bytes.empty()) return false;
+  return writeFileAtomically(path, bytes);
+}
+
+}  // namespace platform

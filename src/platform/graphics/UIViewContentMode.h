@@ -1,0 +1,34 @@
+// UIViewContentMode: how content of one size is placed in a rect of another,
+// with the phone's values, and the rect each mode gives. Image views and
+// image drawing use it.
+//
+// Plain values and a pure function; any thread.
+#pragma once
+
+#include "platform/graphics/Geometry.h"
+
+enum class UIViewContentMode : int {
+  ScaleToFill = 0,
+  ScaleAspectFit = 1,
+  ScaleAspectFill = 2,
+  Redraw = 3,
+  Center = 4,
+  Top = 5,
+  Bottom = 6,
+  Left = 7,
+  Right = 8,
+  TopLeft = 9,
+  TopRight = 10,
+  BottomLeft = 11,
+  BottomRight = 12,
+};
+
+namespace platform {
+
+// Where content of `contentSize` goes within `bounds` under `mode`; it may
+// reach outside `bounds` (aspect fill, or content larger than the bounds),
+// and clipping is the caller's choice. Redraw fills like ScaleToFill; empty
+// content under an aspect mode gives an empty rect at the centre.
+CGRect rectForContentMode(UIViewContentMode mode, CGSize contentSize, const CGRect& bounds);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// NSRange: a run of text counted in UTF-16 units, as the app's text
+// delegates and attributed strings count it. The same type as the
+// attributed string's ranges, so the two mix freely.
+//
+// A plain value; any thread.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/graphics/NSAttributedString.h"
+
+using NSRange = NSAttributedString::Range;
+
+inline NSRange NSMakeRange(std::size_t location, std::size_t length) {
+  return {location, length};
+}
+inline std::size_t NSMaxRange(const NSRange& range) {
+  return range.location + range.length;
+}

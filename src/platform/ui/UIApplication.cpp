@@ -1,0 +1,232 @@
+#include "platform/ui/UIApplication.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+// The scheme of an address, lower-cased; empty when it has none.
+std::string schemeOf(std::string_view url) {
+  const auto colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string scheme(url.substr(0, colon));
+  for (char& c : scheme) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    if (!letter && !other) return {};
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return scheme;
+}
+
+// Addresses may carry credentials before the host and tokens in the query;
+// the log keeps neither.
+void logOpenedURL(const std::string& url) {
+  std::string shown = url.substr(0, url.find_first_of("?#"));
+  const auto hostStart = shown.find("://");
+  if (hostStart != std::string::npos) {
+    const auto authorityEnd = shown.find('/', hostStart + 3);
+    const auto at = shown.rfind('@', authorityEnd);
+    if (at != std::string::npos && at > hostStart) shown.erase(hostStart + 3, at - hostStart - 2);
+  }
+  platform::log("openURL: " + shown + (shown.size() < url.size() ? " …" : ""));
+}
+
+}  // namespace
+
+// --- the delegate's defaults ----------------------------------------------
+
+bool UIApplicationDelegate::didFinishLaunchingWithOptions(UIApplication&, const nlohmann::json&) {
+  return true;
+}
+void UIApplicationDelegate::didRegisterForRemoteNotificationsWithDeviceToken(
+    UIApplication&, const std::vector<std::uint8_t>&) {}
+void UIApplicationDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&,
+                                                                             const std::string&) {}
+void UIApplicationDelegate::didReceiveRemoteNotification(UIApplication&, const nlohmann::json&) {}
+bool UIApplicationDelegate::openURL(UIApplication&, const std::string&, const std::string&,
+                                    const nlohmann::json&) {
+  return false;
+}
+
+// --- the application ------------------------------------------------------
+
+std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
+  static const auto application = std::make_shared<UIApplication>();
+  return application;
+}
+
+UIApplication::UIApplication() = default;
+UIApplication::~UIApplication() = default;
+
+void UIApplication::setDelegate(std::shared_ptr<UIApplicationDelegate> delegate) {
+  delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<UIResponder> UIApplication::nextResponder() const {
+  return std::dynamic_pointer_cast<UIResponder>(delegate_);
+}
+
+void UIApplication::post(std::string_view name) {
+  NSNotificationCenter::defaultCenter().postNotificationName(name, sharedSelf());
+}
+
+bool UIApplication::launchWithOptions(const nlohmann::json& options) {
+  auto keep = delegate_;
+  const bool handled = keep ? keep->didFinishLaunchingWithOptions(*this, options) : true;
+  if (options.is_object() && !options.empty()) {
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        UIApplicationDidFinishLaunchingNotification, sharedSelf(), options);
+  } else {
+    post(UIApplicationDidFinishLaunchingNotification);
+  }
+  becomeActive();
+  return handled;
+}
+
+void UIApplication::becomeActive() {
+  if (state_ == UIApplicationState::Active) return;
+  state_ = UIApplicationState::Active;
+  if (auto keep = delegate_) keep->applicationDidBecomeActive(*this);
+  post(UIApplicationDidBecomeActiveNotification);
+}
+
+void UIApplication::resignActive() {
+  if (state_ != UIApplicationState::Active) return;
+  state_ = UIApplicationState::Inactive;
+  if (auto keep = delegate_) keep->applicationWillResignActive(*this);
+  post(UIApplicationWillResignActiveNotification);
+}
+
+void UIApplication::enterBackground() {
+  if (state_ == UIApplicationState::Background) return;
+  resignActive();
+  state_ = UIApplicationState::Background;
+  if (auto keep = delegate_) keep->applicationDidEnterBackground(*this);
+  post(UIApplicationDidEnterBackgroundNotification);
+}
+
+void UIApplication::enterForeground() {
+  if (state_ != UIApplicationState::Background) return;
+  state_ = UIApplicationState::Inactive;
+  if (auto keep = delegate_) keep->applicationWillEnterForeground(*this);
+  post(UIApplicationWillEnterForegroundNotification);
+  becomeActive();
+}
+
+void UIApplication::terminate() {
+  if (auto keep = delegate_) keep->applicationWillTerminate(*this);
+  post(UIApplicationWillTerminateNotification);
+}
+
+void UIApplication::receiveMemoryWarning() {
+  if (auto keep = delegate_) keep->applicationDidReceiveMemoryWarning(*this);
+  post(UIApplicationDidReceiveMemoryWarningNotification);
+}
+
+void UIApplication::deliverRemoteNotification(const nlohmann::json& userInfo) {
+  if (auto keep = delegate_) keep->didReceiveRemoteNotification(*this, userInfo);
+}
+
+bool UIApplication::deliverOpenURL(const std::string& url, const std::string& sourceApplication,
+                                   const nlohmann::json& annotation) {
+  auto keep = delegate_;
+  return keep && keep->openURL(*this, url, sourceApplication, annotation);
+}
+
+void UIApplication::registerForRemoteNotifications() {
+  remoteNotificationsRequested_ = true;
+}
+
+void UIApplication::deliverDeviceToken(const std::vector<std::uint8_t>& token) {
+  if (auto keep = delegate_) keep->didRegisterForRemoteNotificationsWithDeviceToken(*this, token);
+}
+
+void UIApplication::failToRegisterForRemoteNotifications(const std::string& error) {
+  if (auto keep = delegate_) keep->didFailToRegisterForRemoteNotificationsWithError(*this, error);
+}
+
+// --- windows --------------------------------------------------------------
+
+void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
+  if (!window) return;
+  registerWindow(window);
+  keyWindow_ = window;
+}
+
+void UIApplication::registerWindow(const std::shared_ptr<UIWindow>& window) {
+  if (!window) return;
+  std::erase_if(windows_, [](const auto& weak) { return weak.expired(); });
+  for (const auto& weak : windows_) {
+    if (weak.lock() == window) return;
+  }
+  windows_.push_back(window);
+}
+
+std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
+  std::vector<std::shared_ptr<UIWindow>> live;
+  for (const auto& weak : windows_) {
+    if (auto w = weak.lock()) live.push_back(std::move(w));
+  }
+  std::stable_sort(live.begin(), live.end(), [](const auto& a, const auto& b) {
+    return a->windowLevel() < b->windowLevel();
+  });
+  return live;
+}
+
+// --- opening other apps ---------------------------------------------------
+
+bool UIApplication::canOpenURL(const std::string& url) const {
+  const std::string scheme = schemeOf(url);
+  return scheme == "http" || scheme == "https";
+}
+
+bool UIApplication::openURL(const std::string& url) {
+  if (!canOpenURL(url)) return false;
+  openedURLs_.push_back(url);
+  if (urlHandler_) {
+    urlHandler_(url);
+  } else {
+    logOpenedURL(url);
+  }
+  return true;
+}
+
+void UIApplication::setURLHandler(URLHandler handler) {
+  urlHandler_ = std::move(handler);
+}
+
+// --- chrome ---------------------------------------------------------------
+
+void UIApplication::setStatusBarHidden(bool hidden, bool) {
+  statusBarHidden_ = hidden;
+}
+
+void UIApplication::setStatusBarStyle(UIStatusBarStyle style, bool) {
+  statusBarStyle_ = style;
+}
+
+CGRect UIApplication::statusBarFrame() const {
+  if (statusBarHidden_) return CGRectZero;
+  return {{0, 0}, {UIScreen::mainScreen()->bounds().size.width, 20}};
+}
+
+void UIApplication::resetForTesting() {
+  delegate_.reset();
+  state_ = UIApplicationState::Inactive;
+  keyWindow_.reset();
+  windows_.clear();
+  urlHandler_ = nullptr;
+  openedURLs_.clear();
+  badgeNumber_ = 0;
+  networkActivityIndicatorVisible_ = false;
+  statusBarHidden_ = false;
+  statusBarStyle_ = UIStatusBarStyle::Default;
+  remoteNotificationsRequested_ = false;
+}

@@ -1,0 +1,38 @@
+// UIApplicationDelegate: the app's answers to the application's life-cycle
+// events. Every function does nothing by default. The app's delegate
+// usually also derives from UIResponder, which puts it at the end of the
+// responder chain.
+//
+// Ownership: the application keeps its delegate for as long as it is set.
+// Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+class UIApplication;
+
+class UIApplicationDelegate {
+ public:
+  virtual ~UIApplicationDelegate() = default;
+
+  virtual bool didFinishLaunchingWithOptions(UIApplication&, const nlohmann::json& options);
+  virtual void applicationDidBecomeActive(UIApplication&) {}
+  virtual void applicationWillResignActive(UIApplication&) {}
+  virtual void applicationDidEnterBackground(UIApplication&) {}
+  virtual void applicationWillEnterForeground(UIApplication&) {}
+  virtual void applicationWillTerminate(UIApplication&) {}
+  virtual void applicationDidReceiveMemoryWarning(UIApplication&) {}
+  virtual void didRegisterForRemoteNotificationsWithDeviceToken(
+      UIApplication&, const std::vector<std::uint8_t>& deviceToken);
+  virtual void didFailToRegisterForRemoteNotificationsWithError(UIApplication&,
+                                                                const std::string& error);
+  virtual void didReceiveRemoteNotification(UIApplication&, const nlohmann::json& userInfo);
+  // Another app (a payment client) opens this one with an address; true
+  // when the app handled it.
+  virtual bool openURL(UIApplication&, const std::string& url, const std::string& sourceApplication,
+                       const nlohmann::json& annotation);
+};

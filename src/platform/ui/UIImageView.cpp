@@ -1,0 +1,78 @@
+#include "platform/ui/UIImageView.h"
+
+#include <algorithm>
+
+#include "platform/graphics/UIImage.h"
+
+UIImageView::UIImageView() : UIImageView(CGRectZero) {}
+
+UIImageView::UIImageView(const CGRect& frame) : UIView(frame) {
+  setUserInteractionEnabled(false);
+  setOpaque(false);
+}
+
+UIImageView::UIImageView(std::shared_ptr<UIImage> image, std::shared_ptr<UIImage> highlightedImage)
+    : UIImageView(CGRectZero) {
+  image_ = std::move(image);
+  highlightedImage_ = std::move(highlightedImage);
+  if (image_) setFrame({{0, 0}, image_->size()});
+}
+
+UIImageView::~UIImageView() = default;
+
+void UIImageView::setImage(std::shared_ptr<UIImage> image) {
+  if (image == image_) return;
+  image_ = std::move(image);
+  setNeedsDisplay();
+  if (auto parent = superview()) parent->setNeedsLayout();
+}
+
+void UIImageView::setHighlightedImage(std::shared_ptr<UIImage> image) {
+  highlightedImage_ = std::move(image);
+  setNeedsDisplay();
+}
+
+void UIImageView::setHighlighted(bool highlighted) {
+  highlighted_ = highlighted;
+  setNeedsDisplay();
+}
+
+std::shared_ptr<UIImage> UIImageView::displayedImage() const {
+  if (highlighted_ && highlightedImage_) return highlightedImage_;
+  return image_;
+}
+
+CGSize UIImageView::sizeThatFits(CGSize) const {
+  auto image = displayedImage();
+  return image ? image->size() : CGSizeZero;
+}
+
+CGRect UIImageView::imageRect() const {
+  const CGRect b = bounds();
+  auto image = displayedImage();
+  if (!image) return b;
+  const CGSize s = image->size();
+  using M = UIViewContentMode;
+  switch (contentMode()) {
+    case M::ScaleToFill:
+    case M::Redraw:
+      return b;
+    case M::ScaleAspectFit:
+    case M::ScaleAspectFill: {
+      if (s.width <= 0 || s.height <= 0) return b;
+      const CGFloat sx = b.width() / s.width, sy = b.height() / s.height;
+      const CGFloat k = contentMode() == M::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+      const CGSize fitted{s.width * k, s.height * k};
+      return {{b.midX() - fitted.width / 2, b.midY() - fitted.height / 2}, fitted};
+    }
+    default:
+      break;
+  }
+  CGFloat x = b.midX() - s.width / 2, y = b.midY() - s.height / 2;
+  const M m = contentMode();
+  if (m == M::Left || m == M::TopLeft || m == M::BottomLeft) x = b.minX();
+  if (m == M::Right || m == M::TopRight || m == M::BottomRight) x = b.maxX() - s.width;
+  if (m == M::Top || m == M::TopLeft || m == M::TopRight) y = b.minY();
+  if (m == M::Bottom || m == M::BottomLeft || m == M::BottomRight) y = b.maxY() - s.height;
+  return {{x, y}, s};
+}

@@ -1,0 +1,54 @@
+// UIPageControl: a row of dots, one per page, the current one brighter.
+//
+// The dots are the control's subviews, image views in page order, centred
+// in the bounds; a dot with no image shows as a circle of the indicator
+// tint. Callers that want pictures for dots give the dot views images (the
+// control then leaves those dots' colours alone). A tap on the left or
+// right half moves one page back or forward and sends value-changed.
+//
+// Ownership: shared like any view; it owns its dots. Thread: main.
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/UIControl.h"
+
+class UIImageView;
+
+class UIPageControl : public UIControl {
+ public:
+  UIPageControl();
+  explicit UIPageControl(const CGRect& frame);
+  ~UIPageControl() override;
+
+  int numberOfPages() const { return numberOfPages_; }
+  void setNumberOfPages(int pages);
+  // Kept within 0 … numberOfPages - 1.
+  int currentPage() const { return currentPage_; }
+  void setCurrentPage(int page);
+  bool hidesForSinglePage() const { return hidesForSinglePage_; }
+  void setHidesForSinglePage(bool hides);
+  // Defaults: white at 20 % and white.
+  std::shared_ptr<UIColor> pageIndicatorTintColor() const;
+  void setPageIndicatorTintColor(std::shared_ptr<UIColor> color);
+  std::shared_ptr<UIColor> currentPageIndicatorTintColor() const;
+  void setCurrentPageIndicatorTintColor(std::shared_ptr<UIColor> color);
+
+  // The size the dots of `pages` pages need.
+  CGSize sizeForNumberOfPages(int pages) const;
+  CGSize sizeThatFits(CGSize size) const override;
+  void layoutSubviews() override;
+
+ protected:
+  void didTapInside(const UITouch& touch) override;
+
+ private:
+  void syncDots();
+  void colourDots();
+
+  int numberOfPages_ = 0;
+  int currentPage_ = 0;
+  bool hidesForSinglePage_ = false;
+  std::shared_ptr<UIColor> pageIndicatorTintColor_;
+  std::shared_ptr<UIColor> currentPageIndicatorTintColor_;
+};

@@ -1,0 +1,24 @@
+#include "platform/ui/UIScreen.h"
+
+#include "platform/foundation/Settings.h"
+#include "platform/ui/UIApplication.h"
+
+std::shared_ptr<UIScreen> UIScreen::mainScreen() {
+  static const auto screen = std::make_shared<UIScreen>();
+  return screen;
+}
+
+CGRect UIScreen::bounds() const {
+  const auto& settings = platform::Settings::shared();
+  return {{0, 0}, {settings.screenWidth(), settings.screenHeight()}};
+}
+
+CGFloat UIScreen::scale() const {
+  return platform::Settings::shared().screenScale();
+}
+
+CGRect UIScreen::applicationFrame() const {
+  const CGRect screen = bounds();
+  const CGFloat bar = UIApplication::sharedApplication()->statusBarFrame().size.height;
+  return {{0, bar}, {screen.size.width, screen.size.height - bar}};
+}

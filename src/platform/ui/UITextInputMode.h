@@ -1,0 +1,28 @@
+// UITextInputMode: the keyboard language in use. The desktop shell or the UI
+// driver sets the current language (for example "zh-Hans" while typing
+// Chinese through an input method); text inputs report it, and the app
+// checks it to leave an unfinished composition alone.
+//
+// Ownership: one shared current mode, replaced when the language changes.
+// Thread: main.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/NSObject.h"
+
+class UITextInputMode : public NSObject {
+ public:
+  explicit UITextInputMode(std::string primaryLanguage);
+
+  // A language tag such as "en-US" or "zh-Hans".
+  const std::string& primaryLanguage() const { return primaryLanguage_; }
+
+  static std::shared_ptr<UITextInputMode> currentInputMode();
+  // Default "en-US".
+  static void setCurrentPrimaryLanguage(std::string language);
+
+ private:
+  std::string primaryLanguage_;
+};

@@ -1,0 +1,184 @@
+#include "platform/ui/UITextView.h"
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/UITextInputMode.h"
+
+namespace {
+
+// Each line of text keeps this much space on its left and right.
+constexpr CGFloat kLineFragmentPadding = 5;
+
+std::string dropLastCharacter(const std::string& utf8) {
+  std::size_t end = utf8.size();
+  while (end > 0 && (static_cast<unsigned char>(utf8[end - 1]) & 0xC0) == 0x80) --end;
+  return utf8.substr(0, end > 0 ? end - 1 : 0);
+}
+
+}  // namespace
+
+UITextView::UITextView() : UITextView(CGRectZero) {}
+
+UITextView::UITextView(const CGRect& frame)
+    : UIView(frame), font_(UIFont::systemFontOfSize(12)), textColor_(UIColor::blackColor()) {}
+
+UITextView::~UITextView() = default;
+
+void UITextView::setText(std::string text) {
+  editing_.text = std::move(text);
+  editing_.marked.reset();
+  setNeedsDisplay();
+}
+
+void UITextView::setFont(std::shared_ptr<UIFont> font) {
+  font_ = font ? std::move(font) : UIFont::systemFontOfSize(12);
+  setNeedsDisplay();
+}
+
+void UITextView::setTextColor(std::shared_ptr<UIColor> color) {
+  textColor_ = color ? std::move(color) : UIColor::blackColor();
+  setNeedsDisplay();
+}
+
+void UITextView::setTextAlignment(NSTextAlignment alignment) {
+  textAlignment_ = alignment;
+  setNeedsDisplay();
+}
+
+void UITextView::setEditable(bool editable) {
+  editable_ = editable;
+  if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+void UITextView::setTextContainerInset(UIEdgeInsets inset) {
+  textContainerInset_ = inset;
+  setNeedsDisplay();
+}
+
+std::shared_ptr<UITextInputMode> UITextView::textInputMode() const {
+  return UITextInputMode::currentInputMode();
+}
+
+bool UITextView::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (!window()) return UIView::becomeFirstResponder();
+  auto keepAlive = sharedSelf();
+  if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this).value_or(true)) {
+    return false;
+  }
+  if (!UIView::becomeFirstResponder()) return false;
+  isEditing_ = true;
+  if (auto d = delegate()) d->textViewDidBeginEditing(*this);
+  NSNotificationCenter::defaultCenter().postNotificationName(
+      UITextViewTextDidBeginEditingNotification, keepAlive);
+  setNeedsDisplay();
+  return true;
+}
+
+bool UITextView::resignFirstResponder() {
+  if (!isFirstResponder()) return UIView::resignFirstResponder();
+  auto keepAlive = sharedSelf();
+  if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this).value_or(true)) {
+    return false;
+  }
+  return UIView::resignFirstResponder();
+}
+
+void UITextView::dropFirstResponderStatus() {
+  UIView::dropFirstResponderStatus();
+  if (!isEditing_) return;
+  auto keepAlive = sharedSelf();
+  isEditing_ = false;
+  editing_.marked.reset();
+  if (auto d = delegate()) d->textViewDidEndEditing(*this);
+  NSNotificationCenter::defaultCenter().postNotificationName(
+      UITextViewTextDidEndEditingNotification, keepAlive);
+  setNeedsDisplay();
+}
+
+bool UITextView::askShouldChange(NSRange range, const std::string& replacement) {
+  auto d = delegate();
+  return !d || d->shouldChangeTextInRange(*this, range, replacement).value_or(true);
+}
+
+void UITextView::userChangedText() {
+  auto keepAlive = sharedSelf();
+  setNeedsDisplay();
+  if (auto d = delegate()) d->textViewDidChange(*this);
+  NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification,
+                                                             keepAlive);
+}
+
+void UITextView::insertText(const std::string& text) {
+  if (!isEditing_ || text.empty()) return;
+  auto keepAlive = sharedSelf();
+  const NSRange range = editing_.insertionRange();
+  if (!askShouldChange(range, text)) return;
+  editing_.text = editing_.replacing(range, text);
+  editing_.marked.reset();
+  userChangedText();
+}
+
+void UITextView::deleteBackward() {
+  if (!isEditing_) return;
+  auto keepAlive = sharedSelf();
+  if (editing_.marked) {
+    const auto composing = platform::text::utf16Substring(editing_.text, editing_.marked->location,
+                                                          editing_.marked->length);
+    editing_.compose(dropLastCharacter(composing));
+    userChangedText();
+    return;
+  }
+  const NSRange range = editing_.lastCharacterRange();
+  if (range.length == 0) return;
+  if (!askShouldChange(range, "")) return;
+  editing_.text = editing_.replacing(range, "");
+  userChangedText();
+}
+
+void UITextView::setMarkedText(const std::string& text) {
+  if (!isEditing_) return;
+  editing_.compose(text);
+  userChangedText();
+}
+
+void UITextView::unmarkText() {
+  editing_.marked.reset();
+  setNeedsDisplay();
+}
+
+CGSize UITextView::sizeThatFits(CGSize size) const {
+  const CGFloat extraWidth =
+      textContainerInset_.left + textContainerInset_.right + 2 * kLineFragmentPadding;
+  const CGFloat extraHeight = textContainerInset_.top + textContainerInset_.bottom;
+  const CGFloat width = size.width > 0 ? std::max<CGFloat>(1, size.width - extraWidth) : 0;
+  // An empty view is still one line tall, for the caret.
+  const CGSize text =
+      platform::boundingSizeOfText(editing_.text.empty() ? " " : editing_.text, *font_, {width, 0});
+  const CGFloat usedWidth = editing_.text.empty() ? 0 : text.width;
+  return {size.width > 0 ? size.width : usedWidth + extraWidth, text.height + extraHeight};
+}
+
+void UITextView::touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) {
+  if (!editable_) UIView::touchesBegan(touches, event);
+}
+
+void UITextView::touchesMoved(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) {
+  if (!editable_) UIView::touchesMoved(touches, event);
+}
+
+void UITextView::touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) {
+  if (!editable_) {
+    UIView::touchesEnded(touches, event);
+    return;
+  }
+  if (!isFirstResponder()) becomeFirstResponder();
+}
+
+void UITextView::touchesCancelled(const UITouchSet& touches,
+                                  const std::shared_ptr<UIEvent>& event) {
+  if (!editable_) UIView::touchesCancelled(touches, event);
+}

@@ -1,0 +1,527 @@
+#include "platform/ui/UIView.h"
+
+#include <algorithm>
+
+#include "platform/graphics/UIColor.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+// Spreads a change of the superview's length over the flexible parts of one
+// axis in proportion to their current lengths, as the phone does; parts that
+// all measure zero share it equally.
+void autoresizeAxis(CGFloat& position, CGFloat& length, CGFloat oldParent, CGFloat newParent,
+                    bool flexibleMin, bool flexibleLength, bool flexibleMax) {
+  const CGFloat delta = newParent - oldParent;
+  if (delta == 0 || !(flexibleMin || flexibleLength || flexibleMax)) return;
+  const CGFloat minMargin = position;
+  const CGFloat maxMargin = oldParent - (position + length);
+  const CGFloat total =
+      (flexibleMin ? minMargin : 0) + (flexibleLength ? length : 0) + (flexibleMax ? maxMargin : 0);
+  CGFloat minShare = 0, lengthShare = 0;
+  if (total != 0) {
+    if (flexibleMin) minShare = delta * minMargin / total;
+    if (flexibleLength) lengthShare = delta * length / total;
+  } else {
+    const int parts = int(flexibleMin) + int(flexibleLength) + int(flexibleMax);
+    if (flexibleMin) minShare = delta / parts;
+    if (flexibleLength) lengthShare = delta / parts;
+  }
+  position += minShare;
+  length += lengthShare;
+}
+
+std::shared_ptr<UIColor> systemTint() {
+  static const auto tint = UIColor::colorWithRed(0, 122.0 / 255, 1, 1);
+  return tint;
+}
+
+}  // namespace
+
+UIView::UIView() = default;
+
+UIView::UIView(const CGRect& frame) {
+  setFrame(frame);
+}
+
+UIView::~UIView() {
+  for (auto& g : gestureRecognizers_) g->view_.reset();
+}
+
+// --- geometry -------------------------------------------------------------
+
+CGRect UIView::frame() const {
+  const CGRect local{{-bounds_.size.width / 2, -bounds_.size.height / 2}, bounds_.size};
+  if (transform_.isIdentity()) return local.offsetBy(center_.x, center_.y);
+  CGAffineTransform linear = transform_;
+  linear.tx = linear.ty = 0;
+  const CGRect box = linear.apply(local);
+  return box.offsetBy(center_.x + transform_.tx, center_.y + transform_.ty);
+}
+
+void UIView::setFrame(const CGRect& frame) {
+  if (transform_.isIdentity()) {
+    setBounds({bounds_.origin, frame.size});
+  }
+  setCenter({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+}
+
+void UIView::setBounds(const CGRect& bounds) {
+  if (bounds == bounds_) return;
+  const CGSize oldSize = bounds_.size;
+  bounds_ = bounds;
+  if (oldSize != bounds.size) {
+    if (autoresizesSubviews_) resizeSubviews(oldSize);
+    setNeedsLayout();
+    setNeedsDisplay();
+  }
+  noteVisualChange();
+}
+
+void UIView::setCenter(CGPoint center) {
+  if (center == center_) return;
+  center_ = center;
+  noteVisualChange();
+}
+
+void UIView::setTransform(const CGAffineTransform& transform) {
+  transform_ = transform;
+  noteVisualChange();
+}
+
+void UIView::resizeSubviews(CGSize oldSize) {
+  using M = UIViewAutoresizing;
+  const auto subviews = subviews_;
+  for (const auto& sub : subviews) {
+    const M mask = sub->autoresizingMask_;
+    if (mask == M::None) continue;
+    CGRect f = sub->frame();
+    autoresizeAxis(f.origin.x, f.size.width, oldSize.width, bounds_.size.width,
+                   mask & M::FlexibleLeftMargin, mask & M::FlexibleWidth,
+                   mask & M::FlexibleRightMargin);
+    autoresizeAxis(f.origin.y, f.size.height, oldSize.height, bounds_.size.height,
+                   mask & M::FlexibleTopMargin, mask & M::FlexibleHeight,
+                   mask & M::FlexibleBottomMargin);
+    sub->setFrame(f);
+  }
+}
+
+// --- appearance -----------------------------------------------------------
+
+void UIView::setAlpha(double alpha) {
+  alpha_ = alpha;
+  noteVisualChange();
+}
+
+void UIView::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  noteVisualChange();
+}
+
+void UIView::setBackgroundColor(std::shared_ptr<UIColor> color) {
+  backgroundColor_ = std::move(color);
+  setNeedsDisplay();
+}
+
+void UIView::setOpaque(bool opaque) {
+  opaque_ = opaque;
+}
+
+bool UIView::clipsToBounds() const {
+  return layer()->masksToBounds();
+}
+void UIView::setClipsToBounds(bool clips) {
+  layer()->setMasksToBounds(clips);
+}
+
+std::shared_ptr<UIColor> UIView::tintColor() const {
+  if (tintColor_) return tintColor_;
+  if (auto parent = superview()) return parent->tintColor();
+  return systemTint();
+}
+
+void UIView::setTintColor(std::shared_ptr<UIColor> color) {
+  tintColor_ = std::move(color);
+  setNeedsDisplay();
+}
+
+void UIView::setContentMode(UIViewContentMode mode) {
+  contentMode_ = mode;
+  setNeedsDisplay();
+}
+
+const std::shared_ptr<CALayer>& UIView::layer() const {
+  if (!layer_) layer_ = std::make_shared<CALayer>();
+  // A view asked for its layer inside its constructor is not yet shared; the
+  // back-pointer is filled in at the first call after that.
+  if (layer_->view_.expired()) {
+    auto self = std::const_pointer_cast<NSObject>(weak_from_this().lock());
+    layer_->view_ = std::dynamic_pointer_cast<UIView>(self);
+  }
+  return layer_;
+}
+
+// --- identification -------------------------------------------------------
+
+std::shared_ptr<UIView> UIView::viewWithTag(int tag) {
+  if (tag_ == tag) return sharedSelf<UIView>();
+  for (const auto& sub : subviews_) {
+    if (auto found = sub->viewWithTag(tag)) return found;
+  }
+  return nullptr;
+}
+
+void UIView::setAccessibilityIdentifier(std::string identifier) {
+  accessibilityIdentifier_ = std::move(identifier);
+}
+
+void UIView::setAccessibilityLabel(std::string label) {
+  accessibilityLabel_ = std::move(label);
+}
+
+// --- hierarchy ------------------------------------------------------------
+
+const UIView* UIView::root() const {
+  const UIView* v = this;
+  while (auto parent = v->superview_.lock()) v = parent.get();
+  return v;
+}
+
+std::shared_ptr<UIWindow> UIView::window() const {
+  const UIView* top = root();
+  auto window = dynamic_cast<const UIWindow*>(top);
+  if (!window) return nullptr;
+  return std::const_pointer_cast<UIWindow>(
+      std::dynamic_pointer_cast<const UIWindow>(window->weak_from_this().lock()));
+}
+
+bool UIView::isDescendantOfView(const std::shared_ptr<UIView>& view) const {
+  if (!view) return false;
+  for (const UIView* v = this; v;) {
+    if (v == view.get()) return true;
+    auto parent = v->superview_.lock();
+    v = parent.get();
+  }
+  return false;
+}
+
+void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+  placeSubview(view, subviews_.size());
+}
+
+void UIView::insertSubview(const std::shared_ptr<UIView>& view, std::size_t index) {
+  placeSubview(view, index);
+}
+
+void UIView::insertSubviewAboveSubview(const std::shared_ptr<UIView>& view,
+                                       const std::shared_ptr<UIView>& sibling) {
+  placeNear(view, sibling, 1);
+}
+
+void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view,
+                                       const std::shared_ptr<UIView>& sibling) {
+  placeNear(view, sibling, 0);
+}
+
+void UIView::placeNear(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling,
+                       std::size_t after) {
+  if (!view || view == sibling) return;
+  // Index of the sibling once `view` is out of the list, so moving a view
+  // within the same superview lands where asked.
+  std::size_t index = subviews_.size();
+  std::size_t position = 0;
+  for (const auto& sub : subviews_) {
+    if (sub == view) continue;
+    if (sub == sibling) {
+      index = position + after;
+      break;
+    }
+    ++position;
+  }
+  placeSubview(view, index);
+}
+
+bool UIView::reorderIfChild(const std::shared_ptr<UIView>& view, std::size_t index) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), view);
+  if (it == subviews_.end()) return false;
+  subviews_.erase(it);
+  index = std::min(index, subviews_.size());
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+  noteVisualChange();
+  return true;
+}
+
+void UIView::placeSubview(const std::shared_ptr<UIView>& view, std::size_t index) {
+  if (!view || view.get() == this || isDescendantOfView(view)) return;
+  auto self = sharedSelf<UIView>();
+  if (!self) return;
+  auto oldParent = view->superview();
+  if (oldParent.get() == this) {
+    reorderIfChild(view, index);
+    return;
+  }
+  auto oldWindow = view->window();
+  auto newWindow = window();
+  const bool windowChanges = oldWindow != newWindow;
+
+  if (oldParent) oldParent->willRemoveSubview(view);
+  view->willMoveToSuperview(self);
+  if (windowChanges) announceWillMoveToWindow(*view, newWindow);
+  if (oldParent) {
+    auto& siblings = oldParent->subviews_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), view), siblings.end());
+    oldParent->noteVisualChange();
+  }
+  index = std::min(index, subviews_.size());
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+  view->superview_ = self;
+  if (windowChanges) announceDidMoveToWindow(*view);
+  view->didMoveToSuperview();
+  didAddSubview(view);
+  view->setNeedsLayout();
+  noteVisualChange();
+}
+
+void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
+  reorderIfChild(view, subviews_.size());
+}
+
+void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
+  reorderIfChild(view, 0);
+}
+
+void UIView::removeFromSuperview() {
+  auto parent = superview();
+  if (!parent) return;
+  auto self = sharedSelf<UIView>();  // alive until the hooks are done
+  auto oldWindow = window();
+  parent->willRemoveSubview(self);
+  willMoveToSuperview(nullptr);
+  if (oldWindow) announceWillMoveToWindow(*this, nullptr);
+  auto& siblings = parent->subviews_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+  superview_.reset();
+  if (oldWindow) announceDidMoveToWindow(*this);
+  didMoveToSuperview();
+  parent->noteVisualChange();
+}
+
+void UIView::announceWillMoveToWindow(UIView& view, const std::shared_ptr<UIWindow>& window) {
+  if (!window && view.isFirstResponder()) {
+    // A responder leaving the screen cannot keep the keyboard.
+    if (!view.resignFirstResponder()) view.dropFirstResponderStatus();
+  }
+  view.willMoveToWindow(window);
+  const auto subviews = view.subviews_;
+  for (const auto& sub : subviews) announceWillMoveToWindow(*sub, window);
+}
+
+void UIView::announceDidMoveToWindow(UIView& view) {
+  view.didMoveToWindow();
+  if (view.wantsFirstResponderInWindow_ && view.window()) {
+    view.wantsFirstResponderInWindow_ = false;
+    view.becomeFirstResponder();
+  }
+  const auto subviews = view.subviews_;
+  for (const auto& sub : subviews) announceDidMoveToWindow(*sub);
+}
+
+void UIView::willMoveToSuperview(const std::shared_ptr<UIView>&) {}
+void UIView::didMoveToSuperview() {}
+void UIView::willMoveToWindow(const std::shared_ptr<UIWindow>&) {}
+void UIView::didMoveToWindow() {}
+void UIView::didAddSubview(const std::shared_ptr<UIView>&) {}
+void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
+
+// --- layout ---------------------------------------------------------------
+
+void UIView::layoutSubviews() {}
+
+void UIView::setNeedsLayout() {
+  needsLayout_ = true;
+  noteVisualChange();
+}
+
+void UIView::layoutIfNeeded() {
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layoutSubviews();
+  }
+  // Copied: layout may add or remove subviews.
+  const auto subviews = subviews_;
+  for (const auto& sub : subviews) sub->layoutIfNeeded();
+}
+
+CGSize UIView::sizeThatFits(CGSize) const {
+  return bounds_.size;
+}
+
+void UIView::sizeToFit() {
+  const CGRect f = frame();
+  setFrame({f.origin, sizeThatFits(bounds_.size)});
+}
+
+// --- drawing --------------------------------------------------------------
+
+void UIView::drawRect(CGContext&, const CGRect&) {}
+
+void UIView::setNeedsDisplay() {
+  needsDisplay_ = true;
+  noteVisualChange();
+}
+
+void UIView::noteVisualChange() {
+  if (auto w = window()) ++w->changeCount_;
+}
+
+// --- coordinates ----------------------------------------------------------
+
+CGPoint UIView::toSuperview(CGPoint p) const {
+  const CGPoint local{p.x - (bounds_.origin.x + bounds_.size.width / 2),
+                      p.y - (bounds_.origin.y + bounds_.size.height / 2)};
+  const CGPoint moved = transform_.apply(local);
+  return {moved.x + center_.x, moved.y + center_.y};
+}
+
+CGPoint UIView::fromSuperview(CGPoint p) const {
+  const CGPoint local = transform_.inverted().apply(CGPoint{p.x - center_.x, p.y - center_.y});
+  return {local.x + bounds_.origin.x + bounds_.size.width / 2,
+          local.y + bounds_.origin.y + bounds_.size.height / 2};
+}
+
+CGPoint UIView::convertPointToView(CGPoint point, const std::shared_ptr<UIView>& view) const {
+  const UIView* top = this;
+  for (auto parent = superview_.lock(); parent; parent = top->superview_.lock()) {
+    point = top->toSuperview(point);
+    top = parent.get();
+  }
+  if (!view) return point;
+  const UIView* otherTop = view->root();
+  if (otherTop != top) {
+    // Separate trees (two windows): through the roots' places on the screen.
+    point = otherTop->fromSuperview(top->toSuperview(point));
+  }
+  std::vector<const UIView*> chain;
+  for (const UIView* v = view.get(); v != otherTop;) {
+    chain.push_back(v);
+    auto parent = v->superview_.lock();
+    v = parent.get();
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) point = (*it)->fromSuperview(point);
+  return point;
+}
+
+CGPoint UIView::convertPointFromView(CGPoint point, const std::shared_ptr<UIView>& view) const {
+  auto self = std::const_pointer_cast<UIView>(
+      std::dynamic_pointer_cast<const UIView>(weak_from_this().lock()));
+  if (view) return view->convertPointToView(point, self);
+  // From the window's (root's) coordinates into this view.
+  const UIView* top = root();
+  std::vector<const UIView*> chain;
+  for (const UIView* v = this; v != top;) {
+    chain.push_back(v);
+    auto parent = v->superview_.lock();
+    v = parent.get();
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) point = (*it)->fromSuperview(point);
+  return point;
+}
+
+namespace {
+
+template <class Convert>
+CGRect convertCorners(const CGRect& r, Convert convert) {
+  const CGPoint corners[4] = {
+      convert(CGPoint{r.minX(), r.minY()}), convert(CGPoint{r.maxX(), r.minY()}),
+      convert(CGPoint{r.minX(), r.maxY()}), convert(CGPoint{r.maxX(), r.maxY()})};
+  CGFloat x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const auto& c : corners) {
+    x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+  }
+  return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+}  // namespace
+
+CGRect UIView::convertRectToView(const CGRect& rect, const std::shared_ptr<UIView>& view) const {
+  return convertCorners(rect, [&](CGPoint p) { return convertPointToView(p, view); });
+}
+
+CGRect UIView::convertRectFromView(const CGRect& rect, const std::shared_ptr<UIView>& view) const {
+  return convertCorners(rect, [&](CGPoint p) { return convertPointFromView(p, view); });
+}
+
+// --- hit testing ----------------------------------------------------------
+
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event) {
+  if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01) return nullptr;
+  if (!pointInside(point, event)) return nullptr;
+  const auto subviews = subviews_;
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (auto hit = (*it)->hitTest((*it)->fromSuperview(point), event)) return hit;
+  }
+  return sharedSelf<UIView>();
+}
+
+bool UIView::pointInside(CGPoint point, const std::shared_ptr<UIEvent>&) const {
+  return bounds_.contains(point);
+}
+
+// --- gestures -------------------------------------------------------------
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+  if (!recognizer) return;
+  if (auto previous = recognizer->view()) {
+    if (previous.get() == this) return;
+    previous->removeGestureRecognizer(recognizer);
+  }
+  gestureRecognizers_.push_back(recognizer);
+  recognizer->view_ = sharedSelf<UIView>();
+}
+
+void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+  auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+  if (it == gestureRecognizers_.end()) return;
+  gestureRecognizers_.erase(it);
+  recognizer->reset();
+  recognizer->view_.reset();
+}
+
+bool UIView::gestureRecognizerShouldBegin(UIGestureRecognizer&) {
+  return true;
+}
+
+// --- responders -----------------------------------------------------------
+
+std::shared_ptr<UIResponder> UIView::nextResponder() const {
+  if (auto controller = owningViewController_.lock()) return controller;
+  return superview();
+}
+
+bool UIView::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (!window()) {
+    wantsFirstResponderInWindow_ = true;
+    return false;
+  }
+  return UIResponder::becomeFirstResponder();
+}
+
+bool UIView::resignFirstResponder() {
+  wantsFirstResponderInWindow_ = false;
+  return UIResponder::resignFirstResponder();
+}
+
+bool UIView::endEditing(bool force) {
+  auto responder = std::dynamic_pointer_cast<UIView>(currentFirstResponder());
+  if (!responder || !responder->isDescendantOfView(sharedSelf<UIView>())) return true;
+  if (responder->resignFirstResponder()) return true;
+  if (!force) return false;
+  responder->dropFirstResponderStatus();
+  return true;
+}

@@ -1,0 +1,465 @@
+// The drawing context: shapes, state, orientation of the two kinds of
+// context, images, gradients, masks, text, and the UIGraphics stack. Checked
+// by reading back pixels at a few telling points.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Settings.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+
+namespace {
+
+using Pixel = std::array<int, 4>;  // premultiplied r, g, b, a
+
+constexpr Pixel kClear{0, 0, 0, 0};
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kGreen{0, 255, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+
+Pixel pixelAt(const UIImage& image, int x, int y) {
+  const auto* p =
+      image.pixels().data() + (static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+bool near(const Pixel& a, const Pixel& b, int tolerance) {
+  for (int i = 0; i < 4; ++i) {
+    if (std::abs(a[i] - b[i]) > tolerance) return false;
+  }
+  return true;
+}
+
+// Stated per point: {x, y, expected}, pixel coordinates of the made image.
+struct Probe {
+  int x, y;
+  Pixel expected;
+};
+
+void expectPixels(const UIImage& image, std::initializer_list<Probe> probes, int tolerance = 0) {
+  for (const auto& p : probes) {
+    const Pixel actual = pixelAt(image, p.x, p.y);
+    EXPECT_TRUE(near(actual, p.expected, tolerance))
+        << "at " << p.x << "," << p.y << ": " << actual[0] << " " << actual[1] << " " << actual[2]
+        << " " << actual[3];
+  }
+}
+
+// Two pixels wide, two tall: red over green (first row red).
+std::shared_ptr<UIImage> redOverGreen() {
+  return std::make_shared<UIImage>(1, 2, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
+}
+
+}  // namespace
+
+TEST(CGContextTest, RoundedRectFillAtScaleTwo) {
+  auto context = CGContext::makeForImage(200, 120, 2);
+  ASSERT_TRUE(context);
+  context->setFillColor(*UIColor::redColor());
+  context->addRoundedRect(CGRectMake(10, 10, 80, 40), 15);
+  context->fillPath();
+  const auto image = context->makeImage();
+  EXPECT_EQ(image->size(), CGSizeMake(100, 60));
+  expectPixels(*image, {
+                           {100, 60, kRed},    // centre
+                           {22, 60, kRed},     // left edge, middle
+                           {100, 22, kRed},    // top edge, middle
+                           {22, 22, kClear},   // cut corner
+                           {177, 97, kClear},  // other cut corner
+                           {10, 10, kClear},   // outside
+                           {181, 60, kClear},  // just past the right edge
+                       });
+}
+
+TEST(CGContextTest, StateTransformsAndClipsRestore) {
+  auto context = CGContext::makeForImage(40, 40, 1);
+  context->saveGState();
+  context->translateCTM(10, 10);
+  context->scaleCTM(5, 5);
+  context->setFillColor(*UIColor::blueColor());
+  context->fillRect(CGRectMake(0, 0, 1, 1));  // pixels 10…14
+  context->clipToRect(CGRectMake(2, 2, 1, 1));
+  context->setFillColor(*UIColor::greenColor());
+  context->fillRect(CGRectMake(0, 0, 8, 8));  // only the clip: pixels 20…24
+  context->restoreGState();
+  // The fill colour, transform and clip are back to their defaults.
+  context->fillRect(CGRectMake(30, 30, 5, 5));
+  context->restoreGState();  // unbalanced: ignored
+  const auto image = context->makeImage();
+  expectPixels(*image, {{10, 10, kBlue},
+                        {14, 14, kBlue},
+                        {15, 15, kClear},
+                        {22, 22, kGreen},
+                        {26, 26, kClear},
+                        {32, 32, {0, 0, 0, 255}}});
+
+  context->rotateCTM(std::numbers::pi / 2);
+  const CGAffineTransform ctm = context->getCTM();
+  EXPECT_NEAR(ctm.b, 1, 1e-12);
+  EXPECT_NEAR(ctm.c, -1, 1e-12);
+}
+
+// The path being built survives rect, image, gradient and text drawing.
+TEST(CGContextTest, OtherDrawingLeavesThePathAlone) {
+  auto context = CGContext::makeForImage(60, 20, 1);
+  context->moveToPoint(0, 0);
+  context->addLineToPoint(10, 0);
+  context->addLineToPoint(10, 10);
+  context->setFillColor(*UIColor::blueColor());
+  context->fillRect(CGRectMake(40, 0, 5, 5));
+  context->drawText("字", CGRectMake(20, 0, 20, 20), *UIFont::systemFontOfSize(12),
+                    *UIColor::blackColor());
+  context->drawImageInRect(*redOverGreen(), CGRectMake(50, 0, 5, 5));
+  context->addLineToPoint(0, 10);
+  context->setFillColor(*UIColor::redColor());
+  context->fillPath();
+  expectPixels(*context->makeImage(),
+               {{5, 5, kRed}, {15, 5, kClear}, {42, 2, kBlue}, {52, 0, kRed}, {42, 12, kClear}});
+}
+
+TEST(CGContextTest, StrokesUseWidthCapAndColour) {
+  auto context = CGContext::makeForImage(40, 20, 1);
+  context->setShouldAntialias(false);
+  context->setStrokeColor(*UIColor::redColor());
+  context->setLineWidth(4);
+  context->setLineCap(CGLineCap::Square);
+  context->moveToPoint(10, 10);
+  context->addLineToPoint(30, 10);
+  context->strokePath();
+  const auto image = context->makeImage();
+  expectPixels(*image, {{20, 8, kRed},
+                        {20, 11, kRed},
+                        {20, 13, kClear},
+                        {9, 10, kRed},
+                        {31, 10, kRed},
+                        {33, 10, kClear}});
+}
+
+TEST(CGContextTest, BoundedBlendModesStayInTheShape) {
+  auto context = CGContext::makeForImage(20, 10, 1);
+  context->setFillColor(*UIColor::redColor());
+  context->fillRect(CGRectMake(0, 0, 20, 10));
+  context->setBlendMode(CGBlendMode::SourceIn);
+  context->setFillColor(*UIColor::blueColor());
+  context->fillRect(CGRectMake(0, 0, 5, 10));
+  context->clearRect(CGRectMake(15, 0, 5, 10));
+  const auto image = context->makeImage();
+  expectPixels(*image, {{2, 5, kBlue}, {10, 5, kRed}, {17, 5, kClear}});
+}
+
+// The phone's two image conventions, in both kinds of context.
+TEST(CGContextTest, ImageOrientationInYUpAndYDownContexts) {
+  struct Case {
+    const char* what;
+    bool yUp;
+    bool cgDraw;  // drawImage (CGContextDrawImage) or drawImageInRect (UIKit)
+    Pixel top;
+  };
+  const Case cases[] = {
+      {"bitmap context, CG drawing", true, true, kRed},
+      {"image context, CG drawing", false, true, kGreen},
+      {"image context, UIKit drawing", false, false, kRed},
+      {"bitmap context, UIKit drawing", true, false, kGreen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto context = c.yUp ? CGBitmapContextCreate(10, 10) : CGContext::makeForImage(10, 10, 1);
+    ASSERT_EQ(context->isYUp(), c.yUp);
+    if (c.cgDraw) {
+      context->drawImage(CGRectMake(0, 0, 10, 10), *redOverGreen());
+    } else {
+      context->drawImageInRect(*redOverGreen(), CGRectMake(0, 0, 10, 10));
+    }
+    const auto image = c.yUp ? CGBitmapContextCreateImage(*context) : context->makeImage();
+    const Pixel bottom = c.top == kRed ? kGreen : kRed;
+    expectPixels(*image, {{5, 0, c.top}, {5, 9, bottom}});
+  }
+
+  // A y-up context's origin is at the bottom left.
+  auto bitmap = CGBitmapContextCreate(10, 10);
+  bitmap->setFillColor(*UIColor::blueColor());
+  bitmap->fillRect(CGRectMake(0, 0, 10, 3));
+  expectPixels(*bitmap->makeImage(),
+               {{5, 9, kBlue}, {5, 7, kBlue}, {5, 6, kClear}, {5, 0, kClear}});
+}
+
+TEST(CGContextTest, UIKitDrawingAppliesTheImageOrientation) {
+  // Stored: red on top of green. Each orientation says how to show it.
+  struct Case {
+    UIImageOrientation orientation;
+    Probe first, second;  // in a 10 x 10 drawing
+  };
+  const Case cases[] = {
+      {UIImageOrientation::Up, {5, 1, kRed}, {5, 8, kGreen}},
+      {UIImageOrientation::Down, {5, 1, kGreen}, {5, 8, kRed}},
+      {UIImageOrientation::Left, {1, 5, kRed}, {8, 5, kGreen}},
+      {UIImageOrientation::Right, {1, 5, kGreen}, {8, 5, kRed}},
+      {UIImageOrientation::LeftMirrored, {1, 5, kRed}, {8, 5, kGreen}},
+      {UIImageOrientation::RightMirrored, {1, 5, kGreen}, {8, 5, kRed}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.orientation));
+    auto context = CGContext::makeForImage(10, 10, 1);
+    const auto image = UIImage::imageWithImage(*redOverGreen(), 1, c.orientation);
+    context->drawImageInRect(*image, CGRectMake(0, 0, 10, 10));
+    expectPixels(*context->makeImage(), {c.first, c.second});
+  }
+}
+
+TEST(CGContextTest, ImagesHonourScaleCapsAndContentModes) {
+  // 3 x 3 points at scale 2: a 6 x 6 picture, a blue border of one point
+  // around a red middle.
+  std::vector<std::uint8_t> px(6 * 6 * 4);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const bool middle = x >= 2 && x < 4 && y >= 2 && y < 4;
+      const Pixel c = middle ? kRed : kBlue;
+      for (int i = 0; i < 4; ++i) px[(y * 6 + x) * 4 + i] = static_cast<std::uint8_t>(c[i]);
+    }
+  }
+  const auto picture = std::make_shared<UIImage>(6, 6, px, 2);
+
+  // Resizable: the one-point border keeps its width, the middle stretches.
+  auto context = CGContext::makeForImage(30, 20, 1);
+  context->drawImageInRect(*picture->resizableImageWithCapInsets(UIEdgeInsetsMake(1, 1, 1, 1)),
+                           CGRectMake(0, 0, 30, 20));
+  expectPixels(*context->makeImage(), {{0, 10, kBlue},
+                                       {1, 10, kRed},
+                                       {15, 0, kBlue},
+                                       {15, 1, kRed},
+                                       {29, 10, kBlue},
+                                       {28, 18, kRed},
+                                       {15, 19, kBlue}});
+
+  // Plain: the whole picture scales, border included.
+  context = CGContext::makeForImage(30, 30, 1);
+  context->drawImageInRect(*picture, CGRectMake(0, 0, 30, 30));
+  expectPixels(*context->makeImage(), {{3, 15, kBlue}, {15, 15, kRed}, {15, 27, kBlue}});
+
+  // Aspect fit in a wide rect: centred, 20 x 20, nothing on either side.
+  context = CGContext::makeForImage(40, 20, 1);
+  context->drawImageInRect(*picture, CGRectMake(0, 0, 40, 20), UIViewContentMode::ScaleAspectFit);
+  expectPixels(
+      *context->makeImage(),
+      {{5, 10, kClear}, {11, 10, kBlue}, {20, 10, kRed}, {28, 10, kBlue}, {35, 10, kClear}});
+
+  // At its own size in a scale-2 image context: one point is two pixels.
+  UIGraphicsBeginImageContextWithOptions({10, 10}, false, 2);
+  picture->drawAtPoint({2, 2});
+  const auto drawn = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  ASSERT_TRUE(drawn);
+  expectPixels(*drawn,
+               {{3, 3, kClear}, {4, 4, kBlue}, {6, 6, kRed}, {9, 9, kBlue}, {10, 10, kClear}});
+}
+
+TEST(CGContextTest, LinearGradientEndpointsAndExtension) {
+  CGGradient gradient{{UIColor::redColor(), UIColor::blueColor()}, {}};
+  struct Case {
+    unsigned options;
+    Pixel beforeStart, afterEnd;
+  };
+  const Case cases[] = {
+      {0, kClear, kClear},
+      {kCGGradientDrawsBeforeStartLocation, kRed, kClear},
+      {kCGGradientDrawsAfterEndLocation, kClear, kBlue},
+      {kCGGradientDrawsBeforeStartLocation | kCGGradientDrawsAfterEndLocation, kRed, kBlue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    auto context = CGContext::makeForImage(100, 10, 1);
+    context->drawLinearGradient(gradient, {10, 5}, {90, 5}, c.options);
+    const auto image = context->makeImage();
+    expectPixels(*image, {{10, 5, kRed}, {89, 5, kBlue}}, 4);
+    expectPixels(*image, {{5, 5, c.beforeStart}, {95, 5, c.afterEnd}});
+    // Half way, half of each.
+    expectPixels(*image, {{50, 5, {128, 0, 128, 255}}}, 4);
+  }
+}
+
+TEST(CGContextTest, ClipToMaskKeepsDrawingWhereTheMaskIs) {
+  // Opaque in the left half only.
+  std::vector<std::uint8_t> left(10 * 10 * 4, 0);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 5; ++x) left[(y * 10 + x) * 4 + 3] = 255;
+  }
+  const UIImage leftHalf(10, 10, left);
+
+  // Within a saved state: masked until restored.
+  auto context = CGContext::makeForImage(10, 10, 1);
+  context->saveGState();
+  context->clipToMask(CGRectMake(0, 0, 10, 10), leftHalf);
+  context->setFillColor(*UIColor::redColor());
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  context->restoreGState();
+  context->setFillColor(*UIColor::blueColor());
+  context->fillRect(CGRectMake(0, 0, 10, 2));
+  expectPixels(*context->makeImage(), {{2, 5, kRed}, {7, 5, kClear}, {7, 0, kBlue}});
+
+  // The tinting idiom: mask, fill, take the image; later drawing stays masked.
+  context = CGContext::makeForImage(10, 10, 1);
+  context->clipToMask(CGRectMake(0, 0, 10, 10), leftHalf);
+  context->setFillColor(*UIColor::redColor());
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  expectPixels(*context->makeImage(), {{2, 5, kRed}, {7, 5, kClear}});
+  context->setFillColor(*UIColor::greenColor());
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  expectPixels(*context->makeImage(), {{2, 5, kGreen}, {7, 5, kClear}});
+
+  // A mask is placed as drawImage places pictures: its first row at maxY.
+  std::vector<std::uint8_t> top(10 * 10 * 4, 0);
+  for (int i = 0; i < 50; ++i) top[i * 4 + 3] = 255;
+  context = CGContext::makeForImage(10, 10, 1);
+  context->clipToMask(CGRectMake(0, 0, 10, 10), UIImage(10, 10, top));
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  expectPixels(*context->makeImage(), {{5, 2, kClear}, {5, 7, {0, 0, 0, 255}}});
+}
+
+namespace {
+
+struct Ink {
+  int inside = 0;
+  int outside = 0;
+  int minX = 1 << 30, maxX = -1;
+};
+
+Ink inkOf(const UIImage& image, const CGRect& rect) {
+  Ink ink;
+  for (int y = 0; y < image.pixelHeight(); ++y) {
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+      if (pixelAt(image, x, y)[3] == 0) continue;
+      const bool in = rect.contains(CGPoint{x + 0.5, y + 0.5});
+      (in ? ink.inside : ink.outside)++;
+      ink.minX = std::min(ink.minX, x);
+      ink.maxX = std::max(ink.maxX, x);
+    }
+  }
+  return ink;
+}
+
+std::shared_ptr<UIImage> drawnText(std::string_view text, const CGRect& rect,
+                                   NSTextAlignment alignment = NSTextAlignment::Left) {
+  auto context = CGContext::makeForImage(200, 80, 1);
+  context->drawText(text, rect, *UIFont::systemFontOfSize(14), *UIColor::blackColor(), alignment,
+                    NSLineBreakMode::ByWordWrapping, 0);
+  return context->makeImage();
+}
+
+}  // namespace
+
+TEST(CGContextTest, TextInkStaysInsideItsRect) {
+  const CGRect rect = CGRectMake(20, 10, 120, 40);
+  const Ink ink = inkOf(
+      *drawnText(
+          "校园生活 Campus life, a long paragraph that wraps and runs out of room 一二三四五六",
+          rect),
+      rect);
+  EXPECT_GT(ink.inside, 200);
+  EXPECT_EQ(ink.outside, 0);
+
+  // Centred text has its ink around the rect's middle.
+  const CGRect wide = CGRectMake(0, 0, 200, 30);
+  const Ink centred = inkOf(*drawnText("一二", wide, NSTextAlignment::Center), wide);
+  EXPECT_NEAR((centred.minX + centred.maxX) / 2.0, 100, 3);
+}
+
+TEST(CGContextTest, AttributedAndEmojiTextDrawInColour) {
+  NSTextAttributes red, blue;
+  red.foregroundColor = UIColor::redColor();
+  blue.foregroundColor = UIColor::blueColor();
+  NSMutableAttributedString text("红色", red);
+  text.appendAttributedString(NSAttributedString("蓝色", blue));
+  text.appendAttributedString(NSAttributedString("😀"));
+
+  auto context = CGContext::makeForImage(200, 40, 1);
+  context->drawAttributedText(text, CGRectMake(0, 0, 200, 40), *UIFont::systemFontOfSize(20),
+                              *UIColor::blackColor());
+  const auto image = context->makeImage();
+  int reds = 0, blues = 0, emojiColours = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const Pixel p = pixelAt(*image, x, y);
+      if (p[3] < 200) continue;
+      if (x < 40 && p[0] > 200 && p[2] < 60) ++reds;
+      if (x >= 40 && x < 80 && p[2] > 200 && p[0] < 60) ++blues;
+      if (x >= 80 && p[0] > 150 && p[1] > 100 && p[2] < 100) ++emojiColours;  // the yellow face
+    }
+  }
+  EXPECT_GT(reds, 20);
+  EXPECT_GT(blues, 20);
+  EXPECT_GT(emojiColours, 20);
+}
+
+// Fixed fonts and antialiasing: the same drawing gives the same pixels, on
+// any thread.
+TEST(CGContextTest, SameDrawingSamePixels) {
+  const auto draw = [] {
+    auto context = CGContext::makeForImage(300, 60, 2);
+    context->setFillColor(*UIColor::colorWithRed(0.2, 0.4, 0.6, 1));
+    context->addRoundedRect(CGRectMake(2, 2, 140, 26), 8);
+    context->fillPath();
+    context->drawText("第3食堂 窗口12 Hello 😀", CGRectMake(6, 4, 140, 24),
+                      *UIFont::boldSystemFontOfSize(13), *UIColor::whiteColor());
+    return context->makeImage()->pixels();
+  };
+  const auto first = draw();
+  EXPECT_EQ(draw(), first);
+  std::vector<std::uint8_t> fromWorker;
+  std::thread worker([&] { fromWorker = draw(); });
+  worker.join();
+  EXPECT_EQ(fromWorker, first);
+}
+
+TEST(UIGraphicsTest, ImageContextStack) {
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+  platform::Settings::setForTesting({{"screenScale", 2}});
+
+  // Scale 0 means the screen's; opaque contexts start black and stay opaque.
+  UIGraphicsBeginImageContextWithOptions({10, 5}, true, 0);
+  CGContext* outer = UIGraphicsGetCurrentContext();
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->pixelWidth(), 20);
+  EXPECT_EQ(outer->pixelHeight(), 10);
+  outer->clearRect(CGRectMake(0, 0, 5, 5));
+
+  UIGraphicsBeginImageContext({3, 3});
+  CGContext* inner = UIGraphicsGetCurrentContext();
+  EXPECT_NE(inner, outer);
+  EXPECT_EQ(inner->pixelWidth(), 3);
+
+  // A context pushed by its owner gives no image and is not ended here.
+  auto own = CGContext::makeForImage(4, 4, 1);
+  UIGraphicsPushContext(*own);
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), own.get());
+  EXPECT_FALSE(UIGraphicsGetImageFromCurrentImageContext());
+  UIGraphicsEndImageContext();
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), own.get());
+  UIGraphicsPopContext();
+
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), inner);
+  UIGraphicsEndImageContext();
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), outer);
+  const auto image = UIGraphicsGetImageFromCurrentImageContext();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->scale(), 2);
+  expectPixels(*image, {{1, 1, {0, 0, 0, 255}}, {15, 8, {0, 0, 0, 255}}});
+  UIGraphicsEndImageContext();
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+  UIGraphicsEndImageContext();  // nothing left: no effect
+
+  // An empty size begins nothing.
+  UIGraphicsBeginImageContextWithOptions({0, 10}, false, 1);
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+  platform::Settings::setForTesting(nlohmann::json::object());
+}

@@ -1,0 +1,353 @@
+// Fonts, measurement and layout: the relations labels and cells rely on, and
+// the pinned fonts really being the ones drawn with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UIFont.h"
+
+using platform::boundingSizeOfText;
+using platform::sizeOfText;
+using platform::TextLayout;
+
+namespace {
+
+const std::string kParagraph =
+    "这是一个很长的句子，用来测试换行和截断。The quick brown fox jumps over the lazy dog 12345.";
+
+TextLayout::Options width(CGFloat w, NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping,
+                          int lines = 0) {
+  TextLayout::Options options;
+  options.width = w;
+  options.lineBreakMode = mode;
+  options.numberOfLines = lines;
+  return options;
+}
+
+}  // namespace
+
+TEST(UIFontTest, NamesMapToThePinnedFaces) {
+  struct Case {
+    const char* name;
+    const char* family;
+    bool bold;
+  };
+  const Case cases[] = {
+      {"Helvetica-Bold", "Noto Sans CJK SC", true},
+      {"HelveticaNeue-Medium", "Noto Sans CJK SC", false},
+      {"Arial-BoldMT", "Noto Sans CJK SC", true},
+      {"AppleColorEmoji", "Noto Color Emoji", false},
+      {"NoSuchFont", "Noto Sans CJK SC", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto font = UIFont::fontWithName(c.name, 17);
+    EXPECT_EQ(font->fontName(), c.name);
+    EXPECT_EQ(font->familyName(), c.family);
+    EXPECT_EQ(font->isBold(), c.bold);
+    EXPECT_EQ(font->pointSize(), 17);
+  }
+  EXPECT_TRUE(UIFont::boldSystemFontOfSize(12)->isBold());
+  EXPECT_EQ(UIFont::systemFontOfSize(12)->fontWithSize(20)->pointSize(), 20);
+}
+
+// The pinned CJK face has ascent 1.160 em and descent 0.288 em; another
+// font leaking in through the system's configuration would change these.
+TEST(UIFontTest, MetricsAreThePinnedFacesInAbsolutePoints) {
+  for (CGFloat size : {10.0, 15.0, 24.0}) {
+    const auto font = UIFont::systemFontOfSize(size);
+    EXPECT_NEAR(font->ascender(), 1.160 * size, 0.01 * size);
+    EXPECT_NEAR(font->descender(), -0.288 * size, 0.01 * size);
+    EXPECT_NEAR(font->lineHeight(), font->ascender() - font->descender(), 1e-9);
+  }
+}
+
+// A Han character drawn from a real CJK face is one em wide; a missing-glyph
+// box or a fallback font would not give exact multiples of the size.
+TEST(TextMeasurementTest, ChineseIsMeasuredWithARealCjkFace) {
+  for (CGFloat size : {12.0, 15.0, 20.0}) {
+    const auto font = UIFont::systemFontOfSize(size);
+    EXPECT_DOUBLE_EQ(TextLayout("中", *font, {}).size().width, size);
+    EXPECT_DOUBLE_EQ(TextLayout("龘蠢鬱", *font, {}).size().width, 3 * size);
+    EXPECT_DOUBLE_EQ(TextLayout("食堂一楼", *font, {}).size().height, font->lineHeight());
+  }
+}
+
+TEST(TextMeasurementTest, EmojiAreScaledToTheAskedSize) {
+  for (CGFloat size : {15.0, 30.0}) {
+    const CGSize emoji = TextLayout("😀", *UIFont::systemFontOfSize(size), {}).size();
+    EXPECT_GT(emoji.width, 0.9 * size);
+    EXPECT_LT(emoji.width, 1.5 * size);
+    EXPECT_LT(emoji.height, 1.6 * size);
+  }
+}
+
+TEST(TextMeasurementTest, SizesAreWholePointsAndEmptyTextIsZero) {
+  const auto font = UIFont::systemFontOfSize(15);
+  const CGSize size = sizeOfText("Hello 世界 123", *font);
+  EXPECT_EQ(size.width, std::ceil(size.width));
+  EXPECT_EQ(size.height, std::ceil(font->lineHeight()));
+  EXPECT_EQ(sizeOfText("", *font), CGSizeZero);
+  EXPECT_EQ(boundingSizeOfText("", *font, {100, 100}), CGSizeZero);
+}
+
+TEST(TextMeasurementTest, BoldIsAtLeastAsWideAsRegular) {
+  for (const char* text : {"Campus card 校园卡", "1234567890", "Wi"}) {
+    SCOPED_TRACE(text);
+    EXPECT_GE(sizeOfText(text, *UIFont::boldSystemFontOfSize(15)).width,
+              sizeOfText(text, *UIFont::systemFontOfSize(15)).width);
+  }
+  EXPECT_GT(sizeOfText("Campus card 校园卡", *UIFont::boldSystemFontOfSize(15)).width,
+            sizeOfText("Campus card 校园卡", *UIFont::systemFontOfSize(15)).width);
+}
+
+TEST(TextMeasurementTest, WrappingWithinAWidth) {
+  const auto font = UIFont::systemFontOfSize(15);
+  const CGSize oneLine = sizeOfText(kParagraph, *font);
+  for (auto mode : {NSLineBreakMode::ByWordWrapping, NSLineBreakMode::ByCharWrapping}) {
+    for (CGFloat w : {60.0, 120.5, 200.0}) {
+      SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " width " << w);
+      const CGSize wrapped = boundingSizeOfText(kParagraph, *font, {w, 0}, mode);
+      EXPECT_LE(wrapped.width, w);
+      EXPECT_GT(wrapped.height, 2 * oneLine.height);
+      const TextLayout layout(kParagraph, *font, width(w, mode));
+      EXPECT_GT(layout.lines().size(), 2u);
+      EXPECT_NEAR(layout.size().height, layout.lines().size() * font->lineHeight(), 1e-6);
+    }
+  }
+  // A narrower width never takes fewer lines.
+  EXPECT_GE(boundingSizeOfText(kParagraph, *font, {60, 0}).height,
+            boundingSizeOfText(kParagraph, *font, {200, 0}).height);
+  // Text that fits keeps its one-line size.
+  EXPECT_EQ(boundingSizeOfText("短", *font, {300, 0}), sizeOfText("短", *font));
+}
+
+TEST(TextMeasurementTest, LineLimitsAndHeightsCapTheLines) {
+  const auto font = UIFont::systemFontOfSize(15);
+  const CGFloat line = font->lineHeight();
+  struct Case {
+    CGSize constraint;
+    NSLineBreakMode mode;
+    int lines;
+    int expectedLines;
+  };
+  const Case cases[] = {
+      {{100, 0}, NSLineBreakMode::ByWordWrapping, 2, 2},
+      {{100, 0}, NSLineBreakMode::ByCharWrapping, 1, 1},
+      {{100, 0}, NSLineBreakMode::ByTruncatingTail, 3, 3},
+      {{100, 2.5 * line}, NSLineBreakMode::ByWordWrapping, 0, 2},
+      {{100, 2.5 * line}, NSLineBreakMode::ByWordWrapping, 1, 1},
+      {{100, 0.5 * line}, NSLineBreakMode::ByWordWrapping, 0, 1},  // at least one line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lines " << c.lines << " height " << c.constraint.height);
+    const CGSize size = boundingSizeOfText(kParagraph, *font, c.constraint, c.mode, c.lines);
+    EXPECT_EQ(size.height, std::ceil(c.expectedLines * line));
+    EXPECT_LE(size.width, c.constraint.width);
+  }
+}
+
+TEST(TextMeasurementTest, TruncationKeepsOneLineWithinTheWidth) {
+  const auto font = UIFont::systemFontOfSize(15);
+  for (auto mode : {NSLineBreakMode::ByTruncatingTail, NSLineBreakMode::ByTruncatingHead,
+                    NSLineBreakMode::ByTruncatingMiddle, NSLineBreakMode::ByClipping}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const CGSize size = boundingSizeOfText(kParagraph, *font, {150, 0}, mode);
+    EXPECT_EQ(size.height, std::ceil(font->lineHeight()));
+    EXPECT_LE(size.width, 150);
+    const TextLayout layout(kParagraph, *font, width(150, mode));
+    ASSERT_EQ(layout.lines().size(), 1u);
+  }
+  // The tail-truncated line ends in an ellipsis: its last characters are gone
+  // from what is drawn but it still starts at the text's start.
+  const TextLayout tail(kParagraph, *font, width(150, NSLineBreakMode::ByTruncatingTail));
+  EXPECT_EQ(tail.lines()[0].location, 0u);
+  EXPECT_LE(tail.lines()[0].frame.size.width, 150);
+}
+
+TEST(TextLayoutTest, LinesCoverTheTextInUtf16WithRisingBaselines) {
+  const auto font = UIFont::systemFontOfSize(15);
+  const std::string text = "😀😀表情 emoji text that wraps 多行文字排版测试";
+  const TextLayout layout(text, *font, width(80));
+  ASSERT_GT(layout.lines().size(), 2u);
+  std::size_t next = 0;
+  CGFloat lastBaseline = -1;
+  for (const auto& line : layout.lines()) {
+    EXPECT_EQ(line.location, next);
+    next = line.location + line.length;
+    EXPECT_GT(line.baseline, lastBaseline);
+    EXPECT_GT(line.baseline, line.frame.minY());
+    EXPECT_LT(line.baseline, line.frame.maxY());
+    lastBaseline = line.baseline;
+  }
+  // Two emoji of two UTF-16 units each, 2 Han, 23 ASCII and 8 Han: 37 units.
+  EXPECT_EQ(next, 37u);
+}
+
+TEST(TextLayoutTest, CharacterIndexAtPointCountsUtf16) {
+  const auto font = UIFont::systemFontOfSize(20);
+  // "😀" is two UTF-16 units, "中" and "文" one each; each CJK cell is 20 wide.
+  const TextLayout layout("中😀文", *font, {});
+  const CGFloat emoji = layout.size().width - 40;
+  const CGFloat mid = font->lineHeight() / 2;
+  struct Case {
+    CGPoint point;
+    std::optional<std::size_t> index;
+  };
+  const Case cases[] = {
+      {{1, mid}, 0},
+      {{19, mid}, 0},
+      {{21, mid}, 1},
+      {{20 + emoji + 1, mid}, 3},
+      {{-1, mid}, std::nullopt},
+      {{layout.size().width + 1, mid}, std::nullopt},
+      {{5, layout.size().height + 1}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+    EXPECT_EQ(layout.characterIndexAtPoint(c.point), c.index);
+  }
+}
+
+TEST(TextLayoutTest, AlignmentPlacesLinesWithinTheWidth) {
+  const auto font = UIFont::systemFontOfSize(10);
+  TextLayout::Options options = width(100);
+  const CGFloat w = 30;  // three CJK cells
+  for (auto [alignment, x] :
+       {std::pair{NSTextAlignment::Left, 0.0}, std::pair{NSTextAlignment::Center, (100 - w) / 2},
+        std::pair{NSTextAlignment::Right, 100 - w}}) {
+    options.alignment = alignment;
+    const TextLayout layout("一二三", *font, options);
+    EXPECT_DOUBLE_EQ(layout.lines()[0].frame.minX(), x);
+    EXPECT_TRUE(layout.characterIndexAtPoint({x + 11, 5}) == std::optional<std::size_t>(1));
+  }
+}
+
+TEST(TextLayoutTest, PlaceholdersTakeTheirBoxAndKeepTheirNames) {
+  const auto font = UIFont::systemFontOfSize(20);
+  NSMutableAttributedString text("文");
+  text.appendAttributedString(*NSAttributedString::placeholderString({"smile", 16, 4, 24}));
+  text.appendAttributedString(*NSAttributedString::placeholderString({"smile", 16, 4, 24}));
+  text.appendAttributedString(NSAttributedString("字"));
+  text.appendAttributedString(*NSAttributedString::placeholderString({"cry", 30, 6, 10}));
+
+  const TextLayout layout(text, {}, font.get());
+  const auto& boxes = layout.placeholders();
+  ASSERT_EQ(boxes.size(), 3u);
+  const CGFloat baseline = layout.lines()[0].baseline;
+  EXPECT_EQ(boxes[0].name, "smile");
+  EXPECT_EQ(boxes[0].location, 1u);
+  EXPECT_EQ(boxes[0].frame, CGRectMake(20, baseline - 16, 24, 20));
+  EXPECT_EQ(boxes[1].frame, CGRectMake(44, baseline - 16, 24, 20));
+  EXPECT_EQ(boxes[2].name, "cry");
+  EXPECT_EQ(boxes[2].location, 4u);
+  EXPECT_EQ(boxes[2].frame.origin.x, 88);
+  EXPECT_DOUBLE_EQ(layout.size().width, 20 + 24 + 24 + 20 + 10);
+  // A placeholder taller than the font lifts the line's top.
+  EXPECT_GE(baseline, 30);
+
+  // Cut by a tail truncation, the last placeholder is not shown.
+  TextLayout::Options narrow = width(70, NSLineBreakMode::ByTruncatingTail);
+  const TextLayout cut(text, narrow, font.get());
+  EXPECT_LE(cut.size().width, 70);
+  ASSERT_FALSE(cut.placeholders().empty());
+  EXPECT_EQ(cut.placeholders().front().name, "smile");
+  for (const auto& box : cut.placeholders()) EXPECT_NE(box.name, "cry");
+}
+
+TEST(TextLayoutTest, AttributedRunsChangeTheLayout) {
+  const auto small = UIFont::systemFontOfSize(10);
+  const auto big = UIFont::systemFontOfSize(30);
+  NSTextAttributes bigRun;
+  bigRun.font = big;
+
+  NSMutableAttributedString text("小字大字小字");
+  const CGFloat plain = TextLayout(text, {}, small.get()).size().width;
+  text.addAttributes(bigRun, {2, 2});
+  const TextLayout mixed(text, {}, small.get());
+  EXPECT_DOUBLE_EQ(mixed.size().width, 4 * 10 + 2 * 30);
+  EXPECT_DOUBLE_EQ(plain, 60);
+  EXPECT_DOUBLE_EQ(mixed.size().height, big->lineHeight());
+
+  // Line spacing goes between lines, not after the last one.
+  NSTextAttributes spaced;
+  spaced.lineSpacing = 7;
+  NSMutableAttributedString lines("一行\n二行\n三行", spaced);
+  const TextLayout layout(lines, {}, small.get());
+  ASSERT_EQ(layout.lines().size(), 3u);
+  EXPECT_NEAR(layout.size().height, 3 * small->lineHeight() + 2 * 7, 1e-6);
+  EXPECT_EQ(platform::boundingSizeOfAttributedText(lines, {}, NSLineBreakMode::ByWordWrapping, 0,
+                                                   small.get())
+                .height,
+            std::ceil(3 * small->lineHeight() + 2 * 7));
+}
+
+TEST(NSAttributedStringTest, RunsSplitMergeAndCountUtf16) {
+  NSTextAttributes red;
+  red.underlineStyle = NSUnderlineStyle::Single;
+  NSTextAttributes struck;
+  struck.strikethroughStyle = NSUnderlineStyle::Single;
+
+  NSMutableAttributedString text("ab😀cd");
+  EXPECT_EQ(text.length(), 6u);
+  text.addAttributes(red, {1, 3});     // "b😀"
+  text.addAttributes(struck, {3, 2});  // the emoji's second half and "c"
+  ASSERT_EQ(text.runs().size(), 5u);
+  NSAttributedString::Range range;
+  EXPECT_FALSE(text.attributesAtIndex(0, &range).underlineStyle);
+  EXPECT_EQ(range, (NSAttributedString::Range{0, 1}));
+  EXPECT_TRUE(text.attributesAtIndex(2, &range).underlineStyle);
+  EXPECT_EQ(range, (NSAttributedString::Range{1, 2}));
+  const auto& both = text.attributesAtIndex(3, &range);
+  EXPECT_TRUE(both.underlineStyle && both.strikethroughStyle);
+  EXPECT_EQ(range, (NSAttributedString::Range{3, 1}));
+  EXPECT_FALSE(text.attributesAtIndex(4, &range).underlineStyle);
+  EXPECT_EQ(range, (NSAttributedString::Range{4, 1}));
+
+  // Setting plain attributes again merges everything back into one run.
+  text.setAttributes({}, {0, text.length()});
+  EXPECT_EQ(text.runs().size(), 1u);
+
+  // Replacing keeps the attributes around the replaced range.
+  text.addAttributes(red, {0, 1});
+  text.replaceCharactersInRange({1, 3}, NSAttributedString("中文"));
+  EXPECT_EQ(text.string(), "a中文cd");
+  EXPECT_EQ(text.length(), 5u);
+  EXPECT_TRUE(text.attributesAtIndex(0).underlineStyle);
+  EXPECT_FALSE(text.attributesAtIndex(1).underlineStyle);
+  EXPECT_EQ(text.attributedSubstringFromRange({1, 2})->string(), "中文");
+
+  // Invalid UTF-8 is replaced, so indexes stay meaningful.
+  EXPECT_EQ(NSAttributedString(std::string("a\xff"
+                                           "b"))
+                .string(),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+
+// Each thread measures with its own pango context; results must not differ.
+TEST(TextMeasurementTest, ThreadsMeasureAlike) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i)
+    texts.push_back("第" + std::to_string(i * 7919) + "号 食堂窗口 排队");
+  std::vector<CGSize> expected;
+  for (const auto& t : texts) {
+    expected.push_back(TextLayout(t, *UIFont::systemFontOfSize(15), width(90)).size());
+  }
+  std::vector<std::vector<CGSize>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results) {
+    threads.emplace_back([&texts, &result] {
+      for (const auto& t : texts) {
+        result.push_back(TextLayout(t, *UIFont::systemFontOfSize(15), width(90)).size());
+        boundingSizeOfText(t, *UIFont::systemFontOfSize(15), {90, 0});
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& result : results) EXPECT_EQ(result, expected);
+}
