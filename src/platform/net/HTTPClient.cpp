@@ -1,0 +1,835 @@
+#include "platform/net/HTTPClient.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/HTTPRequest.h"
+
+namespace platform {
+namespace {
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Header names are ASCII; no locale is needed to compare them.
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string_view trim(std::string_view text) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+struct X509Free {
+  void operator()(X509* certificate) const { X509_free(certificate); }
+};
+using Certificates = std::vector<std::unique_ptr<X509, X509Free>>;
+
+Certificates loadAuthorities(const std::string& path) {
+  Certificates out;
+  BIO* bio = BIO_new_file(path.c_str(), "r");
+  if (!bio) {
+    log("trustedCAFile cannot be read: " + path);
+    return out;
+  }
+  while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    out.emplace_back(certificate);
+  }
+  BIO_free(bio);
+  ERR_clear_error();  // the end of the file reads as an error
+  if (out.empty()) log("trustedCAFile holds no certificate: " + path);
+  return out;
+}
+
+// Adds the extra authorities to the store curl has already filled with the
+// system's; verification itself stays curl's and OpenSSL's.
+CURLcode addAuthorities(CURL*, void* sslContext, void* user) {
+  const auto& authorities = *static_cast<const Certificates*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  for (const auto& certificate : authorities) X509_STORE_add_cert(store, certificate.get());
+  ERR_clear_error();  // a certificate already in the store is not a failure
+  return CURLE_OK;
+}
+
+long errorCodeFor(CURLcode result, bool tooLarge) {
+  switch (result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return HTTPError::kUnsupportedURL;
+    case CURLE_URL_MALFORMAT:
+      return HTTPError::kBadURL;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HTTPError::kCannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+      return HTTPError::kCannotConnectToHost;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HTTPError::kTimedOut;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return HTTPError::kHTTPTooManyRedirects;
+    case CURLE_FILESIZE_EXCEEDED:
+      return HTTPError::kDataLengthExceedsMaximum;
+    case CURLE_WRITE_ERROR:
+      return tooLarge ? HTTPError::kDataLengthExceedsMaximum : HTTPError::kUnknown;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+      return HTTPError::kServerCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+      return HTTPError::kSecureConnectionFailed;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+      return HTTPError::kNetworkConnectionLost;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return HTTPError::kBadServerResponse;
+    default:
+      return HTTPError::kUnknown;
+  }
+}
+
+bool isFollowedRedirect(int status, const HTTPRequest::Headers& headers) {
+  if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) {
+    return false;
+  }
+  return std::any_of(headers.begin(), headers.end(),
+                     [](const auto& h) { return equalsIgnoringCase(h.first, "location"); });
+}
+
+// Loopback never goes through a proxy named in the environment; the rest of
+// the environment's no_proxy list is kept.
+std::string noProxyList() {
+  std::string list = "localhost,127.0.0.1,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    if (const char* value = std::getenv(name); value && *value) {
+      list += ",";
+      list += value;
+      break;
+    }
+  }
+  return list;
+}
+
+// What the client reads from the settings when it is made.
+struct Options {
+  std::shared_ptr<CookieJar> jar;
+  std::uint64_t maxReplyBytes = HTTPClient::kDefaultMaxReplyBytes;
+  Certificates authorities;
+  std::string pinnedPublicKey;
+  std::string userAgent;
+  std::string noProxy;
+};
+
+// The request as the worker sees it: copied on the main thread when the
+// exchange starts, so the worker never touches the request object.
+struct Outgoing {
+  std::uint64_t id = 0;
+  std::string url;
+  std::string method;
+  std::vector<std::string> headerLines;
+  std::string body;
+  double timeOut = HTTPRequest::kDefaultTimeOutSeconds;
+  bool wantsHeaders = false;
+  bool wantsChunks = false;
+  bool wantsUploadProgress = false;
+  bool wantsDownloadProgress = false;
+};
+
+}  // namespace
+
+struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
+  using Delivery = std::function<void(Core&, const std::shared_ptr<HTTPRequest>&)>;
+
+  // One exchange on the worker (or on the caller's thread in blocking mode).
+  struct Transfer {
+    Transfer(Outgoing o, Core& c, bool async) : out(std::move(o)), core(c), posts(async) {}
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+      // The worker keeps a few handles for the next exchanges, as a caller
+      // of the easy interface would keep its one handle.
+      if (easy && posts && core.spareHandles.size() < kMaxConcurrentExchanges) {
+        core.spareHandles.push_back(easy);
+      } else if (easy) {
+        curl_easy_cleanup(easy);
+      }
+      curl_slist_free_all(headerList);
+    }
+
+    Outgoing out;
+    Core& core;
+    bool posts;  // false in blocking mode: nothing goes to the main loop
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    double deadline = 0;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    int status = 0;
+    HTTPRequest::Headers headers;
+    std::vector<std::string> setCookie;
+    std::int64_t expected = -1;
+    bool finalHeaders = false;
+    std::string data;
+    std::uint64_t received = 0;
+    bool tooLarge = false;
+    curl_off_t lastUpload = -1;
+  };
+
+  explicit Core(Options o) : options(std::move(o)) {}
+
+  // --- main thread ---
+  Outgoing prepare(HTTPRequest& request, bool async);
+  void deliverFinal(std::uint64_t id, std::optional<HTTPError> error, int status,
+                    HTTPRequest::Headers headers, std::int64_t expected, std::string data);
+
+  // --- worker ---
+  void run();
+  void activate();
+  bool collect();
+  bool expire();
+  void finish(std::unique_ptr<Transfer> transfer, CURLcode result, bool timedOut = false);
+  void drop(std::uint64_t id);
+  void post(std::uint64_t id, Delivery deliver);
+  bool setUp(Transfer& t);
+
+  static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user);
+  static std::size_t onWrite(char* buffer, std::size_t size, std::size_t count, void* user);
+  static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
+  static void endOfHeaders(Transfer& t);
+
+  const Options options;
+
+  // Main thread only.
+  std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>> live;
+  std::uint64_t nextId = 1;
+  bool shutDown = false;
+
+  // Shared with the worker.
+  std::mutex mutex;
+  std::condition_variable idle;
+  std::vector<Outgoing> inbox;
+  std::vector<std::uint64_t> cancels;
+  bool stopping = false;
+  std::atomic<std::size_t> running{0};
+  std::atomic<std::size_t> queued{0};
+  CURLM* multi = nullptr;
+  std::thread worker;
+
+  // Worker only.
+  std::deque<std::unique_ptr<Transfer>> pending;
+  std::vector<std::unique_ptr<Transfer>> active;
+  std::vector<CURL*> spareHandles;
+};
+
+// ---------------------------------------------------------------------------
+// Main thread
+
+Outgoing HTTPClient::Core::prepare(HTTPRequest& request, bool async) {
+  Outgoing out;
+  out.id = nextId++;
+  out.url = request.url();
+  out.method = request.requestMethod();
+  out.timeOut = request.timeOutSeconds();
+  auto [body, contentType] = request.encodedBody();
+  out.body = std::move(body);
+  bool hasContentType = false;
+  bool hasCookie = false;
+  for (const auto& [name, value] : request.requestHeaders()) {
+    hasContentType = hasContentType || equalsIgnoringCase(name, "content-type");
+    hasCookie = hasCookie || equalsIgnoringCase(name, "cookie");
+    out.headerLines.push_back(name + ": " + value);
+  }
+  if (!hasContentType && !contentType.empty()) {
+    out.headerLines.push_back("Content-Type: " + contentType);
+  }
+  // The Cookie header is fixed now: clearing the jar later does not reach
+  // an exchange that has already started.
+  if (!hasCookie && options.jar) {
+    std::string cookies = options.jar->cookieHeaderForURL(out.url);
+    if (!cookies.empty()) out.headerLines.push_back("Cookie: " + cookies);
+  }
+  // No "100 Continue" round trip: the servers we talk to read the body anyway.
+  out.headerLines.emplace_back("Expect:");
+  if (async) {
+    out.wantsHeaders = static_cast<bool>(request.headersReceived_);
+    out.wantsChunks = static_cast<bool>(request.dataReceived_);
+    out.wantsUploadProgress = static_cast<bool>(request.uploadProgress_);
+    out.wantsDownloadProgress = static_cast<bool>(request.downloadProgress_);
+  }
+  return out;
+}
+
+void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> error, int status,
+                                    HTTPRequest::Headers headers, std::int64_t expected,
+                                    std::string data) {
+  auto it = live.find(id);
+  if (it == live.end()) return;
+  std::shared_ptr<HTTPRequest> request = std::move(it->second);
+  live.erase(it);
+  HTTPRequest& r = *request;
+  if (status) r.status_ = status;
+  if (!headers.empty()) r.responseHeaders_ = std::move(headers);
+  if (expected >= 0) r.expectedLength_ = expected;
+  r.data_ = std::move(data);
+  r.error_ = std::move(error);
+  r.state_ = r.error_ ? HTTPRequest::State::Failed : HTTPRequest::State::Finished;
+  auto block = r.error_ ? std::move(r.failed_) : std::move(r.completion_);
+  r.dropBlocks();
+  if (block) block(r);
+}
+
+// ---------------------------------------------------------------------------
+// Worker
+
+void HTTPClient::Core::post(std::uint64_t id, Delivery deliver) {
+  RunLoop::main().post([weak = weak_from_this(), id, deliver = std::move(deliver)] {
+    auto core = weak.lock();
+    if (!core || core->shutDown) return;
+    auto it = core->live.find(id);
+    if (it == core->live.end()) return;  // cancelled: silent
+    std::shared_ptr<HTTPRequest> request = it->second;
+    deliver(*core, request);
+  });
+}
+
+void HTTPClient::Core::run() {
+  for (;;) {
+    std::vector<Outgoing> starts;
+    std::vector<std::uint64_t> cancelled;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      starts.swap(inbox);
+      cancelled.swap(cancels);
+    }
+    for (auto& out : starts)
+      pending.push_back(std::make_unique<Transfer>(std::move(out), *this, true));
+    for (auto id : cancelled) drop(id);
+    activate();
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    bool freed = collect();
+    freed = expire() || freed;
+    if (freed && !pending.empty()) continue;  // start the next ones at once
+
+    // Under the manual clock time moves only when a test advances it, so
+    // look at the deadlines often; otherwise sleep until the nearest one.
+    int waitMs = 1000;
+    if (!active.empty()) {
+      if (RunLoop::main().isManualClock()) {
+        waitMs = 20;
+      } else {
+        double now = RunLoop::main().now();
+        for (const auto& t : active) {
+          double ms = (t->deadline - now) * 1000.0 + 1;
+          waitMs = std::clamp(static_cast<int>(ms), 0, waitMs);
+        }
+      }
+    }
+    curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+  }
+  for (auto& t : active) curl_multi_remove_handle(multi, t->easy);
+  active.clear();
+  pending.clear();
+  for (CURL* easy : spareHandles) curl_easy_cleanup(easy);
+  spareHandles.clear();
+  {
+    std::lock_guard lock(mutex);
+    running = 0;
+    queued = 0;
+  }
+  idle.notify_all();
+}
+
+void HTTPClient::Core::activate() {
+  while (active.size() < kMaxConcurrentExchanges && !pending.empty()) {
+    std::unique_ptr<Transfer> t = std::move(pending.front());
+    pending.pop_front();
+    {
+      std::lock_guard lock(mutex);
+      --queued;
+      ++running;
+    }
+    t->deadline = RunLoop::main().now() + t->out.timeOut;
+    if (!setUp(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+      finish(std::move(t), CURLE_FAILED_INIT);
+      continue;
+    }
+    active.push_back(std::move(t));
+  }
+}
+
+bool HTTPClient::Core::collect() {
+  bool any = false;
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    CURLcode result = message->data.result;
+    auto it = std::find_if(active.begin(), active.end(),
+                           [easy](const auto& t) { return t->easy == easy; });
+    if (it == active.end()) continue;
+    std::unique_ptr<Transfer> t = std::move(*it);
+    active.erase(it);
+    curl_multi_remove_handle(multi, easy);
+    finish(std::move(t), result);
+    any = true;
+  }
+  return any;
+}
+
+bool HTTPClient::Core::expire() {
+  const double now = RunLoop::main().now();
+  bool any = false;
+  for (auto it = active.begin(); it != active.end();) {
+    if (now >= (*it)->deadline) {
+      std::unique_ptr<Transfer> t = std::move(*it);
+      it = active.erase(it);
+      curl_multi_remove_handle(multi, t->easy);
+      finish(std::move(t), CURLE_OPERATION_TIMEDOUT, true);
+      any = true;
+    } else {
+      ++it;
+    }
+  }
+  return any;
+}
+
+void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool timedOut) {
+  std::optional<HTTPError> error;
+  if (timedOut) {
+    error = HTTPError::withCode(HTTPError::kTimedOut);
+  } else if (result != CURLE_OK) {
+    error = HTTPError::withCode(errorCodeFor(result, t->tooLarge),
+                                t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result));
+  }
+  if (error) {
+    t->data.clear();  // a failed exchange has no reply, not half of one
+  } else {
+    // The last progress report always reaches the caller, at its final value.
+    const auto size = static_cast<curl_off_t>(t->out.body.size());
+    if (t->out.wantsUploadProgress && size > 0 && t->lastUpload != size) {
+      post(t->out.id, [size](Core&, const std::shared_ptr<HTTPRequest>& r) {
+        auto block = r->uploadProgress_;
+        if (block) block(*r, static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(size));
+      });
+    }
+  }
+  Delivery deliver = [error = std::move(error), status = t->status, headers = std::move(t->headers),
+                      expected = t->expected, data = std::move(t->data)](
+                         Core& core, const std::shared_ptr<HTTPRequest>& r) mutable {
+    core.deliverFinal(r->exchangeId_, std::move(error), status, std::move(headers), expected,
+                      std::move(data));
+  };
+  const std::uint64_t id = t->out.id;
+  t.reset();
+  {
+    // One step for anyone watching: whoever sees the report also sees the
+    // count drop, and whoever sees the count drop finds the report posted.
+    std::lock_guard lock(mutex);
+    --running;
+    post(id, std::move(deliver));
+  }
+  idle.notify_all();
+}
+
+void HTTPClient::Core::drop(std::uint64_t id) {
+  auto waiting =
+      std::find_if(pending.begin(), pending.end(), [id](const auto& t) { return t->out.id == id; });
+  if (waiting != pending.end()) {
+    pending.erase(waiting);
+    std::lock_guard lock(mutex);
+    --queued;
+  } else {
+    auto it =
+        std::find_if(active.begin(), active.end(), [id](const auto& t) { return t->out.id == id; });
+    if (it == active.end()) return;  // already finished; its report is dropped on main
+    curl_multi_remove_handle(multi, (*it)->easy);
+    active.erase(it);
+    std::lock_guard lock(mutex);
+    --running;
+  }
+  idle.notify_all();
+}
+
+bool HTTPClient::Core::setUp(Transfer& t) {
+  if (t.posts && !spareHandles.empty()) {
+    t.easy = spareHandles.back();
+    spareHandles.pop_back();
+    curl_easy_reset(t.easy);
+  } else {
+    t.easy = curl_easy_init();
+  }
+  if (!t.easy) return false;
+  CURL* e = t.easy;
+  curl_easy_setopt(e, CURLOPT_URL, t.out.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.authorities.empty()) {
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &addAuthorities);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &options.authorities);
+  }
+  if (!options.pinnedPublicKey.empty()) {
+    curl_easy_setopt(e, CURLOPT_PINNEDPUBLICKEY, options.pinnedPublicKey.c_str());
+  }
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_NOPROXY, options.noProxy.c_str());
+  curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  if (t.out.wantsUploadProgress) {
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  }
+  for (const auto& line : t.out.headerLines) {
+    curl_slist* grown = curl_slist_append(t.headerList, line.c_str());
+    if (!grown) return false;
+    t.headerList = grown;
+  }
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+
+  const std::string& method = t.out.method;
+  const bool hasBody = !t.out.body.empty();
+  if (method == "GET" && !hasBody) {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    if (method == "POST" || hasBody) {
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.out.body.data());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.out.body.size()));
+    }
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  return true;
+}
+
+std::size_t HTTPClient::Core::onHeader(char* buffer, std::size_t size, std::size_t count,
+                                       void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  std::string_view line(buffer, length);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    // A new reply in the chain (after a redirect or "100 Continue").
+    auto space = line.find(' ');
+    t.status = space == std::string_view::npos
+                   ? 0
+                   : std::atoi(std::string(line.substr(space + 1)).c_str());
+    t.headers.clear();
+    t.setCookie.clear();
+    t.expected = -1;
+    return length;
+  }
+  if (line.empty()) {
+    endOfHeaders(t);
+    return length;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string_view::npos) return length;
+  std::string name(trim(line.substr(0, colon)));
+  std::string value(trim(line.substr(colon + 1)));
+  if (equalsIgnoringCase(name, "set-cookie")) t.setCookie.push_back(value);
+  if (equalsIgnoringCase(name, "content-length")) {
+    char* end = nullptr;
+    long long n = std::strtoll(value.c_str(), &end, 10);
+    if (end && *end == '\0' && n >= 0) t.expected = n;
+  }
+  t.headers.emplace_back(std::move(name), std::move(value));
+  return length;
+}
+
+void HTTPClient::Core::endOfHeaders(Transfer& t) {
+  if (!t.setCookie.empty() && t.core.options.jar) {
+    char* url = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url);
+    if (url) t.core.options.jar->setCookiesFromResponse(url, t.setCookie);
+  }
+  if (t.status < 200 || isFollowedRedirect(t.status, t.headers)) return;
+  t.finalHeaders = true;
+  if (t.posts && t.out.wantsHeaders) {
+    t.core.post(t.out.id, [status = t.status, headers = t.headers, expected = t.expected](
+                              Core&, const std::shared_ptr<HTTPRequest>& r) {
+      r->status_ = status;
+      r->responseHeaders_ = headers;
+      r->expectedLength_ = expected;
+      auto block = r->headersReceived_;
+      if (block) block(*r);
+    });
+  }
+}
+
+std::size_t HTTPClient::Core::onWrite(char* buffer, std::size_t size, std::size_t count,
+                                      void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  if (t.received + length > t.core.options.maxReplyBytes) {
+    t.tooLarge = true;
+    return 0;  // fails the exchange with a write error
+  }
+  t.received += length;
+  if (t.posts && t.out.wantsChunks) {
+    t.core.post(t.out.id, [chunk = std::string(buffer, length)](
+                              Core&, const std::shared_ptr<HTTPRequest>& r) {
+      auto block = r->dataReceived_;
+      if (block) block(*r, chunk);
+    });
+  } else {
+    t.data.append(buffer, length);
+  }
+  if (t.posts && t.out.wantsDownloadProgress) {
+    t.core.post(t.out.id, [received = t.received, expected = t.expected](
+                              Core&, const std::shared_ptr<HTTPRequest>& r) {
+      auto block = r->downloadProgress_;
+      if (block) block(*r, received, expected);
+    });
+  }
+  return length;
+}
+
+int HTTPClient::Core::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal,
+                                 curl_off_t ulnow) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.posts && ultotal > 0 && ulnow != t.lastUpload) {
+    t.lastUpload = ulnow;
+    t.core.post(t.out.id, [ulnow, ultotal](Core&, const std::shared_ptr<HTTPRequest>& r) {
+      auto block = r->uploadProgress_;
+      if (block) {
+        block(*r, static_cast<std::uint64_t>(ulnow), static_cast<std::uint64_t>(ultotal));
+      }
+    });
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// HTTPClient
+
+namespace {
+std::mutex gSharedMutex;
+std::shared_ptr<HTTPClient> gShared;
+}  // namespace
+
+std::shared_ptr<HTTPClient> HTTPClient::shared() {
+  std::lock_guard lock(gSharedMutex);
+  if (!gShared) gShared = create(CookieJar::shared());
+  return gShared;
+}
+
+void HTTPClient::resetSharedForTesting() {
+  std::shared_ptr<HTTPClient> old;
+  {
+    std::lock_guard lock(gSharedMutex);
+    old.swap(gShared);
+  }
+  if (old) old->shutdownForTesting();
+}
+
+std::shared_ptr<HTTPClient> HTTPClient::create(std::shared_ptr<CookieJar> jar) {
+  return std::make_shared<HTTPClient>(Token{}, std::move(jar));
+}
+
+HTTPClient::HTTPClient(Token, std::shared_ptr<CookieJar> jar) {
+  initCurlOnce();
+  (void)RunLoop::main();  // the loop belongs to the thread that makes the first client
+  Options options;
+  options.jar = jar ? std::move(jar) : CookieJar::shared();
+  const Settings& settings = Settings::shared();
+  if (auto limit = settings.number(kMaxReplyBytesSetting); limit && *limit > 0) {
+    options.maxReplyBytes = static_cast<std::uint64_t>(*limit);
+  }
+  if (auto file = settings.text(kTrustedCAFileSetting); file && !file->empty()) {
+    options.authorities = loadAuthorities(*file);
+  }
+  if (auto pin = settings.text(kPinnedPublicKeySetting); pin && !pin->empty()) {
+    options.pinnedPublicKey = *pin;
+  }
+  options.userAgent = "Talvenor/" + AppFolders::shortVersion();
+  options.noProxy = noProxyList();
+
+  core_ = std::make_shared<Core>(std::move(options));
+  core_->multi = curl_multi_init();
+  core_->worker = std::thread([core = core_.get()] { core->run(); });
+}
+
+HTTPClient::~HTTPClient() {
+  shutdownForTesting();
+}
+
+void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
+  if (!request || request->state_ == HTTPRequest::State::Running) return;
+  Core& core = *core_;
+  if (core.shutDown) {
+    log("HTTP client is shut down; request not started");
+    return;
+  }
+  Outgoing out = core.prepare(*request, true);
+  request->resetReply();
+  request->state_ = HTTPRequest::State::Running;
+  request->client_ = weak_from_this();
+  request->exchangeId_ = out.id;
+  core.live[out.id] = request;
+  {
+    std::lock_guard lock(core.mutex);
+    core.inbox.push_back(std::move(out));
+    ++core.queued;
+  }
+  curl_multi_wakeup(core.multi);
+}
+
+void HTTPClient::startSynchronous(HTTPRequest& request) {
+  if (request.state_ == HTTPRequest::State::Running) return;
+  Core& core = *core_;
+  Core::Transfer t(core.prepare(request, false), core, false);
+  request.resetReply();
+  request.state_ = HTTPRequest::State::Running;
+  request.client_.reset();
+  CURLcode result = CURLE_FAILED_INIT;
+  if (core.setUp(t)) {
+    // The caller's thread is blocked, so the run loop's clock cannot be the
+    // judge here: real time is.
+    curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t.out.timeOut * 1000));
+    result = curl_easy_perform(t.easy);
+  }
+  request.status_ = t.status;
+  request.responseHeaders_ = std::move(t.headers);
+  request.expectedLength_ = t.expected;
+  request.data_ = result == CURLE_OK ? std::move(t.data) : std::string();
+  if (result == CURLE_OK) {
+    request.error_.reset();
+    request.state_ = HTTPRequest::State::Finished;
+  } else {
+    long code = result == CURLE_OPERATION_TIMEDOUT ? HTTPError::kTimedOut
+                                                   : errorCodeFor(result, t.tooLarge);
+    request.error_ = HTTPError::withCode(code, t.errorBuffer);
+    request.state_ = HTTPRequest::State::Failed;
+  }
+}
+
+void HTTPClient::cancel(HTTPRequest& request) {
+  if (request.state_ != HTTPRequest::State::Running) return;
+  Core& core = *core_;
+  request.state_ = HTTPRequest::State::Cancelled;
+  request.dropBlocks();
+  const std::uint64_t id = request.exchangeId_;
+  // Erasing last: the map may hold the last reference to the request.
+  auto keep = core.live.find(id);
+  std::shared_ptr<HTTPRequest> holder;
+  if (keep != core.live.end()) {
+    holder = std::move(keep->second);
+    core.live.erase(keep);
+  }
+  {
+    std::lock_guard lock(core.mutex);
+    core.cancels.push_back(id);
+  }
+  if (core.multi) curl_multi_wakeup(core.multi);
+}
+
+void HTTPClient::cancelAll() {
+  Core& core = *core_;
+  auto live = std::move(core.live);
+  core.live.clear();
+  {
+    std::lock_guard lock(core.mutex);
+    for (const auto& [id, request] : live) core.cancels.push_back(id);
+  }
+  for (const auto& [id, request] : live) {
+    request->state_ = HTTPRequest::State::Cancelled;
+    request->dropBlocks();
+  }
+  if (core.multi) curl_multi_wakeup(core.multi);
+}
+
+const std::shared_ptr<CookieJar>& HTTPClient::cookieJar() const {
+  return core_->options.jar;
+}
+
+std::size_t HTTPClient::runningCount() const {
+  return core_->running.load();
+}
+
+std::size_t HTTPClient::queuedCount() const {
+  return core_->queued.load();
+}
+
+bool HTTPClient::waitUntilIdleForTesting(double timeout) {
+  Core& core = *core_;
+  std::unique_lock lock(core.mutex);
+  return core.idle.wait_for(lock, std::chrono::duration<double>(timeout), [&] {
+    return core.stopping || (core.running == 0 && core.queued == 0);
+  });
+}
+
+void HTTPClient::shutdownForTesting() {
+  Core& core = *core_;
+  if (core.shutDown) return;
+  core.shutDown = true;
+  {
+    std::lock_guard lock(core.mutex);
+    core.stopping = true;
+  }
+  curl_multi_wakeup(core.multi);
+  if (core.worker.joinable()) core.worker.join();
+  curl_multi_cleanup(core.multi);
+  core.multi = nullptr;
+  auto live = std::move(core.live);
+  core.live.clear();
+  for (const auto& [id, request] : live) {
+    request->state_ = HTTPRequest::State::Cancelled;
+    request->dropBlocks();
+  }
+}
+
+}  // namespace platform

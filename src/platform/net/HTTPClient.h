@@ -1,0 +1,84 @@
+// HTTPClient: runs HTTP exchanges with libcurl on one worker thread.
+//
+// At most four exchanges run at once; later ones wait in the order they were
+// started. Every report (headers, chunks, progress, completion, failure)
+// runs on the main run loop. Cookies: the Cookie header is computed from the
+// jar when an exchange is started on the main thread, so clearing the jar
+// later does not change an exchange already started; every Set-Cookie of a
+// reply goes into the jar as the headers arrive.
+//
+// Safety, with no switch to loosen it: only http and https, also as redirect
+// targets; at most kMaxRedirects redirects; on https the certificate chain
+// and the host name are always verified. Settings, read when a client is made:
+//   "trustedCAFile"    PEM file of extra certificate authorities to trust
+//                      besides the system's (a private server's CA, tests)
+//   "pinnedPublicKey"  curl's pinned-key form ("sha256//BASE64;sha256//…" or a
+//                      key file): every https peer must present that key
+//   "maxReplyBytes"    the largest reply body accepted (default 32 MiB); a
+//                      larger one fails the exchange instead of filling memory
+//
+// Time-outs use the run loop's clock, so tests move them with advance(). The
+// blocking mode (startSynchronous) cannot wait on that clock and uses real
+// time instead.
+//
+// Ownership: shared. shared() is the process's client (with the shared
+// cookie jar), made on first use; the destructor stops and joins the worker
+// and nothing is reported afterwards. Thread: main, except where noted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+class CookieJar;
+class HTTPRequest;
+
+class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
+  struct Token {};
+
+ public:
+  static constexpr std::size_t kMaxConcurrentExchanges = 4;
+  static constexpr long kMaxRedirects = 10;
+  static constexpr std::uint64_t kDefaultMaxReplyBytes = 32ull * 1024 * 1024;
+  static constexpr const char* kTrustedCAFileSetting = "trustedCAFile";
+  static constexpr const char* kPinnedPublicKeySetting = "pinnedPublicKey";
+  static constexpr const char* kMaxReplyBytesSetting = "maxReplyBytes";
+
+  static std::shared_ptr<HTTPClient> shared();
+  // Shuts the shared client down; the next shared() makes a new one.
+  static void resetSharedForTesting();
+  // A client of its own, reading the settings now.
+  static std::shared_ptr<HTTPClient> create(std::shared_ptr<CookieJar> jar);
+
+  HTTPClient(Token, std::shared_ptr<CookieJar> jar);
+  ~HTTPClient();
+  HTTPClient(const HTTPClient&) = delete;
+  HTTPClient& operator=(const HTTPClient&) = delete;
+
+  // Queues the exchange. A request that is already running is left alone.
+  void start(const std::shared_ptr<HTTPRequest>& request);
+  // Runs the exchange on the calling thread (see HTTPRequest::startSynchronous).
+  void startSynchronous(HTTPRequest& request);
+  // Silences and ends the request's exchange (HTTPRequest::cancel calls it).
+  void cancel(HTTPRequest& request);
+  void cancelAll();
+
+  const std::shared_ptr<CookieJar>& cookieJar() const;
+  // Exchanges on the wire, and those waiting for a place. Any thread.
+  std::size_t runningCount() const;
+  std::size_t queuedCount() const;
+
+  // Blocks, without running the main loop, until the worker has nothing left
+  // to do and has posted every report; false after `timeout` real seconds.
+  bool waitUntilIdleForTesting(double timeout);
+  // Stops and joins the worker at once; nothing is reported afterwards.
+  void shutdownForTesting();
+
+ private:
+  struct Core;
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace platform

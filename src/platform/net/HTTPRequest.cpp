@@ -1,0 +1,212 @@
+#include "platform/net/HTTPRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+#include "platform/foundation/Log.h"
+#include "platform/net/HTTPClient.h"
+
+namespace platform {
+namespace {
+
+bool isUnreserved(unsigned char c) {
+  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if (isUnreserved(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+}
+
+// A name or file name inside a quoted Content-Disposition parameter, escaped
+// the way browsers do, so it cannot end the quotes or the header line.
+std::string quotedParameter(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"') {
+      out += "%22";
+    } else if (c == '\r') {
+      out += "%0D";
+    } else if (c == '\n') {
+      out += "%0A";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string withoutLineBreaks(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r' && c != '\n' && c != '\0') out += c;
+  }
+  return out;
+}
+
+std::string randomBoundary() {
+  static thread_local std::mt19937_64 generator{std::random_device{}()};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string boundary = "TalvenorFormBoundary";
+  for (int i = 0; i < 24; ++i) boundary += kHex[generator() & 0x0F];
+  return boundary;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<HTTPRequest> HTTPRequest::requestWithURL(std::string url) {
+  return std::make_shared<HTTPRequest>(std::move(url));
+}
+
+HTTPRequest::HTTPRequest(std::string url) : url_(std::move(url)) {}
+
+HTTPRequest::~HTTPRequest() = default;
+
+void HTTPRequest::setRequestMethod(std::string method) {
+  method_ = std::move(method);
+  methodChosen_ = true;
+}
+
+void HTTPRequest::addRequestHeader(std::string name, std::string value) {
+  auto breaks = [](const std::string& s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+  };
+  if (name.empty() || name.find(':') != std::string::npos || breaks(name) || breaks(value)) {
+    log("HTTP request header refused: " + withoutLineBreaks(name));
+    return;
+  }
+  requestHeaders_.emplace_back(std::move(name), std::move(value));
+}
+
+void HTTPRequest::setTimeOutSeconds(double seconds) {
+  timeOut_ = seconds > 0 ? seconds : kDefaultTimeOutSeconds;
+}
+
+void HTTPRequest::addPostValue(std::string name, std::string value) {
+  postValues_.emplace_back(std::move(name), std::move(value));
+  if (!methodChosen_) method_ = "POST";
+}
+
+void HTTPRequest::setPostValue(std::string name, std::string value) {
+  std::erase_if(postValues_, [&](const auto& field) { return field.first == name; });
+  addPostValue(std::move(name), std::move(value));
+}
+
+void HTTPRequest::addData(std::string name, std::string bytes, std::string fileName,
+                          std::string contentType) {
+  dataParts_.push_back(
+      DataPart{std::move(name), std::move(fileName), std::move(contentType), std::move(bytes)});
+  if (!methodChosen_) method_ = "POST";
+}
+
+void HTTPRequest::setPostBody(std::string bytes, std::string contentType) {
+  rawBody_.emplace(std::move(bytes), std::move(contentType));
+  if (!methodChosen_) method_ = "POST";
+}
+
+std::pair<std::string, std::string> HTTPRequest::encodedBody() const {
+  if (rawBody_) return {rawBody_->first, rawBody_->second};
+  if (!dataParts_.empty()) {
+    std::string boundary;
+    auto contains = [&](const std::string& b) {
+      for (const auto& f : postValues_) {
+        if (f.second.find(b) != std::string::npos) return true;
+      }
+      for (const auto& p : dataParts_) {
+        if (p.bytes.find(b) != std::string::npos) return true;
+      }
+      return false;
+    };
+    do {
+      boundary = randomBoundary();
+    } while (contains(boundary));
+    std::string body;
+    for (const auto& [name, value] : postValues_) {
+      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
+              quotedParameter(name) + "\"\r\n\r\n" + value + "\r\n";
+    }
+    for (const auto& part : dataParts_) {
+      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
+              quotedParameter(part.name) + "\"; filename=\"" + quotedParameter(part.fileName) +
+              "\"\r\nContent-Type: " +
+              withoutLineBreaks(part.contentType.empty() ? "application/octet-stream"
+                                                         : part.contentType) +
+              "\r\n\r\n";
+      body += part.bytes;
+      body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return {std::move(body), "multipart/form-data; boundary=" + boundary};
+  }
+  if (!postValues_.empty()) {
+    std::string body;
+    for (const auto& [name, value] : postValues_) {
+      if (!body.empty()) body += '&';
+      appendEscaped(body, name);
+      body += '=';
+      appendEscaped(body, value);
+    }
+    return {std::move(body), kFormContentType};
+  }
+  return {};
+}
+
+void HTTPRequest::startAsynchronous() {
+  HTTPClient::shared()->start(sharedSelf<HTTPRequest>());
+}
+
+void HTTPRequest::startSynchronous() {
+  HTTPClient::shared()->startSynchronous(*this);
+}
+
+void HTTPRequest::cancel() {
+  if (state_ != State::Running) return;
+  if (auto client = client_.lock()) {
+    client->cancel(*this);
+  } else {
+    state_ = State::Cancelled;
+    dropBlocks();
+  }
+}
+
+std::optional<std::string> HTTPRequest::responseHeader(std::string_view name) const {
+  for (const auto& [key, value] : responseHeaders_) {
+    if (equalsIgnoringCase(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+void HTTPRequest::resetReply() {
+  status_ = 0;
+  responseHeaders_.clear();
+  expectedLength_ = -1;
+  data_.clear();
+  error_.reset();
+}
+
+void HTTPRequest::dropBlocks() {
+  completion_ = nullptr;
+  failed_ = nullptr;
+  headersReceived_ = nullptr;
+  dataReceived_ = nullptr;
+  uploadProgress_ = nullptr;
+  downloadProgress_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+#include "platform/net/Reachability.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/ReachabilityLinux.h"
+
+// ---------------------------------------------------------------------------
+// FakeReachabilitySource
+
+FakeReachabilitySource::FakeReachabilitySource(ReachabilityReading initial) : reading_(initial) {}
+
+void FakeReachabilitySource::setStatusForTesting(NetworkStatus status, bool connectionRequired) {
+  ChangeHandler changed;
+  ReachabilityReading reading{status, connectionRequired};
+  {
+    std::lock_guard lock(mutex_);
+    if (reading == reading_) return;
+    reading_ = reading;
+    changed = changed_;
+  }
+  if (changed) changed(reading);
+}
+
+bool FakeReachabilitySource::isWatchingForTesting() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<bool>(changed_);
+}
+
+ReachabilityReading FakeReachabilitySource::read() {
+  std::lock_guard lock(mutex_);
+  return reading_;
+}
+
+bool FakeReachabilitySource::start(ChangeHandler changed) {
+  std::lock_guard lock(mutex_);
+  changed_ = std::move(changed);
+  return true;
+}
+
+void FakeReachabilitySource::stop() {
+  std::lock_guard lock(mutex_);
+  changed_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The process-wide source and the monitors that listen to it (main thread).
+
+struct ReachabilityHub : std::enable_shared_from_this<ReachabilityHub> {
+  std::shared_ptr<ReachabilitySource> source;
+  std::vector<std::weak_ptr<Reachability>> listeners;
+  bool watching = false;
+
+  static std::shared_ptr<ReachabilityHub>& current() {
+    static std::shared_ptr<ReachabilityHub> hub;
+    return hub;
+  }
+
+  static ReachabilityHub& shared() {
+    auto& hub = current();
+    if (!hub) {
+      hub = std::make_shared<ReachabilityHub>();
+      hub->source = platform::reachability::makeSystemSource();
+    }
+    return *hub;
+  }
+
+  // Changes come from the source's thread and are handled on the main loop,
+  // by this hub only while it is still the current one.
+  bool watch() {
+    if (watching) return true;
+    std::weak_ptr<ReachabilityHub> weakHub = weak_from_this();
+    watching = source->start([weakHub](ReachabilityReading reading) {
+      platform::RunLoop::main().post([weakHub, reading] {
+        if (auto hub = weakHub.lock()) hub->deliver(reading);
+      });
+    });
+    return watching;
+  }
+
+  void unwatch() {
+    if (watching) source->stop();
+    watching = false;
+  }
+
+  void deliver(ReachabilityReading reading) {
+    // A listener's handler may start or stop monitors: walk a copy.
+    auto snapshot = listeners;
+    for (const auto& weak : snapshot) {
+      if (auto listener = weak.lock(); listener && listener->notifying_) listener->deliver(reading);
+    }
+  }
+
+  void add(const std::shared_ptr<Reachability>& listener) { listeners.push_back(listener); }
+
+  void remove(const Reachability* listener) {
+    std::erase_if(listeners, [listener](const std::weak_ptr<Reachability>& weak) {
+      auto live = weak.lock();
+      return !live || live.get() == listener;
+    });
+    if (listeners.empty()) unwatch();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Reachability
+
+namespace {
+
+std::string lowercase(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool isLoopbackHost(std::string_view host) {
+  auto name = lowercase(host);
+  if (name.size() > 1 && name.front() == '[' && name.back() == ']') {
+    name = name.substr(1, name.size() - 2);
+  }
+  if (name == "localhost" || name == "::1") return true;
+  // 127.0.0.0/8, written as a dotted address (not a name such as 127.example.com).
+  return name.starts_with("127.") && name.find_first_not_of("0123456789.") == std::string::npos &&
+         std::count(name.begin(), name.end(), '.') == 3;
+}
+
+std::optional<NetworkStatus> forcedStatus() {
+  auto forced = platform::Settings::shared().number(Reachability::kNetworkStatusSetting);
+  if (!forced) return std::nullopt;
+  if (*forced == 0) return NotReachable;
+  if (*forced == 1) return ReachableViaWiFi;
+  if (*forced == 2) return ReachableViaWWAN;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<Reachability> Reachability::make(Kind kind, std::string hostName) {
+  // The constructor is private: monitors come only from the class functions.
+  return std::shared_ptr<Reachability>(new Reachability(kind, std::move(hostName)));
+}
+
+std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() {
+  return make(Kind::InternetConnection, {});
+}
+
+std::shared_ptr<Reachability> Reachability::reachabilityForLocalWiFi() {
+  return make(Kind::LocalWiFi, {});
+}
+
+std::shared_ptr<Reachability> Reachability::reachabilityWithHostName(std::string hostName) {
+  return make(Kind::Host, std::move(hostName));
+}
+
+Reachability::Reachability(Kind kind, std::string hostName)
+    : kind_(kind), hostName_(std::move(hostName)) {}
+
+Reachability::~Reachability() {
+  if (notifying_ && ReachabilityHub::current()) ReachabilityHub::current()->remove(this);
+}
+
+bool Reachability::isServerOnThisMachine(std::string_view baseURL) {
+  if (baseURL.empty()) return true;
+  auto authority = baseURL;
+  if (auto scheme = authority.find("://"); scheme != std::string_view::npos) {
+    authority.remove_prefix(scheme + 3);
+  }
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string_view host;
+  if (authority.starts_with('[')) {
+    host = authority.substr(0, authority.find(']') + 1);
+  } else {
+    host = authority.substr(0, authority.find(':'));
+  }
+  return isLoopbackHost(host);
+}
+
+ReachabilityReading Reachability::effective(ReachabilityReading raw) const {
+  ReachabilityReading reading = raw;
+  if (auto forced = forcedStatus()) {
+    reading = {*forced, false};
+  } else if (isServerOnThisMachine(platform::Settings::shared().serverBaseURL()) ||
+             (kind_ == Kind::Host && isLoopbackHost(hostName_))) {
+    reading = {ReachableViaWiFi, false};
+  }
+  if (kind_ == Kind::LocalWiFi && reading.status != ReachableViaWiFi) {
+    reading = {NotReachable, false};
+  }
+  return reading;
+}
+
+NetworkStatus Reachability::currentReachabilityStatus() const {
+  return effective(ReachabilityHub::shared().source->read()).status;
+}
+
+bool Reachability::connectionRequired() const {
+  return effective(ReachabilityHub::shared().source->read()).connectionRequired;
+}
+
+bool Reachability::startNotifier() {
+  auto& hub = ReachabilityHub::shared();
+  if (!notifying_) {
+    auto self = sharedSelf<Reachability>();
+    if (!self) return false;
+    lastReported_ = effective(hub.source->read());
+    notifying_ = true;
+    hub.add(self);
+  }
+  return hub.watch();
+}
+
+void Reachability::stopNotifier() {
+  if (!notifying_) return;
+  notifying_ = false;
+  ReachabilityHub::shared().remove(this);
+}
+
+void Reachability::deliver(ReachabilityReading raw) {
+  auto reading = effective(raw);
+  if (reading == lastReported_) return;
+  lastReported_ = reading;
+  NSNotificationCenter::defaultCenter().postNotificationName(kReachabilityChangedNotification,
+                                                             sharedSelf());
+}
+
+void Reachability::setSourceForTesting(std::shared_ptr<ReachabilitySource> source) {
+  auto& current = ReachabilityHub::current();
+  auto next = std::make_shared<ReachabilityHub>();
+  next->source = std::move(source);
+  if (current) {
+    current->unwatch();
+    next->listeners = std::move(current->listeners);
+  }
+  std::erase_if(next->listeners,
+                [](const std::weak_ptr<Reachability>& weak) { return weak.expired(); });
+  current = next;
+  if (!next->listeners.empty()) next->watch();
+}
+
+void Reachability::resetForTesting() {
+  auto& current = ReachabilityHub::current();
+  if (!current) return;
+  current->unwatch();
+  for (const auto& weak : current->listeners) {
+    if (auto listener = weak.lock()) listener->notifying_ = false;
+  }
+  current.reset();
+}

@@ -1,0 +1,78 @@
+// ReplyCache: server replies kept on disk, so a cacheable call that fails can
+// still be answered with the last good reply, even after a restart.
+//
+// One SQLite file (by default Library/Caches/replies.sqlite). Every write is
+// one transaction in write-ahead-log mode, so a crash never leaves half an
+// entry: a new instance on the same file sees exactly what was committed.
+// The entries together stay under a size cap (the setting
+// "replyCacheMaxBytes", 16 MiB by default); past it the least recently used
+// entries go first, and reading an entry counts as using it. A file that
+// turns out to be damaged is set aside (renamed with ".damaged") and a fresh
+// one is made, with a log line.
+//
+// The cache only stores and finds: the request layer decides what to store
+// and whether an old reply may be served (get() answers whatever the age).
+//
+// Ownership: shared; shared() is the process's instance, made on first use.
+// Thread: any. One connection, used under a mutex.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class ReplyCache {
+ public:
+  static constexpr const char* kMaxBytesSetting = "replyCacheMaxBytes";
+  static constexpr std::uint64_t kDefaultMaxBytes = 16 * 1024 * 1024;
+
+  struct Entry {
+    std::string bytes;
+    double storedAt = 0;  // run-loop clock, seconds since 1970
+    double maxAge = 0;    // seconds
+    bool fresh = false;   // storedAt + maxAge is still ahead of the run-loop clock
+  };
+
+  // The process's cache under AppFolders::caches(), capped by the setting.
+  static std::shared_ptr<ReplyCache> shared();
+  // Closes the shared instance; the next shared() opens the file again.
+  static void resetSharedForTesting();
+
+  // Opens (or makes) the cache file at `path`. Never fails: when the file
+  // cannot be opened even afresh, the cache works in memory for this run.
+  static std::shared_ptr<ReplyCache> open(const std::filesystem::path& path,
+                                          std::uint64_t maxBytes = kDefaultMaxBytes);
+
+  ~ReplyCache();
+  ReplyCache(const ReplyCache&) = delete;
+  ReplyCache& operator=(const ReplyCache&) = delete;
+
+  // Stores `bytes` under `key`, replacing what was there, then evicts the
+  // least recently used entries until the cache fits its cap. An entry larger
+  // than the whole cap is not stored (false).
+  bool put(std::string_view key, std::string_view bytes, double storedAt, double maxAge);
+  // The entry under `key`, whatever its age; marks it as most recently used.
+  std::optional<Entry> get(std::string_view key);
+  void remove(std::string_view key);
+  void clear();
+
+  // Bytes counted against the cap (keys and replies).
+  std::uint64_t totalBytes();
+  std::uint64_t maxBytes() const { return maxBytes_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  struct Db;
+  ReplyCache(std::filesystem::path path, std::uint64_t maxBytes);
+
+  std::filesystem::path path_;
+  std::uint64_t maxBytes_;
+  std::unique_ptr<Db> db_;
+};
+
+}  // namespace platform

@@ -1,0 +1,549 @@
+// The HTTP client against the fake application server: what goes on the
+// wire, what comes back, the queue, time-outs, cancelling and the safety
+// rules (schemes, certificates, reply size).
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/HTTPRequest.h"
+#include "support/FakeServer.h"
+
+namespace platform {
+namespace {
+
+using Reply = FakeServer::Reply;
+
+constexpr double kWatchdog = 10;  // real seconds; only a hung test ever waits this long
+
+bool waitFor(const std::function<bool()>& done) {
+  return RunLoop::main().runUntil(done, kWatchdog);
+}
+
+// What a request reported, in order.
+struct Report {
+  std::vector<std::string> events;
+  bool ended() const {
+    return !events.empty() && (events.back() == "completed" || events.back() == "failed");
+  }
+};
+
+std::shared_ptr<Report> watch(HTTPRequest& request) {
+  auto report = std::make_shared<Report>();
+  request.setCompletionBlock([report](HTTPRequest&) { report->events.push_back("completed"); });
+  request.setFailedBlock([report](HTTPRequest&) { report->events.push_back("failed"); });
+  return report;
+}
+
+class HTTPClientTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (client) client->shutdownForTesting();
+    Settings::setForTesting(nlohmann::json::object());
+  }
+
+  HTTPClient& makeClient(const nlohmann::json& settings = nlohmann::json::object()) {
+    Settings::setForTesting(settings);
+    client = HTTPClient::create(jar);
+    return *client;
+  }
+
+  // Starts the request and runs the loop until it reports.
+  std::shared_ptr<Report> run(const std::shared_ptr<HTTPRequest>& request) {
+    if (!client) makeClient();
+    auto report = watch(*request);
+    client->start(request);
+    EXPECT_TRUE(waitFor([&] { return report->ended(); })) << request->url();
+    return report;
+  }
+
+  long errorCode(const HTTPRequest& request) { return request.error() ? request.error()->code : 0; }
+
+  FakeServer server;
+  std::shared_ptr<CookieJar> jar = std::make_shared<CookieJar>("");
+  std::shared_ptr<HTTPClient> client;
+};
+
+TEST_F(HTTPClientTest, FormPostSendsFieldsInTheCallersOrderPercentEscaped) {
+  server.reply("getBannerList", R"({"code":"0"})");
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "getBannerList?");
+  const HTTPRequest::Fields fields = {
+      {"body", R"({"schoolId":"1 2","name":"张三"})"},
+      {"client", "apple"},
+      {"screen", "750*1334"},
+      {"sym", "a+b=c&d/e?f~g-h_i.j!*'()"},
+      {"empty", ""},
+  };
+  for (const auto& [name, value] : fields) request->addPostValue(name, value);
+  run(request);
+
+  ASSERT_EQ(server.requestCount(), 1u);
+  const auto got = server.requests()[0];
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.functionId, "getBannerList");
+  EXPECT_EQ(got.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+  EXPECT_EQ(got.body,
+            "body=%7B%22schoolId%22%3A%221%202%22%2C%22name%22%3A%22%E5%BC%A0%E4%B8%89%22%7D"
+            "&client=apple&screen=750%2A1334"
+            "&sym=a%2Bb%3Dc%26d%2Fe%3Ff~g-h_i.j%21%2A%27%28%29&empty=");
+  EXPECT_EQ(got.form, fields);
+  EXPECT_EQ(got.bodyJSON().value("name", ""), "张三");
+  EXPECT_EQ(request->responseData(), R"({"code":"0"})");
+}
+
+TEST_F(HTTPClientTest, SetPostValueReplacesEarlierFieldsOfThatName) {
+  server.reply("f", "{}");
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
+  request->addPostValue("a", "1");
+  request->addPostValue("b", "2");
+  request->addPostValue("a", "3");
+  request->setPostValue("a", "4");
+  run(request);
+  EXPECT_EQ(server.requests().at(0).body, "b=2&a=4");
+}
+
+TEST_F(HTTPClientTest, AnyStatusCompletesWithItsHeadersAndExactBytes) {
+  struct Case {
+    int status;
+    std::string body;
+    bool chunked;
+  };
+  const std::vector<Case> cases = {
+      {200, R"({"code":"0"})", false},         {404, "not here", false}, {500, "", false},
+      {200, std::string("\0\xff{", 3), false}, {201, "{}", true},        {200, "", true},
+  };
+  for (const auto& c : cases) {
+    Reply reply = Reply::withStatus(c.status, c.body);
+    reply.chunked = c.chunked;
+    reply.headers = {{"X-Reply", "yes"}};
+    server.reply("f", reply);
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
+    auto report = run(request);
+    SCOPED_TRACE(testing::Message() << c.status << " '" << c.body << "' chunked " << c.chunked);
+    EXPECT_EQ(report->events, std::vector<std::string>{"completed"});
+    EXPECT_EQ(request->responseStatusCode(), c.status);
+    EXPECT_EQ(request->responseData(), c.body);
+    EXPECT_EQ(request->responseHeader("x-reply"), "yes");
+    EXPECT_EQ(request->expectedContentLength(),
+              c.chunked ? -1 : static_cast<std::int64_t>(c.body.size()));
+    EXPECT_FALSE(request->error());
+  }
+}
+
+TEST_F(HTTPClientTest, RequestHeadersAreSentBrokenOnesRefusedAndUserInfoTravels) {
+  server.reply("f", "{}");
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
+  request->addRequestHeader("X-Client", "apple");
+  request->addRequestHeader("X-Evil", "1\r\nX-Injected: yes");
+  request->addRequestHeader("Bad:Name", "1");
+  request->setUserInfo(std::string("setup-42"));
+  std::string seen;
+  request->setCompletionBlock(
+      [&seen](HTTPRequest& r) { seen = std::any_cast<std::string>(r.userInfo()); });
+  makeClient().start(request);
+  ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
+
+  EXPECT_EQ(seen, "setup-42");
+  const auto got = server.requests().at(0);
+  EXPECT_EQ(got.method, "GET");
+  EXPECT_EQ(got.header("X-Client"), "apple");
+  EXPECT_FALSE(got.header("X-Evil"));
+  EXPECT_FALSE(got.header("X-Injected"));
+  EXPECT_FALSE(got.header("Bad"));
+}
+
+TEST_F(HTTPClientTest, MultipartCarriesFieldsAndAFilePart) {
+  server.reply("uploadImage", R"({"code":"0"})");
+  const std::string picture("\x89PNG\r\n\x1a\n\0\0--boundary?\r\n", 24);
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "uploadImage");
+  request->addPostValue("body", R"({"type":"repair"})");
+  request->addData("file", picture, "photo \"1\".png", "image/png");
+  run(request);
+
+  const auto got = server.requests().at(0);
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_TRUE(got.header("Content-Type")->starts_with("multipart/form-data; boundary="));
+  EXPECT_EQ(got.field("body"), R"({"type":"repair"})");
+  ASSERT_EQ(got.parts.size(), 1u);
+  EXPECT_EQ(got.parts[0].name, "file");
+  EXPECT_EQ(got.parts[0].fileName, "photo %221%22.png");
+  EXPECT_EQ(got.parts[0].contentType, "image/png");
+  EXPECT_EQ(got.parts[0].bytes, picture);
+}
+
+TEST_F(HTTPClientTest, FourExchangesRunAtOnceAndTheFifthWaitsItsTurn) {
+  server.setDispatcher([](const FakeServer::Request& r) {
+    Reply reply = Reply::json(r.functionId);
+    reply.stall = true;
+    return reply;
+  });
+  makeClient();
+  std::vector<std::shared_ptr<Report>> reports;
+  for (int i = 1; i <= 5; ++i) {
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + "f" + std::to_string(i));
+    reports.push_back(watch(*request));
+    client->start(request);
+  }
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() >= 4; }));
+  EXPECT_EQ(client->runningCount(), 4u);
+  EXPECT_EQ(client->queuedCount(), 1u);
+  for (const auto& r : server.requests()) EXPECT_NE(r.functionId, "f5");
+
+  server.releaseStalled();
+  ASSERT_TRUE(waitFor([&] {
+    return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r->ended(); });
+  }));
+  EXPECT_EQ(server.requests().at(4).functionId, "f5");
+  EXPECT_EQ(server.peakConcurrency(), 4u);
+  EXPECT_EQ(client->runningCount() + client->queuedCount(), 0u);
+}
+
+TEST_F(HTTPClientTest, AnExchangeThatOutlastsItsTimeOutFailsAsTimedOut) {
+  Reply stalled = Reply::json("{}");
+  stalled.stall = true;
+  server.reply("slow", stalled);
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "slow");
+  request->setTimeOutSeconds(15);
+  auto report = watch(*request);
+  makeClient().start(request);
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
+
+  RunLoop::main().advance(15.5);
+  ASSERT_TRUE(waitFor([&] { return report->ended(); }));
+  EXPECT_EQ(report->events, std::vector<std::string>{"failed"});
+  EXPECT_EQ(request->error()->domain, HTTPError::kDomain);
+  EXPECT_EQ(request->error()->code, HTTPError::kTimedOut);
+}
+
+TEST_F(HTTPClientTest, ACancelledExchangeNeverReports) {
+  Reply stalled = Reply::json(R"({"code":"0"})");
+  stalled.stall = true;
+  server.reply("stalled", stalled);
+  server.reply("answered", R"({"code":"0"})");
+  makeClient();
+
+  // Cancelled while the server holds the reply.
+  auto waiting = HTTPRequest::requestWithURL(server.baseURL() + "stalled");
+  auto waitingReport = watch(*waiting);
+  client->start(waiting);
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
+  waiting->cancel();
+  server.releaseStalled();
+
+  // Cancelled after the worker finished, while its report sits in the loop.
+  auto answered = HTTPRequest::requestWithURL(server.baseURL() + "answered");
+  auto answeredReport = watch(*answered);
+  client->start(answered);
+  ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
+  ASSERT_FALSE(RunLoop::main().isIdle()) << "the report should be waiting in the loop";
+  answered->cancel();
+
+  EXPECT_TRUE(waitFor([] { return RunLoop::main().isIdle(); }));
+  EXPECT_TRUE(waitingReport->events.empty());
+  EXPECT_TRUE(answeredReport->events.empty());
+  EXPECT_TRUE(waiting->isCancelled());
+  EXPECT_TRUE(answered->isCancelled());
+  EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(HTTPClientTest, CancelAllSilencesRunningAndQueuedExchanges) {
+  server.setDispatcher([](const FakeServer::Request&) {
+    Reply reply = Reply::json("{}");
+    reply.stall = true;
+    return reply;
+  });
+  makeClient();
+  std::vector<std::shared_ptr<Report>> reports;
+  for (int i = 0; i < 6; ++i) {
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + "f" + std::to_string(i));
+    reports.push_back(watch(*request));
+    client->start(request);
+  }
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 4; }));
+  client->cancelAll();
+  ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
+  server.releaseStalled();
+
+  EXPECT_TRUE(waitFor([] { return RunLoop::main().isIdle(); }));
+  for (const auto& report : reports) EXPECT_TRUE(report->events.empty());
+  EXPECT_EQ(server.requestCount(), 4u) << "the queued ones were never sent";
+}
+
+TEST_F(HTTPClientTest, CancellingFromItsOwnHeadersBlockStopsTheRest) {
+  Reply slowBody = Reply::json(std::string(10'000, 'b'));
+  slowBody.delayBeforeBody = 0.2;
+  server.reply("f", slowBody);
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
+  auto report = watch(*request);
+  request->setHeadersReceivedBlock([report](HTTPRequest& r) {
+    report->events.push_back("headers");
+    r.cancel();
+  });
+  request->setDataReceivedBlock(
+      [report](HTTPRequest&, std::string_view) { report->events.push_back("data"); });
+  makeClient().start(request);
+  ASSERT_TRUE(waitFor([&] { return !report->events.empty(); }));
+  ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
+  EXPECT_TRUE(waitFor([] { return RunLoop::main().isIdle(); }));
+  EXPECT_EQ(report->events, std::vector<std::string>{"headers"});
+  EXPECT_TRUE(request->isCancelled());
+}
+
+TEST_F(HTTPClientTest, RedirectsGoOnlyToHttpAndHttpsAndOnlySoFar) {
+  struct Case {
+    std::string location;
+    long expectedError;  // 0: success
+  };
+  const std::vector<Case> cases = {
+      {"file:///etc/passwd", HTTPError::kUnsupportedURL},
+      {"ftp://127.0.0.1:21/pub/file", HTTPError::kUnsupportedURL},
+      {"dict://127.0.0.1:2628/d:word", HTTPError::kUnsupportedURL},
+      {server.baseURL() + "landing", 0},
+  };
+  makeClient();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    Reply redirect = Reply::withStatus(302);
+    redirect.headers = {{"Location", c.location}};
+    server.reply("moved", redirect);
+    server.reply("landing", R"({"landed":true})");
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + "moved");
+    run(request);
+    EXPECT_EQ(errorCode(*request), c.expectedError);
+    if (!c.expectedError) {
+      EXPECT_EQ(request->responseData(), R"({"landed":true})");
+    }
+  }
+
+  auto direct = HTTPRequest::requestWithURL("file:///etc/passwd");
+  run(direct);
+  EXPECT_EQ(errorCode(*direct), HTTPError::kUnsupportedURL);
+
+  // A loop: the first request and kMaxRedirects more, then the client gives up.
+  const auto before = server.requestCount();
+  server.setDispatcher([&](const FakeServer::Request&) {
+    Reply again = Reply::withStatus(302);
+    again.headers = {{"Location", server.baseURL() + "loop"}};
+    return again;
+  });
+  auto looping = HTTPRequest::requestWithURL(server.baseURL() + "loop");
+  run(looping);
+  EXPECT_EQ(errorCode(*looping), HTTPError::kHTTPTooManyRedirects);
+  EXPECT_EQ(server.requestCount() - before, 1u + HTTPClient::kMaxRedirects);
+}
+
+TEST_F(HTTPClientTest, AReplyOverTheSizeCapFailsTheExchange) {
+  makeClient({{HTTPClient::kMaxReplyBytesSetting, 1000}});
+  struct Case {
+    std::size_t size;
+    bool chunked;
+    bool streamed;  // chunks go to a data block instead of the reply
+    bool fails;
+  };
+  const std::vector<Case> cases = {
+      {1000, false, false, false}, {1001, false, false, true}, {1000, true, false, false},
+      {1001, true, false, true},   {5000, true, true, true},   {1000, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.size << " chunked " << c.chunked << " streamed " << c.streamed);
+    Reply reply = Reply::json(std::string(c.size, 'x'));
+    reply.chunked = c.chunked;
+    server.reply("big", reply);
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + "big");
+    std::size_t streamedBytes = 0;
+    if (c.streamed) {
+      request->setDataReceivedBlock([&streamedBytes](HTTPRequest&, std::string_view chunk) {
+        streamedBytes += chunk.size();
+      });
+    }
+    auto report = run(request);
+    EXPECT_EQ(errorCode(*request), c.fails ? HTTPError::kDataLengthExceedsMaximum : 0);
+    EXPECT_EQ(report->events.back(), c.fails ? "failed" : "completed");
+    EXPECT_LE(request->responseData().size() + streamedBytes, 1000u);
+  }
+}
+
+TEST_F(HTTPClientTest, ConnectionFaultsFailWithTheirOwnCodes) {
+  int closedPort = 0;
+  {
+    FakeServer gone;
+    closedPort = gone.port();
+  }
+  struct Case {
+    const char* name;
+    FakeServer::Fault fault;
+    long expected;
+  };
+  const std::vector<Case> cases = {
+      {"refused", FakeServer::Fault::None, HTTPError::kCannotConnectToHost},
+      {"at start", FakeServer::Fault::DisconnectAtStart, HTTPError::kNetworkConnectionLost},
+      {"after request", FakeServer::Fault::DisconnectAfterRequest,
+       HTTPError::kNetworkConnectionLost},
+      {"during body", FakeServer::Fault::DisconnectDuringBody, HTTPError::kNetworkConnectionLost},
+  };
+  makeClient();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string url = server.baseURL() + "f";
+    if (c.fault == FakeServer::Fault::None) {
+      url = "http://127.0.0.1:" + std::to_string(closedPort) + "/ugw-web/f";
+    } else {
+      Reply reply = Reply::json(std::string(2000, 'x'));
+      reply.fault = c.fault;
+      server.reply("f", reply);
+    }
+    auto request = HTTPRequest::requestWithURL(url);
+    request->addPostValue("body", "{}");
+    auto report = run(request);
+    EXPECT_EQ(report->events, std::vector<std::string>{"failed"});
+    EXPECT_EQ(errorCode(*request), c.expected);
+    EXPECT_FALSE(request->error()->localizedDescription.empty());
+    EXPECT_TRUE(request->responseData().empty()) << "no half reply";
+  }
+}
+
+TEST_F(HTTPClientTest, HttpsVerifiesTheCertificateChainTheHostNameAndThePin) {
+  FakeServer secure(FakeServer::Scheme::HTTPS);
+  const std::string wrongPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+  struct Case {
+    const char* name;
+    nlohmann::json settings;
+    std::string host;
+    long expected;
+  };
+  const std::vector<Case> cases = {
+      {"self-signed, not trusted", nlohmann::json::object(), "127.0.0.1",
+       HTTPError::kServerCertificateUntrusted},
+      {"trusted", {{"trustedCAFile", secure.certificateFile()}}, "127.0.0.1", 0},
+      {"trusted, wrong host name",
+       {{"trustedCAFile", secure.certificateFile()}},
+       "localhost",
+       HTTPError::kServerCertificateUntrusted},
+      {"trusted and pinned",
+       {{"trustedCAFile", secure.certificateFile()}, {"pinnedPublicKey", secure.publicKeyPin()}},
+       "127.0.0.1",
+       0},
+      {"trusted, another key pinned",
+       {{"trustedCAFile", secure.certificateFile()}, {"pinnedPublicKey", wrongPin}},
+       "127.0.0.1",
+       HTTPError::kSecureConnectionFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (client) client->shutdownForTesting();
+    makeClient(c.settings);
+    secure.reply("f", R"({"code":"0"})");
+    auto request = HTTPRequest::requestWithURL("https://" + c.host + ":" +
+                                               std::to_string(secure.port()) + "/ugw-web/f");
+    run(request);
+    EXPECT_EQ(errorCode(*request), c.expected);
+    if (!c.expected) {
+      EXPECT_EQ(request->responseData(), R"({"code":"0"})");
+    }
+  }
+}
+
+TEST_F(HTTPClientTest, DownloadsReportHeadersThenChunksAndProgressThenCompletion) {
+  std::string picture(300'000, '\0');
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>(i * 7);
+  Reply reply = Reply::json(picture);
+  reply.contentType = "image/jpeg";
+  server.reply("photo.jpg", reply);
+
+  auto request = HTTPRequest::requestWithURL(server.url("/pictures/photo.jpg"));
+  request->setTimeOutSeconds(15);
+  std::vector<std::string> order;
+  std::string received;
+  std::vector<std::pair<std::uint64_t, std::int64_t>> progress;
+  request->setHeadersReceivedBlock([&](HTTPRequest& r) {
+    order.push_back("headers " + std::to_string(r.responseStatusCode()) + " " +
+                    std::to_string(r.expectedContentLength()));
+  });
+  request->setDataReceivedBlock([&](HTTPRequest&, std::string_view chunk) {
+    if (order.back() != "data") order.push_back("data");
+    received.append(chunk);
+  });
+  request->setDownloadProgressBlock([&](HTTPRequest&, std::uint64_t got, std::int64_t expected) {
+    progress.emplace_back(got, expected);
+  });
+  auto report = run(request);
+
+  EXPECT_EQ(order, (std::vector<std::string>{"headers 200 300000", "data"}));
+  EXPECT_EQ(report->events, std::vector<std::string>{"completed"});
+  EXPECT_EQ(received, picture);
+  EXPECT_TRUE(request->responseData().empty());
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(progress.back(), (std::pair<std::uint64_t, std::int64_t>{300'000, 300'000}));
+}
+
+TEST_F(HTTPClientTest, UploadProgressCountsTheBodyUpToItsSize) {
+  server.reply("upload", R"({"code":"0"})");
+  const std::string body(1 << 20, 'p');
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "upload");
+  request->setPostBody(body, "application/octet-stream");
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+  request->setUploadProgressBlock([&](HTTPRequest&, std::uint64_t sent, std::uint64_t total) {
+    progress.emplace_back(sent, total);
+  });
+  run(request);
+
+  EXPECT_EQ(server.requests().at(0).body.size(), body.size());
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  for (const auto& [sent, total] : progress) EXPECT_EQ(total, body.size());
+  EXPECT_EQ(progress.back().first, body.size());
+}
+
+TEST_F(HTTPClientTest, TheBlockingModeAnswersOnTheCallingThreadWithoutBlocks) {
+  server.reply("f", Reply::withStatus(202, "sync"));
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
+  request->addPostValue("a", "1");
+  auto report = watch(*request);
+  makeClient().startSynchronous(*request);
+
+  EXPECT_TRUE(request->isFinished());
+  EXPECT_EQ(request->responseStatusCode(), 202);
+  EXPECT_EQ(request->responseData(), "sync");
+  EXPECT_EQ(server.requests().at(0).body, "a=1");
+  RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, kWatchdog);
+  EXPECT_TRUE(report->events.empty());
+}
+
+TEST_F(HTTPClientTest, AfterShutdownNothingReportsAndNothingStarts) {
+  Reply stalled = Reply::json("{}");
+  stalled.stall = true;
+  server.setDispatcher([stalled](const FakeServer::Request&) { return stalled; });
+  makeClient();
+  auto running = HTTPRequest::requestWithURL(server.baseURL() + "a");
+  auto another = HTTPRequest::requestWithURL(server.baseURL() + "b");
+  auto runningReport = watch(*running);
+  auto anotherReport = watch(*another);
+  client->start(running);
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
+  client->start(another);
+
+  client->shutdownForTesting();
+  server.releaseStalled();
+  auto late = HTTPRequest::requestWithURL(server.baseURL() + "c");
+  auto lateReport = watch(*late);
+  client->start(late);
+
+  RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, kWatchdog);
+  EXPECT_TRUE(runningReport->events.empty());
+  EXPECT_TRUE(anotherReport->events.empty());
+  EXPECT_TRUE(lateReport->events.empty());
+  EXPECT_FALSE(late->isExecuting());
+}
+
+}  // namespace
+}  // namespace platform

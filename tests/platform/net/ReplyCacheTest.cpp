@@ -1,0 +1,212 @@
+#include "platform/net/ReplyCache.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+
+using platform::ReplyCache;
+using platform::RunLoop;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFiveDays = 432000;
+
+std::vector<std::string>& logLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class ReplyCacheTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        platform::AppFolders::tmp() / testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = dir_ / "replies.sqlite";
+    logLines().clear();
+    platform::setLogSinkForTesting([](std::string_view line) { logLines().emplace_back(line); });
+  }
+  void TearDown() override {
+    platform::setLogSinkForTesting(nullptr);
+    ReplyCache::resetSharedForTesting();
+    platform::Settings::setForTesting(nlohmann::json::object());
+    fs::remove_all(dir_);
+  }
+
+  std::string bytesAt(ReplyCache& cache, const std::string& key) {
+    auto entry = cache.get(key);
+    return entry ? entry->bytes : "<none>";
+  }
+
+  fs::path dir_;
+  fs::path path_;
+};
+
+std::string readAll(const fs::path& path) {
+  std::string bytes;
+  return platform::readFile(path, bytes) ? bytes : "<unreadable>";
+}
+
+TEST_F(ReplyCacheTest, AnswersAcrossARestartWhateverTheAge) {
+  const double now = RunLoop::main().now();
+  {
+    auto cache = ReplyCache::open(path_);
+    ASSERT_TRUE(cache->put("http://h/ugw-web/getBannerList?body=%7B%7D", R"({"code":"0"})", now,
+                           kFiveDays));
+    ASSERT_TRUE(cache->put("recent", std::string("\0binary\xff", 8), now + 3 * 86400, kFiveDays));
+  }
+  RunLoop::main().advance(6 * 86400);  // the first entry is a day past its age now
+
+  auto cache = ReplyCache::open(path_);
+  auto old = cache->get("http://h/ugw-web/getBannerList?body=%7B%7D");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->bytes, R"({"code":"0"})");
+  EXPECT_DOUBLE_EQ(old->storedAt, now);
+  EXPECT_DOUBLE_EQ(old->maxAge, kFiveDays);
+  EXPECT_FALSE(old->fresh);
+
+  auto recent = cache->get("recent");
+  ASSERT_TRUE(recent);
+  EXPECT_EQ(recent->bytes, std::string("\0binary\xff", 8));
+  EXPECT_TRUE(recent->fresh);
+
+  EXPECT_FALSE(cache->get("never stored"));
+}
+
+TEST_F(ReplyCacheTest, PutReplacesAndRemoveAndClearForget) {
+  auto cache = ReplyCache::open(path_);
+  const double now = RunLoop::main().now();
+  cache->put("a", "first", now, 10);
+  cache->put("a", "second", now + 1, 20);
+  cache->put("b", "bee", now, 10);
+  EXPECT_EQ(bytesAt(*cache, "a"), "second");
+  EXPECT_DOUBLE_EQ(cache->get("a")->storedAt, now + 1);
+  EXPECT_EQ(cache->totalBytes(), std::string("asecond").size() + std::string("bbee").size());
+
+  cache->remove("a");
+  EXPECT_EQ(bytesAt(*cache, "a"), "<none>");
+  EXPECT_EQ(bytesAt(*cache, "b"), "bee");
+
+  cache->clear();
+  EXPECT_EQ(bytesAt(*cache, "b"), "<none>");
+  EXPECT_EQ(cache->totalBytes(), 0u);
+  // Forgetting is stored too.
+  cache.reset();
+  EXPECT_EQ(ReplyCache::open(path_)->totalBytes(), 0u);
+}
+
+TEST_F(ReplyCacheTest, WhatWasCommittedIsSeenByAnotherInstanceAndSurvivesACrash) {
+  const double now = RunLoop::main().now();
+  // A process that stores a reply and dies at once, without closing anything.
+  EXPECT_EXIT(
+      {
+        auto cache = ReplyCache::open(path_);
+        bool stored = cache->put("crash", "committed before the crash", now, kFiveDays);
+        ::_exit(stored ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+
+  auto first = ReplyCache::open(path_);
+  EXPECT_EQ(bytesAt(*first, "crash"), "committed before the crash");
+
+  // Two instances on one file (two app processes) see each other's commits.
+  auto second = ReplyCache::open(path_);
+  first->put("shared", "from the first", now, kFiveDays);
+  EXPECT_EQ(bytesAt(*second, "shared"), "from the first");
+}
+
+TEST_F(ReplyCacheTest, EvictsTheLeastRecentlyUsedPastTheCap) {
+  const std::string reply(99, 'x');  // with a one-letter key, 100 bytes an entry
+  const double now = RunLoop::main().now();
+  {
+    auto cache = ReplyCache::open(path_, 300);
+    cache->put("a", reply, now, kFiveDays);
+    cache->put("b", reply, now, kFiveDays);
+    cache->put("c", reply, now, kFiveDays);
+    ASSERT_TRUE(cache->get("a"));  // reading counts as use: "b" is now the oldest
+    cache->put("d", reply, now, kFiveDays);
+    EXPECT_FALSE(cache->get("b"));
+    EXPECT_TRUE(cache->get("a"));
+    EXPECT_LE(cache->totalBytes(), 300u);
+  }
+  // The order of use is kept with the entries: "c" is now the least recently
+  // used, then "d", then "a".
+  auto cache = ReplyCache::open(path_, 300);
+  cache->put("e", reply, now, kFiveDays);
+  EXPECT_FALSE(cache->get("c"));
+  for (const char* kept : {"a", "d", "e"}) EXPECT_TRUE(cache->get(kept)) << kept;
+
+  // A reply larger than the whole cap is refused and evicts nothing.
+  EXPECT_FALSE(cache->put("huge", std::string(400, 'y'), now, kFiveDays));
+  EXPECT_FALSE(cache->get("huge"));
+  EXPECT_EQ(cache->totalBytes(), 300u);
+}
+
+TEST_F(ReplyCacheTest, ADamagedFileIsSetAsideAndAFreshOneMade) {
+  struct Case {
+    const char* name;
+    void (*damage)(const fs::path& path);
+  };
+  const Case cases[] = {
+      {"not a database",
+       [](const fs::path& path) {
+         std::ofstream(path, std::ios::binary) << std::string(5000, 'z');
+       }},
+      {"cut short",
+       [](const fs::path& path) {
+         {
+           auto cache = ReplyCache::open(path);
+           for (int i = 0; i < 40; ++i) {
+             cache->put("key" + std::to_string(i), std::string(3000, 'r'), 0, kFiveDays);
+           }
+         }  // closing folds the log into the file
+         fs::resize_file(path, fs::file_size(path) / 2);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.damage(path_);
+    const std::string damaged = readAll(path_);
+    logLines().clear();
+
+    auto cache = ReplyCache::open(path_);
+    EXPECT_TRUE(cache->put("after", "works", 0, kFiveDays));
+    EXPECT_EQ(bytesAt(*cache, "after"), "works");
+    EXPECT_EQ(readAll(dir_ / "replies.sqlite.damaged"), damaged);
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_NE(logLines()[0].find("damaged"), std::string::npos) << logLines()[0];
+
+    cache.reset();
+    EXPECT_EQ(bytesAt(*ReplyCache::open(path_), "after"), "works");
+  }
+}
+
+TEST_F(ReplyCacheTest, SharedCacheLivesInCachesAndTakesItsCapFromTheSettings) {
+  platform::Settings::setForTesting({{ReplyCache::kMaxBytesSetting, 4096}});
+  ReplyCache::resetSharedForTesting();
+  auto cache = ReplyCache::shared();
+  EXPECT_EQ(cache, ReplyCache::shared());
+  EXPECT_EQ(cache->maxBytes(), 4096u);
+  EXPECT_EQ(cache->path(), platform::AppFolders::caches() / "replies.sqlite");
+
+  platform::Settings::setForTesting(nlohmann::json::object());
+  ReplyCache::resetSharedForTesting();
+  EXPECT_EQ(ReplyCache::shared()->maxBytes(), ReplyCache::kDefaultMaxBytes);
+}
+
+}  // namespace
