@@ -503,10 +503,12 @@ void emitUnsigned(std::string& out, const Spec& spec, const FormatArg& a) {
     if (*spec.precision == 0 && v == 0) digits.clear();
     if (digits.size() < *spec.precision) digits.insert(0, *spec.precision - digits.size(), '0');
   }
-  std::string prefix;
+  // A view of a literal, not a std::string: GCC 12 at -O3 warns falsely on
+  // the small-string copy here.
+  std::string_view prefix;
   if (spec.alt && v != 0) {
     if (base == 16) prefix = spec.conversion == 'X' ? "0X" : "0x";
-    if (base == 8 && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
+    if (base == 8 && (digits.empty() || digits[0] != '0')) digits.insert(0, 1, '0');
   }
   emitNumber(out, spec, prefix, digits, !spec.precision);
 }
