@@ -46,4 +46,21 @@ void TextEditing::compose(std::string_view composing) {
   }
 }
 
+bool TextEditing::deleteBackward(
+    const std::function<bool(NSRange, const std::string&)>& shouldChange) {
+  if (marked) {
+    // The input method's own editing: the composition shrinks by a character.
+    std::string composing = text::utf16Substring(text, marked->location, marked->length);
+    std::size_t end = composing.size();
+    while (end > 0 && (static_cast<unsigned char>(composing[end - 1]) & 0xC0) == 0x80) --end;
+    composing.resize(end > 0 ? end - 1 : 0);
+    compose(composing);
+    return true;
+  }
+  const NSRange range = lastCharacterRange();
+  if (range.length == 0 || !shouldChange(range, "")) return false;
+  text = replacing(range, "");
+  return true;
+}
+
 }  // namespace platform::ui_detail

@@ -3,6 +3,7 @@
 // Internal to the ui folder.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct TextEditing {
   std::string replacing(NSRange range, std::string_view with) const;
   // Replaces the composition (or adds one at the end) with `composing`.
   void compose(std::string_view composing);
+  // The delete key: shortens the composition when there is one, else removes
+  // the last character if `shouldChange` allows. True when the text changed.
+  bool deleteBackward(const std::function<bool(NSRange, const std::string&)>& shouldChange);
 };
 
 }  // namespace platform::ui_detail

@@ -36,12 +36,6 @@ std::size_t characterCount(std::string_view utf8) {
   }));
 }
 
-// `utf8` without its last character.
-std::string dropLastCharacter(const std::string& utf8) {
-  std::size_t end = utf8.size();
-  while (end > 0 && (static_cast<unsigned char>(utf8[end - 1]) & 0xC0) == 0x80) --end;
-  return utf8.substr(0, end > 0 ? end - 1 : 0);
-}
 
 }  // namespace
 
@@ -231,19 +225,10 @@ void UITextField::insertText(const std::string& text) {
 void UITextField::deleteBackward() {
   if (!isEditing_) return;
   auto keepAlive = sharedSelf();
-  if (editing_.marked) {
-    // The input method's own editing: the composition shrinks.
-    const auto composing = platform::text::utf16Substring(editing_.text, editing_.marked->location,
-                                                          editing_.marked->length);
-    editing_.compose(dropLastCharacter(composing));
+  if (editing_.deleteBackward(
+          [this](NSRange range, const std::string& with) { return askShouldChange(range, with); })) {
     userChangedText();
-    return;
   }
-  const NSRange range = editing_.lastCharacterRange();
-  if (range.length == 0) return;
-  if (!askShouldChange(range, "")) return;
-  editing_.text = editing_.replacing(range, "");
-  userChangedText();
 }
 
 void UITextField::setMarkedText(const std::string& text) {
