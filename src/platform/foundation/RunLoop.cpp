@@ -301,6 +301,13 @@ void RunLoop::removeBusyProbe(int token) {
   std::erase_if(state_->busyProbes, [token](const auto& p) { return p.first == token; });
 }
 
+bool RunLoop::hasBusyProbe(int token) const {
+  for (const auto& probe : state_->busyProbes) {
+    if (probe.first == token) return true;
+  }
+  return false;
+}
+
 bool RunLoop::isQuiescent() const {
   if (!isIdle()) return false;
   for (const auto& [token, probe] : state_->busyProbes) {

@@ -87,6 +87,7 @@ class RunLoop {
   // quiescence before each step.
   int addBusyProbe(std::function<bool()> isBusy);
   void removeBusyProbe(int token);
+  bool hasBusyProbe(int token) const;
   // Idle, and no busy probe answers true.
   bool isQuiescent() const;
   // The time of the earliest scheduled work, if any.

@@ -242,6 +242,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
 
   // Main thread only.
   std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>> live;
+  // Tells the run loop (and so the UI driver) that exchanges are in flight.
+  int busyProbe = 0;
   std::uint64_t nextId = 1;
   bool shutDown = false;
 
@@ -720,6 +722,14 @@ void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
   request->client_ = weak_from_this();
   request->exchangeId_ = out.id;
   core.live[out.id] = request;
+  auto& loop = RunLoop::main();
+  if (!core.busyProbe || !loop.hasBusyProbe(core.busyProbe)) {
+    std::weak_ptr<Core> weak = core_;
+    core.busyProbe = loop.addBusyProbe([weak] {
+      auto c = weak.lock();
+      return c && !c->live.empty();
+    });
+  }
   {
     std::lock_guard lock(core.mutex);
     core.inbox.push_back(std::move(out));
@@ -816,6 +826,7 @@ void HTTPClient::shutdownForTesting() {
   Core& core = *core_;
   if (core.shutDown) return;
   core.shutDown = true;
+  if (core.busyProbe) RunLoop::main().removeBusyProbe(core.busyProbe);
   {
     std::lock_guard lock(core.mutex);
     core.stopping = true;

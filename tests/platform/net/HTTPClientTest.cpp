@@ -547,3 +547,21 @@ TEST_F(HTTPClientTest, AfterShutdownNothingReportsAndNothingStarts) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(HTTPClientTest, TheLoopIsNotQuiescentWhileAnExchangeIsInFlight) {
+  server.reply("slow", R"({"code":"0"})");
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "slow?");
+  makeClient();
+  auto report = watch(*request);
+  EXPECT_TRUE(RunLoop::main().isQuiescent());
+  client->start(request);
+  EXPECT_FALSE(RunLoop::main().isQuiescent());
+  ASSERT_TRUE(waitFor([&] { return report->ended(); }));
+  EXPECT_TRUE(waitFor([&] { return RunLoop::main().isQuiescent(); }));
+}
+
+}  // namespace
+}  // namespace platform
