@@ -4,6 +4,11 @@ target_compile_options(talvenor_build_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough
   -Wmisleading-indentation -Wduplicated-cond -Wlogical-op)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 reports overlapping copies inside std::string's operator+
+  # that cannot happen (a known false positive of its -Wrestrict).
+  target_compile_options(talvenor_build_flags INTERFACE -Wno-restrict)
+endif()
 if(TALVENOR_WARNINGS_AS_ERRORS)
   target_compile_options(talvenor_build_flags INTERFACE -Werror)
 endif()

@@ -71,6 +71,10 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
   if (rootInstaller()) rootInstaller()(*this, previous);
 }
 
+const UIWindow::RootViewControllerInstaller& UIWindow::rootViewControllerInstaller() {
+  return rootInstaller();
+}
+
 void UIWindow::setRootViewControllerInstaller(RootViewControllerInstaller installer) {
   rootInstaller() = std::move(installer);
 }

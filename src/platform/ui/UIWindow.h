@@ -43,6 +43,7 @@ class UIWindow : public UIView {
   using RootViewControllerInstaller =
       std::function<void(UIWindow& window, const std::shared_ptr<UIViewController>& previous)>;
   static void setRootViewControllerInstaller(RootViewControllerInstaller installer);
+  static const RootViewControllerInstaller& rootViewControllerInstaller();
 
   void makeKeyAndVisible();
   void makeKeyWindow();

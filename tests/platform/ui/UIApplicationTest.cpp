@@ -12,6 +12,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -213,21 +214,19 @@ TEST_F(Application, KeyWindowAndWindowsAreTheShownWindowsThatStillExist) {
 
 TEST_F(Application, TheRootViewControllerSlotCallsTheInstalledHook) {
   std::vector<std::string> installs;
+  auto controller = std::make_shared<UIViewController>();  // the controller layer installs its hook
+  const auto controllerLayersInstaller = UIWindow::rootViewControllerInstaller();
   UIWindow::setRootViewControllerInstaller(
       [&](UIWindow& window, const std::shared_ptr<UIViewController>& previous) {
         installs.push_back(std::string(window.rootViewController() ? "set" : "cleared") +
                            (previous ? " over another" : ""));
       });
   auto window = std::make_shared<UIWindow>();
-  // The controller class comes from a later layer; any shared object stands in here.
-  auto stand_in = std::make_shared<int>(1);
-  auto controller = std::shared_ptr<UIViewController>(
-      stand_in, reinterpret_cast<UIViewController*>(stand_in.get()));
   window->setRootViewController(controller);
   window->setRootViewController(controller);  // same: no change
   window->setRootViewController(nullptr);
   EXPECT_EQ(installs, (std::vector<std::string>{"set", "cleared over another"}));
-  UIWindow::setRootViewControllerInstaller(nullptr);
+  UIWindow::setRootViewControllerInstaller(controllerLayersInstaller);
 }
 
 TEST_F(Application, StatusBarAndBadgeAreStoredValues) {

@@ -1,0 +1,83 @@
+#include "platform/ui/AnimationTimeline.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+
+namespace {
+
+struct Pending {
+  RunLoop::WorkId work = 0;
+  int probe = 0;
+  AnimationTimeline::End end;
+};
+
+std::map<AnimationTimeline::Token, Pending>& pendingEnds() {
+  static std::map<AnimationTimeline::Token, Pending> pending;
+  return pending;
+}
+
+// A reset run loop (between tests) has dropped the scheduled work; the
+// bookkeeping for it must go too, or the timeline would report ghosts.
+void forgetDroppedWork() {
+  auto& pending = pendingEnds();
+  std::erase_if(pending,
+                [](const auto& entry) { return !RunLoop::main().isScheduled(entry.second.work); });
+}
+
+// Takes the entry out before running it, so the end may schedule again.
+AnimationTimeline::End take(AnimationTimeline::Token token) {
+  auto& pending = pendingEnds();
+  auto it = pending.find(token);
+  if (it == pending.end()) return nullptr;
+  Pending entry = std::move(it->second);
+  pending.erase(it);
+  RunLoop::main().cancel(entry.work);
+  RunLoop::main().removeBusyProbe(entry.probe);
+  return entry.end ? std::move(entry.end) : AnimationTimeline::End([] {});
+}
+
+}  // namespace
+
+AnimationTimeline::Token AnimationTimeline::schedule(double seconds, End end) {
+  static Token nextToken = 1;
+  forgetDroppedWork();
+  const Token token = nextToken++;
+  RunLoop& loop = RunLoop::main();
+  Pending entry;
+  entry.end = std::move(end);
+  entry.work = loop.schedule(seconds, [token] {
+    if (auto run = take(token)) run();
+  });
+  entry.probe = loop.addBusyProbe([token] { return pendingEnds().count(token) != 0; });
+  pendingEnds().emplace(token, std::move(entry));
+  return token;
+}
+
+bool AnimationTimeline::finishNow(Token token) {
+  auto run = take(token);
+  if (!run) return false;
+  run();
+  return true;
+}
+
+bool AnimationTimeline::cancel(Token token) {
+  // The block is destroyed here, outside the map.
+  return take(token) != nullptr;
+}
+
+bool AnimationTimeline::isPending(Token token) {
+  forgetDroppedWork();
+  return pendingEnds().count(token) != 0;
+}
+
+std::size_t AnimationTimeline::pendingCount() {
+  forgetDroppedWork();
+  return pendingEnds().size();
+}
+
+}  // namespace platform

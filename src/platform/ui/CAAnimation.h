@@ -1,0 +1,94 @@
+// CAAnimation / CABasicAnimation: an animation of one layer property, kept
+// on a layer under a key (see CALayerAnimations).
+//
+// Nothing is drawn frame by frame in between model values, so an animation
+// is mostly its timing: a finite one ends duration × repeats after it was
+// added (twice that when it autoreverses) and tells its delegate; one that
+// repeats forever (repeatCount = HUGE_VALF, a spinner's rotation) never
+// ends and never keeps the run loop busy. valueAtTime() interpolates
+// linearly, for a renderer that wants to show a spinner turning.
+//
+// Ownership: shared; the layer registry holds added animations; the
+// delegate is held weakly. Thread: main.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/foundation/NSObject.h"
+
+class CAAnimation;
+
+class CAAnimationDelegate {
+ public:
+  virtual ~CAAnimationDelegate() = default;
+  virtual void animationDidStart(CAAnimation&) {}
+  // finished is false when the animation was removed or replaced first.
+  virtual void animationDidStop(CAAnimation&, bool /*finished*/) {}
+};
+
+class CAAnimation : public NSObject {
+ public:
+  CAAnimation();
+  ~CAAnimation() override;
+
+  // Default 0.25 s, as on the phone.
+  double duration() const { return duration_; }
+  void setDuration(double duration) { duration_ = duration; }
+  // 0 means once; HUGE_VALF (or any infinity) means forever.
+  float repeatCount() const { return repeatCount_; }
+  void setRepeatCount(float count) { repeatCount_ = count; }
+  bool autoreverses() const { return autoreverses_; }
+  void setAutoreverses(bool autoreverses) { autoreverses_ = autoreverses; }
+  // Default true: a finished animation leaves its layer.
+  bool isRemovedOnCompletion() const { return removedOnCompletion_; }
+  void setRemovedOnCompletion(bool removed) { removedOnCompletion_ = removed; }
+  // The run-loop time it was added at; 0 until then.
+  double beginTime() const { return beginTime_; }
+  void setBeginTime(double time) { beginTime_ = time; }
+
+  std::shared_ptr<CAAnimationDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<CAAnimationDelegate>& delegate) { delegate_ = delegate; }
+
+  bool repeatsForever() const { return std::isinf(repeatCount_); }
+  // From beginTime to the end; infinite for an endless animation.
+  double activeDuration() const;
+
+ private:
+  double duration_ = 0.25;
+  float repeatCount_ = 0;
+  bool autoreverses_ = false;
+  bool removedOnCompletion_ = true;
+  double beginTime_ = 0;
+  std::weak_ptr<CAAnimationDelegate> delegate_;
+};
+
+// A property going from one number to another ("opacity",
+// "transform.rotation.z", "position.y" …).
+class CABasicAnimation : public CAAnimation {
+ public:
+  static std::shared_ptr<CABasicAnimation> animationWithKeyPath(std::string keyPath);
+
+  const std::string& keyPath() const { return keyPath_; }
+  void setKeyPath(std::string keyPath) { keyPath_ = std::move(keyPath); }
+  std::optional<double> fromValue() const { return fromValue_; }
+  void setFromValue(double value) { fromValue_ = value; }
+  std::optional<double> toValue() const { return toValue_; }
+  void setToValue(double value) { toValue_ = value; }
+  // Used when toValue is not set: toValue = fromValue + byValue.
+  std::optional<double> byValue() const { return byValue_; }
+  void setByValue(double value) { byValue_ = value; }
+
+  // The value at run-loop time `now` (linear, following repeats and
+  // autoreversing); none before it was added, or without a from value.
+  std::optional<double> valueAtTime(double now) const;
+
+ private:
+  std::string keyPath_;
+  std::optional<double> fromValue_;
+  std::optional<double> toValue_;
+  std::optional<double> byValue_;
+};

@@ -1,0 +1,147 @@
+#include "platform/ui/Keyboard.h"
+
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AnimationTimeline.h"
+#include "platform/ui/UIKeyInput.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+
+namespace platform {
+
+namespace {
+
+// The phone's keyboard animation curve, as apps copy it into their own animations.
+constexpr int kKeyboardCurve = 7;
+
+std::shared_ptr<Keyboard>& instance() {
+  static std::shared_ptr<Keyboard> keyboard;
+  return keyboard;
+}
+
+nlohmann::json rectJSON(const CGRect& r) {
+  return {{"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};
+}
+
+CGRect frameAt(bool up) {
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const CGFloat y = up ? screen.maxY() - Keyboard::kHeight : screen.maxY();
+  return CGRectMake(screen.minX(), y, screen.width(), Keyboard::kHeight);
+}
+
+bool textInputIsFirstResponder() {
+  return dynamic_cast<UIKeyInput*>(UIResponder::currentFirstResponder().get()) != nullptr;
+}
+
+}  // namespace
+
+Keyboard::Keyboard() = default;
+
+Keyboard::~Keyboard() {
+  AnimationTimeline::cancel(slide_);
+  if (hideCheck_) RunLoop::main().cancel(hideCheck_);
+}
+
+std::shared_ptr<Keyboard> Keyboard::shared() {
+  auto& keyboard = instance();
+  if (!keyboard) {
+    keyboard = std::make_shared<Keyboard>();
+    keyboard->startObserving();
+  }
+  return keyboard;
+}
+
+void Keyboard::resetForTesting() {
+  auto old = std::move(instance());
+  instance().reset();
+  if (old) NSNotificationCenter::defaultCenter().removeObserver(old.get());
+  old.reset();
+  shared();
+}
+
+void Keyboard::startObserving() {
+  auto& center = NSNotificationCenter::defaultCenter();
+  auto weak = weakSelf<Keyboard>();
+  auto began = [weak](const NSNotification&) {
+    if (auto self = weak.lock()) self->show();
+  };
+  auto ended = [weak](const NSNotification&) {
+    if (auto self = weak.lock()) self->scheduleHideCheck();
+  };
+  center.addObserver(weak, UITextFieldTextDidBeginEditingNotification, began);
+  center.addObserver(weak, UITextViewTextDidBeginEditingNotification, began);
+  center.addObserver(weak, UITextFieldTextDidEndEditingNotification, ended);
+  center.addObserver(weak, UITextViewTextDidEndEditingNotification, ended);
+}
+
+void Keyboard::textInputDidBecomeFirstResponder(const std::shared_ptr<UIView>&) {
+  shared()->show();
+}
+
+void Keyboard::textInputDidResignFirstResponder(const std::shared_ptr<UIView>&) {
+  shared()->scheduleHideCheck();
+}
+
+CGRect Keyboard::frame() const {
+  return frameAt(visible_);
+}
+
+CGRect Keyboard::frameFromUserInfo(const nlohmann::json& userInfo, const char* key) {
+  if (!userInfo.is_object() || !userInfo.contains(key)) return CGRectZero;
+  const auto& r = userInfo[key];
+  for (const char* part : {"x", "y", "width", "height"}) {
+    if (!r.is_object() || !r.contains(part) || !r[part].is_number()) return CGRectZero;
+  }
+  return CGRectMake(r["x"].get<double>(), r["y"].get<double>(), r["width"].get<double>(),
+                    r["height"].get<double>());
+}
+
+void Keyboard::show() {
+  if (hideCheck_) RunLoop::main().cancel(std::exchange(hideCheck_, 0));
+  if (visible_) return;
+  visible_ = true;
+  AnimationTimeline::cancel(slide_);
+  post(UIKeyboardWillShowNotification, true);
+  finishAfterSlide(UIKeyboardDidShowNotification, true);
+}
+
+void Keyboard::scheduleHideCheck() {
+  if (hideCheck_ && RunLoop::main().isScheduled(hideCheck_)) return;
+  auto weak = weakSelf<Keyboard>();
+  hideCheck_ = RunLoop::main().schedule(0, [weak] {
+    if (auto self = weak.lock()) self->hideUnlessEditing();
+  });
+}
+
+void Keyboard::hideUnlessEditing() {
+  hideCheck_ = 0;
+  if (!visible_ || textInputIsFirstResponder()) return;
+  visible_ = false;
+  AnimationTimeline::cancel(slide_);
+  post(UIKeyboardWillHideNotification, false);
+  finishAfterSlide(UIKeyboardDidHideNotification, false);
+}
+
+void Keyboard::finishAfterSlide(const char* name, bool showing) {
+  auto weak = weakSelf<Keyboard>();
+  slide_ = AnimationTimeline::schedule(kAnimationDuration, [weak, name, showing] {
+    if (auto self = weak.lock()) self->post(name, showing);
+  });
+}
+
+void Keyboard::post(const char* name, bool showing) {
+  const nlohmann::json userInfo = {
+      {UIKeyboardFrameBeginUserInfoKey, rectJSON(frameAt(!showing))},
+      {UIKeyboardFrameEndUserInfoKey, rectJSON(frameAt(showing))},
+      {UIKeyboardAnimationDurationUserInfoKey, kAnimationDuration},
+      {UIKeyboardAnimationCurveUserInfoKey, kKeyboardCurve},
+  };
+  NSNotificationCenter::defaultCenter().postNotificationName(name, nullptr, userInfo);
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// platform::Keyboard: the on-screen keyboard as the app sees it, through
+// the phone's keyboard notifications.
+//
+// When a text input (text field, text view) becomes first responder with
+// the keyboard down, "UIKeyboardWillShowNotification" is posted at once and
+// "UIKeyboardDidShowNotification" kAnimationDuration later on the run
+// loop's clock. When the first responder stops being a text input, the
+// hide pair follows the same way, decided at the next pass of the run loop
+// so that focus moving from one input to the next keeps the keyboard up.
+// The keyboard is kHeight points tall at the bottom of the main screen.
+//
+// User info of every post:
+//   "UIKeyboardFrameBeginUserInfoKey", "UIKeyboardFrameEndUserInfoKey":
+//       {"x": …, "y": …, "width": …, "height": …} in screen points
+//       (readable with frameFromUserInfo());
+//   "UIKeyboardAnimationDurationUserInfoKey": 0.25 (seconds);
+//   "UIKeyboardAnimationCurveUserInfoKey": 7 (the phone's keyboard curve).
+//
+// It learns about text inputs from their begin- and end-editing
+// notifications; the window or the UI driver may also tell it directly.
+//
+// Ownership: one shared instance, made by shared() and kept for the
+// process; resetForTesting() makes a fresh one (tests call it after the
+// notification centre is emptied). Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/graphics/Geometry.h"
+
+class UIView;
+
+inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+inline constexpr const char* UIKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+inline constexpr const char* UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* UIKeyboardAnimationDurationUserInfoKey =
+    "UIKeyboardAnimationDurationUserInfoKey";
+inline constexpr const char* UIKeyboardAnimationCurveUserInfoKey =
+    "UIKeyboardAnimationCurveUserInfoKey";
+
+namespace platform {
+
+class Keyboard : public NSObject {
+ public:
+  static constexpr CGFloat kHeight = 216;
+  static constexpr double kAnimationDuration = 0.25;
+
+  static std::shared_ptr<Keyboard> shared();
+
+  // For the window or the UI driver when they know better than the
+  // notifications. Both are safe to repeat.
+  static void textInputDidBecomeFirstResponder(const std::shared_ptr<UIView>& input);
+  static void textInputDidResignFirstResponder(const std::shared_ptr<UIView>& input);
+
+  // Up, or on its way up.
+  bool isVisible() const { return visible_; }
+  // Where the keyboard is (or is going), in screen points.
+  CGRect frame() const;
+
+  // A frame written in the user info's shape; the zero rect when malformed.
+  static CGRect frameFromUserInfo(const nlohmann::json& userInfo, const char* key);
+
+  static void resetForTesting();
+
+  Keyboard();
+  ~Keyboard() override;
+
+ private:
+  void startObserving();
+  void show();
+  void scheduleHideCheck();
+  void hideUnlessEditing();
+  void post(const char* name, bool showing);
+  void finishAfterSlide(const char* name, bool showing);
+
+  bool visible_ = false;
+  std::uint64_t slide_ = 0;
+  std::uint64_t hideCheck_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,248 @@
+#include "platform/ui/ProgressHUD.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/AnimationTimeline.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UILabel.h"
+
+namespace {
+
+// Between the parts stacked in the box.
+constexpr CGFloat kPadding = 4;
+
+std::shared_ptr<UILabel> makeLabel(CGFloat size, int lines) {
+  auto label = std::make_shared<UILabel>();
+  label->setFont(UIFont::boldSystemFontOfSize(size));
+  label->setTextColor(UIColor::whiteColor());
+  label->setTextAlignment(NSTextAlignment::Center);
+  label->setNumberOfLines(lines);
+  label->setOpaque(false);
+  return label;
+}
+
+}  // namespace
+
+ProgressHUD::ProgressHUD() : ProgressHUD(CGRectZero) {}
+
+ProgressHUD::ProgressHUD(const CGRect& frame) : UIView(frame) {
+  setOpaque(false);
+  setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
+  setAlpha(0);
+  setHidden(true);
+}
+
+ProgressHUD::~ProgressHUD() {
+  platform::AnimationTimeline::cancel(fade_);
+}
+
+std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo(const std::shared_ptr<UIView>& view,
+                                                         bool animated) {
+  if (!view) return nullptr;
+  auto hud = std::make_shared<ProgressHUD>(view->bounds());
+  hud->setRemoveFromSuperViewOnHide(true);
+  view->addSubview(hud);
+  hud->show(animated);
+  return hud;
+}
+
+std::shared_ptr<ProgressHUD> ProgressHUD::HUDForView(const std::shared_ptr<UIView>& view) {
+  if (!view) return nullptr;
+  const auto& subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    auto hud = std::dynamic_pointer_cast<ProgressHUD>(*it);
+    if (hud && hud->showing_) return hud;
+  }
+  return nullptr;
+}
+
+bool ProgressHUD::hideHUDForView(const std::shared_ptr<UIView>& view, bool animated) {
+  auto hud = HUDForView(view);
+  if (!hud) return false;
+  hud->setRemoveFromSuperViewOnHide(true);
+  hud->hide(animated);
+  return true;
+}
+
+// --- content --------------------------------------------------------------
+
+void ProgressHUD::buildContentIfNeeded() {
+  if (bezel_ || !sharedSelf()) return;
+  bezel_ = std::make_shared<UIView>();
+  bezel_->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
+  bezel_->layer()->setCornerRadius(10);
+  indicator_ = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::WhiteLarge);
+  label_ = makeLabel(16, 1);
+  detailsLabel_ = makeLabel(12, 0);
+  bezel_->addSubview(indicator_);
+  bezel_->addSubview(label_);
+  bezel_->addSubview(detailsLabel_);
+  addSubview(bezel_);
+  updateContent();
+}
+
+void ProgressHUD::updateContent() {
+  if (!bezel_) return;
+  label_->setText(labelText_);
+  label_->setHidden(labelText_.empty());
+  detailsLabel_->setText(detailsLabelText_);
+  detailsLabel_->setHidden(detailsLabelText_.empty());
+  if (mode_ == ProgressHUDMode::Indeterminate) {
+    indicator_->startAnimating();
+  } else {
+    indicator_->stopAnimating();
+  }
+  if (customView_) {
+    if (mode_ == ProgressHUDMode::CustomView) {
+      if (customView_->superview() != bezel_) bezel_->addSubview(customView_);
+    } else if (customView_->superview() == bezel_) {
+      customView_->removeFromSuperview();
+    }
+  }
+  setBackgroundColor(dimBackground_ ? UIColor::colorWithWhite(0, 0.5) : nullptr);
+  setNeedsLayout();
+}
+
+std::shared_ptr<UILabel> ProgressHUD::label() {
+  buildContentIfNeeded();
+  return label_;
+}
+
+std::shared_ptr<UILabel> ProgressHUD::detailsLabel() {
+  buildContentIfNeeded();
+  return detailsLabel_;
+}
+
+std::shared_ptr<UIView> ProgressHUD::bezelView() {
+  buildContentIfNeeded();
+  return bezel_;
+}
+
+void ProgressHUD::setMode(ProgressHUDMode mode) {
+  mode_ = mode;
+  updateContent();
+}
+
+void ProgressHUD::setLabelText(std::string text) {
+  labelText_ = std::move(text);
+  updateContent();
+}
+
+void ProgressHUD::setDetailsLabelText(std::string text) {
+  detailsLabelText_ = std::move(text);
+  updateContent();
+}
+
+void ProgressHUD::setCustomView(std::shared_ptr<UIView> view) {
+  if (customView_ && bezel_ && customView_->superview() == bezel_)
+    customView_->removeFromSuperview();
+  customView_ = std::move(view);
+  updateContent();
+}
+
+void ProgressHUD::setMargin(CGFloat margin) {
+  margin_ = margin;
+  setNeedsLayout();
+}
+
+void ProgressHUD::setXOffset(CGFloat offset) {
+  xOffset_ = offset;
+  setNeedsLayout();
+}
+
+void ProgressHUD::setYOffset(CGFloat offset) {
+  yOffset_ = offset;
+  setNeedsLayout();
+}
+
+void ProgressHUD::setDimBackground(bool dim) {
+  dimBackground_ = dim;
+  updateContent();
+}
+
+void ProgressHUD::layoutSubviews() {
+  if (!bezel_) return;
+  const CGRect area = bounds();
+  const CGFloat maxWidth = std::max<CGFloat>(0, area.width() - 4 * margin_);
+  std::vector<std::pair<std::shared_ptr<UIView>, CGSize>> parts;
+  if (mode_ == ProgressHUDMode::Indeterminate) {
+    parts.emplace_back(indicator_, indicator_->sizeThatFits(CGSizeZero));
+  } else if (mode_ == ProgressHUDMode::CustomView && customView_) {
+    parts.emplace_back(customView_, customView_->bounds().size);
+  }
+  if (!label_->isHidden()) {
+    CGSize size = label_->sizeThatFits(CGSizeZero);
+    size.width = std::min(size.width, maxWidth);
+    parts.emplace_back(label_, size);
+  }
+  if (!detailsLabel_->isHidden()) {
+    CGSize size = detailsLabel_->sizeThatFits({maxWidth, 0});
+    size.width = std::min(size.width, maxWidth);
+    parts.emplace_back(detailsLabel_, size);
+  }
+  CGFloat width = 0, height = 0;
+  for (const auto& [view, size] : parts) {
+    width = std::max(width, size.width);
+    height += size.height;
+  }
+  if (parts.size() > 1) height += kPadding * static_cast<CGFloat>(parts.size() - 1);
+  const CGSize box{width + 2 * margin_, height + 2 * margin_};
+  bezel_->setFrame(CGRectMake(area.midX() + xOffset_ - box.width / 2,
+                              area.midY() + yOffset_ - box.height / 2, box.width, box.height));
+  CGFloat y = margin_;
+  for (const auto& [view, size] : parts) {
+    view->setFrame(CGRectMake((box.width - size.width) / 2, y, size.width, size.height));
+    y += size.height + kPadding;
+  }
+}
+
+// --- showing and hiding ---------------------------------------------------
+
+void ProgressHUD::show(bool animated) {
+  buildContentIfNeeded();
+  cancelPreviousPerformRequests(this);
+  platform::AnimationTimeline::cancel(std::exchange(fade_, 0));
+  showing_ = true;
+  updateContent();
+  setHidden(false);
+  setAlpha(1);
+  // Only the run loop's busy state: nothing waits for the fade in.
+  if (animated) fade_ = platform::AnimationTimeline::schedule(kFadeDuration, nullptr);
+}
+
+void ProgressHUD::hide(bool animated) {
+  cancelPreviousPerformRequests(this);
+  if (!showing_) return;
+  showing_ = false;
+  platform::AnimationTimeline::cancel(std::exchange(fade_, 0));
+  setAlpha(0);
+  if (!animated) {
+    finishHiding();
+    return;
+  }
+  std::weak_ptr<ProgressHUD> weak = sharedSelf<ProgressHUD>();
+  fade_ = platform::AnimationTimeline::schedule(kFadeDuration, [weak] {
+    if (auto self = weak.lock()) self->finishHiding();
+  });
+}
+
+void ProgressHUD::hide(bool animated, double delay) {
+  std::weak_ptr<ProgressHUD> weak = sharedSelf<ProgressHUD>();
+  performAfterDelay(delay, [weak, animated] {
+    if (auto self = weak.lock()) self->hide(animated);
+  });
+}
+
+void ProgressHUD::finishHiding() {
+  auto keepAlive = sharedSelf();
+  fade_ = 0;
+  setHidden(true);
+  if (indicator_) indicator_->stopAnimating();
+  if (removeFromSuperViewOnHide_) removeFromSuperview();
+  if (auto completion = std::exchange(completion_, nullptr)) completion();
+}

@@ -1,0 +1,84 @@
+// UIActionSheet: a list of choices rising from the bottom of the window.
+//
+// Button indexes are the phone's: the destructive button (when given) is
+// 0, the other buttons follow in order, the cancel button (when given)
+// comes last; buttons added later go after it. A tap reports
+// clickedButtonAtIndex, then willDismiss at once and didDismiss when the
+// slide (kSlideDuration) has run on the run loop's clock.
+//
+// Ownership: shared; kept by its window while shown; the delegate is held
+// weakly. Thread: main.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertOverlayView.h"
+
+class UIActionSheet;
+class UILabel;
+
+enum class UIActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque };
+
+class UIActionSheetDelegate {
+ public:
+  virtual ~UIActionSheetDelegate() = default;
+  virtual void clickedButtonAtIndex(UIActionSheet&, int /*buttonIndex*/) {}
+  virtual void willPresentActionSheet(UIActionSheet&) {}
+  virtual void didPresentActionSheet(UIActionSheet&) {}
+  virtual void willDismissWithButtonIndex(UIActionSheet&, int /*buttonIndex*/) {}
+  virtual void didDismissWithButtonIndex(UIActionSheet&, int /*buttonIndex*/) {}
+  // The system takes the sheet away. True: handled here; false (the
+  // default): the cancel button counts as tapped.
+  virtual bool actionSheetCancel(UIActionSheet&) { return false; }
+};
+
+class UIActionSheet : public platform::AlertOverlayView {
+ public:
+  static constexpr double kSlideDuration = 0.3;
+
+  UIActionSheet();
+  // Empty titles mean no such button.
+  UIActionSheet(std::string title, const std::weak_ptr<UIActionSheetDelegate>& delegate,
+                std::string cancelButtonTitle, std::string destructiveButtonTitle,
+                std::vector<std::string> otherButtonTitles);
+  ~UIActionSheet() override;
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+  std::shared_ptr<UIActionSheetDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<UIActionSheetDelegate>& delegate) { delegate_ = delegate; }
+  // -1 when there is none.
+  int destructiveButtonIndex() const { return destructiveButtonIndex_; }
+  void setDestructiveButtonIndex(int index);
+  // -1 without other buttons.
+  int firstOtherButtonIndex() const;
+  UIActionSheetStyle actionSheetStyle() const { return style_; }
+  void setActionSheetStyle(UIActionSheetStyle style) { style_ = style; }
+
+  // In `view`'s window (the key window when it has none).
+  void showInView(const std::shared_ptr<UIView>& view);
+
+  void layoutSubviews() override;
+
+  static std::vector<std::shared_ptr<UIActionSheet>> visibleSheetsForTesting();
+
+ protected:
+  void buildContent() override;
+  void relayWillPresent() override;
+  void relayDidPresent() override;
+  void relayClicked(int index) override;
+  void relayWillDismiss(int index) override;
+  void relayDidDismiss(int index) override;
+  bool relayCancel() override;
+
+ private:
+  std::string title_;
+  std::weak_ptr<UIActionSheetDelegate> delegate_;
+  int destructiveButtonIndex_ = -1;
+  UIActionSheetStyle style_ = UIActionSheetStyle::Automatic;
+  std::shared_ptr<UIView> group_;
+  std::shared_ptr<UIView> cancelGroup_;
+  std::shared_ptr<UILabel> titleLabel_;
+};

@@ -1,0 +1,204 @@
+#include "platform/ui/UIAlertView.h"
+
+#include <utility>
+
+#include "platform/foundation/Log.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+constexpr CGFloat kBoxWidth = 270;
+constexpr CGFloat kInset = 16;
+constexpr CGFloat kFieldHeight = 30;
+constexpr CGFloat kButtonHeight = 44;
+
+std::shared_ptr<UILabel> makeLabel(const std::string& text, std::shared_ptr<UIFont> font) {
+  auto label = std::make_shared<UILabel>();
+  label->setText(text);
+  label->setFont(std::move(font));
+  label->setTextAlignment(NSTextAlignment::Center);
+  label->setNumberOfLines(0);
+  label->setHidden(text.empty());
+  return label;
+}
+
+// The key window, else the frontmost shown one.
+std::shared_ptr<UIWindow> hostWindow() {
+  auto app = UIApplication::sharedApplication();
+  if (auto key = app->keyWindow()) return key;
+  auto windows = app->windows();
+  return windows.empty() ? nullptr : windows.back();
+}
+
+}  // namespace
+
+UIAlertView::UIAlertView() {
+  fadeDuration_ = kFadeDuration;
+}
+
+UIAlertView::UIAlertView(std::string title, std::string message,
+                         const std::weak_ptr<UIAlertViewDelegate>& delegate,
+                         std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles)
+    : UIAlertView() {
+  title_ = std::move(title);
+  message_ = std::move(message);
+  delegate_ = delegate;
+  if (!cancelButtonTitle.empty()) {
+    titles_.push_back(std::move(cancelButtonTitle));
+    cancelButtonIndex_ = 0;
+  }
+  for (auto& other : otherButtonTitles) titles_.push_back(std::move(other));
+}
+
+UIAlertView::~UIAlertView() = default;
+
+int UIAlertView::firstOtherButtonIndex() const {
+  for (int i = 0; i < numberOfButtons(); ++i) {
+    if (i != cancelButtonIndex_) return i;
+  }
+  return -1;
+}
+
+void UIAlertView::setAlertViewStyle(UIAlertViewStyle style) {
+  style_ = style;
+  fields_.clear();
+  auto makeField = [this](bool secure, const char* placeholder) {
+    auto field =
+        std::make_shared<UITextField>(CGRectMake(0, 0, kBoxWidth - 2 * kInset, kFieldHeight));
+    field->setBorderStyle(UITextBorderStyle::Line);
+    field->setSecureTextEntry(secure);
+    field->setPlaceholder(placeholder);
+    std::weak_ptr<UIAlertView> weak = sharedSelf<UIAlertView>();
+    field->addAction(UIControlEvents::EditingChanged, [weak](UIControl&) {
+      if (auto alert = weak.lock()) alert->updateFirstOtherButton();
+    });
+    fields_.push_back(std::move(field));
+  };
+  switch (style) {
+    case UIAlertViewStyle::Default:
+      break;
+    case UIAlertViewStyle::PlainTextInput:
+      makeField(false, "");
+      break;
+    case UIAlertViewStyle::SecureTextInput:
+      makeField(true, "");
+      break;
+    case UIAlertViewStyle::LoginAndPasswordInput:
+      makeField(false, "Login");
+      makeField(true, "Password");
+      break;
+  }
+}
+
+std::shared_ptr<UITextField> UIAlertView::textFieldAtIndex(int index) const {
+  if (index < 0 || index >= static_cast<int>(fields_.size())) return nullptr;
+  return fields_[static_cast<std::size_t>(index)];
+}
+
+void UIAlertView::show() {
+  auto window = hostWindow();
+  if (!window) {
+    platform::log("UIAlertView: no window to show \"" + title_ + "\" in");
+    return;
+  }
+  presentInWindow(window, kFadeDuration);
+  if (!isVisible()) return;
+  updateFirstOtherButton();
+  if (!fields_.empty()) fields_.front()->becomeFirstResponder();
+}
+
+void UIAlertView::buildContent() {
+  box_ = std::make_shared<UIView>();
+  box_->setBackgroundColor(UIColor::whiteColor());
+  box_->layer()->setCornerRadius(12);
+  box_->setClipsToBounds(true);
+  titleLabel_ = makeLabel(title_, UIFont::boldSystemFontOfSize(17));
+  messageLabel_ = makeLabel(message_, UIFont::systemFontOfSize(13));
+  box_->addSubview(titleLabel_);
+  box_->addSubview(messageLabel_);
+  for (const auto& field : fields_) box_->addSubview(field);
+  for (const auto& button : buttons()) box_->addSubview(button);
+  addSubview(box_);
+}
+
+void UIAlertView::layoutSubviews() {
+  if (!box_) return;
+  const CGFloat inner = kBoxWidth - 2 * kInset;
+  CGFloat y = 20;
+  for (const auto& label : {titleLabel_, messageLabel_}) {
+    if (label->isHidden()) continue;
+    const CGFloat height = label->sizeThatFits({inner, 0}).height;
+    label->setFrame(CGRectMake(kInset, y, inner, height));
+    y += height + 4;
+  }
+  y += 12;
+  for (const auto& field : fields_) {
+    field->setFrame(CGRectMake(kInset, y, inner, kFieldHeight));
+    y += kFieldHeight + 6;
+  }
+  y += 4;
+  const auto& all = buttons();
+  if (all.size() == 2) {
+    // Two buttons share a row, in index order (the cancel button left).
+    all[0]->setFrame(CGRectMake(0, y, kBoxWidth / 2, kButtonHeight));
+    all[1]->setFrame(CGRectMake(kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight));
+    y += kButtonHeight;
+  } else {
+    // Stacked in index order, the cancel button at the bottom.
+    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+      if (i == cancelButtonIndex()) continue;
+      all[static_cast<std::size_t>(i)]->setFrame(CGRectMake(0, y, kBoxWidth, kButtonHeight));
+      y += kButtonHeight;
+    }
+    if (cancelButtonIndex() >= 0 && cancelButtonIndex() < static_cast<int>(all.size())) {
+      all[static_cast<std::size_t>(cancelButtonIndex())]->setFrame(
+          CGRectMake(0, y, kBoxWidth, kButtonHeight));
+      y += kButtonHeight;
+    }
+  }
+  const CGRect area = bounds();
+  box_->setFrame(CGRectMake(area.midX() - kBoxWidth / 2, area.midY() - y / 2, kBoxWidth, y));
+}
+
+void UIAlertView::updateFirstOtherButton() {
+  const int index = firstOtherButtonIndex();
+  if (index < 0 || index >= static_cast<int>(buttons().size())) return;
+  auto d = delegate();
+  const bool enabled = !d || d->shouldEnableFirstOtherButton(*this).value_or(true);
+  buttons()[static_cast<std::size_t>(index)]->setEnabled(enabled);
+}
+
+std::vector<std::shared_ptr<UIAlertView>> UIAlertView::visibleAlertsForTesting() {
+  std::vector<std::shared_ptr<UIAlertView>> alerts;
+  for (const auto& overlay : visibleOverlaysForTesting()) {
+    if (auto alert = std::dynamic_pointer_cast<UIAlertView>(overlay)) alerts.push_back(alert);
+  }
+  return alerts;
+}
+
+void UIAlertView::relayWillPresent() {
+  if (auto d = delegate()) d->willPresentAlertView(*this);
+}
+void UIAlertView::relayDidPresent() {
+  if (auto d = delegate()) d->didPresentAlertView(*this);
+}
+void UIAlertView::relayClicked(int index) {
+  if (auto d = delegate()) d->clickedButtonAtIndex(*this, index);
+}
+void UIAlertView::relayWillDismiss(int index) {
+  if (auto d = delegate()) d->willDismissWithButtonIndex(*this, index);
+}
+void UIAlertView::relayDidDismiss(int index) {
+  if (auto d = delegate()) d->didDismissWithButtonIndex(*this, index);
+}
+bool UIAlertView::relayCancel() {
+  auto d = delegate();
+  return d && d->alertViewCancel(*this);
+}

@@ -1,0 +1,97 @@
+// UIAlertView: a centred box with a title, a message, optional text
+// inputs and buttons, over the key window.
+//
+// Button indexes are the phone's: the cancel button (when given) is 0 and
+// the other buttons follow in order; without one, the first other button
+// is 0 and cancelButtonIndex() is -1. Buttons added later come after them.
+// A tap reports clickedButtonAtIndex, then willDismiss at once and
+// didDismiss when the fade (kFadeDuration) has run on the run loop's
+// clock. The text-input styles give one field (plain or secure) or a login
+// and a secure password field; the first takes the keyboard when shown.
+//
+// Ownership: shared; kept by its window while shown; the delegate is held
+// weakly. Thread: main.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertOverlayView.h"
+
+class UIAlertView;
+class UILabel;
+class UITextField;
+
+enum class UIAlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
+
+class UIAlertViewDelegate {
+ public:
+  virtual ~UIAlertViewDelegate() = default;
+  virtual void clickedButtonAtIndex(UIAlertView&, int /*buttonIndex*/) {}
+  virtual void willPresentAlertView(UIAlertView&) {}
+  virtual void didPresentAlertView(UIAlertView&) {}
+  virtual void willDismissWithButtonIndex(UIAlertView&, int /*buttonIndex*/) {}
+  virtual void didDismissWithButtonIndex(UIAlertView&, int /*buttonIndex*/) {}
+  // The system takes the alert away. True: handled here; false (the
+  // default): the cancel button counts as tapped.
+  virtual bool alertViewCancel(UIAlertView&) { return false; }
+  // Asked when shown and after each edit of a text input; none counts as yes.
+  virtual std::optional<bool> shouldEnableFirstOtherButton(UIAlertView&) { return std::nullopt; }
+};
+
+class UIAlertView : public platform::AlertOverlayView {
+ public:
+  static constexpr double kFadeDuration = 0.2;
+
+  UIAlertView();
+  // An empty cancel title means no cancel button.
+  UIAlertView(std::string title, std::string message,
+              const std::weak_ptr<UIAlertViewDelegate>& delegate, std::string cancelButtonTitle,
+              std::vector<std::string> otherButtonTitles);
+  ~UIAlertView() override;
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+  const std::string& message() const { return message_; }
+  void setMessage(std::string message) { message_ = std::move(message); }
+  std::shared_ptr<UIAlertViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<UIAlertViewDelegate>& delegate) { delegate_ = delegate; }
+  // -1 without other buttons.
+  int firstOtherButtonIndex() const;
+
+  UIAlertViewStyle alertViewStyle() const { return style_; }
+  void setAlertViewStyle(UIAlertViewStyle style);
+  // 0 for the single field or the login, 1 for the password; null when the
+  // style has no such field.
+  std::shared_ptr<UITextField> textFieldAtIndex(int index) const;
+
+  // On the key window.
+  void show();
+
+  void layoutSubviews() override;
+
+  static std::vector<std::shared_ptr<UIAlertView>> visibleAlertsForTesting();
+
+ protected:
+  void buildContent() override;
+  void relayWillPresent() override;
+  void relayDidPresent() override;
+  void relayClicked(int index) override;
+  void relayWillDismiss(int index) override;
+  void relayDidDismiss(int index) override;
+  bool relayCancel() override;
+
+ private:
+  void updateFirstOtherButton();
+
+  std::string title_;
+  std::string message_;
+  std::weak_ptr<UIAlertViewDelegate> delegate_;
+  UIAlertViewStyle style_ = UIAlertViewStyle::Default;
+  std::vector<std::shared_ptr<UITextField>> fields_;
+  std::shared_ptr<UIView> box_;
+  std::shared_ptr<UILabel> titleLabel_;
+  std::shared_ptr<UILabel> messageLabel_;
+};

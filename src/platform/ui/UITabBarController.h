@@ -1,0 +1,65 @@
+// UITabBarController: one child controller per tab, the selected one's
+// view filling the tab bar controller's view.
+//
+// The platform's tab bar is never drawn and takes no room: the app draws
+// its own and selects tabs through setSelectedIndex(), or through
+// selectFromTabBar() when the delegate should be asked as for a tap on the
+// platform's bar. Each tab keeps its own controllers (a navigation stack
+// stays as it was while another tab shows). A tab switch on screen sends
+// the outgoing tab willDisappear, the incoming willAppear, then
+// didDisappear and didAppear, without animation.
+//
+// Ownership: shared; it owns its tabs' controllers; the delegate is held
+// weakly. Thread: main.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/ui/UIViewController.h"
+
+class UITabBarControllerDelegate {
+ public:
+  virtual ~UITabBarControllerDelegate() = default;
+  // None: no opinion, which counts as yes.
+  virtual std::optional<bool> shouldSelectViewController(UITabBarController&, UIViewController&) {
+    return std::nullopt;
+  }
+  virtual void didSelectViewController(UITabBarController&, UIViewController&) {}
+};
+
+class UITabBarController : public UIViewController {
+ public:
+  UITabBarController();
+  ~UITabBarController() override;
+
+  const Controllers& viewControllers() const { return tabs_; }
+  // Keeps the selected controller when it is still among them, else the
+  // selected index as far as the new list reaches.
+  void setViewControllers(Controllers controllers, bool animated = false);
+
+  // -1 while there are no tabs.
+  int selectedIndex() const { return selectedIndex_; }
+  // Out-of-range indexes are ignored.
+  void setSelectedIndex(int index);
+  std::shared_ptr<UIViewController> selectedViewController() const;
+  void setSelectedViewController(const std::shared_ptr<UIViewController>& controller);
+  // As a tap on the platform's tab bar: asks the delegate, selects, tells
+  // it. False when the delegate refused or the index is out of range.
+  bool selectFromTabBar(int index);
+
+  std::shared_ptr<UITabBarControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<UITabBarControllerDelegate>& delegate) {
+    delegate_ = delegate;
+  }
+
+  // The default view, holding the shown controller's view.
+  void loadView() override;
+
+ private:
+  void showTab(const std::shared_ptr<UIViewController>& previous);
+
+  Controllers tabs_;
+  int selectedIndex_ = -1;
+  std::weak_ptr<UITabBarControllerDelegate> delegate_;
+};

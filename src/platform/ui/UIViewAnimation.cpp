@@ -1,0 +1,100 @@
+#include "platform/ui/UIViewAnimation.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/AnimationTimeline.h"
+#include "platform/ui/UIView.h"
+
+namespace {
+
+// The timing of each animations block being run, innermost last.
+struct Timing {
+  double delay;
+  double duration;
+};
+std::vector<Timing>& openBlocks() {
+  static std::vector<Timing> blocks;
+  return blocks;
+}
+
+bool& animationsEnabled() {
+  static bool enabled = true;
+  return enabled;
+}
+
+void finishAfter(double seconds, UIViewAnimation::Completion completion) {
+  platform::AnimationTimeline::schedule(seconds, [completion = std::move(completion)] {
+    if (completion) completion(true);
+  });
+}
+
+}  // namespace
+
+void UIViewAnimation::animateWithDuration(double duration, const Animations& animations,
+                                          Completion completion) {
+  animateWithDuration(duration, 0, UIViewAnimationOptions::None, animations, std::move(completion));
+}
+
+void UIViewAnimation::animateWithDuration(double duration, double delay,
+                                          UIViewAnimationOptions options,
+                                          const Animations& animations, Completion completion) {
+  Timing timing{std::max(0.0, delay), std::max(0.0, duration)};
+  auto& blocks = openBlocks();
+  if (!blocks.empty() && !(options & UIViewAnimationOptions::OverrideInheritedDuration)) {
+    timing = blocks.back();
+  }
+  if (!animationsEnabled()) timing.duration = 0;
+  blocks.push_back(timing);
+  struct Close {
+    ~Close() { openBlocks().pop_back(); }
+  } close;
+  if (animations) animations();
+  finishAfter(timing.delay + timing.duration, std::move(completion));
+}
+
+void UIViewAnimation::transitionWithView(const std::shared_ptr<UIView>&, double duration,
+                                         UIViewAnimationOptions options,
+                                         const Animations& animations, Completion completion) {
+  animateWithDuration(duration, 0, options, animations, std::move(completion));
+}
+
+void UIViewAnimation::transitionFromView(const std::shared_ptr<UIView>& fromView,
+                                         const std::shared_ptr<UIView>& toView, double duration,
+                                         UIViewAnimationOptions options, Completion completion) {
+  auto swap = [&] {
+    if (!fromView || !toView || fromView == toView) return;
+    if (options & UIViewAnimationOptions::ShowHideTransitionViews) {
+      fromView->setHidden(true);
+      toView->setHidden(false);
+      return;
+    }
+    auto parent = fromView->superview();
+    if (!parent) return;
+    parent->insertSubviewAboveSubview(toView, fromView);
+    fromView->removeFromSuperview();
+  };
+  animateWithDuration(duration, 0, options, swap, std::move(completion));
+}
+
+void UIViewAnimation::performWithoutAnimation(const Animations& actions) {
+  const bool was = std::exchange(animationsEnabled(), false);
+  struct Restore {
+    bool was;
+    ~Restore() { animationsEnabled() = was; }
+  } restore{was};
+  if (actions) actions();
+}
+
+bool UIViewAnimation::areAnimationsEnabled() {
+  return animationsEnabled();
+}
+
+void UIViewAnimation::setAnimationsEnabled(bool enabled) {
+  animationsEnabled() = enabled;
+}
+
+std::size_t UIViewAnimation::runningAnimationCount() {
+  return platform::AnimationTimeline::pendingCount();
+}

@@ -1,0 +1,82 @@
+// UIViewAnimation: the phone's UIView animation class methods
+// (animateWithDuration:…, transitionWithView:…, transitionFromView:…), as
+// static functions of their own class because UIView belongs to the views
+// layer: `UIViewAnimation::animateWithDuration(0.3, [&] { v->setAlpha(0); })`.
+//
+// Model values change at once: the animations block runs inside the call.
+// The completion runs with finished = true after delay + duration on the
+// run loop's clock (never inside the call, even for a zero duration), and
+// the run loop counts as busy until then. An animation started inside
+// another's animations block takes the outer delay and duration unless it
+// asks for OverrideInheritedDuration. Curves and the other options are
+// accepted and change nothing, since nothing is drawn in between.
+//
+// Ownership: static functions; blocks are kept until they run, so they
+// should hold their receivers weakly. Thread: main.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class UIView;
+
+enum class UIViewAnimationOptions : unsigned {
+  None = 0,
+  LayoutSubviews = 1u << 0,
+  AllowUserInteraction = 1u << 1,
+  BeginFromCurrentState = 1u << 2,
+  Repeat = 1u << 3,
+  Autoreverse = 1u << 4,
+  OverrideInheritedDuration = 1u << 5,
+  OverrideInheritedCurve = 1u << 6,
+  AllowAnimatedContent = 1u << 7,
+  ShowHideTransitionViews = 1u << 8,
+  CurveEaseInOut = 0u << 16,
+  CurveEaseIn = 1u << 16,
+  CurveEaseOut = 2u << 16,
+  CurveLinear = 3u << 16,
+  TransitionNone = 0u << 20,
+  TransitionFlipFromLeft = 1u << 20,
+  TransitionFlipFromRight = 2u << 20,
+  TransitionCurlUp = 3u << 20,
+  TransitionCurlDown = 4u << 20,
+  TransitionCrossDissolve = 5u << 20,
+  TransitionFlipFromTop = 6u << 20,
+  TransitionFlipFromBottom = 7u << 20,
+};
+constexpr UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimationOptions b) {
+  return static_cast<UIViewAnimationOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool operator&(UIViewAnimationOptions a, UIViewAnimationOptions b) {
+  return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
+}
+
+class UIViewAnimation {
+ public:
+  using Animations = std::function<void()>;
+  using Completion = std::function<void(bool finished)>;
+
+  static void animateWithDuration(double duration, const Animations& animations,
+                                  Completion completion = nullptr);
+  static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                  const Animations& animations, Completion completion = nullptr);
+  // Changes inside one view (its subviews swapped, its content replaced).
+  static void transitionWithView(const std::shared_ptr<UIView>& view, double duration,
+                                 UIViewAnimationOptions options, const Animations& animations,
+                                 Completion completion = nullptr);
+  // Puts `toView` where `fromView` is (same superview, same place) and takes
+  // `fromView` out; with ShowHideTransitionViews it hides one and shows the
+  // other instead.
+  static void transitionFromView(const std::shared_ptr<UIView>& fromView,
+                                 const std::shared_ptr<UIView>& toView, double duration,
+                                 UIViewAnimationOptions options, Completion completion = nullptr);
+  // Runs `actions` with animations turned off: animations started inside
+  // take no time (their completions still run at the next pass).
+  static void performWithoutAnimation(const Animations& actions);
+  static bool areAnimationsEnabled();
+  static void setAnimationsEnabled(bool enabled);
+
+  // Animations whose completion has not run yet (all kinds, see
+  // platform::AnimationTimeline).
+  static std::size_t runningAnimationCount();
+};

@@ -1,0 +1,127 @@
+#include "platform/ui/Keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+struct Post {
+  std::string name;
+  CGRect end;
+  double duration;
+};
+
+class KeyboardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UIApplication::sharedApplication()->resetForTesting();
+    platform::Keyboard::resetForTesting();
+    window = std::make_shared<UIWindow>();
+    window->makeKeyAndVisible();
+    field = std::make_shared<UITextField>(CGRectMake(10, 100, 200, 30));
+    other = std::make_shared<UITextView>(CGRectMake(10, 200, 200, 100));
+    window->addSubview(field);
+    window->addSubview(other);
+    for (const char* name : {UIKeyboardWillShowNotification, UIKeyboardDidShowNotification,
+                             UIKeyboardWillHideNotification, UIKeyboardDidHideNotification}) {
+      NSNotificationCenter::defaultCenter().addObserver(
+          listener, name, [this](const NSNotification& n) {
+            posts.push_back(
+                {n.name(),
+                 platform::Keyboard::frameFromUserInfo(n.userInfo(), UIKeyboardFrameEndUserInfoKey),
+                 n.userInfo().value(UIKeyboardAnimationDurationUserInfoKey, -1.0)});
+          });
+    }
+  }
+  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
+
+  std::vector<std::string> names() {
+    std::vector<std::string> result;
+    for (const auto& p : posts) result.push_back(p.name);
+    posts.clear();
+    return result;
+  }
+
+  std::shared_ptr<NSObject> listener = std::make_shared<NSObject>();
+  std::shared_ptr<UIWindow> window;
+  std::shared_ptr<UITextField> field;
+  std::shared_ptr<UITextView> other;
+  std::vector<Post> posts;
+  platform::RunLoop& loop = platform::RunLoop::main();
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(KeyboardTest, ItRisesWhenATextInputTakesFocusAndFallsWhenNoneHasIt) {
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const CGRect up = CGRectMake(0, screen.maxY() - 216, screen.width(), 216);
+  const CGRect down = CGRectMake(0, screen.maxY(), screen.width(), 216);
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].name, UIKeyboardWillShowNotification);
+  EXPECT_EQ(posts[0].end, up);
+  EXPECT_EQ(posts[0].duration, 0.25);
+  EXPECT_TRUE(platform::Keyboard::shared()->isVisible());
+  EXPECT_FALSE(loop.isQuiescent());
+  loop.advance(0.249);
+  EXPECT_EQ(posts.size(), 1u);
+  loop.advance(0.001);
+  EXPECT_EQ(names(), (Names{UIKeyboardWillShowNotification, UIKeyboardDidShowNotification}));
+
+  // Focus moving from one input to another keeps the keyboard up.
+  ASSERT_TRUE(other->becomeFirstResponder());
+  loop.advance(1);
+  EXPECT_EQ(names(), Names{});
+
+  ASSERT_TRUE(other->resignFirstResponder());
+  EXPECT_EQ(names(), Names{}) << "decided at the next pass";
+  loop.advance(0);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].name, UIKeyboardWillHideNotification);
+  EXPECT_EQ(posts[0].end, down);
+  loop.advance(0.25);
+  EXPECT_EQ(names(), (Names{UIKeyboardWillHideNotification, UIKeyboardDidHideNotification}));
+  EXPECT_FALSE(platform::Keyboard::shared()->isVisible());
+  EXPECT_TRUE(loop.isQuiescent());
+}
+
+TEST_F(KeyboardTest, TheDriverMayTellItDirectlyAndRepeatsChangeNothing) {
+  platform::Keyboard::textInputDidBecomeFirstResponder(field);
+  platform::Keyboard::textInputDidBecomeFirstResponder(field);
+  loop.advance(1);
+  EXPECT_EQ(names(), (Names{UIKeyboardWillShowNotification, UIKeyboardDidShowNotification}));
+
+  // Nothing holds the focus, so a resign report takes the keyboard down once.
+  platform::Keyboard::textInputDidResignFirstResponder(field);
+  platform::Keyboard::textInputDidResignFirstResponder(field);
+  loop.advance(1);
+  EXPECT_EQ(names(), (Names{UIKeyboardWillHideNotification, UIKeyboardDidHideNotification}));
+}
+
+TEST_F(KeyboardTest, FramesAreReadBackFromTheirUserInfoShape) {
+  const nlohmann::json info = {
+      {UIKeyboardFrameEndUserInfoKey, {{"x", 0}, {"y", 451}, {"width", 375}, {"height", 216}}},
+      {UIKeyboardFrameBeginUserInfoKey, {{"x", 0}, {"y", "451"}}},
+  };
+  EXPECT_EQ(platform::Keyboard::frameFromUserInfo(info, UIKeyboardFrameEndUserInfoKey),
+            CGRectMake(0, 451, 375, 216));
+  EXPECT_EQ(platform::Keyboard::frameFromUserInfo(info, UIKeyboardFrameBeginUserInfoKey),
+            CGRectZero);
+  EXPECT_EQ(platform::Keyboard::frameFromUserInfo(nullptr, UIKeyboardFrameEndUserInfoKey),
+            CGRectZero);
+}

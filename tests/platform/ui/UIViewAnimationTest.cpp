@@ -1,0 +1,185 @@
+#include "platform/ui/UIViewAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/CAAnimation.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/CALayerAnimations.h"
+#include "platform/ui/UIView.h"
+
+namespace {
+
+platform::RunLoop& loop() {
+  return platform::RunLoop::main();
+}
+
+struct StopRecorder : CAAnimationDelegate {
+  void animationDidStart(CAAnimation&) override { events.push_back("start"); }
+  void animationDidStop(CAAnimation&, bool finished) override {
+    events.push_back(finished ? "finished" : "stopped");
+  }
+  std::vector<std::string> events;
+};
+
+}  // namespace
+
+TEST(UIViewAnimation, ModelValuesChangeAtOnceAndTheCompletionWaitsForDelayPlusDuration) {
+  struct Case {
+    double duration;
+    double delay;
+  };
+  for (const Case& c : {Case{0.3, 0}, Case{0.25, 0.5}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "duration " << c.duration << ", delay " << c.delay);
+    auto view = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+    std::vector<bool> completions;
+    UIViewAnimation::animateWithDuration(
+        c.duration, c.delay, UIViewAnimationOptions::CurveEaseOut, [&] { view->setAlpha(0.5); },
+        [&](bool finished) { completions.push_back(finished); });
+
+    EXPECT_EQ(view->alpha(), 0.5);
+    EXPECT_TRUE(completions.empty()) << "never inside the call";
+    EXPECT_FALSE(loop().isQuiescent());
+    const double end = c.delay + c.duration;
+    if (end > 0) {
+      loop().advance(end - 0.001);
+      EXPECT_TRUE(completions.empty());
+    }
+    loop().advance(end > 0 ? 0.001 : 0);
+    EXPECT_EQ(completions, std::vector<bool>{true});
+    EXPECT_TRUE(loop().isQuiescent());
+  }
+}
+
+TEST(UIViewAnimation, AnAnimationStartedInsideAnotherTakesTheOuterTimingUnlessItOverrides) {
+  std::vector<std::string> ended;
+  UIViewAnimation::animateWithDuration(
+      0.5, 0.1, UIViewAnimationOptions::None,
+      [&] {
+        UIViewAnimation::animateWithDuration(
+            2.0, [] {}, [&](bool) { ended.push_back("inherits"); });
+        UIViewAnimation::animateWithDuration(
+            2.0, 0, UIViewAnimationOptions::OverrideInheritedDuration, [] {},
+            [&](bool) { ended.push_back("overrides"); });
+      },
+      [&](bool) { ended.push_back("outer"); });
+
+  loop().advance(0.6);
+  EXPECT_EQ(ended, (std::vector<std::string>{"inherits", "outer"}));
+  loop().advance(1.4);
+  EXPECT_EQ(ended.back(), "overrides");
+}
+
+TEST(UIViewAnimation, WithoutAnimationsCompletionsComeAtTheNextPass) {
+  bool done = false;
+  UIViewAnimation::performWithoutAnimation([&] {
+    EXPECT_FALSE(UIViewAnimation::areAnimationsEnabled());
+    UIViewAnimation::animateWithDuration(
+        5, [] {}, [&](bool) { done = true; });
+  });
+  EXPECT_TRUE(UIViewAnimation::areAnimationsEnabled());
+  EXPECT_FALSE(done);
+  loop().advance(0);
+  EXPECT_TRUE(done);
+}
+
+TEST(UIViewAnimation, TransitionFromViewPutsTheNewViewInTheOldOnesPlace) {
+  auto parent = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+  auto before = std::make_shared<UIView>(), from = std::make_shared<UIView>(),
+       after = std::make_shared<UIView>(), to = std::make_shared<UIView>();
+  for (const auto& v : {before, from, after}) parent->addSubview(v);
+  bool done = false;
+
+  UIViewAnimation::transitionFromView(
+      from, to, 0.3, UIViewAnimationOptions::TransitionCrossDissolve, [&](bool) { done = true; });
+  EXPECT_EQ(parent->subviews(), (UIView::Subviews{before, to, after}));
+  EXPECT_EQ(from->superview(), nullptr);
+  loop().advance(0.3);
+  EXPECT_TRUE(done);
+
+  // Showing and hiding instead keeps both views where they are.
+  UIViewAnimation::transitionFromView(to, from, 0, UIViewAnimationOptions::ShowHideTransitionViews);
+  EXPECT_EQ(parent->subviews(), (UIView::Subviews{before, to, after}));
+  EXPECT_TRUE(to->isHidden());
+  EXPECT_FALSE(from->isHidden());
+}
+
+TEST(CALayerAnimations, AFiniteAnimationEndsOnTheClockAndThenLeavesItsLayerUnlessKept) {
+  for (bool removedOnCompletion : {true, false}) {
+    SCOPED_TRACE(removedOnCompletion ? "removed on completion" : "kept");
+    auto layer = std::make_shared<CALayer>();
+    auto recorder = std::make_shared<StopRecorder>();
+    auto fade = CABasicAnimation::animationWithKeyPath("opacity");
+    fade->setFromValue(1);
+    fade->setToValue(0);
+    fade->setDuration(0.25);
+    fade->setRepeatCount(2);
+    fade->setRemovedOnCompletion(removedOnCompletion);
+    fade->setDelegate(recorder);
+
+    CALayerAnimations::add(layer, fade, "fade");
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"start"});
+    EXPECT_EQ(CALayerAnimations::animationForKey(layer, "fade"), fade);
+    EXPECT_FALSE(loop().isQuiescent());
+    loop().advance(0.499);
+    EXPECT_EQ(recorder->events.size(), 1u);
+    loop().advance(0.001);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finished"}));
+    EXPECT_EQ(CALayerAnimations::animationForKey(layer, "fade") != nullptr, !removedOnCompletion);
+    EXPECT_TRUE(loop().isQuiescent());
+
+    CALayerAnimations::removeAllAnimations(layer);
+    EXPECT_EQ(recorder->events.size(), 2u) << "a finished animation does not stop twice";
+  }
+}
+
+TEST(CALayerAnimations, ReplacingOrRemovingByKeyStopsTheAnimationUnfinished) {
+  auto layer = std::make_shared<CALayer>();
+  auto first = std::make_shared<StopRecorder>(), second = std::make_shared<StopRecorder>(),
+       other = std::make_shared<StopRecorder>();
+  auto animation = [](const std::shared_ptr<StopRecorder>& delegate) {
+    auto a = CABasicAnimation::animationWithKeyPath("position.y");
+    a->setDuration(1);
+    a->setDelegate(delegate);
+    return a;
+  };
+  auto a1 = animation(first), a2 = animation(second), a3 = animation(other);
+  CALayerAnimations::add(layer, a1, "move");
+  CALayerAnimations::add(layer, a3, "other");
+  CALayerAnimations::add(layer, a2, "move");
+  EXPECT_EQ(first->events, (std::vector<std::string>{"start", "stopped"}));
+  EXPECT_EQ(CALayerAnimations::animationForKey(layer, "move"), a2);
+  EXPECT_EQ(CALayerAnimations::animationKeys(layer), (std::vector<std::string>{"other", "move"}));
+
+  CALayerAnimations::removeAnimationForKey(layer, "move");
+  EXPECT_EQ(second->events, (std::vector<std::string>{"start", "stopped"}));
+  EXPECT_EQ(CALayerAnimations::animationKeys(layer), std::vector<std::string>{"other"});
+  loop().advance(1);
+  EXPECT_EQ(second->events.size(), 2u) << "a removed animation never finishes";
+  EXPECT_EQ(other->events, (std::vector<std::string>{"start", "finished"}));
+}
+
+TEST(CALayerAnimations, AnEndlessSpinNeverEndsNorKeepsTheLoopBusy) {
+  auto layer = std::make_shared<CALayer>();
+  auto recorder = std::make_shared<StopRecorder>();
+  auto spin = CABasicAnimation::animationWithKeyPath("transform.rotation.z");
+  spin->setFromValue(0);
+  spin->setToValue(2 * std::numbers::pi);
+  spin->setDuration(1);
+  spin->setRepeatCount(HUGE_VALF);
+  spin->setDelegate(recorder);
+  CALayerAnimations::add(layer, spin, "spin");
+  const double start = loop().now();
+
+  EXPECT_TRUE(loop().isQuiescent());
+  loop().advance(100);
+  EXPECT_EQ(CALayerAnimations::animationForKey(layer, "spin"), spin);
+  EXPECT_EQ(recorder->events, std::vector<std::string>{"start"});
+  EXPECT_NEAR(*spin->valueAtTime(start + 0.25), std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(*spin->valueAtTime(start + 7.75), 1.5 * std::numbers::pi, 1e-9);
+}
