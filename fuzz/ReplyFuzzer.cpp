@@ -1,0 +1,71 @@
+// Arbitrary reply bytes through the reply road: the JSON reader, a reply hook
+// of the kind the application's manager installs, the reply cache's choice
+// and key, and the text codings the layer applies to server text. Any crash,
+// sanitizer report or broken round trip is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "net/NSDataBase64Additions.h"
+#include "net/TLReplyParsing.h"
+#include "net/TLURICode.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Reads fields the way a reply hook does: loosely, never trusting the shape.
+std::optional<NSError> replyHook(const nlohmann::json& reply) {
+  if (!reply.is_object()) return std::nullopt;
+  auto code = reply.find("code");
+  if (code == reply.end()) return std::nullopt;
+  if (code->is_string() && code->get_ref<const std::string&>() != "0") {
+    auto msg = reply.find("msg");
+    return NSError{"server", 1,
+                   msg != reply.end() && msg->is_string() ? msg->get<std::string>() : ""};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  nlohmann::json reply;
+  std::optional<NSError> error = parseJSONReply(bytes, reply);
+  if (!error) {
+    check(reply.is_object() || reply.is_array());
+    error = replyHook(reply);
+    // What the cache keeps must read back as the same reply.
+    if (!error && isStorableReply(reply)) {
+      nlohmann::json again;
+      check(!parseJSONReply(compactJSONText(reply), again));
+      check(again == reply);
+    }
+  } else {
+    check(!isStorableReply(reply) || error->code != 1);
+  }
+  check(!error || !error->domain.empty());
+
+  // Server text as it meets the codings.
+  const std::string key = TLURICode::escapeCacheKey(bytes);
+  check(key.find_first_of(":/?&=;+!@#$()~',* ") == std::string::npos);
+  if (auto unescaped = TLURICode::unescapeURIComponent(TLURICode::escapeURIComponent(bytes))) {
+    check(*unescaped == bytes);
+  } else {
+    check(!isValidUTF8(bytes));
+  }
+  (void)TLURICode::unescapeHTML(bytes);
+  (void)TLURICode::unescapeHTML(TLURICode::escapeHTML(bytes));
+  check(dataWithBase64EncodedString(base64EncodingWithLineLength(bytes, size % 80)) == bytes);
+  (void)dataWithBase64EncodedString(bytes);
+  return 0;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the reply fuzzer with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build/fuzz and runs it for a bounded time
+# over the seed corpus in fuzz/corpus/reply. New inputs go to a scratch
+# folder, never into the repository; a crashing input is kept in
+# build/fuzz/artifacts.
+#
+# Runs in CI (CI=true) or when TALVENOR_FUZZ=1; otherwise, or without clang
+# and libFuzzer, it exits 77, which CTest reports as skipped.
+#   TALVENOR_FUZZ_SECONDS  run time (default 60)
+set -euo pipefail
+
+if [ "${CI:-}" != "true" ] && [ "${TALVENOR_FUZZ:-}" != "1" ]; then
+  echo "run-fuzz: skipped (set CI=true or TALVENOR_FUZZ=1)"
+  exit 77
+fi
+
+CXX_BIN="$(command -v clang++-14 || command -v clang++ || true)"
+if [ -z "$CXX_BIN" ]; then
+  echo "run-fuzz: skipped (no clang++)"
+  exit 77
+fi
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/fuzz"
+seconds="${TALVENOR_FUZZ_SECONDS:-60}"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
+if ! echo "$probe" | "$CXX_BIN" -x c++ -fsanitize=fuzzer - -o "$scratch/probe" 2>/dev/null; then
+  echo "run-fuzz: skipped (no libFuzzer for $CXX_BIN)"
+  exit 77
+fi
+
+cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$CXX_BIN" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j4 >/dev/null
+
+mkdir -p "$scratch/corpus" "$build/artifacts"
+"$build/reply_fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
+  "$scratch/corpus" "$root/fuzz/corpus/reply"

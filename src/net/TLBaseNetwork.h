@@ -1,0 +1,103 @@
+// TLBaseNetwork: one HTTP exchange of one call of a request manager, on the
+// platform HTTP client. It turns the manager's transport dictionary into a
+// form POST (or a GET with an escaped query), starts it and reports the
+// outcome to its owner; once cancelled or destroyed it never reports again.
+//
+// The HTTP status is not examined: a reply of any status with bytes is a
+// success for this layer (parsing decides); a finished exchange without bytes
+// is the code-12 error "unknow error".
+//
+// Ownership: shared, made by its request manager, which keeps it in its table
+// until the call is replaced or cancelled. Its pointer to the owner is weak
+// and dropped by destroy(), so owner and transport form no cycle. The HTTP
+// client's blocks hold the transport weakly. Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSObject.h"
+
+namespace platform {
+class HTTPRequest;
+}
+class TLBaseNetwork;
+class TLRequestSetup;
+
+inline constexpr const char* kTLRequestErrorDomain = "TLRequestErrorDomain";
+inline constexpr long kTLRequestErrorNoData = 12;
+inline constexpr const char* kUnknowErrorKey = "unknow error";
+
+// What an exchange hands back to its owner.
+struct TLNetworkResult {
+  std::optional<std::string> result;  // the reply bytes
+  std::optional<NSError> error;
+  std::shared_ptr<TLRequestSetup> requestSetupModel;
+  std::shared_ptr<platform::HTTPRequest> requestInstance;
+};
+
+class TLBaseNetworkDelegate {
+ public:
+  virtual ~TLBaseNetworkDelegate() = default;
+  virtual void didSuccess(TLBaseNetwork& network, const TLNetworkResult& result);
+  virtual void didFail(TLBaseNetwork& network, const TLNetworkResult& result);
+};
+
+class TLBaseNetwork : public NSObject {
+ public:
+  static constexpr double kDefaultPostTimeOut = 60;
+  static constexpr double kDefaultGetTimeOut = 30;
+
+  explicit TLBaseNetwork(std::weak_ptr<TLBaseNetworkDelegate> delegate);
+  ~TLBaseNetwork() override;
+
+  // The code-12 error of an exchange that delivered nothing.
+  static NSError noDataError();
+
+  void reset();
+  // Builds the request from the transport dictionary and starts the exchange.
+  void requestWithSetup(const std::shared_ptr<TLRequestSetup>& setup, const nlohmann::json& params);
+  // The HTTP client's request, configured but not started.
+  std::shared_ptr<platform::HTTPRequest> createRequestInstanceWithSetup(
+      const std::shared_ptr<TLRequestSetup>& setup, const nlohmann::json& params);
+
+  // Acts only when canCancel is set; the owner stays.
+  void cancel();
+  // Always: silences the transport, stops its call's views, cancels its
+  // exchange and forgets the owner.
+  void destroy();
+  std::shared_ptr<TLRequestSetup> getSingleSetup() const;
+  void resetAvailable() { available_ = true; }
+
+  bool canCancel() const { return canCancel_; }
+  void setCanCancel(bool v) { canCancel_ = v; }
+  bool available() const { return available_; }
+  bool isCancel() const { return isCancel_; }
+  std::int32_t countOfRequests() const { return countOfRequests_; }
+  std::int32_t indexOfCurrentRequest() const { return indexOfCurrentRequest_; }
+  const std::shared_ptr<platform::HTTPRequest>& httpRequest() const { return httpRequest_; }
+
+  // Lets a transport that was never started report (the fuzzer drives the
+  // reply road without an exchange).
+  void markRunningForTesting() { isCancel_ = false; }
+
+ private:
+  void didRequestFinished(platform::HTTPRequest& request);
+  void didRequestFailed(platform::HTTPRequest& request);
+  void doneData(TLNetworkResult result);
+  void doneDataToTargetWithDic(const TLNetworkResult& result);
+
+  std::weak_ptr<TLBaseNetworkDelegate> delegate_;
+  std::int32_t countOfRequests_ = 1;
+  std::int32_t indexOfCurrentRequest_ = 0;
+  bool canCancel_ = false;
+  bool available_ = true;
+  bool isCancel_ = true;
+  std::shared_ptr<platform::HTTPRequest> httpRequest_;
+  std::shared_ptr<TLRequestSetup> setup_;
+};

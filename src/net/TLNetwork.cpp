@@ -1,0 +1,352 @@
+#include "net/TLNetwork.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "net/TLAnimatingView.h"
+#include "net/TLNetKeys.h"
+#include "net/TLReplyParsing.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLURICode.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/ReplyCache.h"
+
+namespace {
+
+std::string fieldText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
+  return compactJSONText(value);
+}
+
+std::recursive_mutex& cookieLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+std::vector<platform::HTTPCookie>& givenSessionCookies() {
+  static std::vector<platform::HTTPCookie> cookies;
+  return cookies;
+}
+
+std::shared_ptr<platform::CookieJar> jar() {
+  return platform::HTTPClient::shared()->cookieJar();
+}
+
+}  // namespace
+
+std::shared_ptr<TLNetwork> TLNetwork::network() {
+  return std::make_shared<TLNetwork>();
+}
+
+std::shared_ptr<TLNetwork> TLNetwork::networkWithExceptionHandler(ExceptionHandlerBlock handler,
+                                                                  ExceptionPostBlock post) {
+  auto network = std::make_shared<TLNetwork>();
+  network->setExceptionHandlerBlock(std::move(handler));
+  network->setExceptionPostBlock(std::move(post));
+  return network;
+}
+
+TLNetwork::TLNetwork() = default;
+
+TLNetwork::~TLNetwork() {
+  NSObject::cancelPreviousPerformRequests(this);
+  destroyAll();
+}
+
+std::optional<std::string> TLNetwork::keyForSetup(const TLRequestSetup& setup) {
+  const auto& params = setup.params();
+  const bool hasParams = params.is_object() && !params.empty();
+  if (setup.functionId().empty() && !hasParams) return std::nullopt;
+  std::string text = setup.functionId();
+  if (hasParams) text += compactJSONText(params);
+  return TLNetworkUtils::md5Encode(text);
+}
+
+std::string TLNetwork::cacheKeyForSetup(const TLRequestSetup& setup) {
+  std::string key = setup.serverURL();
+  const auto& params = setup.params();
+  if (setup.reqeustMethod() == "POST" && params.is_object() && !params.empty()) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [name, value] : params.items()) pairs.emplace_back(name, fieldText(value));
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+      return platform::text::lowercase(a.first) < platform::text::lowercase(b.first);
+    });
+    bool first = true;
+    for (const auto& [name, value] : pairs) {
+      if (!first) key += '&';
+      first = false;
+      key += TLURICode::escapeCacheKey(name) + "=" + TLURICode::escapeCacheKey(value);
+    }
+  }
+  // "#" is escaped everywhere above, so the user part cannot be forged by a parameter.
+  key += "#user=" + TLURICode::escapeCacheKey(setup.cacheUserName());
+  return key;
+}
+
+nlohmann::json TLNetwork::buildUpParamsWithRequestSetup(const TLRequestSetup& setup) {
+  if (setup.serverURL().empty()) return nullptr;
+  nlohmann::json dict = nlohmann::json::object();
+  if (setup.params().is_object() && !setup.params().empty()) dict["body"] = setup.params();
+  dict["synchronous"] = setup.synchronous();
+  dict["method"] = setup.reqeustMethod().empty() ? std::string("GET") : setup.reqeustMethod();
+  if (!setup.functionId().empty()) dict["functionId"] = setup.functionId();
+  if (!setup.identifier().empty()) dict["identifier"] = setup.identifier();
+  dict["url"] = setup.serverURL();
+  if (!setup.requestHeader().empty()) dict["requestHeader"] = setup.requestHeader();
+  if (setup.specialParamsBlock()) {
+    nlohmann::json fields = setup.specialParamsBlock()();
+    dict["specialParams"] = fields.is_object() ? fields : nlohmann::json::object();
+  }
+  return dict;
+}
+
+std::optional<NSError> TLNetwork::parserJsonWithData(std::string_view bytes,
+                                                     nlohmann::json& object) {
+  return parseJSONReply(bytes, object);
+}
+
+std::optional<NSError> TLNetwork::parseXMLWithData(std::string_view, nlohmann::json& object) {
+  object = nullptr;
+  return std::nullopt;
+}
+
+void TLNetwork::endSilently(const std::shared_ptr<TLRequestSetup>& ended,
+                            const TLRequestSetup* next) {
+  if (!ended || !ended->loading()) return;
+  if (next && next->loading() == ended->loading()) return;
+  ended->loading()->stopAnimating();
+  ended->loading()->removeFromSuperview();
+}
+
+std::shared_ptr<TLBaseNetwork> TLNetwork::createNetworkWithSetup(
+    const std::shared_ptr<TLRequestSetup>& setup) {
+  auto key = keyForSetup(*setup);
+  if (!key) return nullptr;
+  if (auto it = requestList_.find(*key); it != requestList_.end()) {
+    auto old = it->second;
+    requestList_.erase(it);
+    complete(old.get(), setup);
+    auto oldSetup = old->getSingleSetup();
+    old->destroy();
+    if (currentShowLoadingNetworkBase_ == old) currentShowLoadingNetworkBase_.reset();
+    endSilently(oldSetup, setup.get());
+  }
+  auto transport = std::make_shared<TLBaseNetwork>(weakSelf<TLNetwork>());
+  requestList_[*key] = transport;
+  return transport;
+}
+
+void TLNetwork::startWithSetup(
+    const std::shared_ptr<TLRequestSetup>& setup,
+    std::function<void(const nlohmann::json&, const std::optional<NSError>&)> finish,
+    std::function<void()> cancel) {
+  if (!setup) return;
+  if (retryLastSetup_ && keyForSetup(*retryLastSetup_) == keyForSetup(*setup)) {
+    NSObject::cancelPreviousPerformRequests(this);
+    retryLastSetup_.reset();
+  }
+  auto transport = createNetworkWithSetup(setup);
+  if (!transport) return;
+  transport->setCanCancel(setup->canCancel());
+  setup->setFinishBlock(std::move(finish));
+  setup->setCancelBlock(std::move(cancel));
+  setup->setCacheUserName(
+      NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey).value_or(""));
+  nlohmann::json params = buildUpParamsWithRequestSetup(*setup);
+  if (params.is_null()) return;
+  setup->showActivity(true);
+  setup->showLoading(true);
+  if (setup->showDailog() && !currentShowLoadingNetworkBase_) {
+    currentShowLoadingNetworkBase_ = transport;
+    waitDialogList_ = {setup};
+  }
+  transport->requestWithSetup(setup, params);
+}
+
+void TLNetwork::complete(TLBaseNetwork*, const std::shared_ptr<TLRequestSetup>& setup) {
+  if (!setup) return;
+  setup->showActivity(false);
+  setup->showLoading(false);
+  if (setup->showDailog()) {
+    currentShowLoadingNetworkBase_.reset();
+    waitDialogList_.clear();
+  }
+}
+
+void TLNetwork::cancel() {
+  NSObject::cancelPreviousPerformRequests(this);
+  retryLastSetup_.reset();
+  destroyAll();
+}
+
+void TLNetwork::destroyAll() {
+  auto list = std::move(requestList_);
+  requestList_.clear();
+  currentShowLoadingNetworkBase_.reset();
+  waitDialogList_.clear();
+  for (auto& [key, transport] : list) {
+    auto setup = transport->getSingleSetup();
+    transport->destroy();
+    endSilently(setup, nullptr);
+  }
+}
+
+void TLNetwork::cancelLoadingDailog() {
+  auto self = sharedSelf<TLNetwork>();
+  bool ended = true;
+  if (auto current = currentShowLoadingNetworkBase_) {
+    current->cancel();
+    ended = current->isCancel();
+  }
+  auto list = std::move(waitDialogList_);
+  waitDialogList_.clear();
+  currentShowLoadingNetworkBase_.reset();
+  for (auto& setup : list) {
+    if (auto cancelBlock = setup->cancelBlock()) cancelBlock();
+    complete(nullptr, setup);
+    if (ended) endSilently(setup, nullptr);
+  }
+}
+
+void TLNetwork::retryWithNetwork(TLBaseNetwork* network,
+                                 const std::shared_ptr<TLRequestSetup>& setup) {
+  if (!setup || setup->retryInterval().empty()) return;
+  const auto index = setup->retryIndex() + 1;
+  setup->setRetryIndex(index);
+  const auto& schedule = setup->retryInterval();
+  if (static_cast<std::size_t>(index) >= schedule.size()) {
+    setup->setRetryIndex(-1);
+    setup->setRetryInterval({});
+    if (retryLastSetup_) {
+      NSObject::cancelPreviousPerformRequests(this);
+      retryLastSetup_.reset();
+    }
+    complete(network, setup);
+    return;
+  }
+  retryLastSetup_ = setup;
+  std::weak_ptr<TLNetwork> weak = weakSelf<TLNetwork>();
+  performAfterDelay(schedule[static_cast<std::size_t>(index)], [weak, setup] {
+    if (auto self = weak.lock()) self->relaunchWithSetup(setup);
+  });
+}
+
+void TLNetwork::relaunchWithSetup(const std::shared_ptr<TLRequestSetup>& setup) {
+  if (retryLastSetup_ == setup) retryLastSetup_.reset();
+  auto transport = createNetworkWithSetup(setup);
+  if (!transport) return;
+  transport->setCanCancel(setup->canCancel());
+  nlohmann::json params = buildUpParamsWithRequestSetup(*setup);
+  if (params.is_null()) return;
+  transport->requestWithSetup(setup, params);
+}
+
+void TLNetwork::didSuccess(TLBaseNetwork& network, const TLNetworkResult& result) {
+  handleReply(network, result, false);
+}
+
+void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache) {
+  // The finish callback may release the data-access object and with it this manager.
+  auto self = sharedSelf<TLNetwork>();
+  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  if (network.isCancel()) return;
+  auto setup = result.requestSetupModel;
+  if (!setup) return;
+  const std::string bytes = result.result.value_or(std::string());
+
+  nlohmann::json reply;
+  std::optional<NSError> error;
+  if (setup->parseType() == 0) {
+    error = parserJsonWithData(bytes, reply);
+  } else if (setup->parseType() == 1) {
+    error = parseXMLWithData(bytes, reply);
+  } else {
+    reply = nlohmann::json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  }
+  if (!error && setup->exceptionUsed() && exceptionHandlerBlock_) {
+    error = exceptionHandlerBlock_(reply);
+  }
+  auto finish = setup->finishBlock();
+  if (!reply.is_null() && !error) {
+    if (setup->shouldCache() && !fromCache && isStorableReply(reply)) {
+      platform::ReplyCache::shared()->put(cacheKeyForSetup(*setup), bytes,
+                                          platform::RunLoop::main().now(), kReplyCacheMaxAge);
+    }
+    complete(&network, setup);
+    if (finish) finish(reply, std::nullopt);
+    return;
+  }
+  if (setup->retryInterval().empty()) complete(&network, setup);
+  if (finish) finish(reply, error);
+  // The callback may have ended the manager's calls; then nothing more runs.
+  if (network.isCancel()) return;
+  if (error && exceptionPostBlock_ && setup->exceptionUsed()) exceptionPostBlock_(*error);
+  retryWithNetwork(&network, setup);
+}
+
+void TLNetwork::didFail(TLBaseNetwork& network, const TLNetworkResult& result) {
+  auto self = sharedSelf<TLNetwork>();
+  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  if (network.isCancel()) return;
+  auto setup = result.requestSetupModel;
+  if (!setup) return;
+  if (setup->shouldCache()) {
+    if (auto entry = platform::ReplyCache::shared()->get(cacheKeyForSetup(*setup))) {
+      TLNetworkResult cached = result;
+      cached.result = entry->bytes;
+      cached.error.reset();
+      handleReply(network, cached, true);
+      return;
+    }
+  }
+  if (setup->retryInterval().empty()) complete(&network, setup);
+  if (auto finish = setup->finishBlock()) finish(nullptr, result.error);
+  if (network.isCancel()) return;
+  retryWithNetwork(&network, setup);
+}
+
+std::vector<platform::HTTPCookie> TLNetwork::sessionCookies() {
+  return jar()->sessionCookies();
+}
+
+void TLNetwork::clearSession() {
+  auto cookies = jar();
+  const std::string server = platform::Settings::shared().serverBaseURL();
+  if (!server.empty()) cookies->clearCookiesForHost(server);
+  cookies->clearSession();
+}
+
+void TLNetwork::setSessionCookies(std::vector<platform::HTTPCookie> cookies) {
+  std::lock_guard lock(cookieLock());
+  auto cookieJar = jar();
+  for (const auto& cookie : givenSessionCookies()) cookieJar->deleteCookie(cookie);
+  givenSessionCookies() = std::move(cookies);
+}
+
+std::vector<platform::HTTPCookie> TLNetwork::cookiesWithURL(std::string_view url) {
+  return jar()->cookiesForURL(url);
+}
+
+void TLNetwork::clearCookiesWithURL(std::string_view url) {
+  auto cookieJar = jar();
+  for (const auto& cookie : cookieJar->cookiesForURL(url)) cookieJar->deleteCookie(cookie);
+}
+
+std::optional<std::string> TLNetworkUtils::md5Encode(const nlohmann::json& object) {
+  if (!object.is_string() || object.get_ref<const std::string&>().empty()) return std::nullopt;
+  return platform::crypto::md5HexLower(object.get_ref<const std::string&>());
+}
+
+bool TLNetworkUtils::validateArray(const nlohmann::json& object) {
+  return object.is_array() && !object.empty();
+}

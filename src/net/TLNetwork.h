@@ -1,0 +1,121 @@
+// TLNetwork: the request manager of a data-access object. It starts calls
+// described by TLRequestSetup, ends a running duplicate (same function, equal
+// parameters), runs the call's views while it is open, parses the reply,
+// keeps good replies of cacheable calls and serves them when a later exchange
+// fails, and reports on the main thread through the call's finish callback.
+//
+// Reports: finish(reply, error). "{}" or "[]" arrive as an empty object
+// together with the error "paserJsonError" 2, so a caller must test the error
+// before the reply. A call that is replaced or cancelled never reports; its
+// loading box is stopped and taken off its host. A description without
+// serverURL is never sent and never reported (a plain TLNetwork relies on it).
+//
+// The reply cache is the process's ReplyCache (Library/Caches/replies.sqlite).
+// Its key is the call's URL and parameters plus the remembered user name
+// taken when the call started, so one user's replies never answer another's.
+// Only a reply whose "code" is the text "0" is stored.
+//
+// Ownership: shared (network() or std::make_shared), owned by its
+// data-access object; it owns its transports, which point back weakly. A
+// manager that goes away ends all its calls silently. Thread: main.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "net/TLBaseNetwork.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/net/HTTPCookie.h"
+
+class TLRequestSetup;
+
+class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
+ public:
+  // Sees every parsed reply of a call with exceptionUsed; an error it
+  // returns sends the call to the error path.
+  using ExceptionHandlerBlock = std::function<std::optional<NSError>(const nlohmann::json&)>;
+  // Sees the parse and hook errors of such calls.
+  using ExceptionPostBlock = std::function<void(const NSError&)>;
+  static constexpr double kReplyCacheMaxAge = 432000;
+
+  static std::shared_ptr<TLNetwork> network();
+  static std::shared_ptr<TLNetwork> networkWithExceptionHandler(ExceptionHandlerBlock handler,
+                                                                ExceptionPostBlock post);
+  TLNetwork();
+  ~TLNetwork() override;
+
+  void startWithSetup(
+      const std::shared_ptr<TLRequestSetup>& setup,
+      std::function<void(const nlohmann::json&, const std::optional<NSError>&)> finish,
+      std::function<void()> cancel);
+  // Ends every call silently: no finish or cancel callback runs.
+  void cancel();
+  void destroyAll();
+  void cancelLoadingDailog();
+
+  static std::optional<std::string> keyForSetup(const TLRequestSetup& setup);
+  std::shared_ptr<TLBaseNetwork> createNetworkWithSetup(
+      const std::shared_ptr<TLRequestSetup>& setup);
+  // The transport dictionary; null when the description has no serverURL.
+  static nlohmann::json buildUpParamsWithRequestSetup(const TLRequestSetup& setup);
+  static std::optional<NSError> parserJsonWithData(std::string_view bytes, nlohmann::json& object);
+  static std::optional<NSError> parseXMLWithData(std::string_view bytes, nlohmann::json& object);
+  // The reply cache's key of the call.
+  static std::string cacheKeyForSetup(const TLRequestSetup& setup);
+
+  void complete(TLBaseNetwork* network, const std::shared_ptr<TLRequestSetup>& setup);
+  void retryWithNetwork(TLBaseNetwork* network, const std::shared_ptr<TLRequestSetup>& setup);
+  void relaunchWithSetup(const std::shared_ptr<TLRequestSetup>& setup);
+
+  void didSuccess(TLBaseNetwork& network, const TLNetworkResult& result) override;
+  void didFail(TLBaseNetwork& network, const TLNetworkResult& result) override;
+
+  const std::map<std::string, std::shared_ptr<TLBaseNetwork>>& requestList() const {
+    return requestList_;
+  }
+  const std::shared_ptr<TLRequestSetup>& retryLastSetup() const { return retryLastSetup_; }
+  const std::shared_ptr<TLBaseNetwork>& currentShowLoadingNetworkBase() const {
+    return currentShowLoadingNetworkBase_;
+  }
+  const ExceptionHandlerBlock& exceptionHandlerBlock() const { return exceptionHandlerBlock_; }
+  void setExceptionHandlerBlock(ExceptionHandlerBlock b) { exceptionHandlerBlock_ = std::move(b); }
+  const ExceptionPostBlock& exceptionPostBlock() const { return exceptionPostBlock_; }
+  void setExceptionPostBlock(ExceptionPostBlock b) { exceptionPostBlock_ = std::move(b); }
+
+  // Cookies of the shared HTTP client.
+  static std::vector<platform::HTTPCookie> sessionCookies();
+  // Forgets the session: every cookie held for the application server (also
+  // those kept from earlier launches) and this launch's cookie list. An
+  // exchange already started keeps the Cookie header it was built with.
+  static void clearSession();
+  static void setSessionCookies(std::vector<platform::HTTPCookie> cookies);
+  static std::vector<platform::HTTPCookie> cookiesWithURL(std::string_view url);
+  static void clearCookiesWithURL(std::string_view url);
+
+ private:
+  void handleReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache);
+  void endSilently(const std::shared_ptr<TLRequestSetup>& ended, const TLRequestSetup* next);
+
+  std::map<std::string, std::shared_ptr<TLBaseNetwork>> requestList_;
+  std::shared_ptr<TLRequestSetup> retryLastSetup_;
+  std::shared_ptr<TLBaseNetwork> currentShowLoadingNetworkBase_;
+  std::vector<std::shared_ptr<TLRequestSetup>> waitDialogList_;
+  ExceptionHandlerBlock exceptionHandlerBlock_;
+  ExceptionPostBlock exceptionPostBlock_;
+};
+
+// TLNetworkUtils: small helpers of the request layer. Thread: any.
+class TLNetworkUtils {
+ public:
+  // 32 lower-case hexadecimal digits of the MD5 of a non-empty text; else none.
+  static std::optional<std::string> md5Encode(const nlohmann::json& object);
+  static bool validateArray(const nlohmann::json& object);
+};

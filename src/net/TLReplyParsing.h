@@ -1,0 +1,41 @@
+// The reply road of the request layer without any I/O: reading reply bytes
+// as JSON, deciding whether a reply may go into the reply cache, and the one
+// JSON writer whose text keys duplicate calls and cached replies.
+//
+// Free functions, no state. Thread: any.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/NSError.h"
+
+inline constexpr const char* kParserJsonErrorDomain = "paserJsonError";
+inline constexpr long kParserJsonErrorUnreadable = 1;
+inline constexpr long kParserJsonErrorEmpty = 2;
+inline constexpr const char* kParserJsonUnreadableText = "无法解析JSON数据";
+inline constexpr const char* kParserJsonEmptyText = "服务器返回空数据";
+// A JSON reader failure keeps the reader's own domain and code.
+inline constexpr const char* kJSONReaderErrorDomain = "NSCocoaErrorDomain";
+inline constexpr long kJSONReaderErrorCode = 3840;
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF).
+bool isValidUTF8(std::string_view bytes);
+
+// Reads reply bytes: sets `object` to what was read (null for nothing) and
+// answers the error, if any. "{}" and "[]" give the empty value together with
+// the code-2 error; text that does not start with "{" or "[" (leading white
+// space, empty text, bytes that are not UTF-8) gives the code-1 error.
+std::optional<NSError> parseJSONReply(std::string_view bytes, nlohmann::json& object);
+
+// Only a good reply is worth serving again: a dictionary whose "code" is
+// the text "0".
+bool isStorableReply(const nlohmann::json& reply);
+
+// Compact UTF-8 JSON text, without \u escapes; invalid UTF-8 in texts is
+// replaced, never thrown on. Equal values give equal text.
+std::string compactJSONText(const nlohmann::json& value);

@@ -1,0 +1,158 @@
+// TLRequestSetup: the description of one call to the application server:
+// which function with which parameters, to which URL, how the reply is
+// parsed and cached, and which progress views run while the call is open.
+//
+// A data-access object makes a fresh one per call with model(), fills in what
+// it needs and hands it to its request manager (TLNetwork), which keeps it
+// for the life of the call. showActivity()/showLoading() start and stop the
+// call's indicator or loading box and, when that view sits in a button or a
+// label, hide the button's title and image or the label's text meanwhile.
+// Each of the two views keeps what it hid in a slot of its own, so both can
+// sit in different hosts of one call and each host gets its own back.
+//
+// The finish callback gets (reply, error). A reply "{}" or "[]" arrives as
+// an empty object together with an error (code 2): test the error first.
+//
+// Ownership: shared (model() or std::make_shared); held by the caller and
+// by the request manager while the call lives. Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSObject.h"
+
+class TLAnimatingView;
+class UIActivityIndicatorView;
+class UIImage;
+class UIView;
+
+class TLRequestSetup : public NSObject {
+ public:
+  // The reply is null when there is none; a JSON object or array for JSON
+  // replies, a binary value holding the bytes when parseType asks for bytes.
+  using FinishBlock =
+      std::function<void(const nlohmann::json& reply, const std::optional<NSError>& error)>;
+  using CancelBlock = std::function<void()>;
+  // Yields the client fields (a JSON object) sent with the call.
+  using SpecialParamsBlock = std::function<nlohmann::json()>;
+  // Bytes done and the total (-1 when unknown).
+  using ProgressBlock = std::function<void(std::uint64_t done, std::int64_t total)>;
+  using Headers = std::map<std::string, std::string>;
+
+  static std::shared_ptr<TLRequestSetup> model();
+  TLRequestSetup();
+  ~TLRequestSetup() override;
+
+  void waitDailog(bool showDailog, bool canCancel);
+  bool showDailog() const { return showDailog_; }
+  bool canCancel() const { return canCancel_; }
+
+  void showActivity(bool show);
+  void showLoading(bool show);
+
+  // Replaces params by {key: compact JSON text of `params`} when both are given.
+  void convertToJSONStrWithParams(const nlohmann::json& params, const std::string& key);
+
+  const std::string& serverURL() const { return serverURL_; }
+  void setServerURL(std::string v) { serverURL_ = std::move(v); }
+  const std::string& functionId() const { return functionId_; }
+  void setFunctionId(std::string v) { functionId_ = std::move(v); }
+  const std::string& resultKey() const { return resultKey_; }
+  void setResultKey(std::string v) { resultKey_ = std::move(v); }
+  const std::string& className() const { return className_; }
+  void setClassName(std::string v) { className_ = std::move(v); }
+  const std::string& reqeustMethod() const { return reqeustMethod_; }
+  void setReqeustMethod(std::string v) { reqeustMethod_ = std::move(v); }
+  const std::string& loadingText() const { return loadingText_; }
+  void setLoadingText(std::string v) { loadingText_ = std::move(v); }
+  const std::string& tempServerUrl() const { return tempServerUrl_; }
+  void setTempServerUrl(std::string v) { tempServerUrl_ = std::move(v); }
+  const std::string& identifier() const { return identifier_; }
+  void setIdentifier(std::string v) { identifier_ = std::move(v); }
+
+  bool synchronous() const { return synchronous_; }
+  void setSynchronous(bool v) { synchronous_ = v; }
+  bool specialParams() const { return specialParams_; }
+  void setSpecialParams(bool v) { specialParams_ = v; }
+  bool handleOpenURL() const { return handleOpenURL_; }
+  void setHandleOpenURL(bool v) { handleOpenURL_ = v; }
+  bool shouldCache() const { return shouldCache_; }
+  void setShouldCache(bool v) { shouldCache_ = v; }
+  bool httpsUsedCertificateIdentity() const { return httpsUsedCertificateIdentity_; }
+  void setHttpsUsedCertificateIdentity(bool v) { httpsUsedCertificateIdentity_ = v; }
+  bool exceptionUsed() const { return exceptionUsed_; }
+  void setExceptionUsed(bool v) { exceptionUsed_ = v; }
+
+  std::int32_t functionType() const { return functionType_; }
+  void setFunctionType(std::int32_t v) { functionType_ = v; }
+  // 0 JSON, 1 XML (yields nothing), anything else: the bytes unparsed.
+  std::int32_t parseType() const { return parseType_; }
+  void setParseType(std::int32_t v) { parseType_ = v; }
+  double timeOut() const { return timeOut_; }
+  void setTimeOut(double v) { timeOut_ = v; }
+  const std::vector<double>& retryInterval() const { return retryInterval_; }
+  void setRetryInterval(std::vector<double> v) { retryInterval_ = std::move(v); }
+  std::int32_t retryIndex() const { return retryIndex_; }
+  void setRetryIndex(std::int32_t v) { retryIndex_ = v; }
+
+  const std::shared_ptr<UIActivityIndicatorView>& activity() const { return activity_; }
+  void setActivity(std::shared_ptr<UIActivityIndicatorView> v) { activity_ = std::move(v); }
+  const std::shared_ptr<TLAnimatingView>& loading() const { return loading_; }
+  void setLoading(std::shared_ptr<TLAnimatingView> v) { loading_ = std::move(v); }
+
+  // A JSON object, or null when none was given.
+  const nlohmann::json& params() const;
+  void setParams(const nlohmann::json& params);
+  const nlohmann::json& userInfo() const;
+  void setUserInfo(const nlohmann::json& info);
+  const Headers& requestHeader() const { return requestHeader_; }
+  void setRequestHeader(Headers v) { requestHeader_ = std::move(v); }
+
+  const FinishBlock& finishBlock() const { return finishBlock_; }
+  void setFinishBlock(FinishBlock v) { finishBlock_ = std::move(v); }
+  const CancelBlock& cancelBlock() const { return cancelBlock_; }
+  void setCancelBlock(CancelBlock v) { cancelBlock_ = std::move(v); }
+  const SpecialParamsBlock& specialParamsBlock() const { return specialParamsBlock_; }
+  void setSpecialParamsBlock(SpecialParamsBlock v) { specialParamsBlock_ = std::move(v); }
+  const ProgressBlock& progressView() const { return progressView_; }
+  void setProgressView(ProgressBlock v) { progressView_ = std::move(v); }
+
+  // The user whose reply cache the call reads and fills; the request manager
+  // takes it from the remembered user name when the call starts.
+  const std::string& cacheUserName() const { return cacheUserName_; }
+  void setCacheUserName(std::string v) { cacheUserName_ = std::move(v); }
+
+ private:
+  // What a host gave up while its view ran: a button's image or a label's text.
+  using Saved = std::variant<std::monostate, std::shared_ptr<UIImage>, std::string>;
+  void hideHost(UIView& view, Saved& saved, bool greyIndicator);
+  void restoreHost(UIView& view, const Saved& saved);
+
+  std::string serverURL_, functionId_, resultKey_, className_,
+      reqeustMethod_ = "POST", loadingText_, tempServerUrl_, identifier_, cacheUserName_;
+  bool synchronous_ = false, specialParams_ = true, handleOpenURL_ = false, shouldCache_ = false,
+       httpsUsedCertificateIdentity_ = false, exceptionUsed_ = true, showDailog_ = false,
+       canCancel_ = false;
+  std::int32_t functionType_ = 1, parseType_ = 0, retryIndex_ = -1;
+  double timeOut_ = 0;
+  std::vector<double> retryInterval_;
+  std::shared_ptr<UIActivityIndicatorView> activity_;
+  std::shared_ptr<TLAnimatingView> loading_;
+  std::unique_ptr<nlohmann::json> params_, userInfo_;
+  Headers requestHeader_;
+  Saved activitySaved_, loadingSaved_;
+  FinishBlock finishBlock_;
+  CancelBlock cancelBlock_;
+  SpecialParamsBlock specialParamsBlock_;
+  ProgressBlock progressView_;
+};

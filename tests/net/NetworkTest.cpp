@@ -1,0 +1,440 @@
+// The request manager and its HTTP exchange against the fake application
+// server: duplicates, ending calls, the reply road, the reply cache, cookies,
+// the request as it goes on the wire, and every fault the server can make.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/TLAnimatingView.h"
+#include "net/TLNetKeys.h"
+#include "net/TLNetwork.h"
+#include "net/TLRequestSetup.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/HTTPError.h"
+#include "platform/net/HTTPRequest.h"
+#include "platform/net/ReplyCache.h"
+#include "support/FakeServer.h"
+
+namespace {
+
+using platform::RunLoop;
+using Reply = FakeServer::Reply;
+
+Reply stalled(std::string body) {
+  Reply reply = Reply::json(std::move(body));
+  reply.stall = true;
+  return reply;
+}
+
+Reply faulty(FakeServer::Fault fault, std::string body = R"({"code":"0"})") {
+  Reply reply = Reply::json(std::move(body));
+  reply.fault = fault;
+  return reply;
+}
+
+Reply withCookies(std::string body, FakeServer::Pairs headers) {
+  Reply reply = Reply::json(std::move(body));
+  reply.headers = std::move(headers);
+  return reply;
+}
+
+constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
+
+class StubLoading : public TLAnimatingView {
+ public:
+  void startAnimating() override { animating = true; }
+  void stopAnimating() override { animating = false; }
+  bool animating = false;
+};
+
+struct Outcome {
+  int calls = 0;
+  nlohmann::json reply;
+  std::optional<NSError> error;
+};
+
+class NetworkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Settings::setForTesting({{"serverBaseURL", server.baseURL()}});
+    platform::ReplyCache::shared()->clear();
+  }
+  void TearDown() override {
+    server.releaseStalled();
+    platform::HTTPClient::resetSharedForTesting();
+    platform::CookieJar::shared()->removeAll();
+    platform::ReplyCache::shared()->clear();
+    platform::Settings::setForTesting(nlohmann::json::object());
+  }
+
+  std::shared_ptr<TLRequestSetup> call(const std::string& functionId,
+                                       const nlohmann::json& params = {{"page", 1}}) {
+    auto setup = TLRequestSetup::model();
+    setup->setFunctionId(functionId);
+    setup->setServerURL(server.baseURL() + functionId);
+    setup->convertToJSONStrWithParams(params, "body");
+    return setup;
+  }
+
+  std::shared_ptr<Outcome> start(TLNetwork& net, const std::shared_ptr<TLRequestSetup>& setup) {
+    auto outcome = std::make_shared<Outcome>();
+    net.startWithSetup(
+        setup,
+        [outcome](const nlohmann::json& reply, const std::optional<NSError>& error) {
+          ++outcome->calls;
+          outcome->reply = reply;
+          outcome->error = error;
+        },
+        nullptr);
+    return outcome;
+  }
+
+  static bool waitFor(const std::function<bool()>& done) {
+    return RunLoop::main().runUntil(done, kWatchdog);
+  }
+  // Until every exchange has ended and its report, if any, has run.
+  static void settle() {
+    ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
+    waitFor([] { return RunLoop::main().isIdle(); });
+  }
+  // One call to its report.
+  std::shared_ptr<Outcome> run(const std::shared_ptr<TLRequestSetup>& setup) {
+    auto net = TLNetwork::network();
+    auto outcome = start(*net, setup);
+    EXPECT_TRUE(waitFor([&] { return outcome->calls > 0; }));
+    return outcome;
+  }
+  std::size_t waitForRequests(std::size_t count) {
+    waitFor([&] { return server.requestCount() >= count; });
+    return server.requestCount();
+  }
+
+  FakeServer server;
+};
+
+TEST_F(NetworkTest, DuplicateEndsTheRunningCallAndTakesItsLoadingBoxAway) {
+  server.reply("getNotices", stalled(R"({"code":"0","n":1})"));
+  server.reply("getNotices", R"({"code":"0","n":2})");
+  auto net = TLNetwork::network();
+  auto host = std::make_shared<UIView>();
+  auto firstBox = std::make_shared<StubLoading>();
+  host->addSubview(firstBox);
+  auto first = call("getNotices");
+  first->setLoading(firstBox);
+  auto firstOutcome = start(*net, first);
+  ASSERT_EQ(waitForRequests(1), 1u);
+  EXPECT_TRUE(firstBox->animating);
+
+  auto secondOutcome = start(*net, call("getNotices"));
+  ASSERT_TRUE(waitFor([&] { return secondOutcome->calls > 0; }));
+  server.releaseStalled();
+  settle();
+  EXPECT_EQ(firstOutcome->calls, 0);
+  EXPECT_EQ(secondOutcome->calls, 1);
+  EXPECT_EQ(secondOutcome->reply["n"], 2);
+  EXPECT_FALSE(firstBox->animating);
+  EXPECT_EQ(firstBox->superview(), nullptr);
+  EXPECT_EQ(net->requestList().size(), 1u);  // the finished call stays until replaced
+}
+
+TEST_F(NetworkTest, TwoPagesOfOneListBothReport) {
+  server.reply("getNotices", R"({"code":"0","page":1})");
+  server.reply("getNotices", R"({"code":"0","page":2})");
+  auto net = TLNetwork::network();
+  auto page1 = start(*net, call("getNotices", {{"page", 1}}));
+  auto page2 = start(*net, call("getNotices", {{"page", 2}}));
+  ASSERT_TRUE(waitFor([&] { return page1->calls && page2->calls; }));
+  EXPECT_FALSE(page1->error);
+  EXPECT_FALSE(page2->error);
+}
+
+TEST_F(NetworkTest, AnEndedCallNeverReportsEvenWhenItsReplyComesLater) {
+  const std::vector<std::pair<std::string, std::function<void(std::shared_ptr<TLNetwork>&)>>> ways =
+      {
+          {"cancel", [](auto& net) { net->cancel(); }},
+          {"destroy the transport",
+           [](auto& net) { net->requestList().begin()->second->destroy(); }},
+          {"manager goes away", [](auto& net) { net.reset(); }},
+      };
+  for (const auto& [name, end] : ways) {
+    SCOPED_TRACE(name);
+    FakeServer local;  // a server of its own: released stalls stay released
+    local.reply("getBills", stalled(R"({"code":"0"})"));
+    auto net = TLNetwork::network();
+    auto host = std::make_shared<UIView>();
+    auto box = std::make_shared<StubLoading>();
+    host->addSubview(box);
+    auto setup = call("getBills");
+    setup->setServerURL(local.baseURL() + "getBills");
+    setup->setLoading(box);
+    auto outcome = start(*net, setup);
+    ASSERT_TRUE(waitFor([&] { return local.requestCount() == 1; }));
+    end(net);
+    local.releaseStalled();
+    settle();
+    EXPECT_EQ(outcome->calls, 0);
+    EXPECT_FALSE(box->animating);
+    if (name != "destroy the transport") {
+      EXPECT_EQ(box->superview(), nullptr);
+    }
+  }
+}
+
+TEST_F(NetworkTest, WithoutServerURLOrKeyNothingIsSent) {
+  auto net = TLNetwork::network();
+  auto noURL = call("getBills");
+  noURL->setServerURL("");
+  auto box = std::make_shared<StubLoading>();
+  noURL->setLoading(box);
+  auto outcome = start(*net, noURL);
+  auto noKey = TLRequestSetup::model();
+  noKey->setServerURL(server.baseURL() + "x");
+  auto noKeyOutcome = start(*net, noKey);
+  settle();
+  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_EQ(outcome->calls + noKeyOutcome->calls, 0);
+  EXPECT_FALSE(box->animating);
+}
+
+TEST_F(NetworkTest, StatusIsNotExaminedButABodyIsRequired) {
+  server.reply("f500", Reply::withStatus(500, R"({"code":"0"})"));
+  server.reply("fEmpty", Reply::withStatus(200));
+  auto ok = run(call("f500"));
+  EXPECT_FALSE(ok->error);
+  EXPECT_EQ(ok->reply["code"], "0");
+  auto empty = run(call("fEmpty"));
+  ASSERT_TRUE(empty->error);
+  EXPECT_EQ(empty->error->domain, "TLRequestErrorDomain");
+  EXPECT_EQ(empty->error->code, 12);
+  EXPECT_EQ(empty->error->localizedDescription, "unknow error");
+}
+
+TEST_F(NetworkTest, CacheAnswersAFailedCallOfTheSameUserOnlyWithAGoodReply) {
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  defaults.setString(kRememberedUserNameKey, "alice");
+  const Reply drop = faulty(FakeServer::Fault::DisconnectAfterRequest);
+  // Failures come from the dispatcher, so a client that retries on a fresh
+  // connection meets the same fault.
+  server.setDispatcher([&](const FakeServer::Request&) { return drop; });
+  auto cacheable = [&](const std::string& fid) {
+    auto setup = call(fid);
+    setup->setShouldCache(true);
+    return setup;
+  };
+
+  // Never stored: the transport error.
+  auto miss = run(cacheable("getDishes"));
+  ASSERT_TRUE(miss->error);
+  EXPECT_EQ(miss->error->domain, platform::HTTPError::kDomain);
+
+  // Stored, then served after a restart of the cache and past its age.
+  server.reply("getDishes", R"({"code":"0","list":[1,2]})");
+  EXPECT_FALSE(run(cacheable("getDishes"))->error);
+  platform::ReplyCache::resetSharedForTesting();
+  RunLoop::main().advance(TLNetwork::kReplyCacheMaxAge + 1);
+  auto served = run(cacheable("getDishes"));
+  EXPECT_FALSE(served->error) << served->error->domain << served->error->code;
+  EXPECT_EQ(served->reply["list"], nlohmann::json({1, 2}));
+
+  // Another user is not served alice's reply.
+  defaults.setString(kRememberedUserNameKey, "bob");
+  EXPECT_TRUE(run(cacheable("getDishes"))->error);
+
+  // A failure reply never replaces a good one, and is never served.
+  server.reply("getBuses", R"({"code":"1","msg":"busy"})");
+  EXPECT_EQ(run(cacheable("getBuses"))->reply["code"], "1");
+  EXPECT_TRUE(run(cacheable("getBuses"))->error);
+}
+
+TEST_F(NetworkTest, ReplyFromAnotherUserIsFiledUnderTheUserWhoAsked) {
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  defaults.setString(kRememberedUserNameKey, "alice");
+  server.reply("getCoupons", stalled(R"({"code":"0"})"));
+  auto net = TLNetwork::network();
+  auto setup = call("getCoupons");
+  setup->setShouldCache(true);
+  auto outcome = start(*net, setup);
+  ASSERT_EQ(waitForRequests(1), 1u);
+  defaults.removeObjectForKey(kRememberedUserNameKey);  // logout while the call runs
+  server.releaseStalled();
+  ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }));
+
+  auto later = call("getCoupons");
+  later->setShouldCache(true);
+  later->setCacheUserName("alice");
+  EXPECT_TRUE(platform::ReplyCache::shared()->get(TLNetwork::cacheKeyForSetup(*later)));
+  later->setCacheUserName("");
+  EXPECT_FALSE(platform::ReplyCache::shared()->get(TLNetwork::cacheKeyForSetup(*later)));
+}
+
+TEST_F(NetworkTest, CookiesGoBackUntilTheSessionIsCleared) {
+  server.reply("login",
+               withCookies(R"({"code":"0"})", {{"Set-Cookie", "sid=s1; Path=/"},
+                                               {"Set-Cookie", "keep=k1; Max-Age=86400; Path=/"}}));
+  run(call("login"));
+  // A restart: the persistent cookie comes back from disk, no longer in this launch's list.
+  platform::HTTPClient::resetSharedForTesting();
+  platform::CookieJar::resetSharedForTesting();
+  server.reply("getBills", R"({"code":"0"})");
+  run(call("getBills"));
+  EXPECT_EQ(server.requests().back().cookie("keep"), "k1");
+
+  TLNetwork::clearSession();
+  server.reply("getBills", R"({"code":"0"})");
+  run(call("getBills"));
+  EXPECT_TRUE(server.requests().back().cookies.empty());
+}
+
+TEST_F(NetworkTest, RequestOnTheWireFormAndQueryAndTimeOuts) {
+  server.setDispatcher([](const FakeServer::Request&) { return Reply::json(R"({"code":"0"})"); });
+  auto net = TLNetwork::network();
+  auto withClientFields = [](const std::shared_ptr<TLRequestSetup>& setup) {
+    setup->setSpecialParamsBlock([] { return nlohmann::json{{"client", "apple"}, {"body", "x"}}; });
+    return setup;
+  };
+  auto post = withClientFields(call("postIt", {{"q", "a b"}}));
+  auto quick = call("quickIt");
+  quick->setTimeOut(15);
+  auto get = TLRequestSetup::model();
+  get->setFunctionId("search");
+  get->setServerURL(server.baseURL() + "search?");
+  get->setReqeustMethod("GET");
+  get->setParams({{"q", "a b&c"}});
+  withClientFields(get);
+  for (const auto& setup : {post, quick, get}) start(*net, setup);
+  ASSERT_EQ(waitForRequests(3), 3u);
+
+  std::vector<double> timeOuts;
+  for (const auto& setup : {post, quick, get}) {
+    auto key = *TLNetwork::keyForSetup(*setup);
+    timeOuts.push_back(net->requestList().at(key)->httpRequest()->timeOutSeconds());
+  }
+  EXPECT_EQ(timeOuts, (std::vector<double>{60, 15, 30}));
+
+  for (const auto& request : server.requests()) {
+    if (request.functionId == "postIt") {
+      EXPECT_EQ(request.method, "POST");
+      // "body" first; a later pair of the same name replaces the earlier one.
+      ASSERT_EQ(request.form.size(), 2u);
+      EXPECT_EQ(request.form, (FakeServer::Pairs{{"body", "x"}, {"client", "apple"}}));
+    } else if (request.functionId == "search") {
+      EXPECT_EQ(request.method, "GET");
+      EXPECT_EQ(request.target, "/ugw-web/search?q=a%20b%26c&body=x&client=apple");
+    }
+  }
+}
+
+TEST_F(NetworkTest, UntrustedCertificateIsATransportError) {
+  FakeServer tls(FakeServer::Scheme::HTTPS);
+  tls.reply("getBills", R"({"code":"0"})");
+  auto setup = call("getBills");
+  setup->setServerURL(tls.baseURL() + "getBills");
+  auto outcome = run(setup);
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->domain, platform::HTTPError::kDomain);
+  EXPECT_TRUE(outcome->error->code == platform::HTTPError::kServerCertificateUntrusted ||
+              outcome->error->code == platform::HTTPError::kSecureConnectionFailed);
+  EXPECT_EQ(tls.requestCount(), 0u);
+}
+
+TEST_F(NetworkTest, HooksSeeRepliesOnlyOfCallsThatUseThem) {
+  std::vector<long> posted;
+  int seen = 0;
+  auto net = TLNetwork::networkWithExceptionHandler(
+      [&](const nlohmann::json& reply) -> std::optional<NSError> {
+        ++seen;
+        if (reply.value("code", "") == "9") return NSError{"server", 9, "kicked out"};
+        return std::nullopt;
+      },
+      [&](const NSError& error) { posted.push_back(error.code); });
+  server.reply("a", R"({"code":"9"})");
+  server.reply("b", R"({"code":"9"})");
+  auto used = start(*net, call("a"));
+  auto unused = call("b");
+  unused->setExceptionUsed(false);
+  auto unusedOutcome = start(*net, unused);
+  ASSERT_TRUE(waitFor([&] { return used->calls && unusedOutcome->calls; }));
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(posted, std::vector<long>{9});
+  ASSERT_TRUE(used->error);
+  EXPECT_EQ(used->reply["code"], "9");  // the reply goes along with the hook's error
+  EXPECT_FALSE(unusedOutcome->error);
+}
+
+TEST_F(NetworkTest, RetryRelaunchesOnTheScheduleAndReportsEveryAttempt) {
+  server.reply("getBills", Reply::withStatus(200));
+  server.reply("getBills", R"({"code":"0"})");
+  auto net = TLNetwork::network();
+  auto setup = call("getBills");
+  setup->setRetryInterval({5});
+  auto outcome = start(*net, setup);
+  ASSERT_TRUE(waitFor([&] { return outcome->calls == 1; }));
+  EXPECT_EQ(outcome->error->code, 12);
+  EXPECT_EQ(net->retryLastSetup(), setup);
+  RunLoop::main().advance(4.9);
+  EXPECT_EQ(server.requestCount(), 1u);
+  RunLoop::main().advance(0.2);
+  ASSERT_TRUE(waitFor([&] { return outcome->calls == 2; }));
+  EXPECT_FALSE(outcome->error);
+  EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(NetworkTest, EveryServerFaultEndsInADefinedResultAndStoresNothing) {
+  using Fault = FakeServer::Fault;
+  struct Case {
+    std::string name;
+    Reply reply;
+    std::string errorDomain;  // empty: no error
+    long errorCode;
+    nlohmann::json object;
+  };
+  const std::string net = platform::HTTPError::kDomain;
+  const std::vector<Case> cases = {
+      {"disconnect at start", faulty(Fault::DisconnectAtStart), net, 0, nullptr},
+      {"disconnect after request", faulty(Fault::DisconnectAfterRequest), net, 0, nullptr},
+      {"disconnect during body",
+       faulty(Fault::DisconnectDuringBody, "{\"code\":\"0\",\"pad\":\"0123456789\"}"), net, 0,
+       nullptr},
+      {"no reply past the time-out", stalled("{\"code\":\"0\"}"), net,
+       platform::HTTPError::kTimedOut, nullptr},
+      {"status 500", Reply::withStatus(500, "{\"code\":\"500\"}"), "", 0, {{"code", "500"}}},
+      {"malformed JSON", Reply::json("{\"code\":"), "NSCocoaErrorDomain", 3840, nullptr},
+      {"empty body", Reply::withStatus(200), "TLRequestErrorDomain", 12, nullptr},
+      {"empty object", Reply::json("{}"), "paserJsonError", 2, nlohmann::json::object()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fid = "fault" + std::to_string(&c - cases.data());
+    server.reply(fid, c.reply);
+    server.setDispatcher(
+        [&](const FakeServer::Request&) { return c.reply; });  // a retry meets it too
+    auto manager = TLNetwork::network();
+    auto setup = call(fid);
+    setup->setShouldCache(true);
+    auto outcome = start(*manager, setup);
+    if (c.reply.stall) {
+      waitForRequests(server.requestCount() + 1);
+      RunLoop::main().advance(TLBaseNetwork::kDefaultPostTimeOut + 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }));
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->error ? outcome->error->domain : "", c.errorDomain);
+    if (c.errorCode && outcome->error) {
+      EXPECT_EQ(outcome->error->code, c.errorCode);
+    }
+    EXPECT_EQ(outcome->reply, c.object);
+    EXPECT_FALSE(platform::ReplyCache::shared()->get(TLNetwork::cacheKeyForSetup(*setup)));
+  }
+}
+
+}  // namespace
