@@ -6,6 +6,22 @@
 #include "platform/net/Reachability.h"
 
 namespace {
+
+// "https://campus.example:8443/ugw-web/" → "campus.example"; "" when none.
+std::string hostOfURL(const std::string& url) {
+  auto start = url.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  auto end = url.find_first_of("/?#", start);
+  std::string authority =
+      url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+  if (!authority.empty() && authority.front() == '[') {
+    auto close = authority.find(']');
+    return close == std::string::npos ? authority : authority.substr(1, close - 1);
+  }
+  return authority.substr(0, authority.find(':'));
+}
+
 std::shared_ptr<CheckNetwork>& sharedInstance() {
   static std::shared_ptr<CheckNetwork> instance;
   return instance;
@@ -67,9 +83,9 @@ void CheckNetwork::startNotificationWithTarget(std::shared_ptr<NSObject> target,
                        if (auto self = weak.lock()) self->reachabilityChanged(notification);
                      });
   if (!hostReach_) {
-    const std::string host = platform::Settings::shared()
-                                 .text(kReachabilityHostNameSetting)
-                                 .value_or(kDefaultReachabilityHostName);
+    const auto& settings = platform::Settings::shared();
+    std::string host = settings.text(kReachabilityHostNameSetting).value_or("");
+    if (host.empty()) host = hostOfURL(settings.serverBaseURL());
     hostReach_ = Reachability::reachabilityWithHostName(host);
   }
   hostReach_->startNotifier();

@@ -4,7 +4,8 @@
 // Wi-Fi monitors to one target (the user manager shows its no-network
 // banner from it).
 //
-// The host monitor's name is the setting "reachabilityHostName". The
+// The host monitor's name is the setting "reachabilityHostName", else the
+// application server's host. The
 // monitor behind internetConnectionStatus() is its own, made on first use.
 //
 // Ownership: one shared instance (sharedCheckNetwork()), made on first use

@@ -7,4 +7,3 @@
 
 inline constexpr const char* kRememberedUserNameKey = "RememberedUserName";
 inline constexpr const char* kReachabilityHostNameSetting = "reachabilityHostName";
-inline constexpr const char* kDefaultReachabilityHostName = "www.apple.com";
