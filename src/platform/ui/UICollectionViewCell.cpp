@@ -1,0 +1,88 @@
+#include "platform/ui/UICollectionViewCell.h"
+
+UICollectionViewCell::UICollectionViewCell() : contentView_(std::make_shared<UIView>()) {
+  contentView_->setBackgroundColor(nullptr);
+  contentView_->setOpaque(false);
+  contentView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
+                                    UIViewAutoresizing::FlexibleHeight);
+}
+
+UICollectionViewCell::UICollectionViewCell(const CGRect& frame) : UICollectionViewCell() {
+  setFrame(frame);
+  contentView_->setFrame(bounds());
+}
+
+UICollectionViewCell::~UICollectionViewCell() = default;
+
+const std::shared_ptr<UIView>& UICollectionViewCell::contentView() {
+  attachSubviews();
+  return contentView_;
+}
+
+void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
+  if (backgroundView_ && backgroundView_->superview().get() == this) {
+    backgroundView_->removeFromSuperview();
+  }
+  backgroundView_ = std::move(view);
+  attachSubviews();
+  setNeedsLayout();
+}
+
+void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {
+  if (selectedBackgroundView_ && selectedBackgroundView_->superview().get() == this) {
+    selectedBackgroundView_->removeFromSuperview();
+  }
+  selectedBackgroundView_ = std::move(view);
+  updateSelectionLook();
+}
+
+void UICollectionViewCell::setSelected(bool selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  updateSelectionLook();
+}
+
+void UICollectionViewCell::setHighlighted(bool highlighted) {
+  if (highlighted == highlighted_) return;
+  highlighted_ = highlighted;
+  updateSelectionLook();
+}
+
+void UICollectionViewCell::prepareForReuse() {
+  UICollectionReusableView::prepareForReuse();
+  setHighlighted(false);
+  setSelected(false);
+}
+
+void UICollectionViewCell::attachSubviews() {
+  // Subviews can only be added once the cell is shared; until then they
+  // wait and are added by the next layout.
+  if (!sharedSelf()) return;
+  if (backgroundView_ && backgroundView_->superview().get() != this) {
+    insertSubview(backgroundView_, 0);
+  }
+  if (contentView_->superview().get() != this) addSubview(contentView_);
+}
+
+void UICollectionViewCell::updateSelectionLook() {
+  if (!selectedBackgroundView_ || !sharedSelf()) return;
+  const bool lit = selected_ || highlighted_;
+  const bool shown = selectedBackgroundView_->superview().get() == this;
+  if (lit && !shown) {
+    attachSubviews();
+    insertSubviewBelowSubview(selectedBackgroundView_, contentView_);
+    selectedBackgroundView_->setFrame(bounds());
+  } else if (!lit && shown) {
+    selectedBackgroundView_->removeFromSuperview();
+  }
+}
+
+void UICollectionViewCell::layoutSubviews() {
+  UICollectionReusableView::layoutSubviews();
+  attachSubviews();
+  const CGRect b = bounds();
+  contentView_->setFrame(b);
+  if (backgroundView_) backgroundView_->setFrame(b);
+  if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
+  updateSelectionLook();
+}

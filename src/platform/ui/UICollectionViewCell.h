@@ -1,0 +1,48 @@
+// UICollectionViewCell: one item of a collection view: a content view for
+// the app's subviews over optional backgrounds for the normal and the
+// selected look.
+//
+// Subviews a cell adds in its constructor go into contentView(), which
+// exists from the start (the cell itself can only take subviews once it is
+// shared).
+//
+// Ownership: shared; made by the collection view's registered factory (or
+// the data source) and kept by the collection view while it shows or
+// queues it. Thread: main.
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/UICollectionReusableView.h"
+
+class UICollectionViewCell : public UICollectionReusableView {
+ public:
+  UICollectionViewCell();
+  explicit UICollectionViewCell(const CGRect& frame);
+  ~UICollectionViewCell() override;
+
+  const std::shared_ptr<UIView>& contentView();
+  const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
+  void setBackgroundView(std::shared_ptr<UIView> view);
+  // Shown over the background while selected or highlighted.
+  const std::shared_ptr<UIView>& selectedBackgroundView() const { return selectedBackgroundView_; }
+  void setSelectedBackgroundView(std::shared_ptr<UIView> view);
+
+  bool isSelected() const { return selected_; }
+  virtual void setSelected(bool selected);
+  bool isHighlighted() const { return highlighted_; }
+  virtual void setHighlighted(bool highlighted);
+
+  void prepareForReuse() override;
+  void layoutSubviews() override;
+
+ private:
+  void attachSubviews();
+  void updateSelectionLook();
+
+  std::shared_ptr<UIView> contentView_;
+  std::shared_ptr<UIView> backgroundView_;
+  std::shared_ptr<UIView> selectedBackgroundView_;
+  bool selected_ = false;
+  bool highlighted_ = false;
+};

@@ -1,0 +1,107 @@
+// UICollectionViewFlowLayout: the phone's grid layout, scrolling vertically.
+// Each section is its header, then its items in lines (as many to a line
+// as fit the width between the section's insets, the lines minimumLine-
+// Spacing apart), then its footer.
+//
+// As on the phone, a line with several items spreads them to both insets
+// (the spacing between them grows past minimumInteritemSpacing), a line
+// with one item centres it, and items of different heights are centred
+// on their line. Sizes, insets and spacings come from the collection
+// view's delegate when it answers (UICollectionViewDelegateFlowLayout),
+// else from the layout's properties.
+//
+// Ownership: held by its collection view (see UICollectionViewLayout).
+// Thread: main.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UICollectionViewLayout.h"
+
+class UICollectionViewDelegateFlowLayout : public virtual UICollectionViewDelegate {
+ public:
+  virtual std::optional<CGSize> sizeForItemAtIndexPath(UICollectionView&, UICollectionViewLayout&,
+                                                       const NSIndexPath&) {
+    return std::nullopt;
+  }
+  virtual std::optional<UIEdgeInsets> insetForSectionAtIndex(UICollectionView&,
+                                                             UICollectionViewLayout&, int) {
+    return std::nullopt;
+  }
+  virtual std::optional<CGFloat> minimumLineSpacingForSectionAtIndex(UICollectionView&,
+                                                                     UICollectionViewLayout&, int) {
+    return std::nullopt;
+  }
+  virtual std::optional<CGFloat> minimumInteritemSpacingForSectionAtIndex(UICollectionView&,
+                                                                          UICollectionViewLayout&,
+                                                                          int) {
+    return std::nullopt;
+  }
+  virtual std::optional<CGSize> referenceSizeForHeaderInSection(UICollectionView&,
+                                                                UICollectionViewLayout&, int) {
+    return std::nullopt;
+  }
+  virtual std::optional<CGSize> referenceSizeForFooterInSection(UICollectionView&,
+                                                                UICollectionViewLayout&, int) {
+    return std::nullopt;
+  }
+};
+
+class UICollectionViewFlowLayout : public UICollectionViewLayout {
+ public:
+  UICollectionViewFlowLayout();
+  ~UICollectionViewFlowLayout() override;
+
+  // Default 50 × 50.
+  CGSize itemSize() const { return itemSize_; }
+  void setItemSize(CGSize size);
+  // Default 10 each.
+  CGFloat minimumLineSpacing() const { return minimumLineSpacing_; }
+  void setMinimumLineSpacing(CGFloat spacing);
+  CGFloat minimumInteritemSpacing() const { return minimumInteritemSpacing_; }
+  void setMinimumInteritemSpacing(CGFloat spacing);
+  UIEdgeInsets sectionInset() const { return sectionInset_; }
+  void setSectionInset(UIEdgeInsets inset);
+  // Only the heights count in a vertical layout; zero means no header/footer.
+  CGSize headerReferenceSize() const { return headerReferenceSize_; }
+  void setHeaderReferenceSize(CGSize size);
+  CGSize footerReferenceSize() const { return footerReferenceSize_; }
+  void setFooterReferenceSize(CGSize size);
+
+  void prepareLayout() override;
+  CGSize collectionViewContentSize() override;
+  std::vector<UICollectionViewLayoutAttributes> layoutAttributesForElementsInRect(
+      const CGRect& rect) override;
+  std::optional<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
+      const NSIndexPath& indexPath) override;
+  std::optional<UICollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
+      const std::string& kind, const NSIndexPath& indexPath) override;
+  // A new width reflows the lines.
+  bool shouldInvalidateLayoutForBoundsChange(const CGRect& newBounds) override;
+
+ protected:
+  // The item's place as the flow puts it, whatever a subclass shows.
+  std::optional<CGRect> flowFrameForItemAtIndexPath(const NSIndexPath& indexPath) const;
+  // The item whose flow place contains `point`.
+  std::optional<NSIndexPath> flowIndexPathForItemAtPoint(CGPoint point) const;
+
+ private:
+  struct SectionLayout {
+    CGRect frame;  // header to footer
+    std::optional<CGRect> header;
+    std::optional<CGRect> footer;
+    std::vector<CGRect> items;
+  };
+
+  std::vector<SectionLayout> sections_;
+  CGSize contentSize_;
+  CGFloat preparedWidth_ = 0;
+  CGSize itemSize_{50, 50};
+  CGFloat minimumLineSpacing_ = 10;
+  CGFloat minimumInteritemSpacing_ = 10;
+  UIEdgeInsets sectionInset_;
+  CGSize headerReferenceSize_;
+  CGSize footerReferenceSize_;
+};

@@ -1,0 +1,942 @@
+#include "platform/ui/UITableView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UITouch.h"
+
+namespace {
+
+// Plain tables: a header or footer with a title or view.
+constexpr CGFloat kPlainSectionHeight = 22;
+// Grouped tables: with a title or view, and the bare gap between groups.
+constexpr CGFloat kGroupedSectionHeight = 28;
+constexpr CGFloat kGroupedGap = 10;
+
+// The view shown for a section title when the delegate gives no view.
+class SectionTitleView : public UIView {
+ public:
+  SectionTitleView(const std::string& title, UITableViewStyle style)
+      : label_(std::make_shared<UILabel>()), style_(style) {
+    label_->setText(title);
+    label_->setBackgroundColor(nullptr);
+    label_->setOpaque(false);
+    if (style == UITableViewStyle::Plain) {
+      setBackgroundColor(UIColor::colorWithRed(247 / 255.0, 247 / 255.0, 247 / 255.0, 1));
+      label_->setFont(UIFont::boldSystemFontOfSize(14));
+    } else {
+      setBackgroundColor(nullptr);
+      setOpaque(false);
+      label_->setFont(UIFont::systemFontOfSize(14));
+      label_->setTextColor(UIColor::colorWithRed(109 / 255.0, 109 / 255.0, 114 / 255.0, 1));
+    }
+  }
+
+  void layoutSubviews() override {
+    if (label_->superview().get() != this) addSubview(label_);
+    const CGRect b = bounds();
+    if (style_ == UITableViewStyle::Plain) {
+      label_->setFrame(CGRectMake(15, 0, std::max<CGFloat>(0, b.width() - 30), b.height()));
+    } else {
+      // Grouped titles sit at the bottom of their space, near their group.
+      const CGFloat h = std::min<CGFloat>(b.height(), 20);
+      label_->setFrame(CGRectMake(15, b.height() - h - 4, std::max<CGFloat>(0, b.width() - 30), h));
+    }
+  }
+
+ private:
+  std::shared_ptr<UILabel> label_;
+  UITableViewStyle style_;
+};
+
+}  // namespace
+
+struct UITableView::Section {
+  int rows = 0;
+  CGFloat top = 0;  // the header's top, in content coordinates
+  CGFloat headerHeight = 0;
+  CGFloat footerHeight = 0;
+  std::vector<CGFloat> rowTops{0};  // rows + 1 entries, from the header's bottom
+  std::optional<std::string> headerTitle;
+  std::optional<std::string> footerTitle;
+  std::shared_ptr<UIView> headerView;
+  std::shared_ptr<UIView> footerView;
+  bool headerAsked = false;
+  bool footerAsked = false;
+
+  CGFloat rowsTop() const { return top + headerHeight; }
+  CGFloat rowsBottom() const { return rowsTop() + rowTops.back(); }
+  CGFloat bottom() const { return rowsBottom() + footerHeight; }
+  CGFloat rowHeight(int row) const { return rowTops[row + 1] - rowTops[row]; }
+};
+
+UITableView::UITableView(const CGRect& frame, UITableViewStyle style)
+    : UIScrollView(frame),
+      style_(style),
+      sectionHeaderHeight_(style == UITableViewStyle::Plain ? kPlainSectionHeight
+                                                            : kGroupedSectionHeight),
+      sectionFooterHeight_(style == UITableViewStyle::Plain ? kPlainSectionHeight
+                                                            : kGroupedSectionHeight) {
+  setBackgroundColor(style == UITableViewStyle::Plain
+                         ? UIColor::whiteColor()
+                         : UIColor::colorWithRed(239 / 255.0, 239 / 255.0, 244 / 255.0, 1));
+  setAlwaysBounceVertical(true);
+}
+
+UITableView::~UITableView() = default;
+
+void UITableView::setDataSource(const std::weak_ptr<UITableViewDataSource>& dataSource) {
+  dataSource_ = dataSource;
+  modelDirty_ = true;
+  setNeedsLayout();
+}
+
+void UITableView::setDelegate(const std::weak_ptr<UITableViewDelegate>& delegate) {
+  tableDelegate_ = delegate;
+  UIScrollView::setDelegate(delegate);
+  modelDirty_ = true;
+  setNeedsLayout();
+}
+
+// --- metrics and looks ------------------------------------------------------------
+
+void UITableView::setRowHeight(CGFloat height) {
+  rowHeight_ = height;
+  modelDirty_ = true;
+  setNeedsLayout();
+}
+
+void UITableView::setSectionHeaderHeight(CGFloat height) {
+  sectionHeaderHeight_ = height;
+  modelDirty_ = true;
+  setNeedsLayout();
+}
+
+void UITableView::setSectionFooterHeight(CGFloat height) {
+  sectionFooterHeight_ = height;
+  modelDirty_ = true;
+  setNeedsLayout();
+}
+
+void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {
+  separatorStyle_ = style;
+  for (const auto& v : visible_) v.cell->applyTableLook(lookFor(v.indexPath));
+}
+
+void UITableView::setSeparatorColor(std::shared_ptr<UIColor> color) {
+  separatorColor_ = std::move(color);
+  for (const auto& v : visible_) v.cell->applyTableLook(lookFor(v.indexPath));
+}
+
+void UITableView::setSeparatorInset(UIEdgeInsets inset) {
+  separatorInset_ = inset;
+  for (const auto& v : visible_) v.cell->applyTableLook(lookFor(v.indexPath));
+}
+
+void UITableView::setTableHeaderView(std::shared_ptr<UIView> view) {
+  if (tableHeaderView_ && tableHeaderView_->superview().get() == this) {
+    tableHeaderView_->removeFromSuperview();
+  }
+  tableHeaderView_ = std::move(view);
+  if (tableHeaderView_) addSubview(tableHeaderView_);
+  if (!modelDirty_) placeSections();
+  visibleDirty_ = true;
+  setNeedsLayout();
+}
+
+void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
+  if (tableFooterView_ && tableFooterView_->superview().get() == this) {
+    tableFooterView_->removeFromSuperview();
+  }
+  tableFooterView_ = std::move(view);
+  if (tableFooterView_) addSubview(tableFooterView_);
+  if (!modelDirty_) placeSections();
+  visibleDirty_ = true;
+  setNeedsLayout();
+}
+
+void UITableView::setBackgroundView(std::shared_ptr<UIView> view) {
+  if (backgroundView_ && backgroundView_->superview().get() == this) {
+    backgroundView_->removeFromSuperview();
+  }
+  backgroundView_ = std::move(view);
+  if (backgroundView_) insertSubview(backgroundView_, 0);
+  setNeedsLayout();
+}
+
+// --- the model --------------------------------------------------------------------
+
+CGFloat UITableView::headerDefault(bool hasContent, bool header) const {
+  const CGFloat given = header ? sectionHeaderHeight_ : sectionFooterHeight_;
+  if (style_ == UITableViewStyle::Plain) return hasContent ? given : 0;
+  return hasContent ? given : kGroupedGap;
+}
+
+void UITableView::ensureModel() {
+  if (modelDirty_) rebuildModel();
+}
+
+void UITableView::rebuildModel() {
+  modelDirty_ = false;
+  visibleDirty_ = true;
+  auto keepAlive = sharedSelf();
+  for (const auto& [key, view] : shownSectionViews_) {
+    if (view->superview().get() == this) view->removeFromSuperview();
+  }
+  shownSectionViews_.clear();
+
+  auto source = dataSource();
+  auto d = delegate();
+  const int count = source ? std::max(0, source->numberOfSectionsInTableView(*this)) : 0;
+  sections_.assign(static_cast<std::size_t>(count), Section{});
+  for (int s = 0; s < count; ++s) {
+    Section& sec = sections_[static_cast<std::size_t>(s)];
+    sec.rows = std::max(0, source->numberOfRowsInSection(*this, s));
+    sec.headerTitle = source->titleForHeaderInSection(*this, s);
+    sec.footerTitle = source->titleForFooterInSection(*this, s);
+
+    std::optional<CGFloat> header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
+    if (!header) {
+      // The default depends on whether there is anything to show.
+      sec.headerView = d ? d->viewForHeaderInSection(*this, s) : nullptr;
+      sec.headerAsked = true;
+      header = headerDefault(sec.headerView || sec.headerTitle, true);
+    }
+    std::optional<CGFloat> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
+    if (!footer) {
+      sec.footerView = d ? d->viewForFooterInSection(*this, s) : nullptr;
+      sec.footerAsked = true;
+      footer = headerDefault(sec.footerView || sec.footerTitle, false);
+    }
+    sec.headerHeight = std::max<CGFloat>(0, *header);
+    sec.footerHeight = std::max<CGFloat>(0, *footer);
+
+    sec.rowTops.resize(static_cast<std::size_t>(sec.rows) + 1);
+    sec.rowTops[0] = 0;
+    for (int r = 0; r < sec.rows; ++r) {
+      std::optional<CGFloat> h = d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+      sec.rowTops[static_cast<std::size_t>(r) + 1] =
+          sec.rowTops[static_cast<std::size_t>(r)] + std::max<CGFloat>(0, h.value_or(rowHeight_));
+    }
+  }
+  if (selected_ && !validIndexPath(*selected_)) selected_.reset();
+  if (confirmingDeletion_ && !validIndexPath(*confirmingDeletion_)) confirmingDeletion_.reset();
+  placeSections();
+}
+
+void UITableView::placeSections() {
+  CGFloat y = tableHeaderView_ ? tableHeaderView_->bounds().height() : 0;
+  for (auto& sec : sections_) {
+    sec.top = y;
+    y = sec.bottom();
+  }
+  contentHeight_ = y + (tableFooterView_ ? tableFooterView_->bounds().height() : 0);
+  setContentSize({bounds().width(), contentHeight_});
+  visibleDirty_ = true;
+}
+
+bool UITableView::validIndexPath(const NSIndexPath& p) const {
+  return p.section() >= 0 && p.section() < static_cast<int>(sections_.size()) && p.row() >= 0 &&
+         p.row() < sections_[static_cast<std::size_t>(p.section())].rows;
+}
+
+int UITableView::numberOfSections() {
+  ensureModel();
+  return static_cast<int>(sections_.size());
+}
+
+int UITableView::numberOfRowsInSection(int section) {
+  ensureModel();
+  if (section < 0 || section >= static_cast<int>(sections_.size())) return 0;
+  return sections_[static_cast<std::size_t>(section)].rows;
+}
+
+// --- geometry ---------------------------------------------------------------------
+
+int UITableView::sectionAtY(CGFloat y) const {
+  auto it = std::upper_bound(sections_.begin(), sections_.end(), y,
+                             [](CGFloat value, const Section& s) { return value < s.top; });
+  return std::max(0, static_cast<int>(it - sections_.begin()) - 1);
+}
+
+std::vector<NSIndexPath> UITableView::rowsBetween(CGFloat top, CGFloat bottom) const {
+  std::vector<NSIndexPath> rows;
+  if (sections_.empty() || bottom <= top) return rows;
+  for (int s = sectionAtY(top); s < static_cast<int>(sections_.size()); ++s) {
+    const Section& sec = sections_[static_cast<std::size_t>(s)];
+    if (sec.top >= bottom) break;
+    const CGFloat base = sec.rowsTop();
+    if (sec.rows == 0 || sec.rowsBottom() <= top) continue;
+    auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), top - base);
+    int r = std::max(0, static_cast<int>(it - sec.rowTops.begin()) - 1);
+    for (; r < sec.rows && base + sec.rowTops[static_cast<std::size_t>(r)] < bottom; ++r) {
+      if (sec.rowHeight(r) > 0) rows.emplace_back(s, r);
+    }
+  }
+  return rows;
+}
+
+CGRect UITableView::rectForSection(int section) {
+  ensureModel();
+  if (section < 0 || section >= static_cast<int>(sections_.size())) return CGRectZero;
+  const Section& sec = sections_[static_cast<std::size_t>(section)];
+  return CGRectMake(0, sec.top, bounds().width(), sec.bottom() - sec.top);
+}
+
+CGRect UITableView::rectForHeaderInSection(int section) {
+  ensureModel();
+  if (section < 0 || section >= static_cast<int>(sections_.size())) return CGRectZero;
+  const Section& sec = sections_[static_cast<std::size_t>(section)];
+  return CGRectMake(0, sec.top, bounds().width(), sec.headerHeight);
+}
+
+CGRect UITableView::rectForFooterInSection(int section) {
+  ensureModel();
+  if (section < 0 || section >= static_cast<int>(sections_.size())) return CGRectZero;
+  const Section& sec = sections_[static_cast<std::size_t>(section)];
+  return CGRectMake(0, sec.rowsBottom(), bounds().width(), sec.footerHeight);
+}
+
+CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& p) {
+  ensureModel();
+  if (!validIndexPath(p)) return CGRectZero;
+  const Section& sec = sections_[static_cast<std::size_t>(p.section())];
+  return CGRectMake(0, sec.rowsTop() + sec.rowTops[static_cast<std::size_t>(p.row())],
+                    bounds().width(), sec.rowHeight(p.row()));
+}
+
+std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
+  ensureModel();
+  if (sections_.empty() || point.x < 0 || point.x >= bounds().width()) return std::nullopt;
+  const int s = sectionAtY(point.y);
+  const Section& sec = sections_[static_cast<std::size_t>(s)];
+  if (point.y < sec.rowsTop() || point.y >= sec.rowsBottom()) return std::nullopt;
+  auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), point.y - sec.rowsTop());
+  const int r = static_cast<int>(it - sec.rowTops.begin()) - 1;
+  if (r < 0 || r >= sec.rows) return std::nullopt;
+  return NSIndexPath(s, r);
+}
+
+std::vector<NSIndexPath> UITableView::indexPathsForRowsInRect(const CGRect& rect) {
+  ensureModel();
+  return rowsBetween(rect.minY(), rect.maxY());
+}
+
+void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath,
+                                         UITableViewScrollPosition position, bool animated) {
+  ensureModel();
+  if (!validIndexPath(indexPath)) return;
+  const CGRect row = rectForRowAtIndexPath(indexPath);
+  const CGRect b = bounds();
+  const UIEdgeInsets inset = contentInset();
+  const CGFloat visibleTop = b.minY() + inset.top;
+  const CGFloat visibleHeight = b.height() - inset.top - inset.bottom;
+  CGFloat y = b.minY();
+  switch (position) {
+    case UITableViewScrollPosition::Top:
+      y = row.minY() - inset.top;
+      break;
+    case UITableViewScrollPosition::Middle:
+      y = row.midY() - inset.top - visibleHeight / 2;
+      break;
+    case UITableViewScrollPosition::Bottom:
+      y = row.maxY() - inset.top - visibleHeight;
+      break;
+    case UITableViewScrollPosition::None:
+      // The least movement that shows the whole row.
+      if (row.minY() < visibleTop) {
+        y = row.minY() - inset.top;
+      } else if (row.maxY() > visibleTop + visibleHeight) {
+        y = row.maxY() - inset.top - visibleHeight;
+      }
+      break;
+  }
+  y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
+  setContentOffset({b.minX(), y}, animated);
+}
+
+// --- cells --------------------------------------------------------------------------
+
+void UITableView::registerClass(CellFactory factory, const std::string& identifier) {
+  if (factory) {
+    factories_[identifier] = std::move(factory);
+  } else {
+    factories_.erase(identifier);
+  }
+}
+
+std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
+    const std::string& identifier) {
+  auto pool = reusePool_.find(identifier);
+  if (pool != reusePool_.end() && !pool->second.empty()) {
+    auto cell = std::move(pool->second.back());
+    pool->second.pop_back();
+    cell->prepareForReuse();
+    return cell;
+  }
+  auto factory = factories_.find(identifier);
+  if (factory == factories_.end()) return nullptr;
+  auto cell = factory->second(UITableViewCellStyle::Default, identifier);
+  if (cell) {
+    CGRect f = cell->frame();
+    f.size.width = bounds().width();
+    cell->setFrame(f);
+  }
+  return cell;
+}
+
+std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
+    const std::string& identifier, const NSIndexPath& indexPath) {
+  auto cell = dequeueReusableCellWithIdentifier(identifier);
+  if (cell) {
+    const CGRect row = rectForRowAtIndexPath(indexPath);
+    cell->setFrame(CGRectMake(0, 0, bounds().width(), row.height()));
+  }
+  return cell;
+}
+
+std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSIndexPath& indexPath) {
+  updateVisibleIfNeeded();
+  auto it =
+      std::lower_bound(visible_.begin(), visible_.end(), indexPath,
+                       [](const Visible& v, const NSIndexPath& p) { return v.indexPath < p; });
+  if (it == visible_.end() || it->indexPath != indexPath) return nullptr;
+  return it->cell;
+}
+
+std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
+  updateVisibleIfNeeded();
+  std::vector<std::shared_ptr<UITableViewCell>> cells;
+  cells.reserve(visible_.size());
+  for (const auto& v : visible_) cells.push_back(v.cell);
+  return cells;
+}
+
+std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
+  updateVisibleIfNeeded();
+  std::vector<NSIndexPath> paths;
+  paths.reserve(visible_.size());
+  for (const auto& v : visible_) paths.push_back(v.indexPath);
+  return paths;
+}
+
+std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell& cell) {
+  for (const auto& v : visible_) {
+    if (v.cell.get() == &cell) return v.indexPath;
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<UIView> UITableView::headerViewForSection(int section) {
+  updateVisibleIfNeeded();
+  auto it = shownSectionViews_.find(section * 2);
+  return it == shownSectionViews_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<UIView> UITableView::footerViewForSection(int section) {
+  updateVisibleIfNeeded();
+  auto it = shownSectionViews_.find(section * 2 + 1);
+  return it == shownSectionViews_.end() ? nullptr : it->second;
+}
+
+UITableViewCell::TableLook UITableView::lookFor(const NSIndexPath& indexPath) {
+  UITableViewCell::TableLook look;
+  look.separatorStyle = separatorStyle_;
+  look.separatorColor = separatorColor_;
+  look.separatorInset = separatorInset_;
+  if (editing_ && isRowDeletable(indexPath))
+    look.editingStyle = UITableViewCellEditingStyle::Delete;
+  return look;
+}
+
+bool UITableView::isRowDeletable(const NSIndexPath& indexPath) {
+  auto source = dataSource();
+  if (!source || !validIndexPath(indexPath) || !source->canEditRowAtIndexPath(*this, indexPath)) {
+    return false;
+  }
+  auto d = delegate();
+  const auto style =
+      d ? d->editingStyleForRowAtIndexPath(*this, indexPath) : UITableViewCellEditingStyle::Delete;
+  return style == UITableViewCellEditingStyle::Delete;
+}
+
+std::shared_ptr<UITableViewCell> UITableView::makeCell(const NSIndexPath& indexPath) {
+  auto source = dataSource();
+  std::shared_ptr<UITableViewCell> cell =
+      source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr;
+  if (!cell) cell = std::make_shared<UITableViewCell>();
+  std::weak_ptr<UITableView> weakTable = weakSelf<UITableView>();
+  std::weak_ptr<UITableViewCell> weakCell = cell;
+  cell->setEditingControlAction([weakTable, weakCell] {
+    auto table = weakTable.lock();
+    auto c = weakCell.lock();
+    if (!table || !c) return;
+    if (auto p = table->indexPathForCell(*c)) table->showDeleteConfirmation(*p);
+  });
+  return cell;
+}
+
+void UITableView::recycle(const Visible& v) {
+  if (confirmingDeletion_ && *confirmingDeletion_ == v.indexPath) hideDeleteConfirmation(true);
+  if (touchedRow_ && *touchedRow_ == v.indexPath) touchedRow_.reset();
+  if (v.cell->superview().get() == this) v.cell->removeFromSuperview();
+  if (auto d = delegate()) d->didEndDisplayingCell(*this, *v.cell, v.indexPath);
+  if (!v.cell->reuseIdentifier().empty()) {
+    reusePool_[v.cell->reuseIdentifier()].push_back(v.cell);
+  }
+}
+
+void UITableView::updateVisibleIfNeeded() {
+  if (modelDirty_ || visibleDirty_) updateVisibleCells();
+}
+
+void UITableView::updateVisibleCells() {
+  auto keepAlive = sharedSelf();
+  ensureModel();
+  visibleDirty_ = false;
+  const CGRect b = bounds();
+  const CGFloat width = b.width();
+  if (contentSize().width != width) setContentSize({width, contentHeight_});
+
+  const std::vector<NSIndexPath> wanted = rowsBetween(b.minY(), b.maxY());
+  // Rows that left go to the queue first, so the new rows can reuse them.
+  std::vector<Visible> kept;
+  kept.reserve(wanted.size());
+  {
+    auto w = wanted.begin();
+    auto old = std::move(visible_);
+    visible_.clear();
+    for (auto& v : old) {
+      while (w != wanted.end() && *w < v.indexPath) ++w;
+      if (w != wanted.end() && *w == v.indexPath) {
+        kept.push_back(std::move(v));
+      } else {
+        recycle(v);
+      }
+    }
+  }
+  visible_ = std::move(kept);
+
+  auto d = delegate();
+  const std::size_t base = backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0;
+  for (const auto& p : wanted) {
+    auto it =
+        std::lower_bound(visible_.begin(), visible_.end(), p,
+                         [](const Visible& v, const NSIndexPath& q) { return v.indexPath < q; });
+    const CGRect rect = rectForRowAtIndexPath(p);
+    if (it != visible_.end() && it->indexPath == p) {
+      it->cell->setFrame(rect);
+      continue;
+    }
+    auto cell = makeCell(p);
+    // The data source may have changed the table meanwhile; the row still shows.
+    it = std::lower_bound(visible_.begin(), visible_.end(), p,
+                          [](const Visible& v, const NSIndexPath& q) { return v.indexPath < q; });
+    it = visible_.insert(it, Visible{p, cell});
+    cell->setFrame(rect);
+    cell->applyTableLook(lookFor(p));
+    cell->setEditing(editing_, false);
+    cell->setSelected(selected_ && *selected_ == p, false);
+    cell->setHidden(false);
+    insertSubview(cell, base);
+    cell->setNeedsLayout();
+    if (d) d->willDisplayCell(*this, *cell, p);
+  }
+
+  if (backgroundView_) backgroundView_->setFrame(b);
+  if (tableHeaderView_) {
+    tableHeaderView_->setFrame(CGRectMake(0, 0, width, tableHeaderView_->bounds().height()));
+  }
+  if (tableFooterView_) {
+    const CGFloat top = sections_.empty()
+                            ? (tableHeaderView_ ? tableHeaderView_->bounds().height() : 0)
+                            : sections_.back().bottom();
+    tableFooterView_->setFrame(CGRectMake(0, top, width, tableFooterView_->bounds().height()));
+  }
+  updateSectionViews(b);
+}
+
+std::shared_ptr<UIView> UITableView::sectionView(int section, bool header) {
+  Section& sec = sections_[static_cast<std::size_t>(section)];
+  auto& view = header ? sec.headerView : sec.footerView;
+  bool& asked = header ? sec.headerAsked : sec.footerAsked;
+  if (!asked) {
+    asked = true;
+    if (auto d = delegate()) {
+      view = header ? d->viewForHeaderInSection(*this, section)
+                    : d->viewForFooterInSection(*this, section);
+    }
+  }
+  const auto& title = header ? sec.headerTitle : sec.footerTitle;
+  if (!view && title) view = std::make_shared<SectionTitleView>(*title, style_);
+  return view;
+}
+
+void UITableView::updateSectionViews(const CGRect& b) {
+  std::map<int, std::shared_ptr<UIView>> shown;
+  const CGFloat top = b.minY() + contentInset().top;
+  if (!sections_.empty() && b.height() > 0) {
+    for (int s = sectionAtY(b.minY()); s < static_cast<int>(sections_.size()); ++s) {
+      const Section& sec = sections_[static_cast<std::size_t>(s)];
+      if (sec.top >= b.maxY()) break;
+      if (sec.bottom() <= b.minY()) continue;
+      if (sec.headerHeight > 0) {
+        CGFloat y = sec.top;
+        // Plain headers float at the top while their rows scroll under them.
+        if (style_ == UITableViewStyle::Plain) {
+          y = std::max(sec.top, std::min(top, sec.rowsBottom() - sec.headerHeight));
+        }
+        const CGRect rect = CGRectMake(0, y, b.width(), sec.headerHeight);
+        if (rect.intersects(b)) {
+          if (auto view = sectionView(s, true)) {
+            view->setFrame(rect);
+            shown[s * 2] = view;
+          }
+        }
+      }
+      if (sec.footerHeight > 0) {
+        const CGRect rect = CGRectMake(0, sec.rowsBottom(), b.width(), sec.footerHeight);
+        if (rect.intersects(b)) {
+          if (auto view = sectionView(s, false)) {
+            view->setFrame(rect);
+            shown[s * 2 + 1] = view;
+          }
+        }
+      }
+    }
+  }
+  for (const auto& [key, view] : shownSectionViews_) {
+    auto it = shown.find(key);
+    if ((it == shown.end() || it->second != view) && view->superview().get() == this) {
+      view->removeFromSuperview();
+    }
+  }
+  for (const auto& [key, view] : shown) {
+    if (view->superview().get() != this) {
+      addSubview(view);
+    } else if (style_ == UITableViewStyle::Plain && key % 2 == 0) {
+      bringSubviewToFront(view);
+    }
+  }
+  shownSectionViews_ = std::move(shown);
+}
+
+void UITableView::layoutSubviews() {
+  UIScrollView::layoutSubviews();
+  updateVisibleCells();
+}
+
+void UITableView::setBounds(const CGRect& b) {
+  if (!(b == bounds())) visibleDirty_ = true;
+  UIScrollView::setBounds(b);
+}
+
+// --- changes ------------------------------------------------------------------------
+
+void UITableView::reloadData() {
+  auto keepAlive = sharedSelf();
+  hideDeleteConfirmation(true);
+  auto old = std::move(visible_);
+  visible_.clear();
+  for (const auto& v : old) recycle(v);
+  selected_.reset();
+  touchedRow_.reset();
+  rebuildModel();
+  setNeedsLayout();
+}
+
+void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation) {
+  auto keepAlive = sharedSelf();
+  const std::set<NSIndexPath> reloaded(indexPaths.begin(), indexPaths.end());
+  std::vector<Visible> kept;
+  for (auto& v : visible_) {
+    if (reloaded.count(v.indexPath)) {
+      recycle(v);
+    } else {
+      kept.push_back(std::move(v));
+    }
+  }
+  visible_ = std::move(kept);
+  rebuildModel();
+  setNeedsLayout();
+}
+
+void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRowAnimation) {
+  auto keepAlive = sharedSelf();
+  const std::set<int> reloaded(sections.begin(), sections.end());
+  std::vector<Visible> kept;
+  for (auto& v : visible_) {
+    if (reloaded.count(v.indexPath.section())) {
+      recycle(v);
+    } else {
+      kept.push_back(std::move(v));
+    }
+  }
+  visible_ = std::move(kept);
+  rebuildModel();
+  setNeedsLayout();
+}
+
+void UITableView::remapRows(const Remap& remap) {
+  ensureModel();
+  std::vector<Visible> kept;
+  auto old = std::move(visible_);
+  visible_.clear();
+  for (auto& v : old) {
+    if (auto p = remap(v.indexPath)) {
+      v.indexPath = *p;
+      kept.push_back(std::move(v));
+    } else {
+      recycle(v);
+    }
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const Visible& a, const Visible& b) { return a.indexPath < b.indexPath; });
+  visible_ = std::move(kept);
+  if (selected_) selected_ = remap(*selected_);
+  if (confirmingDeletion_) confirmingDeletion_ = remap(*confirmingDeletion_);
+  touchedRow_.reset();
+}
+
+void UITableView::afterStructureChange() {
+  rebuildModel();
+  setNeedsLayout();
+}
+
+void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation) {
+  auto keepAlive = sharedSelf();
+  std::vector<NSIndexPath> inserted = indexPaths;
+  std::sort(inserted.begin(), inserted.end());
+  remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
+    int row = p.row();
+    for (const auto& q : inserted) {
+      if (q.section() == p.section() && q.row() <= row) ++row;
+    }
+    return NSIndexPath(p.section(), row);
+  });
+  afterStructureChange();
+}
+
+void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation) {
+  auto keepAlive = sharedSelf();
+  const std::set<NSIndexPath> deleted(indexPaths.begin(), indexPaths.end());
+  remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
+    if (deleted.count(p)) return std::nullopt;
+    int row = p.row();
+    for (const auto& q : deleted) {
+      if (q.section() == p.section() && q.row() < p.row()) --row;
+    }
+    return NSIndexPath(p.section(), row);
+  });
+  afterStructureChange();
+}
+
+void UITableView::insertSections(const std::vector<int>& sections, UITableViewRowAnimation) {
+  auto keepAlive = sharedSelf();
+  std::vector<int> inserted = sections;
+  std::sort(inserted.begin(), inserted.end());
+  remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
+    int section = p.section();
+    for (int q : inserted) {
+      if (q <= section) ++section;
+    }
+    return NSIndexPath(section, p.row());
+  });
+  afterStructureChange();
+}
+
+void UITableView::deleteSections(const std::vector<int>& sections, UITableViewRowAnimation) {
+  auto keepAlive = sharedSelf();
+  const std::set<int> deleted(sections.begin(), sections.end());
+  remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
+    if (deleted.count(p.section())) return std::nullopt;
+    const auto below = std::distance(deleted.begin(), deleted.lower_bound(p.section()));
+    return NSIndexPath(p.section() - static_cast<int>(below), p.row());
+  });
+  afterStructureChange();
+}
+
+void UITableView::beginUpdates() {
+  ++updateDepth_;
+}
+
+void UITableView::endUpdates() {
+  if (updateDepth_ > 0) --updateDepth_;
+  if (updateDepth_ > 0) return;
+  rebuildModel();
+  setNeedsLayout();
+}
+
+// --- selection ------------------------------------------------------------------------
+
+void UITableView::selectRowAtIndexPath(const NSIndexPath& indexPath, bool animated,
+                                       UITableViewScrollPosition position) {
+  ensureModel();
+  if (!validIndexPath(indexPath)) return;
+  if (selected_ && *selected_ != indexPath) {
+    if (auto cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(false, animated);
+  }
+  selected_ = indexPath;
+  if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(true, animated);
+  if (position != UITableViewScrollPosition::None) {
+    scrollToRowAtIndexPath(indexPath, position, animated);
+  }
+}
+
+void UITableView::deselectRowAtIndexPath(const NSIndexPath& indexPath, bool animated) {
+  if (selected_ && *selected_ == indexPath) selected_.reset();
+  if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(false, animated);
+}
+
+void UITableView::performUserSelection(const NSIndexPath& indexPath) {
+  auto keepAlive = sharedSelf();
+  auto d = delegate();
+  std::optional<NSIndexPath> target = d ? d->willSelectRowAtIndexPath(*this, indexPath) : indexPath;
+  if (!target || !validIndexPath(*target)) return;
+  if (selected_ && *selected_ != *target) {
+    std::optional<NSIndexPath> old =
+        d ? d->willDeselectRowAtIndexPath(*this, *selected_) : selected_;
+    if (old) {
+      deselectRowAtIndexPath(*old, false);
+      if (d) d->didDeselectRowAtIndexPath(*this, *old);
+    }
+  }
+  selectRowAtIndexPath(*target, false, UITableViewScrollPosition::None);
+  if (d) d->didSelectRowAtIndexPath(*this, *target);
+}
+
+void UITableView::touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>&) {
+  if (touches.empty()) return;
+  touchedRow_.reset();
+  // A touch anywhere else puts away a revealed delete button.
+  if (confirmingDeletion_) {
+    hideDeleteConfirmation(true);
+    return;
+  }
+  if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return;
+  auto p = indexPathForRowAtPoint(touches.front()->locationInView(sharedSelf<UIView>()));
+  if (!p) return;
+  if (auto d = delegate(); d && !d->shouldHighlightRowAtIndexPath(*this, *p)) return;
+  touchedRow_ = p;
+  if (auto cell = cellForRowAtIndexPath(*p)) cell->setHighlighted(true, false);
+}
+
+void UITableView::touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>&) {
+  if (!touchedRow_ || touches.empty()) return;
+  const NSIndexPath row = *touchedRow_;
+  touchedRow_.reset();
+  if (auto cell = cellForRowAtIndexPath(row)) cell->setHighlighted(false, false);
+  if (indexPathForRowAtPoint(touches.front()->locationInView(sharedSelf<UIView>())) == row) {
+    performUserSelection(row);
+  }
+}
+
+void UITableView::touchesCancelled(const UITouchSet&, const std::shared_ptr<UIEvent>&) {
+  if (!touchedRow_) return;
+  if (auto cell = cellForRowAtIndexPath(*touchedRow_)) cell->setHighlighted(false, false);
+  touchedRow_.reset();
+}
+
+// --- editing --------------------------------------------------------------------------
+
+void UITableView::setEditing(bool editing, bool animated) {
+  if (editing == editing_) return;
+  hideDeleteConfirmation(true);
+  editing_ = editing;
+  for (const auto& v : visible_) {
+    v.cell->applyTableLook(lookFor(v.indexPath));
+    v.cell->setEditing(editing, animated);
+  }
+}
+
+void UITableView::showDeleteConfirmation(const NSIndexPath& indexPath) {
+  auto keepAlive = sharedSelf();
+  if (!isRowDeletable(indexPath)) return;
+  auto cell = cellForRowAtIndexPath(indexPath);
+  if (!cell) return;
+  hideDeleteConfirmation(true);
+  auto d = delegate();
+  if (d) d->willBeginEditingRowAtIndexPath(*this, indexPath);
+  std::optional<std::string> title =
+      d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath) : std::nullopt;
+  std::weak_ptr<UITableView> weakTable = weakSelf<UITableView>();
+  std::weak_ptr<UITableViewCell> weakCell = cell;
+  confirmingDeletion_ = indexPath;
+  cell->showDeleteConfirmation(title.value_or(UITableViewDefaultDeleteConfirmationTitle),
+                               [weakTable, weakCell] {
+                                 if (auto table = weakTable.lock()) table->commitDeletion(weakCell);
+                               });
+}
+
+void UITableView::hideDeleteConfirmation(bool tellDelegate) {
+  if (!confirmingDeletion_) return;
+  const NSIndexPath row = *confirmingDeletion_;
+  confirmingDeletion_.reset();
+  for (const auto& v : visible_) {
+    if (v.indexPath == row) v.cell->hideDeleteConfirmation();
+  }
+  if (tellDelegate) {
+    if (auto d = delegate()) d->didEndEditingRowAtIndexPath(*this, row);
+  }
+}
+
+void UITableView::commitDeletion(const std::weak_ptr<UITableViewCell>& weakCell) {
+  auto keepAlive = sharedSelf();
+  auto cell = weakCell.lock();
+  if (!cell) return;
+  auto row = indexPathForCell(*cell);
+  if (!row) return;
+  hideDeleteConfirmation(false);
+  if (auto source = dataSource()) {
+    source->commitEditingStyle(*this, UITableViewCellEditingStyle::Delete, *row);
+  }
+  if (auto d = delegate()) d->didEndEditingRowAtIndexPath(*this, *row);
+}
+
+void UITableView::didMoveToWindow() {
+  UIScrollView::didMoveToWindow();
+  installSwipeRecognizers();
+}
+
+void UITableView::installSwipeRecognizers() {
+  if (swipeLeft_ || !sharedSelf()) return;
+  const auto handler = [](UIGestureRecognizer& g) {
+    auto table = std::dynamic_pointer_cast<UITableView>(g.view());
+    if (!table || g.state() != UIGestureRecognizerState::Ended) return;
+    const bool left = &g == table->swipeLeft_.get();
+    if (!left) {
+      table->hideDeleteConfirmation(true);
+      return;
+    }
+    if (table->editing_) return;
+    if (auto p = table->indexPathForRowAtPoint(g.locationInView(table))) {
+      table->showDeleteConfirmation(*p);
+    }
+  };
+  swipeLeft_ = std::make_shared<UISwipeGestureRecognizer>();
+  swipeLeft_->setDirection(UISwipeGestureRecognizerDirection::Left);
+  swipeLeft_->addAction(handler);
+  addGestureRecognizer(swipeLeft_);
+  swipeRight_ = std::make_shared<UISwipeGestureRecognizer>();
+  swipeRight_->setDirection(UISwipeGestureRecognizerDirection::Right);
+  swipeRight_->addAction(handler);
+  addGestureRecognizer(swipeRight_);
+}
+
+bool UITableView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
+  // A sideways drag is a swipe on a row, not a scroll, unless the content is wider.
+  if (&recognizer == panGestureRecognizer().get() && contentSize().width <= bounds().width()) {
+    const CGPoint t = panGestureRecognizer()->translationInView(nullptr);
+    if (std::abs(t.x) > std::abs(t.y)) return false;
+  }
+  return UIScrollView::gestureRecognizerShouldBegin(recognizer);
+}

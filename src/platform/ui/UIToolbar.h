@@ -1,0 +1,65 @@
+// UIToolbar: a bar of UIBarButtonItems laid out left to right.
+//
+// Each item shows as a button (its title or image), as its custom view, or
+// as space: a fixed space takes its width, flexible spaces share what is
+// left of the bar's width equally. Items start 12 points in from either
+// edge; two items side by side are 8 points apart (spaces add none). With
+// no flexible space, the items keep to the left.
+//
+// Ownership: shared like any view; it keeps its items and the buttons it
+// made for them. Thread: main.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/UIView.h"
+
+class UIBarButtonItem;
+class UIColor;
+
+enum class UIBarStyle { Default, Black };
+
+class UIToolbar : public UIView {
+ public:
+  UIToolbar();
+  explicit UIToolbar(const CGRect& frame);
+  ~UIToolbar() override;
+
+  const std::vector<std::shared_ptr<UIBarButtonItem>>& items() const { return items_; }
+  void setItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool animated = false);
+
+  UIBarStyle barStyle() const { return barStyle_; }
+  void setBarStyle(UIBarStyle style);
+  bool isTranslucent() const { return translucent_; }
+  void setTranslucent(bool translucent) { translucent_ = translucent; }
+  const std::shared_ptr<UIColor>& barTintColor() const { return barTintColor_; }
+  void setBarTintColor(std::shared_ptr<UIColor> color);
+
+  // The view that shows `item` (its button or custom view); null for spaces
+  // and items not on this bar.
+  std::shared_ptr<UIView> viewForItem(const UIBarButtonItem& item) const;
+
+  void layoutSubviews() override;
+  // 44 points tall; the width is kept.
+  CGSize sizeThatFits(CGSize size) const override;
+
+ private:
+  struct Entry {
+    std::shared_ptr<UIBarButtonItem> item;
+    std::shared_ptr<UIView> view;  // null for spaces
+    bool madeButton = false;
+    int observer = 0;
+  };
+
+  void makeView(Entry& entry);
+  void itemChanged(const UIBarButtonItem& item);
+  CGFloat widthOf(const Entry& entry) const;
+
+  std::vector<std::shared_ptr<UIBarButtonItem>> items_;
+  std::vector<Entry> entries_;
+  UIBarStyle barStyle_ = UIBarStyle::Default;
+  bool translucent_ = true;
+  std::shared_ptr<UIColor> barTintColor_;
+};

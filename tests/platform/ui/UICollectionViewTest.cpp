@@ -1,0 +1,405 @@
+// Collection views: the flow layout's frames, cell and supplementary view
+// reuse, selection, and reordering by dragging.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ReorderableCollectionViewFlowLayout.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UICollectionViewFlowLayout.h"
+#include "platform/ui/UIWindow.h"
+
+using platform::RunLoop;
+
+namespace {
+
+std::string name(const NSIndexPath& p) {
+  return std::to_string(p.section()) + "." + std::to_string(p.item());
+}
+
+// Shows one title; counts its reuses.
+struct TitledCell : UICollectionViewCell {
+  using UICollectionViewCell::UICollectionViewCell;
+  void prepareForReuse() override {
+    ++reuses;
+    UICollectionViewCell::prepareForReuse();
+  }
+  std::string title;
+  int reuses = 0;
+};
+
+// A grid of titled items; answers what a test puts in its tables and
+// notes what the collection view tells it.
+struct Grid : ReorderableCollectionViewDataSource, ReorderableCollectionViewDelegateFlowLayout {
+  explicit Grid(std::vector<std::vector<std::string>> initial) : items(std::move(initial)) {}
+
+  int numberOfSectionsInCollectionView(UICollectionView&) override {
+    return static_cast<int>(items.size());
+  }
+  int numberOfItemsInSection(UICollectionView&, int s) override {
+    return static_cast<int>(items[static_cast<std::size_t>(s)].size());
+  }
+  std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view,
+                                                               const NSIndexPath& p) override {
+    auto cell = std::static_pointer_cast<TitledCell>(
+        view.dequeueReusableCellWithReuseIdentifier("cell", p));
+    cell->title = title(p);
+    return cell;
+  }
+  std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(
+      UICollectionView& view, const std::string& kind, const NSIndexPath& p) override {
+    return view.dequeueReusableSupplementaryViewOfKind(kind, "header", p);
+  }
+
+  std::optional<CGSize> sizeForItemAtIndexPath(UICollectionView&, UICollectionViewLayout&,
+                                               const NSIndexPath& p) override {
+    auto it = sizes.find(p);
+    if (it == sizes.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<UIEdgeInsets> insetForSectionAtIndex(UICollectionView&, UICollectionViewLayout&,
+                                                     int s) override {
+    auto it = insets.find(s);
+    if (it == insets.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<CGSize> referenceSizeForHeaderInSection(UICollectionView&, UICollectionViewLayout&,
+                                                        int s) override {
+    auto it = headers.find(s);
+    if (it == headers.end()) return std::nullopt;
+    return it->second;
+  }
+
+  bool shouldSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& p) override {
+    return !unselectable.count(p);
+  }
+  void didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& p) override {
+    log.push_back("didSelect " + name(p));
+  }
+  void didDeselectItemAtIndexPath(UICollectionView&, const NSIndexPath& p) override {
+    log.push_back("didDeselect " + name(p));
+  }
+
+  bool canMoveItemAtIndexPath(UICollectionView&, const NSIndexPath& p) override {
+    return title(p) != fixedItem;
+  }
+  bool canMoveToIndexPath(UICollectionView&, const NSIndexPath& from,
+                          const NSIndexPath& to) override {
+    log.push_back("canMove " + name(from) + ">" + name(to));
+    return !refusedTargets.count(to);
+  }
+  void willMoveToIndexPath(UICollectionView&, const NSIndexPath& from,
+                           const NSIndexPath& to) override {
+    log.push_back("willMove " + name(from) + ">" + name(to));
+    auto& section = items[static_cast<std::size_t>(from.section())];
+    const std::string moved = section[static_cast<std::size_t>(from.item())];
+    section.erase(section.begin() + from.item());
+    section.insert(section.begin() + to.item(), moved);
+  }
+  void didMoveToIndexPath(UICollectionView&, const NSIndexPath& from,
+                          const NSIndexPath& to) override {
+    log.push_back("didMove " + name(from) + ">" + name(to));
+  }
+  void willBeginDraggingItemAtIndexPath(UICollectionView&, UICollectionViewLayout&,
+                                        const NSIndexPath& p) override {
+    log.push_back("willBeginDragging " + name(p));
+  }
+  void didBeginDraggingItemAtIndexPath(UICollectionView&, UICollectionViewLayout&,
+                                       const NSIndexPath& p) override {
+    log.push_back("didBeginDragging " + name(p));
+  }
+  void willEndDraggingItemAtIndexPath(UICollectionView&, UICollectionViewLayout&,
+                                      const NSIndexPath& p) override {
+    log.push_back("willEndDragging " + name(p));
+  }
+  void didEndDraggingItemAtIndexPath(UICollectionView&, UICollectionViewLayout&,
+                                     const NSIndexPath& p) override {
+    log.push_back("didEndDragging " + name(p));
+  }
+
+  std::string title(const NSIndexPath& p) const {
+    return items[static_cast<std::size_t>(p.section())][static_cast<std::size_t>(p.item())];
+  }
+
+  std::vector<std::vector<std::string>> items;
+  std::map<NSIndexPath, CGSize> sizes;
+  std::map<int, UIEdgeInsets> insets;
+  std::map<int, CGSize> headers;
+  std::set<NSIndexPath> unselectable;
+  std::set<NSIndexPath> refusedTargets;
+  std::string fixedItem;
+  std::vector<std::string> log;
+};
+
+std::vector<std::string> titles(int count, const std::string& prefix = "") {
+  std::vector<std::string> t;
+  for (int i = 0; i < count; ++i) t.push_back(prefix + std::to_string(i));
+  return t;
+}
+
+std::shared_ptr<UICollectionView> makeView(
+    const std::shared_ptr<Grid>& grid, const std::shared_ptr<UICollectionViewFlowLayout>& layout,
+    CGRect frame = CGRectMake(0, 0, 320, 480)) {
+  auto view = std::make_shared<UICollectionView>(frame, layout);
+  view->registerClass<TitledCell>("cell");
+  view->registerClass<UICollectionReusableView>(UICollectionElementKindSectionHeader, "header");
+  view->setDataSource(grid);
+  view->setDelegate(grid);
+  view->layoutIfNeeded();
+  return view;
+}
+
+// Every visible cell shows its own item, where the layout puts it.
+void expectCellsMatchItems(UICollectionView& view, const Grid& grid) {
+  for (const auto& p : view.indexPathsForVisibleItems()) {
+    auto cell = std::static_pointer_cast<TitledCell>(view.cellForItemAtIndexPath(p));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->title, grid.title(p)) << name(p);
+    EXPECT_EQ(cell->frame(), view.layoutAttributesForItemAtIndexPath(p)->frame()) << name(p);
+  }
+}
+
+}  // namespace
+
+TEST(UICollectionViewTest, FlowLayoutPlacesItemsInJustifiedLines) {
+  struct Case {
+    const char* what;
+    std::vector<int> counts;
+    std::function<void(Grid&, UICollectionViewFlowLayout&)> setUp;
+    std::map<NSIndexPath, CGRect> frames;
+    CGFloat contentHeight;
+  };
+  const Case cases[] = {
+      {"defaults: five to a line, spread to the edges, the rest too",
+       {7},
+       [](Grid&, UICollectionViewFlowLayout&) {},
+       {{{0, 0}, CGRectMake(0, 0, 50, 50)},
+        {{0, 1}, CGRectMake(67.5, 0, 50, 50)},
+        {{0, 4}, CGRectMake(270, 0, 50, 50)},
+        {{0, 5}, CGRectMake(0, 60, 50, 50)},
+        {{0, 6}, CGRectMake(270, 60, 50, 50)}},
+       110},
+      {"insets and spacings from the properties; a lone item is centred",
+       {4},
+       [](Grid&, UICollectionViewFlowLayout& l) {
+         l.setItemSize({90, 40});
+         l.setSectionInset({10, 15, 20, 15});
+         l.setMinimumInteritemSpacing(5);
+         l.setMinimumLineSpacing(8);
+       },
+       {{{0, 0}, CGRectMake(15, 10, 90, 40)},
+        {{0, 1}, CGRectMake(115, 10, 90, 40)},
+        {{0, 2}, CGRectMake(215, 10, 90, 40)},
+        {{0, 3}, CGRectMake(115, 58, 90, 40)}},
+       118},
+      {"sizes from the delegate, centred on their line",
+       {4},
+       [](Grid& g, UICollectionViewFlowLayout&) {
+         g.sizes = {
+             {{0, 0}, {100, 30}}, {{0, 1}, {100, 50}}, {{0, 2}, {100, 40}}, {{0, 3}, {320, 20}}};
+       },
+       {{{0, 0}, CGRectMake(0, 10, 100, 30)},
+        {{0, 1}, CGRectMake(110, 0, 100, 50)},
+        {{0, 2}, CGRectMake(220, 5, 100, 40)},
+        {{0, 3}, CGRectMake(0, 60, 320, 20)}},
+       80},
+      {"headers and per-section insets from the delegate",
+       {2, 1},
+       [](Grid& g, UICollectionViewFlowLayout& l) {
+         l.setHeaderReferenceSize({0, 30});
+         g.headers[1] = {0, 44};
+         g.insets[1] = {5, 20, 5, 20};
+       },
+       {{{0, 0}, CGRectMake(0, 30, 50, 50)},
+        {{0, 1}, CGRectMake(270, 30, 50, 50)},
+        {{1, 0}, CGRectMake(135, 80 + 44 + 5, 50, 50)}},
+       80 + 44 + 5 + 50 + 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<std::string>> items;
+    for (int n : c.counts) items.push_back(titles(n));
+    auto grid = std::make_shared<Grid>(items);
+    auto layout = std::make_shared<UICollectionViewFlowLayout>();
+    c.setUp(*grid, *layout);
+    auto view = makeView(grid, layout);
+    for (const auto& [p, frame] : c.frames) {
+      auto a = view->layoutAttributesForItemAtIndexPath(p);
+      ASSERT_TRUE(a) << name(p);
+      EXPECT_EQ(a->frame(), frame) << name(p);
+    }
+    EXPECT_EQ(view->contentSize(), CGSizeMake(320, c.contentHeight));
+    expectCellsMatchItems(*view, *grid);
+  }
+}
+
+TEST(UICollectionViewTest, ReusesCellsAndHeadersWhileScrolling) {
+  auto grid = std::make_shared<Grid>(
+      std::vector<std::vector<std::string>>{titles(60, "a"), titles(60, "b")});
+  auto layout = std::make_shared<UICollectionViewFlowLayout>();
+  layout->setItemSize({100, 100});
+  layout->setHeaderReferenceSize({0, 40});
+  auto view = makeView(grid, layout);
+
+  EXPECT_EQ(view->visibleCells().size(), 12u);  // under the header, four lines of three
+  EXPECT_TRUE(view->supplementaryViewForElementKind(UICollectionElementKindSectionHeader, {0, 0}));
+  EXPECT_FALSE(view->cellForItemAtIndexPath({0, 30}));
+  EXPECT_FALSE(view->cellForItemAtIndexPath({1, 0}));
+
+  std::set<const UIView*> cellsSeen;
+  std::set<const UIView*> headersSeen;
+  for (CGFloat y = 0; y <= view->contentSize().height - 480; y += 25) {
+    view->setContentOffset({0, y});
+    view->layoutIfNeeded();
+    for (const auto& cell : view->visibleCells()) cellsSeen.insert(cell.get());
+    for (int s = 0; s < 2; ++s) {
+      if (auto header =
+              view->supplementaryViewForElementKind(UICollectionElementKindSectionHeader, {s, 0})) {
+        headersSeen.insert(header.get());
+        EXPECT_EQ(header->reuseIdentifier(), "header");
+      }
+    }
+  }
+  EXPECT_LE(cellsSeen.size(), 18u);
+  EXPECT_EQ(headersSeen.size(), 1u);  // the first section's header came back for the second
+  EXPECT_TRUE(view->cellForItemAtIndexPath({1, 59}));
+  int reused = 0;
+  for (const auto& cell : view->visibleCells())
+    reused += std::static_pointer_cast<TitledCell>(cell)->reuses;
+  EXPECT_GT(reused, 0);
+  expectCellsMatchItems(*view, *grid);
+  const CGRect last = view->layoutAttributesForItemAtIndexPath({1, 59})->frame();
+  EXPECT_EQ(view->indexPathForItemAtPoint({last.midX(), last.midY()}), NSIndexPath(1, 59));
+  EXPECT_EQ(view->indexPathForItemAtPoint({last.midX(), last.maxY() + 1}), std::nullopt);
+}
+
+TEST(UICollectionViewTest, ChangesToTheItemsKeepCellsOnTheirItems) {
+  auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(5)});
+  auto view = makeView(grid, std::make_shared<UICollectionViewFlowLayout>());
+  auto third = view->cellForItemAtIndexPath({0, 2});
+  view->selectItemAtIndexPath({0, 2}, false, UICollectionViewScrollPosition::None);
+
+  grid->items[0].insert(grid->items[0].begin(), "new");
+  view->insertItemsAtIndexPaths({{0, 0}});
+  EXPECT_EQ(view->numberOfItemsInSection(0), 6);
+  EXPECT_EQ(view->cellForItemAtIndexPath({0, 3}), third);
+  EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<NSIndexPath>{{0, 3}}));
+  EXPECT_EQ(view->contentSize().height, 110);
+  expectCellsMatchItems(*view, *grid);
+
+  grid->items[0].erase(grid->items[0].begin() + 3);
+  view->deleteItemsAtIndexPaths({{0, 3}});
+  EXPECT_FALSE(view->indexPathForCell(*third));
+  EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+  EXPECT_EQ(view->contentSize().height, 50);
+  expectCellsMatchItems(*view, *grid);
+}
+
+TEST(UICollectionViewTest, TapsSelectUnlessTheDelegateRefuses) {
+  UIApplication::sharedApplication()->resetForTesting();
+  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(10)});
+  grid->unselectable = {{0, 2}};
+  auto view = makeView(grid, std::make_shared<UICollectionViewFlowLayout>());
+  window->addSubview(view);
+  window->layoutIfNeeded();
+  const auto tapItem = [&](int item) {
+    const CGRect f = view->layoutAttributesForItemAtIndexPath({0, item})->frame();
+    window->sendTouch(UITouchPhase::Began, {f.midX(), f.midY()});
+    window->sendTouch(UITouchPhase::Ended, {f.midX(), f.midY()});
+  };
+  tapItem(0);
+  tapItem(2);
+  tapItem(1);
+  EXPECT_EQ(grid->log,
+            (std::vector<std::string>{"didSelect 0.0", "didDeselect 0.0", "didSelect 0.1"}));
+  EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<NSIndexPath>{{0, 1}}));
+  EXPECT_TRUE(view->cellForItemAtIndexPath({0, 1})->isSelected());
+  EXPECT_FALSE(view->cellForItemAtIndexPath({0, 0})->isSelected());
+
+  view->setAllowsMultipleSelection(true);
+  grid->log.clear();
+  tapItem(3);
+  tapItem(1);
+  EXPECT_EQ(grid->log, (std::vector<std::string>{"didSelect 0.3", "didDeselect 0.1"}));
+  EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<NSIndexPath>{{0, 3}}));
+  UIApplication::sharedApplication()->resetForTesting();
+}
+
+TEST(ReorderableFlowLayoutTest, PickUpMoveAndDropWithARefusedMove) {
+  auto grid =
+      std::make_shared<Grid>(std::vector<std::vector<std::string>>{{"A", "B", "C", "D", "E", "F"}});
+  grid->fixedItem = "F";
+  grid->refusedTargets = {{0, 4}};
+  auto layout = std::make_shared<ReorderableCollectionViewFlowLayout>();
+  layout->setItemSize({100, 100});  // three to a line
+  auto view = makeView(grid, layout);
+  const auto slotCenter = [&](int item) {
+    const CGRect f = CGRectMake(item % 3 * 110, item / 3 * 110, 100, 100);
+    return CGPointMake(f.midX(), f.midY());
+  };
+
+  EXPECT_FALSE(layout->pickUpForTesting({0, 5}));  // the data source keeps F in place
+  ASSERT_TRUE(layout->pickUpForTesting({0, 0}));
+  auto a = view->cellForItemAtIndexPath({0, 0});
+  EXPECT_EQ(view->subviews().back(), a);  // drawn above the others
+
+  layout->moveForTesting({slotCenter(1).x - 10, slotCenter(1).y + 5});
+  EXPECT_EQ(layout->draggedItemIndexPath(), NSIndexPath(0, 1));
+  EXPECT_EQ(grid->items[0], (std::vector<std::string>{"B", "A", "C", "D", "E", "F"}));
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->cellForItemAtIndexPath({0, 1}), a);  // the same cell, now the second item
+  EXPECT_EQ(a->center(), CGPointMake(slotCenter(1).x - 10, slotCenter(1).y + 5));  // at the finger
+  EXPECT_EQ(std::static_pointer_cast<TitledCell>(view->cellForItemAtIndexPath({0, 0}))->title, "B");
+
+  layout->moveForTesting(slotCenter(4));  // refused: nothing moves
+  EXPECT_EQ(layout->draggedItemIndexPath(), NSIndexPath(0, 1));
+  EXPECT_EQ(grid->items[0], (std::vector<std::string>{"B", "A", "C", "D", "E", "F"}));
+
+  layout->moveForTesting(slotCenter(3));
+  layout->dropForTesting();
+  view->layoutIfNeeded();
+  EXPECT_EQ(grid->items[0], (std::vector<std::string>{"B", "C", "D", "A", "E", "F"}));
+  EXPECT_EQ(a->center(), slotCenter(3));  // settled into its new place
+  EXPECT_FALSE(layout->draggedItemIndexPath());
+  EXPECT_EQ(grid->log, (std::vector<std::string>{
+                           "willBeginDragging 0.0", "didBeginDragging 0.0", "canMove 0.0>0.1",
+                           "willMove 0.0>0.1", "didMove 0.0>0.1", "canMove 0.1>0.4",
+                           "canMove 0.1>0.3", "willMove 0.1>0.3", "didMove 0.1>0.3",
+                           "willEndDragging 0.3", "didEndDragging 0.3"}));
+  expectCellsMatchItems(*view, *grid);
+}
+
+TEST(ReorderableFlowLayoutTest, LongPressAndDragInTheWindowReorders) {
+  UIApplication::sharedApplication()->resetForTesting();
+  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(30)});
+  auto layout = std::make_shared<ReorderableCollectionViewFlowLayout>();
+  layout->setItemSize({100, 100});
+  auto view = makeView(grid, layout);
+  window->addSubview(view);
+  window->layoutIfNeeded();
+
+  window->sendTouch(UITouchPhase::Began, {50, 50});
+  RunLoop::main().advance(0.6);
+  EXPECT_EQ(layout->draggedItemIndexPath(), NSIndexPath(0, 0));
+  for (CGFloat x = 70; x <= 270; x += 20) window->sendTouch(UITouchPhase::Moved, {x, 60});
+  window->sendTouch(UITouchPhase::Ended, {270, 60});
+  EXPECT_FALSE(layout->draggedItemIndexPath());
+  EXPECT_EQ(grid->items[0][2], "0");
+  EXPECT_EQ(grid->items[0][0], "1");
+  EXPECT_EQ(view->contentOffset(), CGPointZero);  // the drag did not scroll
+  EXPECT_TRUE(grid->log.back() == "didEndDragging 0.2");
+  EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+  UIApplication::sharedApplication()->resetForTesting();
+}
