@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-server/DemoServer.h"
+#include "platform/ui/UIApplication.h"
+#include "shell/DesktopWindow.h"
+#include "shell/HeadlessRunner.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -44,15 +47,35 @@ std::unique_ptr<demo::DemoServer> startDemoServerIfNeeded() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool headless = false;
+  std::string scriptPath;
+  std::string shotsDir;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
+    const std::string arg = argv[i];
+    if (arg == "--version") {
       std::printf("talvenor %s\n", platform::AppFolders::shortVersion().c_str());
       return 0;
     }
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+    if (arg == "--help" || arg == "-h") {
       printUsage();
       return 0;
     }
+    if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--script" && i + 1 < argc) {
+      scriptPath = argv[++i];
+    } else if (arg == "--shots" && i + 1 < argc) {
+      shotsDir = argv[++i];
+    } else {
+      std::fprintf(stderr, "talvenor: unknown argument \"%s\"\n", arg.c_str());
+      printUsage();
+      return 2;
+    }
+  }
+  if (headless != (!scriptPath.empty() && !shotsDir.empty()) ||
+      (!headless && (!scriptPath.empty() || !shotsDir.empty()))) {
+    printUsage();
+    return 2;
   }
 
   platform::AppFolders::preferences();
@@ -64,8 +87,22 @@ int main(int argc, char** argv) {
 
   platform::log("home folder " + platform::AppFolders::home().string());
   platform::log("server " + platform::Settings::shared().serverBaseURL());
-  // The window and the screens come with the user interface; until then the
-  // app sets itself up and stops cleanly.
+
+  auto app = UIApplication::sharedApplication();
+  app->launchWithOptions(nlohmann::json::object());
   loop.runOnce(0);
-  return 0;
+
+  int status = 0;
+  if (headless) {
+    status = shell::runHeadlessScript(scriptPath, shotsDir);
+  } else {
+    std::string error;
+    auto window = shell::DesktopWindow::open(error);
+    if (!window) {
+      platform::log(error + " (run with --headless --script FILE --shots DIR without a display)");
+      return 1;
+    }
+    status = window->run();
+  }
+  return status;
 }

@@ -1,0 +1,474 @@
+#include "platform/driver/UIDriver.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIKeyInput.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UIWindow.h"
+
+namespace platform {
+namespace {
+
+// While the manual clock waits on another thread (an exchange in flight and
+// nothing due soon), each step also gives that thread this much real time.
+constexpr double kRealWaitPerStep = 0.01;
+// A swipe: this many moves, one frame apart.
+constexpr int kSwipeMoves = 10;
+constexpr double kFrame = 1.0 / 60;
+
+double steadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<VisibleTextProvider>& providers() {
+  static std::vector<VisibleTextProvider> list;
+  return list;
+}
+
+std::string seconds(double value) {
+  std::ostringstream out;
+  out << value << " s";
+  return out.str();
+}
+
+std::string inQuotes(std::string_view text) {
+  return "\u201c" + std::string(text) + "\u201d";
+}
+
+std::string className(const UIView& view) {
+  const char* mangled = typeid(view).name();
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+// "UIButton “登录”", "UIView #banner", "UIView" for messages.
+std::string describe(const UIView& view) {
+  std::string text = className(view);
+  const auto texts = visibleTextsOf(view);
+  if (!texts.empty()) return text + " " + inQuotes(texts.front());
+  if (!view.accessibilityIdentifier().empty()) return text + " #" + view.accessibilityIdentifier();
+  return text;
+}
+
+// Front to back: a view's subviews (frontmost first, each with its own
+// subtree first) come before the view itself, the reverse of drawing order.
+void walkFrontToBack(const std::shared_ptr<UIView>& view,
+                     const std::function<void(const std::shared_ptr<UIView>&)>& visit) {
+  const auto& subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) walkFrontToBack(*it, visit);
+  visit(view);
+}
+
+CGPoint screenPoint(const UIWindow& window, CGPoint p) {
+  const CGPoint origin = window.frame().origin;
+  return {p.x + origin.x, p.y + origin.y};
+}
+
+CGPoint windowPoint(const UIWindow& window, CGPoint p) {
+  const CGPoint origin = window.frame().origin;
+  return {p.x - origin.x, p.y - origin.y};
+}
+
+// The part of `view` inside its window and every clipping ancestor, in the window's coordinates.
+CGRect visibleRectInWindow(const UIView& view, const UIWindow& window) {
+  CGRect rect = view.convertRectToView(view.bounds(), nullptr);
+  for (auto a = view.superview(); a; a = a->superview()) {
+    if (a->clipsToBounds()) rect = rect.intersection(a->convertRectToView(a->bounds(), nullptr));
+  }
+  return rect.intersection(window.bounds());
+}
+
+// UTF-8 text as characters (code points); a stray byte stands alone.
+std::vector<std::string> characters(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80         ? 1
+                         : lead >> 5 == 0x6  ? 2
+                         : lead >> 4 == 0xE  ? 3
+                         : lead >> 3 == 0x1E ? 4
+                                             : 1;
+    if (i + length > text.size()) length = 1;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        length = 1;
+        break;
+      }
+    }
+    out.emplace_back(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- texts -------------------------------------------------------------------
+
+std::vector<std::string> visibleTextsOf(const UIView& view) {
+  std::vector<std::string> texts;
+  auto add = [&texts](const std::string& text) {
+    if (!text.empty()) texts.push_back(text);
+  };
+  if (const auto* label = dynamic_cast<const UILabel*>(&view)) {
+    add(label->text());
+  } else if (const auto* button = dynamic_cast<const UIButton*>(&view)) {
+    if (auto attributed = button->currentAttributedTitle()) {
+      add(attributed->string());
+    } else {
+      add(button->currentTitle());
+    }
+  } else if (const auto* field = dynamic_cast<const UITextField*>(&view)) {
+    if (!field->text().empty()) {
+      add(field->displayText());
+    } else if (const auto& attributed = field->attributedPlaceholder()) {
+      add(attributed->string());
+    } else {
+      add(field->placeholder());
+    }
+  } else if (const auto* textView = dynamic_cast<const UITextView*>(&view)) {
+    add(textView->text());
+  }
+  for (const auto& provider : providers()) provider(view, texts);
+  add(view.accessibilityLabel());
+  return texts;
+}
+
+void addVisibleTextProvider(VisibleTextProvider provider) {
+  if (provider) providers().push_back(std::move(provider));
+}
+
+// --- the driver --------------------------------------------------------------
+
+UIDriver::UIDriver() = default;
+
+UIDriver::UIDriver(const std::shared_ptr<UIWindow>& window)
+    : explicitWindow_(true), window_(window) {}
+
+UIDriver::~UIDriver() = default;
+
+std::vector<std::shared_ptr<UIWindow>> UIDriver::windows() const {
+  std::vector<std::shared_ptr<UIWindow>> shown;
+  if (explicitWindow_) {
+    if (auto w = window_.lock()) shown.push_back(w);
+  } else {
+    for (auto& w : UIApplication::sharedApplication()->windows()) {
+      if (!w->isHidden()) shown.push_back(w);
+    }
+  }
+  // Frames are what layout makes them, as they will be drawn.
+  for (auto& w : shown) w->layoutIfNeeded();
+  return shown;
+}
+
+bool UIDriver::isVisible(const UIView& view) const {
+  auto window = view.window();
+  if (!window || window->isHidden()) return false;
+  const auto shown = windows();
+  if (std::find(shown.begin(), shown.end(), window) == shown.end()) return false;
+  for (const UIView* v = &view; v;) {
+    if (v->isHidden() || v->alpha() < 0.01) return false;
+    auto parent = v->superview();
+    v = parent.get();
+  }
+  return !visibleRectInWindow(view, *window).isEmpty();
+}
+
+std::vector<std::shared_ptr<UIView>> UIDriver::viewsWithText(std::string_view text) const {
+  std::vector<std::shared_ptr<UIView>> exact, containing;
+  if (text.empty()) return exact;
+  const auto shown = windows();
+  for (auto w = shown.rbegin(); w != shown.rend(); ++w) {
+    walkFrontToBack(*w, [&](const std::shared_ptr<UIView>& view) {
+      const auto texts = visibleTextsOf(*view);
+      const bool equal = std::find(texts.begin(), texts.end(), text) != texts.end();
+      const bool contains = !equal && std::any_of(texts.begin(), texts.end(), [&](const auto& t) {
+        return t.find(text) != std::string::npos;
+      });
+      if ((equal || contains) && isVisible(*view)) (equal ? exact : containing).push_back(view);
+    });
+  }
+  return exact.empty() ? containing : exact;
+}
+
+std::shared_ptr<UIView> UIDriver::viewWithText(std::string_view text) const {
+  auto views = viewsWithText(text);
+  return views.empty() ? nullptr : views.front();
+}
+
+std::shared_ptr<UIView> UIDriver::viewWithId(std::string_view identifier) const {
+  if (identifier.empty()) return nullptr;
+  std::shared_ptr<UIView> found;
+  const auto shown = windows();
+  for (auto w = shown.rbegin(); w != shown.rend() && !found; ++w) {
+    walkFrontToBack(*w, [&](const std::shared_ptr<UIView>& view) {
+      if (!found && view->accessibilityIdentifier() == identifier && isVisible(*view)) found = view;
+    });
+  }
+  return found;
+}
+
+std::shared_ptr<UIWindow> UIDriver::frontWindowAt(CGPoint screen,
+                                                  std::shared_ptr<UIView>* hit) const {
+  const auto shown = windows();
+  for (auto w = shown.rbegin(); w != shown.rend(); ++w) {
+    if (auto h = (*w)->hitTest(windowPoint(**w, screen), nullptr)) {
+      if (hit) *hit = h;
+      return *w;
+    }
+  }
+  return nullptr;
+}
+
+std::string UIDriver::whyNotTappable(const std::shared_ptr<UIView>& view,
+                                     std::shared_ptr<UIWindow>* receiver, CGPoint* point) const {
+  auto window = view->window();
+  if (!window) return "is not in a window";
+  if (!isVisible(*view)) return "is not visible";
+  const CGRect& b = view->bounds();
+  const CGPoint centre = view->convertPointToView({b.midX(), b.midY()}, nullptr);
+  std::shared_ptr<UIView> hit;
+  auto front = frontWindowAt(screenPoint(*window, centre), &hit);
+  if (!front) return "takes no touches";
+  if (front != window) return "is covered by another window (" + describe(*hit) + ")";
+  bool reaches = hit == view || hit->isDescendantOfView(view);
+  if (!reaches && view->isDescendantOfView(hit)) {
+    // The touch passes through views that take no touches to the nearest
+    // one that does, but only where every view on the way contains it.
+    reaches = true;
+    for (auto v = view; v && v != hit; v = v->superview()) {
+      if (!v->pointInside(v->convertPointFromView(centre, nullptr), nullptr)) {
+        return "lies outside " + describe(*v) + ", where touches do not reach";
+      }
+    }
+  }
+  if (!reaches) return "is covered by " + describe(*hit);
+  if (receiver) *receiver = front;
+  if (point) *point = windowPoint(*front, screenPoint(*window, centre));
+  return {};
+}
+
+DriverResult UIDriver::tap(std::string_view text) {
+  if (auto settled = settle(); !settled) return settled;
+  const auto candidates = viewsWithText(text);
+  if (candidates.empty()) return DriverResult::failed("no visible view shows " + inQuotes(text));
+  std::string firstReason;
+  for (const auto& view : candidates) {
+    std::shared_ptr<UIWindow> receiver;
+    CGPoint point;
+    const std::string reason = whyNotTappable(view, &receiver, &point);
+    if (reason.empty()) {
+      receiver->sendTouch(UITouchPhase::Began, point);
+      receiver->sendTouch(UITouchPhase::Ended, point);
+      return DriverResult::done();
+    }
+    if (firstReason.empty()) firstReason = describe(*view) + " " + reason;
+  }
+  return DriverResult::failed(firstReason);
+}
+
+DriverResult UIDriver::tapId(std::string_view identifier) {
+  if (auto settled = settle(); !settled) return settled;
+  auto view = viewWithId(identifier);
+  if (!view) return DriverResult::failed("no visible view has id #" + std::string(identifier));
+  return tapView(view);
+}
+
+DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
+  if (!view) return DriverResult::failed("no view to tap");
+  if (auto settled = settle(); !settled) return settled;
+  std::shared_ptr<UIWindow> receiver;
+  CGPoint point;
+  if (auto reason = whyNotTappable(view, &receiver, &point); !reason.empty()) {
+    return DriverResult::failed(describe(*view) + " " + reason);
+  }
+  receiver->sendTouch(UITouchPhase::Began, point);
+  receiver->sendTouch(UITouchPhase::Ended, point);
+  return DriverResult::done();
+}
+
+DriverResult UIDriver::type(std::string_view text) {
+  if (auto settled = settle(); !settled) return settled;
+  std::size_t typed = 0;
+  for (const auto& character : characters(text)) {
+    // Asked again for each character: the return key may move the keyboard on.
+    auto input = std::dynamic_pointer_cast<UIKeyInput>(UIResponder::currentFirstResponder());
+    if (!input) {
+      return DriverResult::failed(typed == 0 ? "nothing has the keyboard"
+                                             : "the keyboard went away after " +
+                                                   std::to_string(typed) + " characters");
+    }
+    RunLoop::main().performAsEvent([&] { input->insertText(character); });
+    ++typed;
+  }
+  return DriverResult::done();
+}
+
+DriverResult UIDriver::swipe(Direction direction, std::string_view identifier) {
+  if (auto settled = settle(); !settled) return settled;
+  std::shared_ptr<UIWindow> window;
+  CGRect area;  // screen coordinates
+  if (!identifier.empty()) {
+    auto view = viewWithId(identifier);
+    if (!view) return DriverResult::failed("no visible view has id #" + std::string(identifier));
+    std::shared_ptr<UIWindow> receiver;
+    if (auto reason = whyNotTappable(view, &receiver, nullptr); !reason.empty()) {
+      return DriverResult::failed(describe(*view) + " " + reason);
+    }
+    window = view->window();
+    area = visibleRectInWindow(*view, *window)
+               .offsetBy(window->frame().origin.x, window->frame().origin.y);
+  } else {
+    const auto shown = windows();
+    if (shown.empty()) return DriverResult::failed("no window is shown");
+    window = shown.back();
+    area = window->frame();
+  }
+
+  const bool horizontal = direction == Direction::Left || direction == Direction::Right;
+  const bool backwards = direction == Direction::Left || direction == Direction::Up;
+  const CGFloat span = horizontal ? area.width() : area.height();
+  const CGFloat from = (backwards ? 0.8 : 0.2) * span, to = (backwards ? 0.2 : 0.8) * span;
+  auto at = [&](CGFloat along) {
+    return horizontal ? CGPoint{area.minX() + along, area.midY()}
+                      : CGPoint{area.midX(), area.minY() + along};
+  };
+  auto receiver = frontWindowAt(at(from), nullptr);
+  if (!receiver) return DriverResult::failed("nothing takes touches where the swipe starts");
+  receiver->sendTouch(UITouchPhase::Began, windowPoint(*receiver, at(from)));
+  for (int i = 1; i <= kSwipeMoves; ++i) {
+    passTime(kFrame);
+    const CGFloat along = from + (to - from) * i / kSwipeMoves;
+    receiver->sendTouch(UITouchPhase::Moved, windowPoint(*receiver, at(along)));
+  }
+  receiver->sendTouch(UITouchPhase::Ended, windowPoint(*receiver, at(to)));
+  return DriverResult::done();
+}
+
+DriverResult UIDriver::waitForText(std::string_view text, double timeout) {
+  if (waitUntil([&] { return viewWithText(text) != nullptr; }, timeout)) {
+    return DriverResult::done();
+  }
+  return DriverResult::failed(inQuotes(text) + " did not show within " + seconds(timeout));
+}
+
+DriverResult UIDriver::settle() {
+  auto& loop = RunLoop::main();
+  if (waitUntil([&loop] { return loop.isQuiescent(); }, settleTimeout_)) {
+    return DriverResult::done();
+  }
+  return DriverResult::failed("the app stayed busy for " + seconds(settleTimeout_));
+}
+
+void UIDriver::passTime(double duration) {
+  auto& loop = RunLoop::main();
+  if (loop.isManualClock()) {
+    loop.advance(duration);
+    return;
+  }
+  const double end = steadySeconds() + duration;
+  for (double left = duration; left > 0; left = end - steadySeconds()) {
+    loop.runOnce(std::min(left, 0.05));
+  }
+}
+
+bool UIDriver::waitUntil(const std::function<bool()>& done, double timeout) {
+  auto& loop = RunLoop::main();
+  timeout = std::max(0.0, timeout);
+  if (!loop.isManualClock()) return loop.runUntil(done, timeout);
+  const double end = loop.now() + timeout;
+  // Work from other threads may never come; real time bounds the wait too.
+  const double realEnd = steadySeconds() + timeout + 10;
+  for (;;) {
+    loop.runOnce(0);
+    if (done()) return true;
+    const double now = loop.now();
+    if (now >= end || steadySeconds() >= realEnd) return false;
+    const double step = std::min(clockStep_, end - now);
+    if (loop.isIdle() && !loop.isQuiescent()) {
+      // Busy with nothing due soon: waiting on another thread, not on the clock.
+      const auto next = loop.nextFireTime();
+      if (!next || *next > now + step) {
+        loop.runOnce(kRealWaitPerStep);
+        if (done()) return true;
+      }
+    }
+    loop.advance(step);
+  }
+}
+
+// --- the application -----------------------------------------------------------
+
+DriverResult UIDriver::enterBackground() {
+  if (auto settled = settle(); !settled) return settled;
+  RunLoop::main().performAsEvent([] { UIApplication::sharedApplication()->enterBackground(); });
+  return DriverResult::done();
+}
+
+DriverResult UIDriver::enterForeground() {
+  if (auto settled = settle(); !settled) return settled;
+  RunLoop::main().performAsEvent([] { UIApplication::sharedApplication()->enterForeground(); });
+  return DriverResult::done();
+}
+
+DriverResult UIDriver::deliverRemoteNotification(std::string_view payload) {
+  auto userInfo = nlohmann::json::parse(payload, nullptr, false);
+  if (userInfo.is_discarded() || !userInfo.is_object()) {
+    return DriverResult::failed("the notification is not a JSON object");
+  }
+  if (auto settled = settle(); !settled) return settled;
+  RunLoop::main().performAsEvent(
+      [&] { UIApplication::sharedApplication()->deliverRemoteNotification(userInfo); });
+  return DriverResult::done();
+}
+
+DriverResult UIDriver::openURL(const std::string& url) {
+  if (auto settled = settle(); !settled) return settled;
+  RunLoop::main().performAsEvent([&] {
+    UIApplication::sharedApplication()->deliverOpenURL(url, std::string(),
+                                                       nlohmann::json::object());
+  });
+  return DriverResult::done();
+}
+
+// --- shots ---------------------------------------------------------------------
+
+std::shared_ptr<UIImage> UIDriver::shot() {
+  Renderer renderer;
+  if (explicitWindow_) {
+    auto window = window_.lock();
+    return window ? renderer.renderWindow(*window) : nullptr;
+  }
+  return renderer.renderScreen(windows(), UIScreen::mainScreen()->bounds().size);
+}
+
+DriverResult UIDriver::shot(const std::filesystem::path& file) {
+  if (auto settled = settle(); !settled) return settled;
+  auto image = shot();
+  if (!image) return DriverResult::failed("there is no window to draw");
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!writePNG(*image, file)) return DriverResult::failed("cannot write " + file.string());
+  return DriverResult::done();
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+// platform::UIDriver: drives the app's windows the way a person would, for
+// the tests and for `talvenor --headless`.
+//
+// It finds views by the text they show or by accessibility id, taps them
+// through hit testing (so a hidden or covered view cannot be tapped), types
+// into the first responder one character at a time, swipes, waits and takes
+// shots of the screen. Before each step it waits for the run loop to settle
+// (nothing ready to run, no busy probe: animations, scrolling and exchanges
+// in flight). Waiting works on both clocks: on the manual clock it advances
+// time in small steps up to the time-out; on the system clock it runs the
+// loop in real time.
+//
+// Texts: a view shows the texts visibleTextsOf() gives (labels, button
+// titles, a field's text or else its placeholder, a text view's text, the
+// accessibility label); other kinds of views add theirs with
+// addVisibleTextProvider(). A view matches a text that equals one of its
+// texts; when no view does, one whose text contains it. Views are searched
+// front to back, the frontmost window first.
+//
+// Ownership: a plain object owned by its user; it holds its window weakly.
+// Thread: main.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+
+class UIImage;
+class UIView;
+class UIWindow;
+
+namespace platform {
+
+// What a step came to: done, or the reason it could not be done.
+struct DriverResult {
+  std::string failure;  // empty: done
+
+  bool ok() const { return failure.empty(); }
+  explicit operator bool() const { return ok(); }
+  static DriverResult done() { return {}; }
+  static DriverResult failed(std::string reason) { return {std::move(reason)}; }
+};
+
+// The texts `view` itself shows (not its subviews').
+std::vector<std::string> visibleTextsOf(const UIView& view);
+// A provider appends the texts of the views it knows to `texts`.
+using VisibleTextProvider =
+    std::function<void(const UIView& view, std::vector<std::string>& texts)>;
+// For the lifetime of the process.
+void addVisibleTextProvider(VisibleTextProvider provider);
+
+class UIDriver {
+ public:
+  enum class Direction { Left, Right, Up, Down };
+
+  // Drives the application's visible windows.
+  UIDriver();
+  // Drives `window` alone, whether or not the application knows it.
+  explicit UIDriver(const std::shared_ptr<UIWindow>& window);
+  ~UIDriver();
+  UIDriver(const UIDriver&) = delete;
+  UIDriver& operator=(const UIDriver&) = delete;
+
+  // Time limits: how long the loop may stay busy before a step, and the
+  // manual clock's step while waiting.
+  void setSettleTimeout(double seconds) { settleTimeout_ = seconds; }
+  void setClockStep(double seconds) { clockStep_ = seconds; }
+
+  // --- finding (no waiting) ---
+  // Visible views showing `text`, frontmost first (exact matches, else containing ones).
+  std::vector<std::shared_ptr<UIView>> viewsWithText(std::string_view text) const;
+  std::shared_ptr<UIView> viewWithText(std::string_view text) const;
+  std::shared_ptr<UIView> viewWithId(std::string_view identifier) const;
+  // On screen: in a shown window, neither it nor an ancestor hidden or
+  // transparent, and some of it inside every clipping ancestor.
+  bool isVisible(const UIView& view) const;
+
+  // --- steps ---
+  // The first visible view showing `text` that a touch at its centre reaches.
+  DriverResult tap(std::string_view text);
+  DriverResult tapId(std::string_view identifier);
+  DriverResult tapView(const std::shared_ptr<UIView>& view);
+  // Each character through insertText, so delegates see every one; "\n" is
+  // the return key.
+  DriverResult type(std::string_view text);
+  // Across the view with accessibility id `identifier`, or the frontmost window.
+  DriverResult swipe(Direction direction, std::string_view identifier = {});
+  DriverResult waitForText(std::string_view text, double timeout);
+  // Until the run loop settles (see above).
+  DriverResult settle();
+  // Lets `seconds` pass: advances the manual clock, or runs the loop that
+  // long in real time.
+  void passTime(double seconds);
+
+  // --- the application ---
+  DriverResult enterBackground();
+  DriverResult enterForeground();
+  // `payload` is the notification's JSON text.
+  DriverResult deliverRemoteNotification(std::string_view payload);
+  DriverResult openURL(const std::string& url);
+
+  // --- shots ---
+  // The screen as drawn now (every visible window, or the driven window).
+  std::shared_ptr<UIImage> shot();
+  DriverResult shot(const std::filesystem::path& file);
+
+  // Runs the loop until `done` answers true or `timeout` seconds pass (on
+  // the manual clock: of its time).
+  bool waitUntil(const std::function<bool()>& done, double timeout);
+
+ private:
+  std::vector<std::shared_ptr<UIWindow>> windows() const;  // back to front
+  // Why a touch at the centre of `view` would not reach it; empty if it would.
+  std::string whyNotTappable(const std::shared_ptr<UIView>& view,
+                             std::shared_ptr<UIWindow>* receiver, CGPoint* point) const;
+  std::shared_ptr<UIWindow> frontWindowAt(CGPoint screenPoint, std::shared_ptr<UIView>* hit) const;
+
+  bool explicitWindow_ = false;
+  std::weak_ptr<UIWindow> window_;
+  double settleTimeout_ = 30;
+  double clockStep_ = 0.05;
+};
+
+}  // namespace platform

@@ -1,0 +1,593 @@
+#include "platform/ui/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UIWindow.h"
+
+namespace platform {
+namespace {
+
+// A text view keeps this much space between its text and its sides, as the
+// phone's text container does.
+constexpr CGFloat kTextViewLinePadding = 5;
+constexpr CGFloat kCaretWidth = 2;
+constexpr CGFloat kRoundedFieldRadius = 5;
+constexpr int kSpokes = 12;
+
+// Between a view's bounds coordinates and its superview's: about the centre.
+CGAffineTransform boundsToSuperview(const UIView& view) {
+  const CGRect& b = view.bounds();
+  return CGAffineTransformMakeTranslation(-(b.origin.x + b.size.width / 2),
+                                          -(b.origin.y + b.size.height / 2))
+      .concat(view.transform())
+      .concat(CGAffineTransformMakeTranslation(view.center().x, view.center().y));
+}
+
+std::shared_ptr<UIColor> orBlack(const std::shared_ptr<UIColor>& color) {
+  return color ? color : UIColor::blackColor();
+}
+
+std::shared_ptr<UIColor> placeholderColor() {
+  static const auto grey = UIColor::colorWithWhite(0.7, 1);
+  return grey;
+}
+
+// The area a view and the subviews it does not clip may cover, in its bounds coordinates.
+CGRect drawnExtent(const UIView& view) {
+  CGRect extent = view.bounds();
+  const CALayer& layer = *view.layer();
+  if (layer.shadowOpacity() > 0) {
+    const CGFloat r = layer.shadowRadius();
+    extent = extent.unionWith(view.bounds()
+                                  .offsetBy(layer.shadowOffset().width, layer.shadowOffset().height)
+                                  .insetBy(-r, -r));
+  }
+  if (view.clipsToBounds()) return extent;
+  for (const auto& sub : view.subviews()) {
+    if (sub->isHidden()) continue;
+    extent = extent.unionWith(boundsToSuperview(*sub).apply(drawnExtent(*sub)));
+  }
+  return extent;
+}
+
+// Views that draw a single thing can fade by the context's alpha; the rest
+// need their drawing gathered first so overlaps fade as one.
+bool drawsOneThing(const UIView& view) {
+  if (!view.subviews().empty() || view.layer()->borderWidth() > 0 ||
+      view.layer()->shadowOpacity() > 0) {
+    return false;
+  }
+  if (typeid(view) == typeid(UIView)) return true;
+  if (typeid(view) == typeid(UIImageView)) return !view.backgroundColor();
+  return false;
+}
+
+// The phone's single-line text placement: one line, centred vertically in `rect`.
+CGRect lineRect(const CGRect& rect, const UIFont& font) {
+  const CGFloat height = std::ceil(font.lineHeight());
+  return {{rect.minX(), rect.midY() - height / 2}, {rect.width(), height}};
+}
+
+CGFloat alignedX(const CGRect& rect, CGFloat width, NSTextAlignment alignment) {
+  switch (alignment) {
+    case NSTextAlignment::Center:
+      return rect.midX() + width / 2;
+    case NSTextAlignment::Right:
+      return rect.maxX();
+    default:
+      return rect.minX() + width;
+  }
+}
+
+void drawCaret(CGContext& context, const UIView& view, CGFloat x, CGFloat top, CGFloat height,
+               const CGRect& within) {
+  x = std::clamp(x, within.minX(), std::max(within.minX(), within.maxX() - kCaretWidth));
+  context.setFillColor(*orBlack(view.tintColor()));
+  context.fillRect({{x, top}, {kCaretWidth, height}});
+}
+
+}  // namespace
+
+// Laid-out texts of recent pictures: a screen drawn again mostly shows the
+// texts it showed before, and laying a text out costs more than drawing it.
+struct Renderer::TextCache {
+  static constexpr std::size_t kCapacity = 512;
+
+  struct Key {
+    std::string text;
+    std::string font;
+    bool bold;
+    CGFloat size;
+    CGFloat width;
+    CGFloat height;
+    NSLineBreakMode mode;
+    int lines;
+    NSTextAlignment alignment;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = std::hash<std::string>()(k.text);
+      auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+      mix(std::hash<std::string>()(k.font));
+      mix(std::hash<CGFloat>()(k.size));
+      mix(std::hash<CGFloat>()(k.width));
+      mix(std::hash<CGFloat>()(k.height));
+      mix(static_cast<std::size_t>(k.mode) * 31 + static_cast<std::size_t>(k.alignment) * 7 +
+          static_cast<std::size_t>(k.lines) * 131 + (k.bold ? 1 : 0));
+      return h;
+    }
+  };
+  using Entries = std::list<std::pair<Key, TextLayout>>;
+
+  const TextLayout& layout(std::string_view text, const UIFont& font,
+                           const TextLayout::Options& options) {
+    Key key{std::string(text),     font.fontName() + "|" + font.familyName(),
+            font.isBold(),         font.pointSize(),
+            options.width,         options.height,
+            options.lineBreakMode, options.numberOfLines,
+            options.alignment};
+    if (auto it = index.find(key); it != index.end()) {
+      entries.splice(entries.begin(), entries, it->second);
+      return it->second->second;
+    }
+    entries.emplace_front(key, TextLayout(text, font, options));
+    index.emplace(std::move(key), entries.begin());
+    if (entries.size() > kCapacity) {
+      index.erase(entries.back().first);
+      entries.pop_back();
+    }
+    return entries.front().second;
+  }
+
+  Entries entries;  // most recently used first
+  std::unordered_map<Key, Entries::iterator, KeyHash> index;
+};
+
+struct Renderer::Pass {
+  explicit Pass(TextCache& cache) : texts(cache) {}
+
+  TextCache& texts;
+  bool animates = false;
+
+  // As CGContext::drawText, with the layout kept for the next picture.
+  void drawText(CGContext& context, std::string_view text, const CGRect& rect, const UIFont& font,
+                const UIColor& color, NSTextAlignment alignment, NSLineBreakMode mode, int lines) {
+    if (text.empty()) return;
+    TextLayout::Options options;
+    options.width = rect.width();
+    options.height = rect.height();
+    options.lineBreakMode = mode;
+    options.numberOfLines = lines;
+    options.alignment = alignment;
+    context.drawTextLayout(texts.layout(text, font, options), rect.origin, color);
+  }
+
+  // `view` over its superview, whose coordinates are the context's user space.
+  void drawTree(UIView& view, CGContext& context) {
+    if (view.isHidden() || view.alpha() <= 0) return;
+    context.saveGState();
+    context.concatCTM(boundsToSuperview(view));
+    drawFaded(view, context);
+    context.restoreGState();
+  }
+
+  // `view` in its own bounds coordinates, faded by its alpha.
+  void drawFaded(UIView& view, CGContext& context) {
+    const double alpha = std::min(1.0, view.alpha());
+    if (alpha >= 1) {
+      drawContents(view, context);
+    } else if (drawsOneThing(view)) {
+      context.setAlpha(alpha);
+      drawContents(view, context);
+    } else {
+      drawGroup(view, context, alpha);
+    }
+  }
+
+  // Draws the view into a picture of its own, then that picture at `alpha`.
+  void drawGroup(UIView& view, CGContext& context, double alpha) {
+    const int pw = context.pixelWidth(), ph = context.pixelHeight();
+    const CGAffineTransform baseToDevice =
+        context.isYUp() ? CGAffineTransform{1, 0, 0, -1, 0, static_cast<CGFloat>(ph)}
+                        : CGAffineTransformMakeScale(context.scale(), context.scale());
+    const CGAffineTransform toDevice = context.getCTM().concat(baseToDevice);
+    const CGRect area = toDevice.apply(drawnExtent(view));
+    const int x0 = static_cast<int>(std::floor(std::max(0.0, area.minX())));
+    const int y0 = static_cast<int>(std::floor(std::max(0.0, area.minY())));
+    const int x1 = static_cast<int>(std::ceil(std::min<CGFloat>(pw, area.maxX())));
+    const int y1 = static_cast<int>(std::ceil(std::min<CGFloat>(ph, area.maxY())));
+    if (x1 <= x0 || y1 <= y0) return;
+
+    const CGFloat scale = context.isYUp() ? 1 : context.scale();
+    auto layer = CGContext::makeForImage(x1 - x0, y1 - y0, scale);
+    if (!layer) return;
+    layer->concatCTM(toDevice.concat(CGAffineTransformMakeTranslation(-x0, -y0))
+                         .concat(CGAffineTransformMakeScale(1 / scale, 1 / scale)));
+    drawContents(view, *layer);
+    auto picture = layer->makeImage();
+
+    context.saveGState();
+    context.concatCTM(toDevice.inverted());  // user space is now the device's pixels
+    context.setAlpha(alpha);
+    context.drawImageInRect(*picture,
+                            {{static_cast<CGFloat>(x0), static_cast<CGFloat>(y0)},
+                             {static_cast<CGFloat>(x1 - x0), static_cast<CGFloat>(y1 - y0)}});
+    context.restoreGState();
+  }
+
+  void drawContents(UIView& view, CGContext& context) {
+    const CALayer& layer = *view.layer();
+    const CGRect& b = view.bounds();
+    const CGFloat radius = layer.cornerRadius();
+    const auto& background = view.backgroundColor();
+
+    if (layer.shadowOpacity() > 0 && background && background->alpha() > 0) {
+      drawShadow(layer, b, context);
+    }
+    if (background && background->alpha() > 0) {
+      context.setFillColor(*background);
+      context.beginPath();
+      context.addRoundedRect(b, radius);
+      context.fillPath();
+    }
+
+    context.saveGState();
+    if (layer.masksToBounds()) {
+      context.beginPath();
+      context.addRoundedRect(b, radius);
+      context.clip();
+    }
+    drawKnownContent(view, context);
+    context.saveGState();
+    UIGraphicsPushContext(context);
+    view.drawRect(context, b);
+    UIGraphicsPopContext();
+    context.restoreGState();
+    view.clearNeedsDisplay();
+    // Copied: drawing must not be disturbed by a tree that changes under it.
+    const auto subviews = view.subviews();
+    for (const auto& sub : subviews) drawTree(*sub, context);
+    context.restoreGState();
+
+    if (layer.borderWidth() > 0) {
+      const CGFloat w = layer.borderWidth();
+      context.setStrokeColor(*orBlack(layer.borderColor()));
+      context.setLineWidth(w);
+      context.beginPath();
+      context.addRoundedRect(b.insetBy(w / 2, w / 2), std::max<CGFloat>(0, radius - w / 2));
+      context.strokePath();
+    }
+  }
+
+  // A soft shadow of the layer's rounded rect: rings of the shadow colour
+  // spread over the radius.
+  static void drawShadow(const CALayer& layer, const CGRect& b, CGContext& context) {
+    const auto color = orBlack(layer.shadowColor());
+    const CGRect base = b.offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
+    const CGFloat blur = std::max<CGFloat>(0, layer.shadowRadius());
+    const int rings = std::max(1, static_cast<int>(std::ceil(blur)));
+    const double each = layer.shadowOpacity() * color->alpha() / rings;
+    context.setFillColor(*color->colorWithAlphaComponent(std::min(1.0, each)));
+    for (int i = 0; i < rings; ++i) {
+      const CGFloat spread = blur * (1 - 2.0 * (i + 0.5) / rings);
+      context.beginPath();
+      context.addRoundedRect(base.insetBy(-spread, -spread),
+                             std::max<CGFloat>(0, layer.cornerRadius() + spread));
+      context.fillPath();
+    }
+  }
+
+  void drawKnownContent(UIView& view, CGContext& context) {
+    if (auto* label = dynamic_cast<UILabel*>(&view)) {
+      drawLabel(*label, context);
+    } else if (auto* imageView = dynamic_cast<UIImageView*>(&view)) {
+      if (auto image = imageView->displayedImage()) {
+        context.drawImageInRect(*image, imageView->imageRect());
+      }
+    } else if (auto* field = dynamic_cast<UITextField*>(&view)) {
+      drawTextField(*field, context);
+    } else if (auto* textView = dynamic_cast<UITextView*>(&view)) {
+      drawTextView(*textView, context);
+    } else if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view)) {
+      drawSpinner(*spinner, context);
+    }
+  }
+
+  void drawLabel(const UILabel& label, CGContext& context) {
+    const auto& attributed = label.attributedText();
+    if (label.text().empty() && !attributed) return;
+    auto font = label.font() ? label.font() : UIFont::systemFontOfSize(17);
+    const CGRect& b = label.bounds();
+    const int lines = label.numberOfLines();
+    NSLineBreakMode mode = label.lineBreakMode();
+    // With no line limit the text wraps, whatever the mode says.
+    if (lines == 0 && mode != NSLineBreakMode::ByCharWrapping)
+      mode = NSLineBreakMode::ByWordWrapping;
+
+    CGRect textRect = label.textRectForBounds(b, lines);
+    if (label.adjustsFontSizeToFitWidth() && lines == 1 && !attributed) {
+      const CGFloat natural = sizeOfText(label.text(), *font).width;
+      if (natural > b.width() && natural > 0) {
+        const CGFloat least = label.minimumScaleFactor() > 0 ? label.minimumScaleFactor() : 0.1;
+        font = font->fontWithSize(font->pointSize() * std::max(least, b.width() / natural));
+        textRect = lineRect(b, *font);
+      }
+    }
+    // The text rect is as wide as the text; alignment works across the whole width.
+    const CGRect rect{{b.minX(), textRect.minY()}, {b.width(), textRect.height()}};
+    auto draw = [&](const CGRect& where, const UIColor& color) {
+      if (attributed) {
+        context.drawAttributedText(*attributed, where, *font, color, label.textAlignment(), mode,
+                                   lines);
+      } else {
+        drawText(context, label.text(), where, *font, color, label.textAlignment(), mode, lines);
+      }
+    };
+    if (const auto& shadow = label.shadowColor()) {
+      draw(rect.offsetBy(label.shadowOffset().width, label.shadowOffset().height), *shadow);
+    }
+    draw(rect, *orBlack(label.currentTextColor()));
+  }
+
+  static void drawFieldBorder(const UITextField& field, CGContext& context) {
+    const CGRect border = field.borderRectForBounds(field.bounds());
+    switch (field.borderStyle()) {
+      case UITextBorderStyle::RoundedRect:
+        context.setFillColor(*UIColor::whiteColor());
+        context.beginPath();
+        context.addRoundedRect(border, kRoundedFieldRadius);
+        context.fillPath();
+        context.setStrokeColor(*UIColor::colorWithWhite(0.8, 1));
+        context.setLineWidth(1);
+        context.beginPath();
+        context.addRoundedRect(border.insetBy(0.5, 0.5), kRoundedFieldRadius - 0.5);
+        context.strokePath();
+        return;
+      case UITextBorderStyle::Line:
+      case UITextBorderStyle::Bezel:
+        context.setStrokeColor(field.borderStyle() == UITextBorderStyle::Line
+                                   ? *UIColor::blackColor()
+                                   : *UIColor::grayColor());
+        context.setLineWidth(1);
+        context.strokeRect(border.insetBy(0.5, 0.5));
+        break;
+      case UITextBorderStyle::None:
+        break;
+    }
+    if (const auto& image = field.background()) context.drawImageInRect(*image, border);
+  }
+
+  void drawTextField(const UITextField& field, CGContext& context) {
+    drawFieldBorder(field, context);
+    const CGRect& b = field.bounds();
+    const CGRect area = field.isEditing()      ? field.editingRectForBounds(b)
+                        : field.text().empty() ? field.placeholderRectForBounds(b)
+                                               : field.textRectForBounds(b);
+    if (area.isEmpty()) return;
+    const auto font = field.font() ? field.font() : UIFont::systemFontOfSize(17);
+    const CGRect line = lineRect(area, *font);
+    const std::string shown = field.displayText();
+
+    context.saveGState();
+    context.clipToRect(area);
+    if (!shown.empty()) {
+      drawText(context, shown, line, *font, *orBlack(field.textColor()), field.textAlignment(),
+               NSLineBreakMode::ByClipping, 1);
+    } else if (const auto& attributed = field.attributedPlaceholder()) {
+      context.drawAttributedText(*attributed, line, *font, *placeholderColor(),
+                                 field.textAlignment(), NSLineBreakMode::ByTruncatingTail, 1);
+    } else if (!field.placeholder().empty()) {
+      drawText(context, field.placeholder(), line, *font, *placeholderColor(),
+               field.textAlignment(), NSLineBreakMode::ByTruncatingTail, 1);
+    }
+    context.restoreGState();
+
+    if (field.isFirstResponder()) {
+      const CGFloat width = shown.empty() ? 0 : sizeOfText(shown, *font).width;
+      drawCaret(context, field, alignedX(area, width, field.textAlignment()), line.minY(),
+                line.height(), area);
+    }
+  }
+
+  void drawTextView(const UITextView& textView, CGContext& context) {
+    const CGRect& b = textView.bounds();
+    const UIEdgeInsets inset = textView.textContainerInset();
+    const CGRect area{{b.minX() + inset.left + kTextViewLinePadding, b.minY() + inset.top},
+                      {b.width() - inset.left - inset.right - 2 * kTextViewLinePadding,
+                       b.height() - inset.top - inset.bottom}};
+    if (area.width() <= 0 || area.height() <= 0) return;
+    const auto font = textView.font() ? textView.font() : UIFont::systemFontOfSize(12);
+    TextLayout::Options options;
+    options.width = area.width();
+    options.height = area.height();
+    options.alignment = textView.textAlignment();
+    const TextLayout& layout = texts.layout(textView.text(), *font, options);
+    if (!textView.text().empty()) {
+      context.drawTextLayout(layout, area.origin, *orBlack(textView.textColor()));
+    }
+    if (!textView.isFirstResponder()) return;
+    // The caret follows the last line (after a final line break, an empty one).
+    const CGFloat lineHeight = std::ceil(font->lineHeight());
+    const auto& lines = layout.lines();
+    CGFloat x = alignedX(area, 0, textView.textAlignment()), top = area.minY();
+    if (!lines.empty() && !textView.text().empty()) {
+      x = area.minX() + lines.back().frame.maxX();
+      top = area.minY() + lines.back().frame.minY();
+    }
+    drawCaret(context, textView, x, top, lineHeight, area);
+  }
+
+  // Twelve spokes, the brightest turning once a second by the loop's clock.
+  void drawSpinner(const UIActivityIndicatorView& spinner, CGContext& context) {
+    const CGRect& b = spinner.bounds();
+    const CGFloat outer = std::min(b.width(), b.height()) / 2;
+    if (outer <= 0) return;
+    const CGFloat width = std::max<CGFloat>(1, outer * 0.17);
+    const CGFloat inner = outer * 0.45;
+    int lead = 0;
+    if (spinner.isAnimating()) {
+      animates = true;
+      // A little slack, so a clock that has just reached a step is on it.
+      const double turn = std::fmod(RunLoop::main().now(), 1.0);
+      lead = static_cast<int>(std::floor(turn * kSpokes + 1e-4)) % kSpokes;
+    }
+    const auto color = orBlack(spinner.color());
+    context.setLineWidth(width);
+    context.setLineCap(CGLineCap::Round);
+    for (int i = 0; i < kSpokes; ++i) {
+      const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / kSpokes;
+      const int behind = (lead - i + kSpokes) % kSpokes;
+      const double fade = 1 - 0.75 * behind / (kSpokes - 1);
+      context.setStrokeColor(*color->colorWithAlphaComponent(color->alpha() * fade));
+      const CGFloat c = std::cos(angle), s = std::sin(angle);
+      context.beginPath();
+      context.moveToPoint(b.midX() + c * inner, b.midY() + s * inner);
+      context.addLineToPoint(b.midX() + c * (outer - width / 2),
+                             b.midY() + s * (outer - width / 2));
+      context.strokePath();
+    }
+  }
+};
+
+Renderer::Renderer(CGFloat scale) : scale_(scale), texts_(std::make_unique<TextCache>()) {
+  if (!(scale_ > 0)) scale_ = UIScreen::mainScreen()->scale();
+  if (!(scale_ > 0) || !std::isfinite(scale_)) scale_ = 1;
+}
+
+namespace {
+
+int pixels(CGFloat points, CGFloat scale) {
+  return static_cast<int>(std::lround(points * scale));
+}
+
+// Whether the view's own background covers every point of its bounds.
+bool paintsItsBounds(const UIView& view) {
+  const auto& background = view.backgroundColor();
+  return background && background->alpha() >= 1 && view.alpha() >= 1 &&
+         view.layer()->cornerRadius() <= 0;
+}
+
+// Layout runs for the whole tree the view belongs to.
+void layOut(UIView& view) {
+  if (auto window = view.window()) {
+    window->layoutIfNeeded();
+  } else {
+    view.layoutIfNeeded();
+  }
+}
+
+}  // namespace
+
+Renderer::~Renderer() = default;
+Renderer::Renderer(Renderer&&) noexcept = default;
+Renderer& Renderer::operator=(Renderer&&) noexcept = default;
+
+CGContext* Renderer::canvas(CGSize points, bool opaque, bool covered) {
+  const int w = pixels(points.width, scale_), h = pixels(points.height, scale_);
+  // The last picture's context serves again when it fits: a fresh one costs
+  // more than clearing (new memory is zeroed page by page as it is touched).
+  if (!canvas_ || canvas_->pixelWidth() != w || canvas_->pixelHeight() != h ||
+      canvasOpaque_ != opaque) {
+    canvas_ = CGContext::makeForImage(w, h, scale_, opaque);
+    canvasOpaque_ = opaque;
+    return canvas_.get();
+  }
+  // An opaque fill of every whole pixel leaves nothing of the last picture.
+  const bool wholePixels = w == points.width * scale_ && h == points.height * scale_;
+  if (!(covered && opaque && wholePixels)) canvas_->clearRect({{0, 0}, {w / scale_, h / scale_}});
+  return canvas_.get();
+}
+
+std::shared_ptr<UIImage> Renderer::finish(CGContext& context, const Pass& pass) {
+  animates_ = pass.animates;
+  auto image = context.makeImage();
+  context.restoreGState();
+  return image;
+}
+
+std::shared_ptr<UIImage> Renderer::renderWindow(UIWindow& window) {
+  layOut(window);
+  const CGRect b = window.bounds();
+  animates_ = false;
+  CGContext* context = canvas(b.size, true, paintsItsBounds(window));
+  if (!context) return nullptr;
+  context->saveGState();
+  Pass pass(*texts_);
+  context->translateCTM(-b.minX(), -b.minY());
+  pass.drawFaded(window, *context);
+  return finish(*context, pass);
+}
+
+std::shared_ptr<UIImage> Renderer::renderScreen(
+    const std::vector<std::shared_ptr<UIWindow>>& windows, CGSize screenSize) {
+  animates_ = false;
+  std::shared_ptr<UIWindow> bottom;
+  for (const auto& window : windows) {
+    if (window && !window->isHidden()) {
+      bottom = window;
+      break;
+    }
+  }
+  const bool covered = bottom && bottom->transform().isIdentity() &&
+                       bottom->frame() == CGRect{{0, 0}, screenSize} && paintsItsBounds(*bottom);
+  CGContext* context = canvas(screenSize, true, covered);
+  if (!context) return nullptr;
+  context->saveGState();
+  Pass pass(*texts_);
+  for (const auto& window : windows) {
+    if (!window || window->isHidden()) continue;
+    layOut(*window);
+    pass.drawTree(*window, *context);
+  }
+  return finish(*context, pass);
+}
+
+std::shared_ptr<UIImage> Renderer::renderView(UIView& view, const UIColor* background) {
+  layOut(view);
+  const CGRect b = view.bounds();
+  animates_ = false;
+  const bool opaque = background && background->alpha() >= 1;
+  CGContext* context = canvas(b.size, opaque, opaque);
+  if (!context) return nullptr;
+  context->saveGState();
+  if (background) {
+    context->setFillColor(*background);
+    context->fillRect({{0, 0}, b.size});
+  }
+  Pass pass(*texts_);
+  context->translateCTM(-b.minX(), -b.minY());
+  pass.drawFaded(view, *context);
+  return finish(*context, pass);
+}
+
+void Renderer::drawView(UIView& view, CGContext& context) {
+  Pass pass(*texts_);
+  pass.drawTree(view, context);
+  animates_ = pass.animates;
+}
+
+}  // namespace platform

@@ -1,0 +1,410 @@
+#include "shell/DesktopWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIKeyInput.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIWindow.h"
+
+namespace shell {
+namespace {
+
+// The longest the window sleeps with nothing due, and the spinner's frame time.
+constexpr int kIdleWaitMs = 1000;
+constexpr int kAnimationFrameMs = 50;
+// Points the content moves per wheel notch.
+constexpr CGFloat kWheelStep = 40;
+
+// 2 pixels a point when the display has room for it, else 1.
+int pixelsPerPoint(CGSize screen) {
+  if (const char* forced = std::getenv("TALVENOR_WINDOW_SCALE")) {
+    if (std::strcmp(forced, "1") == 0) return 1;
+    if (std::strcmp(forced, "2") == 0) return 2;
+  }
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * screen.width &&
+      usable.h >= 2 * screen.height) {
+    return 2;
+  }
+  return 1;
+}
+
+std::shared_ptr<UIKeyInput> keyboardTarget() {
+  return std::dynamic_pointer_cast<UIKeyInput>(UIResponder::currentFirstResponder());
+}
+
+bool isComposing(const std::shared_ptr<UIKeyInput>& input) {
+  auto textInput = std::dynamic_pointer_cast<UITextInput>(input);
+  return textInput && textInput->markedTextRange().has_value();
+}
+
+}  // namespace
+
+struct DesktopWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  int pointScale = 1;  // window pixels per point
+  CGSize screen;
+  platform::Renderer painter;
+  Uint32 wakeEvent = 0;
+  std::shared_ptr<std::atomic<bool>> wakePending = std::make_shared<std::atomic<bool>>(false);
+  bool running = false;
+  bool exposed = true;
+  // The window a pressed mouse button is touching.
+  std::weak_ptr<UIWindow> touchWindow;
+  // What the last picture showed: each window and its change count.
+  std::vector<std::pair<std::weak_ptr<UIWindow>, std::uint64_t>> drawn;
+
+  ~Impl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  CGPoint toPoints(int x, int y) const {
+    return {static_cast<CGFloat>(x) / pointScale, static_cast<CGFloat>(y) / pointScale};
+  }
+
+  // The frontmost window that takes a touch at `screen`, and where in it.
+  std::shared_ptr<UIWindow> windowAt(CGPoint p, CGPoint* local,
+                                     std::shared_ptr<UIView>* hit = nullptr) const {
+    const auto windows = UIApplication::sharedApplication()->windows();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+      if ((*w)->isHidden()) continue;
+      const CGPoint origin = (*w)->frame().origin;
+      const CGPoint inside{p.x - origin.x, p.y - origin.y};
+      if (auto h = (*w)->hitTest(inside, nullptr)) {
+        if (local) *local = inside;
+        if (hit) *hit = h;
+        return *w;
+      }
+    }
+    return nullptr;
+  }
+
+  bool needsDrawing() const {
+    if (exposed || painter.lastDrawingAnimates()) return true;
+    const auto windows = UIApplication::sharedApplication()->windows();
+    if (windows.size() != drawn.size()) return true;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      if (drawn[i].first.lock() != windows[i] || drawn[i].second != windows[i]->changeCount()) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void draw() {
+    const auto windows = UIApplication::sharedApplication()->windows();
+    auto image = painter.renderScreen(windows, screen);
+    // Layout during drawing may have changed the trees; note them as drawn.
+    drawn.clear();
+    for (const auto& w : windows) drawn.emplace_back(w, w->changeCount());
+    exposed = false;
+    if (!image) return;
+    if (!texture || textureWidth != image->pixelWidth() || textureHeight != image->pixelHeight()) {
+      if (texture) SDL_DestroyTexture(texture);
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                  image->pixelWidth(), image->pixelHeight());
+      textureWidth = image->pixelWidth();
+      textureHeight = image->pixelHeight();
+      if (!texture) {
+        platform::log(std::string("cannot make the window's texture: ") + SDL_GetError());
+        return;
+      }
+    }
+    SDL_UpdateTexture(texture, nullptr, image->pixels().data(), image->pixelWidth() * 4);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    placeCompositionWindow();
+  }
+
+  // The input method's candidate list opens under the field being edited.
+  void placeCompositionWindow() {
+    auto view = std::dynamic_pointer_cast<UIView>(UIResponder::currentFirstResponder());
+    if (!view || !view->window()) return;
+    const CGRect r =
+        view->convertRectToView(view->bounds(), nullptr)
+            .offsetBy(view->window()->frame().origin.x, view->window()->frame().origin.y);
+    SDL_Rect rect{static_cast<int>(r.minX() * pointScale), static_cast<int>(r.minY() * pointScale),
+                  static_cast<int>(r.width() * pointScale),
+                  static_cast<int>(r.height() * pointScale)};
+    SDL_SetTextInputRect(&rect);
+  }
+
+  int waitMilliseconds() const {
+    auto& loop = platform::RunLoop::main();
+    if (!loop.isIdle()) return 0;
+    int wait = kIdleWaitMs;
+    if (auto next = loop.nextFireTime()) {
+      const double ms = std::ceil((*next - loop.now()) * 1000);
+      wait = static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(kIdleWaitMs)));
+    }
+    if (painter.lastDrawingAnimates()) wait = std::min(wait, kAnimationFrameMs);
+    return wait;
+  }
+
+  void handle(const SDL_Event& e) {
+    if (e.type == wakeEvent) {
+      wakePending->store(false);
+      return;
+    }
+    switch (e.type) {
+      case SDL_QUIT:
+        quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          exposed = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          quit();
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) press(toPoints(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.state & SDL_BUTTON_LMASK) {
+          touch(UITouchPhase::Moved, toPoints(e.motion.x, e.motion.y));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          touch(UITouchPhase::Ended, toPoints(e.button.x, e.button.y));
+          touchWindow.reset();
+          SDL_CaptureMouse(SDL_FALSE);
+        }
+        break;
+      case SDL_MOUSEWHEEL:
+        wheel(e.wheel);
+        break;
+      case SDL_TEXTINPUT:
+        typeText(e.text.text);
+        break;
+      case SDL_TEXTEDITING:
+        compose(e.edit.text);
+        break;
+      case SDL_KEYDOWN:
+        key(e.key.keysym.sym);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void quit() {
+    if (!running) return;
+    running = false;
+    platform::RunLoop::main().performAsEvent(
+        [] { UIApplication::sharedApplication()->terminate(); });
+  }
+
+  void press(CGPoint p) {
+    CGPoint local;
+    auto target = windowAt(p, &local);
+    touchWindow = target;
+    if (!target) return;
+    SDL_CaptureMouse(SDL_TRUE);
+    target->sendTouch(UITouchPhase::Began, local);
+  }
+
+  void touch(UITouchPhase phase, CGPoint p) {
+    auto target = touchWindow.lock();
+    if (!target) return;
+    const CGPoint origin = target->frame().origin;
+    target->sendTouch(phase, {p.x - origin.x, p.y - origin.y});
+  }
+
+  // The wheel moves the nearest scroll view under the pointer, within its content.
+  void wheel(const SDL_MouseWheelEvent& w) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    std::shared_ptr<UIView> hit;
+    if (!windowAt(toPoints(x, y), nullptr, &hit)) return;
+    std::shared_ptr<UIScrollView> scroll;
+    for (auto v = hit; v && !scroll; v = v->superview()) {
+      auto candidate = std::dynamic_pointer_cast<UIScrollView>(v);
+      if (candidate && candidate->isScrollEnabled()) scroll = candidate;
+    }
+    if (!scroll) return;
+    const CGFloat flip = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    const CGSize content = scroll->contentSize();
+    const UIEdgeInsets inset = scroll->contentInset();
+    const CGSize size = scroll->bounds().size;
+    CGPoint offset = scroll->contentOffset();
+    offset.x += flip * w.x * kWheelStep;
+    offset.y -= flip * w.y * kWheelStep;
+    const CGFloat maxX = std::max(-inset.left, content.width + inset.right - size.width);
+    const CGFloat maxY = std::max(-inset.top, content.height + inset.bottom - size.height);
+    offset.x = std::clamp(offset.x, -inset.left, maxX);
+    offset.y = std::clamp(offset.y, -inset.top, maxY);
+    platform::RunLoop::main().performAsEvent([&] { scroll->setContentOffset(offset); });
+  }
+
+  void typeText(const char* text) {
+    auto input = keyboardTarget();
+    if (!input || !text || !*text) return;
+    const std::string committed(text);
+    platform::RunLoop::main().performAsEvent([&] { input->insertText(committed); });
+  }
+
+  void compose(const char* text) {
+    auto input = std::dynamic_pointer_cast<UITextInput>(keyboardTarget());
+    if (!input) return;
+    const std::string composing(text ? text : "");
+    platform::RunLoop::main().performAsEvent([&] {
+      if (!composing.empty()) {
+        input->setMarkedText(composing);
+      } else if (input->markedTextRange()) {
+        // The composition was abandoned: take it out of the text.
+        input->setMarkedText("");
+        input->unmarkText();
+      }
+    });
+  }
+
+  void key(SDL_Keycode sym) {
+    auto& loop = platform::RunLoop::main();
+    auto app = UIApplication::sharedApplication();
+    auto input = keyboardTarget();
+    switch (sym) {
+      case SDLK_BACKSPACE:
+        if (input && !isComposing(input)) loop.performAsEvent([&] { input->deleteBackward(); });
+        break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        if (input && !isComposing(input)) loop.performAsEvent([&] { input->insertText("\n"); });
+        break;
+      case SDLK_F5:
+        loop.performAsEvent([&] {
+          if (app->applicationState() == UIApplicationState::Background) {
+            app->enterForeground();
+          } else {
+            app->enterBackground();
+          }
+        });
+        platform::log(app->applicationState() == UIApplicationState::Background
+                          ? "the app is in the background; F5 brings it back"
+                          : "the app is in the foreground");
+        break;
+      case SDLK_F6:
+        deliverPushFile();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void deliverPushFile() {
+    const char* named = std::getenv("TALVENOR_PUSH_FILE");
+    const std::string path = named && *named ? named : "push.json";
+    std::string bytes;
+    if (!platform::readFile(path, bytes)) {
+      platform::log("no remote notification to deliver: cannot read " + path);
+      return;
+    }
+    auto payload = nlohmann::json::parse(bytes, nullptr, false);
+    if (payload.is_discarded() || !payload.is_object()) {
+      platform::log(path + " is not a JSON object");
+      return;
+    }
+    platform::log("delivering the remote notification in " + path);
+    platform::RunLoop::main().performAsEvent(
+        [&] { UIApplication::sharedApplication()->deliverRemoteNotification(payload); });
+  }
+};
+
+DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+DesktopWindow::~DesktopWindow() {
+  platform::RunLoop::main().setWakeHandler(nullptr);
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  impl->screen = UIScreen::mainScreen()->bounds().size;
+  impl->pointScale = pixelsPerPoint(impl->screen);
+  const int width = static_cast<int>(std::lround(impl->screen.width * impl->pointScale));
+  const int height = static_cast<int>(std::lround(impl->screen.height * impl->pointScale));
+  impl->window = SDL_CreateWindow("Talvenor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_SHOWN);
+  if (!impl->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->wakeEvent = SDL_RegisterEvents(1);
+  if (impl->wakeEvent == static_cast<Uint32>(-1)) {
+    error = "cannot register the window's wake-up event";
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  platform::log("window of " + std::to_string(width) + "×" + std::to_string(height) + " pixels (" +
+                std::to_string(impl->pointScale) + " a point)");
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
+}
+
+int DesktopWindow::run() {
+  Impl& d = *impl_;
+  auto& loop = platform::RunLoop::main();
+  // Work posted from other threads wakes the event wait; one wake event at a
+  // time is enough, since the loop then runs everything posted.
+  loop.setWakeHandler([pending = d.wakePending, type = d.wakeEvent] {
+    if (pending->exchange(true)) return;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    SDL_PushEvent(&event);
+  });
+  d.running = true;
+  d.exposed = true;
+  while (d.running) {
+    loop.runOnce(0);
+    if (d.needsDrawing()) d.draw();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, d.waitMilliseconds())) {
+      d.handle(event);
+      while (d.running && SDL_PollEvent(&event)) d.handle(event);
+    }
+  }
+  loop.setWakeHandler(nullptr);
+  loop.runOnce(0);
+  return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,42 @@
+// shell::DesktopWindow: the app on the desktop, in an SDL2 window the size
+// of the screen (375 × 667 points; 2 pixels a point when the display has
+// room, else 1 — TALVENOR_WINDOW_SCALE=1 or 2 decides instead).
+//
+// It runs the main run loop and SDL's events together: it waits for SDL
+// events until the loop's next work is due, and work posted from other
+// threads wakes the wait. The screen is drawn again whenever a window's
+// tree changes (or a spinner turns). Input: a click is a tap and a drag a
+// pan or swipe (touches through the windows' hit testing); the wheel scrolls
+// the scroll view under the pointer; typed text and the input method's
+// composition go to the first responder, Backspace deletes, Return is the
+// return key; F5 sends the app to the background and back; F6 delivers the
+// remote notification in $TALVENOR_PUSH_FILE (else ./push.json). Closing the
+// window terminates the app.
+//
+// Ownership: one per process, owned by main (std::unique_ptr). Thread: main.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace shell {
+
+class DesktopWindow {
+ public:
+  // None, with `error` saying why, when there is no display to open on.
+  static std::unique_ptr<DesktopWindow> open(std::string& error);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // Runs the app until the window closes; returns the exit status.
+  int run();
+
+  struct Impl;
+
+ private:
+  explicit DesktopWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace shell

@@ -1,0 +1,123 @@
+#include "shell/HeadlessRunner.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "platform/driver/UIDriver.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace shell {
+namespace {
+
+platform::UIDriver::Direction directionOf(const std::string& word) {
+  using D = platform::UIDriver::Direction;
+  if (word == "left") return D::Left;
+  if (word == "right") return D::Right;
+  if (word == "up") return D::Up;
+  return D::Down;
+}
+
+void report(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(platform::UIDriver& driver, fs::path shotsFolder)
+    : driver_(driver), shotsFolder_(std::move(shotsFolder)) {}
+
+std::optional<std::string> HeadlessRunner::run(const ParsedScript& script,
+                                               const std::string& fileName) {
+  for (const auto& step : script.steps) {
+    ++stepsRun_;
+    if (auto reason = runStep(step); !reason.empty()) {
+      return fileName + ":" + std::to_string(step.line) + ": " + describeStep(step) + ": " + reason;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string HeadlessRunner::runStep(const ScriptStep& step) {
+  using K = ScriptStep::Kind;
+  platform::DriverResult result;
+  switch (step.kind) {
+    case K::Tap:
+      result = step.id.empty() ? driver_.tap(step.text) : driver_.tapId(step.id);
+      break;
+    case K::Type:
+      result = driver_.type(step.text);
+      break;
+    case K::Swipe:
+      result = driver_.swipe(directionOf(step.text), step.id);
+      break;
+    case K::Wait:
+      result = driver_.waitForText(step.text, step.seconds);
+      break;
+    case K::Shot:
+      result = driver_.shot(shotsFolder_ / (step.text + ".png"));
+      if (result) ++shotsWritten_;
+      break;
+    case K::Advance:
+      driver_.passTime(step.seconds);
+      break;
+    case K::Background:
+      result = driver_.enterBackground();
+      break;
+    case K::Foreground:
+      result = driver_.enterForeground();
+      break;
+    case K::Push:
+      result = driver_.deliverRemoteNotification(step.text);
+      break;
+    case K::Open:
+      result = driver_.openURL(step.text);
+      break;
+  }
+  return result.failure;
+}
+
+int runHeadlessScript(const fs::path& script, const fs::path& shots) {
+  std::string source;
+  if (!platform::readFile(script, source)) {
+    report(script.string() + ": cannot read the script");
+    return 2;
+  }
+  const ParsedScript parsed = parseScript(source);
+  if (parsed.error) {
+    report(script.string() + ":" + std::to_string(parsed.error->line) + ": " +
+           parsed.error->message);
+    return 2;
+  }
+  std::error_code ec;
+  fs::create_directories(shots, ec);
+  if (ec || !fs::is_directory(shots)) {
+    report(shots.string() + ": cannot make the shots folder");
+    return 2;
+  }
+
+  // Until the app shows windows of its own, an empty screen stands in.
+  std::shared_ptr<UIWindow> standIn;
+  if (!UIApplication::sharedApplication()->keyWindow()) {
+    standIn = std::make_shared<UIWindow>();
+    standIn->setBackgroundColor(UIColor::whiteColor());
+    standIn->makeKeyAndVisible();
+  }
+
+  platform::UIDriver driver;
+  HeadlessRunner runner(driver, shots);
+  if (auto failure = runner.run(parsed, script.string())) {
+    report(*failure);
+    return 1;
+  }
+  report(script.string() + ": " + std::to_string(runner.stepsRun()) + " steps passed, " +
+         std::to_string(runner.shotsWritten()) + " shots in " + shots.string());
+  return 0;
+}
+
+}  // namespace shell

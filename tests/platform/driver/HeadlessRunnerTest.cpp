@@ -1,0 +1,149 @@
+// `talvenor --headless`: scripts run through the UI driver, shots written,
+// and the first failing step reported with its place and reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/driver/UIDriver.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIWindow.h"
+#include "shell/HeadlessRunner.h"
+#include "shell/Script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HeadlessRunnerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UIApplication::sharedApplication()->resetForTesting();
+    folder_ =
+        platform::AppFolders::tmp() / testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
+
+  // A log-in screen: the button shows a welcome a second after it is tapped.
+  std::shared_ptr<UIWindow> loginScreen() {
+    auto window = std::make_shared<UIWindow>();
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto field = std::make_shared<UITextField>(CGRect{{20, 100}, {335, 30}});
+    field->setPlaceholder("学号");
+    window->addSubview(field);
+    auto welcome = std::make_shared<UILabel>(CGRect{{20, 200}, {335, 30}});
+    welcome->setHidden(true);
+    window->addSubview(welcome);
+    auto login = UIButton::buttonWithType(UIButtonType::System);
+    login->setFrame({{20, 150}, {335, 40}});
+    login->setTitle("登录", UIControlState::Normal);
+    std::weak_ptr<UILabel> weakWelcome = welcome;
+    std::weak_ptr<UITextField> weakField = field;
+    login->addAction(UIControlEvents::TouchUpInside, [weakWelcome, weakField](UIControl&) {
+      platform::RunLoop::main().schedule(1, [weakWelcome, weakField] {
+        auto w = weakWelcome.lock();
+        auto f = weakField.lock();
+        if (!w || !f) return;
+        w->setText("欢迎，" + f->text());
+        w->setHidden(false);
+      });
+    });
+    window->addSubview(login);
+    window->makeKeyAndVisible();
+    return window;
+  }
+
+  fs::path write(const std::string& name, const std::string& text) {
+    const fs::path file = folder_ / name;
+    EXPECT_TRUE(platform::writeFileAtomically(file, text));
+    return file;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(HeadlessRunnerTest, RunsEveryStepAndWritesTheShots) {
+  auto window = loginScreen();
+  const auto script = shell::parseScript(
+      "# log in and look\n"
+      "tap \"学号\"\n"
+      "type \"2024001\"\n"
+      "tap \"登录\"\n"
+      "wait \"欢迎，2024001\" 3\n"
+      "shot welcome\n"
+      "swipe up\n"
+      "advance 2\n"
+      "background\n"
+      "foreground\n");
+  ASSERT_FALSE(script.error);
+  platform::UIDriver driver;
+  shell::HeadlessRunner runner(driver, folder_ / "shots");
+  const auto failure = runner.run(script, "login.txt");
+  EXPECT_FALSE(failure) << *failure;
+  EXPECT_EQ(runner.stepsRun(), 9);
+  EXPECT_EQ(runner.shotsWritten(), 1);
+  std::string bytes;
+  ASSERT_TRUE(platform::readFile(folder_ / "shots" / "welcome.png", bytes));
+  auto shot = UIImage::imageWithData(bytes);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->pixelWidth(), 750);
+}
+
+TEST_F(HeadlessRunnerTest, TheFirstFailingStepStopsTheRunWithItsPlaceAndReason) {
+  auto window = loginScreen();
+  const auto script = shell::parseScript(
+      "tap \"登录\"\n"
+      "\n"
+      "tap \"注册\"\n"
+      "shot never\n");
+  platform::UIDriver driver;
+  shell::HeadlessRunner runner(driver, folder_);
+  const auto failure = runner.run(script, "login.txt");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(*failure, "login.txt:3: tap \"注册\": no visible view shows \u201c注册\u201d");
+  EXPECT_EQ(runner.stepsRun(), 2);
+  EXPECT_FALSE(fs::exists(folder_ / "never.png"));
+}
+
+TEST_F(HeadlessRunnerTest, TheWholeRunAnswersWithAnExitStatus) {
+  struct Case {
+    const char* script;  // null: no such file
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {nullptr, 2, "cannot read the script"},
+      {"shot first\nfrobnicate\n", 2, "script.txt:2: "},
+      {"shot empty\n", 0, "1 steps passed, 1 shots"},
+      {"wait \"欢迎\" 0.5\n", 1,
+       "script.txt:1: wait \"欢迎\": \u201c欢迎\u201d did not show within 0.5 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script ? c.script : "(missing)");
+    UIApplication::sharedApplication()->resetForTesting();
+    const fs::path file = c.script ? write("script.txt", c.script) : folder_ / "missing.txt";
+    testing::internal::CaptureStderr();
+    const int status = shell::runHeadlessScript(file, folder_ / "shots");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+  // The stand-in screen is an empty white window of the screen's size.
+  std::string bytes;
+  ASSERT_TRUE(platform::readFile(folder_ / "shots" / "empty.png", bytes));
+  auto shot = UIImage::imageWithData(bytes);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->pixelHeight(), 1334);
+  EXPECT_EQ(shot->pixels()[0], 255);
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+// The renderer's pictures: what each drawing property of a view does to the
+// pixels. Small trees over white at scale 2, checked at a few telling pixels.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+using Pixel = std::array<int, 4>;  // r, g, b, a
+constexpr Pixel kWhite{255, 255, 255, 255};
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+
+// The pixel under the point (x, y) of a scale-2 picture.
+Pixel at(const UIImage& image, double x, double y) {
+  const int px = static_cast<int>(x * 2), py = static_cast<int>(y * 2);
+  const auto& p = image.pixels();
+  const std::size_t i = (static_cast<std::size_t>(py) * image.pixelWidth() + px) * 4;
+  return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+}
+
+std::shared_ptr<UIImage> render(UIView& view) {
+  platform::Renderer renderer(2);
+  return renderer.renderView(view, UIColor::whiteColor().get());
+}
+
+std::shared_ptr<UIView> box(CGRect frame, std::shared_ptr<UIColor> color) {
+  auto view = std::make_shared<UIView>(frame);
+  view->setBackgroundColor(std::move(color));
+  return view;
+}
+
+// A picture of one colour, `w` × `h` pixels at scale 1.
+std::shared_ptr<UIImage> solidImage(int w, int h, Pixel colour) {
+  std::vector<std::uint8_t> pixels;
+  for (int i = 0; i < w * h; ++i) {
+    for (int c : colour) pixels.push_back(static_cast<std::uint8_t>(c));
+  }
+  return std::make_shared<UIImage>(w, h, std::move(pixels));
+}
+
+// The box (in pixels) of everything that is not white; right and bottom
+// are -1 when everything is.
+struct Ink {
+  int left, right, top, bottom;
+};
+Ink inkOf(const UIImage& image) {
+  Ink ink{image.pixelWidth(), -1, image.pixelHeight(), -1};
+  const auto& p = image.pixels();
+  for (int y = 0; y < image.pixelHeight(); ++y) {
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4;
+      if (p[i] != 255 || p[i + 1] != 255 || p[i + 2] != 255) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+    }
+  }
+  return ink;
+}
+
+class RendererTest : public testing::Test {
+ protected:
+  void SetUp() override { UIApplication::sharedApplication()->resetForTesting(); }
+  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
+};
+
+TEST_F(RendererTest, BackgroundFillsTheBoundsWithinTheCornerRadius) {
+  auto view = box({{0, 0}, {20, 20}}, UIColor::redColor());
+  auto square = render(*view);
+  ASSERT_TRUE(square);
+  EXPECT_EQ(square->pixelWidth(), 40);  // the screen's scale
+  EXPECT_EQ(at(*square, 0, 0), kRed);
+
+  view->layer()->setCornerRadius(10);
+  auto round = render(*view);
+  EXPECT_EQ(at(*round, 0.5, 0.5), kWhite);
+  EXPECT_EQ(at(*round, 10, 10), kRed);
+  EXPECT_EQ(at(*round, 10, 0.5), kRed);  // the middle of an edge is not rounded away
+}
+
+TEST_F(RendererTest, BorderIsDrawnInsideTheBoundsOverTheSubviews) {
+  auto view = box({{0, 0}, {20, 20}}, UIColor::whiteColor());
+  view->addSubview(box({{0, 0}, {20, 20}}, UIColor::redColor()));
+  view->layer()->setBorderWidth(2);
+  view->layer()->setBorderColor(UIColor::blueColor());
+  auto image = render(*view);
+  EXPECT_EQ(at(*image, 0.5, 0.5), kBlue);
+  EXPECT_EQ(at(*image, 19.5, 10), kBlue);
+  EXPECT_EQ(at(*image, 10, 10), kRed);
+  EXPECT_EQ(at(*image, 2.5, 10), kRed);
+}
+
+TEST_F(RendererTest, ClippingKeepsSubviewsInsideTheRoundedBounds) {
+  struct Case {
+    bool clips;
+    CGFloat radius;
+    Pixel outside;  // where the child reaches beyond the parent
+    Pixel corner;   // inside the parent's bounds, in its rounded-off corner
+  };
+  const Case cases[] = {
+      {false, 0, kRed, kRed},
+      {true, 0, kWhite, kRed},
+      {true, 8, kWhite, kWhite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "clips " << c.clips << ", radius " << c.radius);
+    auto root = box({{0, 0}, {40, 40}}, nullptr);
+    auto parent = box({{0, 0}, {20, 20}}, nullptr);
+    parent->setClipsToBounds(c.clips);
+    parent->layer()->setCornerRadius(c.radius);
+    parent->addSubview(box({{0, 0}, {30, 30}}, UIColor::redColor()));
+    root->addSubview(parent);
+    auto image = render(*root);
+    EXPECT_EQ(at(*image, 25, 10), c.outside);
+    EXPECT_EQ(at(*image, 0.5, 0.5), c.corner);
+    EXPECT_EQ(at(*image, 10, 10), kRed);
+  }
+}
+
+TEST_F(RendererTest, HiddenViewsAreLeftOutWithTheirSubviews) {
+  auto root = box({{0, 0}, {20, 20}}, nullptr);
+  auto parent = box({{0, 0}, {10, 10}}, UIColor::blueColor());
+  parent->addSubview(box({{0, 0}, {5, 5}}, UIColor::redColor()));
+  root->addSubview(parent);
+  parent->setHidden(true);
+  auto image = render(*root);
+  EXPECT_EQ(at(*image, 2, 2), kWhite);
+  EXPECT_EQ(at(*image, 7, 7), kWhite);
+}
+
+TEST_F(RendererTest, AlphaFadesAViewAndItsSubviewsAsOneGroup) {
+  // Two overlapping opaque squares in a half-transparent parent: where they
+  // overlap the top one shows alone, as faded as anywhere else.
+  auto root = box({{0, 0}, {40, 20}}, nullptr);
+  auto parent = box({{0, 0}, {40, 20}}, nullptr);
+  parent->addSubview(box({{0, 0}, {20, 20}}, UIColor::blueColor()));
+  parent->addSubview(box({{10, 0}, {20, 20}}, UIColor::redColor()));
+  parent->setAlpha(0.5);
+  root->addSubview(parent);
+  auto image = render(*root);
+  const Pixel overlap = at(*image, 15, 10), redOnly = at(*image, 25, 10);
+  EXPECT_EQ(overlap, redOnly);
+  EXPECT_EQ(redOnly[0], 255);
+  EXPECT_NEAR(redOnly[1], 128, 1);
+  EXPECT_NEAR(at(*image, 5, 10)[0], 128, 1);  // blue alone, half over white
+  EXPECT_EQ(at(*image, 35, 10), kWhite);
+}
+
+TEST_F(RendererTest, AlphaOfASingleImageFadesItOverWhatIsBehind) {
+  auto root = box({{0, 0}, {20, 20}}, UIColor::blueColor());
+  auto imageView = std::make_shared<UIImageView>(CGRect{{0, 0}, {20, 20}});
+  imageView->setImage(solidImage(4, 4, kRed));
+  imageView->setAlpha(0.5);
+  root->addSubview(imageView);
+  const Pixel mixed = at(*render(*root), 10, 10);
+  EXPECT_NEAR(mixed[0], 128, 1);
+  EXPECT_EQ(mixed[1], 0);
+  EXPECT_NEAR(mixed[2], 128, 1);
+}
+
+TEST_F(RendererTest, TransformTurnsTheViewAboutItsCentre) {
+  auto root = box({{0, 0}, {40, 40}}, nullptr);
+  auto bar = box({{0, 15}, {40, 10}}, UIColor::redColor());  // a horizontal bar through the centre
+  root->addSubview(bar);
+  bar->setTransform(CGAffineTransformMakeRotation(std::numbers::pi / 2));
+  auto image = render(*root);
+  EXPECT_EQ(at(*image, 20, 3), kRed);    // now vertical
+  EXPECT_EQ(at(*image, 3, 20), kWhite);  // where its end used to be
+  EXPECT_EQ(at(*image, 20, 20), kRed);
+}
+
+TEST_F(RendererTest, BoundsOriginMovesTheSubviews) {
+  auto root = box({{0, 0}, {20, 20}}, nullptr);
+  root->addSubview(box({{0, 0}, {10, 10}}, UIColor::redColor()));
+  root->setBounds({{-10, -10}, {20, 20}});  // as a scrolled content offset does
+  auto image = render(*root);
+  EXPECT_EQ(at(*image, 5, 5), kWhite);
+  EXPECT_EQ(at(*image, 15, 15), kRed);
+}
+
+// Notes how it was asked to draw, and draws a red square in its corner.
+struct DrawingView : UIView {
+  using UIView::UIView;
+  void drawRect(CGContext& context, const CGRect& rect) override {
+    seenRect = rect;
+    wasCurrent = UIGraphicsGetCurrentContext() == &context;
+    context.setFillColor(*UIColor::redColor());
+    context.fillRect({{0, 0}, {5, 5}});
+  }
+  CGRect seenRect;
+  bool wasCurrent = false;
+};
+
+TEST_F(RendererTest, DrawRectDrawsInBoundsCoordinatesBelowTheSubviews) {
+  auto root = box({{0, 0}, {30, 30}}, nullptr);
+  auto view = std::make_shared<DrawingView>(CGRect{{10, 10}, {10, 10}});
+  view->addSubview(box({{2.5, 2.5}, {5, 5}}, UIColor::blueColor()));
+  root->addSubview(view);
+  auto image = render(*root);
+  EXPECT_EQ(view->seenRect, CGRect({{0, 0}, {10, 10}}));
+  EXPECT_TRUE(view->wasCurrent);
+  EXPECT_FALSE(view->needsDisplay());
+  EXPECT_EQ(at(*image, 11, 11), kRed);
+  EXPECT_EQ(at(*image, 14, 14), kBlue);
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+}
+
+// Places its one subview in layoutSubviews.
+struct LayingOutView : UIView {
+  using UIView::UIView;
+  void layoutSubviews() override {
+    if (!subviews().empty()) subviews().front()->setFrame({{10, 10}, {10, 10}});
+  }
+};
+
+TEST_F(RendererTest, LayoutRunsForTheWholeTreeBeforeDrawing) {
+  auto window = std::make_shared<UIWindow>(CGRect{{0, 0}, {30, 30}});
+  window->setBackgroundColor(UIColor::whiteColor());
+  auto container = std::make_shared<LayingOutView>(CGRect{{0, 0}, {30, 30}});
+  container->addSubview(box({{0, 0}, {5, 5}}, UIColor::redColor()));
+  window->addSubview(container);
+  window->makeKeyAndVisible();
+  platform::Renderer renderer(2);
+  auto image = renderer.renderWindow(*window);
+  EXPECT_EQ(at(*image, 2, 2), kWhite);
+  EXPECT_EQ(at(*image, 15, 15), kRed);
+}
+
+TEST_F(RendererTest, ImageViewsPlaceTheirPictureByContentMode) {
+  struct Case {
+    UIViewContentMode mode;
+    Pixel top;     // the top edge's middle
+    Pixel centre;  // the middle
+    Pixel left;    // the left edge's middle
+  };
+  const Case cases[] = {
+      {UIViewContentMode::ScaleToFill, kRed, kRed, kRed},
+      {UIViewContentMode::ScaleAspectFit, kWhite, kRed,
+       kRed},                                             // a wide picture: bands above and below
+      {UIViewContentMode::Center, kWhite, kRed, kWhite},  // 8 × 4 points in the middle
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    auto view = std::make_shared<UIImageView>(CGRect{{0, 0}, {20, 20}});
+    view->setImage(solidImage(8, 4, kRed));
+    view->setContentMode(c.mode);
+    auto image = render(*view);
+    EXPECT_EQ(at(*image, 10, 1), c.top);
+    EXPECT_EQ(at(*image, 10, 10), c.centre);
+    EXPECT_EQ(at(*image, 1, 10), c.left);
+  }
+}
+
+TEST_F(RendererTest, LabelsAlignTheirTextAcrossTheWholeWidth) {
+  auto label = std::make_shared<UILabel>(CGRect{{0, 0}, {200, 30}});
+  label->setText("校园");
+  const auto left = inkOf(*render(*label));
+  label->setTextAlignment(NSTextAlignment::Right);
+  const auto right = inkOf(*render(*label));
+  label->setTextAlignment(NSTextAlignment::Center);
+  const auto centre = inkOf(*render(*label));
+  ASSERT_GE(left.right, 0);
+  EXPECT_LT(left.right, 100);
+  EXPECT_GT(right.left, 300);
+  EXPECT_GT(centre.left, left.left + 100);
+  EXPECT_LT(centre.right, right.right - 100);
+}
+
+TEST_F(RendererTest, LabelsDrawInTheirColourAndAttributedRunsInTheirs) {
+  auto label = std::make_shared<UILabel>(CGRect{{0, 0}, {100, 30}});
+  label->setFont(UIFont::boldSystemFontOfSize(24));
+  label->setText("图书馆");
+  label->setTextColor(UIColor::blueColor());
+  auto plain = render(*label);
+  NSTextAttributes red;
+  red.foregroundColor = UIColor::redColor();
+  label->setAttributedText(std::make_shared<NSAttributedString>("图书馆", red));
+  auto attributed = render(*label);
+
+  auto countPure = [](const UIImage& image, Pixel colour) {
+    int n = 0;
+    for (std::size_t i = 0; i < image.pixels().size(); i += 4) {
+      const auto& p = image.pixels();
+      n += p[i] == colour[0] && p[i + 1] == colour[1] && p[i + 2] == colour[2];
+    }
+    return n;
+  };
+  EXPECT_GT(countPure(*plain, kBlue), 20);
+  EXPECT_EQ(countPure(*plain, kRed), 0);
+  EXPECT_GT(countPure(*attributed, kRed), 20);
+  EXPECT_EQ(countPure(*attributed, kBlue), 0);
+}
+
+TEST_F(RendererTest, TextFieldsShowTextPlaceholderOrDotsForSecureText) {
+  auto field = std::make_shared<UITextField>(CGRect{{0, 0}, {150, 30}});
+  field->setPlaceholder("请输入学号");
+  auto placeholder = render(*field);
+  field->setText("请输入学号");
+  auto text = render(*field);
+  // The same characters, grey as a placeholder and black as text.
+  EXPECT_NE(placeholder->pixels(), text->pixels());
+  EXPECT_EQ(inkOf(*placeholder).left, inkOf(*text).left);
+  EXPECT_EQ(inkOf(*placeholder).right, inkOf(*text).right);
+
+  field->setSecureTextEntry(true);
+  field->setText("abc");
+  auto abc = render(*field);
+  field->setText("xyz");
+  auto xyz = render(*field);
+  field->setText("abcd");
+  auto abcd = render(*field);
+  EXPECT_EQ(abc->pixels(), xyz->pixels());
+  EXPECT_GT(inkOf(*abcd).right, inkOf(*abc).right);
+}
+
+TEST_F(RendererTest, TheFirstResponderShowsACaretInTheTintColour) {
+  auto window = std::make_shared<UIWindow>(CGRect{{0, 0}, {200, 100}});
+  window->makeKeyAndVisible();
+  auto field = std::make_shared<UITextField>(CGRect{{0, 0}, {150, 30}});
+  field->setTintColor(UIColor::redColor());
+  window->addSubview(field);
+  EXPECT_EQ(inkOf(*render(*field)).right, -1);
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  auto empty = render(*field);
+  const auto caret = inkOf(*empty);
+  EXPECT_LE(caret.right - caret.left, 4);  // two points wide, at the start
+  EXPECT_EQ(at(*empty, caret.left / 2.0, 15), kRed);
+
+  field->setText("一二三");
+  EXPECT_GT(inkOf(*render(*field)).right, caret.right + 60);  // after the text
+
+  auto textView = std::make_shared<UITextView>(CGRect{{0, 40}, {150, 60}});
+  textView->setTintColor(UIColor::redColor());
+  window->addSubview(textView);
+  ASSERT_TRUE(textView->becomeFirstResponder());
+  const auto textViewCaret = inkOf(*render(*textView));
+  EXPECT_LE(textViewCaret.right - textViewCaret.left, 4);
+  // After a line break the caret starts the next line.
+  textView->setText("一");
+  const int oneLine = inkOf(*render(*textView)).bottom;
+  textView->setText("一\n");
+  const int nextLine = inkOf(*render(*textView)).bottom;
+  const double lineHeight = 2 * textView->font()->lineHeight();
+  EXPECT_NEAR(nextLine - oneLine, lineHeight, 2);
+}
+
+TEST_F(RendererTest, ASpinningIndicatorTurnsWithTheClock) {
+  auto spinner = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+  auto root = box({{0, 0}, {40, 40}}, nullptr);
+  root->addSubview(spinner);
+  platform::Renderer renderer(2);
+  auto stopped = renderer.renderView(*root, UIColor::whiteColor().get());
+  EXPECT_EQ(inkOf(*stopped).right, -1);  // hidden while stopped
+  EXPECT_FALSE(renderer.lastDrawingAnimates());
+
+  spinner->startAnimating();
+  auto first = renderer.renderView(*root, UIColor::whiteColor().get());
+  EXPECT_TRUE(renderer.lastDrawingAnimates());
+  EXPECT_EQ(renderer.renderView(*root, UIColor::whiteColor().get())->pixels(), first->pixels());
+  platform::RunLoop::main().advance(1.0 / 12);
+  auto later = renderer.renderView(*root, UIColor::whiteColor().get());
+  EXPECT_NE(later->pixels(), first->pixels());
+  platform::RunLoop::main().advance(11.0 / 12);  // a whole turn
+  EXPECT_EQ(renderer.renderView(*root, UIColor::whiteColor().get())->pixels(), first->pixels());
+}
+
+TEST_F(RendererTest, ScreensStackTheShownWindowsAtTheirFrames) {
+  auto back = std::make_shared<UIWindow>(CGRect{{0, 0}, {40, 40}});
+  back->setBackgroundColor(UIColor::blueColor());
+  back->makeKeyAndVisible();
+  auto front = std::make_shared<UIWindow>(CGRect{{20, 20}, {20, 20}});
+  front->setBackgroundColor(UIColor::redColor());
+  front->setHidden(false);
+  platform::Renderer renderer(2);
+  auto image = renderer.renderScreen(UIApplication::sharedApplication()->windows(), {40, 40});
+  EXPECT_EQ(at(*image, 10, 10), kBlue);
+  EXPECT_EQ(at(*image, 30, 30), kRed);
+
+  front->setHidden(true);
+  image = renderer.renderScreen(UIApplication::sharedApplication()->windows(), {40, 40});
+  EXPECT_EQ(at(*image, 30, 30), kBlue);
+}
+
+TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
+  platform::Renderer renderer(2);
+  auto red = box({{0, 0}, {20, 20}}, UIColor::redColor());
+  auto clear = box({{0, 0}, {20, 20}}, nullptr);
+  renderer.renderView(*red);
+  EXPECT_EQ(at(*renderer.renderView(*clear), 10, 10), (Pixel{0, 0, 0, 0}));
+
+  auto redWindow = std::make_shared<UIWindow>(CGRect{{0, 0}, {20, 20}});
+  redWindow->setBackgroundColor(UIColor::redColor());
+  auto bare = std::make_shared<UIWindow>(CGRect{{0, 0}, {20, 20}});
+  auto half = std::make_shared<UIWindow>(CGRect{{0, 0}, {20, 20}});
+  half->setBackgroundColor(UIColor::colorWithWhite(1, 0.5));
+  renderer.renderWindow(*redWindow);
+  EXPECT_EQ(at(*renderer.renderWindow(*bare), 10, 10), (Pixel{0, 0, 0, 255}));
+  renderer.renderWindow(*redWindow);
+  const Pixel grey = at(*renderer.renderWindow(*half), 10, 10);  // white at half over black
+  EXPECT_NEAR(grey[0], 128, 1);
+  EXPECT_EQ(grey[0], grey[1]);
+}
+
+}  // namespace

@@ -1,0 +1,423 @@
+// The UI driver on the manual clock: finding views by what they show,
+// tapping through hit testing, typing, swiping, waiting and shots.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/driver/UIDriver.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UIViewAnimation.h"
+#include "platform/ui/UIWindow.h"
+
+using platform::RunLoop;
+using platform::UIDriver;
+
+namespace {
+
+std::shared_ptr<UILabel> label(CGRect frame, std::string text) {
+  auto view = std::make_shared<UILabel>(frame);
+  view->setText(std::move(text));
+  return view;
+}
+
+// A button that counts its taps.
+struct CountedButton {
+  std::shared_ptr<UIButton> button;
+  std::shared_ptr<int> taps = std::make_shared<int>(0);
+};
+
+CountedButton button(CGRect frame, const std::string& title) {
+  CountedButton b{UIButton::buttonWithType(UIButtonType::System)};
+  b.button->setFrame(frame);
+  b.button->setTitle(title, UIControlState::Normal);
+  b.button->addAction(UIControlEvents::TouchUpInside, [taps = b.taps](UIControl&) { ++*taps; });
+  return b;
+}
+
+std::shared_ptr<UIView> plainView(CGRect frame) {
+  auto view = std::make_shared<UIView>(frame);
+  view->setBackgroundColor(UIColor::whiteColor());
+  return view;
+}
+
+class UIDriverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UIApplication::sharedApplication()->resetForTesting();
+    window_ = std::make_shared<UIWindow>(CGRect{{0, 0}, {375, 667}});
+    window_->setBackgroundColor(UIColor::whiteColor());
+    window_->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    window_.reset();
+    UIApplication::sharedApplication()->resetForTesting();
+  }
+
+  std::shared_ptr<UIWindow> window_;
+  UIDriver driver_;
+};
+
+TEST_F(UIDriverTest, FindsVisibleViewsByTheTextTheyShow) {
+  auto title = label({{0, 0}, {200, 30}}, "课程表");
+  auto login = button({{0, 40}, {100, 40}}, "登录");
+  auto student = std::make_shared<UITextField>(CGRect{{0, 90}, {200, 30}});
+  student->setText("2024001");
+  auto password = std::make_shared<UITextField>(CGRect{{0, 130}, {200, 30}});
+  password->setPlaceholder("请输入密码");
+  auto secret = std::make_shared<UITextField>(CGRect{{0, 170}, {200, 30}});
+  secret->setSecureTextEntry(true);
+  secret->setText("hunter2");
+  auto notes = std::make_shared<UITextView>(CGRect{{0, 210}, {200, 60}});
+  notes->setText("备注");
+  auto avatar = plainView({{0, 280}, {40, 40}});
+  avatar->setAccessibilityLabel("头像");
+  avatar->setAccessibilityIdentifier("avatar");
+  auto greeting = label({{0, 330}, {200, 30}}, "欢迎回来，张三");
+  auto hidden = label({{0, 370}, {200, 30}}, "隐藏");
+  hidden->setHidden(true);
+  auto faded = label({{0, 410}, {200, 30}}, "透明");
+  faded->setAlpha(0);
+  auto clip = plainView({{0, 450}, {100, 30}});
+  clip->setClipsToBounds(true);
+  auto clippedAway = label({{120, 0}, {100, 30}}, "看不见");
+  clip->addSubview(clippedAway);
+  auto offScreen = label({{400, 0}, {100, 30}}, "屏幕外");
+  auto pay = label({{0, 490}, {200, 30}}, "支付宝");
+  auto payExact = label({{0, 530}, {200, 30}}, "支付");
+  for (const std::shared_ptr<UIView>& v : std::initializer_list<std::shared_ptr<UIView>>{
+           title, login.button, student, password, secret, notes, avatar, greeting, hidden, faded,
+           clip, offScreen, pay, payExact}) {
+    window_->addSubview(v);
+  }
+
+  const struct {
+    const char* text;
+    std::shared_ptr<UIView> expected;
+  } cases[] = {
+      {"课程表", title},    {"登录", login.button->titleLabel()},  // the frontmost view showing it
+      {"2024001", student}, {"请输入密码", password},
+      {"hunter2", nullptr},  // secure text shows as dots
+      {"备注", notes},      {"头像", avatar},
+      {"张三", greeting},  // containing, when nothing shows it whole
+      {"支付", payExact},  // whole before containing
+      {"隐藏", nullptr},    {"透明", nullptr},
+      {"看不见", nullptr},  {"屏幕外", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(driver_.viewWithText(c.text), c.expected);
+  }
+  EXPECT_EQ(driver_.viewsWithText("登录").size(), 2u);  // the title label, then the button
+  EXPECT_EQ(driver_.viewWithId("avatar"), avatar);
+  avatar->setHidden(true);
+  EXPECT_EQ(driver_.viewWithId("avatar"), nullptr);
+}
+
+TEST_F(UIDriverTest, OtherViewsShowTextThroughProviders) {
+  struct Badge : UIView {
+    using UIView::UIView;
+    std::string count = "99+";
+  };
+  platform::addVisibleTextProvider([](const UIView& view, std::vector<std::string>& texts) {
+    if (auto* badge = dynamic_cast<const Badge*>(&view)) texts.push_back(badge->count);
+  });
+  auto badge = std::make_shared<Badge>(CGRect{{10, 10}, {30, 20}});
+  window_->addSubview(badge);
+  EXPECT_EQ(driver_.viewWithText("99+"), badge);
+}
+
+TEST_F(UIDriverTest, TapsReachOnlyWhatAFingerWouldReach) {
+  struct Case {
+    const char* situation;
+    std::function<void(UIWindow&, const std::shared_ptr<UIButton>&)> arrange;
+    const char* failure;  // empty: the tap lands
+  };
+  const Case cases[] = {
+      {"in the open", [](UIWindow&, const std::shared_ptr<UIButton>&) {}, ""},
+      {"under an opaque view",
+       [](UIWindow& w, const std::shared_ptr<UIButton>&) {
+         w.addSubview(plainView({{0, 0}, {375, 300}}));
+       },
+       "is covered by UIView"},
+      {"under a view that takes no touches",
+       [](UIWindow& w, const std::shared_ptr<UIButton>&) {
+         auto glass = plainView({{0, 0}, {375, 300}});
+         glass->setUserInteractionEnabled(false);
+         glass->setAlpha(0.5);
+         w.addSubview(glass);
+       },
+       ""},
+      {"hidden", [](UIWindow&, const std::shared_ptr<UIButton>& b) { b->setHidden(true); },
+       "no visible view shows \u201c\xE7\xA1\xAE\xE5\xAE\x9A\u201d"},
+      {"outside its superview's bounds",
+       [](UIWindow& w, const std::shared_ptr<UIButton>& b) {
+         auto small = std::make_shared<UIView>(CGRect{{0, 0}, {50, 50}});
+         w.addSubview(small);
+         small->addSubview(b);
+       },
+       "where touches do not reach"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.situation);
+    SetUp();
+    auto ok = button({{100, 100}, {80, 40}}, "确定");
+    window_->addSubview(ok.button);
+    c.arrange(*window_, ok.button);
+    const auto result = driver_.tap("确定");
+    if (*c.failure) {
+      EXPECT_FALSE(result.ok());
+      EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
+      EXPECT_EQ(*ok.taps, 0);
+    } else {
+      EXPECT_TRUE(result.ok()) << result.failure;
+      EXPECT_EQ(*ok.taps, 1);
+    }
+  }
+}
+
+TEST_F(UIDriverTest, ATapOnTextThatTakesNoTouchesReachesTheViewUnderIt) {
+  auto cell = plainView({{0, 100}, {375, 44}});
+  auto caption = label({{15, 0}, {200, 44}}, "我的订单");
+  caption->setUserInteractionEnabled(false);
+  cell->addSubview(caption);
+  int taps = 0;
+  auto tap = std::make_shared<UITapGestureRecognizer>();
+  tap->addAction([&taps](UIGestureRecognizer& g) {
+    if (g.state() == UIGestureRecognizerState::Ended) ++taps;
+  });
+  cell->addGestureRecognizer(tap);
+  window_->addSubview(cell);
+  const auto result = driver_.tap("我的订单");
+  ASSERT_TRUE(result) << result.failure;
+  RunLoop::main().advance(1);  // past any wait for a second tap
+  EXPECT_GE(taps, 1);
+}
+
+TEST_F(UIDriverTest, TapChoosesTheFirstViewAFingerCanReach) {
+  auto covered = button({{0, 0}, {100, 40}}, "确定");
+  auto open = button({{0, 200}, {100, 40}}, "确定");
+  window_->addSubview(covered.button);
+  window_->addSubview(open.button);
+  window_->addSubview(plainView({{0, 0}, {375, 100}}));
+  ASSERT_TRUE(driver_.tap("确定"));
+  EXPECT_EQ(*covered.taps, 0);
+  EXPECT_EQ(*open.taps, 1);
+  ASSERT_TRUE(driver_.tapView(open.button));
+  EXPECT_EQ(*open.taps, 2);
+}
+
+TEST_F(UIDriverTest, AWindowInFrontCoversTheWindowsBehindIt) {
+  auto below = button({{100, 100}, {80, 40}}, "返回");
+  window_->addSubview(below.button);
+  auto overlay = std::make_shared<UIWindow>(CGRect{{0, 0}, {375, 667}});
+  overlay->setWindowLevel(1);
+  auto confirm = button({{100, 300}, {80, 40}}, "好的");
+  overlay->addSubview(confirm.button);
+  overlay->setHidden(false);
+
+  const auto blocked = driver_.tap("返回");
+  EXPECT_NE(blocked.failure.find("covered by another window"), std::string::npos)
+      << blocked.failure;
+  EXPECT_TRUE(driver_.tap("好的"));
+  EXPECT_EQ(*confirm.taps, 1);
+
+  // A driver of one window sees that window alone.
+  UIDriver only(window_);
+  EXPECT_EQ(only.viewWithText("好的"), nullptr);
+  EXPECT_NE(only.viewWithText("返回"), nullptr);
+}
+
+// Notes every edit the field asks about, and the return key.
+struct RecordingFieldDelegate : UITextFieldDelegate {
+  std::optional<bool> shouldChangeCharactersInRange(UITextField&, NSRange range,
+                                                    const std::string& replacement) override {
+    edits.push_back(std::to_string(range.location) + ":" + replacement);
+    return true;
+  }
+  std::optional<bool> textFieldShouldReturn(UITextField&) override {
+    ++returns;
+    return true;
+  }
+  std::vector<std::string> edits;
+  int returns = 0;
+};
+
+TEST_F(UIDriverTest, TypingSendsEachCharacterThroughTheDelegate) {
+  auto field = std::make_shared<UITextField>(CGRect{{0, 100}, {200, 30}});
+  auto delegate = std::make_shared<RecordingFieldDelegate>();
+  field->setDelegate(delegate);
+  window_->addSubview(field);
+
+  const auto refused = driver_.type("x");
+  EXPECT_EQ(refused.failure, "nothing has the keyboard");
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(driver_.type("学号7\xF0\x9F\x98\x80\n"));  // an emoji is one character, two units
+  EXPECT_EQ(field->text(), "学号7\xF0\x9F\x98\x80");
+  EXPECT_EQ(delegate->edits,
+            (std::vector<std::string>{"0:学", "1:号", "2:7", "3:\xF0\x9F\x98\x80"}));
+  EXPECT_EQ(delegate->returns, 1);
+}
+
+TEST_F(UIDriverTest, SwipesCrossTheNamedViewOrTheWindow) {
+  auto card = plainView({{20, 100}, {335, 120}});
+  card->setAccessibilityIdentifier("card");
+  std::vector<std::string> seen;
+  for (auto direction :
+       {UISwipeGestureRecognizerDirection::Left, UISwipeGestureRecognizerDirection::Right}) {
+    auto swipe = std::make_shared<UISwipeGestureRecognizer>();
+    swipe->setDirection(direction);
+    const char* name = direction == UISwipeGestureRecognizerDirection::Left ? "left" : "right";
+    swipe->addAction([&seen, name](UIGestureRecognizer& g) {
+      if (g.state() == UIGestureRecognizerState::Ended) seen.push_back(name);
+    });
+    card->addGestureRecognizer(swipe);
+  }
+  window_->addSubview(card);
+  ASSERT_TRUE(driver_.swipe(UIDriver::Direction::Left, "card"));
+  ASSERT_TRUE(driver_.swipe(UIDriver::Direction::Right, "card"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"left", "right"}));
+  EXPECT_EQ(driver_.swipe(UIDriver::Direction::Left, "nothing").failure,
+            "no visible view has id #nothing");
+
+  card->removeFromSuperview();
+  auto list = std::make_shared<UIScrollView>(CGRect{{0, 0}, {375, 667}});
+  list->setContentSize({375, 3000});
+  window_->addSubview(list);
+  ASSERT_TRUE(driver_.swipe(UIDriver::Direction::Up));
+  ASSERT_TRUE(driver_.settle());  // the content coasts to a stop first
+  EXPECT_GT(list->contentOffset().y, 200);
+}
+
+TEST_F(UIDriverTest, WaitingAdvancesTheManualClockUpToTheTimeOut) {
+  auto status = label({{0, 100}, {200, 30}}, "加载中");
+  window_->addSubview(status);
+  auto& loop = RunLoop::main();
+  std::weak_ptr<UILabel> weak = status;
+  loop.schedule(2, [weak] {
+    if (auto s = weak.lock()) s->setText("加载完成");
+  });
+  const double start = loop.now();
+  ASSERT_TRUE(driver_.waitForText("加载完成", 5));
+  EXPECT_GE(loop.now() - start, 2);
+  EXPECT_LT(loop.now() - start, 2.2);
+
+  const double before = loop.now();
+  const auto late = driver_.waitForText("永远不会", 1.5);
+  EXPECT_EQ(late.failure, "\u201c永远不会\u201d did not show within 1.5 s");
+  EXPECT_DOUBLE_EQ(loop.now() - before, 1.5);
+}
+
+TEST_F(UIDriverTest, EachStepWaitsForAnimationsToEnd) {
+  std::vector<std::string> order;
+  auto fade = button({{0, 100}, {100, 40}}, "淡出");
+  auto next = button({{0, 200}, {100, 40}}, "下一步");
+  fade.button->addAction(UIControlEvents::TouchUpInside, [&order](UIControl&) {
+    UIViewAnimation::animateWithDuration(
+        0.3, [] {}, [&order](bool) { order.push_back("faded"); });
+  });
+  next.button->addAction(UIControlEvents::TouchUpInside,
+                         [&order](UIControl&) { order.push_back("next"); });
+  window_->addSubview(fade.button);
+  window_->addSubview(next.button);
+  ASSERT_TRUE(driver_.tap("淡出"));
+  EXPECT_TRUE(order.empty());
+  ASSERT_TRUE(driver_.tap("下一步"));
+  EXPECT_EQ(order, (std::vector<std::string>{"faded", "next"}));
+}
+
+TEST_F(UIDriverTest, SettlingWaitsForWorkFromOtherThreadsAndGivesUpWhenBusyTooLong) {
+  auto& loop = RunLoop::main();
+  auto arrived = std::make_shared<std::atomic<bool>>(false);
+  const int probe = loop.addBusyProbe([arrived] { return !arrived->load(); });
+  std::thread worker([&loop, arrived] { loop.post([arrived] { arrived->store(true); }); });
+  EXPECT_TRUE(driver_.settle());
+  EXPECT_TRUE(arrived->load());
+  worker.join();
+  loop.removeBusyProbe(probe);
+
+  loop.addBusyProbe([] { return true; });
+  driver_.setSettleTimeout(2);
+  driver_.setClockStep(0.5);
+  EXPECT_EQ(driver_.tap("anything").failure, "the app stayed busy for 2 s");
+}
+
+TEST_F(UIDriverTest, ShotsDrawEveryShownWindowAtTheScreenScale) {
+  auto red = plainView({{0, 0}, {100, 100}});
+  red->setBackgroundColor(UIColor::redColor());
+  window_->addSubview(red);
+  auto overlay = std::make_shared<UIWindow>(CGRect{{0, 567}, {375, 100}});
+  overlay->setBackgroundColor(UIColor::blueColor());
+  overlay->setWindowLevel(1);
+  overlay->setHidden(false);
+
+  const auto file = platform::AppFolders::tmp() / "shots" / "home.png";
+  ASSERT_TRUE(driver_.shot(file));
+  std::string bytes;
+  ASSERT_TRUE(platform::readFile(file, bytes));
+  auto image = UIImage::imageWithData(bytes);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 750);
+  EXPECT_EQ(image->pixelHeight(), 1334);
+  auto pixel = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * 750 + x) * 4;
+    return std::vector<int>(image->pixels().begin() + i, image->pixels().begin() + i + 3);
+  };
+  EXPECT_EQ(pixel(10, 10), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(pixel(400, 400), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(pixel(400, 1300), (std::vector<int>{0, 0, 255}));
+}
+
+// Notes what the application tells it.
+struct RecordingAppDelegate : UIApplicationDelegate {
+  void applicationDidEnterBackground(UIApplication&) override { seen.push_back("background"); }
+  void applicationWillEnterForeground(UIApplication&) override { seen.push_back("foreground"); }
+  void didReceiveRemoteNotification(UIApplication&, const nlohmann::json& info) override {
+    seen.push_back("push " + info.dump());
+  }
+  bool openURL(UIApplication&, const std::string& url, const std::string&,
+               const nlohmann::json&) override {
+    seen.push_back("open " + url);
+    return true;
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(UIDriverTest, DrivesTheApplicationsLifeCycleAndMessages) {
+  auto delegate = std::make_shared<RecordingAppDelegate>();
+  auto app = UIApplication::sharedApplication();
+  app->setDelegate(delegate);
+  app->launchWithOptions(nlohmann::json::object());
+  ASSERT_TRUE(driver_.enterBackground());
+  EXPECT_EQ(app->applicationState(), UIApplicationState::Background);
+  ASSERT_TRUE(driver_.enterForeground());
+  EXPECT_EQ(app->applicationState(), UIApplicationState::Active);
+  ASSERT_TRUE(driver_.deliverRemoteNotification(R"({"aps":{"alert":"新消息"}})"));
+  ASSERT_TRUE(driver_.openURL("talvenor://pay?result=ok"));
+  EXPECT_EQ(driver_.deliverRemoteNotification("[1]").failure,
+            "the notification is not a JSON object");
+  EXPECT_EQ(delegate->seen, (std::vector<std::string>{"background", "foreground",
+                                                      R"(push {"aps":{"alert":"新消息"}})",
+                                                      "open talvenor://pay?result=ok"}));
+}
+
+}  // namespace
