@@ -3,6 +3,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -40,30 +42,42 @@ cairo_surface_t* UIImage::Storage::surface() const {
 
 namespace platform::image {
 
+// Cairo keeps native-endian ARGB words; our pixels are R, G, B, A bytes. On a
+// little-endian machine each conversion is a byte swap within a word: done a
+// word at a time (not a byte at a time) so the compiler can vectorise it.
+static_assert(std::endian::native == std::endian::little, "pixel conversion assumes little-endian");
+
+namespace {
+inline std::uint32_t swapRedBlue(std::uint32_t p) {
+  return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
+}  // namespace
+
 void rgbaToCairo(const std::uint8_t* rgba, int width, int height, unsigned char* data, int stride) {
   if (!data) return;
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x, in += 4) {
-      row[x] = (std::uint32_t{in[3]} << 24) | (std::uint32_t{in[0]} << 16) |
-               (std::uint32_t{in[1]} << 8) | std::uint32_t{in[2]};
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, in + static_cast<std::ptrdiff_t>(x) * 4, 4);
+      p = swapRedBlue(p);
+      std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &p, 4);
     }
   }
 }
 
 void cairoToRgba(const unsigned char* data, int stride, int width, int height, bool opaque,
                  std::uint8_t* rgba) {
+  const std::uint32_t alpha = opaque ? 0xFF000000u : 0;
   for (int y = 0; y < height; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint8_t* out = rgba + static_cast<std::ptrdiff_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x, out += 4) {
-      const std::uint32_t p = row[x];
-      out[0] = static_cast<std::uint8_t>(p >> 16);
-      out[1] = static_cast<std::uint8_t>(p >> 8);
-      out[2] = static_cast<std::uint8_t>(p);
-      out[3] = opaque ? 255 : static_cast<std::uint8_t>(p >> 24);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+      p = swapRedBlue(p) | alpha;
+      std::memcpy(out + static_cast<std::ptrdiff_t>(x) * 4, &p, 4);
     }
   }
 }
