@@ -1,0 +1,37 @@
+// ServiceCallLog: the calls an outside-client stand-in has received, as
+// texts ("setAlias(alice)"), for tests and the UI driver to read.
+//
+// Owned by the stand-in that records (by value). Thread: main.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ServiceCallLog {
+ public:
+  // `arguments` are written between the parentheses as given.
+  void record(std::string_view name, std::string_view arguments = {});
+  const std::vector<std::string>& calls() const { return calls_; }
+  void clear() { calls_.clear(); }
+
+ private:
+  std::vector<std::string> calls_;
+};
+
+// Splits an address into its scheme, host and the rest, as the clients
+// that answer through the app's own URL need; empty parts when absent.
+struct ServiceURL {
+  std::string scheme;
+  std::string host;
+  std::string path;
+  std::string query;  // still percent-encoded
+  static ServiceURL parse(std::string_view url);
+};
+
+std::string percentDecode(std::string_view text);
+std::string percentEncode(std::string_view text);
+
+}  // namespace platform

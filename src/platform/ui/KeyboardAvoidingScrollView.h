@@ -1,0 +1,48 @@
+// KeyboardAvoidingScrollView: a scroll view for forms that keeps the text
+// input being edited above the keyboard.
+//
+// When the keyboard rises (or focus moves to another input while it is
+// up), the bottom content inset grows by the part of this view the
+// keyboard covers, and the content scrolls so the input's bottom edge shows
+// kFieldMargin points above the keyboard. When the keyboard falls, the
+// inset it found is put back and the offset brought into range. A tap on
+// the background (anything that is not a text input) ends editing.
+//
+// It listens to the keyboard notifications only while it is in a window.
+//
+// Ownership: shared like any view. Thread: main.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/ui/UIScrollView.h"
+
+class NSNotification;
+
+class KeyboardAvoidingScrollView : public UIScrollView {
+ public:
+  static constexpr CGFloat kFieldMargin = 10;
+
+  KeyboardAvoidingScrollView();
+  explicit KeyboardAvoidingScrollView(const CGRect& frame);
+  ~KeyboardAvoidingScrollView() override;
+
+  // Scrolls the first responder into view above the keyboard, when it is a
+  // text input inside this view.
+  void scrollToActiveTextInput(bool animated);
+
+  void didMoveToWindow() override;
+  void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
+
+ private:
+  void keyboardWillShow(const NSNotification& notification);
+  void keyboardWillHide();
+  std::shared_ptr<UIView> activeTextInput();
+
+  bool observing_ = false;
+  // The inset before the keyboard came; set while the keyboard is up.
+  std::optional<UIEdgeInsets> insetBeforeKeyboard_;
+  // The keyboard's frame in window coordinates while it is up.
+  CGRect keyboardFrame_;
+};

@@ -1,0 +1,236 @@
+#include "platform/ui/PullToRefreshHeaderView.h"
+
+#include <cmath>
+#include <ctime>
+#include <numbers>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+
+namespace {
+bool& arrowHiddenDefault() {
+  static bool hidden = false;
+  return hidden;
+}
+
+std::tm localTime(double seconds) {
+  const auto t = static_cast<std::time_t>(std::floor(seconds));
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  return parts;
+}
+
+std::size_t slot(PullToRefreshState state) {
+  return static_cast<std::size_t>(state);
+}
+}  // namespace
+
+PullToRefreshHeaderView::PullToRefreshHeaderView()
+    : UIView(CGRectMake(0, -kHeight, 320, kHeight)),
+      titles_{kDefaultIdleText, kDefaultPullingText, kDefaultRefreshingText} {
+  setBackgroundColor(UIColor::clearColor());
+  setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
+  stateLabel_ = std::make_shared<UILabel>();
+  stateLabel_->setFont(UIFont::boldSystemFontOfSize(13));
+  stateLabel_->setTextColor(UIColor::colorWithWhite(0.35, 1));
+  stateLabel_->setTextAlignment(NSTextAlignment::Center);
+  stateLabel_->setBackgroundColor(UIColor::clearColor());
+  timeLabel_ = std::make_shared<UILabel>();
+  timeLabel_->setFont(UIFont::systemFontOfSize(12));
+  timeLabel_->setTextColor(UIColor::colorWithWhite(0.35, 1));
+  timeLabel_->setTextAlignment(NSTextAlignment::Center);
+  timeLabel_->setBackgroundColor(UIColor::clearColor());
+  // The app ships its arrow as "arrow"; without it the view is empty.
+  arrowView_ = std::make_shared<UIImageView>(UIImage::imageNamed("arrow"));
+  arrowView_->setFrame(CGRectMake(0, 0, 15, 40));
+  activityView_ = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+  updateTexts();
+}
+
+PullToRefreshHeaderView::~PullToRefreshHeaderView() {
+  if (auto scroll = scrollView_.lock(); scroll && observerToken_) {
+    scroll->removeObserver(observerToken_);
+  }
+}
+
+void PullToRefreshHeaderView::setScrollView(const std::shared_ptr<UIScrollView>& scrollView) {
+  detach();
+  for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{
+           stateLabel_, timeLabel_, arrowView_, activityView_}) {
+    if (!view->superview()) addSubview(view);
+  }
+  if (!scrollView) return;
+  scrollView_ = scrollView;
+  setFrame(CGRectMake(0, -kHeight, scrollView->bounds().width(), kHeight));
+  scrollView->addSubview(sharedSelf<UIView>());
+  std::weak_ptr<PullToRefreshHeaderView> weak = sharedSelf<PullToRefreshHeaderView>();
+  observerToken_ = scrollView->addContentOffsetObserver(weak, [weak](UIScrollView&, CGPoint) {
+    if (auto self = weak.lock()) self->scrollViewDidMove();
+  });
+  updateTexts();
+}
+
+void PullToRefreshHeaderView::detach() {
+  auto scroll = scrollView_.lock();
+  if (!scroll) return;
+  if (observerToken_) scroll->removeObserver(observerToken_);
+  observerToken_ = 0;
+  if (isRefreshing()) {
+    UIEdgeInsets inset = scroll->contentInset();
+    inset.top = insetTopBeforeRefresh_;
+    scroll->setContentInset(inset);
+    state_ = PullToRefreshState::Idle;
+  }
+  removeFromSuperview();
+  scrollView_.reset();
+}
+
+void PullToRefreshHeaderView::addTarget(const std::weak_ptr<NSObject>& target,
+                                        std::function<void()> action) {
+  targets_.push_back({target, std::move(action)});
+}
+
+void PullToRefreshHeaderView::scrollViewDidMove() {
+  auto scroll = scrollView_.lock();
+  if (!scroll || isRefreshing() || isHidden()) return;
+  const CGFloat pulled = -(scroll->contentOffset().y + scroll->contentInset().top);
+  if (scroll->isDragging()) {
+    if (state_ == PullToRefreshState::Idle && pulled > kHeight) {
+      setState(PullToRefreshState::Pulling);
+    } else if (state_ == PullToRefreshState::Pulling && pulled <= kHeight) {
+      setState(PullToRefreshState::Idle);
+    }
+  } else if (state_ == PullToRefreshState::Pulling) {
+    beginRefreshing();
+  }
+}
+
+void PullToRefreshHeaderView::beginRefreshing() {
+  if (isRefreshing()) return;
+  if (auto scroll = scrollView_.lock()) {
+    UIEdgeInsets inset = scroll->contentInset();
+    insetTopBeforeRefresh_ = inset.top;
+    inset.top += kHeight;
+    // Inside the state change: the inset moves the offset, which must not
+    // look like another pull.
+    state_ = PullToRefreshState::Refreshing;
+    scroll->setContentInset(inset);
+    // Also stops a bounce that was heading for the old top.
+    if (!scroll->isDragging()) {
+      scroll->setContentOffset(CGPointMake(scroll->contentOffset().x, -inset.top), true);
+    }
+  }
+  setState(PullToRefreshState::Refreshing);
+  runActions();
+}
+
+void PullToRefreshHeaderView::endRefreshing() {
+  if (!isRefreshing()) return;
+  lastUpdated_ = platform::RunLoop::main().now();
+  setState(PullToRefreshState::Idle);
+  auto scroll = scrollView_.lock();
+  if (!scroll) return;
+  UIEdgeInsets inset = scroll->contentInset();
+  inset.top = insetTopBeforeRefresh_;
+  scroll->setContentInset(inset);
+  if (!scroll->isDragging() && scroll->contentOffset().y < -inset.top) {
+    scroll->setContentOffset(CGPointMake(scroll->contentOffset().x, -inset.top), true);
+  }
+}
+
+void PullToRefreshHeaderView::runActions() {
+  // Copies: an action may end the refresh or add targets.
+  const auto block = block_;
+  const auto targets = targets_;
+  if (block) block();
+  for (const auto& target : targets) {
+    if (auto keep = target.receiver.lock()) target.action();
+  }
+}
+
+void PullToRefreshHeaderView::setState(PullToRefreshState state) {
+  state_ = state;
+  updateTexts();
+}
+
+void PullToRefreshHeaderView::setTitle(std::string text, PullToRefreshState state) {
+  titles_[slot(state)] = std::move(text);
+  updateTexts();
+}
+
+const std::string& PullToRefreshHeaderView::title(PullToRefreshState state) const {
+  return titles_[slot(state)];
+}
+
+void PullToRefreshHeaderView::setLastUpdateTimeHidden(bool hidden) {
+  timeHidden_ = hidden;
+  updateTexts();
+  setNeedsLayout();
+}
+
+void PullToRefreshHeaderView::setArrowHidden(std::optional<bool> hidden) {
+  arrowHidden_ = hidden;
+  updateTexts();
+}
+
+bool PullToRefreshHeaderView::isArrowShown() const {
+  return !arrowHidden_.value_or(arrowHiddenDefault());
+}
+
+void PullToRefreshHeaderView::setArrowHiddenByDefault(bool hidden) {
+  arrowHiddenDefault() = hidden;
+}
+bool PullToRefreshHeaderView::arrowHiddenByDefault() {
+  return arrowHiddenDefault();
+}
+
+std::string PullToRefreshHeaderView::lastUpdateText(double time, double now) {
+  const std::tm then = localTime(time);
+  const std::tm today = localTime(now);
+  char buffer[32];
+  if (then.tm_year == today.tm_year && then.tm_yday == today.tm_yday) {
+    std::strftime(buffer, sizeof buffer, "%H:%M", &then);
+    return std::string("今天 ") + buffer;
+  }
+  std::strftime(buffer, sizeof buffer,
+                then.tm_year == today.tm_year ? "%m-%d %H:%M" : "%Y-%m-%d %H:%M", &then);
+  return buffer;
+}
+
+void PullToRefreshHeaderView::updateTexts() {
+  stateLabel_->setText(titles_[slot(state_)]);
+  timeLabel_->setHidden(timeHidden_);
+  const double now = platform::RunLoop::main().now();
+  timeLabel_->setText(std::string(kLastUpdatePrefix) +
+                      (lastUpdated_ ? lastUpdateText(*lastUpdated_, now) : "无记录"));
+  const bool refreshing = isRefreshing();
+  arrowView_->setHidden(!isArrowShown() || refreshing);
+  arrowView_->setTransform(state_ == PullToRefreshState::Pulling
+                               ? CGAffineTransformMakeRotation(std::numbers::pi)
+                               : CGAffineTransformIdentity);
+  if (refreshing) {
+    activityView_->startAnimating();
+  } else {
+    activityView_->stopAnimating();
+  }
+}
+
+void PullToRefreshHeaderView::layoutSubviews() {
+  UIView::layoutSubviews();
+  const CGFloat w = bounds().width(), h = bounds().height();
+  if (timeHidden_) {
+    stateLabel_->setFrame(CGRectMake(0, 0, w, h));
+  } else {
+    stateLabel_->setFrame(CGRectMake(0, h / 2 - 20, w, 20));
+    timeLabel_->setFrame(CGRectMake(0, h / 2, w, 20));
+  }
+  const CGPoint arrowCenter{w / 2 - 100, h / 2};
+  arrowView_->setCenter(arrowCenter);
+  activityView_->setCenter(arrowCenter);
+}

@@ -1,0 +1,269 @@
+#include "platform/ui/UIWebView.h"
+
+#include <filesystem>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/HTTPRequest.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UIWebViewDocument.h"
+
+namespace {
+
+std::string lowerScheme(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos) return {};
+  std::string scheme = url.substr(0, colon);
+  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+// The file inside the resources folder that a file:// address names.
+std::optional<std::filesystem::path> resourceFile(const std::string& url) {
+  if (lowerScheme(url) != "file" || url.rfind("file://", 0) != 0) return std::nullopt;
+  std::string path = url.substr(7);
+  const auto cut = path.find_first_of("?#");
+  if (cut != std::string::npos) path.resize(cut);
+  std::error_code ec;
+  const auto file = std::filesystem::weakly_canonical(path, ec);
+  const auto root = std::filesystem::weakly_canonical(platform::AppFolders::resources(), ec);
+  if (ec || root.empty()) return std::nullopt;
+  const auto rel = file.lexically_relative(root);
+  if (rel.empty() || rel.native().rfind("..", 0) == 0) return std::nullopt;
+  return file;
+}
+
+NSError refusal(const std::string& url) {
+  return {platform::HTTPError::kDomain, platform::HTTPError::kUnsupportedURL,
+          "The web view does not follow this address: " + url};
+}
+
+}  // namespace
+
+UIWebView::UIWebView() : UIWebView(CGRectZero) {}
+
+UIWebView::UIWebView(const CGRect& frame) : UIView(frame) {
+  scrollView_ = std::make_shared<UIScrollView>(bounds());
+  scrollView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
+                                   UIViewAutoresizing::FlexibleHeight);
+  scrollView_->setBackgroundColor(nullptr);
+  history_.push_back({"about:blank", std::string()});
+}
+
+UIWebView::~UIWebView() {
+  stop();
+}
+
+const std::shared_ptr<UIScrollView>& UIWebView::scrollView() {
+  if (!scrollView_->superview() && sharedSelf<UIView>()) {
+    addSubview(scrollView_);
+    std::weak_ptr<UIWebView> weak = sharedSelf<UIWebView>();
+    scrollView_->addContentOffsetObserver(weak, [weak](UIScrollView&, CGPoint) {
+      if (auto self = weak.lock()) self->setNeedsDisplay();
+    });
+  }
+  return scrollView_;
+}
+
+void UIWebView::didMoveToWindow() {
+  UIView::didMoveToWindow();
+  scrollView();
+  if (recognizerInstalled_ || !window()) return;
+  recognizerInstalled_ = true;
+  std::weak_ptr<UIWebView> weak = sharedSelf<UIWebView>();
+  auto tap = std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer& r) {
+    auto self = weak.lock();
+    if (self && r.state() == UIGestureRecognizerState::Ended) {
+      self->tapAtPoint(r.locationInView(self));
+    }
+  });
+  tap->setCancelsTouchesInView(false);
+  addGestureRecognizer(tap);
+}
+
+bool UIWebView::isAllowedURL(const std::string& url) {
+  const std::string scheme = lowerScheme(url);
+  if (scheme == "http" || scheme == "https") return true;
+  if (url == "about:blank") return true;
+  return resourceFile(url).has_value();
+}
+
+std::string UIWebView::resolveURL(const std::string& base, const std::string& relative) {
+  if (relative.empty()) return base;
+  const auto colon = relative.find(':');
+  const auto slash = relative.find('/');
+  if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return relative;
+  const std::string scheme = lowerScheme(base);
+  if (relative.rfind("//", 0) == 0) return scheme + ":" + relative;
+  const auto authorityStart = base.find("//");
+  const auto pathStart =
+      authorityStart == std::string::npos ? std::string::npos : base.find('/', authorityStart + 2);
+  const std::string origin = pathStart == std::string::npos ? base : base.substr(0, pathStart);
+  if (relative[0] == '/') return origin + relative;
+  std::string dir = pathStart == std::string::npos ? std::string("/") : base.substr(pathStart);
+  const auto cut = dir.find_first_of("?#");
+  if (cut != std::string::npos) dir.resize(cut);
+  if (relative[0] == '#' || relative[0] == '?') return origin + dir + relative;
+  dir.resize(dir.rfind('/') + 1);
+  return origin + dir + relative;
+}
+
+std::string UIWebView::currentURL() const {
+  return history_[index_].url;
+}
+
+CGFloat UIWebView::documentHeight() const {
+  return document_ ? document_->height() : 0;
+}
+
+const std::string& UIWebView::pageTitle() const {
+  static const std::string none;
+  return document_ ? document_->title() : none;
+}
+
+bool UIWebView::isLoading() const {
+  return exchange_ != nullptr;
+}
+
+void UIWebView::loadRequest(const std::string& url) {
+  navigate({url, std::nullopt}, UIWebViewNavigationType::Other, true);
+}
+
+void UIWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  navigate({baseURL.empty() ? std::string("about:blank") : baseURL, html},
+           UIWebViewNavigationType::Other, true);
+}
+
+void UIWebView::goBack() {
+  if (!canGoBack()) return;
+  --index_;
+  navigate(history_[index_], UIWebViewNavigationType::BackForward, false);
+}
+
+void UIWebView::goForward() {
+  if (!canGoForward()) return;
+  ++index_;
+  navigate(history_[index_], UIWebViewNavigationType::BackForward, false);
+}
+
+void UIWebView::reload() {
+  navigate(history_[index_], UIWebViewNavigationType::Reload, false);
+}
+
+void UIWebView::stop() {
+  if (auto request = std::dynamic_pointer_cast<platform::HTTPRequest>(exchange_)) request->cancel();
+  exchange_.reset();
+  if (document_) document_->cancelFetches();
+}
+
+void UIWebView::navigate(const Entry& entry, UIWebViewNavigationType type, bool addToHistory) {
+  if (!entry.html && !isAllowedURL(entry.url)) {
+    fail(refusal(entry.url));
+    return;
+  }
+  auto delegate = delegate_.lock();
+  if (delegate && !delegate->shouldStartLoadWithRequest(*this, entry.url, type).value_or(true)) {
+    return;
+  }
+  stop();
+  if (addToHistory) {
+    history_.resize(index_ + 1);
+    // The blank page the view starts with is no place to go back to.
+    if (index_ == 0 && history_[0].url == "about:blank" && !document_) history_.clear();
+    history_.push_back(entry);
+    index_ = history_.size() - 1;
+  }
+  if (delegate) delegate->webViewDidStartLoad(*this);
+  if (entry.html) {
+    show(*entry.html, entry.url);
+  } else if (entry.url == "about:blank") {
+    show("", entry.url);
+  } else if (auto file = resourceFile(entry.url)) {
+    std::string bytes;
+    if (!platform::readFile(*file, bytes)) {
+      fail({platform::HTTPError::kDomain, -1100, "No such file: " + entry.url});
+      return;
+    }
+    show(bytes, entry.url);
+  } else {
+    fetch(entry.url, type);
+  }
+}
+
+void UIWebView::fetch(const std::string& url, UIWebViewNavigationType) {
+  auto request = platform::HTTPRequest::requestWithURL(url);
+  request->setTimeOutSeconds(kTimeOutSeconds);
+  std::weak_ptr<UIWebView> weak = sharedSelf<UIWebView>();
+  request->setCompletionBlock([weak](platform::HTTPRequest& r) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->exchange_.reset();
+    if (r.responseStatusCode() >= 400) {
+      self->fail({platform::HTTPError::kDomain, platform::HTTPError::kBadServerResponse,
+                  "The server answered " + std::to_string(r.responseStatusCode())});
+      return;
+    }
+    self->show(r.responseData(), r.url());
+  });
+  request->setFailedBlock([weak](platform::HTTPRequest& r) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->exchange_.reset();
+    const auto error = r.error().value_or(platform::HTTPError{});
+    self->fail({error.domain, error.code, error.localizedDescription});
+  });
+  exchange_ = request;
+  platform::HTTPClient::shared()->start(request);
+}
+
+void UIWebView::show(const std::string& html, const std::string& baseURL) {
+  document_ = std::make_unique<Document>(html, baseURL, sharedSelf<UIWebView>());
+  layoutWidth_ = -1;
+  setNeedsLayout();
+  layoutIfNeeded();
+  scrollView()->setContentOffset(CGPointZero);
+  setNeedsDisplay();
+  if (auto delegate = delegate_.lock()) delegate->webViewDidFinishLoad(*this);
+}
+
+void UIWebView::fail(const NSError& error) {
+  if (auto delegate = delegate_.lock()) delegate->didFailLoadWithError(*this, error);
+}
+
+void UIWebView::imageArrived() {
+  layoutWidth_ = -1;
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void UIWebView::layoutSubviews() {
+  UIView::layoutSubviews();
+  const int width = static_cast<int>(bounds().width());
+  if (document_ && width != layoutWidth_) {
+    layoutWidth_ = width;
+    document_->render(width);
+  }
+  scrollView()->setContentSize(CGSizeMake(bounds().width(), documentHeight()));
+}
+
+void UIWebView::drawRect(CGContext& context, const CGRect& rect) {
+  if (!document_) return;
+  if (layoutWidth_ != static_cast<int>(bounds().width())) layoutSubviews();
+  const CGPoint offset = scrollView_->contentOffset();
+  context.saveGState();
+  context.clipToRect(bounds());
+  document_->draw(context, {-offset.x, -offset.y}, rect);
+  context.restoreGState();
+}
+
+bool UIWebView::tapAtPoint(CGPoint point) {
+  if (!document_) return false;
+  const CGPoint offset = scrollView_->contentOffset();
+  const auto link =
+      document_->linkAt(static_cast<int>(point.x + offset.x), static_cast<int>(point.y + offset.y));
+  if (!link) return false;
+  navigate({*link, std::nullopt}, UIWebViewNavigationType::LinkClicked, true);
+  return true;
+}

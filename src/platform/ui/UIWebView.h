@@ -1,0 +1,125 @@
+// UIWebView: shows a web page inside the app: fetched with the platform's
+// HTTP client, laid out and drawn with litehtml on the graphics layer.
+// Scripts are not run.
+//
+// What it follows: http and https addresses, about:blank, and the app's
+// own resource files (file:// inside the resources folder). Any other
+// address (a file elsewhere, a custom scheme such as "talvenor://" or
+// "javascript:") is refused before anything is fetched: the delegate is
+// asked nothing, and hears didFailLoadWithError with
+// HTTPError::kUnsupportedURL. Pictures of the page follow the same rules.
+//
+// Every navigation (a load, a tapped link, back, forward, reload) first asks
+// the delegate's shouldStartLoadWithRequest; a "no" leaves the page as it
+// is. The page scrolls vertically in scrollView(), whose content size is
+// the document's height.
+//
+// Ownership: shared like any view; the delegate is weak; exchanges in
+// flight report to a weak reference. Thread: main.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSError.h"
+#include "platform/ui/UIView.h"
+
+class UIScrollView;
+class UIWebView;
+
+enum class UIWebViewNavigationType {
+  LinkClicked,
+  FormSubmitted,
+  BackForward,
+  Reload,
+  FormResubmitted,
+  Other,
+};
+
+class UIWebViewDelegate {
+ public:
+  virtual ~UIWebViewDelegate() = default;
+  // None: load it.
+  virtual std::optional<bool> shouldStartLoadWithRequest(UIWebView&, const std::string& /*url*/,
+                                                         UIWebViewNavigationType) {
+    return std::nullopt;
+  }
+  virtual void webViewDidStartLoad(UIWebView&) {}
+  virtual void webViewDidFinishLoad(UIWebView&) {}
+  virtual void didFailLoadWithError(UIWebView&, const NSError&) {}
+};
+
+class UIWebView : public UIView {
+ public:
+  static constexpr double kTimeOutSeconds = 30;
+
+  UIWebView();
+  explicit UIWebView(const CGRect& frame);
+  ~UIWebView() override;
+
+  std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<UIWebViewDelegate>& delegate) { delegate_ = delegate; }
+
+  void loadRequest(const std::string& url);
+  void loadHTMLString(const std::string& html, const std::string& baseURL);
+  bool canGoBack() const { return index_ > 0; }
+  bool canGoForward() const { return index_ + 1 < history_.size(); }
+  void goBack();
+  void goForward();
+  void reload();
+  // Drops the exchange in flight (no report follows).
+  void stop();
+  bool isLoading() const;
+
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+  const std::shared_ptr<UIScrollView>& scrollView();
+
+  // The page shown now ("about:blank" for a string without a base).
+  std::string currentURL() const;
+  // The page's height in points as laid out at the view's width.
+  CGFloat documentHeight() const;
+  // The page title, from <title>.
+  const std::string& pageTitle() const;
+
+  // Whether the view would follow `url` at all.
+  static bool isAllowedURL(const std::string& url);
+  // `relative` against `base`.
+  static std::string resolveURL(const std::string& base, const std::string& relative);
+
+  // A tap at `point` (view coordinates): follows a link there. The tap
+  // recognizer calls it; so can the UI driver.
+  bool tapAtPoint(CGPoint point);
+
+  void layoutSubviews() override;
+  void drawRect(CGContext& context, const CGRect& rect) override;
+  void didMoveToWindow() override;
+
+  struct Document;
+
+ private:
+  struct Entry {
+    std::string url;
+    // Set for pages loaded from a string.
+    std::optional<std::string> html;
+  };
+
+  void navigate(const Entry& entry, UIWebViewNavigationType type, bool addToHistory);
+  void fetch(const std::string& url, UIWebViewNavigationType type);
+  void show(const std::string& html, const std::string& baseURL);
+  void fail(const NSError& error);
+  void imageArrived();
+  friend struct Document;
+
+  std::weak_ptr<UIWebViewDelegate> delegate_;
+  bool scalesPageToFit_ = false;
+  std::shared_ptr<UIScrollView> scrollView_;
+  std::vector<Entry> history_;
+  std::size_t index_ = 0;
+  std::shared_ptr<NSObject> exchange_;
+  std::unique_ptr<Document> document_;
+  int layoutWidth_ = -1;
+  bool recognizerInstalled_ = false;
+};

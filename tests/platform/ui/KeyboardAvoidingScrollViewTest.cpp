@@ -1,0 +1,99 @@
+#include "platform/ui/KeyboardAvoidingScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+class KeyboardAvoidingScrollViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UIApplication::sharedApplication()->resetForTesting();
+    platform::Keyboard::resetForTesting();
+    window = std::make_shared<UIWindow>();
+    window->makeKeyAndVisible();
+    screen = UIScreen::mainScreen()->bounds();
+    scroll = std::make_shared<KeyboardAvoidingScrollView>(screen);
+    scroll->setContentSize(screen.size);
+    window->addSubview(scroll);
+    // A label above the fields: the background of the form.
+    scroll->addSubview(std::make_shared<UILabel>(CGRectMake(10, 40, 200, 30)));
+    top = std::make_shared<UITextField>(CGRectMake(10, 100, 200, 30));
+    bottom = std::make_shared<UITextField>(CGRectMake(10, screen.maxY() - 60, 200, 30));
+    scroll->addSubview(top);
+    scroll->addSubview(bottom);
+    window->layoutIfNeeded();
+  }
+  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
+
+  void settle() { platform::RunLoop::main().advance(1); }
+  void tap(CGPoint p) {
+    window->sendTouch(UITouchPhase::Began, p);
+    window->sendTouch(UITouchPhase::Ended, p);
+    settle();
+  }
+  // Where the input shows on screen.
+  CGRect onScreen(const std::shared_ptr<UIView>& view) {
+    return view->convertRectToView(view->bounds(), nullptr);
+  }
+  CGFloat keyboardTop() const { return screen.maxY() - platform::Keyboard::kHeight; }
+
+  std::shared_ptr<UIWindow> window;
+  CGRect screen;
+  std::shared_ptr<KeyboardAvoidingScrollView> scroll;
+  std::shared_ptr<UITextField> top;
+  std::shared_ptr<UITextField> bottom;
+};
+
+}  // namespace
+
+TEST_F(KeyboardAvoidingScrollViewTest, AFieldUnderTheKeyboardScrollsAboveItAndBackAfterwards) {
+  ASSERT_GT(onScreen(bottom).maxY(), keyboardTop());
+  ASSERT_TRUE(bottom->becomeFirstResponder());
+  settle();
+
+  EXPECT_EQ(scroll->contentInset().bottom, platform::Keyboard::kHeight);
+  EXPECT_DOUBLE_EQ(onScreen(bottom).maxY(),
+                   keyboardTop() - KeyboardAvoidingScrollView::kFieldMargin);
+
+  ASSERT_TRUE(bottom->resignFirstResponder());
+  settle();
+  EXPECT_EQ(scroll->contentInset(), UIEdgeInsetsZero);
+  EXPECT_EQ(scroll->contentOffset(), CGPointZero);
+}
+
+TEST_F(KeyboardAvoidingScrollViewTest, AVisibleFieldStaysPutAndMovingFocusDownScrollsAgain) {
+  ASSERT_TRUE(top->becomeFirstResponder());
+  settle();
+  EXPECT_EQ(scroll->contentOffset(), CGPointZero);
+  EXPECT_EQ(scroll->contentInset().bottom, platform::Keyboard::kHeight);
+
+  // The keyboard stays up: no new show notification, yet the field must show.
+  ASSERT_TRUE(bottom->becomeFirstResponder());
+  settle();
+  EXPECT_TRUE(platform::Keyboard::shared()->isVisible());
+  EXPECT_LE(onScreen(bottom).maxY(), keyboardTop());
+}
+
+TEST_F(KeyboardAvoidingScrollViewTest, ATapOnTheBackgroundEndsEditingButATapOnAFieldDoesNot) {
+  ASSERT_TRUE(top->becomeFirstResponder());
+  settle();
+  const CGRect field = onScreen(top);
+  tap({field.midX(), field.midY()});
+  EXPECT_TRUE(top->isFirstResponder());
+
+  tap({50, 55});  // the label
+  EXPECT_FALSE(top->isFirstResponder());
+  ASSERT_TRUE(top->becomeFirstResponder());
+  tap({300, 300});  // bare background
+  EXPECT_FALSE(top->isFirstResponder());
+  EXPECT_EQ(scroll->contentInset(), UIEdgeInsetsZero);
+}

@@ -1,0 +1,159 @@
+#include "platform/ui/PullToRefreshHeaderView.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+class PullToRefreshHeaderViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UIApplication::sharedApplication()->resetForTesting();
+    window = std::make_shared<UIWindow>();
+    window->makeKeyAndVisible();
+    scroll = std::make_shared<UIScrollView>(CGRectMake(0, 64, 320, 400));
+    scroll->setContentSize(CGSizeMake(320, 1000));
+    window->addSubview(scroll);
+    header = std::make_shared<PullToRefreshHeaderView>();
+    header->setScrollView(scroll);
+    header->setRefreshingBlock([this] { ++refreshes; });
+  }
+  void TearDown() override {
+    PullToRefreshHeaderView::setArrowHiddenByDefault(false);
+    UIApplication::sharedApplication()->resetForTesting();
+  }
+
+  // Pulls the content down by `finger` points and lets go.
+  void pull(CGFloat finger) {
+    scroll->dragForTesting({0, finger / 2});
+    scroll->dragForTesting({0, finger / 2});
+    textWhileDragged = header->stateLabel()->text();
+    scroll->releaseForTesting();
+    scroll->settleForTesting();
+  }
+
+  std::shared_ptr<UIWindow> window;
+  std::shared_ptr<UIScrollView> scroll;
+  std::shared_ptr<PullToRefreshHeaderView> header;
+  int refreshes = 0;
+  std::string textWhileDragged;
+};
+
+}  // namespace
+
+TEST_F(PullToRefreshHeaderViewTest, ItSitsAboveTheContentSayingItCanBePulled) {
+  EXPECT_EQ(header->superview(), scroll);
+  EXPECT_EQ(header->frame(), CGRectMake(0, -65, 320, 65));
+  EXPECT_EQ(header->stateLabel()->text(), "下拉可以刷新");
+}
+
+TEST_F(PullToRefreshHeaderViewTest, AShortPullSpringsBackWithoutRefreshing) {
+  pull(60);
+  EXPECT_EQ(textWhileDragged, "下拉可以刷新");
+  EXPECT_EQ(header->state(), PullToRefreshState::Idle);
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(scroll->contentOffset().y, 0);
+}
+
+TEST_F(PullToRefreshHeaderViewTest, ALongPullRefreshesUntilEndedAndStampsTheTime) {
+  pull(400);
+  EXPECT_EQ(textWhileDragged, "松开立即刷新");
+  EXPECT_EQ(header->state(), PullToRefreshState::Refreshing);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(header->stateLabel()->text(), "正在刷新数据中...");
+  EXPECT_EQ(scroll->contentInset().top, PullToRefreshHeaderView::kHeight);
+  EXPECT_EQ(scroll->contentOffset().y, -PullToRefreshHeaderView::kHeight) << "header kept in view";
+
+  // Pulling again while refreshing starts nothing new.
+  pull(400);
+  EXPECT_EQ(refreshes, 1);
+
+  platform::RunLoop::main().advance(30);
+  const double endedAt = platform::RunLoop::main().now();
+  header->endRefreshing();
+  scroll->settleForTesting();
+  EXPECT_EQ(header->state(), PullToRefreshState::Idle);
+  EXPECT_EQ(scroll->contentInset().top, 0);
+  EXPECT_EQ(scroll->contentOffset().y, 0);
+  EXPECT_EQ(header->lastUpdatedTime(), endedAt);
+  EXPECT_TRUE(std::regex_match(header->lastUpdateTimeLabel()->text(),
+                               std::regex("最后更新：今天 [0-2][0-9]:[0-5][0-9]")))
+      << header->lastUpdateTimeLabel()->text();
+}
+
+TEST_F(PullToRefreshHeaderViewTest, BeginRefreshingShowsTheHeaderAndRunsLiveTargetsOnly) {
+  scroll->setContentInset({20, 0, 0, 0});
+  scroll->setContentOffset({0, 100});
+  auto receiver = std::make_shared<NSObject>();
+  int targetRuns = 0, goneRuns = 0;
+  header->addTarget(receiver, [&] { ++targetRuns; });
+  {
+    auto gone = std::make_shared<NSObject>();
+    header->addTarget(gone, [&] { ++goneRuns; });
+  }
+  header->setTitle("加载中", PullToRefreshState::Refreshing);
+
+  header->beginRefreshing();
+  scroll->settleForTesting();
+  EXPECT_EQ(header->stateLabel()->text(), "加载中");
+  EXPECT_EQ(scroll->contentInset().top, 20 + PullToRefreshHeaderView::kHeight);
+  EXPECT_EQ(scroll->contentOffset().y, -(20 + PullToRefreshHeaderView::kHeight));
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(targetRuns, 1);
+  EXPECT_EQ(goneRuns, 0);
+
+  header->endRefreshing();
+  scroll->settleForTesting();
+  EXPECT_EQ(scroll->contentInset().top, 20);
+  EXPECT_EQ(scroll->contentOffset().y, -20);
+}
+
+TEST_F(PullToRefreshHeaderViewTest, TheArrowFollowsTheHeaderFlagElseTheApplicationDefault) {
+  struct Case {
+    bool appHides;
+    std::optional<bool> headerHides;
+    bool shown;
+  };
+  for (const Case& c : {Case{false, std::nullopt, true}, Case{true, std::nullopt, false},
+                        Case{true, false, true}, Case{false, true, false}}) {
+    PullToRefreshHeaderView::setArrowHiddenByDefault(c.appHides);
+    auto h = std::make_shared<PullToRefreshHeaderView>();
+    h->setArrowHidden(c.headerHides);
+    EXPECT_EQ(h->isArrowShown(), c.shown);
+    EXPECT_EQ(h->arrowView()->isHidden(), !c.shown);
+  }
+  header->setLastUpdateTimeHidden(true);
+  EXPECT_TRUE(header->lastUpdateTimeLabel()->isHidden());
+}
+
+TEST(PullToRefreshLastUpdateTextTest, SaysTodayOnlyForTheSameDay) {
+  auto at = [](int year, int month, int day, int hour, int minute) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&t));
+  };
+  const double now = at(2016, 5, 20, 18, 30);
+  struct Case {
+    double time;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{at(2016, 5, 20, 9, 5), "今天 09:05"}, Case{at(2016, 5, 19, 23, 59), "05-19 23:59"},
+        Case{at(2015, 12, 31, 8, 0), "2015-12-31 08:00"}}) {
+    EXPECT_EQ(PullToRefreshHeaderView::lastUpdateText(c.time, now), c.text);
+  }
+}
