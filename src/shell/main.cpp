@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-server/DemoServer.h"
+#include "net/TLZNetwork.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/DesktopWindow.h"
 #include "shell/HeadlessRunner.h"
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
   platform::AppFolders::tmp();
   auto& loop = platform::RunLoop::main();
   auto demoServer = startDemoServerIfNeeded();
+  if (auto error = TLZNetwork::startupConfigurationError()) {
+    std::fprintf(stderr, "talvenor: %s\n", error->c_str());
+    return 2;
+  }
 
   platform::log("home folder " + platform::AppFolders::home().string());
   platform::log("server " + platform::Settings::shared().serverBaseURL());

@@ -11,9 +11,6 @@
 namespace platform {
 namespace {
 
-// Demo values; a deployment overrides them in its settings file.
-const char* const kDefaultKeyPhrase = "talvenor-device-key-phrase";
-
 std::mutex gMutex;
 std::unique_ptr<Settings> gShared;
 
@@ -123,9 +120,9 @@ std::string Settings::serverBaseURL() const { return textOr(*this, kServerBaseUR
 std::string Settings::webServerURL() const { return textOr(*this, kWebServerURL, ""); }
 std::string Settings::payNotifyServerURL() const { return textOr(*this, kPayNotifyServerURL, ""); }
 std::string Settings::storePageURL() const { return textOr(*this, kStorePageURL, ""); }
-std::string Settings::deviceKeyPhrase() const {
-  return textOr(*this, kDeviceKeyPhrase, kDefaultKeyPhrase);
-}
+// Empty when unset: the device identity then keeps a random phrase of its
+// own in the keychain, so no phrase is ever built into the program.
+std::string Settings::deviceKeyPhrase() const { return textOr(*this, kDeviceKeyPhrase, ""); }
 std::string Settings::paymentPartner() const { return textOr(*this, kPaymentPartner, ""); }
 std::string Settings::paymentSeller() const { return textOr(*this, kPaymentSeller, ""); }
 std::string Settings::paymentPrivateKeyFile() const {
@@ -137,5 +134,8 @@ std::string Settings::deviceModel() const { return textOr(*this, kDeviceModel, "
 double Settings::screenWidth() const { return numberOr(*this, kScreenWidth, 375); }
 double Settings::screenHeight() const { return numberOr(*this, kScreenHeight, 667); }
 double Settings::screenScale() const { return numberOr(*this, kScreenScale, 2); }
+std::string Settings::listDigestSalt() const { return textOr(*this, kListDigestSalt, ""); }
+std::string Settings::networkInterface() const { return textOr(*this, kNetworkInterface, ""); }
+bool Settings::cameraAvailable() const { return flag(kCameraAvailable).value_or(false); }
 
 }  // namespace platform

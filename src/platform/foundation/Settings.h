@@ -36,6 +36,9 @@ class Settings {
   static constexpr const char* kScreenWidth = "screenWidth";
   static constexpr const char* kScreenHeight = "screenHeight";
   static constexpr const char* kScreenScale = "screenScale";
+  static constexpr const char* kListDigestSalt = "listDigestSalt";
+  static constexpr const char* kNetworkInterface = "networkInterface";
+  static constexpr const char* kCameraAvailable = "cameraAvailable";
 
   static const Settings& shared();
   // Replaces the shared settings (tests); later calls of shared() see `values`.
@@ -59,6 +62,7 @@ class Settings {
   std::string webServerURL() const;
   std::string payNotifyServerURL() const;
   std::string storePageURL() const;
+  // Secret; empty when unset (the device identity keeps its own then).
   std::string deviceKeyPhrase() const;
   std::string paymentPartner() const;
   std::string paymentSeller() const;
@@ -69,6 +73,12 @@ class Settings {
   double screenWidth() const;
   double screenHeight() const;
   double screenScale() const;
+  // Secret; empty when unset (a random per-installation salt is kept instead).
+  std::string listDigestSalt() const;
+  // The interface whose hardware address identifies the device; empty: the
+  // first one with a 6-byte address that is not the loopback.
+  std::string networkInterface() const;
+  bool cameraAvailable() const;
 
   // Any key, for the settings later areas add. A secret written as
   // {"file": PATH} reads as the file's contents.

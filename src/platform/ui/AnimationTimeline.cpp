@@ -17,8 +17,10 @@ struct Pending {
 };
 
 std::map<AnimationTimeline::Token, Pending>& pendingEnds() {
-  static std::map<AnimationTimeline::Token, Pending> pending;
-  return pending;
+  // Never destroyed: objects that live until exit (the keyboard) cancel their
+  // animations from their destructors, after static destruction has begun.
+  static auto* pending = new std::map<AnimationTimeline::Token, Pending>();
+  return *pending;
 }
 
 // A reset run loop (between tests) has dropped the scheduled work; the

@@ -3,10 +3,18 @@
 // deviceModel), never from the machine underneath, so the server always
 // sees a phone.
 //
+// The hardware address is the real one of the interface the setting
+// "networkInterface" names (default: the first non-loopback interface with a
+// 6-byte link-level address). The camera counts as usable only when the
+// setting "cameraAvailable" says so.
+//
 // Ownership: one shared instance, made on first use. Thread: main.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/NSObject.h"
@@ -25,4 +33,14 @@ class UIDevice : public NSObject {
   // The hardware model code, as the phone's sysctl gives it ("iPhone8,1").
   std::string machineModel() const;
   UIUserInterfaceIdiom userInterfaceIdiom() const { return UIUserInterfaceIdiom::Phone; }
+
+  using HardwareAddress = std::array<std::uint8_t, 6>;
+  // The link-level address of the interface named `interfaceName`, or of the
+  // default interface when the name is empty; none when there is no such
+  // interface or it has no 6-byte address.
+  static std::optional<HardwareAddress> hardwareAddress(const std::string& interfaceName);
+  // Whether the system knows an interface of that name.
+  static bool interfaceExists(const std::string& interfaceName);
+  // Whether pictures can be taken (the image pickers ask).
+  bool isCameraAvailable() const;
 };

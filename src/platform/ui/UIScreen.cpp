@@ -22,3 +22,9 @@ CGRect UIScreen::applicationFrame() const {
   const CGFloat bar = UIApplication::sharedApplication()->statusBarFrame().size.height;
   return {{0, bar}, {screen.size.width, screen.size.height - bar}};
 }
+
+CGSize UIScreen::currentModeSize() const {
+  const CGRect screen = bounds();
+  const CGFloat factor = scale();
+  return {screen.size.width * factor, screen.size.height * factor};
+}

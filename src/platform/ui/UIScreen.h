@@ -16,6 +16,11 @@ class UIScreen : public NSObject {
 
   CGRect bounds() const;
   CGFloat scale() const;
+  // The current display mode: the bounds in pixels (points times scale).
+  CGSize currentModeSize() const;
+  // Whether display links (frame-synchronised callbacks) can be made; the
+  // run loop's timers stand in for them, so always.
+  bool supportsDisplayLink() const { return true; }
   // The bounds less the status bar, when it shows.
   CGRect applicationFrame() const;
 };

@@ -35,7 +35,7 @@ TEST_F(SettingsTest, DefaultsWhenTheFileIsMissingOrDamaged) {
     Settings s = Settings::loadFile(path.string());
     EXPECT_EQ(s.serverBaseURL(), "");
     EXPECT_EQ(s.systemVersion(), "9.3");
-    EXPECT_EQ(s.deviceKeyPhrase().size(), 26u);
+    EXPECT_EQ(s.deviceKeyPhrase(), "") << "no phrase is built in";
     EXPECT_DOUBLE_EQ(s.screenWidth(), 375);
     EXPECT_DOUBLE_EQ(s.screenHeight(), 667);
     EXPECT_DOUBLE_EQ(s.screenScale(), 2);
@@ -55,7 +55,7 @@ TEST_F(SettingsTest, ReadsValuesAndSecretsKeptInTheirOwnFiles) {
   Settings s = Settings::loadFile(path.string());
   EXPECT_EQ(s.serverBaseURL(), "https://campus.example/ugw-web/");
   EXPECT_EQ(s.chatPassword(), "s3cret");
-  EXPECT_EQ(s.deviceKeyPhrase().size(), 26u) << "an unreadable secret file falls back to the default";
+  EXPECT_EQ(s.deviceKeyPhrase(), "") << "an unreadable secret file counts as unset";
   EXPECT_DOUBLE_EQ(s.screenScale(), 3);
   EXPECT_EQ(s.systemVersion(), "9.3") << "a number where a text belongs is ignored";
 }

@@ -1,0 +1,188 @@
+// The application server's envelope against the fake server: the URL, the
+// "body" field and the client fields of a call, the login-expired reply
+// code, the base URL check, and the reply cache once parameters are wrapped.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/TLNetKeys.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLUtil.h"
+#include "net/TLZNetwork.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/ReplyCache.h"
+#include "support/FakeServer.h"
+
+namespace {
+
+using json = nlohmann::json;
+using platform::RunLoop;
+constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
+
+struct Outcome {
+  int calls = 0;
+  json reply;
+  std::optional<NSError> error;
+};
+
+class ZNetworkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
+                                       {platform::Settings::kNetworkInterface, "lo"},
+                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
+    platform::ReplyCache::shared()->clear();
+    observer = std::make_shared<NSObject>();
+    NSNotificationCenter::defaultCenter().addObserver(
+        observer, kTLShowLoginViewNotification, [this](const NSNotification&) { ++loginPosts; });
+  }
+  void TearDown() override {
+    platform::HTTPClient::resetSharedForTesting();
+    platform::CookieJar::shared()->removeAll();
+    platform::ReplyCache::shared()->clear();
+    platform::Settings::setForTesting(json::object());
+  }
+
+  static std::shared_ptr<TLRequestSetup> call(const std::string& functionId,
+                                              const json& params = nullptr) {
+    auto setup = TLRequestSetup::model();
+    setup->setFunctionId(functionId);
+    if (!params.is_null()) setup->setParams(params);
+    return setup;
+  }
+  std::shared_ptr<Outcome> run(const std::shared_ptr<TLRequestSetup>& setup) {
+    auto outcome = std::make_shared<Outcome>();
+    auto net = TLZNetwork::network();
+    net->startWithSetup(
+        setup,
+        [outcome](const json& reply, const std::optional<NSError>& error) {
+          ++outcome->calls;
+          outcome->reply = reply;
+          outcome->error = error;
+        },
+        nullptr);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return outcome->calls > 0; }, kWatchdog));
+    return outcome;
+  }
+
+  FakeServer server;
+  std::shared_ptr<NSObject> observer;
+  int loginPosts = 0;
+};
+
+TEST_F(ZNetworkTest, CallTravelsInTheEnvelope) {
+  NSUserDefaults::standardUserDefaults().setString(kRememberedUserNameKey, "20231234");
+  server.reply("getBannerList", R"({"code":"0","list":[]})");
+  run(call("getBannerList", {{"schoolId", "12"}}));
+
+  ASSERT_EQ(server.requestCount(), 1u);
+  const auto request = server.requests()[0];
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.path, "/ugw-web/getBannerList");
+  EXPECT_EQ(request.target, "/ugw-web/getBannerList?");
+  ASSERT_FALSE(request.form.empty());
+  EXPECT_EQ(request.form[0].first, "body") << "the body comes first";
+  EXPECT_EQ(request.bodyJSON(), json({{"schoolId", "12"}}));
+  const json fields = TLUtil.clientInfoParams();
+  EXPECT_EQ(request.form.size(), 1 + fields.size());
+  for (const auto& [name, value] : fields.items()) {
+    EXPECT_EQ(request.field(name), value.get<std::string>()) << name;
+  }
+  EXPECT_EQ(request.field("pin"), "20231234");
+  EXPECT_EQ(request.field("uuid")->size(), 24u);
+}
+
+TEST_F(ZNetworkTest, CallWithoutParametersCarriesOnlyTheClientFields) {
+  server.reply("getNoticeCount", R"({"code":"0"})");
+  run(call("getNoticeCount"));
+  ASSERT_EQ(server.requestCount(), 1u);
+  const auto request = server.requests()[0];
+  EXPECT_FALSE(request.field("body"));
+  EXPECT_FALSE(request.field("pin")) << "nobody is remembered";
+  EXPECT_EQ(request.form.size(), 9u);
+}
+
+TEST_F(ZNetworkTest, OwnServerURLIsKept) {
+  server.reply("elsewhere", R"({"code":"0"})");
+  auto setup = call("getBannerList");
+  setup->setServerURL(server.url("/other/elsewhere"));
+  run(setup);
+  ASSERT_EQ(server.requestCount(), 1u);
+  EXPECT_EQ(server.requests()[0].path, "/other/elsewhere");
+}
+
+TEST_F(ZNetworkTest, CodeThreePostsTheLoginNotificationAndStillReportsTheReply) {
+  struct Case {
+    const char* reply;
+    int posts;
+  };
+  const std::vector<Case> cases = {
+      {R"({"code":"3","errorMsg":"expired"})", 1},
+      {R"({"code":3})", 1},
+      {R"({"code":" 3"})", 1},
+      {R"({"code":"0"})", 0},
+      {R"({"code":"30"})", 0},
+      {R"({"code":null,"x":1})", 0},
+      {R"({"x":1})", 0},
+      {R"({"code":true})", 0},
+      {R"([{"code":"3"}])", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    loginPosts = 0;
+    server.reply("getOrders", c.reply);
+    const auto outcome = run(call("getOrders", {{"pageNum", 1}}));
+    EXPECT_EQ(loginPosts, c.posts);
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(outcome->reply, json::parse(c.reply));
+  }
+}
+
+TEST_F(ZNetworkTest, CacheStaysPerUserOnceParametersAreWrapped) {
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  defaults.setString(kRememberedUserNameKey, "alice");
+  auto cacheable = [](const json& params) {
+    auto setup = call("getDishes", params);
+    setup->setShouldCache(true);
+    return setup;
+  };
+  server.reply("getDishes", R"({"code":"0","list":[1]})");
+  ASSERT_FALSE(run(cacheable({{"canteen", "north"}}))->error);
+
+  FakeServer::Reply drop = FakeServer::Reply::json(R"({"code":"0"})");
+  drop.fault = FakeServer::Fault::DisconnectAfterRequest;
+  server.setDispatcher([drop](const FakeServer::Request&) { return drop; });
+  const auto served = run(cacheable({{"canteen", "north"}}));
+  EXPECT_FALSE(served->error);
+  EXPECT_EQ(served->reply["list"], json({1}));
+  EXPECT_TRUE(run(cacheable({{"canteen", "south"}}))->error) << "other parameters, other entry";
+  defaults.setString(kRememberedUserNameKey, "bob");
+  EXPECT_TRUE(run(cacheable({{"canteen", "north"}}))->error) << "another user's entry";
+}
+
+TEST_F(ZNetworkTest, BaseURLMustEndInASlash) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"https://campus.example/ugw-web/", true},
+      {"", true},
+      {"https://campus.example/ugw-web", false},
+  };
+  for (const auto& [url, good] : cases) {
+    EXPECT_EQ(!TLZNetwork::validateServerBaseURL(url).has_value(), good) << url;
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, url}});
+    EXPECT_EQ(!TLZNetwork::startupConfigurationError().has_value(), good) << url;
+  }
+}
+
+}  // namespace

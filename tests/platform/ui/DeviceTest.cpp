@@ -1,0 +1,46 @@
+// The device stand-ins: the hardware address of the configured interface,
+// the screen's current mode in pixels, and the camera setting.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Settings.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIScreen.h"
+
+namespace {
+
+using platform::Settings;
+
+class DeviceTest : public testing::Test {
+ protected:
+  void TearDown() override { Settings::setForTesting(nlohmann::json::object()); }
+};
+
+TEST_F(DeviceTest, HardwareAddressOfTheNamedInterfaceOnly) {
+  // The loopback has a 6-byte link-level address of zeros on Linux.
+  EXPECT_TRUE(UIDevice::interfaceExists("lo"));
+  EXPECT_EQ(UIDevice::hardwareAddress("lo"), (UIDevice::HardwareAddress{}));
+  EXPECT_FALSE(UIDevice::interfaceExists("nosuchif0"));
+  EXPECT_EQ(UIDevice::hardwareAddress("nosuchif0"), std::nullopt);
+  EXPECT_FALSE(UIDevice::interfaceExists(""));
+  if (auto chosen = UIDevice::hardwareAddress("")) {
+    EXPECT_NE(*chosen, UIDevice::HardwareAddress{}) << "the default is never the loopback";
+  }
+}
+
+TEST_F(DeviceTest, ScreenModeIsThePointsTimesTheScale) {
+  EXPECT_EQ(UIScreen::mainScreen()->currentModeSize(), (CGSize{750, 1334}));
+  Settings::setForTesting(
+      {{Settings::kScreenWidth, 320}, {Settings::kScreenHeight, 480}, {Settings::kScreenScale, 3}});
+  EXPECT_EQ(UIScreen::mainScreen()->currentModeSize(), (CGSize{960, 1440}));
+  EXPECT_TRUE(UIScreen::mainScreen()->supportsDisplayLink());
+}
+
+TEST_F(DeviceTest, CameraOnlyWhenTheSettingSaysSo) {
+  EXPECT_FALSE(UIDevice::currentDevice()->isCameraAvailable());
+  Settings::setForTesting({{Settings::kCameraAvailable, true}});
+  EXPECT_TRUE(UIDevice::currentDevice()->isCameraAvailable());
+}
+
+}  // namespace

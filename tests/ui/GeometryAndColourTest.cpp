@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/UIColor.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIView.h"
+#include "platform/ui/UIViewController.h"
+#include "ui/UIColorQorvCategory.h"
+#include "ui/UIViewTLCategory.h"
+
+namespace {
+
+struct HexCase {
+  std::string text;
+  std::optional<std::vector<int>> rgb;
+};
+
+TEST(ColorWithHex, ReadsThePairsAfterTheFirstCharacter) {
+  const std::vector<HexCase> cases = {
+      {"#686868", std::vector{104, 104, 104}},
+      {"#FF9800", std::vector{255, 152, 0}},
+      {"#f5b231", std::vector{245, 178, 49}},
+      {"#FF980011", std::vector{255, 152, 0}},  // the fourth pair is ignored
+      {"x686868", std::vector{104, 104, 104}},  // the first character is not read
+      {"é686868", std::vector{104, 104, 104}},  // counted in UTF-16 units, not bytes
+      {"#zz8000", std::vector{0, 128, 0}},      // no leading digit: 0, colour still made
+      {"#1z8000", std::vector{1, 128, 0}},      // a digit then a non-digit: that digit alone
+      {"686868", std::nullopt},
+      {"#68686", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto color = colorWithHex(c.text);
+    if (!c.rgb) {
+      EXPECT_EQ(color, nullptr);
+      continue;
+    }
+    ASSERT_NE(color, nullptr);
+    EXPECT_FLOAT_EQ(color->red(), static_cast<float>((*c.rgb)[0]) / 255.0f);
+    EXPECT_FLOAT_EQ(color->green(), static_cast<float>((*c.rgb)[1]) / 255.0f);
+    EXPECT_FLOAT_EQ(color->blue(), static_cast<float>((*c.rgb)[2]) / 255.0f);
+    EXPECT_EQ(color->alpha(), 1);
+  }
+}
+
+TEST(HsvConversions, FollowTheSectorsWithoutWrapping) {
+  struct Case {
+    float r, g, b, hue, sat, val;
+  };
+  const std::vector<Case> toHsv = {
+      {1, 0, 0, 0, 1, 1},  {0, 0, 1, 240, 1, 1},           {1, 0, 0.5f, 330, 1, 1},
+      {0, 0, 0, -1, 0, 0}, {0.5f, 0.5f, 0.5f, 0, 0, 0.5f},
+  };
+  for (const auto& c : toHsv) {
+    float h, s, v;
+    rgbToHsv(c.r, c.g, c.b, &h, &s, &v);
+    EXPECT_FLOAT_EQ(h, c.hue) << c.r << "," << c.g << "," << c.b;
+    EXPECT_FLOAT_EQ(s, c.sat);
+    EXPECT_FLOAT_EQ(v, c.val);
+  }
+  const std::vector<Case> toRgb = {
+      {1, 0, 1, 360, 1, 1},     // 360 is not sector 0: (value, p, q)
+      {1, 0, 0.5f, -30, 1, 1},  // nor is a negative hue
+      {0.4f, 0.4f, 0.4f, 123, 0, 0.4f},
+      {0, 1, 0, 120, 1, 1},
+  };
+  for (const auto& c : toRgb) {
+    float r, g, b;
+    hsvToRgb(c.hue, c.sat, c.val, &r, &g, &b);
+    EXPECT_FLOAT_EQ(r, c.r) << c.hue;
+    EXPECT_FLOAT_EQ(g, c.g) << c.hue;
+    EXPECT_FLOAT_EQ(b, c.b) << c.hue;
+  }
+}
+
+TEST(HsvHelpers, AGreyNeverTurnsIntoNaN) {
+  auto grey = UIColor::colorWithRed(0.5, 0.5, 0.5, 0.7);
+  auto shifted = addHue(*grey, 10, 0.5f, 0);
+  EXPECT_FALSE(std::isnan(shifted->red()) || std::isnan(shifted->green()) ||
+               std::isnan(shifted->blue()));
+  EXPECT_FLOAT_EQ(static_cast<float>(shifted->alpha()), 0.7f);
+  auto lighter = highlight(*colorWithHex("#FF0000"));
+  // Saturation 0.4 and value 1.2 (not clamped): p = t = 1.2 × 0.6.
+  EXPECT_FLOAT_EQ(static_cast<float>(lighter->green()), 1.2f * 0.6f);
+  EXPECT_FLOAT_EQ(static_cast<float>(lighter->blue()), 1.2f * 0.6f);
+}
+
+TEST(FrameAccessors, EachMovesOneEdgeAndKeepsTheRest) {
+  auto view = std::make_shared<UIView>(CGRectMake(10, 20, 30, 40));
+  setRight(*view, 100);
+  EXPECT_EQ(view->frame(), CGRectMake(70, 20, 30, 40));
+  setBottom(*view, 100);
+  EXPECT_EQ(view->frame(), CGRectMake(70, 60, 30, 40));
+  setCenterX(*view, 0);
+  EXPECT_EQ(view->center(), CGPointMake(0, 80));
+  setCenterY(*view, 5);
+  EXPECT_EQ(view->center(), CGPointMake(0, 5));
+  setSize(*view, {8, 6});
+  setOrigin(*view, {1, 2});
+  EXPECT_EQ(view->frame(), CGRectMake(1, 2, 8, 6));
+  EXPECT_EQ(right(*view), 9);
+  EXPECT_EQ(bottom(*view), 8);
+}
+
+TEST(ActivityIndicators, SitCentredStoppedHiddenAndFrontMost) {
+  auto host = std::make_shared<UIView>(CGRectMake(5, 5, 100, 60));
+  host->addSubview(std::make_shared<UIView>());
+  auto indicator = activityAtCenter(*host);
+  EXPECT_EQ(indicator->frame(), CGRectMake(40, 20, 20, 20));
+  EXPECT_FALSE(indicator->isAnimating());
+  EXPECT_TRUE(indicator->isHidden());
+  EXPECT_EQ(indicator->activityIndicatorViewStyle(), UIActivityIndicatorViewStyle::Gray);
+  EXPECT_EQ(host->subviews().back(), indicator);
+  EXPECT_EQ(activityAtCenterWithSize(*host, {40, 40})->frame(), CGRectMake(30, 10, 40, 40));
+  EXPECT_EQ(activityAtCenterWithSize(*host, {})->frame().size, CGSizeMake(20, 20));
+}
+
+class Marked : public UIView {};
+
+TEST(ViewTree, SearchesAndRemovals) {
+  auto root = std::make_shared<UIView>();
+  auto a = std::make_shared<UIView>();
+  auto b = std::make_shared<Marked>();
+  auto deep = std::make_shared<Marked>();
+  root->addSubview(a);
+  root->addSubview(b);
+  a->addSubview(deep);
+  EXPECT_EQ(descendantOrSelfWithClass<Marked>(*root), deep);  // depth first, back to front
+  EXPECT_EQ(descendantOrSelfWithClass<Marked>(*b), b);
+  EXPECT_EQ(ancestorOrSelfWithClass<Marked>(*deep), deep);
+  EXPECT_EQ(ancestorOrSelfWithClass<Marked>(*a), nullptr);
+
+  removeAllSubviews(*root);
+  EXPECT_TRUE(root->subviews().empty());
+  root->addSubview(a);
+  root->addSubview(b);
+  removeAllSubViews(*root);
+  EXPECT_TRUE(root->subviews().empty());
+}
+
+TEST(ViewTree, ViewControllerStartsAtTheSuperview) {
+  auto controller = std::make_shared<UIViewController>();
+  auto view = controller->view();
+  EXPECT_EQ(viewController(*view), nullptr);  // the root view alone finds nothing
+  auto child = std::make_shared<UIView>();
+  view->addSubview(child);
+  EXPECT_EQ(viewController(*child), controller);
+}
+
+}  // namespace
