@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "app/base/TLImageSwitch.h"
 #include "platform/ui/UIView.h"
 
 class UIActivityIndicatorView;
@@ -27,13 +28,8 @@ class RefreshViewDelegate {
   virtual void finishRefreshing() = 0;
 };
 
-// Whether the arrow picture is wanted; the application delegate answers it.
-// No delegate, or one without this interface, counts as yes.
-class TLImageSwitch {
- public:
-  virtual ~TLImageSwitch() = default;
-  virtual bool imageYesOrNo() const = 0;
-};
+// Whether the arrow picture is wanted: the application delegate's
+// TLImageSwitch answer; no delegate, or one without it, counts as yes.
 bool applicationWantsImages();
 
 class RefreshTopView : public UIView, public RefreshViewDelegate {

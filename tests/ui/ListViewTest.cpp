@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/base/TLAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -287,6 +288,12 @@ TEST_F(RefreshTest, TheArrowPictureFollowsTheDelegateAtCreation) {
   EXPECT_EQ(bare->imageView()->image(), nullptr);
   UIApplication::sharedApplication()->setDelegate(std::make_shared<UIApplicationDelegate>());
   EXPECT_NE(RefreshTopView::create(CGRectMake(0, 0, 320, 115))->imageView()->image(), nullptr);
+  // The app's own delegate answers yes until told otherwise.
+  auto appDelegate = std::make_shared<TLAppDelegate>();
+  UIApplication::sharedApplication()->setDelegate(appDelegate);
+  EXPECT_NE(RefreshTopView::create(CGRectMake(0, 0, 320, 115))->imageView()->image(), nullptr);
+  appDelegate->setImageYesOrNo(false);
+  EXPECT_EQ(RefreshTopView::create(CGRectMake(0, 0, 320, 115))->imageView()->image(), nullptr);
   UIApplication::sharedApplication()->setDelegate(nullptr);
 }
 

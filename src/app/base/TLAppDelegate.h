@@ -12,13 +12,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/base/TLImageSwitch.h"
 #include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIResponder.h"
 
 class UIViewController;
 class UIWindow;
 
-class TLAppDelegate : public UIResponder, public UIApplicationDelegate {
+class TLAppDelegate : public UIResponder, public UIApplicationDelegate, public TLImageSwitch {
  public:
   // The application's delegate when it is a TLAppDelegate, else none.
   static std::shared_ptr<TLAppDelegate> shared();
@@ -32,7 +33,12 @@ class TLAppDelegate : public UIResponder, public UIApplicationDelegate {
   const std::shared_ptr<UIViewController>& rootVC() const { return rootVC_; }
   void setRootVC(std::shared_ptr<UIViewController> controller) { rootVC_ = std::move(controller); }
 
+  // Whether decorative pictures are shown; yes until the frame decides.
+  bool imageYesOrNo() const override { return imageYesOrNo_; }
+  void setImageYesOrNo(bool show) { imageYesOrNo_ = show; }
+
  private:
   std::shared_ptr<UIWindow> window_;
   std::shared_ptr<UIViewController> rootVC_;
+  bool imageYesOrNo_ = true;
 };
