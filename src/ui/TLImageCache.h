@@ -1,0 +1,112 @@
+// TLImageCache: the picture store of the image component — decoded pictures
+// in memory, downloaded bytes on disk under Library/Caches/ImageCache, one
+// file per key named by the key's lower-case MD5 hex.
+//
+// Ownership: one shared instance for the process (sharedImageCache), or a
+// private one from create() in tests; held by shared_ptr. Delegates and the
+// pending-read holder are held weakly. Thread: main; disk reads and writes
+// run on the cache's own workers and report back through the main run loop.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/NSObject.h"
+
+class TLImageCache;
+class UIImage;
+
+// Posted (no object, user info {"imageUrl": key}) when a picture comes from
+// disk; the image manager posts it too when a picture goes to the network.
+inline constexpr const char* kTLMsgWebDownloadImage = "TLMsgWebDownloadImage";
+
+// The answer to queryDiskCacheForKey. `userInfo` is whatever the asker passed.
+class TLImageCacheDelegate {
+ public:
+  virtual ~TLImageCacheDelegate() = default;
+  virtual void didFindImage(TLImageCache& /*cache*/, const std::shared_ptr<UIImage>& /*image*/,
+                            const std::string& /*key*/,
+                            const std::shared_ptr<NSObject>& /*userInfo*/) {}
+  virtual void didNotFindImageForKey(TLImageCache& /*cache*/, const std::string& /*key*/,
+                                     const std::shared_ptr<NSObject>& /*userInfo*/) {}
+};
+
+// One queued disk read or write; cancelling a read that has not been
+// delivered means its asker hears nothing.
+class TLImageCacheOperation {
+ public:
+  void cancel() { cancelled_ = true; }
+  bool isCancelled() const { return cancelled_; }
+
+ private:
+  std::atomic<bool> cancelled_{false};
+};
+
+// Something (an image view) that keeps the disk read running for it.
+class TLImageCacheQueryHolder {
+ public:
+  virtual ~TLImageCacheQueryHolder() = default;
+  virtual void setQueryOperation(std::shared_ptr<TLImageCacheOperation> operation) = 0;
+};
+
+class TLImageCache : public NSObject {
+ public:
+  // Below this many free bytes every insertion first empties the memory store.
+  static constexpr std::uint64_t kLowMemoryBytes = 524288;
+  // cleanDisk deletes files at least this old (seconds).
+  static constexpr double kMaxFileAge = 604800;
+
+  static std::shared_ptr<TLImageCache> sharedImageCache();
+  // A cache over `directory` (created when missing), following the
+  // application's memory-warning, background and termination notifications.
+  static std::shared_ptr<TLImageCache> create(std::filesystem::path directory);
+  ~TLImageCache() override;
+
+  const std::filesystem::path& diskCachePath() const;
+  std::filesystem::path cachePathForKey(const std::string& key) const;
+
+  // Without bytes the picture is written as JPEG (quality 1.0), encoded here.
+  void storeImage(const std::shared_ptr<UIImage>& image, const std::string* imageData,
+                  const std::string& key, bool toDisk);
+  void storeImage(const std::shared_ptr<UIImage>& image, const std::string& key,
+                  bool toDisk = true);
+
+  std::shared_ptr<UIImage> imageFromKey(const std::string& key, bool fromDisk = true);
+  // A memory hit is answered before this returns; a disk read later, on the
+  // main thread, with kTLMsgWebDownloadImage. An empty key misses at once.
+  void queryDiskCacheForKey(const std::string& key,
+                            const std::weak_ptr<TLImageCacheDelegate>& delegate,
+                            const std::shared_ptr<NSObject>& userInfo,
+                            const std::weak_ptr<TLImageCacheQueryHolder>& imageView = {});
+
+  void removeImageForKey(const std::string& key, bool fromDisk = true);
+  // Cancels waiting writes too, so a picture stored just before may never
+  // reach the disk.
+  void clearMemory();
+  void clearDisk();
+  // Deletes files modified no later than now − kMaxFileAge (the run loop's clock).
+  void cleanDisk();
+
+  std::int64_t getSize() const;
+  std::int64_t getDiskCount() const;
+  std::int64_t getMemorySize() const;
+  std::int64_t getMemoryCount() const;
+
+  // The free-memory figure the purge rule reads; the host's by default.
+  void setFreeMemorySource(std::function<std::uint64_t()> source);
+  // Holds queued writes back (as a suspended operation queue does).
+  void setWritesSuspendedForTesting(bool suspended);
+
+  struct Impl;
+  explicit TLImageCache(std::unique_ptr<Impl> impl);
+
+ private:
+  void purgeIfLow();
+  void notifyDelegate(std::uint64_t readId, std::shared_ptr<UIImage> image);
+
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,9 @@
+#include "ui/UIImageForceDecode.h"
+
+#include "platform/graphics/UIImage.h"
+
+std::shared_ptr<UIImage> decodedImageWithImage(const UIImage& image) {
+  if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return nullptr;
+  // The platform's images hold decoded pixels already; the copy shares them.
+  return UIImage::imageWithImage(image, image.scale(), UIImageOrientation::Up);
+}
