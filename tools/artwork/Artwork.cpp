@@ -218,6 +218,28 @@ void popFailed(cairo_t* cr, double w, double h) {
   failedIcon(cr, w, h);
 }
 
+// The progress HUD's icons: a bare white mark on the HUD's dark box.
+void hudSuccess(cairo_t* cr, double w, double h) {
+  colour(cr, kWhite);
+  cairo_set_line_width(cr, 3.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_move_to(cr, w * 0.18, h * 0.52);
+  cairo_line_to(cr, w * 0.40, h * 0.74);
+  cairo_line_to(cr, w * 0.82, h * 0.28);
+  cairo_stroke(cr);
+}
+void hudError(cairo_t* cr, double w, double h) {
+  colour(cr, kWhite);
+  cairo_set_line_width(cr, 3.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, w * 0.24, h * 0.24);
+  cairo_line_to(cr, w * 0.76, h * 0.76);
+  cairo_move_to(cr, w * 0.76, h * 0.24);
+  cairo_line_to(cr, w * 0.24, h * 0.76);
+  cairo_stroke(cr);
+}
+
 const std::vector<Picture>& pictures() {
   static const std::vector<Picture> all = {
       {"loading_cicle_icon", 16, 16, smallRing},
@@ -237,6 +259,8 @@ const std::vector<Picture>& pictures() {
       {"tip_pop_bk", 115, 115, popBackground},
       {"tip_pop_success", 40, 40, popSuccess},
       {"tip_pop_failed", 40, 40, popFailed},
+      {"ProgressHUD.bundle/success", 37, 37, hudSuccess},
+      {"ProgressHUD.bundle/error", 37, 37, hudError},
   };
   return all;
 }
@@ -253,7 +277,9 @@ int main(int argc, char** argv) {
     cairo_scale(cr, 2, 2);
     p.draw(cr, p.width, p.height);
     cairo_destroy(cr);
-    const std::string file = (out / (p.name + "@2x.png")).string();
+    const std::filesystem::path path = out / (p.name + "@2x.png");
+    std::filesystem::create_directories(path.parent_path());  // names may hold a folder
+    const std::string file = path.string();
     const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {

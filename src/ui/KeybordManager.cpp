@@ -1,0 +1,162 @@
+#include "ui/KeybordManager.h"
+
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLAppDelegate.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIToolbar.h"
+#include "platform/ui/UIViewAnimation.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+std::shared_ptr<UIWindow> delegateWindow() {
+  auto app = TLAppDelegate::shared();
+  return app ? app->window() : nullptr;
+}
+
+double durationOf(const NSNotification& n) {
+  return n.userInfo().is_object() ? n.userInfo().value(UIKeyboardAnimationDurationUserInfoKey, 0.0)
+                                  : 0.0;
+}
+
+}  // namespace
+
+std::shared_ptr<KeybordManager> KeybordManager::sharedKeybordManager() {
+  static std::once_flag once;
+  static std::shared_ptr<KeybordManager> shared;
+  std::call_once(once, [] {
+    shared = std::make_shared<KeybordManager>();
+    shared->buildBar();
+  });
+  return shared;
+}
+
+KeybordManager::KeybordManager() = default;
+
+KeybordManager::~KeybordManager() {
+  NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void KeybordManager::buildBar() {
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  toolBar_ =
+      std::make_shared<UIToolbar>(CGRectMake(0, screen.size.height, screen.size.width, kBarHeight));
+  // The phone's bar style 2: black and translucent.
+  toolBar_->setBarStyle(UIBarStyle::Black);
+  toolBar_->setTranslucent(true);
+  std::weak_ptr<KeybordManager> weak = weakSelf<KeybordManager>();
+  auto cancel = std::make_shared<UIBarButtonItem>(kCancelTitle, UIBarButtonItemStyle::Plain, weak,
+                                                  [weak](UIBarButtonItem&) {
+                                                    if (auto self = weak.lock())
+                                                      self->cancelAction();
+                                                  });
+  cancel->setWidth(60);
+  auto confirm = std::make_shared<UIBarButtonItem>(kConfirmTitle, UIBarButtonItemStyle::Plain, weak,
+                                                   [weak](UIBarButtonItem&) {
+                                                     if (auto self = weak.lock())
+                                                       self->confimAction();
+                                                   });
+  confirm->setWidth(60);
+  toolBar_->setItems(
+      {cancel, std::make_shared<UIBarButtonItem>(UIBarButtonSystemItem::FlexibleSpace), confirm});
+  if (auto window = delegateWindow()) window->addSubview(toolBar_);
+}
+
+void KeybordManager::startNotification() {
+  auto& center = NSNotificationCenter::defaultCenter();
+  std::weak_ptr<KeybordManager> weak = weakSelf<KeybordManager>();
+  auto bind = [weak](void (KeybordManager::*handler)(const NSNotification&)) {
+    return [weak, handler](const NSNotification& n) {
+      if (auto self = weak.lock()) ((*self).*handler)(n);
+    };
+  };
+  center.addObserver(weak, kWillShowNotification, bind(&KeybordManager::keyboardWillShowWithInput));
+  center.addObserver(weak, kWillHideNotification, bind(&KeybordManager::keyboardWillHideWithInput));
+  center.addObserver(weak, UIKeyboardWillShowNotification, bind(&KeybordManager::keyboardWillShow));
+  center.addObserver(weak, UIKeyboardWillHideNotification, bind(&KeybordManager::keyboardWillHide));
+}
+
+void KeybordManager::stopNotification() {
+  NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void KeybordManager::textFieldResignFirstResponder() {
+  if (auto field = textField_) field->resignFirstResponder();
+}
+
+void KeybordManager::keyboardWillShowWithInput(const NSNotification& notification) {
+  textField_ = std::dynamic_pointer_cast<UIResponder>(notification.object());
+  rootObject_.reset();
+  const auto& info = notification.userInfo();
+  if (info.is_object() && info.contains(kDataKey) && info[kDataKey].is_object() &&
+      info[kDataKey].contains(kRootObjectKey)) {
+    rootObject_ = std::make_unique<nlohmann::json>(info[kDataKey][kRootObjectKey]);
+  }
+}
+
+void KeybordManager::keyboardWillHideWithInput(const NSNotification&) {
+  textFieldResignFirstResponder();
+}
+
+void KeybordManager::keyboardWillShow(const NSNotification& notification) {
+  const CGFloat keyboardHeight =
+      platform::Keyboard::frameFromUserInfo(notification.userInfo(), UIKeyboardFrameEndUserInfoKey)
+          .size.height;
+  const double duration = durationOf(notification);
+  auto window = delegateWindow();
+  if (!toolBar_->superview() && window) window->addSubview(toolBar_);
+  if (!textField_) shouldShowBar_ = false;
+  if (auto host = toolBar_->superview()) host->bringSubviewToFront(toolBar_);
+  toolBar_->setHidden(!shouldShowBar_);
+  const CGFloat screenHeight = UIScreen::mainScreen()->bounds().size.height;
+  std::weak_ptr<UIToolbar> bar = toolBar_;
+  UIViewAnimation::animateWithDuration(duration, [bar, screenHeight, keyboardHeight] {
+    if (auto b = bar.lock()) {
+      CGRect f = b->frame();
+      f.origin.y = screenHeight - keyboardHeight - kBarHeight;
+      b->setFrame(f);
+    }
+  });
+}
+
+void KeybordManager::keyboardWillHide(const NSNotification& notification) {
+  const CGFloat screenHeight = UIScreen::mainScreen()->bounds().size.height;
+  std::weak_ptr<UIToolbar> bar = toolBar_;
+  UIViewAnimation::animateWithDuration(
+      durationOf(notification),
+      [bar, screenHeight] {
+        if (auto b = bar.lock()) {
+          CGRect f = b->frame();
+          f.origin.y = screenHeight;
+          b->setFrame(f);
+        }
+      },
+      [bar](bool) {
+        if (auto b = bar.lock()) b->setHidden(true);
+      });
+  shouldShowBar_ = true;
+  textField_.reset();
+  rootObject_.reset();
+}
+
+void KeybordManager::announce(const char* name) {
+  if (!rootObject_) return;
+  NSNotificationCenter::defaultCenter().postNotificationName(
+      name, nullptr, nlohmann::json{{kRootObjectKey, *rootObject_}});
+}
+
+void KeybordManager::cancelAction() {
+  announce(kCancelNotification);
+  textFieldResignFirstResponder();
+}
+
+void KeybordManager::confimAction() {
+  announce(kConfimNotification);
+  textFieldResignFirstResponder();
+}

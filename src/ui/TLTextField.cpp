@@ -1,0 +1,39 @@
+#include "ui/TLTextField.h"
+
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "ui/UIColorQorvCategory.h"
+
+namespace {
+
+std::shared_ptr<UIView> marginView(CGFloat height) {
+  auto view = std::make_shared<UIView>(CGRect{{0, 0}, {TLTextField::kMarginWidth, height}});
+  view->setBackgroundColor(UIColor::clearColor());
+  return view;
+}
+
+}  // namespace
+
+std::shared_ptr<TLTextField> TLTextField::initWithFrame(const CGRect& frame) {
+  auto field = std::make_shared<TLTextField>(frame);
+  field->setTextColor(colorWithHex(kTextColor));
+  if (auto image = UIImage::imageNamed(kBackgroundImage)) {
+    field->setBackground(image->stretchableImageWithLeftCapWidth(10, 10));
+  }
+  field->setLeftView(marginView(frame.size.height));
+  field->setLeftViewMode(UITextFieldViewMode::Always);
+  field->setRightView(marginView(frame.size.height));
+  field->setRightViewMode(UITextFieldViewMode::UnlessEditing);
+  field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+  field->setReturnKeyType(UIReturnKeyType::Done);
+  field->setAutocapitalizationType(UITextAutocapitalizationType::None);
+  field->setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
+  // The field is its own target, so Done closes the keyboard whatever the
+  // delegate does.
+  field->addTarget(field, &TLTextField::hideKeyBoard, UIControlEvents::EditingDidEndOnExit);
+  return field;
+}
+
+void TLTextField::hideKeyBoard() {
+  resignFirstResponder();
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+#include "ui/TLPlaceholderTextView.h"
+#include "ui/TLTextField.h"
+#include "ui/UIViewControllerDismissKeyboard.h"
+
+namespace {
+
+class TextInputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UIApplication::sharedApplication()->resetForTesting();
+    window = std::make_shared<UIWindow>();
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
+
+  std::shared_ptr<UIWindow> window;
+};
+
+std::shared_ptr<UIButton> visibleButton(const UIView& view) {
+  for (const auto& sub : view.subviews()) {
+    if (auto button = std::dynamic_pointer_cast<UIButton>(sub); button && !button->isHidden()) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(TextInputTest, TextFieldShowsClearButtonOnlyWhileEditingAndDoneResigns) {
+  auto field = TLTextField::initWithFrame(CGRectMake(10, 100, 200, 30));
+  window->addSubview(field);
+  field->setText("abc");
+  field->layoutIfNeeded();
+  EXPECT_EQ(visibleButton(*field), nullptr);
+  EXPECT_FALSE(field->rightView()->isHidden());
+  EXPECT_FALSE(field->leftView()->isHidden());
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->layoutIfNeeded();
+  EXPECT_NE(visibleButton(*field), nullptr);
+  EXPECT_TRUE(field->rightView()->isHidden());
+
+  field->insertText("\n");  // the Done key, with no delegate or screen code
+  EXPECT_FALSE(field->isFirstResponder());
+  field->layoutIfNeeded();
+  EXPECT_EQ(visibleButton(*field), nullptr);
+  EXPECT_FALSE(field->rightView()->isHidden());
+
+  // No font of its own: the platform's field font stays.
+  auto plain = std::make_shared<UITextField>();
+  EXPECT_EQ(field->font()->fontName(), plain->font()->fontName());
+  EXPECT_EQ(field->font()->pointSize(), plain->font()->pointSize());
+}
+
+TEST_F(TextInputTest, PlaceholderFlagFollowsTextAndRedrawsOnlyOnChange) {
+  auto view = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 0, 200, 100));
+  auto other = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 120, 200, 100));
+  window->addSubview(view);
+  window->addSubview(other);
+  view->setPlaceholder("说点什么");
+  EXPECT_TRUE(view->shouldDrawPlaceholder());
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool draws;
+    std::optional<bool> redraws;  // none: the platform redraws an edited view itself
+  };
+  const Step steps[] = {
+      {"set text", [&] { view->setText("你好"); }, false, true},
+      {"set empty text", [&] { view->setText(""); }, true, true},
+      {"same placeholder", [&] { view->setPlaceholder("说点什么"); }, true, false},
+      {"new colour", [&] { view->setPlaceholderColor(UIColor::redColor()); }, true, false},
+      {"type", [&] { view->becomeFirstResponder(), view->insertText("a"); }, false, std::nullopt},
+      {"delete", [&] { view->becomeFirstResponder(), view->deleteBackward(); }, true, std::nullopt},
+      // Without a colour the flag is stale until something of this view
+      // changes; typing in another view must not be such a change.
+      {"no colour", [&] { view->setPlaceholderColor(nullptr); }, true, false},
+      {"another view types", [&] { other->becomeFirstResponder(), other->insertText("b"); }, true,
+       std::nullopt},
+      {"set empty text without colour", [&] { view->setText(""); }, false, true},
+      {"colour back", [&] { view->setPlaceholderColor(UIColor::grayColor()), view->setText(""); },
+       true, true},
+      {"no placeholder", [&] { view->setPlaceholder(""); }, false, true},
+  };
+  for (const auto& step : steps) {
+    view->clearNeedsDisplay();
+    step.act();
+    EXPECT_EQ(view->shouldDrawPlaceholder(), step.draws) << step.what;
+    if (step.redraws) {
+      EXPECT_EQ(view->needsDisplay(), *step.redraws) << step.what;
+    }
+  }
+}
+
+bool drawsAnything(TLPlaceholderTextView& view) {
+  UIGraphicsBeginImageContext(view.bounds().size);
+  view.drawRect(*UIGraphicsGetCurrentContext(), view.bounds());
+  auto image = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  for (std::size_t i = 3; i < image->pixels().size(); i += 4) {
+    if (image->pixels()[i] != 0) return true;
+  }
+  return false;
+}
+
+TEST_F(TextInputTest, PlaceholderIsDrawnOnlyWhenThereIsOne) {
+  auto view = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 0, 200, 100));
+  EXPECT_TRUE(view->shouldDrawPlaceholder());  // the first YES, with nothing to draw
+  EXPECT_FALSE(drawsAnything(*view));
+  view->setPlaceholder("说点什么");
+  EXPECT_TRUE(drawsAnything(*view));
+  view->setText("x");
+  EXPECT_FALSE(drawsAnything(*view));
+}
+
+TEST_F(TextInputTest, PlaceholderViewGoneBeforeANotificationIsNotCalled) {
+  auto view = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 0, 200, 100));
+  std::shared_ptr<NSObject> sender = view;
+  view.reset();
+  NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification,
+                                                             sender);
+  sender.reset();
+  NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification);
+}
+
+TEST_F(TextInputTest, TapToDismissFollowsThePlatformKeyboardAndTheControllerLifetime) {
+  auto controller = std::make_shared<UIViewController>();
+  window->addSubview(controller->view());
+  auto field = std::make_shared<UITextField>(CGRectMake(0, 0, 100, 30));
+  controller->view()->addSubview(field);
+  setupForDismissKeyboard(*controller);
+
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.postNotificationName(UIKeyboardWillShowNotification);
+  EXPECT_EQ(controller->view()->gestureRecognizers().size(), 1u);
+  center.postNotificationName(UIKeyboardWillHideNotification);
+  EXPECT_TRUE(controller->view()->gestureRecognizers().empty());
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  tapAnywhereToDismissKeyboard(*controller);
+  EXPECT_FALSE(field->isFirstResponder());
+
+  std::weak_ptr<UIViewController> gone = controller;
+  controller->view()->removeFromSuperview();
+  controller.reset();
+  EXPECT_TRUE(gone.expired());  // the observations do not keep it
+  center.postNotificationName(UIKeyboardWillShowNotification);
+}
+
+}  // namespace
