@@ -104,21 +104,11 @@ void TLTableView::showPromptView(bool show, std::int32_t type) {
   if (!promptView_) {
     const CGFloat headerHeight = tableHeaderView() ? height(*tableHeaderView()) : 0;
     const CGFloat footerHeight = tableFooterView() ? height(*tableFooterView()) : 0;
-    promptView_ = TLPromptView::initWithFrame(
+    attachPromptView(TLPromptView::initWithFrame(
         CGRectMake(0, headerHeight, width(*this), height(*this) - headerHeight - footerHeight),
-        nullptr, "灰常抱歉，暂无数据哦～");
-    promptView_->setDelegate(std::weak_ptr<TLPromptViewDelegate>(
-        std::static_pointer_cast<TLTableView>(sharedSelf<UITableView>())));
-    if (tableHeaderView() && tableHeaderView()->superview().get() == this) {
-      insertSubviewBelowSubview(promptView_, tableHeaderView());
-    } else {
-      addSubview(promptView_);
-    }
+        nullptr, "灰常抱歉，暂无数据哦～"));
   }
-  promptView_->setHidden(!show);
-  promptView_->setViewType(type);
-  if (needShowFooterTip()) promptView_->setHidden(true);
-  setTableFooterView(show ? nullptr : footerView_);
+  updatePromptView(show, type);
 }
 
 void TLTableView::showPromptView(bool show, std::int32_t type, int section) {
@@ -130,16 +120,25 @@ void TLTableView::showPromptView(bool show, std::int32_t type, int section) {
       frame = CGRectMake(sectionRect.origin.x, sectionRect.origin.y + header.size.height,
                          width(*this), height(*this) - header.origin.y - header.size.height);
     }
-    promptView_ = TLPromptView::initWithFrame(
-        frame, UIImage::imageNamed(TLPromptView::kNoDataImage), "各位妈咪灰常抱歉，暂无数据哦～");
-    promptView_->setDelegate(std::weak_ptr<TLPromptViewDelegate>(
-        std::static_pointer_cast<TLTableView>(sharedSelf<UITableView>())));
-    if (tableHeaderView() && tableHeaderView()->superview().get() == this) {
-      insertSubviewBelowSubview(promptView_, tableHeaderView());
-    } else {
-      addSubview(promptView_);
-    }
+    attachPromptView(TLPromptView::initWithFrame(
+        frame, UIImage::imageNamed(TLPromptView::kNoDataImage), "各位妈咪灰常抱歉，暂无数据哦～"));
   }
+  updatePromptView(show, type);
+}
+
+// The prompt lies under the table header, so a header stays on top of it.
+void TLTableView::attachPromptView(std::shared_ptr<TLPromptView> prompt) {
+  promptView_ = std::move(prompt);
+  promptView_->setDelegate(std::weak_ptr<TLPromptViewDelegate>(
+      std::static_pointer_cast<TLTableView>(sharedSelf<UITableView>())));
+  if (tableHeaderView() && tableHeaderView()->superview().get() == this) {
+    insertSubviewBelowSubview(promptView_, tableHeaderView());
+  } else {
+    addSubview(promptView_);
+  }
+}
+
+void TLTableView::updatePromptView(bool show, std::int32_t type) {
   promptView_->setHidden(!show);
   promptView_->setViewType(type);
   if (needShowFooterTip()) promptView_->setHidden(true);

@@ -105,6 +105,8 @@ class TLTableView : public UITableView,
   void didEngageRefreshDirection(RefreshControl&, int direction) override;
 
  private:
+  void attachPromptView(std::shared_ptr<TLPromptView> prompt);
+  void updatePromptView(bool show, std::int32_t type);
   std::weak_ptr<TLTableViewDelegate> actionDelegate_;
   bool isRefreshing_ = false;
   bool isLoading_ = false;

@@ -140,22 +140,18 @@ void UITableView::setSeparatorInset(UIEdgeInsets inset) {
 }
 
 void UITableView::setTableHeaderView(std::shared_ptr<UIView> view) {
-  if (tableHeaderView_ && tableHeaderView_->superview().get() == this) {
-    tableHeaderView_->removeFromSuperview();
-  }
-  tableHeaderView_ = std::move(view);
-  if (tableHeaderView_) addSubview(tableHeaderView_);
-  if (!modelDirty_) placeSections();
-  visibleDirty_ = true;
-  setNeedsLayout();
+  replaceEndView(tableHeaderView_, std::move(view));
 }
 
 void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
-  if (tableFooterView_ && tableFooterView_->superview().get() == this) {
-    tableFooterView_->removeFromSuperview();
-  }
-  tableFooterView_ = std::move(view);
-  if (tableFooterView_) addSubview(tableFooterView_);
+  replaceEndView(tableFooterView_, std::move(view));
+}
+
+// The old view leaves only if it is still ours (a caller may have moved it).
+void UITableView::replaceEndView(std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view) {
+  if (slot && slot->superview().get() == this) slot->removeFromSuperview();
+  slot = std::move(view);
+  if (slot) addSubview(slot);
   if (!modelDirty_) placeSections();
   visibleDirty_ = true;
   setNeedsLayout();
