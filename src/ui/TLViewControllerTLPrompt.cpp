@@ -11,7 +11,7 @@
 namespace {
 
 void fadeThenHook(TLViewController& screen, const std::shared_ptr<TLLoadedView>& box,
-                  void (TLLoadedToastHooks::*hook)()) {
+                  void (TLViewController::*hook)()) {
   std::weak_ptr<TLLoadedView> weakBox = box;
   std::weak_ptr<TLViewController> weakScreen = screen.weakSelf<TLViewController>();
   box->setAlpha(1);
@@ -22,19 +22,38 @@ void fadeThenHook(TLViewController& screen, const std::shared_ptr<TLLoadedView>&
       },
       [weakBox, weakScreen, hook](bool) {
         if (auto b = weakBox.lock()) b->removeFromSuperview();
-        auto s = weakScreen.lock();
-        if (auto hooks = std::dynamic_pointer_cast<TLLoadedToastHooks>(s)) ((*hooks).*hook)();
+        if (auto s = weakScreen.lock()) ((*s).*hook)();
       });
+}
+
+void presentLoadedBox(TLViewController& screen, const std::optional<std::string>& text,
+                      bool success) {
+  if (success) {
+    fadeThenHook(screen, tlLoadingSuccessAtCenter(*screen.view(), text.value_or("")),
+                 &TLViewController::dismissLoadedSuccessView);
+  } else {
+    fadeThenHook(screen, tlLoadingFailedAtCenter(*screen.view(), text.value_or("")),
+                 &TLViewController::dismissLoadedFailedView);
+  }
+}
+
+// The base screen sits below the kit, so the kit hands it the drawing.
+void installPresenter() {
+  static const bool installed = [] {
+    TLViewController::setLoadedBoxPresenter(&presentLoadedBox);
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace
 
 void showLoadedSuccessView(TLViewController& screen, const std::optional<std::string>& text) {
-  auto box = tlLoadingSuccessAtCenter(*screen.view(), text.value_or(""));
-  fadeThenHook(screen, box, &TLLoadedToastHooks::dismissLoadedSuccessView);
+  installPresenter();
+  screen.showLoadedSuccessView(text);
 }
 
 void showLoadedFailedView(TLViewController& screen, const std::optional<std::string>& text) {
-  auto box = tlLoadingFailedAtCenter(*screen.view(), text.value_or(""));
-  fadeThenHook(screen, box, &TLLoadedToastHooks::dismissLoadedFailedView);
+  installPresenter();
+  screen.showLoadedFailedView(text);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ TEST_F(HUDShortcutsTest, IconHUDsShowTheirPictureAndGoAfterPointSeven) {
   }
 }
 
-class Screen : public TLViewController, public TLLoadedToastHooks {
+class Screen : public TLViewController {
  public:
   int successes = 0;
   int failures = 0;
@@ -98,6 +99,22 @@ TEST_F(HUDShortcutsTest, ToastsFadeThenCallTheScreenBackOnlyIfItStillExists) {
   ASSERT_TRUE(gone.expired());
   platform::RunLoop::main().advance(2);
   EXPECT_EQ(boxesOn(*root), 0);  // the box still goes; no screen to call
+}
+
+class QuietScreen : public TLViewController {
+ public:
+  std::vector<std::string> shown;
+  void showLoadedFailedView(const std::optional<std::string>& text) override {
+    shown.push_back(text.value_or(""));
+  }
+};
+
+TEST_F(HUDShortcutsTest, AScreenMayShowItsFailureItsOwnWay) {
+  auto screen = std::make_shared<QuietScreen>();
+  window->addSubview(screen->view());
+  showLoadedFailedView(*screen, "提交失败");
+  EXPECT_EQ(screen->shown, std::vector<std::string>{"提交失败"});
+  EXPECT_EQ(boxesOn(*screen->view()), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/base/TLViewController.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
@@ -20,4 +21,31 @@ void TLViewController::viewDidLoad() {
 
 void TLViewController::handleSwipeGesture(UISwipeGestureRecognizer&) {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+namespace {
+TLViewController::LoadedBoxPresenter& loadedBoxPresenter() {
+  static TLViewController::LoadedBoxPresenter presenter;
+  return presenter;
+}
+}  // namespace
+
+void TLViewController::setLoadedBoxPresenter(LoadedBoxPresenter presenter) {
+  loadedBoxPresenter() = std::move(presenter);
+}
+
+void TLViewController::showLoadedSuccessView(const std::optional<std::string>& text) {
+  if (auto& present = loadedBoxPresenter()) {
+    present(*this, text, true);
+  } else {
+    platform::log("no presenter for the success box");
+  }
+}
+
+void TLViewController::showLoadedFailedView(const std::optional<std::string>& text) {
+  if (auto& present = loadedBoxPresenter()) {
+    present(*this, text, false);
+  } else {
+    platform::log("no presenter for the failure box");
+  }
 }
