@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <vector>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/base/TLViewController.h"
 #include "platform/foundation/RunLoop.h"
