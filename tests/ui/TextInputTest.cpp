@@ -70,6 +70,25 @@ TEST_F(TextInputTest, TextFieldShowsClearButtonOnlyWhileEditingAndDoneResigns) {
   EXPECT_EQ(field->font()->pointSize(), plain->font()->pointSize());
 }
 
+struct RefusesReturn : UITextFieldDelegate {
+  int asked = 0;
+  std::optional<bool> textFieldShouldReturn(UITextField&) override {
+    ++asked;
+    return false;
+  }
+};
+
+TEST_F(TextInputTest, DoneResignsWhateverTheDelegateAnswers) {
+  auto field = TLTextField::initWithFrame(CGRectMake(10, 100, 200, 30));
+  auto delegate = std::make_shared<RefusesReturn>();
+  field->setDelegate(delegate);
+  window->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("\n");
+  EXPECT_EQ(delegate->asked, 1);
+  EXPECT_FALSE(field->isFirstResponder());
+}
+
 TEST_F(TextInputTest, PlaceholderFlagFollowsTextAndRedrawsOnlyOnChange) {
   auto view = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 0, 200, 100));
   auto other = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 120, 200, 100));

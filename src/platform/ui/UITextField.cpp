@@ -244,7 +244,9 @@ void UITextField::unmarkText() {
 }
 
 void UITextField::pressReturn() {
-  if (auto d = delegate(); d && !d->textFieldShouldReturn(*this).value_or(true)) return;
+  // The delegate hears the key first; its answer does not stop the
+  // end-on-exit action, which forms use to close the keyboard.
+  if (auto d = delegate()) d->textFieldShouldReturn(*this);
   // As on the phone, a field whose return key has an action resigns after it.
   const bool exits = allControlEvents() & UIControlEvents::EditingDidEndOnExit;
   sendActionsForControlEvents(UIControlEvents::EditingDidEndOnExit);
