@@ -254,12 +254,9 @@ void UIGestureRecognizer::sendActions() {
   // Copied: an action may add or remove actions.
   const auto targets = targets_;
   for (const auto& t : targets) {
-    if (t.hasReceiver) {
-      auto receiver = t.receiver.lock();
-      if (!receiver) continue;
-      t.action(*this);
-    } else {
-      t.action(*this);
-    }
+    // The receiver, if any, is kept alive while its action runs.
+    std::shared_ptr<NSObject> receiver;
+    if (t.hasReceiver && !(receiver = t.receiver.lock())) continue;
+    t.action(*this);
   }
 }

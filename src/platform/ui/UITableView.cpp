@@ -93,13 +93,17 @@ UITableView::~UITableView() = default;
 
 void UITableView::setDataSource(const std::weak_ptr<UITableViewDataSource>& dataSource) {
   dataSource_ = dataSource;
-  modelDirty_ = true;
-  setNeedsLayout();
+  invalidateModel();
 }
 
 void UITableView::setDelegate(const std::weak_ptr<UITableViewDelegate>& delegate) {
   tableDelegate_ = delegate;
   UIScrollView::setDelegate(delegate);
+  invalidateModel();
+}
+
+// The data source's answers are asked again at the next layout.
+void UITableView::invalidateModel() {
   modelDirty_ = true;
   setNeedsLayout();
 }
@@ -108,20 +112,17 @@ void UITableView::setDelegate(const std::weak_ptr<UITableViewDelegate>& delegate
 
 void UITableView::setRowHeight(CGFloat height) {
   rowHeight_ = height;
-  modelDirty_ = true;
-  setNeedsLayout();
+  invalidateModel();
 }
 
 void UITableView::setSectionHeaderHeight(CGFloat height) {
   sectionHeaderHeight_ = height;
-  modelDirty_ = true;
-  setNeedsLayout();
+  invalidateModel();
 }
 
 void UITableView::setSectionFooterHeight(CGFloat height) {
   sectionFooterHeight_ = height;
-  modelDirty_ = true;
-  setNeedsLayout();
+  invalidateModel();
 }
 
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {

@@ -238,6 +238,7 @@ class UITableView : public UIScrollView {
   void ensureModel();
   void rebuildModel();
   void placeSections();
+  void invalidateModel();
   void replaceEndView(std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view);
   void updateVisibleCells();
   void updateVisibleIfNeeded();
