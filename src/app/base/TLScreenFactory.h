@@ -1,0 +1,45 @@
+// TLScreenFactory: the one table through which the frame makes screens and
+// recognises them by class name. The routing, the tab bar and the back
+// routing live low in the graph, yet the screens they name belong to every
+// subsystem above; each screen registers its maker and its type test here at
+// start-up, and a later screen with the same name replaces the earlier one
+// (that is how a real screen takes over from a stand-in).
+//
+// Ownership: one process-wide table of copied functions. Thread: main.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class UIViewController;
+
+namespace talvenor {
+
+using ScreenMaker = std::function<std::shared_ptr<UIViewController>()>;
+using ScreenTest = std::function<bool(const UIViewController&)>;
+
+// Registers (or replaces) the screen called `className`.
+void registerScreen(const std::string& className, ScreenMaker maker, ScreenTest test);
+
+// Registers `Screen` under `className`: made by `maker`, recognised by type.
+template <class Screen>
+void registerScreen(const std::string& className, ScreenMaker maker) {
+  registerScreen(className, std::move(maker), [](const UIViewController& controller) {
+    return dynamic_cast<const Screen*>(&controller) != nullptr;
+  });
+}
+
+// A new screen of that class, or none when nothing is registered under it.
+std::shared_ptr<UIViewController> makeScreen(const std::string& className);
+
+// Whether `controller` is a screen of that class; false for an unknown name.
+bool isScreen(const UIViewController& controller, const std::string& className);
+
+// Whether anything is registered under that name.
+bool hasScreen(const std::string& className);
+
+// Forgets every registration (tests start from an empty table).
+void resetScreens();
+
+}  // namespace talvenor

@@ -1,0 +1,10 @@
+// Remote pictures: placeholders and marks.
+#include "Artwork.h"
+
+namespace artwork {
+
+std::vector<Picture> imagePictures() {
+  return {};
+}
+
+}  // namespace artwork
