@@ -9,13 +9,31 @@
 #include "platform/foundation/RunLoop.h"
 
 NSNotification::NSNotification(std::string name, std::shared_ptr<NSObject> object,
-                               std::shared_ptr<const nlohmann::json> userInfo)
-    : name_(std::move(name)), object_(std::move(object)), userInfo_(std::move(userInfo)) {}
+                               std::shared_ptr<const nlohmann::json> userInfo, Objects objects)
+    : name_(std::move(name)), object_(std::move(object)), userInfo_(std::move(userInfo)) {
+  if (!objects.empty()) objects_ = std::make_shared<const Objects>(std::move(objects));
+}
 
 const nlohmann::json& NSNotification::userInfo() const {
   static const nlohmann::json kNull;
   return userInfo_ ? *userInfo_ : kNull;
 }
+
+namespace {
+
+// A post from another thread moves its notification to the main loop, so the
+// worker keeps no reference to what it carries: the last one is dropped on
+// the main thread, where the objects live.
+void send(NSNotificationCenter& center, NSNotification&& notification) {
+  auto& loop = platform::RunLoop::main();
+  if (loop.isMainThread()) {
+    center.postNotification(notification);
+    return;
+  }
+  loop.post([&center, n = std::move(notification)] { center.postNotification(n); });
+}
+
+}  // namespace
 
 struct NSNotificationCenter::Registry {
   struct Observation {
@@ -45,8 +63,7 @@ NSNotificationCenter::NSNotificationCenter() : registry_(std::make_unique<Regist
 NSNotificationCenter::~NSNotificationCenter() = default;
 
 void NSNotificationCenter::addObserver(const std::weak_ptr<NSObject>& observer, std::string name,
-                                       Handler handler,
-                                       const std::shared_ptr<NSObject>& object) {
+                                       Handler handler, const std::shared_ptr<NSObject>& object) {
   auto strong = observer.lock();
   if (!strong || !handler) return;
   registry_->purge();
@@ -79,19 +96,27 @@ void NSNotificationCenter::removeObserver(const NSObject* observer, std::string_
 }
 
 void NSNotificationCenter::postNotificationName(std::string_view name) {
-  postNotification(NSNotification(std::string(name), nullptr, nullptr));
+  send(*this, NSNotification(std::string(name), nullptr, nullptr));
 }
 
 void NSNotificationCenter::postNotificationName(std::string_view name,
                                                 const std::shared_ptr<NSObject>& object) {
-  postNotification(NSNotification(std::string(name), object, nullptr));
+  send(*this, NSNotification(std::string(name), object, nullptr));
 }
 
 void NSNotificationCenter::postNotificationName(std::string_view name,
                                                 const std::shared_ptr<NSObject>& object,
                                                 const nlohmann::json& userInfo) {
-  postNotification(NSNotification(std::string(name), object,
-                                  std::make_shared<const nlohmann::json>(userInfo)));
+  send(*this,
+       NSNotification(std::string(name), object, std::make_shared<const nlohmann::json>(userInfo)));
+}
+
+void NSNotificationCenter::postNotificationName(std::string_view name,
+                                                const std::shared_ptr<NSObject>& object,
+                                                const nlohmann::json& userInfo,
+                                                NSNotification::Objects objects) {
+  auto info = userInfo.is_null() ? nullptr : std::make_shared<const nlohmann::json>(userInfo);
+  send(*this, NSNotification(std::string(name), object, std::move(info), std::move(objects)));
 }
 
 void NSNotificationCenter::postNotification(const NSNotification& notification) {
@@ -125,4 +150,6 @@ std::size_t NSNotificationCenter::observationCount() const {
   return registry_->observations.size();
 }
 
-void NSNotificationCenter::resetForTesting() { registry_->observations.clear(); }
+void NSNotificationCenter::resetForTesting() {
+  registry_->observations.clear();
+}

@@ -57,9 +57,12 @@ struct ReachabilityHub : std::enable_shared_from_this<ReachabilityHub> {
   std::vector<std::weak_ptr<Reachability>> listeners;
   bool watching = false;
 
+  // Never destroyed: monitors held by other process-lifetime objects (the
+  // app's shared network watcher) still unregister here during exit, after
+  // this file's statics would otherwise be gone.
   static std::shared_ptr<ReachabilityHub>& current() {
-    static std::shared_ptr<ReachabilityHub> hub;
-    return hub;
+    static auto* hub = new std::shared_ptr<ReachabilityHub>();
+    return *hub;
   }
 
   static ReachabilityHub& shared() {

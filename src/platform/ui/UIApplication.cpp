@@ -50,6 +50,12 @@ void UIApplicationDelegate::didRegisterForRemoteNotificationsWithDeviceToken(
 void UIApplicationDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&,
                                                                              const std::string&) {}
 void UIApplicationDelegate::didReceiveRemoteNotification(UIApplication&, const nlohmann::json&) {}
+void UIApplicationDelegate::didReceiveRemoteNotificationWithCompletion(
+    UIApplication& application, const nlohmann::json& userInfo,
+    const FetchCompletionHandler& completion) {
+  didReceiveRemoteNotification(application, userInfo);
+  if (completion) completion(UIBackgroundFetchResult::NoData);
+}
 bool UIApplicationDelegate::openURL(UIApplication&, const std::string&, const std::string&,
                                     const nlohmann::json&) {
   return false;
@@ -131,7 +137,25 @@ void UIApplication::receiveMemoryWarning() {
 }
 
 void UIApplication::deliverRemoteNotification(const nlohmann::json& userInfo) {
-  if (auto keep = delegate_) keep->didReceiveRemoteNotification(*this, userInfo);
+  lastFetchResult_.reset();
+  auto keep = delegate_;
+  if (!keep) return;
+  // A completion that comes after the delegate has returned is too late on
+  // the phone, so only one inside the call counts; a late one finds the
+  // call closed (the shared state outlives it).
+  struct Call {
+    bool open = true;
+    std::optional<UIBackgroundFetchResult> result;
+  };
+  auto call = std::make_shared<Call>();
+  keep->didReceiveRemoteNotificationWithCompletion(*this, userInfo,
+                                                   [call](UIBackgroundFetchResult result) {
+                                                     if (call->open && !call->result) {
+                                                       call->result = result;
+                                                     }
+                                                   });
+  call->open = false;
+  lastFetchResult_ = call->result;
 }
 
 bool UIApplication::deliverOpenURL(const std::string& url, const std::string& sourceApplication,
@@ -229,4 +253,5 @@ void UIApplication::resetForTesting() {
   statusBarHidden_ = false;
   statusBarStyle_ = UIStatusBarStyle::Default;
   remoteNotificationsRequested_ = false;
+  lastFetchResult_.reset();
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@
 #include "platform/ui/UIResponder.h"
 
 class UIWindow;
+
+// The launch options' entry that holds the remote notification the app was
+// opened from.
+inline constexpr const char* UIApplicationLaunchOptionsRemoteNotificationKey =
+    "UIApplicationLaunchOptionsRemoteNotificationKey";
 
 enum class UIApplicationState { Active, Inactive, Background };
 enum class UIStatusBarStyle { Default, LightContent };
@@ -68,7 +74,13 @@ class UIApplication : public UIResponder {
   void enterForeground();
   void terminate();
   void receiveMemoryWarning();
+  // The delegate hears it through its form with a completion.
   void deliverRemoteNotification(const nlohmann::json& userInfo);
+  // What the delegate completed the last delivery with, if it had completed
+  // by the time it returned.
+  std::optional<UIBackgroundFetchResult> lastFetchResultForTesting() const {
+    return lastFetchResult_;
+  }
   // Another app opens this one with `url`; the delegate's answer.
   bool deliverOpenURL(const std::string& url, const std::string& sourceApplication,
                       const nlohmann::json& annotation);
@@ -128,4 +140,5 @@ class UIApplication : public UIResponder {
   bool statusBarHidden_ = false;
   UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::Default;
   bool remoteNotificationsRequested_ = false;
+  std::optional<UIBackgroundFetchResult> lastFetchResult_;
 };

@@ -8,12 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 class UIApplication;
+
+// What a delegate reports when it has handled a remote notification.
+enum class UIBackgroundFetchResult { NewData, NoData, Failed };
 
 class UIApplicationDelegate {
  public:
@@ -31,6 +35,13 @@ class UIApplicationDelegate {
   virtual void didFailToRegisterForRemoteNotificationsWithError(UIApplication&,
                                                                 const std::string& error);
   virtual void didReceiveRemoteNotification(UIApplication&, const nlohmann::json& userInfo);
+  // The form with a completion, which the application calls: the default
+  // hands the payload to the form above and completes with no data. A
+  // delegate calls `completion` once, before it returns.
+  using FetchCompletionHandler = std::function<void(UIBackgroundFetchResult)>;
+  virtual void didReceiveRemoteNotificationWithCompletion(UIApplication& application,
+                                                          const nlohmann::json& userInfo,
+                                                          const FetchCompletionHandler& completion);
   // Another app (a payment client) opens this one with an address; true
   // when the app handled it.
   virtual bool openURL(UIApplication&, const std::string& url, const std::string& sourceApplication,

@@ -1,10 +1,12 @@
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -32,6 +34,10 @@ void autoresizeAxis(CGFloat& position, CGFloat& length, CGFloat oldParent, CGFlo
   position += minShare;
   length += lengthShare;
 }
+
+// The view whose setFrame runs while animations are recorded: its own bounds
+// and centre changes are parts of the frame change and not recorded apart.
+const UIView* viewSettingFrame = nullptr;
 
 std::shared_ptr<UIColor> systemTint() {
   static const auto tint = UIColor::colorWithRed(0, 122.0 / 255, 1, 1);
@@ -62,14 +68,24 @@ CGRect UIView::frame() const {
 }
 
 void UIView::setFrame(const CGRect& frame) {
+  const bool recording = UIViewAnimation::isRecordingChanges();
+  const CGRect from = recording ? this->frame() : CGRect{};
+  struct Framing {
+    const UIView* outer;
+    ~Framing() { viewSettingFrame = outer; }
+  } framing{recording ? std::exchange(viewSettingFrame, this) : viewSettingFrame};
   if (transform_.isIdentity()) {
     setBounds({bounds_.origin, frame.size});
   }
   setCenter({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+  if (recording) UIViewAnimation::recordChange(*this, "frame", from, this->frame());
 }
 
 void UIView::setBounds(const CGRect& bounds) {
   if (bounds == bounds_) return;
+  if (viewSettingFrame != this && UIViewAnimation::isRecordingChanges()) {
+    UIViewAnimation::recordChange(*this, "bounds", bounds_, bounds);
+  }
   const CGSize oldSize = bounds_.size;
   bounds_ = bounds;
   if (oldSize != bounds.size) {
@@ -82,11 +98,17 @@ void UIView::setBounds(const CGRect& bounds) {
 
 void UIView::setCenter(CGPoint center) {
   if (center == center_) return;
+  if (viewSettingFrame != this && UIViewAnimation::isRecordingChanges()) {
+    UIViewAnimation::recordChange(*this, "center", center_, center);
+  }
   center_ = center;
   noteVisualChange();
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
+  if (UIViewAnimation::isRecordingChanges()) {
+    UIViewAnimation::recordChange(*this, "transform", transform_, transform);
+  }
   transform_ = transform;
   noteVisualChange();
 }
@@ -111,6 +133,9 @@ void UIView::resizeSubviews(CGSize oldSize) {
 // --- appearance -----------------------------------------------------------
 
 void UIView::setAlpha(double alpha) {
+  if (UIViewAnimation::isRecordingChanges()) {
+    UIViewAnimation::recordChange(*this, "alpha", alpha_, alpha);
+  }
   alpha_ = alpha;
   noteVisualChange();
 }

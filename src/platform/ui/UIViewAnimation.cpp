@@ -24,6 +24,15 @@ bool& animationsEnabled() {
   return enabled;
 }
 
+struct Record {
+  bool on = false;
+  std::vector<UIViewAnimation::Change> changes;
+};
+Record& record() {
+  static Record r;
+  return r;
+}
+
 void finishAfter(double seconds, UIViewAnimation::Completion completion) {
   platform::AnimationTimeline::schedule(seconds, [completion = std::move(completion)] {
     if (completion) completion(true);
@@ -97,4 +106,28 @@ void UIViewAnimation::setAnimationsEnabled(bool enabled) {
 
 std::size_t UIViewAnimation::runningAnimationCount() {
   return platform::AnimationTimeline::pendingCount();
+}
+
+void UIViewAnimation::setRecordingForTesting(bool on) {
+  record().on = on;
+  record().changes.clear();
+}
+
+const std::vector<UIViewAnimation::Change>& UIViewAnimation::recordedForTesting() {
+  return record().changes;
+}
+
+void UIViewAnimation::clearRecordedForTesting() {
+  record().changes.clear();
+}
+
+bool UIViewAnimation::isRecordingChanges() {
+  return record().on && !openBlocks().empty() && animationsEnabled();
+}
+
+void UIViewAnimation::recordChange(UIView& view, const char* property, Value from, Value to) {
+  if (!isRecordingChanges() || from == to) return;
+  const Timing& timing = openBlocks().back();
+  record().changes.push_back({view.sharedSelf<UIView>(), property, std::move(from), std::move(to),
+                              timing.duration, timing.delay});
 }

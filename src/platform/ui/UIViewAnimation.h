@@ -11,12 +11,23 @@
 // asks for OverrideInheritedDuration. Curves and the other options are
 // accepted and change nothing, since nothing is drawn in between.
 //
+// Since the values jump, tests cannot watch an animation run; instead they
+// can switch on a record of what each animations block changed (view,
+// property, from, to, duration, delay). It is off unless a test turns it on,
+// so the views pay one flag test per animatable change.
+//
 // Ownership: static functions; blocks are kept until they run, so they
 // should hold their receivers weakly. Thread: main.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
 
 class UIView;
 
@@ -79,4 +90,29 @@ class UIViewAnimation {
   // Animations whose completion has not run yet (all kinds, see
   // platform::AnimationTimeline).
   static std::size_t runningAnimationCount();
+
+  // --- the test record ---
+  using Value = std::variant<double, CGPoint, CGRect, CGAffineTransform>;
+  struct Change {
+    std::weak_ptr<UIView> view;
+    // "alpha", "transform", "center", "bounds" or "frame" (a frame change
+    // stands for the bounds and centre changes it makes).
+    std::string property;
+    Value from;
+    Value to;
+    double duration;
+    double delay;
+  };
+  // Switching either way empties the record.
+  static void setRecordingForTesting(bool on);
+  // The changes made inside animations blocks since the last clear, in the
+  // order they were made; unchanged values and changes made with animations
+  // off are not in it.
+  static const std::vector<Change>& recordedForTesting();
+  static void clearRecordedForTesting();
+
+  // For UIView's animatable setters: whether a change now would be recorded,
+  // and the recording itself.
+  static bool isRecordingChanges();
+  static void recordChange(UIView& view, const char* property, Value from, Value to);
 };

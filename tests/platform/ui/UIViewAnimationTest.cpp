@@ -109,6 +109,85 @@ TEST(UIViewAnimation, TransitionFromViewPutsTheNewViewInTheOldOnesPlace) {
   EXPECT_FALSE(from->isHidden());
 }
 
+// The record tests read what animations blocks changed.
+class UIViewAnimationRecord : public testing::Test {
+ protected:
+  void SetUp() override { UIViewAnimation::setRecordingForTesting(true); }
+  void TearDown() override { UIViewAnimation::setRecordingForTesting(false); }
+
+  struct Row {
+    const UIView* view;
+    std::string property;
+    UIViewAnimation::Value from;
+    UIViewAnimation::Value to;
+    double duration;
+    double delay;
+    friend bool operator==(const Row&, const Row&) = default;
+  };
+  static std::vector<Row> rows() {
+    std::vector<Row> out;
+    for (const auto& c : UIViewAnimation::recordedForTesting()) {
+      out.push_back({c.view.lock().get(), c.property, c.from, c.to, c.duration, c.delay});
+    }
+    return out;
+  }
+};
+
+TEST_F(UIViewAnimationRecord, EachChangeInsideABlockIsRecordedWithTheTimingItRunsWith) {
+  auto v = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+  const auto scale = CGAffineTransformMakeScale(0.0001, 0.0001);
+  v->setAlpha(0.5);  // outside any block
+  UIViewAnimation::animateWithDuration(0.3, 0.2, UIViewAnimationOptions::None, [&] {
+    v->setAlpha(0.25);
+    v->setAlpha(0.25);  // unchanged
+    v->setTransform(scale);
+    v->setCenter({20, 20});
+    v->setBounds(CGRectMake(0, 0, 30, 40));
+    UIViewAnimation::animateWithDuration(5, [&] { v->setAlpha(1); });
+    UIViewAnimation::animateWithDuration(2, 0, UIViewAnimationOptions::OverrideInheritedDuration,
+                                         [&] { v->setTransform(CGAffineTransformIdentity); });
+    UIViewAnimation::performWithoutAnimation([&] { v->setAlpha(0.7); });
+  });
+  v->setAlpha(0.1);
+
+  const std::vector<Row> expected = {
+      {v.get(), "alpha", 0.5, 0.25, 0.3, 0.2},
+      {v.get(), "transform", CGAffineTransformIdentity, scale, 0.3, 0.2},
+      {v.get(), "center", CGPoint{5, 5}, CGPoint{20, 20}, 0.3, 0.2},
+      {v.get(), "bounds", CGRectMake(0, 0, 10, 10), CGRectMake(0, 0, 30, 40), 0.3, 0.2},
+      {v.get(), "alpha", 0.25, 1.0, 0.3, 0.2},  // an inner block takes the outer timing
+      {v.get(), "transform", scale, CGAffineTransformIdentity, 2.0, 0.0},
+  };
+  EXPECT_EQ(rows(), expected);
+
+  UIViewAnimation::clearRecordedForTesting();
+  EXPECT_TRUE(rows().empty());
+  UIViewAnimation::setRecordingForTesting(false);
+  UIViewAnimation::animateWithDuration(1, [&] { v->setAlpha(0); });
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(v->alpha(), 0);
+}
+
+TEST_F(UIViewAnimationRecord, AFrameChangeIsOneChangeAndTheRecordHoldsItsViewsWeakly) {
+  auto parent = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+  auto child = std::make_shared<UIView>(CGRectMake(10, 10, 80, 80));
+  child->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
+  parent->addSubview(child);
+
+  UIViewAnimation::animateWithDuration(0.4, [&] { parent->setFrame(CGRectMake(0, 0, 200, 100)); });
+  const std::vector<Row> expected = {
+      // The autoresized subview's frame ends first: it changes inside its parent's.
+      {child.get(), "frame", CGRectMake(10, 10, 80, 80), CGRectMake(10, 10, 180, 80), 0.4, 0},
+      {parent.get(), "frame", CGRectMake(0, 0, 100, 100), CGRectMake(0, 0, 200, 100), 0.4, 0},
+  };
+  EXPECT_EQ(rows(), expected);
+
+  parent.reset();
+  child.reset();
+  ASSERT_EQ(UIViewAnimation::recordedForTesting().size(), 2u);
+  for (const auto& c : UIViewAnimation::recordedForTesting()) EXPECT_TRUE(c.view.expired());
+}
+
 TEST(CALayerAnimations, AFiniteAnimationEndsOnTheClockAndThenLeavesItsLayerUnlessKept) {
   for (bool removedOnCompletion : {true, false}) {
     SCOPED_TRACE(removedOnCompletion ? "removed on completion" : "kept");
