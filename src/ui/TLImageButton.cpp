@@ -1,0 +1,45 @@
+#include "ui/TLImageButton.h"
+
+#include <nlohmann/json.hpp>
+
+#include "net/TLUtil.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/UIImageViewTLWebCache.h"
+
+std::shared_ptr<TLImageButton> TLImageButton::initWithFrame(const CGRect& frame) {
+  auto button = std::make_shared<TLImageButton>(frame);
+  auto icon = std::make_shared<UIImageView>(button->bounds());
+  icon->setBackgroundColor(UIColor::clearColor());
+  icon->setUserInteractionEnabled(false);
+  icon->setClipsToBounds(true);
+  button->addSubview(icon);
+  button->iconView_ = std::move(icon);
+  std::weak_ptr<TLImageButton> weak = button;
+  button->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(weak, [weak](auto&) {
+    if (auto self = weak.lock()) self->imageBtnTapped();
+  }));
+  return button;
+}
+
+TLImageButton::~TLImageButton() = default;
+
+void TLImageButton::setImageURL(const std::optional<std::string>& urlText,
+                                std::shared_ptr<UIImage> placeholder) {
+  if (!iconView_) return;
+  const TLObject object = urlText ? TLObject(*urlText) : std::nullopt;
+  if (TLUtil.isNonEmptyString(object)) {
+    setImageWithURL(
+        *iconView_, *urlText, std::move(placeholder), [](const std::shared_ptr<UIImage>&) {},
+        [](const std::optional<platform::HTTPError>&) {});
+    return;
+  }
+  // A late answer to an earlier URL must not replace the placeholder.
+  cancelCurrentImageLoad(*iconView_);
+  iconView_->setImage(std::move(placeholder));
+}
+
+void TLImageButton::imageBtnTapped() {
+  if (auto d = delegate_.lock()) d->didTLImageBtnTapped();
+}

@@ -1,0 +1,63 @@
+#include "ui/TLPageControl.h"
+
+#include <utility>
+
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIImageView.h"
+
+TLPageControl::TLPageControl() : TLPageControl(CGRectZero) {}
+TLPageControl::TLPageControl(const CGRect& frame) : UIPageControl(frame) {}
+TLPageControl::~TLPageControl() = default;
+
+void TLPageControl::setImagePageStateNormal(std::shared_ptr<UIImage> image) {
+  normal_ = std::move(image);
+  updateDots();
+}
+
+void TLPageControl::setImagePageStateHighlighted(std::shared_ptr<UIImage> image) {
+  highlighted_ = std::move(image);
+  updateDots();
+}
+
+void TLPageControl::setCurrentPage(int page) {
+  UIPageControl::setCurrentPage(page);
+  updateDots();
+}
+
+void TLPageControl::setNumberOfPages(int pages) {
+  UIPageControl::setNumberOfPages(pages);
+  updateDots();
+}
+
+void TLPageControl::updateCurrentPageDisplay() {
+  updateDots();
+}
+
+void TLPageControl::updateDots() {
+  if (!applyDotImages()) return;
+  // A dot that lost its picture takes the tint colour again, and a dot that
+  // gained one takes the picture's size: both happen in layout.
+  setNeedsLayout();
+}
+
+bool TLPageControl::applyDotImages() {
+  if (!normal_ && !highlighted_) return false;
+  const auto& dots = subviews();
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    auto dot = std::dynamic_pointer_cast<UIImageView>(dots[i]);
+    if (!dot) continue;
+    dot->setImage(static_cast<int>(i) == currentPage() ? highlighted_ : normal_);
+  }
+  return true;
+}
+
+void TLPageControl::layoutSubviews() {
+  // Pictures first, so the platform sizes the dots by them.
+  applyDotImages();
+  UIPageControl::layoutSubviews();
+}
+
+void TLPageControl::didTapInside(const UITouch& touch) {
+  UIPageControl::didTapInside(touch);
+  updateDots();
+}

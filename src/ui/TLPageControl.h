@@ -1,0 +1,47 @@
+// TLPageControl: a page control whose dots are pictures, one picture for
+// the current page's dot and one for the others (the banner carousel's
+// dots). With neither picture set it is the platform's coloured page
+// control.
+//
+// The pictures go on the dot views (the control's image-view children);
+// they are set again whenever the page, the page count or the layout may
+// have changed the dots.
+//
+// Ownership: shared like any view; it owns both pictures. Thread: main.
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/UIPageControl.h"
+
+class UIImage;
+
+class TLPageControl : public UIPageControl {
+ public:
+  TLPageControl();
+  explicit TLPageControl(const CGRect& frame);
+  ~TLPageControl() override;
+
+  const std::shared_ptr<UIImage>& imagePageStateNormal() const { return normal_; }
+  void setImagePageStateNormal(std::shared_ptr<UIImage> image);
+  const std::shared_ptr<UIImage>& imagePageStateHighlighted() const { return highlighted_; }
+  void setImagePageStateHighlighted(std::shared_ptr<UIImage> image);
+
+  // The platform's page handling, then the dot pictures.
+  void setCurrentPage(int page);
+  void setNumberOfPages(int pages);
+  void updateCurrentPageDisplay();
+  void updateDots();
+
+  void layoutSubviews() override;
+
+ protected:
+  void didTapInside(const UITouch& touch) override;
+
+ private:
+  // False when there are no pictures to give.
+  bool applyDotImages();
+
+  std::shared_ptr<UIImage> normal_;
+  std::shared_ptr<UIImage> highlighted_;
+};

@@ -1,0 +1,42 @@
+// UIImageViewTLWebCache: loads a remote picture into a platform image view
+// through the shared image manager. A new load cancels whatever the view was
+// waiting for and shows the placeholder at once; the picture replaces it when
+// it arrives (a memory hit before the call returns). A failure keeps the
+// placeholder. With options 0 the view downloads only while automatic
+// download is on.
+//
+// Ownership: the load's state lives in a small object kept as an associated
+// value of the view; the manager holds it weakly, and it holds the view
+// weakly, so a view that goes away mid-load cancels its request and is never
+// called. Thread: main.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/TLWebImageManager.h"
+
+class UIImage;
+class UIImageView;
+
+void setImageWithURL(UIImageView& view, const std::string& url);
+void setImageWithURL(UIImageView& view, const std::string& url,
+                     std::shared_ptr<UIImage> placeholder);
+void setImageWithURL(UIImageView& view, const std::string& url,
+                     std::shared_ptr<UIImage> placeholder, TLWebImageOptions options);
+void setImageWithURL(UIImageView& view, const std::string& url, TLWebImageSuccessBlock success,
+                     TLWebImageFailureBlock failure);
+void setImageWithURL(UIImageView& view, const std::string& url,
+                     std::shared_ptr<UIImage> placeholder, TLWebImageSuccessBlock success,
+                     TLWebImageFailureBlock failure);
+void setImageWithURL(UIImageView& view, const std::string& url,
+                     std::shared_ptr<UIImage> placeholder, TLWebImageOptions options,
+                     TLWebImageSuccessBlock success, TLWebImageFailureBlock failure);
+
+// Stops the view's pending disk read and its requests on the manager.
+void cancelCurrentImageLoad(UIImageView& view);
+// The image cache's pending disk read for this view; none when none is pending.
+std::shared_ptr<TLImageCacheOperation> queryOperation(const UIImageView& view);
+void setQueryOperation(UIImageView& view, std::shared_ptr<TLImageCacheOperation> operation);
+// Kept for callers; there is no download button to remove.
+void removeDownloadButton(UIImageView& view);

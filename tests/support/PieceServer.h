@@ -1,0 +1,33 @@
+// PieceServer: one connection on 127.0.0.1 whose reply the test writes
+// itself, piece by piece, so each piece is a real separate arrival rather
+// than a timing accident. It reads the request head on its own thread, then
+// waits for the test's `send` calls.
+//
+// Ownership: owned by the test. Thread: the test's; the accept runs on a
+// thread of its own, joined by the destructor.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+class PieceServer {
+ public:
+  PieceServer();
+  ~PieceServer();
+  PieceServer(const PieceServer&) = delete;
+  PieceServer& operator=(const PieceServer&) = delete;
+
+  std::string url() const;
+  // Whether the request has arrived (then `send` reaches the client).
+  bool hasRequest() const { return connection_ >= 0; }
+  void send(const std::string& bytes);
+  // Ends the reply early, as a peer that goes away.
+  void close();
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<int> connection_{-1};
+  std::thread thread_;
+};

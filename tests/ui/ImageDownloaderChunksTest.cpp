@@ -1,0 +1,173 @@
+// A picture that arrives in pieces: the downloader shows it in part while
+// the bytes come, and the final picture is the whole one. The server here
+// writes each piece only when the test says so, so the pieces are real
+// separate arrivals, not a timing accident.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/HTTPClient.h"
+#include "support/PieceServer.h"
+#include "ui/TLWebImageDownloader.h"
+
+namespace {
+
+using platform::RunLoop;
+constexpr double kWatchdog = 10;
+
+struct Recorder : TLWebImageDownloaderDelegate {
+  std::vector<std::shared_ptr<UIImage>> partials;
+  std::shared_ptr<UIImage> image;
+  std::optional<platform::HTTPError> error;
+  bool ended = false;
+
+  bool answersPartialImages() const override { return true; }
+  void didUpdatePartialImage(TLWebImageDownloader&, const std::shared_ptr<UIImage>& i) override {
+    EXPECT_FALSE(ended) << "a partial picture after the end";
+    partials.push_back(i);
+  }
+  void didFinishWithImage(TLWebImageDownloader&, const std::shared_ptr<UIImage>& i) override {
+    image = i;
+    ended = true;
+  }
+  void didFailWithError(TLWebImageDownloader&,
+                        const std::optional<platform::HTTPError>& e) override {
+    error = e;
+    ended = true;
+  }
+};
+
+// Every row a different colour, opaque, so the compressed bytes spread over
+// the rows and a prefix of them decodes to a band at the top.
+std::string stripedPNG(int side) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(side) * side * 4);
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    seed = seed * 1103515245u + 12345u;
+    px[i] = static_cast<std::uint8_t>(seed >> 24);
+    px[i + 1] = static_cast<std::uint8_t>(seed >> 16);
+    px[i + 2] = static_cast<std::uint8_t>(seed >> 8);
+    px[i + 3] = 255;
+  }
+  return UIImagePNGRepresentation(UIImage(side, side, std::move(px)));
+}
+
+std::uint8_t alphaAt(const UIImage& image, int x, int y) {
+  return image.pixels()[(static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4 + 3];
+}
+
+std::string head(std::size_t length) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(length) +
+         "\r\nConnection: close\r\n\r\n";
+}
+
+class ImageDownloaderChunksTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    client = platform::HTTPClient::create(std::make_shared<platform::CookieJar>(""));
+    recorder = std::make_shared<Recorder>();
+    body = stripedPNG(kSide);
+  }
+  void TearDown() override {
+    downloader.reset();
+    client->shutdownForTesting();
+  }
+  void start() {
+    downloader = TLWebImageDownloader::downloaderWithURL(server.url(), recorder, nullptr, false,
+                                                         client, /*progressive=*/true);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.hasRequest(); }, kWatchdog));
+    server.send(head(body.size()));
+  }
+  // Sends body[from, to) and waits for a partial picture that shows it.
+  void sendPiece(std::size_t from, std::size_t to) {
+    const std::size_t before = recorder->partials.size();
+    server.send(body.substr(from, to - from));
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return recorder->partials.size() > before || recorder->ended; }, kWatchdog));
+  }
+  // How many rows from the top of a partial picture are already drawn.
+  static int drawnRows(const UIImage& image) {
+    int rows = 0;
+    while (rows < image.pixelHeight() && alphaAt(image, image.pixelWidth() - 1, rows) == 255) {
+      ++rows;
+    }
+    return rows;
+  }
+
+  static constexpr int kSide = 96;
+  PieceServer server;
+  std::shared_ptr<platform::HTTPClient> client;
+  std::shared_ptr<Recorder> recorder;
+  std::shared_ptr<TLWebImageDownloader> downloader;
+  std::string body;
+};
+
+TEST_F(ImageDownloaderChunksTest, PiecesShowAGrowingPictureThenTheWholeOne) {
+  start();
+  const std::size_t third = body.size() / 3;
+  sendPiece(0, third);
+  sendPiece(third, 2 * third);
+  ASSERT_FALSE(recorder->ended);
+  ASSERT_GE(recorder->partials.size(), 2u);
+
+  // Each partial picture has the full size, drawn from the top down, and
+  // later ones show more than earlier ones, never all of it.
+  int previous = 0;
+  for (const auto& partial : recorder->partials) {
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->pixelWidth(), kSide);
+    EXPECT_EQ(partial->pixelHeight(), kSide);
+    const int rows = drawnRows(*partial);
+    EXPECT_GE(rows, previous);
+    EXPECT_LT(rows, kSide);
+    EXPECT_EQ(alphaAt(*partial, 0, kSide - 1), 0);
+    previous = rows;
+  }
+  EXPECT_GT(previous, 0);
+
+  server.send(body.substr(2 * third));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended; }, kWatchdog));
+  ASSERT_TRUE(recorder->image);
+  EXPECT_FALSE(recorder->error);
+  EXPECT_EQ(drawnRows(*recorder->image), kSide);
+  EXPECT_EQ(recorder->image->pixels(), UIImage::imageWithData(body)->pixels());
+
+  // Partial pictures still being decoded when the transfer ended are dropped.
+  const std::size_t partials = recorder->partials.size();
+  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce();
+  EXPECT_EQ(recorder->partials.size(), partials);
+}
+
+TEST_F(ImageDownloaderChunksTest, APeerThatStopsAfterAPartialPictureFailsShort) {
+  start();
+  sendPiece(0, body.size() / 2);
+  ASSERT_FALSE(recorder->partials.empty());
+  server.close();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended; }, kWatchdog));
+  EXPECT_FALSE(recorder->image);
+  ASSERT_TRUE(recorder->error);
+  EXPECT_EQ(recorder->error->code, TLWebImageDownloader::kShortBodyErrorCode);
+}
+
+TEST_F(ImageDownloaderChunksTest, ADownloaderDestroyedBetweenPiecesReportsNothingMore) {
+  start();
+  sendPiece(0, body.size() / 2);
+  const std::size_t partials = recorder->partials.size();
+  downloader.reset();
+  server.send(body.substr(body.size() / 2));
+  EXPECT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
+  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce();
+  EXPECT_FALSE(recorder->ended);
+  EXPECT_EQ(recorder->partials.size(), partials);
+}
+
+}  // namespace
