@@ -8,13 +8,14 @@
 
 #include "demo-server/DemoServer.h"
 #include "net/TLZNetwork.h"
-#include "platform/ui/UIApplication.h"
-#include "shell/DesktopWindow.h"
-#include "shell/HeadlessRunner.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/UIApplication.h"
+#include "shell/AppStartup.h"
+#include "shell/DesktopWindow.h"
+#include "shell/HeadlessRunner.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
   platform::log("home folder " + platform::AppFolders::home().string());
   platform::log("server " + platform::Settings::shared().serverBaseURL());
 
+  // The frame makes the application's delegate, which builds the window,
+  // the root controller and the four tabs at launch.
+  talvenor::installApplication();
   auto app = UIApplication::sharedApplication();
   app->launchWithOptions(nlohmann::json::object());
   loop.runOnce(0);

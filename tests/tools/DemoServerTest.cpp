@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,51 @@ TEST_F(DemoServerTest, RepliesVaryByParameterAndPointAtTheRunningServer) {
   EXPECT_EQ(banners["schoolItems"][0]["content"], origin + " and " + origin);
 }
 
+TEST_F(DemoServerTest, CountersRiseEveryFewAnswersThatCarryThem) {
+  write("getNewMsgNotice", {{"code", "0"},
+                            {"$variants",
+                             {{"area",
+                               {{"firstPage", {{"postFlag1", 12}, {"noticeFlag", "3"}}},
+                                {"personPage", {{"myPostCommentFlag", 2}}}}}}},
+                            {"$rising", {{"postFlag1", 2}, {"noticeFlag", 1}, {"missing", 1}}}});
+  auto app = start();
+  std::vector<json> seen;
+  for (int i = 0; i < 5; ++i) {
+    seen.push_back(app.call("getNewMsgNotice", {{"area", "firstPage"}})["postFlag1"]);
+    // Replies without the counter neither change nor count.
+    EXPECT_EQ(app.call("getNewMsgNotice", {{"area", "personPage"}}),
+              (json{{"code", "0"}, {"myPostCommentFlag", 2}}));
+  }
+  EXPECT_EQ(seen, (std::vector<json>{12, 12, 13, 13, 14}));
+  EXPECT_EQ(app.call("getNewMsgNotice", {{"area", "firstPage"}})["noticeFlag"], "3")
+      << "only numbers rise";
+
+  server_->stop();
+  ASSERT_FALSE(server_->start(0).empty());
+  AppClient again(server_->port());
+  EXPECT_EQ(again.call("getNewMsgNotice", {{"area", "firstPage"}})["postFlag1"], 12)
+      << "a restarted server starts again from the data";
+}
+
+TEST_F(DemoServerTest, DetailPagesAreServedFromTheDataFolder) {
+  fs::create_directories(data_ / "pages");
+  std::ofstream(data_ / "pages" / "news.html")
+      << "<p>新闻</p><img src=\"{{base}}/demo/pictures/a.png\">";
+  auto app = start();
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server_->port());
+  auto page = app.http().Get("/demo/pages/news.html");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(page->body, "<p>新闻</p><img src=\"" + origin + "/demo/pictures/a.png\">");
+  for (const char* path :
+       {"/demo/pages/missing.html", "/demo/pages/..%2Flogin.json", "/demo/pages/news.json"}) {
+    auto result = app.http().Get(path);
+    ASSERT_TRUE(result) << path;
+    EXPECT_EQ(result->status, 404) << path;
+  }
+}
+
 TEST_F(DemoServerTest, UnknownFunctionsBadParametersAndStrayPathsAreRefused) {
   std::ofstream(data_ / "broken.json") << "{ not json";
   auto app = start();
@@ -298,6 +345,83 @@ TEST(DemoServerData, ShippedRepliesAreEnvelopesAndTheirPicturesAreServed) {
     EXPECT_EQ(result->get_header_value("Content-Type"), "image/png") << url;
     EXPECT_TRUE(result->body.starts_with("\x89PNG")) << url;
   }
+}
+
+// The home page's data as the app meets it: banners per school, each with a
+// picture of the server's own and a detail page or text; the advice texts of
+// the three areas; badges that can appear; no version prompt.
+TEST(DemoServerData, HomePageDataIsBelievable) {
+  DemoServer server;
+  ASSERT_FALSE(server.start(0).empty());
+  AppClient app(server.port());
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  const auto fetch = [&](const std::string& url) -> std::optional<std::string> {
+    if (!url.starts_with(origin)) return std::nullopt;
+    auto result = app.http().Get(url.substr(origin.size()).c_str());
+    if (!result || result->status != 200) return std::nullopt;
+    return result->body;
+  };
+
+  std::set<std::string> firstBanners;
+  for (const char* school : {"0", "1", "12"}) {
+    auto reply =
+        app.call("getBannerList", {{"schoolId", school}, {"location", "rollPg_bannerList$value$"}});
+    EXPECT_EQ(reply["code"], "0") << school;
+    const auto& banners = reply["schoolItems"];
+    ASSERT_GE(banners.size(), 3u) << school;
+    firstBanners.insert(banners[0]["id"].get<std::string>());
+    for (const auto& banner : banners) {
+      const auto picture = fetch(banner["imgUrl"]);
+      ASSERT_TRUE(picture) << school << " " << banner["imgUrl"];
+      EXPECT_TRUE(picture->starts_with("\x89PNG")) << banner["imgUrl"];
+      EXPECT_FALSE(banner["title"].get<std::string>().empty()) << banner;
+      const std::string detailUrl = banner["detailUrl"];
+      if (detailUrl.empty()) {
+        EXPECT_FALSE(banner["content"].get<std::string>().empty()) << banner;
+      } else {
+        const auto page = fetch(detailUrl);
+        ASSERT_TRUE(page) << detailUrl;
+        EXPECT_NE(page->find("<html"), std::string::npos) << detailUrl;
+      }
+    }
+  }
+  EXPECT_GE(firstBanners.size(), 2u) << "schools see different banners";
+  EXPECT_EQ(app.call("advicePv", {{"location", "rollPg_advicePv$value$1001"}})["code"], "0");
+
+  int pictures = 0;
+  for (const char* code : {"chargeAd", "dAvozeZov", "repairAd"}) {
+    auto reply = app.call("getAdviceList", {{"code", code}, {"location", "market_advice"}});
+    EXPECT_EQ(reply["code"], "0") << code;
+    ASSERT_TRUE(reply["items"].is_array() && !reply["items"].empty()) << code;
+    const std::string text = reply["items"][0]["text"];
+    if (text.starts_with("http")) {
+      ASSERT_TRUE(fetch(text)) << text;
+      ++pictures;
+    }
+  }
+  EXPECT_GE(pictures, 1);
+  EXPECT_TRUE(app.call("getAdviceList", {{"code", "other"}})["items"].empty());
+
+  // A counter rises within a few visits of the home page, so a badge shows.
+  const json baseline = app.call("getNewMsgNotice", {{"area", "firstPage"}});
+  for (const char* key : {"postFlag1", "postFlag2", "noticeFlag", "dAvozeZovFlag"}) {
+    EXPECT_TRUE(baseline[key].is_number()) << key;
+  }
+  bool rose = false;
+  for (int visit = 0; visit < 4 && !rose; ++visit) {
+    const json later = app.call("getNewMsgNotice", {{"area", "firstPage"}});
+    for (const char* key : {"postFlag1", "postFlag2", "noticeFlag", "dAvozeZovFlag"}) {
+      rose = rose || later[key].get<long long>() > baseline[key].get<long long>();
+    }
+  }
+  EXPECT_TRUE(rose);
+  EXPECT_TRUE(
+      app.call("getNewMsgNotice", {{"area", "personPage"}})["myPostCommentFlag"].is_number());
+
+  auto version = app.call("getNewClientVersion",
+                          {{"buildId", "16"}, {"location", "update_clientVersion$value$"}});
+  EXPECT_EQ(version["code"], "0");
+  EXPECT_EQ(version["upgradedRule"], 0) << "the demo starts without a prompt";
 }
 
 }  // namespace

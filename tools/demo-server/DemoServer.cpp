@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -132,6 +133,8 @@ struct DemoServer::Impl {
 
   std::mutex sessionsMutex;
   std::set<std::string> sessions;
+  // Answers given so far per "function/key" of "$rising" (under sessionsMutex).
+  std::map<std::string, long long> risingCounts;
 
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port); }
 
@@ -182,6 +185,7 @@ struct DemoServer::Impl {
       return send(response, loginExpired());
     }
     applyVariants(reply, params);
+    applyRising(functionId, reply);
     applyPaging(reply, params);
     send(response, stripDirectives(std::move(reply)));
   }
@@ -229,6 +233,28 @@ struct DemoServer::Impl {
     reply.update(overrides);
   }
 
+  // "$rising": {"KEY": N}: a number under KEY grows by one every N answers
+  // that carry it, so a demo counter rises while the app runs. Counted per
+  // function and key, after the variants, so only the replies that hold the
+  // key count.
+  void applyRising(const std::string& functionId, json& reply) {
+    auto rising = reply.find("$rising");
+    if (rising == reply.end() || !rising->is_object()) return;
+    for (const auto& [key, every] : rising->items()) {
+      auto value = reply.find(key);
+      if (value == reply.end() || !value->is_number_integer() || !every.is_number_integer() ||
+          every.get<long long>() <= 0) {
+        continue;
+      }
+      long long answered = 0;
+      {
+        std::lock_guard lock(sessionsMutex);
+        answered = risingCounts[functionId + "/" + key]++;
+      }
+      *value = value->get<long long>() + answered / every.get<long long>();
+    }
+  }
+
   // "$page": {"list": KEY, "total": KEY}: the list under "list" is cut to
   // page "pageNum" (from 1) of "pageSize" entries; "total", when named,
   // receives the length of the whole list.
@@ -270,6 +296,18 @@ struct DemoServer::Impl {
     response.set_content(std::move(*bytes), "image/png");
   }
 
+  // Detail pages of the demo data (banners that open an address).
+  void answerPage(const std::string& name, httplib::Response& response) {
+    auto text = readText(options.dataDir / "pages" / name);
+    if (!text) {
+      response.status = 404;
+      return;
+    }
+    json page = std::move(*text);
+    replaceBase(page, origin());
+    response.set_content(page.get<std::string>(), "text/html; charset=utf-8");
+  }
+
   void install(httplib::Server& target) {
     // Function ids and picture names are plain words, so a path can never
     // reach outside the data and picture folders.
@@ -281,6 +319,10 @@ struct DemoServer::Impl {
     target.Get(R"(/demo/pictures/([A-Za-z0-9_\-]+\.png))",
                [this](const httplib::Request& request, httplib::Response& response) {
                  answerPicture(request.matches[1], response);
+               });
+    target.Get(R"(/demo/pages/([A-Za-z0-9_\-]+\.html))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 answerPage(request.matches[1], response);
                });
     if (options.requestLog) {
       target.set_logger([log = options.requestLog](const httplib::Request& request,
@@ -344,6 +386,7 @@ void DemoServer::stop() {
   impl_->port = 0;
   std::lock_guard lock(impl_->sessionsMutex);
   impl_->sessions.clear();
+  impl_->risingCounts.clear();
 }
 
 bool DemoServer::isRunning() const {

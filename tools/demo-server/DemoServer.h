@@ -5,10 +5,11 @@
 // POST, or a GET with the same fields in the query) from the JSON file
 // <data>/<functionId>.json, with the little logic a demo needs: a demo account
 // that logs in and out with a session cookie, lists sliced by "pageNum" and
-// "pageSize", replies that vary with one parameter, and "{{base}}" in the data
-// replaced by the server's own address. Pictures are served from <pictures>
-// at "/demo/pictures/NAME.png". README.md beside this file describes the data
-// conventions and the demo account.
+// "pageSize", replies that vary with one parameter, counters that rise as
+// they are asked, and "{{base}}" in the data replaced by the server's own
+// address. Pictures are served from <pictures> at "/demo/pictures/NAME.png",
+// detail pages from <data>/pages at "/demo/pages/NAME.html". README.md
+// beside this file describes the data conventions and the demo account.
 //
 // Ownership: whoever starts it (the app when it has no server setting, the
 // talvenor-demo-server program, a test) holds it; destroying it stops it.

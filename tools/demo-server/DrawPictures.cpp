@@ -1,7 +1,7 @@
 // talvenor-demo-pictures OUTDIR: draws the demo server's pictures (home-page
-// banners at 750 x 300 pixels, the demo user's avatar) as PNG files in
-// OUTDIR. Flat shapes only, so the files stay small and look the same on
-// every machine whatever fonts it has.
+// banners at 750 x 300 pixels, advertisements at 750 x 200, the demo user's
+// avatar) as PNG files in OUTDIR. Flat shapes only, so the files stay small
+// and look the same on every machine whatever fonts it has.
 #include <cairo.h>
 
 #include <cmath>
@@ -132,6 +132,122 @@ void drawLibraryBanner(cairo_t* cr, int w, int h) {
   fill(cr, {0.12, 0.30, 0.65});
 }
 
+// A campus gate under a bright sky: the welcome banner shown before login.
+void drawWelcomeBanner(cairo_t* cr, int w, int h) {
+  background(cr, w, h, {0.55, 0.45, 0.90}, {0.38, 0.30, 0.78});
+  circle(cr, 140, 80, 38);
+  fill(cr, {0.99, 0.85, 0.35});
+  // The main building: a wide block with a pediment and windows.
+  cairo_rectangle(cr, 230, 120, 290, 130);
+  fill(cr, {1, 1, 1});
+  cairo_move_to(cr, 215, 122);
+  cairo_line_to(cr, 375, 60);
+  cairo_line_to(cr, 535, 122);
+  cairo_close_path(cr);
+  fill(cr, {0.98, 0.60, 0.24});
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 5; ++col) {
+      roundedRect(cr, 252 + col * 54, 138 + row * 44, 30, 28, 4);
+      fill(cr, {0.38, 0.30, 0.78}, 0.55);
+    }
+  }
+  roundedRect(cr, 350, 200, 50, 50, 6);
+  fill(cr, {0.98, 0.60, 0.24});
+  cairo_rectangle(cr, 0, 250, w, h - 250);
+  fill(cr, {0.40, 0.75, 0.45});
+  // Two trees beside the building.
+  for (double x : {170.0, 590.0}) {
+    cairo_rectangle(cr, x - 6, 200, 12, 50);
+    fill(cr, {0.55, 0.36, 0.22});
+    circle(cr, x, 185, 34);
+    fill(cr, {0.30, 0.68, 0.38});
+  }
+}
+
+// A running track with a finishing flag: the sports meet.
+void drawSportsBanner(cairo_t* cr, int w, int h) {
+  background(cr, w, h, {0.20, 0.72, 0.45}, {0.12, 0.55, 0.35});
+  roundedRect(cr, 120, 70, 510, 190, 95);
+  fill(cr, {0.90, 0.40, 0.30});
+  roundedRect(cr, 160, 105, 430, 120, 60);
+  fill(cr, {0.30, 0.78, 0.50});
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+  cairo_set_line_width(cr, 3);
+  roundedRect(cr, 140, 88, 470, 155, 78);
+  cairo_stroke(cr);
+  // The finishing flag, chequered.
+  cairo_rectangle(cr, 372, 20, 6, 100);
+  fill(cr, {1, 1, 1});
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      cairo_rectangle(cr, 378 + col * 16, 20 + row * 14, 16, 14);
+      fill(cr, (row + col) % 2 ? Rgb{0.15, 0.15, 0.15} : Rgb{1, 1, 1});
+    }
+  }
+  // A medal.
+  cairo_move_to(cr, 640, 40);
+  cairo_line_to(cr, 670, 110);
+  cairo_line_to(cr, 700, 40);
+  cairo_close_path(cr);
+  fill(cr, {0.27, 0.55, 0.93});
+  circle(cr, 670, 130, 30);
+  fill(cr, {0.99, 0.80, 0.30});
+  circle(cr, 670, 130, 18);
+  fill(cr, {0.95, 0.65, 0.15});
+}
+
+// A shower head and drops: the bath-card hub's advertisement.
+void drawBathAd(cairo_t* cr, int w, int h) {
+  background(cr, w, h, {0.30, 0.70, 0.95}, {0.18, 0.52, 0.85});
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 12);
+  cairo_move_to(cr, 200, 20);
+  cairo_line_to(cr, 200, 50);
+  cairo_line_to(cr, 260, 50);
+  cairo_stroke(cr);
+  cairo_new_path(cr);
+  cairo_arc(cr, 260, 90, 45, kPi, 2 * kPi);
+  cairo_close_path(cr);
+  fill(cr, {1, 1, 1});
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      circle(cr, 225 + i * 18, 115 + j * 26 + (i % 2) * 10, 5);
+      fill(cr, {1, 1, 1}, 0.85);
+    }
+  }
+  roundedRect(cr, 400, 70, 250, 60, 30);
+  fill(cr, {1, 1, 1});
+  for (int i = 0; i < 3; ++i) {
+    circle(cr, 450 + i * 75, 100, 14);
+    fill(cr, {0.18, 0.52, 0.85}, 0.7);
+  }
+}
+
+// A wrench over a small house: the repair list's advertisement.
+void drawRepairAd(cairo_t* cr, int w, int h) {
+  background(cr, w, h, {0.98, 0.72, 0.30}, {0.93, 0.55, 0.20});
+  cairo_move_to(cr, 180, 100);
+  cairo_line_to(cr, 270, 35);
+  cairo_line_to(cr, 360, 100);
+  cairo_close_path(cr);
+  fill(cr, {1, 1, 1});
+  cairo_rectangle(cr, 200, 100, 140, 80);
+  fill(cr, {1, 1, 1});
+  roundedRect(cr, 255, 130, 30, 50, 4);
+  fill(cr, {0.93, 0.55, 0.20});
+  cairo_save(cr);
+  cairo_translate(cr, 520, 100);
+  cairo_rotate(cr, -kPi / 4);
+  roundedRect(cr, -12, -10, 24, 120, 10);
+  fill(cr, {0.35, 0.38, 0.45});
+  circle(cr, 0, -30, 34);
+  fill(cr, {0.35, 0.38, 0.45});
+  cairo_rectangle(cr, -12, -70, 24, 40);
+  fill(cr, {0.98, 0.72, 0.30});
+  cairo_restore(cr);
+}
+
 // A round face on a light disc: the demo user's avatar.
 void drawAvatar(cairo_t* cr, int w, int h) {
   circle(cr, w / 2.0, h / 2.0, w / 2.0);
@@ -173,6 +289,10 @@ int main(int argc, char** argv) {
   bool ok = draw(dir + "/banner_card.png", 750, 300, drawCardBanner) &&
             draw(dir + "/banner_canteen.png", 750, 300, drawCanteenBanner) &&
             draw(dir + "/banner_library.png", 750, 300, drawLibraryBanner) &&
+            draw(dir + "/banner_welcome.png", 750, 300, drawWelcomeBanner) &&
+            draw(dir + "/banner_sports.png", 750, 300, drawSportsBanner) &&
+            draw(dir + "/ad_bath.png", 750, 200, drawBathAd) &&
+            draw(dir + "/ad_repair.png", 750, 200, drawRepairAd) &&
             draw(dir + "/avatar.png", 160, 160, drawAvatar);
   return ok ? 0 : 1;
 }

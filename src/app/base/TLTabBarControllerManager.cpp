@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UINavigationController.h"
 
 std::shared_ptr<TLTabBarControllerManager>
 TLTabBarControllerManager::sharedTabBarControllerManager() {
+  // A function-local static: made once, also when first asked from two threads.
   static const auto manager = std::make_shared<TLTabBarControllerManager>();
   return manager;
 }
@@ -14,4 +17,16 @@ void TLTabBarControllerManager::showTabBar(bool show, bool animation) {
   NSNotificationCenter::defaultCenter().postNotificationName(
       show ? kTLShowTabBarNotification : kTLHideTabBarNotification, nullptr,
       nlohmann::json{{"animation", animation}});
+}
+
+std::shared_ptr<UINavigationController> TLTabBarControllerManager::getCurretSelectedViewController()
+    const {
+  auto delegate = TLAppDelegate::shared();
+  auto root = delegate ? delegate->rootVC() : nullptr;
+  if (!root) return nullptr;
+  if (auto presented = root->presentedViewController()) {
+    // A presented navigation controller has no navigation controller of its own.
+    return presented->navigationController();
+  }
+  return root->navigationController();
 }

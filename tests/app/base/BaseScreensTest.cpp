@@ -61,7 +61,6 @@ TEST_F(BaseScreensTest, LaunchMakesAKeyBlackWindowOfTheScreen) {
   ASSERT_TRUE(window->backgroundColor());
   EXPECT_DOUBLE_EQ(window->backgroundColor()->red(), 0);
   EXPECT_DOUBLE_EQ(window->backgroundColor()->alpha(), 1);
-  EXPECT_EQ(delegate->rootVC(), nullptr);
 }
 
 TEST_F(BaseScreensTest, RightSwipePopsAPushedScreenAndLeavesARootAlone) {

@@ -1,0 +1,6 @@
+#include "account/GetPasswordViewController.h"
+
+void GetPasswordViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  setTitle("找回密码");
+}

@@ -1,0 +1,285 @@
+#include "account/LoginViewController.h"
+
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "account/GetPasswordViewController.h"
+#include "account/RegisterViewController.h"
+#include "account/UserManager.h"
+#include "account/UserModel.h"
+#include "app/base/TLNavigationBar.h"
+#include "app/base/TLNavigationController.h"
+#include "net/TLModel.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/KeyboardAvoidingScrollView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/KeybordManager.h"
+#include "ui/TLViewControllerTLPrompt.h"
+#include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageViewTLWebCache.h"
+
+namespace {
+
+constexpr CGFloat kTopStrip = 65;
+
+std::shared_ptr<UIImage> stretched(const char* name, CGFloat left, CGFloat top) {
+  auto image = UIImage::imageNamed(name);
+  return image ? image->stretchableImageWithLeftCapWidth(static_cast<int>(left),
+                                                         static_cast<int>(top))
+               : nullptr;
+}
+
+}  // namespace
+
+LoginViewController::~LoginViewController() {
+  NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void LoginViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  setupUI();
+  std::weak_ptr<LoginViewController> weak = weakSelf<LoginViewController>();
+  auto& center = NSNotificationCenter::defaultCenter();
+  // From any sender: an automatic login's success closes the screen too.
+  center.addObserver(weak, std::string(kUserLoginSuccessNotification),
+                     [weak](const NSNotification& notification) {
+                       if (auto self = weak.lock()) self->loginSuccessNotifi(notification);
+                     });
+  center.addObserver(weak, std::string(kUserLoginFailedNotification),
+                     [weak](const NSNotification& notification) {
+                       if (auto self = weak.lock()) self->loginFailedNotifi(notification);
+                     });
+}
+
+void LoginViewController::setupUI() {
+  const CGRect bounds = view()->bounds();
+  const CGFloat width = bounds.size.width;
+  const CGFloat height = bounds.size.height;
+  auto self = sharedSelf<LoginViewController>();
+  const auto grey = colorWithHex("#888888");
+
+  setTitle("登录");
+  registerButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+  registerButton_->setFrame({{0, 0}, {40, 40}});
+  registerButton_->setTitle("注册", UIControlState::Normal);
+  registerButton_->setTitleColor(grey, UIControlState::Normal);
+  registerButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+  registerButton_->addTarget(self, &LoginViewController::registerButtonTapped,
+                             UIControlEvents::TouchUpInside);
+  if (navBar_) navBar_->setRightView(registerButton_);
+
+  contentView_ = std::make_shared<KeyboardAvoidingScrollView>(
+      CGRect{{0, kTopStrip}, {width, height - kTopStrip}});
+  contentView_->setContentSize(contentView_->bounds().size);
+  contentView_->setShowsVerticalScrollIndicator(false);
+  auto tap = std::make_shared<UITapGestureRecognizer>(
+      self, [weak = weakSelf<LoginViewController>()](UIGestureRecognizer&) {
+        if (auto screen = weak.lock()) screen->hideKeyBoard();
+      });
+  contentView_->addGestureRecognizer(tap);
+  view()->addSubview(contentView_);
+
+  headerImgView_ = std::make_shared<UIImageView>(CGRect{{(width - 70) / 2, 7}, {70, 70}});
+  headerImgView_->layer()->setCornerRadius(35);
+  headerImgView_->setClipsToBounds(true);
+  headerImgView_->setBackgroundColor(UIColor::clearColor());
+  headerImgView_->setImage(UIImage::imageNamed(kAvatarPlaceholderImage));
+  contentView_->addSubview(headerImgView_);
+
+  const CGFloat boxWidth = width - 30;
+  auto box = std::make_shared<UIView>(CGRect{{15, 7 + 70 + 10}, {boxWidth, 100}});
+  box->setBackgroundColor(UIColor::clearColor());
+  contentView_->addSubview(box);
+
+  auto background = std::make_shared<UIImageView>(CGRect{{0, 0}, {boxWidth, 100}});
+  background->setImage(stretched(kFormBackgroundImage, 5, 5));
+  background->setBackgroundColor(UIColor::clearColor());
+  box->addSubview(background);
+
+  auto separator = std::make_shared<UIImageView>(CGRect{{8, 49}, {boxWidth - 16, 0.5}});
+  separator->setImage(stretched(kSeparatorImage, 2, 0));
+  separator->setBackgroundColor(colorWithHex("#d7d7d7"));
+  box->addSubview(separator);
+
+  userNameField_ = makeField({{15, 0}, {boxWidth - 30, 50}}, "账号");
+  userNameField_->setPlaceholder("账号/手机号");
+  userNameField_->setText(
+      UserManager::sharedUserManager()->readUserInfo()->userName().value_or(""));
+  userNameField_->setKeyboardType(UIKeyboardType::NumberPad);
+  userNameField_->setAccessibilityIdentifier("login.account");
+  box->addSubview(userNameField_);
+
+  passwordField_ = makeField({{15, 50}, {boxWidth - 30, 50}}, "密码");
+  passwordField_->setSecureTextEntry(true);
+  passwordField_->setAccessibilityIdentifier("login.password");
+  box->addSubview(passwordField_);
+
+  const CGFloat boxBottom = box->frame().origin.y + box->frame().size.height;
+  loginButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+  loginButton_->setFrame({{15, boxBottom + 15}, {width - 30, 40}});
+  loginButton_->setTitle("登 录", UIControlState::Normal);
+  loginButton_->setTitleColor(colorWithHex("#ffffff"), UIControlState::Normal);
+  loginButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
+  loginButton_->setBackgroundImage(stretched(kButtonImage, 5, 5), UIControlState::Normal);
+  loginButton_->setBackgroundImage(stretched(kButtonTappedImage, 5, 5),
+                                   UIControlState::Highlighted);
+  loginButton_->setAccessibilityIdentifier("login.submit");
+  loginButton_->addTarget(self, &LoginViewController::loginButtonTapped,
+                          UIControlEvents::TouchUpInside);
+  contentView_->addSubview(loginButton_);
+
+  const CGFloat loginBottom = loginButton_->frame().origin.y + loginButton_->frame().size.height;
+  retrieveButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+  retrieveButton_->setFrame({{width - 75, loginBottom}, {60, 35}});
+  retrieveButton_->setBackgroundColor(UIColor::clearColor());
+  retrieveButton_->setTitle("忘记密码", UIControlState::Normal);
+  retrieveButton_->setTitleColor(grey, UIControlState::Normal);
+  retrieveButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
+  retrieveButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Right);
+  retrieveButton_->addTarget(self, &LoginViewController::retrieveButtonTapped,
+                             UIControlEvents::TouchUpInside);
+  contentView_->addSubview(retrieveButton_);
+}
+
+std::shared_ptr<UITextField> LoginViewController::makeField(const CGRect& frame,
+                                                            const std::string& label) {
+  const auto colour = colorWithHex("#686868");
+  auto field = std::make_shared<UITextField>(frame);
+  field->setBackgroundColor(UIColor::clearColor());
+  field->setFont(UIFont::systemFontOfSize(13));
+  field->setTextColor(colour);
+  auto left = std::make_shared<UILabel>(CGRect{{0, 0}, {55, 20}});
+  left->setBackgroundColor(UIColor::clearColor());
+  left->setTextAlignment(NSTextAlignment::Center);
+  left->setFont(UIFont::systemFontOfSize(15));
+  left->setTextColor(colour);
+  left->setText(label);
+  field->setLeftView(left);
+  field->setLeftViewMode(UITextFieldViewMode::Always);
+  field->setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
+  field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+  field->setReturnKeyType(UIReturnKeyType::Done);
+  field->setAutocapitalizationType(UITextAutocapitalizationType::None);
+  field->addTarget(sharedSelf<LoginViewController>(), &LoginViewController::hideKeyBoard,
+                   UIControlEvents::EditingDidEndOnExit);
+  field->setDelegate(weakSelf<LoginViewController>());
+  return field;
+}
+
+void LoginViewController::viewWillAppear(bool animated) {
+  TLSubViewController::viewWillAppear(animated);
+  // Also on the way back from a pushed screen: what was typed is replaced.
+  userNameField_->setText(
+      UserManager::sharedUserManager()->readUserInfo()->userName().value_or(""));
+}
+
+void LoginViewController::goBackByNavigationBar() {
+  dismissViewControllerAnimated(true);
+}
+
+void LoginViewController::hideKeyBoard() {
+  if (userNameField_) userNameField_->resignFirstResponder();
+  if (passwordField_) passwordField_->resignFirstResponder();
+}
+
+void LoginViewController::loginButtonTapped() {
+  hideKeyBoard();
+  const std::string name = userNameField_->text();
+  const std::string password = passwordField_->text();
+  // Counted in UTF-16 units and untrimmed, as the phone counted them.
+  const char* failure = nullptr;
+  if (name.empty()) {
+    failure = kEmptyNameText;
+  } else if (platform::text::utf16Length(name) != kAccountLength) {
+    failure = kBadNameText;
+  } else if (password.empty()) {
+    failure = kEmptyPasswordText;
+  }
+  if (failure) return ::showLoadedFailedView(*this, std::string(failure));
+
+  auto user = UserModel::model();
+  user->setUserName(name);
+  user->setPassword(platform::crypto::md5HexUpper(password));
+  auto manager = UserManager::sharedUserManager();
+  manager->setCurrentLoginUser(user);
+  manager->loginWithUser(user);
+}
+
+void LoginViewController::registerButtonTapped() {
+  hideKeyBoard();
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<RegisterViewController>(), true);
+  }
+}
+
+void LoginViewController::retrieveButtonTapped() {
+  hideKeyBoard();
+  auto screen = std::make_shared<GetPasswordViewController>();
+  screen->setFromViewName(std::string());
+  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+}
+
+void LoginViewController::dismissLoadedSuccessView() {
+  dismissViewControllerAnimated(true);
+}
+
+void LoginViewController::loginSuccessNotifi(const NSNotification&) {
+  const std::string name = userNameField_ ? userNameField_->text() : std::string();
+  platform::log("userName:" + name);
+  PushClient::shared()->setAlias(name, nullptr);
+  dismissViewControllerAnimated(true);
+}
+
+void LoginViewController::loginFailedNotifi(const NSNotification& notification) {
+  const auto& info = notification.userInfo();
+  // Only the server's own message: a transfer error carries "message".
+  auto message = TLModel::textForKey(info, "errorMsg");
+  ::showLoadedFailedView(*this, message && !message->empty() ? *message : kLoginFailedText);
+}
+
+std::optional<bool> LoginViewController::textFieldShouldBeginEditing(UITextField& field) {
+  KeybordManager::sharedKeybordManager()->shouldShowBar(false);
+  NSNotificationCenter::defaultCenter().postNotificationName(KeybordManager::kWillShowNotification,
+                                                             field.sharedSelf());
+  return true;
+}
+
+void LoginViewController::textFieldDidBeginEditing(UITextField&) {
+  if (contentView_) contentView_->scrollToActiveTextInput(true);
+}
+
+void LoginViewController::textFieldDidEndEditing(UITextField& field) {
+  if (&field != userNameField_.get()) return;
+  auto summary = UserManager::sharedUserManager()->readUserInfo();
+  const auto& url = summary->avatarUrl();
+  const std::string& name = field.text();
+  if (!url || url->empty() || name.empty() || summary->userName() != name) return;
+  setImageWithURL(*headerImgView_, *url, UIImage::imageNamed(kLoggedInAvatarPlaceholder));
+}
+
+std::shared_ptr<UINavigationController> makeLoginNavigation() {
+  auto navigation = UINavigationController::initWithRootViewController<TLNavigationController>(
+      std::make_shared<LoginViewController>());
+  navigation->setNavigationBarHidden(true);
+  return navigation;
+}
+
+bool isLoginNavigation(const UIViewController& controller) {
+  const auto* navigation = dynamic_cast<const UINavigationController*>(&controller);
+  if (!navigation || navigation->viewControllers().empty()) return false;
+  return dynamic_cast<const LoginViewController*>(navigation->viewControllers().front().get()) !=
+         nullptr;
+}

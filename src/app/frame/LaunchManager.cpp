@@ -1,0 +1,24 @@
+#include "app/frame/LaunchManager.h"
+
+#include "platform/foundation/NSUserDefaults.h"
+
+std::shared_ptr<LaunchManager> LaunchManager::sharedLaunchManager() {
+  static const auto manager = std::make_shared<LaunchManager>();
+  return manager;
+}
+
+void LaunchManager::launchDidFinished(const std::function<void(bool firstLaunch)>& completion) {
+  checkFirstLaunched();
+  if (completion) completion(firstLaunch_);
+}
+
+void LaunchManager::checkFirstLaunched() {
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  if (defaults.boolForKey(kFirstLaunchKey)) {
+    firstLaunch_ = false;
+    return;
+  }
+  defaults.setBool(kFirstLaunchKey, true);
+  defaults.synchronize();
+  firstLaunch_ = true;
+}

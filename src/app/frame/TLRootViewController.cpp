@@ -1,0 +1,267 @@
+#include "app/frame/TLRootViewController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLAppDelegate.h"
+#include "app/base/TLNavigationController.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLTabBarControllerManager.h"
+#include "app/screens/CouponView.h"
+#include "app/screens/TLPostListScreen.h"
+#include "platform/foundation/Decimal.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIView.h"
+
+namespace {
+
+constexpr const char* kTicketKey = "ticket";
+constexpr const char* kCouponListScreen = "MineTicketViewController";
+
+std::function<void(UIViewController&)> postList(const char* title, int postType) {
+  return [title, postType](UIViewController& screen) {
+    if (auto* list = dynamic_cast<TLPostListScreen*>(&screen)) {
+      list->setCusTitle(title);
+      list->setShowRightBtn(true);
+      list->setPostType(postType);
+    }
+  };
+}
+
+// The fen amount as an exact decimal: integers as they are, reals by their
+// shortest text, numeric texts as written; anything else is none.
+std::optional<platform::Decimal> fenAmount(const nlohmann::json& money) {
+  if (money.is_number_integer() || money.is_number_unsigned() || money.is_number_float()) {
+    return platform::Decimal::parse(platform::json::description(money));
+  }
+  if (money.is_string()) return platform::Decimal::parse(money.get<std::string>());
+  return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<TLRootViewController::Route>& TLRootViewController::routes() {
+  static const std::vector<Route> table = {
+      {"note", "NoticeViewController", nullptr},
+      {"getRechargeList", "BillViewController", nullptr},
+      {"getCardLossList", "CardLossListViewController", nullptr},
+      {"getRepairList", "FaultPairViewController", nullptr},
+      {"getPostsList1", "EmploymentViewController", postList("侃吧", 1)},
+      {"getSchoolMapList", "MapViewController", nullptr},
+      {"getPostsList2", "EmploymentOtherViewController", postList("就业兼职", 2)},
+      {"getBusList", "BusViewController", nullptr},
+      {"getSchoolInfo", "RoomViewController", nullptr},
+      {"getClassScheduleList", "ScheduleViewController", nullptr},
+      {"getOrderTypeList", "FruitListViewController", nullptr},
+      {"getDishes", "DishesListViewController", nullptr},
+      {"getOrderFormList", "MyOrderViewController", nullptr},
+      {"myWallet", "WalletViewController", nullptr},
+      {"recharge", "WalletRecharge_ViewController", nullptr},
+      {"getWalletHis", "WalletBillViewController", nullptr},
+      {kTicketKey, nullptr, nullptr},
+  };
+  return table;
+}
+
+TLRootViewController::~TLRootViewController() {
+  NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void TLRootViewController::viewDidLoad() {
+  UIViewController::viewDidLoad();
+  initNotify();
+  setupSubViews();
+}
+
+void TLRootViewController::initNotify() {
+  auto& center = NSNotificationCenter::defaultCenter();
+  const auto weak = weakSelf<TLRootViewController>();
+  auto observe = [&](const char* name,
+                     void (TLRootViewController::*handler)(const NSNotification&)) {
+    center.addObserver(weak, name, [weak, handler](const NSNotification& notification) {
+      if (auto self = weak.lock()) ((*self).*handler)(notification);
+    });
+  };
+  auto observeVoid = [&](const char* name, void (TLRootViewController::*handler)()) {
+    center.addObserver(weak, name, [weak, handler](const NSNotification&) {
+      if (auto self = weak.lock()) ((*self).*handler)();
+    });
+  };
+  observeVoid(kTLShowTabBarNotification, &TLRootViewController::showTabBar);
+  observeVoid(kTLHideTabBarNotification, &TLRootViewController::hideTabBar);
+  observe(kTLSelectTabNotification, &TLRootViewController::selectTabNotfi);
+  observe(kTLCouponMoneyNotification, &TLRootViewController::onlinePaySuccessNotifiInRoot);
+  observeVoid(UIApplicationDidBecomeActiveNotification, &TLRootViewController::gotoNotiViewContr);
+  observeVoid(kTLPushMessageValueNotification, &TLRootViewController::gotoNotiViewContr);
+}
+
+void TLRootViewController::setupSubViews() {
+  std::vector<std::shared_ptr<UIViewController>> tabs;
+  for (const char* name : kTabRootScreens) {
+    auto root = talvenor::makeScreen(name);
+    if (!root) root = std::make_shared<UIViewController>();
+    auto navigation =
+        UINavigationController::initWithRootViewController<TLNavigationController>(root);
+    navigation->setNavigationBarHidden(true, false);
+    tabs.push_back(navigation);
+  }
+  tabBarVC_ = std::make_shared<TLTabBarController>();
+  tabBarVC_->setTabVCDelegate(weakSelf<TLRootViewController>());
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  tabBarVC_->view()->setFrame(
+      {{0, 0}, {screen.size.width, screen.size.height - 20 + TLTabBarController::kTabBarHeight}});
+  tabBarVC_->setViewControllers(tabs);
+  tabBarVC_->setupTabBar();
+  view()->addSubview(tabBarVC_->view());
+}
+
+void TLRootViewController::gotoNotiViewContr() {
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  const nlohmann::json payload = defaults.objectForKey(kTLPushMessageKey);
+  if (payload.is_null()) return;
+  // Removed before anything opens, so a screen that makes the application
+  // active again cannot route the same payload twice.
+  defaults.removeObjectForKey(kTLPushMessageKey);
+  defaults.synchronize();
+
+  // Keys are compared as text only: a number names no screen.
+  const nlohmann::json& key = platform::json::objectForKey(payload, "key");
+  if (!key.is_string()) return;
+  const std::string keyText = key.get<std::string>();
+  for (const Route& route : routes()) {
+    if (keyText != route.key) continue;
+    if (route.screen) {
+      pushScreen(route.screen, route.prepare);
+    } else {
+      showCoupon(payload);
+    }
+    return;
+  }
+}
+
+bool TLRootViewController::pushScreen(const std::string& className,
+                                      const std::function<void(UIViewController&)>& prepare) {
+  auto screen = talvenor::makeScreen(className);
+  auto navigation = navigationController();
+  if (!screen || !navigation) {
+    platform::log("cannot open " + className);
+    return false;
+  }
+  if (prepare) prepare(*screen);
+  navigation->pushViewController(screen, true);
+  return true;
+}
+
+void TLRootViewController::showOneCard() {
+  pushScreen("OneCardViewController");
+}
+
+void TLRootViewController::showDelivery() {
+  pushScreen("DeliveryViewController");
+}
+
+void TLRootViewController::showTabBar() {
+  if (tabBarVC_) tabBarVC_->showTLTabBar();
+}
+
+void TLRootViewController::hideTabBar() {
+  if (tabBarVC_) tabBarVC_->hideTLTabBar();
+}
+
+void TLRootViewController::selectTab(int index) {
+  if (tabBarVC_) tabBarVC_->didSelectedIndex(index);
+}
+
+void TLRootViewController::selectTabNotfi(const NSNotification& notification) {
+  const nlohmann::json& index = platform::json::objectForKey(notification.userInfo(), "indexTab");
+  if (!index.is_number()) return;
+  selectTab(static_cast<int>(platform::json::integerValue(index)));
+}
+
+std::optional<nlohmann::json> TLRootViewController::dictionaryWithJsonString(
+    const nlohmann::json& text) {
+  if (!text.is_string()) return std::nullopt;
+  nlohmann::json parsed;
+  try {
+    parsed = nlohmann::json::parse(text.get<std::string>());
+  } catch (const nlohmann::json::exception& error) {
+    platform::log(std::string("json解析失败：") + error.what());
+    return std::nullopt;
+  }
+  if (!parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
+std::string TLRootViewController::couponMoneyText(const nlohmann::json& money) {
+  using platform::Decimal;
+  Decimal fen = fenAmount(money).value_or(Decimal());
+  // Yuan are fen two places further right; keep room for them in the scale.
+  if (fen.scale() > Decimal::kMaxScale - 2) {
+    fen =
+        fen.rounded(Decimal::kMaxScale - 2, platform::DecimalRounding::HalfUp).value_or(Decimal());
+  }
+  const Decimal yuan = Decimal::fromUnits(fen.units(), fen.scale() + 2);
+  const Decimal shown =
+      yuan.rounded(1, platform::DecimalRounding::HalfUp).value_or(Decimal::fromUnits(0, 1));
+  return shown.toString() + "元";
+}
+
+void TLRootViewController::showCoupon(const nlohmann::json& payload) {
+  const auto dictionary = dictionaryWithJsonString(platform::json::objectForKey(payload, "valMap"));
+  if (!dictionary) return;
+  showCouponOverlay(couponMoneyText(platform::json::objectForKey(*dictionary, "money")));
+}
+
+void TLRootViewController::onlinePaySuccessNotifiInRoot(const NSNotification& notification) {
+  const nlohmann::json* reply = NSDictionary::valueOf(notification.object());
+  if (!reply) return;
+  const nlohmann::json& items = platform::json::objectForKey(*reply, "ticketItems");
+  std::optional<std::string> moneyText;
+  if (items.is_array() && !items.empty()) {
+    moneyText = couponMoneyText(platform::json::objectForKey(items.front(), "money"));
+  }
+  showCouponOverlay(moneyText);
+}
+
+void TLRootViewController::showCouponOverlay(const std::optional<std::string>& moneyText) {
+  auto overlay = couponVi();
+  view()->addSubview(overlay);
+  view()->bringSubviewToFront(overlay);
+  if (moneyText) {
+    if (auto label = overlay->couponMoney()) label->setText(*moneyText);
+  }
+}
+
+std::shared_ptr<CouponView> TLRootViewController::couponVi() {
+  if (!couponVi_) {
+    couponVi_ = CouponView::viewFromNIB();
+    couponVi_->setFrame(UIScreen::mainScreen()->bounds());
+    couponVi_->setCenter(view()->center());
+  }
+  couponVi_->setRemoveCouponClick([](CouponView& overlay) { overlay.removeFromSuperview(); });
+  couponVi_->setLookCouponClick([weak = weakSelf<TLRootViewController>()](CouponView& overlay) {
+    overlay.removeFromSuperview();
+    if (auto self = weak.lock()) self->pushScreen(kCouponListScreen);
+  });
+  return couponVi_;
+}
+
+int TLRootViewController::selectedTabIndex() const {
+  return tabBarVC_ ? tabBarVC_->selectedIndex() : -1;
+}
+
+std::shared_ptr<UINavigationController> TLRootViewController::getCurrentNavController() const {
+  if (!tabBarVC_) return nullptr;
+  return std::dynamic_pointer_cast<UINavigationController>(tabBarVC_->selectedViewController());
+}
+
+void TLRootViewController::didSelecteDifferentVC(TLTabBarController&, bool) {}
+
+void TLRootViewController::willSelecteDifferentVC(TLTabBarController&, bool) {}

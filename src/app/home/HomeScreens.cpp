@@ -1,0 +1,15 @@
+#include "app/home/HomeScreens.h"
+
+#include <memory>
+
+#include "app/base/TLScreenFactory.h"
+#include "app/home/HomePageViewController.h"
+
+namespace talvenor {
+
+void registerHomeScreens() {
+  registerScreen<HomePageViewController>("HomePageViewController",
+                                         [] { return std::make_shared<HomePageViewController>(); });
+}
+
+}  // namespace talvenor

@@ -1,0 +1,150 @@
+#include "app/home/NewMsgManager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/home/NewMsgDAO.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+namespace {
+
+std::shared_ptr<NewMsgManager>& sharedSlot() {
+  static std::shared_ptr<NewMsgManager> manager;
+  return manager;
+}
+
+// The defaults store holds no null: nulls go, at every depth (a list keeps
+// its other elements in order).
+nlohmann::json withoutNulls(const nlohmann::json& value) {
+  if (value.is_object()) {
+    nlohmann::json kept = nlohmann::json::object();
+    for (const auto& [key, item] : value.items()) {
+      if (!item.is_null()) kept[key] = withoutNulls(item);
+    }
+    return kept;
+  }
+  if (value.is_array()) {
+    nlohmann::json kept = nlohmann::json::array();
+    for (const auto& item : value) {
+      if (!item.is_null()) kept.push_back(withoutNulls(item));
+    }
+    return kept;
+  }
+  return value;
+}
+
+// Never throws, whatever bytes a text holds.
+std::string logText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::shared_ptr<NewMsgManager> NewMsgManager::sharedNewMsgManager() {
+  auto& manager = sharedSlot();
+  if (!manager) manager = std::make_shared<NewMsgManager>();
+  return manager;
+}
+
+void NewMsgManager::resetForTesting() {
+  sharedSlot().reset();
+}
+
+NewMsgManager::NewMsgManager() = default;
+NewMsgManager::~NewMsgManager() = default;
+
+void NewMsgManager::updateNewMsgState() {
+  requestArea(kNewMsgAreaFirstPage);
+}
+
+void NewMsgManager::updateLeastPostCommentsNumber() {
+  requestArea(kNewMsgAreaPersonPage);
+}
+
+void NewMsgManager::requestArea(const std::string& area) {
+  if (!newMsgDAO_) {
+    newMsgDAO_ = std::make_shared<NewMsgDAO>();
+    newMsgDAO_->setDelegate(weakSelf<NewMsgManager>());
+  }
+  newMsgDAO_->setAreaStr(area);
+  requestType_ = area;
+  newMsgDAO_->getNewMsgList();
+}
+
+long long NewMsgManager::counterValue(const nlohmann::json& dic, std::string_view key) {
+  const auto* found = platform::json::find(dic, key);
+  if (!found) return 0;
+  const auto& value = *found;
+  if (value.is_number_integer()) return value.get<long long>();
+  if (value.is_number_float()) {
+    const double real = value.get<double>();
+    return std::isfinite(real) ? static_cast<long long>(real) : 0;
+  }
+  if (value.is_string()) {
+    return std::strtoll(value.get_ref<const std::string&>().c_str(), nullptr, 10);
+  }
+  return 0;
+}
+
+void NewMsgManager::saveCounterFromReply(const nlohmann::json& reply, std::string_view key) {
+  // With no value known there is nothing to copy: removing the stored
+  // counter would make the badge show for any positive count next time.
+  const auto* found = platform::json::find(reply, key);
+  if (!found || found->is_null()) return;
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  nlohmann::json stored = defaults.dictionaryForKey(kFirstPageNumberKey);
+  if (!stored.is_object()) stored = nlohmann::json::object();
+  stored[std::string(key)] = withoutNulls(*found);
+  defaults.setObject(kFirstPageNumberKey, stored);
+  defaults.synchronize();
+}
+
+void NewMsgManager::handleFirstPageReply(const nlohmann::json& reply) {
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  const nlohmann::json stored = defaults.objectForKey(kFirstPageNumberKey);
+  if (!stored.is_null()) {
+    const auto isNewer = [&](const char* key) {
+      return counterValue(stored, key) < counterValue(reply, key);
+    };
+    post1NewMsgState_ = isNewer(kPostFlag1Key);
+    post2NewMsgState_ = isNewer(kPostFlag2Key);
+    noticeNewMsgState_ = isNewer(kNoticeFlagKey);
+    dAvozezovMsgState_ = isNewer(kDAvozeZovFlagKey);
+  } else {
+    defaults.setObject(kFirstPageNumberKey, withoutNulls(reply));
+    defaults.synchronize();
+  }
+  platform::log("new-message counters " + logText(reply) + "; stored " + logText(stored));
+  NSNotificationCenter::defaultCenter().postNotificationName(kPost1NewMsgNotification, nullptr,
+                                                             reply);
+}
+
+void NewMsgManager::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
+  if (&dao != newMsgDAO_.get()) return;
+  const std::string& area = newMsgDAO_->replyArea();
+  if (area == kNewMsgAreaFirstPage) {
+    handleFirstPageReply(userInfo);
+  } else if (area == kNewMsgAreaPersonPage) {
+    const auto* found = platform::json::find(userInfo, kMyPostCommentFlagKey);
+    const nlohmann::json count = found ? *found : nlohmann::json(nullptr);
+    platform::log("comments on own posts: " + logText(count));
+    NSNotificationCenter::defaultCenter().postNotificationName(kPostCommentsUpdateNotification,
+                                                               nullptr, count);
+  }
+}
+
+void NewMsgManager::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao != newMsgDAO_.get()) return;
+  post1NewMsgState_ = false;
+  post2NewMsgState_ = false;
+  noticeNewMsgState_ = false;
+  dAvozezovMsgState_ = false;
+  NSNotificationCenter::defaultCenter().postNotificationName(kPost1NewMsgNotification, nullptr,
+                                                             nullptr);
+}

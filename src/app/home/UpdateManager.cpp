@@ -1,0 +1,99 @@
+#include "app/home/UpdateManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "account/UserManager.h"
+#include "account/UserManagerHomeItems.h"
+#include "app/home/VersionDAO.h"
+#include "net/TLModel.h"
+#include "net/TLUtil.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/UIApplication.h"
+
+namespace {
+
+std::shared_ptr<UpdateManager>& sharedSlot() {
+  static std::shared_ptr<UpdateManager> manager;
+  return manager;
+}
+
+}  // namespace
+
+std::shared_ptr<UpdateManager> UpdateManager::sharedUpdateManager() {
+  auto& manager = sharedSlot();
+  if (!manager) manager = std::make_shared<UpdateManager>();
+  return manager;
+}
+
+void UpdateManager::resetForTesting() {
+  sharedSlot().reset();
+}
+
+UpdateManager::UpdateManager() = default;
+UpdateManager::~UpdateManager() = default;
+
+bool UpdateManager::isWebAddress(std::string_view address) {
+  const auto hasScheme = [&](std::string_view scheme) {
+    return address.size() > scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  return hasScheme("http://") || hasScheme("https://");
+}
+
+// Sends nothing: the application's activation step has the home page's own
+// version request, and one prompt per activation is enough.
+void UpdateManager::checkVersion() {
+  if (versionDAO_) return;
+  versionDAO_ = std::make_shared<VersionDAO>();
+  versionDAO_->setDelegate(weakSelf<UpdateManager>());
+}
+
+void UpdateManager::processVersionUpdate(const nlohmann::json& reply) {
+  if (reply.is_null()) return;
+  const auto description = TLModel::textForKey(reply, "descrip");
+  const long long rule = TLModel::integerForKey(reply, "upgradedRule").value_or(0);
+  const auto newest = TLModel::textForKey(reply, "versionNum");
+  toAppStoreUrl_ = TLModel::textForKey(reply, "downloadUrl");
+  // An exact text comparison on purpose: any version the server names other
+  // than ours (older ones too) is offered.
+  const bool differs = !newest || *newest != TLUtil.appShortVersion();
+  const auto manager = UserManager::sharedUserManager();
+  if ((rule == 2 || rule == 1) && differs) {
+    showAlert(description, rule == 2);
+    saveVersionInfo(*manager, true);
+  } else if (rule == 0) {
+    saveVersionInfo(*manager, false);
+  }
+}
+
+void UpdateManager::showAlert(const std::optional<std::string>& message, bool canDecline) {
+  const auto alert = std::make_shared<UIAlertView>(
+      kUpdateAlertTitle, message.value_or(""), weakSelf<UpdateManager>(),
+      canDecline ? kUpdateAlertNo : "", std::vector<std::string>{kUpdateAlertYes});
+  alert->show();
+}
+
+void UpdateManager::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
+  if (&dao != versionDAO_.get()) return;
+  processVersionUpdate(userInfo);
+}
+
+void UpdateManager::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao != versionDAO_.get()) return;
+  toAppStoreUrl_.reset();
+}
+
+void UpdateManager::clickedButtonAtIndex(UIAlertView& alert, int buttonIndex) {
+  if (alert.buttonTitleAtIndex(buttonIndex) != kUpdateAlertYes) return;
+  if (!toAppStoreUrl_) return;
+  if (!isWebAddress(*toAppStoreUrl_)) {
+    platform::log("download address ignored, not a web address: " + *toAppStoreUrl_);
+    return;
+  }
+  UIApplication::sharedApplication()->openURL(*toAppStoreUrl_);
+}

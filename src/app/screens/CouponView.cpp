@@ -1,0 +1,93 @@
+#include "app/screens/CouponView.h"
+
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
+
+namespace {
+
+std::shared_ptr<UIColor> rgb(int red, int green, int blue) {
+  return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
+}
+
+constexpr auto kCentred =
+    UIViewAutoresizing::FlexibleLeftMargin | UIViewAutoresizing::FlexibleRightMargin |
+    UIViewAutoresizing::FlexibleTopMargin | UIViewAutoresizing::FlexibleBottomMargin;
+
+}  // namespace
+
+std::shared_ptr<CouponView> CouponView::viewFromNIB() {
+  auto view = std::make_shared<CouponView>(UIScreen::mainScreen()->bounds());
+  view->build();
+  return view;
+}
+
+void CouponView::build() {
+  const CGRect whole = bounds();
+  setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+  setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
+
+  const CGFloat cardWidth = 260;
+  const CGFloat cardHeight = 200;
+  auto card = std::make_shared<UIView>(
+      CGRect{{(whole.size.width - cardWidth) / 2, (whole.size.height - cardHeight) / 2},
+             {cardWidth, cardHeight}});
+  card->setBackgroundColor(UIColor::whiteColor());
+  card->layer()->setCornerRadius(8);
+  card->setClipsToBounds(true);
+  card->setAutoresizingMask(kCentred);
+  addSubview(card);
+
+  auto caption = std::make_shared<UILabel>(CGRect{{0, 24}, {cardWidth, 20}});
+  caption->setText("恭喜获得优惠券");
+  caption->setFont(UIFont::systemFontOfSize(15));
+  caption->setTextColor(rgb(0x53, 0x53, 0x53));
+  caption->setTextAlignment(NSTextAlignment::Center);
+  card->addSubview(caption);
+
+  auto money = std::make_shared<UILabel>(CGRect{{0, 56}, {cardWidth, 44}});
+  money->setFont(UIFont::boldSystemFontOfSize(32));
+  money->setTextColor(rgb(0xff, 0x98, 0x00));
+  money->setTextAlignment(NSTextAlignment::Center);
+  card->addSubview(money);
+  couponMoney_ = money;
+
+  lookButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+  lookButton_->setFrame({{30, 124}, {cardWidth - 60, 40}});
+  lookButton_->setTitle("立即查看", UIControlState::Normal);
+  lookButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
+  lookButton_->setBackgroundColor(rgb(0xff, 0xd5, 0x4f));
+  lookButton_->layer()->setCornerRadius(5);
+  lookButton_->setAccessibilityIdentifier(kLookButtonId);
+  lookButton_->addTarget(
+      weakSelf(),
+      [weak = weakSelf<CouponView>()] {
+        if (auto self = weak.lock()) self->runClick(self->lookCouponClick_);
+      },
+      UIControlEvents::TouchUpInside);
+  card->addSubview(lookButton_);
+
+  removeButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+  removeButton_->setFrame({{cardWidth - 40, 0}, {40, 40}});
+  removeButton_->setTitle("×", UIControlState::Normal);
+  removeButton_->setTitleColor(rgb(0xaa, 0xaa, 0xaa), UIControlState::Normal);
+  removeButton_->setAccessibilityIdentifier(kRemoveButtonId);
+  removeButton_->addTarget(
+      weakSelf(),
+      [weak = weakSelf<CouponView>()] {
+        if (auto self = weak.lock()) self->runClick(self->removeCouponClick_);
+      },
+      UIControlEvents::TouchUpInside);
+  card->addSubview(removeButton_);
+}
+
+void CouponView::runClick(const Click& click) {
+  if (!click) return;
+  // The callback may replace itself (the root sets both at every use).
+  const Click keep = click;
+  auto self = sharedSelf<CouponView>();
+  keep(*self);
+}

@@ -1,0 +1,169 @@
+// Stand-in screens: small classes with the names and initialisers of the
+// screens that the frame opens (push routing, the home grid, the coupon
+// overlay) or recognises (back routing), and of the four tab roots. Each
+// shows the title its bar would show and remembers how it was made, so the
+// frame can be built and tested before the subsystems that own them exist.
+// registerStandInScreens() puts them all in the screen table; a real screen
+// registered later under the same name replaces its stand-in.
+//
+// Ownership: screens are shared (make_shared), owned by their navigation
+// stacks. Thread: main.
+#pragma once
+
+#include <string>
+
+#include "app/base/TLSubViewController.h"
+#include "app/base/TLViewController.h"
+#include "app/screens/TLPostListScreen.h"
+#include "app/screens/TLWebPageScreen.h"
+
+// The stand-ins live in their own namespace, so a real screen of the same
+// name, linked into the same program, is a different class.
+namespace standin {
+
+// How a stand-in was made and what its bar shows.
+class TLStandInScreen {
+ public:
+  virtual ~TLStandInScreen() = default;
+  // "init", or "initWithNibName:bundle:" for screens loaded from an
+  // interface file.
+  const std::string& initialiser() const { return initialiser_; }
+  const std::string& nibName() const { return nibName_; }
+  const std::string& bundleName() const { return bundleName_; }
+  // The title its bar shows; empty when its screen has none.
+  virtual std::string standInTitle() const { return title_; }
+
+ protected:
+  explicit TLStandInScreen(std::string title) : title_(std::move(title)) {}
+  void madeFromNib(std::string nibName, std::string bundleName);
+
+ private:
+  std::string title_;
+  std::string initialiser_ = "init";
+  std::string nibName_;
+  std::string bundleName_;
+};
+
+// A pushed stand-in: the tab bar hides while it is shown.
+class TLStandInSubScreen : public TLSubViewController, public TLStandInScreen {
+ public:
+  void viewDidLoad() override;
+
+ protected:
+  using TLStandInScreen::TLStandInScreen;
+};
+
+// A tab root stand-in: its bar has no back button.
+class TLStandInTabRoot : public TLViewController, public TLStandInScreen {
+ public:
+  void viewDidLoad() override;
+
+ protected:
+  using TLStandInScreen::TLStandInScreen;
+};
+
+#define TL_STAND_IN(Name, Base, Title) \
+  class Name : public Base {           \
+   public:                             \
+    Name() : Base(Title) {}            \
+  }
+
+// The tab roots.
+TL_STAND_IN(HomePageViewController, TLStandInTabRoot, "");
+TL_STAND_IN(FoundViewController, TLStandInTabRoot, "");
+TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
+TL_STAND_IN(MineViewController, TLStandInTabRoot, "");
+
+// Payments and wallet.
+TL_STAND_IN(MineTicketViewController, TLStandInSubScreen, "我的优惠劵");
+TL_STAND_IN(WalletViewController, TLStandInSubScreen, "我的钱包");
+TL_STAND_IN(WalletRecharge_ViewController, TLStandInSubScreen, "钱包充值");
+TL_STAND_IN(WalletBillViewController, TLStandInSubScreen, "账单");
+TL_STAND_IN(WalletRechargeResultViewController, TLStandInSubScreen, "");
+TL_STAND_IN(RechargeResultViewController, TLStandInSubScreen, "");
+// Campus card and bath card.
+TL_STAND_IN(BillViewController, TLStandInSubScreen, "洗浴卡充值记录");
+TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");
+TL_STAND_IN(BathRechargeResultViewController, TLStandInSubScreen, "");
+// Canteen and shop ordering.
+TL_STAND_IN(FruitListViewController, TLStandInSubScreen, "rez");
+TL_STAND_IN(DishesListViewController, TLStandInSubScreen, "");
+TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
+// Course schedule, repairs, campus information.
+TL_STAND_IN(ScheduleViewController, TLStandInSubScreen, "课程表");
+TL_STAND_IN(FaultPairViewController, TLStandInSubScreen, "宿舍报修");
+TL_STAND_IN(BusViewController, TLStandInSubScreen, "校园班车");
+TL_STAND_IN(MapViewController, TLStandInSubScreen, "校园地图");
+TL_STAND_IN(RoomViewController, TLStandInSubScreen, "空教室查询");
+TL_STAND_IN(DeliveryViewController, TLStandInSubScreen, "快递");
+// The notice list.
+TL_STAND_IN(NoticeViewController, TLStandInSubScreen, "公告");
+
+#undef TL_STAND_IN
+
+// The bath-service hub, loaded from its interface file.
+class OneCardViewController : public TLStandInSubScreen {
+ public:
+  OneCardViewController() : TLStandInSubScreen("洗浴服务") {}
+  static std::shared_ptr<OneCardViewController> initWithNibName(const std::string& nibName,
+                                                                const std::string& bundleName);
+};
+
+// A post list: its bar shows cusTitle. Making one tells the application
+// delegate to hide the pull-down arrows (imageYesOrNo NO), as the real
+// lists do.
+class TLStandInPostList : public TLStandInSubScreen, public TLPostListScreen {
+ public:
+  void setCusTitle(const std::string& title) override { cusTitle_ = title; }
+  void setShowRightBtn(bool show) override { showRightBtn_ = show; }
+  void setPostType(int type) override { postType_ = type; }
+  const std::string& cusTitle() const { return cusTitle_; }
+  bool showRightBtn() const { return showRightBtn_; }
+  int postType() const { return postType_; }
+  std::string standInTitle() const override { return cusTitle_; }
+
+ protected:
+  TLStandInPostList();
+
+ private:
+  std::string cusTitle_;
+  bool showRightBtn_ = false;
+  int postType_ = 0;
+};
+
+class EmploymentViewController : public TLStandInPostList {};
+class EmploymentOtherViewController : public TLStandInPostList {};
+
+// The in-app web page: its bar shows htmlStringTilte.
+class TLWebViewController : public TLStandInSubScreen, public TLWebPageScreen {
+ public:
+  TLWebViewController() : TLStandInSubScreen("") {}
+  void setWebUrl(const std::string& url) override { webUrl_ = url; }
+  void setHtmlString(const std::string& html) override { htmlString_ = html; }
+  void setHtmlStringTilte(const std::string& title) override { htmlStringTilte_ = title; }
+  void setIsBusView(bool busView) override { isBusView_ = busView; }
+  const std::string& webUrl() const { return webUrl_; }
+  const std::string& htmlString() const { return htmlString_; }
+  const std::string& htmlStringTilte() const { return htmlStringTilte_; }
+  bool isBusView() const { return isBusView_; }
+  std::string standInTitle() const override { return htmlStringTilte_; }
+
+ private:
+  std::string webUrl_;
+  std::string htmlString_;
+  std::string htmlStringTilte_;
+  bool isBusView_ = false;
+};
+
+}  // namespace standin
+
+namespace talvenor {
+
+// The interface file and bundle the bath-service hub is loaded from.
+inline constexpr const char* kOneCardNibName = "OneCardViewController";
+inline constexpr const char* kMainBundleName = "main";
+
+// Registers every stand-in above in the screen table under its class name.
+void registerStandInScreens();
+
+}  // namespace talvenor

@@ -1,0 +1,481 @@
+// The user manager: who counts as logged in, the login and logout calls
+// against a fake server, put-off actions, the login screen's presentation,
+// the no-network banner and the stored user summary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "AccountFixture.h"
+#include "account/LoginViewController.h"
+#include "account/UserLoginDAO.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSUndoManager.h"
+#include "platform/ui/UIView.h"
+#include "ui/TLPromptView.h"
+
+namespace account_test {
+namespace {
+
+using platform::Keychain;
+using platform::RunLoop;
+
+constexpr const char* kName = "13800138000";
+constexpr const char* kHash = "E10ADC3949BA59ABBE56E057F20F883E";
+
+std::vector<std::string>& logLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+FakeServer::Reply withCookie(json body, const std::string& session) {
+  auto reply = FakeServer::Reply::json(body.dump());
+  reply.headers.push_back({"Set-Cookie", "JSESSIONID=" + session + "; Path=/"});
+  return reply;
+}
+
+TEST_F(AccountTest, CurrentUserIsRebuiltFromRememberedNameAndKeychainOnly) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> remembered;
+    bool stored;
+    bool keychainFails;
+    bool loggedIn;
+  };
+  const Case cases[] = {
+      {"after a restart", kName, true, false, true},
+      {"no remembered name", std::nullopt, true, false, false},
+      {"empty remembered name", "", true, false, false},
+      {"no password", kName, false, false, false},
+      {"keychain unreadable", kName, true, true, false},
+  };
+  std::size_t asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keychain::resetForTesting();
+    defaults().removeObjectForKey(kRememberedUserNameKey);
+    if (c.remembered) defaults().setString(kRememberedUserNameKey, *c.remembered);
+    if (c.stored) Keychain::store(kKeychainService, kName, kHash);
+    Keychain::setFailureForTesting(c.keychainFails);
+
+    EXPECT_EQ(manager->checkUserLoginWithNilNotification(), c.loggedIn);
+    EXPECT_EQ(manager->checkUserLogin(), c.loggedIn);
+    if (!c.loggedIn) ++asked;
+    EXPECT_EQ(listener->count(kShowLoginViewNotification), asked) << "posted only on NO";
+    if (c.loggedIn) {
+      auto first = manager->currentLoginUser();
+      EXPECT_NE(first, manager->currentLoginUser()) << "made afresh at every ask";
+      EXPECT_EQ(first->userName(), kName);
+      EXPECT_EQ(first->password(), kHash);
+      EXPECT_EQ(first->schoolId(), 0) << "until the automatic login answers";
+    }
+    // Never left presented for the next case.
+    if (root->presentedViewController()) root->dismissViewControllerAnimated(false);
+  }
+  Keychain::setFailureForTesting(false);
+}
+
+TEST_F(AccountTest, LoginParametersStopAtTheFirstMissingValue) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> name, password, token;
+    json expected;
+  };
+  const Case cases[] = {
+      {"no device token",
+       kName,
+       kHash,
+       std::nullopt,
+       {{"pin", kName}, {"passwd", kHash}, {"token", ""}, {"location", kLoginLocation}}},
+      {"device token",
+       kName,
+       kHash,
+       "abc",
+       {{"pin", kName}, {"passwd", kHash}, {"token", "abc"}, {"location", kLoginLocation}}},
+      {"no password", kName, std::nullopt, "abc", {{"pin", kName}, {"location", kLoginLocation}}},
+      {"no name", std::nullopt, kHash, "abc", {{"location", kLoginLocation}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    defaults().removeObjectForKey(kDeviceTokenKey);
+    if (c.token) defaults().setString(kDeviceTokenKey, *c.token);
+    auto user = UserModel::model();
+    user->setUserName(c.name);
+    user->setPassword(c.password);
+    EXPECT_EQ(UserLoginDAO::loginParams(*user), c.expected);
+  }
+}
+
+TEST_F(AccountTest, ManualLoginStoresTheRepliedUserAndAnnouncesIt) {
+  logLines().clear();
+  platform::setLogSinkForTesting([](std::string_view line) { logLines().emplace_back(line); });
+  defaults().setString(kRememberedUserNameKey, "13900000000");
+  server.reply("login", withCookie(okReply("13800138999"), "s1"));
+  ASSERT_FALSE(manager->checkUserLogin());  // presents the login screen
+  auto loginNavigation = root->presentedViewController();
+  ASSERT_TRUE(loginNavigation);
+
+  manager->loginWithUser(typedUser(kName, kHash));
+  EXPECT_EQ(loadingTexts(*loginNavigation->view()), std::vector<std::string>{"登录中..."});
+  EXPECT_EQ(manager->readUserInfo()->userName(), kName) << "the typed name, before any reply";
+  EXPECT_FALSE(manager->readUserInfo()->avatarUrl());
+
+  ASSERT_TRUE(waitForHeard(kUserLoginFinishedNotification));
+  const auto request = server.requests().at(0);
+  EXPECT_EQ(request.bodyJSON(),
+            json({{"pin", kName}, {"passwd", kHash}, {"token", ""}, {"location", kLoginLocation}}));
+  EXPECT_EQ(request.field("pin"), kName) << "the client field already carries the new name";
+  EXPECT_TRUE(loadingTexts(*loginNavigation->view()).empty());
+
+  // Everything under the name the server answered.
+  EXPECT_EQ(Keychain::read(kKeychainService, "13800138999"), kHash);
+  EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), "13800138999");
+  EXPECT_TRUE(manager->isNeedAutoLogin());
+  auto user = manager->currentLoginUser();
+  EXPECT_EQ(user->schoolId(), 12);
+  EXPECT_EQ(user->password(), kHash);
+  EXPECT_EQ(manager->readUserInfo()->userName(), "13800138999");
+  EXPECT_EQ(manager->readUserInfo()->avatarUrl(), "http://127.0.0.1/a.png");
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{kShowLoginViewNotification.data(),
+                                                       kUserLoginSuccessNotification.data(),
+                                                       kUserLoginFinishedNotification.data()}));
+  EXPECT_EQ(listener->infos[1]["user"]["pin"], "13800138999");
+
+  // The password-equivalent hash is in no log line and in no file in the clear.
+  platform::setLogSinkForTesting(nullptr);
+  for (const auto& line : logLines()) {
+    EXPECT_EQ(line.find(kHash), std::string::npos) << line;
+    EXPECT_EQ(line.find("passwd"), std::string::npos) << line;
+  }
+  defaults().synchronize();
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::recursive_directory_iterator(platform::AppFolders::home())) {
+    std::string bytes;
+    if (!entry.is_regular_file() || !platform::readFile(entry.path(), bytes)) continue;
+    EXPECT_EQ(bytes.find(kHash), std::string::npos) << entry.path();
+    if (entry.path().parent_path().filename() == "Keychain") {
+      EXPECT_EQ(entry.status().permissions() & (fs::perms::group_all | fs::perms::others_all),
+                fs::perms::none)
+          << entry.path();
+    }
+  }
+}
+
+TEST_F(AccountTest, EveryFailedLoginClearsTheStateButKeepsTheName) {
+  FakeServer::Reply dropped = FakeServer::Reply::json("{}");
+  dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
+  const json refusal = {{"code", "1"}, {"errorCode", "1001"}, {"errorMsg", "用户名或密码错误"}};
+  const json badErrorCode = {{"code", "0"}, {"errorCode", "5"}, {"errorMsg", "账号已冻结"}};
+  struct Case {
+    const char* what;
+    FakeServer::Reply reply;
+    json info;
+  };
+  const Case cases[] = {
+      {"refused", FakeServer::Reply::json(refusal.dump()), refusal},
+      {"error code", FakeServer::Reply::json(badErrorCode.dump()), badErrorCode},
+      {"transfer error", dropped, {{"message", kNetworkFailureMessage}}},
+      // An unverified user must not stay current.
+      {"no code", FakeServer::Reply::json(R"({"errorMsg":"x"})"), json::object()},
+      {"not a dictionary", FakeServer::Reply::json("[1,2]"), json::object()},
+  };
+  std::size_t failures = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    remember(kName, kHash);
+    server.reply("login", c.reply);
+    manager->loginWithUser(typedUser(kName, kHash));
+    ASSERT_TRUE(waitForHeard(kUserLoginFailedNotification, ++failures));
+    EXPECT_EQ(listener->infos.back(), c.info);
+    EXPECT_FALSE(Keychain::read(kKeychainService, kName));
+    EXPECT_FALSE(manager->isNeedAutoLogin());
+    EXPECT_FALSE(manager->currentLoginUser());
+    EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kName);
+    EXPECT_EQ(manager->readUserInfo()->userName(), kName) << "the summary keeps the typed name";
+  }
+  EXPECT_EQ(listener->count(kUserLoginSuccessNotification), 0u);
+}
+
+TEST_F(AccountTest, AutomaticLoginThatMeetsATransferErrorIsNotTriedAgain) {
+  remember(kName, kHash);
+  FakeServer::Reply dropped = FakeServer::Reply::json("{}");
+  dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
+  server.reply("login", dropped);
+
+  manager->autoLoginIfNeeded();
+  EXPECT_TRUE(loadingTexts(*navigation->view()).empty()) << "no wait view";
+  ASSERT_TRUE(waitForHeard(kUserLoginFailedNotification));
+  EXPECT_EQ(server.requests().at(0).bodyJSON()["passwd"], kHash);
+  EXPECT_FALSE(Keychain::read(kKeychainService, kName));
+  EXPECT_FALSE(defaults().boolForKey(kIsNeedAutoLoginKey));
+  EXPECT_TRUE(defaults().objectForKey(kIsNeedAutoLoginKey).is_boolean());
+
+  manager->autoLoginIfNeeded();
+  RunLoop::main().advance(1);
+  EXPECT_EQ(server.requestCount(), 1u) << "the next activation makes no attempt";
+}
+
+TEST_F(AccountTest, ActivationLogsInOnlyWithNetworkFlagAndName) {
+  struct Case {
+    const char* what;
+    int network;  // forced through the setting, which outranks the loopback rule
+    bool flag;
+    bool remembered;
+  };
+  // Only the last case may send: any earlier request would show in the count.
+  const Case cases[] = {
+      {"flag off", 1, false, true},
+      {"nobody remembered", 1, true, false},
+      {"no network", 0, true, true},
+      {"all set", 1, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
+                                       {Reachability::kNetworkStatusSetting, c.network}});
+    Keychain::resetForTesting();
+    defaults().removeObjectForKey(kRememberedUserNameKey);
+    if (c.remembered) remember(kName, kHash);
+    defaults().setBool(kIsNeedAutoLoginKey, c.flag);
+    CheckNetwork::resetSharedForTesting();
+    manager->autoLoginIfNeeded();
+  }
+  ASSERT_TRUE(waitForHeard(kUserLoginFailedNotification));  // the fake server answers 404
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(AccountTest, ResumeGroupsRunNewestFirstAcrossOneLogin) {
+  struct Target : NSObject {};
+  auto journal = std::make_shared<std::vector<std::string>>();
+  auto observer = std::make_shared<Listener>();
+  NSNotificationCenter::defaultCenter().addObserver(
+      observer, std::string(kUserLoginSuccessNotification),
+      [journal](const NSNotification&) { journal->push_back("success"); });
+  std::vector<std::shared_ptr<Target>> targets;
+  auto putOff = [&](const std::string& label) {
+    auto target = std::make_shared<Target>();
+    targets.push_back(target);
+    manager->undoManager()->registerUndo(
+        target, [journal, label](NSObject&, const json&) { journal->push_back(label); }, nullptr);
+    return target;
+  };
+  // Three separate events, each a caller that finds nobody logged in.
+  for (const std::string label : {"first", "second", "third"}) {
+    RunLoop::main().performAsEvent([&] {
+      if (!manager->checkUserLogin()) putOff(label);
+      if (label == "third") putOff("gone");
+    });
+  }
+  targets.back().reset();  // the "gone" action's target goes away
+
+  // Closing the login screen with back removes nothing.
+  auto loginNavigation =
+      std::dynamic_pointer_cast<UINavigationController>(root->presentedViewController());
+  ASSERT_TRUE(loginNavigation);
+  RunLoop::main().advance(1);
+  std::static_pointer_cast<LoginViewController>(loginNavigation->viewControllers().front())
+      ->goBackByNavigationBar();
+  RunLoop::main().advance(1);
+  EXPECT_FALSE(root->presentedViewController());
+  EXPECT_TRUE(journal->empty());
+
+  server.reply("login", okReply(kName).dump());
+  manager->loginWithUser(typedUser(kName));
+  ASSERT_TRUE(waitFor([&] { return !journal->empty(); }));
+  EXPECT_EQ(*journal, (std::vector<std::string>{"third", "success"}));
+  RunLoop::main().advance(0.49);
+  EXPECT_EQ(journal->size(), 2u);
+  RunLoop::main().advance(0.01);
+  EXPECT_EQ(*journal, (std::vector<std::string>{"third", "success", "second"}));
+  EXPECT_TRUE(manager->undoManager()->canUndo()) << "the first stays for a later login";
+}
+
+TEST_F(AccountTest, AskingForTheLoginScreenLeavesExactlyOne) {
+  auto presentedLogins = [&] {
+    auto presented = root->presentedViewController();
+    return presented && isLoginNavigation(*presented) ? 1 : 0;
+  };
+  // Two replies with "code" 3 in a row, through the request layer's hook.
+  server.reply("getNoticeList", R"({"code":"3"})");
+  server.reply("getNoticeList", R"({"code":"3"})");
+  auto network = TLZNetwork::network();
+  int replies = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto setup = TLRequestSetup::model();
+    setup->setFunctionId("getNoticeList");
+    setup->setParams({{"pageNum", i + 1}});
+    network->startWithSetup(
+        setup, [&](const json&, const std::optional<NSError>&) { ++replies; }, nullptr);
+  }
+  ASSERT_TRUE(waitFor([&] { return replies == 2; }));
+  EXPECT_EQ(listener->count(kShowLoginViewNotification), 2u);
+  auto presented =
+      std::dynamic_pointer_cast<UINavigationController>(root->presentedViewController());
+  ASSERT_EQ(presentedLogins(), 1);
+  EXPECT_TRUE(presented->isNavigationBarHidden());
+  EXPECT_FALSE(manager->checkUserLogin());
+  RunLoop::main().advance(1);
+  EXPECT_EQ(root->presentedViewController(), presented) << "still the same one screen";
+
+  // Another screen presented over the root is closed instead.
+  root->dismissViewControllerAnimated(false);
+  auto other = std::make_shared<UIViewController>();
+  root->presentViewController(other, false);
+  manager->checkUserLogin();
+  RunLoop::main().advance(1);
+  EXPECT_FALSE(root->presentedViewController());
+
+  // Without a root nothing happens.
+  app->setRootVC(nullptr);
+  manager->checkUserLogin();
+  RunLoop::main().advance(1);
+  EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(AccountTest, LogoutClearsAtOnceWhileItsRequestCarriesTheSession) {
+  server.reply("login", withCookie(okReply(kName), "s1"));
+  manager->loginWithUser(typedUser(kName, kHash));
+  ASSERT_TRUE(waitForHeard(kUserLoginSuccessNotification));
+  ASSERT_FALSE(TLNetwork::sessionCookies().empty());
+
+  auto stalled = FakeServer::Reply::json(R"({"code":"0"})");
+  stalled.stall = true;
+  server.reply("logout", stalled);
+  manager->logout();
+  EXPECT_FALSE(Keychain::read(kKeychainService, kName));
+  EXPECT_FALSE(manager->isNeedAutoLogin());
+  EXPECT_FALSE(manager->currentLoginUser());
+  EXPECT_TRUE(TLNetwork::sessionCookies().empty());
+  EXPECT_EQ(PushClient::shared()->aliasForTesting(), "");
+  EXPECT_EQ(PushClient::shared()->callsForTesting().back(), "setAlias()");
+  EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kName) << "until a good reply";
+
+  // A call started after the clearing carries no session.
+  server.reply("getNoticeList", R"({"code":"0"})");
+  auto network = TLZNetwork::network();
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId("getNoticeList");
+  bool answered = false;
+  network->startWithSetup(
+      setup, [&](const json&, const std::optional<NSError>&) { answered = true; }, nullptr);
+  ASSERT_TRUE(waitForRequests(3));
+  server.releaseStalled();
+  ASSERT_TRUE(waitForHeard(kUserLogoutSuccessNotification));
+  ASSERT_TRUE(waitFor([&] { return answered; }));
+
+  for (const auto& request : server.requests()) {
+    SCOPED_TRACE(request.functionId);
+    if (request.functionId == "logout") {
+      EXPECT_EQ(request.cookie("JSESSIONID"), "s1");
+    } else if (request.functionId == "getNoticeList") {
+      EXPECT_FALSE(request.cookie("JSESSIONID"));
+    }
+  }
+  EXPECT_FALSE(defaults().stringForKey(kRememberedUserNameKey));
+  // Cleared in the right order, no rebuilt user overwrote the summary.
+  EXPECT_EQ(manager->readUserInfo()->userName(), kName);
+  EXPECT_EQ(manager->readUserInfo()->avatarUrl(), "http://127.0.0.1/a.png");
+}
+
+TEST_F(AccountTest, LogoutWithTheNetworkDownPostsNothing) {
+  remember(kName, kHash);
+  FakeServer::Reply dropped = FakeServer::Reply::json("{}");
+  dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
+  server.reply("logout", dropped);
+  const auto heardBefore = listener->heard.size();
+  manager->logout();
+  EXPECT_FALSE(manager->currentLoginUser());
+  ASSERT_TRUE(waitForRequests(1));
+  RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 5);
+  RunLoop::main().advance(1);
+  EXPECT_EQ(listener->heard.size(), heardBefore);
+  EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kName);
+  EXPECT_FALSE(manager->isNeedAutoLogin());
+}
+
+TEST_F(AccountTest, SummaryHoldsOnlyNonEmptyTextsAndSurvivesNoUser) {
+  auto fresh = manager->readUserInfo();
+  ASSERT_TRUE(fresh);
+  EXPECT_FALSE(fresh->userName());
+  EXPECT_FALSE(fresh->avatarUrl());
+
+  auto user = typedUser(kName);
+  user->setAvatarUrl("");
+  manager->setCurrentLoginUser(user);
+  EXPECT_EQ(defaults().objectForKey(kUserModelInfoKey), json({{"userName", kName}}));
+
+  user->setAvatarUrl("http://127.0.0.1/b.png");
+  manager->saveUserInfo();
+  manager->setCurrentLoginUser(nullptr);  // nobody: the summary stays
+  manager->saveUserInfo();
+  EXPECT_EQ(defaults().objectForKey(kUserModelInfoKey),
+            json({{"userName", kName}, {"avatarUrl", "http://127.0.0.1/b.png"}}));
+}
+
+class ReachabilityBannerTest : public AccountTest {
+ protected:
+  std::size_t bannersOnWindow() {
+    std::size_t count = 0;
+    for (const auto& view : app->window()->subviews()) {
+      if (std::dynamic_pointer_cast<TLPromptView>(view)) ++count;
+    }
+    return count;
+  }
+};
+
+TEST_F(ReachabilityBannerTest, BannerFollowsTheReports) {
+  // A remote server: the reports follow the source.
+  useServer("https://campus.invalid/ugw-web/");
+  reachability->setStatusForTesting(NotReachable);
+  UserManager::resetSharedForTesting();
+  CheckNetwork::resetSharedForTesting();
+  manager = UserManager::sharedUserManager();
+  EXPECT_GE(bannersOnWindow(), 1u) << "the first ask reports at once";
+  EXPECT_EQ(defaults().integerForKey(kLastNetworkTypeKey), 0);
+  PromptManager::sharedPromptManager()->removeNoNetworkPrompt();
+
+  struct Step {
+    NetworkStatus status;
+    std::size_t banners;
+    long long stored;
+  };
+  const Step steps[] = {
+      {NotReachable, 1, 0},      // Wi-Fi 0, internet 0
+      {NotReachable, 2, 0},      // again: another banner
+      {ReachableViaWiFi, 0, 1},  // removed
+      {ReachableViaWWAN, 0, 2},  // Wi-Fi 0, internet 2
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.status);
+    reachability->setStatusForTesting(step.status);
+    manager->checkNetworkStatus("", step.status);
+    EXPECT_EQ(bannersOnWindow(), step.banners);
+    EXPECT_EQ(defaults().integerForKey(kLastNetworkTypeKey), step.stored);
+  }
+  // A repeated (0, 2) does nothing, not even to a banner shown meanwhile.
+  PromptManager::sharedPromptManager()->showNoNetworkPrompt();
+  defaults().setInteger(kLastNetworkTypeKey, 2);
+  manager->checkNetworkStatus("", 2);
+  EXPECT_EQ(bannersOnWindow(), 1u);
+}
+
+TEST_F(ReachabilityBannerTest, AServerOnThisMachineNeverShowsTheBanner) {
+  // Loopback server (the fixture's), no network at all on the machine.
+  reachability->setStatusForTesting(NotReachable);
+  UserManager::resetSharedForTesting();
+  CheckNetwork::resetSharedForTesting();
+  manager = UserManager::sharedUserManager();
+  EXPECT_EQ(bannersOnWindow(), 0u);
+  EXPECT_EQ(defaults().integerForKey(kLastNetworkTypeKey), 1);
+}
+
+}  // namespace
+}  // namespace account_test

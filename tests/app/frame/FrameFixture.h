@@ -1,0 +1,73 @@
+// A launched frame for the frame's tests: the stand-in screens and the root
+// registered, the outside clients and the application fresh, and helpers to
+// reach the window's stack and the tabs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLAppDelegate.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/frame/TLFrame.h"
+#include "app/frame/TLRootViewController.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/InstantMessagingClient.h"
+#include "platform/services/MapKitClient.h"
+#include "platform/services/OutsidePaymentClient.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+
+class FrameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    resetAll();
+    delegate = talvenor::installFrame();
+  }
+  void TearDown() override { resetAll(); }
+
+  static void resetAll() {
+    UIApplication::sharedApplication()->resetForTesting();
+    talvenor::resetScreens();
+    TLAppDelegate::resetHooksForTesting();
+    PushClient::resetForTesting();
+    MapKitClient::resetForTesting();
+    OutsidePaymentClient::resetForTesting();
+    InstantMessagingClient::resetForTesting();
+  }
+
+  // Launches (and so becomes active) and lets transitions end.
+  void launch(const nlohmann::json& options = nlohmann::json::object()) {
+    app()->launchWithOptions(options);
+    settle();
+  }
+  static void settle() { platform::RunLoop::main().advance(1); }
+
+  static std::shared_ptr<UIApplication> app() { return UIApplication::sharedApplication(); }
+  static NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
+
+  std::shared_ptr<TLRootViewController> root() const {
+    // installFrame() registers the root under the name the delegate makes.
+    return std::static_pointer_cast<TLRootViewController>(delegate->rootVC());
+  }
+  std::shared_ptr<UINavigationController> stack() const {
+    return std::static_pointer_cast<UINavigationController>(
+        delegate->window()->rootViewController());
+  }
+  std::shared_ptr<UIViewController> top() const { return stack()->topViewController(); }
+  // Whether the window's top screen is one of that class.
+  bool topIs(const std::string& className) const { return talvenor::isScreen(*top(), className); }
+
+  void deliver(const nlohmann::json& payload) {
+    app()->deliverRemoteNotification(payload);
+    settle();
+  }
+
+  std::shared_ptr<TLAppDelegate> delegate;
+};

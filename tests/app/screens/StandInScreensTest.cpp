@@ -1,0 +1,143 @@
+// The stand-in screens: registered by name, made the way their owners make
+// them, showing their titles; and the coupon overlay's buttons.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLAppDelegate.h"
+#include "app/base/TLNavigationBar.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/screens/CouponView.h"
+#include "app/screens/StandInScreens.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+
+using namespace standin;
+
+namespace {
+
+class StandInScreensTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    talvenor::resetScreens();
+    talvenor::registerStandInScreens();
+  }
+  void TearDown() override {
+    talvenor::resetScreens();
+    UIApplication::sharedApplication()->resetForTesting();
+  }
+};
+
+TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
+  struct Case {
+    const char* name;
+    const char* title;
+    bool pushed;
+  };
+  const std::vector<Case> cases = {
+      {"HomePageViewController", "", false},
+      {"FoundViewController", "", false},
+      {"ServinceViewController", "", false},
+      {"MineViewController", "", false},
+      {"MineTicketViewController", "我的优惠劵", true},
+      {"WalletViewController", "我的钱包", true},
+      {"WalletRecharge_ViewController", "钱包充值", true},
+      {"WalletBillViewController", "账单", true},
+      {"WalletRechargeResultViewController", "", true},
+      {"RechargeResultViewController", "", true},
+      {"OneCardViewController", "洗浴服务", true},
+      {"BillViewController", "洗浴卡充值记录", true},
+      {"CardLossListViewController", "洗浴卡挂失", true},
+      {"BathRechargeResultViewController", "", true},
+      {"FruitListViewController", "rez", true},
+      {"DishesListViewController", "", true},
+      {"MyOrderViewController", "我的订单", true},
+      {"ScheduleViewController", "课程表", true},
+      {"FaultPairViewController", "宿舍报修", true},
+      {"BusViewController", "校园班车", true},
+      {"MapViewController", "校园地图", true},
+      {"RoomViewController", "空教室查询", true},
+      {"DeliveryViewController", "快递", true},
+      {"NoticeViewController", "公告", true},
+      {"EmploymentViewController", "", true},
+      {"EmploymentOtherViewController", "", true},
+      {"TLWebViewController", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = talvenor::makeScreen(c.name);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(talvenor::isScreen(*screen, c.name));
+    EXPECT_EQ(dynamic_cast<TLSubViewController*>(screen.get()) != nullptr, c.pushed);
+    auto* base = dynamic_cast<TLViewController*>(screen.get());
+    ASSERT_NE(base, nullptr);
+    screen->view();
+    ASSERT_TRUE(base->navBar());
+    EXPECT_EQ(base->navBar()->titleText(), c.title);
+    EXPECT_EQ(base->navBar()->leftView() != nullptr, c.pushed) << "tab roots have no back button";
+  }
+  // Names are told apart: a wallet is not a wallet bill list.
+  EXPECT_FALSE(talvenor::isScreen(*talvenor::makeScreen("WalletViewController"),
+                                  "WalletBillViewController"));
+}
+
+TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
+  auto hub = std::dynamic_pointer_cast<OneCardViewController>(
+      talvenor::makeScreen("OneCardViewController"));
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(hub->initialiser(), "initWithNibName:bundle:");
+  EXPECT_EQ(hub->nibName(), "OneCardViewController");
+  EXPECT_EQ(hub->bundleName(), "main");
+  auto notice =
+      std::dynamic_pointer_cast<TLStandInScreen>(talvenor::makeScreen("NoticeViewController"));
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->initialiser(), "init");
+}
+
+TEST_F(StandInScreensTest, PostListsAndTheWebPageShowWhatTheirOpenerSet) {
+  auto delegate = std::make_shared<TLAppDelegate>();
+  UIApplication::sharedApplication()->setDelegate(delegate);
+  auto list = talvenor::makeScreen("EmploymentOtherViewController");
+  EXPECT_FALSE(delegate->imageYesOrNo()) << "a post list hides the pull-down arrows";
+  auto* settings = dynamic_cast<TLPostListScreen*>(list.get());
+  ASSERT_NE(settings, nullptr);
+  settings->setCusTitle("就业兼职");
+  list->view();
+  EXPECT_EQ(dynamic_cast<TLViewController&>(*list).navBar()->titleText(), "就业兼职");
+
+  auto page = talvenor::makeScreen("TLWebViewController");
+  auto* web = dynamic_cast<TLWebPageScreen*>(page.get());
+  ASSERT_NE(web, nullptr);
+  web->setWebUrl("http://127.0.0.1/notice/1");
+  web->setHtmlString("<p>公告</p>");
+  web->setHtmlStringTilte("公告详情");
+  page->view();
+  const auto& recorded = dynamic_cast<TLWebViewController&>(*page);
+  EXPECT_EQ(recorded.webUrl(), "http://127.0.0.1/notice/1");
+  EXPECT_EQ(recorded.htmlString(), "<p>公告</p>");
+  EXPECT_EQ(recorded.navBar()->titleText(), "公告详情");
+}
+
+TEST(CouponView, ButtonsRunTheirCallbacksWithTheOverlay) {
+  auto overlay = CouponView::viewFromNIB();
+  ASSERT_TRUE(overlay->couponMoney());
+  std::vector<std::string> clicks;
+  overlay->setRemoveCouponClick([&](CouponView& view) {
+    EXPECT_EQ(&view, overlay.get());
+    clicks.push_back("remove");
+  });
+  overlay->setLookCouponClick([&](CouponView& view) {
+    EXPECT_EQ(&view, overlay.get());
+    clicks.push_back("look");
+  });
+  overlay->lookButton()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+  overlay->removeButton()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"look", "remove"}));
+}
+
+}  // namespace

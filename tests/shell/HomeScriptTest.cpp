@@ -1,0 +1,104 @@
+// The app as a user starts it: the whole start-up against the demo server,
+// driven by a headless script, shows the home page with the demo's banners
+// turning above the seeded grid.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "account/UserManager.h"
+#include "app/base/TLAppDelegate.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLTabBarController.h"
+#include "app/frame/TLRootViewController.h"
+#include "app/home/HomePageViewController.h"
+#include "app/home/NewMsgManager.h"
+#include "app/home/TLAdView.h"
+#include "demo-server/DemoServer.h"
+#include "net/CheckNetwork.h"
+#include "platform/driver/UIDriver.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
+#include "shell/AppStartup.h"
+#include "shell/HeadlessRunner.h"
+#include "shell/Script.h"
+#include "ui/TLPageControl.h"
+
+namespace {
+
+class HomeScriptTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset();
+    const std::string base = server.start();
+    ASSERT_FALSE(base.empty());
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, base}});
+    delegate = talvenor::installApplication();
+    UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
+  }
+  void TearDown() override {
+    reset();
+    platform::HTTPClient::resetSharedForTesting();
+    server.stop();
+    platform::Settings::setForTesting(nlohmann::json::object());
+    std::error_code ec;
+    std::filesystem::remove_all(shots, ec);
+  }
+  static void reset() {
+    UIApplication::sharedApplication()->resetForTesting();
+    UserManager::resetSharedForTesting();
+    CheckNetwork::resetSharedForTesting();
+    NewMsgManager::resetForTesting();
+    talvenor::resetScreens();
+    TLAppDelegate::resetHooksForTesting();
+    PushClient::resetForTesting();
+  }
+
+  std::string run(const char* source) {
+    const auto parsed = shell::parseScript(source);
+    if (parsed.error) return parsed.error->message;
+    shell::HeadlessRunner runner(driver, shots);
+    return runner.run(parsed, "home.script").value_or("");
+  }
+
+  std::shared_ptr<HomePageViewController> home() const {
+    auto root = std::static_pointer_cast<TLRootViewController>(delegate->rootVC());
+    auto tab = std::dynamic_pointer_cast<UINavigationController>(
+        root->tabBarVC()->selectedViewController());
+    return tab ? std::dynamic_pointer_cast<HomePageViewController>(tab->topViewController())
+               : nullptr;
+  }
+
+  demo::DemoServer server;
+  std::shared_ptr<TLAppDelegate> delegate;
+  platform::UIDriver driver;
+  std::filesystem::path shots =
+      std::filesystem::temp_directory_path() / "talvenor-home-script-shots";
+};
+
+TEST_F(HomeScriptTest, TheDemoHomePageShowsTurningBannersAboveTheSeededGrid) {
+  ASSERT_EQ(run(R"(
+wait "洗浴"
+wait "添加更多"
+advance 1
+shot home
+)"),
+            "");
+  EXPECT_TRUE(std::filesystem::exists(shots / "home.png"));
+  const auto page = home();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->adView());
+  ASSERT_TRUE(
+      driver.waitUntil([&] { return page->adView()->pageControl()->numberOfPages() >= 2; }, 10));
+  const auto first = page->adView()->currentPageIndex();
+  ASSERT_EQ(run("advance 4.5"), "");
+  EXPECT_NE(page->adView()->currentPageIndex(), first) << "the banners turn";
+}
+
+}  // namespace
