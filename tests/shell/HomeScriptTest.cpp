@@ -101,4 +101,28 @@ shot home
   EXPECT_NE(page->adView()->currentPageIndex(), first) << "the banners turn";
 }
 
+TEST_F(HomeScriptTest, AnEntryThatNeedsAnAccountOpensAfterLoggingInOnTheLoginScreen) {
+  ASSERT_EQ(run(R"(
+wait "洗浴"
+tap "洗浴"
+wait "忘记密码"
+tap #login.account
+type "13800138000"
+tap #login.password
+type "123456"
+tap #login.submit
+wait "洗浴服务"
+advance 1
+)"),
+            "");
+  // The entry's screen is pushed under the login screen, which then closes.
+  EXPECT_TRUE(UserManager::sharedUserManager()->checkUserLoginWithNilNotification());
+  auto root = std::static_pointer_cast<TLRootViewController>(delegate->rootVC());
+  auto tab =
+      std::dynamic_pointer_cast<UINavigationController>(root->tabBarVC()->selectedViewController());
+  ASSERT_TRUE(tab && tab->topViewController());
+  EXPECT_TRUE(talvenor::isScreen(*tab->topViewController(), "OneCardViewController"));
+  EXPECT_FALSE(driver.viewWithText("忘记密码")) << "the login screen has closed";
+}
+
 }  // namespace
