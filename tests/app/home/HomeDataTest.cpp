@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DAORecorder.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
 #include "app/home/AdvicePvDAO.h"
@@ -33,21 +34,7 @@ using json = nlohmann::json;
 using platform::RunLoop;
 constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
 
-// Notes every report it gets, in order.
-class Recorder : public NSObject, public DAODelegate {
- public:
-  struct Report {
-    std::string kind;
-    json userInfo;
-  };
-  void didFinishDAO(TLBaseDAO&, const json& userInfo) override {
-    reports.push_back({"finish", userInfo});
-  }
-  void didFailDAO(TLBaseDAO&, const json& userInfo) override {
-    reports.push_back({"fail", userInfo});
-  }
-  std::vector<Report> reports;
-};
+using Recorder = DAORecorder;
 
 class HomeDataTest : public testing::Test {
  protected:

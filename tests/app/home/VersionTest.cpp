@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DAORecorder.h"
 #include "account/UserManager.h"
 #include "account/UserManagerHomeItems.h"
 #include "app/home/NewClientVersionDAO.h"
@@ -31,16 +32,7 @@ using json = nlohmann::json;
 using platform::RunLoop;
 constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
 
-class Recorder : public NSObject, public DAODelegate {
- public:
-  void didFinishDAO(TLBaseDAO&, const json& userInfo) override {
-    reports.push_back({"finish", userInfo});
-  }
-  void didFailDAO(TLBaseDAO&, const json& userInfo) override {
-    reports.push_back({"fail", userInfo});
-  }
-  std::vector<std::pair<std::string, json>> reports;
-};
+using Recorder = DAORecorder;
 
 class VersionTest : public testing::Test {
  protected:
@@ -101,7 +93,7 @@ TEST_F(VersionTest, HomePageQuestionReadsTheRuleAsItsVersionNumber) {
             json({{"buildId", "16"}, {"location", "update_clientVersion$value$"}}));
   EXPECT_EQ(dao->versionNum(), 1);
   EXPECT_EQ(dao->description(), "修复若干问题");
-  EXPECT_EQ(recorder->reports[0], (std::pair<std::string, json>{"finish", nullptr}));
+  EXPECT_EQ(recorder->reports[0], (DAORecorder::Report{"finish", nullptr}));
 
   dao->getNewClientList();
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 2; }, kWatchdog));
@@ -110,7 +102,7 @@ TEST_F(VersionTest, HomePageQuestionReadsTheRuleAsItsVersionNumber) {
 
   dao->getNewClientList();
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 3; }, kWatchdog));
-  EXPECT_EQ(recorder->reports[2], (std::pair<std::string, json>{"fail", nullptr}));
+  EXPECT_EQ(recorder->reports[2], (DAORecorder::Report{"fail", nullptr}));
   EXPECT_EQ(dao->versionNum(), 0);
 }
 
@@ -122,7 +114,7 @@ TEST_F(VersionTest, ManagersQuestionHasNoBodyAndHandsOverTheWholeReply) {
   dao->checkVersion();
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->reports.empty(); }, kWatchdog));
   EXPECT_FALSE(server.requests()[0].field("body"));
-  EXPECT_EQ(recorder->reports[0], (std::pair<std::string, json>{"finish", reply}));
+  EXPECT_EQ(recorder->reports[0], (DAORecorder::Report{"finish", reply}));
 }
 
 TEST_F(VersionTest, CheckVersionMakesItsQuestionButSendsNothing) {
