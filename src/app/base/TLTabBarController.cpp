@@ -83,9 +83,6 @@ void TLTabBarController::didTapItemIndex(int index) {
   auto delegate = tabVCDelegate_.lock();
   if (delegate) delegate->willSelecteDifferentVC(*this, changed);
   setSelectedIndex(index);
-  // The platform puts the incoming tab's view on top of this view's
-  // subviews; the bar must stay above it to keep taking taps.
-  if (tlTabBar_ && tlTabBar_->superview() == view()) view()->bringSubviewToFront(tlTabBar_);
   if (delegate) delegate->didSelecteDifferentVC(*this, changed);
 }
 

@@ -108,14 +108,21 @@ void UITabBarController::showTab(const std::shared_ptr<UIViewController>& previo
   }
   std::weak_ptr<UITabBarController> weakSelf = sharedSelf<UITabBarController>();
   std::weak_ptr<UIViewController> weakPrevious = previous, weakNext = next;
-  t.begin = [weakSelf, weakNext] {
+  t.begin = [weakSelf, weakPrevious, weakNext] {
     auto tabs = weakSelf.lock();
     auto incoming = weakNext.lock();
     if (!tabs || !incoming) return;
     auto container = tabs->view();
     auto content = incoming->view();
     fill(*container, *content);
-    container->addSubview(content);
+    // The content takes the outgoing tab's place in the stacking order, so
+    // whatever a subclass lays over the tabs (its own bar) stays in front.
+    auto outgoing = weakPrevious.lock();
+    if (outgoing && outgoing->isViewLoaded() && outgoing->view()->superview() == container) {
+      container->insertSubviewAboveSubview(content, outgoing->view());
+    } else {
+      container->insertSubview(content, 0);
+    }
   };
   t.end = [weakSelf, weakPrevious] {
     auto tabs = weakSelf.lock();

@@ -213,3 +213,14 @@ TEST_F(UITabBarControllerTest, NestedNavigationAndPresentation) {
   navA->popViewControllerAnimated(false);
   EXPECT_EQ(take(), (Lines{"D willDisappear", "A willAppear", "D didDisappear", "A didAppear"}));
 }
+
+TEST_F(UITabBarControllerTest, AnOverlayOnTheTabsStaysInFrontOfEveryTabSwitch) {
+  window->setRootViewController(tabs);
+  auto overlay = std::make_shared<UIView>(CGRect{{0, 600}, {375, 51}});
+  tabs->view()->addSubview(overlay);
+  for (int index : {1, 0, 1}) {
+    tabs->setSelectedIndex(index);
+    EXPECT_EQ(tabs->view()->subviews().back(), overlay) << "after selecting " << index;
+    EXPECT_TRUE(inWindow(tabs->selectedViewController())) << index;
+  }
+}
