@@ -20,33 +20,15 @@
 
 namespace {
 
-// The defaults store refuses JSON null, and a payload from the push service
-// may carry one anywhere; dropping those entries keeps the rest storable.
-nlohmann::json withoutNulls(const nlohmann::json& value) {
-  if (value.is_object()) {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, item] : value.items()) {
-      if (!item.is_null()) out[key] = withoutNulls(item);
-    }
-    return out;
-  }
-  if (value.is_array()) {
-    nlohmann::json out = nlohmann::json::array();
-    for (const auto& item : value) {
-      if (!item.is_null()) out.push_back(withoutNulls(item));
-    }
-    return out;
-  }
-  return value;
-}
-
 bool hasKeyEntry(const nlohmann::json& payload) {
   return payload.is_object() && payload.contains("key");
 }
 
+// A payload from the push service may carry null anywhere, which the
+// defaults store refuses; the rest of it is kept.
 void storePayload(const nlohmann::json& payload) {
   auto& defaults = NSUserDefaults::standardUserDefaults();
-  defaults.setObject(kTLPushMessageKey, withoutNulls(payload));
+  defaults.setObject(kTLPushMessageKey, platform::json::withoutNulls(payload));
   defaults.synchronize();
 }
 

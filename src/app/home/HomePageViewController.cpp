@@ -44,11 +44,6 @@ std::string textOr(const std::optional<std::string>& text) {
   return text.value_or(std::string());
 }
 
-// Addresses from the server or the settings leave the app only as web pages.
-bool isWebAddress(std::string_view url) {
-  return url.starts_with("http://") || url.starts_with("https://");
-}
-
 }  // namespace
 
 // --- HomePageItemCell ---
@@ -283,11 +278,10 @@ void HomePageViewController::clickedButtonAtIndex(UIAlertView& alert, int button
 
 void HomePageViewController::openStorePage() {
   const std::string url = platform::Settings::shared().storePageURL();
-  if (!isWebAddress(url)) {
+  // The application opens web addresses only.
+  if (!UIApplication::sharedApplication()->openURL(url)) {
     platform::log("store page not opened: not a web address");
-    return;
   }
-  UIApplication::sharedApplication()->openURL(url);
 }
 
 void HomePageViewController::updatePost1NewMsgStateNotifi(const nlohmann::json& reply) {

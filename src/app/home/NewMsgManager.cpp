@@ -19,26 +19,6 @@ std::shared_ptr<NewMsgManager>& sharedSlot() {
   return manager;
 }
 
-// The defaults store holds no null: nulls go, at every depth (a list keeps
-// its other elements in order).
-nlohmann::json withoutNulls(const nlohmann::json& value) {
-  if (value.is_object()) {
-    nlohmann::json kept = nlohmann::json::object();
-    for (const auto& [key, item] : value.items()) {
-      if (!item.is_null()) kept[key] = withoutNulls(item);
-    }
-    return kept;
-  }
-  if (value.is_array()) {
-    nlohmann::json kept = nlohmann::json::array();
-    for (const auto& item : value) {
-      if (!item.is_null()) kept.push_back(withoutNulls(item));
-    }
-    return kept;
-  }
-  return value;
-}
-
 // Never throws, whatever bytes a text holds.
 std::string logText(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -100,7 +80,7 @@ void NewMsgManager::saveCounterFromReply(const nlohmann::json& reply, std::strin
   auto& defaults = NSUserDefaults::standardUserDefaults();
   nlohmann::json stored = defaults.dictionaryForKey(kFirstPageNumberKey);
   if (!stored.is_object()) stored = nlohmann::json::object();
-  stored[std::string(key)] = withoutNulls(*found);
+  stored[std::string(key)] = platform::json::withoutNulls(*found);
   defaults.setObject(kFirstPageNumberKey, stored);
   defaults.synchronize();
 }
@@ -117,7 +97,7 @@ void NewMsgManager::handleFirstPageReply(const nlohmann::json& reply) {
     noticeNewMsgState_ = isNewer(kNoticeFlagKey);
     dAvozezovMsgState_ = isNewer(kDAvozeZovFlagKey);
   } else {
-    defaults.setObject(kFirstPageNumberKey, withoutNulls(reply));
+    defaults.setObject(kFirstPageNumberKey, platform::json::withoutNulls(reply));
     defaults.synchronize();
   }
   platform::log("new-message counters " + logText(reply) + "; stored " + logText(stored));

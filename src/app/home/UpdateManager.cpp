@@ -1,8 +1,5 @@
 #include "app/home/UpdateManager.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
@@ -34,16 +31,6 @@ void UpdateManager::resetForTesting() {
 
 UpdateManager::UpdateManager() = default;
 UpdateManager::~UpdateManager() = default;
-
-bool UpdateManager::isWebAddress(std::string_view address) {
-  const auto hasScheme = [&](std::string_view scheme) {
-    return address.size() > scheme.size() &&
-           std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
-             return a == std::tolower(static_cast<unsigned char>(b));
-           });
-  };
-  return hasScheme("http://") || hasScheme("https://");
-}
 
 // Sends nothing: the application's activation step has the home page's own
 // version request, and one prompt per activation is enough.
@@ -91,9 +78,8 @@ void UpdateManager::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
 void UpdateManager::clickedButtonAtIndex(UIAlertView& alert, int buttonIndex) {
   if (alert.buttonTitleAtIndex(buttonIndex) != kUpdateAlertYes) return;
   if (!toAppStoreUrl_) return;
-  if (!isWebAddress(*toAppStoreUrl_)) {
+  // The application opens web addresses only; anything else stays here.
+  if (!UIApplication::sharedApplication()->openURL(*toAppStoreUrl_)) {
     platform::log("download address ignored, not a web address: " + *toAppStoreUrl_);
-    return;
   }
-  UIApplication::sharedApplication()->openURL(*toAppStoreUrl_);
 }

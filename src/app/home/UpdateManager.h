@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -41,10 +40,6 @@ class UpdateManager : public NSObject, public DAODelegate, public UIAlertViewDel
   void checkVersion();
   // Nothing happens for a null reply.
   void processVersionUpdate(const nlohmann::json& reply);
-
-  // An http or https address (scheme in any case): the only kind of
-  // server-supplied or configured address the app opens.
-  static bool isWebAddress(std::string_view address);
 
   // The download address kept from the last good reply.
   const std::optional<std::string>& toAppStoreUrl() const { return toAppStoreUrl_; }

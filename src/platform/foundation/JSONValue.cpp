@@ -165,4 +165,22 @@ Value parse(std::string_view text) {
   return Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
 }
 
+Value withoutNulls(const Value& v) {
+  if (v.is_object()) {
+    Value kept = Value::object();
+    for (const auto& [key, item] : v.items()) {
+      if (!item.is_null()) kept[key] = withoutNulls(item);
+    }
+    return kept;
+  }
+  if (v.is_array()) {
+    Value kept = Value::array();
+    for (const auto& item : v) {
+      if (!item.is_null()) kept.push_back(withoutNulls(item));
+    }
+    return kept;
+  }
+  return v;
+}
+
 }  // namespace platform::json

@@ -49,6 +49,11 @@ std::string stringValue(const Value& v);
 // The text when the value is text, else empty.
 std::string textOrEmpty(const Value& v);
 
+// The value with every null dropped, at every depth: an object loses those
+// entries, a list those elements (the rest keep their order). The defaults
+// store refuses null, so values from outside are stored through this.
+Value withoutNulls(const Value& v);
+
 // Compact UTF-8 JSON; invalid UTF-8 inside texts becomes U+FFFD.
 std::string dump(const Value& v);
 // The parsed value, or a discarded value (is_discarded()) when `text` is not

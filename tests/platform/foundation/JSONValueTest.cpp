@@ -143,3 +143,11 @@ TEST(JSONValue, ParseAnswersDiscardedForAnythingThatIsNotJson) {
             json::object({{"a", json::array({1, 2.5, "x", nullptr})}}));
   EXPECT_EQ(pj::parse(" 7 "), 7);
 }
+
+TEST(JSONValue, WithoutNullsDropsNullAtEveryDepthAndKeepsTheRestInOrder) {
+  const auto in =
+      pj::parse(R"({"a": null, "b": [1, null, {"c": null, "d": 2}], "e": {"f": null}})");
+  EXPECT_EQ(pj::withoutNulls(in), pj::parse(R"({"b": [1, {"d": 2}], "e": {}})"));
+  EXPECT_EQ(pj::withoutNulls(pj::Value()), pj::Value()) << "a lone null stays a null";
+  EXPECT_EQ(pj::withoutNulls(pj::Value("text")), pj::Value("text"));
+}
