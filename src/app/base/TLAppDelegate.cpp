@@ -4,6 +4,7 @@
 
 #include "app/base/TLNavigationController.h"
 #include "app/base/TLScreenFactory.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -107,14 +108,7 @@ void TLAppDelegate::registerPushService() {
 }
 
 std::string TLAppDelegate::deviceTokenText(const std::vector<std::uint8_t>& deviceToken) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(deviceToken.size() * 2);
-  for (const std::uint8_t byte : deviceToken) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0f]);
-  }
-  return text;
+  return platform::crypto::hexString(deviceToken);
 }
 
 void TLAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(

@@ -19,11 +19,6 @@ std::shared_ptr<NewMsgManager>& sharedSlot() {
   return manager;
 }
 
-// Never throws, whatever bytes a text holds.
-std::string logText(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 }  // namespace
 
 std::shared_ptr<NewMsgManager> NewMsgManager::sharedNewMsgManager() {
@@ -100,7 +95,8 @@ void NewMsgManager::handleFirstPageReply(const nlohmann::json& reply) {
     defaults.setObject(kFirstPageNumberKey, platform::json::withoutNulls(reply));
     defaults.synchronize();
   }
-  platform::log("new-message counters " + logText(reply) + "; stored " + logText(stored));
+  platform::log("new-message counters " + platform::json::dump(reply) + "; stored " +
+                platform::json::dump(stored));
   NSNotificationCenter::defaultCenter().postNotificationName(kPost1NewMsgNotification, nullptr,
                                                              reply);
 }
@@ -113,7 +109,7 @@ void NewMsgManager::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo)
   } else if (area == kNewMsgAreaPersonPage) {
     const auto* found = platform::json::find(userInfo, kMyPostCommentFlagKey);
     const nlohmann::json count = found ? *found : nlohmann::json(nullptr);
-    platform::log("comments on own posts: " + logText(count));
+    platform::log("comments on own posts: " + platform::json::dump(count));
     NSNotificationCenter::defaultCenter().postNotificationName(kPostCommentsUpdateNotification,
                                                                nullptr, count);
   }
