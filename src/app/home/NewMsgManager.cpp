@@ -1,7 +1,5 @@
 #include "app/home/NewMsgManager.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -53,18 +51,7 @@ void NewMsgManager::requestArea(const std::string& area) {
 }
 
 long long NewMsgManager::counterValue(const nlohmann::json& dic, std::string_view key) {
-  const auto* found = platform::json::find(dic, key);
-  if (!found) return 0;
-  const auto& value = *found;
-  if (value.is_number_integer()) return value.get<long long>();
-  if (value.is_number_float()) {
-    const double real = value.get<double>();
-    return std::isfinite(real) ? static_cast<long long>(real) : 0;
-  }
-  if (value.is_string()) {
-    return std::strtoll(value.get_ref<const std::string&>().c_str(), nullptr, 10);
-  }
-  return 0;
+  return platform::json::integerValue(platform::json::objectForKey(dic, key));
 }
 
 void NewMsgManager::saveCounterFromReply(const nlohmann::json& reply, std::string_view key) {
