@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPictures.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
@@ -23,19 +24,6 @@ namespace {
 using platform::RunLoop;
 
 constexpr double kWatchdog = 10;
-
-std::shared_ptr<UIImage> picture(int w, int h) {
-  return std::make_shared<UIImage>(
-      w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 40));
-}
-
-FakeServer::Reply png(int w, int h, bool stall = false) {
-  FakeServer::Reply r;
-  r.body = UIImagePNGRepresentation(*picture(w, h));
-  r.contentType = "image/png";
-  r.stall = stall;
-  return r;
-}
 
 // Counts the downloads that ended, cancelled ones included.
 struct Stops : NSObject {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestPictures.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -52,11 +53,6 @@ struct Holder : TLImageCacheQueryHolder {
 struct Listener : NSObject {
   std::vector<nlohmann::json> posts;
 };
-
-std::shared_ptr<UIImage> picture(int w, int h) {
-  return std::make_shared<UIImage>(
-      w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 200));
-}
 
 class ImageCacheTest : public testing::Test {
  protected:

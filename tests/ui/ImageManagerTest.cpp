@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestPictures.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -28,19 +29,6 @@ using platform::RunLoop;
 using Events = std::vector<std::string>;
 
 constexpr double kWatchdog = 10;
-
-std::shared_ptr<UIImage> picture(int w, int h) {
-  return std::make_shared<UIImage>(
-      w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 90));
-}
-
-FakeServer::Reply png(int w, int h, bool stall = false) {
-  FakeServer::Reply r;
-  r.body = UIImagePNGRepresentation(*picture(w, h));
-  r.contentType = "image/png";
-  r.stall = stall;
-  return r;
-}
 
 // Rows of noise: the bytes spread evenly, so a prefix decodes to a top band.
 std::string noisyPNG(int side) {
