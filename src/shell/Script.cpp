@@ -52,9 +52,15 @@ class LineReader {
       if (c == '\\' && pos_ < s_.size()) {
         char e = s_[pos_++];
         switch (e) {
-          case 'n': out.push_back('\n'); break;
-          case 't': out.push_back('\t'); break;
-          default: out.push_back(e); break;
+          case 'n':
+            out.push_back('\n');
+            break;
+          case 't':
+            out.push_back('\t');
+            break;
+          default:
+            out.push_back(e);
+            break;
         }
         continue;
       }
@@ -194,16 +200,26 @@ std::string describeStep(const ScriptStep& step) {
   using K = ScriptStep::Kind;
   auto target = [&] { return step.id.empty() ? "\"" + step.text + "\"" : "#" + step.id; };
   switch (step.kind) {
-    case K::Tap: return "tap " + target();
-    case K::Type: return "type \"" + step.text + "\"";
-    case K::Swipe: return "swipe " + step.text + (step.id.empty() ? "" : " #" + step.id);
-    case K::Wait: return "wait \"" + step.text + "\"";
-    case K::Shot: return "shot " + step.text;
-    case K::Advance: return "advance " + std::to_string(step.seconds);
-    case K::Background: return "background";
-    case K::Foreground: return "foreground";
-    case K::Push: return "push " + step.text;
-    case K::Open: return "open " + step.text;
+    case K::Tap:
+      return "tap " + target();
+    case K::Type:
+      return "type \"" + step.text + "\"";
+    case K::Swipe:
+      return "swipe " + step.text + (step.id.empty() ? "" : " #" + step.id);
+    case K::Wait:
+      return "wait \"" + step.text + "\"";
+    case K::Shot:
+      return "shot " + step.text;
+    case K::Advance:
+      return "advance " + std::to_string(step.seconds);
+    case K::Background:
+      return "background";
+    case K::Foreground:
+      return "foreground";
+    case K::Push:
+      return "push " + step.text;
+    case K::Open:
+      return "open " + step.text;
   }
   return "?";
 }

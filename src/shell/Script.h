@@ -28,10 +28,10 @@ namespace shell {
 struct ScriptStep {
   enum class Kind { Tap, Type, Swipe, Wait, Shot, Advance, Background, Foreground, Push, Open };
   Kind kind;
-  int line = 0;           // 1-based line in the script
-  std::string text;       // tap/type/wait text, swipe direction, shot name, push JSON, URL
-  std::string id;         // tap/swipe accessibility id (without "#")
-  double seconds = 0;     // wait time-out or advance amount
+  int line = 0;        // 1-based line in the script
+  std::string text;    // tap/type/wait text, swipe direction, shot name, push JSON, URL
+  std::string id;      // tap/swipe accessibility id (without "#")
+  double seconds = 0;  // wait time-out or advance amount
 };
 
 struct ScriptError {

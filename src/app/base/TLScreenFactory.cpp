@@ -35,8 +35,12 @@ bool isScreen(const UIViewController& controller, const std::string& className) 
   return it != table().end() && it->second.test && it->second.test(controller);
 }
 
-bool hasScreen(const std::string& className) { return table().count(className) != 0; }
+bool hasScreen(const std::string& className) {
+  return table().count(className) != 0;
+}
 
-void resetScreens() { table().clear(); }
+void resetScreens() {
+  table().clear();
+}
 
 }  // namespace talvenor

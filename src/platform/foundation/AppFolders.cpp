@@ -51,11 +51,21 @@ fs::path AppFolders::ensure(const fs::path& folder) {
   return folder;
 }
 
-fs::path AppFolders::library() { return ensure(home() / "Library"); }
-fs::path AppFolders::preferences() { return ensure(home() / "Library" / "Preferences"); }
-fs::path AppFolders::caches() { return ensure(home() / "Library" / "Caches"); }
-fs::path AppFolders::documents() { return ensure(home() / "Documents"); }
-fs::path AppFolders::tmp() { return ensure(home() / "tmp"); }
+fs::path AppFolders::library() {
+  return ensure(home() / "Library");
+}
+fs::path AppFolders::preferences() {
+  return ensure(home() / "Library" / "Preferences");
+}
+fs::path AppFolders::caches() {
+  return ensure(home() / "Library" / "Caches");
+}
+fs::path AppFolders::documents() {
+  return ensure(home() / "Documents");
+}
+fs::path AppFolders::tmp() {
+  return ensure(home() / "tmp");
+}
 
 fs::path AppFolders::resources() {
   if (const char* env = std::getenv("TALVENOR_RESOURCES"); env && *env) return fs::path(env);

@@ -15,7 +15,9 @@ NSTimer::NSTimer(double interval, bool repeats, Block block)
       repeats_(repeats),
       block_(std::move(block)) {}
 
-NSTimer::~NSTimer() { disarm(); }
+NSTimer::~NSTimer() {
+  disarm();
+}
 
 std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval, bool repeats,
                                                                  Block block) {

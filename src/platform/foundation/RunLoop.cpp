@@ -106,7 +106,9 @@ std::size_t RunLoop::cancelAll(const void* target) {
   return count;
 }
 
-bool RunLoop::isScheduled(WorkId id) const { return state_->keys.count(id) != 0; }
+bool RunLoop::isScheduled(WorkId id) const {
+  return state_->keys.count(id) != 0;
+}
 
 void RunLoop::post(Work work) {
   std::function<void()> handler;
@@ -140,7 +142,9 @@ void RunLoop::dispatch(const Work& work) {
   work();
 }
 
-void RunLoop::performAsEvent(const Work& work) { dispatch(work); }
+void RunLoop::performAsEvent(const Work& work) {
+  dispatch(work);
+}
 
 bool RunLoop::runPosted() {
   std::vector<Work> batch;
@@ -233,9 +237,13 @@ void RunLoop::useManualClock(double startTime) {
   state_->manual = true;
 }
 
-void RunLoop::useSystemClock() { state_->manual = false; }
+void RunLoop::useSystemClock() {
+  state_->manual = false;
+}
 
-bool RunLoop::isManualClock() const { return state_->manual.load(); }
+bool RunLoop::isManualClock() const {
+  return state_->manual.load();
+}
 
 void RunLoop::advance(double seconds) {
   State& s = *state_;
@@ -280,7 +288,9 @@ void RunLoop::removeEventObserver(int token) {
   std::erase_if(obs, [token](const State::Observer& o) { return o.token == token; });
 }
 
-bool RunLoop::isInEvent() const { return state_->eventDepth > 0; }
+bool RunLoop::isInEvent() const {
+  return state_->eventDepth > 0;
+}
 
 bool RunLoop::isIdle() const {
   {
@@ -326,7 +336,9 @@ void RunLoop::setWakeHandler(std::function<void()> handler) {
   state_->wakeHandler = std::move(handler);
 }
 
-bool RunLoop::isMainThread() const { return std::this_thread::get_id() == state_->mainThread; }
+bool RunLoop::isMainThread() const {
+  return std::this_thread::get_id() == state_->mainThread;
+}
 
 void RunLoop::resetForTesting() {
   State& s = *state_;

@@ -27,8 +27,8 @@ double numberOr(const Settings& s, std::string_view key, double fallback) {
 }  // namespace
 
 Settings::Settings(const nlohmann::json& values)
-    : values_(std::make_shared<const nlohmann::json>(values.is_object() ? values
-                                                                        : nlohmann::json::object())) {}
+    : values_(std::make_shared<const nlohmann::json>(
+          values.is_object() ? values : nlohmann::json::object())) {}
 Settings::~Settings() = default;
 Settings::Settings(const Settings&) = default;
 Settings& Settings::operator=(const Settings&) = default;
@@ -116,26 +116,58 @@ std::optional<bool> Settings::flag(std::string_view key) const {
   return std::nullopt;
 }
 
-std::string Settings::serverBaseURL() const { return textOr(*this, kServerBaseURL, ""); }
-std::string Settings::webServerURL() const { return textOr(*this, kWebServerURL, ""); }
-std::string Settings::payNotifyServerURL() const { return textOr(*this, kPayNotifyServerURL, ""); }
-std::string Settings::storePageURL() const { return textOr(*this, kStorePageURL, ""); }
+std::string Settings::serverBaseURL() const {
+  return textOr(*this, kServerBaseURL, "");
+}
+std::string Settings::webServerURL() const {
+  return textOr(*this, kWebServerURL, "");
+}
+std::string Settings::payNotifyServerURL() const {
+  return textOr(*this, kPayNotifyServerURL, "");
+}
+std::string Settings::storePageURL() const {
+  return textOr(*this, kStorePageURL, "");
+}
 // Empty when unset: the device identity then keeps a random phrase of its
 // own in the keychain, so no phrase is ever built into the program.
-std::string Settings::deviceKeyPhrase() const { return textOr(*this, kDeviceKeyPhrase, ""); }
-std::string Settings::paymentPartner() const { return textOr(*this, kPaymentPartner, ""); }
-std::string Settings::paymentSeller() const { return textOr(*this, kPaymentSeller, ""); }
+std::string Settings::deviceKeyPhrase() const {
+  return textOr(*this, kDeviceKeyPhrase, "");
+}
+std::string Settings::paymentPartner() const {
+  return textOr(*this, kPaymentPartner, "");
+}
+std::string Settings::paymentSeller() const {
+  return textOr(*this, kPaymentSeller, "");
+}
 std::string Settings::paymentPrivateKeyFile() const {
   return textOr(*this, kPaymentPrivateKeyFile, "");
 }
-std::string Settings::chatPassword() const { return textOr(*this, kChatPassword, ""); }
-std::string Settings::systemVersion() const { return textOr(*this, kSystemVersion, "9.3"); }
-std::string Settings::deviceModel() const { return textOr(*this, kDeviceModel, "iPhone8,1"); }
-double Settings::screenWidth() const { return numberOr(*this, kScreenWidth, 375); }
-double Settings::screenHeight() const { return numberOr(*this, kScreenHeight, 667); }
-double Settings::screenScale() const { return numberOr(*this, kScreenScale, 2); }
-std::string Settings::listDigestSalt() const { return textOr(*this, kListDigestSalt, ""); }
-std::string Settings::networkInterface() const { return textOr(*this, kNetworkInterface, ""); }
-bool Settings::cameraAvailable() const { return flag(kCameraAvailable).value_or(false); }
+std::string Settings::chatPassword() const {
+  return textOr(*this, kChatPassword, "");
+}
+std::string Settings::systemVersion() const {
+  return textOr(*this, kSystemVersion, "9.3");
+}
+std::string Settings::deviceModel() const {
+  return textOr(*this, kDeviceModel, "iPhone8,1");
+}
+double Settings::screenWidth() const {
+  return numberOr(*this, kScreenWidth, 375);
+}
+double Settings::screenHeight() const {
+  return numberOr(*this, kScreenHeight, 667);
+}
+double Settings::screenScale() const {
+  return numberOr(*this, kScreenScale, 2);
+}
+std::string Settings::listDigestSalt() const {
+  return textOr(*this, kListDigestSalt, "");
+}
+std::string Settings::networkInterface() const {
+  return textOr(*this, kNetworkInterface, "");
+}
+bool Settings::cameraAvailable() const {
+  return flag(kCameraAvailable).value_or(false);
+}
 
 }  // namespace platform

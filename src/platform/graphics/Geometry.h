@@ -61,9 +61,7 @@ struct CGRect {
     const CGFloat x1 = std::max(maxX(), r.maxX()), y1 = std::max(maxY(), r.maxY());
     return {{x0, y0}, {x1 - x0, y1 - y0}};
   }
-  CGRect offsetBy(CGFloat dx, CGFloat dy) const {
-    return {{origin.x + dx, origin.y + dy}, size};
-  }
+  CGRect offsetBy(CGFloat dx, CGFloat dy) const { return {{origin.x + dx, origin.y + dy}, size}; }
   CGRect insetBy(CGFloat dx, CGFloat dy) const {
     return {{minX() + dx, minY() + dy}, {width() - 2 * dx, height() - 2 * dy}};
   }
@@ -73,9 +71,15 @@ inline constexpr CGPoint CGPointZero{};
 inline constexpr CGSize CGSizeZero{};
 inline constexpr CGRect CGRectZero{};
 
-inline CGPoint CGPointMake(CGFloat x, CGFloat y) { return {x, y}; }
-inline CGSize CGSizeMake(CGFloat w, CGFloat h) { return {w, h}; }
-inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat w, CGFloat h) { return {{x, y}, {w, h}}; }
+inline CGPoint CGPointMake(CGFloat x, CGFloat y) {
+  return {x, y};
+}
+inline CGSize CGSizeMake(CGFloat w, CGFloat h) {
+  return {w, h};
+}
+inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat w, CGFloat h) {
+  return {{x, y}, {w, h}};
+}
 
 struct UIEdgeInsets {
   CGFloat top = 0;
@@ -115,8 +119,8 @@ struct CGAffineTransform {
   }
   // `*this` then `t` (the phone's CGAffineTransformConcat(*this, t)).
   CGAffineTransform concat(const CGAffineTransform& t) const {
-    return {a * t.a + b * t.c,           a * t.b + b * t.d,           c * t.a + d * t.c,
-            c * t.b + d * t.d,           tx * t.a + ty * t.c + t.tx,  tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
   }
   CGAffineTransform inverted() const {
     const CGFloat det = a * d - b * c;
@@ -137,7 +141,8 @@ inline CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle) {
   return {c, s, -s, c, 0, 0};
 }
 // Scale, rotate or translate first, then `t` (as the phone's functions of these names).
-inline CGAffineTransform CGAffineTransformScale(const CGAffineTransform& t, CGFloat sx, CGFloat sy) {
+inline CGAffineTransform CGAffineTransformScale(const CGAffineTransform& t, CGFloat sx,
+                                                CGFloat sy) {
   return CGAffineTransformMakeScale(sx, sy).concat(t);
 }
 inline CGAffineTransform CGAffineTransformRotate(const CGAffineTransform& t, CGFloat angle) {

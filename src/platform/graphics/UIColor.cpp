@@ -3,7 +3,9 @@
 #include <algorithm>
 
 namespace {
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v) {
+  return std::clamp(v, 0.0, 1.0);
+}
 }  // namespace
 
 UIColor::UIColor(double red, double green, double blue, double alpha)
@@ -16,17 +18,39 @@ std::shared_ptr<UIColor> UIColor::colorWithRed(double red, double green, double 
 std::shared_ptr<UIColor> UIColor::colorWithWhite(double white, double alpha) {
   return colorWithRed(white, white, white, alpha);
 }
-std::shared_ptr<UIColor> UIColor::blackColor() { return colorWithWhite(0, 1); }
-std::shared_ptr<UIColor> UIColor::whiteColor() { return colorWithWhite(1, 1); }
-std::shared_ptr<UIColor> UIColor::clearColor() { return colorWithWhite(0, 0); }
-std::shared_ptr<UIColor> UIColor::redColor() { return colorWithRed(1, 0, 0, 1); }
-std::shared_ptr<UIColor> UIColor::greenColor() { return colorWithRed(0, 1, 0, 1); }
-std::shared_ptr<UIColor> UIColor::blueColor() { return colorWithRed(0, 0, 1, 1); }
-std::shared_ptr<UIColor> UIColor::grayColor() { return colorWithWhite(0.5, 1); }
-std::shared_ptr<UIColor> UIColor::lightGrayColor() { return colorWithWhite(2.0 / 3.0, 1); }
-std::shared_ptr<UIColor> UIColor::darkGrayColor() { return colorWithWhite(1.0 / 3.0, 1); }
-std::shared_ptr<UIColor> UIColor::yellowColor() { return colorWithRed(1, 1, 0, 1); }
-std::shared_ptr<UIColor> UIColor::orangeColor() { return colorWithRed(1, 0.5, 0, 1); }
+std::shared_ptr<UIColor> UIColor::blackColor() {
+  return colorWithWhite(0, 1);
+}
+std::shared_ptr<UIColor> UIColor::whiteColor() {
+  return colorWithWhite(1, 1);
+}
+std::shared_ptr<UIColor> UIColor::clearColor() {
+  return colorWithWhite(0, 0);
+}
+std::shared_ptr<UIColor> UIColor::redColor() {
+  return colorWithRed(1, 0, 0, 1);
+}
+std::shared_ptr<UIColor> UIColor::greenColor() {
+  return colorWithRed(0, 1, 0, 1);
+}
+std::shared_ptr<UIColor> UIColor::blueColor() {
+  return colorWithRed(0, 0, 1, 1);
+}
+std::shared_ptr<UIColor> UIColor::grayColor() {
+  return colorWithWhite(0.5, 1);
+}
+std::shared_ptr<UIColor> UIColor::lightGrayColor() {
+  return colorWithWhite(2.0 / 3.0, 1);
+}
+std::shared_ptr<UIColor> UIColor::darkGrayColor() {
+  return colorWithWhite(1.0 / 3.0, 1);
+}
+std::shared_ptr<UIColor> UIColor::yellowColor() {
+  return colorWithRed(1, 1, 0, 1);
+}
+std::shared_ptr<UIColor> UIColor::orangeColor() {
+  return colorWithRed(1, 0.5, 0, 1);
+}
 
 std::shared_ptr<UIColor> UIColor::colorWithAlphaComponent(double alpha) const {
   return colorWithRed(red_, green_, blue_, alpha);

@@ -36,7 +36,6 @@ std::size_t characterCount(std::string_view utf8) {
   }));
 }
 
-
 }  // namespace
 
 UITextField::UITextField() : UITextField(CGRectZero) {}
@@ -225,8 +224,9 @@ void UITextField::insertText(const std::string& text) {
 void UITextField::deleteBackward() {
   if (!isEditing_) return;
   auto keepAlive = sharedSelf();
-  if (editing_.deleteBackward(
-          [this](NSRange range, const std::string& with) { return askShouldChange(range, with); })) {
+  if (editing_.deleteBackward([this](NSRange range, const std::string& with) {
+        return askShouldChange(range, with);
+      })) {
     userChangedText();
   }
 }

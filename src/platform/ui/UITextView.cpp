@@ -11,7 +11,6 @@ namespace {
 // Each line of text keeps this much space on its left and right.
 constexpr CGFloat kLineFragmentPadding = 5;
 
-
 }  // namespace
 
 UITextView::UITextView() : UITextView(CGRectZero) {}
@@ -120,8 +119,9 @@ void UITextView::insertText(const std::string& text) {
 void UITextView::deleteBackward() {
   if (!isEditing_) return;
   auto keepAlive = sharedSelf();
-  if (editing_.deleteBackward(
-          [this](NSRange range, const std::string& with) { return askShouldChange(range, with); })) {
+  if (editing_.deleteBackward([this](NSRange range, const std::string& with) {
+        return askShouldChange(range, with);
+      })) {
     userChangedText();
   }
 }

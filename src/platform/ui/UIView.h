@@ -50,7 +50,6 @@ constexpr bool operator&(UIViewAutoresizing a, UIViewAutoresizing b) {
   return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
 }
 
-
 class UIView : public UIResponder {
  public:
   using Subviews = std::vector<std::shared_ptr<UIView>>;

@@ -20,8 +20,7 @@ TEST_F(ScreenFactoryTest, MakesAndRecognisesByNameAndALaterRegistrationReplaces)
   ASSERT_TRUE(first);
   EXPECT_TRUE(talvenor::isScreen(*first, "Screen"));
 
-  talvenor::registerScreen<SecondScreen>("Screen",
-                                         [] { return std::make_shared<SecondScreen>(); });
+  talvenor::registerScreen<SecondScreen>("Screen", [] { return std::make_shared<SecondScreen>(); });
   auto second = talvenor::makeScreen("Screen");
   ASSERT_TRUE(second);
   EXPECT_TRUE(dynamic_cast<SecondScreen*>(second.get()));

@@ -44,14 +44,15 @@ TEST_F(SettingsTest, DefaultsWhenTheFileIsMissingOrDamaged) {
 
 TEST_F(SettingsTest, ReadsValuesAndSecretsKeptInTheirOwnFiles) {
   auto secret = writeTemp("chat-password", "s3cret\n");
-  auto path = writeTemp("settings.json", nlohmann::json{
-                                             {"serverBaseURL", "https://campus.example/ugw-web/"},
-                                             {"chatPassword", {{"file", secret.string()}}},
-                                             {"deviceKeyPhrase", {{"file", "/nonexistent/key"}}},
-                                             {"screenScale", 3},
-                                             {"systemVersion", 10},
-                                         }
-                                             .dump());
+  auto path = writeTemp("settings.json",
+                        nlohmann::json{
+                            {"serverBaseURL", "https://campus.example/ugw-web/"},
+                            {"chatPassword", {{"file", secret.string()}}},
+                            {"deviceKeyPhrase", {{"file", "/nonexistent/key"}}},
+                            {"screenScale", 3},
+                            {"systemVersion", 10},
+                        }
+                            .dump());
   Settings s = Settings::loadFile(path.string());
   EXPECT_EQ(s.serverBaseURL(), "https://campus.example/ugw-web/");
   EXPECT_EQ(s.chatPassword(), "s3cret");
@@ -71,8 +72,8 @@ TEST_F(SettingsTest, StartupValuesOverrideTheSharedSettings) {
 TEST(AppFolders, AtomicWritesReplaceWholeFilesWithTheGivenMode) {
   auto path = platform::AppFolders::tmp() / "atomic.txt";
   ASSERT_TRUE(platform::writeFileAtomically(path, "first"));
-  ASSERT_TRUE(platform::writeFileAtomically(path, "second", std::filesystem::perms::owner_read |
-                                                                std::filesystem::perms::owner_write));
+  ASSERT_TRUE(platform::writeFileAtomically(
+      path, "second", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write));
   std::string bytes;
   ASSERT_TRUE(platform::readFile(path, bytes));
   EXPECT_EQ(bytes, "second");
