@@ -28,7 +28,9 @@
 //
 // A callback that answers (a busy probe, a filter) must say what it answers
 // once its receiver has gone: weakBindOr(fallback, receiver, function,
-// bound...). weakBind refuses such a function when it is compiled.
+// bound...). What weakBind makes answers nothing (a function's result is
+// dropped), so it cannot be handed where an answer is wanted: that does not
+// compile.
 //
 // Ownership: the callable holds the receiver weakly (binding never takes a
 // strong reference) and the bound values by value; it is copyable when they
@@ -149,21 +151,16 @@ class WeakBound {
       Args&&... args) const {
     using P = Plan<F, T, std::tuple<Bound...>, std::tuple<Args&&...>>;
     using R = decltype(P::resultOf(std::make_index_sequence<static_cast<std::size_t>(P::count)>{}));
-    constexpr bool answers = !std::is_void_v<R>;
-    static_assert(!answers || !std::is_same_v<Fallback, NoFallback>,
-                  "weakBind: this callback answers; say what it answers once the receiver "
-                  "has gone with weakBindOr(fallback, ...)");
+    constexpr bool answers = !std::is_void_v<R> && !std::is_same_v<Fallback, NoFallback>;
     auto owner = receiver_.lock();
-    if (!owner) {
-      if constexpr (answers) {
-        return static_cast<R>(fallback_);
-      } else {
-        return;
-      }
-    }
     auto arguments = std::forward_as_tuple(std::forward<Args>(args)...);
-    return call<P>(owner, arguments, std::make_index_sequence<static_cast<std::size_t>(P::count)>{},
-                   std::index_sequence_for<Bound...>{});
+    constexpr auto used = std::make_index_sequence<static_cast<std::size_t>(P::count)>{};
+    if constexpr (answers) {
+      if (!owner) return static_cast<R>(fallback_);
+      return static_cast<R>(call<P>(owner, arguments, used, std::index_sequence_for<Bound...>{}));
+    } else {
+      if (owner) call<P>(owner, arguments, used, std::index_sequence_for<Bound...>{});
+    }
   }
 
  private:

@@ -104,6 +104,12 @@ TEST(WeakBind, ReceiverFormsBoundValuesAndArguments) {
 TEST(WeakBind, AnsweringCallbacksGiveTheirFallbackOnceTheReceiverIsGone) {
   std::vector<std::string> log;
   auto receiver = std::make_shared<Receiver>(log);
+  // Without a fallback the callable answers nothing: it fits where no answer
+  // is wanted, and is refused where one is.
+  using Plain = decltype(weakBind(receiver, &Receiver::busy));
+  static_assert(std::is_constructible_v<std::function<void()>, Plain>);
+  static_assert(!std::is_constructible_v<std::function<bool()>, Plain>);
+
   std::function<bool()> busy = weakBindOr(false, receiver, &Receiver::busy);
   std::function<int()> width = weakBindOr(0, receiver, &Receiver::width);
   EXPECT_TRUE(busy());
