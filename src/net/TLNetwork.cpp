@@ -146,10 +146,9 @@ std::shared_ptr<TLBaseNetwork> TLNetwork::createNetworkWithSetup(
   return transport;
 }
 
-void TLNetwork::startWithSetup(
-    const std::shared_ptr<TLRequestSetup>& setup,
-    std::function<void(const nlohmann::json&, const std::optional<NSError>&)> finish,
-    std::function<void()> cancel) {
+void TLNetwork::startWithSetup(const std::shared_ptr<TLRequestSetup>& setup,
+                               TLRequestSetup::FinishBlock finish,
+                               TLRequestSetup::CancelBlock cancel) {
   if (!setup) return;
   if (retryLastSetup_ && keyForSetup(*retryLastSetup_) == keyForSetup(*setup)) {
     NSObject::cancelPreviousPerformRequests(this);
@@ -212,15 +211,14 @@ void TLNetwork::cancelLoadingDailog() {
   waitDialogList_.clear();
   currentShowLoadingNetworkBase_.reset();
   for (auto& setup : list) {
-    if (auto cancelBlock = setup->cancelBlock()) cancelBlock();
+    setup->takeCancelBlock()();
     complete(nullptr, setup);
     if (ended) endSilently(setup, nullptr);
   }
 }
 
-void TLNetwork::retryWithNetwork(TLBaseNetwork* network,
-                                 const std::shared_ptr<TLRequestSetup>& setup) {
-  if (!setup || setup->retryInterval().empty()) return;
+bool TLNetwork::retryWithNetwork(TLBaseNetwork*, const std::shared_ptr<TLRequestSetup>& setup) {
+  if (!setup || setup->retryInterval().empty()) return false;
   const auto index = setup->retryIndex() + 1;
   setup->setRetryIndex(index);
   const auto& schedule = setup->retryInterval();
@@ -231,14 +229,13 @@ void TLNetwork::retryWithNetwork(TLBaseNetwork* network,
       NSObject::cancelPreviousPerformRequests(this);
       retryLastSetup_.reset();
     }
-    complete(network, setup);
-    return;
+    return false;
   }
   retryLastSetup_ = setup;
-  std::weak_ptr<TLNetwork> weak = weakSelf<TLNetwork>();
-  performAfterDelay(schedule[static_cast<std::size_t>(index)], [weak, setup] {
-    if (auto self = weak.lock()) self->relaunchWithSetup(setup);
-  });
+  // A delayed call never outlives its target, so `this` is safe here.
+  performAfterDelay(schedule[static_cast<std::size_t>(index)],
+                    [this, setup] { relaunchWithSetup(setup); });
+  return true;
 }
 
 void TLNetwork::relaunchWithSetup(const std::shared_ptr<TLRequestSetup>& setup) {
@@ -276,22 +273,24 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
   if (!error && setup->exceptionUsed() && exceptionHandlerBlock_) {
     error = exceptionHandlerBlock_(reply);
   }
-  auto finish = setup->finishBlock();
   if (!reply.is_null() && !error) {
     if (setup->shouldCache() && !fromCache && isStorableReply(reply)) {
       platform::ReplyCache::shared()->put(cacheKeyForSetup(*setup), bytes,
                                           platform::RunLoop::main().now(), kReplyCacheMaxAge);
     }
+    auto finish = setup->takeFinishBlock();
     complete(&network, setup);
-    if (finish) finish(reply, std::nullopt);
+    std::move(finish)(reply, std::nullopt);
     return;
   }
-  if (setup->retryInterval().empty()) complete(&network, setup);
-  if (finish) finish(reply, error);
-  // The callback may have ended the manager's calls; then nothing more runs.
-  if (network.isCancel()) return;
+  if (!retryWithNetwork(&network, setup)) {
+    auto finish = setup->takeFinishBlock();
+    complete(&network, setup);
+    std::move(finish)(reply, error);
+    // The callback may have ended the manager's calls; then nothing more runs.
+    if (network.isCancel()) return;
+  }
   if (error && exceptionPostBlock_ && setup->exceptionUsed()) exceptionPostBlock_(*error);
-  retryWithNetwork(&network, setup);
 }
 
 void TLNetwork::didFail(TLBaseNetwork& network, const TLNetworkResult& result) {
@@ -309,10 +308,10 @@ void TLNetwork::didFail(TLBaseNetwork& network, const TLNetworkResult& result) {
       return;
     }
   }
-  if (setup->retryInterval().empty()) complete(&network, setup);
-  if (auto finish = setup->finishBlock()) finish(nullptr, result.error);
-  if (network.isCancel()) return;
-  retryWithNetwork(&network, setup);
+  if (retryWithNetwork(&network, setup)) return;
+  auto finish = setup->takeFinishBlock();
+  complete(&network, setup);
+  std::move(finish)(nullptr, result.error);
 }
 
 std::vector<platform::HTTPCookie> TLNetwork::sessionCookies() {

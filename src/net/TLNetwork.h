@@ -4,10 +4,12 @@
 // keeps good replies of cacheable calls and serves them when a later exchange
 // fails, and reports on the main thread through the call's finish callback.
 //
-// Reports: finish(reply, error). "{}" or "[]" arrive as an empty object
-// together with the error "paserJsonError" 2, so a caller must test the error
-// before the reply. A call that is replaced or cancelled never reports; its
-// loading box is stopped and taken off its host. A description without
+// Reports: finish(reply, error), once per call (finish is a one-shot). "{}"
+// or "[]" arrive as an empty object together with the error "paserJsonError"
+// 2, so a caller must test the error before the reply. A call with a retry
+// schedule reports only its last attempt: a success, or the failure after the
+// schedule has run out. A call that is replaced or cancelled never reports;
+// its loading box is stopped and taken off its host. A description without
 // serverURL is never sent and never reported (a plain TLNetwork relies on it).
 //
 // The reply cache is the process's ReplyCache (Library/Caches/replies.sqlite).
@@ -31,11 +33,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "net/TLBaseNetwork.h"
+#include "net/TLRequestSetup.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/net/HTTPCookie.h"
-
-class TLRequestSetup;
 
 class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
  public:
@@ -52,10 +53,11 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   TLNetwork();
   ~TLNetwork() override;
 
-  void startWithSetup(
-      const std::shared_ptr<TLRequestSetup>& setup,
-      std::function<void(const nlohmann::json&, const std::optional<NSError>&)> finish,
-      std::function<void()> cancel);
+  // Virtual: a subclass (TLZNetwork) prepares the description first, also
+  // when it is used through a TLNetwork&.
+  virtual void startWithSetup(const std::shared_ptr<TLRequestSetup>& setup,
+                              TLRequestSetup::FinishBlock finish,
+                              TLRequestSetup::CancelBlock cancel);
   // Ends every call silently: no finish or cancel callback runs.
   void cancel();
   void destroyAll();
@@ -72,7 +74,9 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   static std::string cacheKeyForSetup(const TLRequestSetup& setup);
 
   void complete(TLBaseNetwork* network, const std::shared_ptr<TLRequestSetup>& setup);
-  void retryWithNetwork(TLBaseNetwork* network, const std::shared_ptr<TLRequestSetup>& setup);
+  // Schedules the next attempt of a failed call; false when its schedule has
+  // none left (or it has none), so the failure is final.
+  bool retryWithNetwork(TLBaseNetwork* network, const std::shared_ptr<TLRequestSetup>& setup);
   void relaunchWithSetup(const std::shared_ptr<TLRequestSetup>& setup);
 
   void didSuccess(TLBaseNetwork& network, const TLNetworkResult& result) override;

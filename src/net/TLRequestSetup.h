@@ -12,6 +12,8 @@
 //
 // The finish callback gets (reply, error). A reply "{}" or "[]" arrives as
 // an empty object together with an error (code 2): test the error first.
+// Finish and cancel are one-shots: a call reports its outcome once, and a
+// call with a retry schedule reports only its last attempt.
 //
 // Ownership: shared (model() or std::make_shared); held by the caller and
 // by the request manager while the call lives. Thread: main.
@@ -30,6 +32,7 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/OneShot.h"
 
 class TLAnimatingView;
 class UIActivityIndicatorView;
@@ -41,8 +44,8 @@ class TLRequestSetup : public NSObject {
   // The reply is null when there is none; a JSON object or array for JSON
   // replies, a binary value holding the bytes when parseType asks for bytes.
   using FinishBlock =
-      std::function<void(const nlohmann::json& reply, const std::optional<NSError>& error)>;
-  using CancelBlock = std::function<void()>;
+      platform::OneShot<void(const nlohmann::json& reply, const std::optional<NSError>& error)>;
+  using CancelBlock = platform::OneShot<void()>;
   // Yields the client fields (a JSON object) sent with the call.
   using SpecialParamsBlock = std::function<nlohmann::json()>;
   // Bytes done and the total (-1 when unknown).
@@ -120,8 +123,11 @@ class TLRequestSetup : public NSObject {
 
   const FinishBlock& finishBlock() const { return finishBlock_; }
   void setFinishBlock(FinishBlock v) { finishBlock_ = std::move(v); }
+  // Hands the block over to run it; the description keeps none.
+  FinishBlock takeFinishBlock() { return std::move(finishBlock_); }
   const CancelBlock& cancelBlock() const { return cancelBlock_; }
   void setCancelBlock(CancelBlock v) { cancelBlock_ = std::move(v); }
+  CancelBlock takeCancelBlock() { return std::move(cancelBlock_); }
   const SpecialParamsBlock& specialParamsBlock() const { return specialParamsBlock_; }
   void setSpecialParamsBlock(SpecialParamsBlock v) { specialParamsBlock_ = std::move(v); }
   const ProgressBlock& progressView() const { return progressView_; }

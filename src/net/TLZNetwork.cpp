@@ -21,7 +21,7 @@ TLZNetwork::TLZNetwork() {
 TLZNetwork::~TLZNetwork() = default;
 
 void TLZNetwork::startWithSetup(const std::shared_ptr<TLRequestSetup>& setup, FinishBlock finish,
-                                std::function<void()> cancel) {
+                                TLRequestSetup::CancelBlock cancel) {
   if (setup) preConfigSetup(*setup);
   TLNetwork::startWithSetup(setup, std::move(finish), std::move(cancel));
 }

@@ -25,8 +25,7 @@ inline constexpr const char* kTLShowLoginViewNotification = "TL_MSG_SHOW_LOGINVI
 
 class TLZNetwork : public TLNetwork {
  public:
-  using FinishBlock =
-      std::function<void(const nlohmann::json& reply, const std::optional<NSError>& error)>;
+  using FinishBlock = TLRequestSetup::FinishBlock;
 
   static std::shared_ptr<TLZNetwork> network();
   TLZNetwork();
@@ -34,7 +33,7 @@ class TLZNetwork : public TLNetwork {
 
   // The entry point of every server call: preConfigSetup, then TLNetwork's start.
   void startWithSetup(const std::shared_ptr<TLRequestSetup>& setup, FinishBlock finish,
-                      std::function<void()> cancel);
+                      TLRequestSetup::CancelBlock cancel) override;
   // Wraps the parameters, attaches the client fields (unless the call has
   // its own), and sets the URL unless the description carries one.
   void preConfigSetup(TLRequestSetup& setup) const;

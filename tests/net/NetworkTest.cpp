@@ -371,22 +371,45 @@ TEST_F(NetworkTest, HooksSeeRepliesOnlyOfCallsThatUseThem) {
   EXPECT_FALSE(unusedOutcome->error);
 }
 
-TEST_F(NetworkTest, RetryRelaunchesOnTheScheduleAndReportsEveryAttempt) {
+// The finish block is a one-shot: a call with a retry schedule reports once,
+// the outcome of its last attempt.
+TEST_F(NetworkTest, RetryRelaunchesOnTheScheduleAndReportsOnlyTheLastAttempt) {
   server.reply("getBills", Reply::withStatus(200));
   server.reply("getBills", R"({"code":"0"})");
   auto net = TLNetwork::network();
   auto setup = call("getBills");
   setup->setRetryInterval({5});
   auto outcome = start(*net, setup);
-  ASSERT_TRUE(waitFor([&] { return outcome->calls == 1; }));
-  EXPECT_EQ(outcome->error->code, 12);
+  waitForRequests(1);
+  settle();
+  EXPECT_EQ(outcome->calls, 0) << "a failed attempt with a retry left reports nothing";
   EXPECT_EQ(net->retryLastSetup(), setup);
   RunLoop::main().advance(4.9);
   EXPECT_EQ(server.requestCount(), 1u);
   RunLoop::main().advance(0.2);
-  ASSERT_TRUE(waitFor([&] { return outcome->calls == 2; }));
+  ASSERT_TRUE(waitFor([&] { return outcome->calls == 1; }));
   EXPECT_FALSE(outcome->error);
   EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(NetworkTest, RetryThatRunsOutReportsTheLastFailureOnce) {
+  server.setDispatcher([](const FakeServer::Request&) { return Reply::withStatus(200); });
+  auto net = TLNetwork::network();
+  auto setup = call("getBills");
+  setup->setRetryInterval({1, 2});
+  auto outcome = start(*net, setup);
+  for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_EQ(waitForRequests(attempt), attempt);
+    settle();
+    EXPECT_EQ(outcome->calls, attempt == 3 ? 1 : 0);
+    RunLoop::main().advance(2.5);
+  }
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->code, 12);
+  EXPECT_EQ(server.requestCount(), 3u);
+  EXPECT_FALSE(net->retryLastSetup());
+  EXPECT_EQ(outcome->calls, 1);
 }
 
 TEST_F(NetworkTest, EveryServerFaultEndsInADefinedResultAndStoresNothing) {

@@ -113,6 +113,31 @@ TEST_F(ZNetworkTest, CallWithoutParametersCarriesOnlyTheClientFields) {
   EXPECT_EQ(request.form.size(), 9u);
 }
 
+// Callers that hold the manager as a plain TLNetwork still get the envelope
+// and the report: the start is virtual.
+TEST_F(ZNetworkTest, StartThroughTheBaseClassStillWrapsSendsAndReports) {
+  server.reply("getBannerList", R"({"code":"0","list":[]})");
+  auto manager = TLZNetwork::network();
+  TLNetwork& base = *manager;
+  Outcome outcome;
+  base.startWithSetup(
+      call("getBannerList", {{"schoolId", "12"}}),
+      [&outcome](const json& reply, const std::optional<NSError>& error) {
+        ++outcome.calls;
+        outcome.reply = reply;
+        outcome.error = error;
+      },
+      nullptr);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome.calls > 0; }, kWatchdog));
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(outcome.reply["code"], "0");
+  ASSERT_EQ(server.requestCount(), 1u);
+  const auto request = server.requests()[0];
+  EXPECT_EQ(request.target, "/ugw-web/getBannerList?");
+  EXPECT_EQ(request.bodyJSON(), json({{"schoolId", "12"}}));
+  EXPECT_EQ(request.field("client"), "apple");
+}
+
 TEST_F(ZNetworkTest, OwnServerURLIsKept) {
   server.reply("elsewhere", R"({"code":"0"})");
   auto setup = call("getBannerList");

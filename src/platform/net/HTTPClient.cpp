@@ -318,7 +318,7 @@ void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> e
   r.state_ = r.error_ ? HTTPRequest::State::Failed : HTTPRequest::State::Finished;
   auto block = r.error_ ? std::move(r.failed_) : std::move(r.completion_);
   r.dropBlocks();
-  if (block) block(r);
+  std::move(block)(r);
 }
 
 // ---------------------------------------------------------------------------

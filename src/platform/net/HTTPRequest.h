@@ -6,9 +6,10 @@
 // until it reports, and reports on the main run loop, in this order: the
 // reply's headers, body chunks and progress as they come, then exactly one of
 // the completion block (a reply of any status) or the failed block (error()
-// tells why). After that last report every block is dropped, so a block may
-// hold what it needs without making a cycle; still, bind blocks to a weak
-// reference of their receiver. A cancelled request never reports again.
+// tells why); both are one-shots. After that last report every block is
+// dropped, so a block may hold what it needs without making a cycle; still,
+// bind blocks to a weak reference of their receiver (platform::weakBind). A
+// cancelled request never reports again.
 //
 // Bodies: post values become a form ("application/x-www-form-urlencoded;
 // charset=utf-8", fields in the order given, names and values percent-escaped
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/OneShot.h"
 #include "platform/net/HTTPError.h"
 
 namespace platform {
@@ -86,10 +88,12 @@ class HTTPRequest : public NSObject {
 
   // --- Blocks, all run on the main thread ---
   using Block = std::function<void(HTTPRequest&)>;
+  // The last report of an exchange: runs at most once.
+  using FinalBlock = OneShot<void(HTTPRequest&)>;
   // A reply came, whatever its status.
-  void setCompletionBlock(Block block) { completion_ = std::move(block); }
+  void setCompletionBlock(FinalBlock block) { completion_ = std::move(block); }
   // No reply: error() says why.
-  void setFailedBlock(Block block) { failed_ = std::move(block); }
+  void setFailedBlock(FinalBlock block) { failed_ = std::move(block); }
   // The final reply's status and headers arrived (before any body chunk).
   void setHeadersReceivedBlock(Block block) { headersReceived_ = std::move(block); }
   // Body bytes as they arrive. When set, the chunks are not also collected:
@@ -146,8 +150,8 @@ class HTTPRequest : public NSObject {
   std::optional<std::pair<std::string, std::string>> rawBody_;
   std::any userInfo_;
 
-  Block completion_;
-  Block failed_;
+  FinalBlock completion_;
+  FinalBlock failed_;
   Block headersReceived_;
   std::function<void(HTTPRequest&, std::string_view)> dataReceived_;
   std::function<void(HTTPRequest&, std::uint64_t, std::uint64_t)> uploadProgress_;
