@@ -21,8 +21,8 @@ void LogoutDAO::cancel() {
 void LogoutDAO::logout() {
   network_->cancel();
   auto setup = TLRequestSetup::model();
+  // No parameters, so no "body" field: the call carries the client fields only.
   setup->setFunctionId(kLogoutFunctionId);
-  setup->setParams(nlohmann::json::object());
   setup->waitDailog(true, true);
   setLoadingData(true);
   network_->startWithSetup(setup, replyHandler(&LogoutDAO::didFinishRequest), nullptr);

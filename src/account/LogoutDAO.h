@@ -1,5 +1,6 @@
 // LogoutDAO: the "logout" call of UserManager, under the cancellable wait
-// dialog. The session cookie is taken when the call starts, so the call
+// dialog. It has no parameters, so it sends no "body" field: only the client
+// fields. The session cookie is taken when the call starts, so the call
 // carries the session it ends even when the cookies are cleared at once.
 //
 // Ownership: shared, owned by UserManager, which is its delegate (held

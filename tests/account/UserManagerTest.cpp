@@ -375,6 +375,9 @@ TEST_F(AccountTest, LogoutClearsAtOnceWhileItsRequestCarriesTheSession) {
     SCOPED_TRACE(request.functionId);
     if (request.functionId == "logout") {
       EXPECT_EQ(request.cookie("JSESSIONID"), "s1");
+      // No parameters: no "body" field at all, only the client fields.
+      EXPECT_FALSE(request.field("body"));
+      EXPECT_EQ(request.field("client"), "apple");
     } else if (request.functionId == "getNoticeList") {
       EXPECT_FALSE(request.cookie("JSESSIONID"));
     }
