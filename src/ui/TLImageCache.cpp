@@ -1,7 +1,6 @@
 #include "ui/TLImageCache.h"
 
 #include "ui/TLWebImageDecoder.h"
-#include "ui/TLWorkQueue.h"
 
 #include <unistd.h>
 
@@ -55,8 +54,8 @@ struct TLImageCache::Impl {
   std::map<std::uint64_t, PendingRead> reads;
   std::uint64_t nextReadId = 1;
   // Declared last: destroyed (and joined) first, while the rest still exists.
-  std::unique_ptr<TLWorkQueue> cacheInQueue = std::make_unique<TLWorkQueue>(2);
-  std::unique_ptr<TLWorkQueue> cacheOutQueue = std::make_unique<TLWorkQueue>(2);
+  std::unique_ptr<platform::WorkQueue> cacheInQueue = std::make_unique<platform::WorkQueue>(2);
+  std::unique_ptr<platform::WorkQueue> cacheOutQueue = std::make_unique<platform::WorkQueue>(2);
 };
 
 TLImageCache::TLImageCache(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -8,7 +8,6 @@
 // run on the cache's own workers and report back through the main run loop.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/WorkQueue.h"
 
 class TLImageCache;
 class UIImage;
@@ -37,14 +37,7 @@ class TLImageCacheDelegate {
 
 // One queued disk read or write; cancelling a read that has not been
 // delivered means its asker hears nothing.
-class TLImageCacheOperation {
- public:
-  void cancel() { cancelled_ = true; }
-  bool isCancelled() const { return cancelled_; }
-
- private:
-  std::atomic<bool> cancelled_{false};
-};
+using TLImageCacheOperation = platform::WorkOperation;
 
 // Something (an image view) that keeps the disk read running for it.
 class TLImageCacheQueryHolder {

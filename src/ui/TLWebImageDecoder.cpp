@@ -1,8 +1,8 @@
 #include "ui/TLWebImageDecoder.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkQueue.h"
 #include "platform/graphics/UIImage.h"
-#include "ui/TLWorkQueue.h"
 #include "ui/UIImageForceDecode.h"
 #include "ui/UIImageTLCategory.h"
 
@@ -26,7 +26,8 @@ std::shared_ptr<TLWebImageDecoder> TLWebImageDecoder::sharedImageDecoder() {
   return shared;
 }
 
-TLWebImageDecoder::TLWebImageDecoder() : imageDecodingQueue_(std::make_unique<TLWorkQueue>(2)) {}
+TLWebImageDecoder::TLWebImageDecoder()
+    : imageDecodingQueue_(std::make_unique<platform::WorkQueue>(2)) {}
 
 TLWebImageDecoder::~TLWebImageDecoder() = default;
 
@@ -38,7 +39,7 @@ void TLWebImageDecoder::decodeImage(const std::shared_ptr<UIImage>& image,
   jobs_[id] = {delegate, userInfo, partial};
   std::weak_ptr<TLWebImageDecoder> weak = sharedSelf<TLWebImageDecoder>();
   const CGSize box{viewBox.width * 2, viewBox.height * 2};
-  imageDecodingQueue_->add(std::make_shared<TLImageCacheOperation>(), [weak, id, image, box] {
+  imageDecodingQueue_->add(std::make_shared<platform::WorkOperation>(), [weak, id, image, box] {
     std::shared_ptr<UIImage> d;
     if (image) {
       d = decodedImageWithImage(*image);

@@ -19,7 +19,9 @@
 #include "platform/graphics/Geometry.h"
 
 class TLWebImageDecoder;
-class TLWorkQueue;
+namespace platform {
+class WorkQueue;
+}  // namespace platform
 class UIImage;
 
 class TLWebImageDecoderDelegate {
@@ -56,7 +58,7 @@ class TLWebImageDecoder : public NSObject {
 
   std::map<std::uint64_t, Job> jobs_;
   std::uint64_t nextId_ = 1;
-  std::unique_ptr<TLWorkQueue> imageDecodingQueue_;
+  std::unique_ptr<platform::WorkQueue> imageDecodingQueue_;
 };
 
 // The scale a name announces: 2 when "@2x." lies in the 5 characters that

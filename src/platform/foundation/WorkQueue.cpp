@@ -1,0 +1,56 @@
+#include "platform/foundation/WorkQueue.h"
+
+#include <utility>
+
+namespace platform {
+
+WorkQueue::WorkQueue(int workers) {
+  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { run(); });
+}
+
+WorkQueue::~WorkQueue() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+void WorkQueue::add(std::shared_ptr<WorkOperation> op, std::function<void()> job, bool always) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back({std::move(op), std::move(job), always});
+  }
+  wake_.notify_one();
+}
+
+void WorkQueue::cancelAll() {
+  std::lock_guard lock(mutex_);
+  for (auto& job : jobs_) job.op->cancel();
+  jobs_.clear();
+}
+
+void WorkQueue::setSuspended(bool suspended) {
+  {
+    std::lock_guard lock(mutex_);
+    suspended_ = suspended;
+  }
+  wake_.notify_all();
+}
+
+void WorkQueue::run() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || (!suspended_ && !jobs_.empty()); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    if (job.always || !job.op->isCancelled()) job.work();
+  }
+}
+
+}  // namespace platform
