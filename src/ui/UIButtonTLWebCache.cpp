@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
+#include "ui/TLWebImageLoad.h"
 
 namespace {
 
@@ -25,79 +27,28 @@ void setImages(UIButton& button, const std::shared_ptr<UIImage>& image, bool bac
   }
 }
 
-// The button's side of its load: the manager's delegate, kept only by the
-// button, so it goes away with the button and takes its requests with it.
-class ButtonLoad : public NSObject, public TLWebImageManagerDelegate {
- public:
-  explicit ButtonLoad(std::weak_ptr<UIButton> button) : button_(std::move(button)) {}
-  ~ButtonLoad() override {
-    if (auto manager = manager_.lock()) manager->cancelForDelegate(weak_from_this());
+// Shows a partial or final picture the way the load asked for it.
+void show(UIButton& button, const std::shared_ptr<UIImage>& image,
+          const TLWebImageUserInfoPtr& userInfo) {
+  if (!image) return;
+  if (userInfo && userInfo->text(kTypeKey) == kBackgroundType) {
+    setImages(button, image, true);
+    return;
   }
-
-  void cancel() {
-    if (auto manager = manager_.lock()) manager->cancelForDelegate(weak_from_this());
-  }
-
-  void load(const std::string& url, TLWebImageOptions options, TLWebImageUserInfoPtr info,
-            TLWebImageSuccessBlock success, TLWebImageFailureBlock failure, bool withCallbacks) {
-    auto manager = TLWebImageManager::sharedManager();
-    manager_ = manager;
-    auto self = sharedSelf<TLWebImageManagerDelegate>();
-    if (withCallbacks) {
-      manager->downloadWithURL(url, self, options, std::move(info), std::move(success),
-                               std::move(failure));
-    } else {
-      manager->downloadWithURL(url, self, options, std::move(info));
-    }
-  }
-
-  void didFinishWithImageUserInfo(TLWebImageManager&, const std::shared_ptr<UIImage>& image,
-                                  const std::string&,
-                                  const TLWebImageUserInfoPtr& userInfo) override {
-    show(image, userInfo);
-  }
-  void didProgressWithPartialImageUserInfo(TLWebImageManager&,
-                                           const std::shared_ptr<UIImage>& image,
-                                           const std::string&,
-                                           const TLWebImageUserInfoPtr& userInfo) override {
-    show(image, userInfo);
-  }
-
- private:
-  void show(const std::shared_ptr<UIImage>& image, const TLWebImageUserInfoPtr& userInfo) {
-    auto button = button_.lock();
-    if (!button || !image) return;
-    if (userInfo && userInfo->text(kTypeKey) == kBackgroundType) {
-      setImages(*button, image, true);
-      return;
-    }
-    auto shown = image;
-    if (auto scale = userInfo ? userInfo->number(kScaleKey) : std::nullopt; scale && *scale > 0)
-      shown = UIImage::imageWithImage(*image, *scale, UIImageOrientation::Up);
-    setImages(*button, shown, false);
-  }
-
-  std::weak_ptr<UIButton> button_;
-  std::weak_ptr<TLWebImageManager> manager_;
-};
-
-std::shared_ptr<ButtonLoad> loadOf(UIButton& button) {
-  auto load = button.associated<ButtonLoad>(&kLoadKey);
-  if (!load) {
-    load = std::make_shared<ButtonLoad>(button.weakSelf<UIButton>());
-    button.setAssociatedValue(&kLoadKey, load);
-  }
-  return load;
+  auto shown = image;
+  if (auto scale = userInfo ? userInfo->number(kScaleKey) : std::nullopt; scale && *scale > 0)
+    shown = UIImage::imageWithImage(*image, *scale, UIImageOrientation::Up);
+  setImages(button, shown, false);
 }
 
 void start(UIButton& button, const std::string& url, std::shared_ptr<UIImage> placeholder,
            bool background, TLWebImageOptions options, TLWebImageUserInfoPtr info,
            TLWebImageSuccessBlock success, TLWebImageFailureBlock failure, bool withCallbacks) {
-  auto load = loadOf(button);
+  auto load = TLWebImageLoad::of(button, &kLoadKey, platform::weakBind(button, &show));
   load->cancel();
   setImages(button, placeholder, background);
   if (url.empty()) return;
-  load->load(url, options, std::move(info), std::move(success), std::move(failure), withCallbacks);
+  load->start(url, options, std::move(info), std::move(success), std::move(failure), withCallbacks);
 }
 
 TLWebImageUserInfoPtr backgroundInfo() {
@@ -178,5 +129,5 @@ void setBackgroundImageWithURL(UIButton& button, const std::string& url,
 }
 
 void cancelCurrentImageLoad(UIButton& button) {
-  if (auto load = button.associated<ButtonLoad>(&kLoadKey)) load->cancel();
+  if (auto load = TLWebImageLoad::existing(button, &kLoadKey)) load->cancel();
 }

@@ -5,7 +5,7 @@
 // URL-and-placeholder form insists on downloading (option 16) even while
 // automatic download is off.
 //
-// Ownership: the load's state lives in a small object kept as an associated
+// Ownership: the load's state lives in a TLWebImageLoad kept as an associated
 // value of the button; the manager holds it weakly, and it holds the button
 // weakly, so a button that goes away mid-load cancels its request.
 // Thread: main.

@@ -5,7 +5,7 @@
 // placeholder. With options 0 the view downloads only while automatic
 // download is on.
 //
-// Ownership: the load's state lives in a small object kept as an associated
+// Ownership: the load's state lives in a TLWebImageLoad kept as an associated
 // value of the view; the manager holds it weakly, and it holds the view
 // weakly, so a view that goes away mid-load cancels its request and is never
 // called. Thread: main.
