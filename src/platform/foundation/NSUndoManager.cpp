@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 
 struct NSUndoManager::State {
   struct Entry {
@@ -40,19 +41,14 @@ struct NSUndoManager::State {
 
 std::shared_ptr<NSUndoManager> NSUndoManager::create() {
   auto manager = std::make_shared<NSUndoManager>(Passkey{});
-  std::weak_ptr<NSUndoManager> weak = manager;
   manager->observerToken_ = platform::RunLoop::main().addEventObserver(
-      [weak] {
-        if (auto self = weak.lock()) ++self->state_->eventDepth;
-      },
-      [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        State& s = *self->state_;
+      platform::weakBind(manager, [](NSUndoManager& self) { ++self.state_->eventDepth; }),
+      platform::weakBind(manager, [](NSUndoManager& self) {
+        State& s = *self.state_;
         // An observer added during an event hears its end without its begin.
         if (s.eventDepth > 0) --s.eventDepth;
         if (s.eventDepth == 0) s.closeOpenGroup();
-      });
+      }));
   return manager;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPRequest.h"
 
@@ -724,11 +725,8 @@ void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
   core.live[out.id] = request;
   auto& loop = RunLoop::main();
   if (!core.busyProbe || !loop.hasBusyProbe(core.busyProbe)) {
-    std::weak_ptr<Core> weak = core_;
-    core.busyProbe = loop.addBusyProbe([weak] {
-      auto c = weak.lock();
-      return c && !c->live.empty();
-    });
+    core.busyProbe =
+        loop.addBusyProbe(weakBindOr(false, core_, [](const Core& c) { return !c.live.empty(); }));
   }
   {
     std::lock_guard lock(core.mutex);

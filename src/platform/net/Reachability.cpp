@@ -9,6 +9,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/net/ReachabilityLinux.h"
 
 // ---------------------------------------------------------------------------
@@ -80,9 +81,8 @@ struct ReachabilityHub : std::enable_shared_from_this<ReachabilityHub> {
     if (watching) return true;
     std::weak_ptr<ReachabilityHub> weakHub = weak_from_this();
     watching = source->start([weakHub](ReachabilityReading reading) {
-      platform::RunLoop::main().post([weakHub, reading] {
-        if (auto hub = weakHub.lock()) hub->deliver(reading);
-      });
+      platform::RunLoop::main().post(
+          platform::weakBind(weakHub, &ReachabilityHub::deliver, reading));
     });
     return watching;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/AnimationTimeline.h"
 #include "platform/ui/UIButton.h"
@@ -59,9 +60,8 @@ void AlertOverlayView::presentInWindow(const std::shared_ptr<UIWindow>& window,
     auto button = UIButton::buttonWithType(UIButtonType::System);
     button->setTitle(titles_[static_cast<std::size_t>(i)], UIControlState::Normal);
     button->setAccessibilityLabel(titles_[static_cast<std::size_t>(i)]);
-    button->addAction(UIControlEvents::TouchUpInside, [weak, i](UIControl&) {
-      if (auto overlay = weak.lock()) overlay->buttonTapped(i);
-    });
+    button->addAction(UIControlEvents::TouchUpInside,
+                      platform::weakBind(weak, &AlertOverlayView::buttonTapped, i));
     buttons_.push_back(std::move(button));
   }
   buildContent();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 
@@ -50,12 +51,10 @@ void CarouselView::installRecognizers() {
   recognizersInstalled_ = true;
   if (!contentView_->superview()) addSubview(contentView_);
   std::weak_ptr<CarouselView> weak = sharedSelf<CarouselView>();
-  auto pan = std::make_shared<UIPanGestureRecognizer>(weak, [weak](UIGestureRecognizer& r) {
-    if (auto self = weak.lock()) self->handlePan(r);
-  });
-  auto tap = std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer& r) {
-    if (auto self = weak.lock()) self->handleTap(r);
-  });
+  auto pan = std::make_shared<UIPanGestureRecognizer>(
+      weak, platform::weakBind(this, &CarouselView::handlePan));
+  auto tap = std::make_shared<UITapGestureRecognizer>(
+      weak, platform::weakBind(this, &CarouselView::handleTap));
   addGestureRecognizer(pan);
   addGestureRecognizer(tap);
 }
@@ -234,19 +233,12 @@ void CarouselView::scrollToItemAtIndex(std::ptrdiff_t index, bool animated) {
   animationFrom_ = scrollOffset_;
   animationTo_ = target;
   animationStart_ = platform::RunLoop::main().now();
-  std::weak_ptr<CarouselView> weak = sharedSelf<CarouselView>();
   if (!busyProbe_) {
-    busyProbe_ = platform::RunLoop::main().addBusyProbe([weak] {
-      auto self = weak.lock();
-      return self && self->animating_;
-    });
+    busyProbe_ = platform::RunLoop::main().addBusyProbe(platform::weakBindOr(
+        false, this, [](const CarouselView& self) { return self.animating_; }));
   }
   animationStep_ = platform::RunLoop::main().schedule(
-      kFrameInterval,
-      [weak] {
-        if (auto self = weak.lock()) self->step();
-      },
-      this);
+      kFrameInterval, platform::weakBind(this, &CarouselView::step), this);
 }
 
 void CarouselView::step() {
@@ -261,13 +253,8 @@ void CarouselView::step() {
     return;
   }
   setScrollOffset(animationFrom_ + (animationTo_ - animationFrom_) * easeInOut(t));
-  std::weak_ptr<CarouselView> weak = sharedSelf<CarouselView>();
   animationStep_ = platform::RunLoop::main().schedule(
-      kFrameInterval,
-      [weak] {
-        if (auto self = weak.lock()) self->step();
-      },
-      this);
+      kFrameInterval, platform::weakBind(this, &CarouselView::step), this);
 }
 
 void CarouselView::stopAnimation() {
@@ -304,11 +291,8 @@ void CarouselView::handlePan(UIGestureRecognizer& recognizer) {
       animationFrom_ = scrollOffset_;
       animationTo_ = target;
       animationStart_ = platform::RunLoop::main().now();
-      std::weak_ptr<CarouselView> weak = sharedSelf<CarouselView>();
-      busyProbe_ = platform::RunLoop::main().addBusyProbe([weak] {
-        auto self = weak.lock();
-        return self && self->animating_;
-      });
+      busyProbe_ = platform::RunLoop::main().addBusyProbe(platform::weakBindOr(
+          false, this, [](const CarouselView& self) { return self.animating_; }));
       step();
       break;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/AnimationTimeline.h"
 #include "platform/ui/UIKeyInput.h"
 #include "platform/ui/UIScreen.h"
@@ -67,12 +68,8 @@ void Keyboard::resetForTesting() {
 void Keyboard::startObserving() {
   auto& center = NSNotificationCenter::defaultCenter();
   auto weak = weakSelf<Keyboard>();
-  auto began = [weak](const NSNotification&) {
-    if (auto self = weak.lock()) self->show();
-  };
-  auto ended = [weak](const NSNotification&) {
-    if (auto self = weak.lock()) self->scheduleHideCheck();
-  };
+  auto began = platform::weakBind(this, &Keyboard::show);
+  auto ended = platform::weakBind(this, &Keyboard::scheduleHideCheck);
   center.addObserver(weak, UITextFieldTextDidBeginEditingNotification, began);
   center.addObserver(weak, UITextViewTextDidBeginEditingNotification, began);
   center.addObserver(weak, UITextFieldTextDidEndEditingNotification, ended);
@@ -112,10 +109,7 @@ void Keyboard::show() {
 
 void Keyboard::scheduleHideCheck() {
   if (hideCheck_ && RunLoop::main().isScheduled(hideCheck_)) return;
-  auto weak = weakSelf<Keyboard>();
-  hideCheck_ = RunLoop::main().schedule(0, [weak] {
-    if (auto self = weak.lock()) self->hideUnlessEditing();
-  });
+  hideCheck_ = RunLoop::main().schedule(0, platform::weakBind(this, &Keyboard::hideUnlessEditing));
 }
 
 void Keyboard::hideUnlessEditing() {
@@ -128,10 +122,8 @@ void Keyboard::hideUnlessEditing() {
 }
 
 void Keyboard::finishAfterSlide(const char* name, bool showing) {
-  auto weak = weakSelf<Keyboard>();
-  slide_ = AnimationTimeline::schedule(kAnimationDuration, [weak, name, showing] {
-    if (auto self = weak.lock()) self->post(name, showing);
-  });
+  slide_ = AnimationTimeline::schedule(kAnimationDuration,
+                                       platform::weakBind(this, &Keyboard::post, name, showing));
 }
 
 void Keyboard::post(const char* name, bool showing) {

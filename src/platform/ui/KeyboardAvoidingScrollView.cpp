@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIKeyInput.h"
 #include "platform/ui/UITextField.h"
@@ -32,21 +33,18 @@ void KeyboardAvoidingScrollView::didMoveToWindow() {
   }
   if (observing_) return;
   observing_ = true;
-  std::weak_ptr<KeyboardAvoidingScrollView> weak = sharedSelf<KeyboardAvoidingScrollView>();
   const std::weak_ptr<NSObject> receiver = weak_from_this();
-  center.addObserver(receiver, UIKeyboardWillShowNotification, [weak](const NSNotification& n) {
-    if (auto self = weak.lock()) self->keyboardWillShow(n);
-  });
-  center.addObserver(receiver, UIKeyboardWillHideNotification, [weak](const NSNotification&) {
-    if (auto self = weak.lock()) self->keyboardWillHide();
-  });
+  center.addObserver(receiver, UIKeyboardWillShowNotification,
+                     platform::weakBind(this, &KeyboardAvoidingScrollView::keyboardWillShow));
+  center.addObserver(receiver, UIKeyboardWillHideNotification,
+                     platform::weakBind(this, &KeyboardAvoidingScrollView::keyboardWillHide));
   // Focus moving between inputs keeps the keyboard up and posts no show.
   for (const char* name :
        {UITextFieldTextDidBeginEditingNotification, UITextViewTextDidBeginEditingNotification}) {
-    center.addObserver(receiver, name, [weak](const NSNotification&) {
-      auto self = weak.lock();
-      if (self && self->insetBeforeKeyboard_) self->scrollToActiveTextInput(true);
-    });
+    center.addObserver(receiver, name,
+                       platform::weakBind(this, [](KeyboardAvoidingScrollView& self) {
+                         if (self.insetBeforeKeyboard_) self.scrollToActiveTextInput(true);
+                       }));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/AnimationTimeline.h"
@@ -225,17 +226,12 @@ void ProgressHUD::hide(bool animated) {
     finishHiding();
     return;
   }
-  std::weak_ptr<ProgressHUD> weak = sharedSelf<ProgressHUD>();
-  fade_ = platform::AnimationTimeline::schedule(kFadeDuration, [weak] {
-    if (auto self = weak.lock()) self->finishHiding();
-  });
+  fade_ = platform::AnimationTimeline::schedule(
+      kFadeDuration, platform::weakBind(this, &ProgressHUD::finishHiding));
 }
 
 void ProgressHUD::hide(bool animated, double delay) {
-  std::weak_ptr<ProgressHUD> weak = sharedSelf<ProgressHUD>();
-  performAfterDelay(delay, [weak, animated] {
-    if (auto self = weak.lock()) self->hide(animated);
-  });
+  performAfterDelay(delay, [this, animated] { hide(animated); });
 }
 
 void ProgressHUD::finishHiding() {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -70,9 +71,8 @@ void PullToRefreshHeaderView::setScrollView(const std::shared_ptr<UIScrollView>&
   setFrame(CGRectMake(0, -kHeight, scrollView->bounds().width(), kHeight));
   scrollView->addSubview(sharedSelf<UIView>());
   std::weak_ptr<PullToRefreshHeaderView> weak = sharedSelf<PullToRefreshHeaderView>();
-  observerToken_ = scrollView->addContentOffsetObserver(weak, [weak](UIScrollView&, CGPoint) {
-    if (auto self = weak.lock()) self->scrollViewDidMove();
-  });
+  observerToken_ = scrollView->addContentOffsetObserver(
+      weak, platform::weakBind(this, &PullToRefreshHeaderView::scrollViewDidMove));
   updateTexts();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ReorderableCollectionViewFlowLayout.h"
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
 
 namespace {
@@ -16,29 +17,29 @@ void ReorderableCollectionViewFlowLayout::didAttachToCollectionView() {
   UICollectionViewFlowLayout::didAttachToCollectionView();
   auto view = collectionView();
   if (!view) return;
-  std::weak_ptr<ReorderableCollectionViewFlowLayout> weak =
-      weakSelf<ReorderableCollectionViewFlowLayout>();
   longPress_ = std::make_shared<UILongPressGestureRecognizer>();
-  longPress_->addTarget(weak, [weak](UIGestureRecognizer& g) {
-    auto self = weak.lock();
-    auto cv = self ? self->collectionView() : nullptr;
-    if (!cv) return;
-    const CGPoint finger = g.locationInView(cv);
-    switch (g.state()) {
-      case UIGestureRecognizerState::Began:
-        if (auto item = self->flowIndexPathForItemAtPoint(finger)) self->pickUp(*item, finger);
-        break;
-      case UIGestureRecognizerState::Changed:
-        self->moveTo(finger);
-        break;
-      case UIGestureRecognizerState::Ended:
-      case UIGestureRecognizerState::Cancelled:
-        self->drop();
-        break;
-      default:
-        break;
-    }
-  });
+  longPress_->addTarget(
+      weakSelf(), platform::weakBind(
+                      this, [](ReorderableCollectionViewFlowLayout& self, UIGestureRecognizer& g) {
+                        auto cv = self.collectionView();
+                        if (!cv) return;
+                        const CGPoint finger = g.locationInView(cv);
+                        switch (g.state()) {
+                          case UIGestureRecognizerState::Began:
+                            if (auto item = self.flowIndexPathForItemAtPoint(finger))
+                              self.pickUp(*item, finger);
+                            break;
+                          case UIGestureRecognizerState::Changed:
+                            self.moveTo(finger);
+                            break;
+                          case UIGestureRecognizerState::Ended:
+                          case UIGestureRecognizerState::Cancelled:
+                            self.drop();
+                            break;
+                          default:
+                            break;
+                        }
+                      }));
   view->addGestureRecognizer(longPress_);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
@@ -75,10 +76,8 @@ void UIAlertView::setAlertViewStyle(UIAlertViewStyle style) {
     field->setBorderStyle(UITextBorderStyle::Line);
     field->setSecureTextEntry(secure);
     field->setPlaceholder(placeholder);
-    std::weak_ptr<UIAlertView> weak = sharedSelf<UIAlertView>();
-    field->addAction(UIControlEvents::EditingChanged, [weak](UIControl&) {
-      if (auto alert = weak.lock()) alert->updateFirstOtherButton();
-    });
+    field->addAction(UIControlEvents::EditingChanged,
+                     platform::weakBind(this, &UIAlertView::updateFirstOtherButton));
     fields_.push_back(std::move(field));
   };
   switch (style) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UIView.h"
 
 enum class UIControlEvents : unsigned {
@@ -76,23 +77,12 @@ class UIControl : public UIView {
   template <class T>
   void addTarget(const std::shared_ptr<T>& target, void (T::*method)(UIControl&),
                  UIControlEvents events) {
-    std::weak_ptr<T> weak = target;
-    addTarget(
-        std::weak_ptr<NSObject>(target),
-        [weak, method](UIControl& sender) {
-          if (auto self = weak.lock()) ((*self).*method)(sender);
-        },
-        events);
+    addTarget(std::weak_ptr<NSObject>(target), Action(platform::weakBind(target, method)), events);
   }
   template <class T>
   void addTarget(const std::shared_ptr<T>& target, void (T::*method)(), UIControlEvents events) {
-    std::weak_ptr<T> weak = target;
-    addTarget(
-        std::weak_ptr<NSObject>(target),
-        [weak, method] {
-          if (auto self = weak.lock()) ((*self).*method)();
-        },
-        events);
+    addTarget(std::weak_ptr<NSObject>(target),
+              std::function<void()>(platform::weakBind(target, method)), events);
   }
   // An action with no receiver to outlive (it must capture only weak references).
   void addAction(UIControlEvents events, Action action);

@@ -8,6 +8,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -132,7 +133,6 @@ void UIImagePickerController::loadView() {
   root->addSubview(grid);
   const CGFloat side = (screen.width() - kSpacing * (kColumns + 1)) / kColumns;
   const auto& files = pictureFiles();
-  std::weak_ptr<UIImagePickerController> weak = sharedSelf<UIImagePickerController>();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto column = static_cast<CGFloat>(i % kColumns);
     const auto row = static_cast<CGFloat>(i / kColumns);
@@ -141,9 +141,8 @@ void UIImagePickerController::loadView() {
                               kSpacing + row * (side + kSpacing), side, side));
     cell->setImage(loadPicture(files[i]), UIControlState::Normal);
     cell->setAccessibilityIdentifier("imagePicker.picture." + std::to_string(i));
-    cell->addAction(UIControlEvents::TouchUpInside, [weak, i](UIControl&) {
-      if (auto self = weak.lock()) self->pickPictureAtIndex(i);
-    });
+    cell->addAction(UIControlEvents::TouchUpInside,
+                    platform::weakBind(this, &UIImagePickerController::pickPictureAtIndex, i));
     grid->addSubview(cell);
   }
   const auto rows = static_cast<CGFloat>((files.size() + kColumns - 1) / kColumns);

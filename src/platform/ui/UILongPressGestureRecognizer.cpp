@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UITouch.h"
 
 using State = UIGestureRecognizerState;
@@ -27,16 +28,15 @@ void UILongPressGestureRecognizer::touchesBegan(const UITouchSet&,
   if (count < static_cast<std::size_t>(touchesRequired_)) return;
   start_ = centroidInWindow();
   stopTimer();
-  auto weak = weakSelf<UILongPressGestureRecognizer>();
-  timer_ = platform::RunLoop::main().schedule(
-      minimumPressDuration_,
-      [weak] {
-        if (auto self = weak.lock()) {
-          self->timer_ = 0;
-          if (self->state() == State::Possible) self->setState(State::Began);
-        }
-      },
-      this);
+  timer_ =
+      platform::RunLoop::main().schedule(minimumPressDuration_,
+                                         platform::weakBind(this,
+                                                            [](UILongPressGestureRecognizer& self) {
+                                                              self.timer_ = 0;
+                                                              if (self.state() == State::Possible)
+                                                                self.setState(State::Began);
+                                                            }),
+                                         this);
 }
 
 void UILongPressGestureRecognizer::touchesMoved(const UITouchSet&,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 
 using platform::RunLoop;
@@ -445,11 +446,8 @@ void UIScrollView::startMotion(Motion motion) {
   motion_ = motion;
   lastStepTime_ = RunLoop::main().now();
   if (!busyProbe_) {
-    std::weak_ptr<UIScrollView> weak = weakSelf<UIScrollView>();
-    busyProbe_ = RunLoop::main().addBusyProbe([weak] {
-      auto self = weak.lock();
-      return self && self->motion_ != Motion::None;
-    });
+    busyProbe_ = RunLoop::main().addBusyProbe(platform::weakBindOr(
+        false, this, [](const UIScrollView& self) { return self.motion_ != Motion::None; }));
   }
   scheduleStep();
 }
@@ -463,13 +461,11 @@ void UIScrollView::stopMotion() {
 }
 
 void UIScrollView::scheduleStep() {
-  std::weak_ptr<UIScrollView> weak = weakSelf<UIScrollView>();
-  stepWork_ = RunLoop::main().schedule(kStepInterval, [weak] {
-    if (auto self = weak.lock()) {
-      self->stepWork_ = 0;
-      self->step();
-    }
-  });
+  stepWork_ =
+      RunLoop::main().schedule(kStepInterval, platform::weakBind(this, [](UIScrollView& self) {
+                                 self.stepWork_ = 0;
+                                 self.step();
+                               }));
 }
 
 void UIScrollView::step() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UILabel.h"
@@ -865,13 +866,10 @@ void UITableView::showDeleteConfirmation(const NSIndexPath& indexPath) {
   if (d) d->willBeginEditingRowAtIndexPath(*this, indexPath);
   std::optional<std::string> title =
       d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath) : std::nullopt;
-  std::weak_ptr<UITableView> weakTable = weakSelf<UITableView>();
   std::weak_ptr<UITableViewCell> weakCell = cell;
   confirmingDeletion_ = indexPath;
   cell->showDeleteConfirmation(title.value_or(UITableViewDefaultDeleteConfirmationTitle),
-                               [weakTable, weakCell] {
-                                 if (auto table = weakTable.lock()) table->commitDeletion(weakCell);
-                               });
+                               platform::weakBind(this, &UITableView::commitDeletion, weakCell));
 }
 
 void UITableView::hideDeleteConfirmation(bool tellDelegate) {

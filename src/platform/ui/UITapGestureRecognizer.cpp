@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UITouch.h"
 
 namespace {
@@ -64,17 +65,15 @@ void UITapGestureRecognizer::touchesEnded(const UITouchSet&, const std::shared_p
     setState(UIGestureRecognizerState::Ended);
     return;
   }
-  auto weak = weakSelf<UITapGestureRecognizer>();
   waitForNextTap_ = platform::RunLoop::main().schedule(
       kNextTapWindow,
-      [weak] {
-        if (auto self = weak.lock()) {
-          self->waitForNextTap_ = 0;
-          if (self->state() == UIGestureRecognizerState::Possible) {
-            self->setState(UIGestureRecognizerState::Failed);
-          }
-        }
-      },
+      platform::weakBind(this,
+                         [](UITapGestureRecognizer& self) {
+                           self.waitForNextTap_ = 0;
+                           if (self.state() == UIGestureRecognizerState::Possible) {
+                             self.setState(UIGestureRecognizerState::Failed);
+                           }
+                         }),
       this);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
@@ -337,10 +338,8 @@ std::shared_ptr<UIButton> UITextField::clearButton() {
     clearButton_->setTitle("\xC3\x97", UIControlState::Normal);  // ×
     clearButton_->setTitleColor(UIColor::grayColor(), UIControlState::Normal);
     clearButton_->setAccessibilityLabel("Clear text");
-    std::weak_ptr<UITextField> weak = sharedSelf<UITextField>();
-    clearButton_->addAction(UIControlEvents::TouchUpInside, [weak](UIControl&) {
-      if (auto self = weak.lock()) self->clearButtonTapped();
-    });
+    clearButton_->addAction(UIControlEvents::TouchUpInside,
+                            platform::weakBind(this, &UITextField::clearButtonTapped));
   }
   return clearButton_;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -58,9 +59,7 @@ void UIToolbar::setItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bo
   for (const auto& item : items_) {
     Entry e;
     e.item = item;
-    e.observer = item->addChangeObserver(weak, [weak](UIBarButtonItem& changed) {
-      if (auto self = weak.lock()) self->itemChanged(changed);
-    });
+    e.observer = item->addChangeObserver(weak, platform::weakBind(this, &UIToolbar::itemChanged));
     makeView(e);
     entries_.push_back(std::move(e));
   }
@@ -81,9 +80,8 @@ void UIToolbar::makeView(Entry& e) {
   if (!button) {
     button = std::make_shared<UIButton>(UIButtonType::System);
     std::weak_ptr<UIBarButtonItem> weakItem = e.item;
-    button->addAction(UIControlEvents::TouchUpInside, [weakItem](UIControl&) {
-      if (auto i = weakItem.lock()) i->sendAction();
-    });
+    button->addAction(UIControlEvents::TouchUpInside,
+                      platform::weakBind(weakItem, &UIBarButtonItem::sendAction));
     e.view = button;
     e.madeButton = true;
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/AnimationTimeline.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UINavigationController.h"
@@ -298,10 +299,8 @@ void UIViewController::runTransition(Transition transition) {
     completeTransition(*running);
     return;
   }
-  auto weak = weakSelf<UIViewController>();
-  running->token = platform::AnimationTimeline::schedule(transition.duration, [weak] {
-    if (auto self = weak.lock()) self->finishOwnTransition();
-  });
+  running->token = platform::AnimationTimeline::schedule(
+      transition.duration, platform::weakBind(this, &UIViewController::finishOwnTransition));
   running_ = std::move(running);
 }
 
@@ -495,9 +494,7 @@ void UIViewController::dismissPresented(bool animated, Completion completion) {
   t.animated = animated;
   t.duration = kPresentationDuration;
   std::weak_ptr<UIViewController> weakSelfRef = keepAlive;
-  t.begin = [weakSelfRef] {
-    if (auto self = weakSelfRef.lock()) self->putViewBackAfterPresentation();
-  };
+  t.begin = platform::weakBind(weakSelfRef, &UIViewController::putViewBackAfterPresentation);
   // The chain stays alive in this closure until the end: nothing else may
   // own it once it is unlinked.
   t.end = [weakSelfRef, chain] {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequest.h"
@@ -60,9 +61,8 @@ const std::shared_ptr<UIScrollView>& UIWebView::scrollView() {
   if (!scrollView_->superview() && sharedSelf<UIView>()) {
     addSubview(scrollView_);
     std::weak_ptr<UIWebView> weak = sharedSelf<UIWebView>();
-    scrollView_->addContentOffsetObserver(weak, [weak](UIScrollView&, CGPoint) {
-      if (auto self = weak.lock()) self->setNeedsDisplay();
-    });
+    scrollView_->addContentOffsetObserver(weak,
+                                          platform::weakBind(this, &UIWebView::setNeedsDisplay));
   }
   return scrollView_;
 }
@@ -72,13 +72,11 @@ void UIWebView::didMoveToWindow() {
   scrollView();
   if (recognizerInstalled_ || !window()) return;
   recognizerInstalled_ = true;
-  std::weak_ptr<UIWebView> weak = sharedSelf<UIWebView>();
-  auto tap = std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer& r) {
-    auto self = weak.lock();
-    if (self && r.state() == UIGestureRecognizerState::Ended) {
-      self->tapAtPoint(r.locationInView(self));
-    }
-  });
+  auto tap = std::make_shared<UITapGestureRecognizer>(
+      weakSelf(),
+      platform::weakBind(this, [](const std::shared_ptr<UIWebView>& self, UIGestureRecognizer& r) {
+        if (r.state() == UIGestureRecognizerState::Ended) self->tapAtPoint(r.locationInView(self));
+      }));
   tap->setCancelsTouchesInView(false);
   addGestureRecognizer(tap);
 }
@@ -195,25 +193,21 @@ void UIWebView::navigate(const Entry& entry, UIWebViewNavigationType type, bool 
 void UIWebView::fetch(const std::string& url, UIWebViewNavigationType) {
   auto request = platform::HTTPRequest::requestWithURL(url);
   request->setTimeOutSeconds(kTimeOutSeconds);
-  std::weak_ptr<UIWebView> weak = sharedSelf<UIWebView>();
-  request->setCompletionBlock([weak](platform::HTTPRequest& r) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->exchange_.reset();
-    if (r.responseStatusCode() >= 400) {
-      self->fail({platform::HTTPError::kDomain, platform::HTTPError::kBadServerResponse,
-                  "The server answered " + std::to_string(r.responseStatusCode())});
-      return;
-    }
-    self->show(r.responseData(), r.url());
-  });
-  request->setFailedBlock([weak](platform::HTTPRequest& r) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->exchange_.reset();
+  request->setCompletionBlock(
+      platform::weakBind(this, [](UIWebView& self, platform::HTTPRequest& r) {
+        self.exchange_.reset();
+        if (r.responseStatusCode() >= 400) {
+          self.fail({platform::HTTPError::kDomain, platform::HTTPError::kBadServerResponse,
+                     "The server answered " + std::to_string(r.responseStatusCode())});
+          return;
+        }
+        self.show(r.responseData(), r.url());
+      }));
+  request->setFailedBlock(platform::weakBind(this, [](UIWebView& self, platform::HTTPRequest& r) {
+    self.exchange_.reset();
     const auto error = r.error().value_or(platform::HTTPError{});
-    self->fail({error.domain, error.code, error.localizedDescription});
-  });
+    self.fail({error.domain, error.code, error.localizedDescription});
+  }));
   exchange_ = request;
   platform::HTTPClient::shared()->start(request);
 }
