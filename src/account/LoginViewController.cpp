@@ -15,6 +15,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -55,13 +56,9 @@ void LoginViewController::viewDidLoad() {
   auto& center = NSNotificationCenter::defaultCenter();
   // From any sender: an automatic login's success closes the screen too.
   center.addObserver(weak, std::string(kUserLoginSuccessNotification),
-                     [weak](const NSNotification& notification) {
-                       if (auto self = weak.lock()) self->loginSuccessNotifi(notification);
-                     });
+                     platform::weakBind(this, &LoginViewController::loginSuccessNotifi));
   center.addObserver(weak, std::string(kUserLoginFailedNotification),
-                     [weak](const NSNotification& notification) {
-                       if (auto self = weak.lock()) self->loginFailedNotifi(notification);
-                     });
+                     platform::weakBind(this, &LoginViewController::loginFailedNotifi));
 }
 
 void LoginViewController::setupUI() {
@@ -86,9 +83,7 @@ void LoginViewController::setupUI() {
   contentView_->setContentSize(contentView_->bounds().size);
   contentView_->setShowsVerticalScrollIndicator(false);
   auto tap = std::make_shared<UITapGestureRecognizer>(
-      self, [weak = weakSelf<LoginViewController>()](UIGestureRecognizer&) {
-        if (auto screen = weak.lock()) screen->hideKeyBoard();
-      });
+      self, platform::weakBind(this, &LoginViewController::hideKeyBoard));
   contentView_->addGestureRecognizer(tap);
   view()->addSubview(contentView_);
 

@@ -18,6 +18,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/services/PushClient.h"
 #include "ui/PromptManager.h"
 
@@ -82,11 +83,9 @@ UserManager::~UserManager() = default;
 
 void UserManager::start() {
   std::weak_ptr<UserManager> weak = weakSelf<UserManager>();
-  NSNotificationCenter::defaultCenter().addObserver(weak, std::string(kShowLoginViewNotification),
-                                                    [weak](const NSNotification& notification) {
-                                                      if (auto self = weak.lock())
-                                                        self->showLogin(notification);
-                                                    });
+  NSNotificationCenter::defaultCenter().addObserver(
+      weak, std::string(kShowLoginViewNotification),
+      platform::weakBind(this, &UserManager::showLogin));
   auto relay = std::make_shared<ReachabilityRelay>();
   relay->manager = weak;
   CheckNetwork::sharedCheckNetwork()->startNotificationWithTarget(
@@ -242,10 +241,7 @@ void UserManager::loginSucceeded(const nlohmann::json& reply) {
   auto& center = NSNotificationCenter::defaultCenter();
   center.postNotificationName(kUserLoginSuccessNotification, sharedSelf(), userInfo);
   center.postNotificationName(kUserLoginFinishedNotification);
-  std::weak_ptr<UserManager> weak = weakSelf<UserManager>();
-  performAfterDelay(kSecondResumeDelay, [weak] {
-    if (auto self = weak.lock()) self->undoUserManager();
-  });
+  performAfterDelay(kSecondResumeDelay, platform::weakBind(this, &UserManager::undoUserManager));
 }
 
 void UserManager::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {

@@ -3,6 +3,7 @@
 #include "net/TLNetKeys.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/net/Reachability.h"
 
 namespace {
@@ -77,11 +78,8 @@ void CheckNetwork::startNotificationWithTarget(std::shared_ptr<NSObject> target,
   selector_ = std::move(selector);
   auto& center = NSNotificationCenter::defaultCenter();
   center.removeObserver(this, Reachability::kReachabilityChangedNotification);
-  std::weak_ptr<CheckNetwork> weak = weakSelf<CheckNetwork>();
   center.addObserver(weakSelf(), Reachability::kReachabilityChangedNotification,
-                     [weak](const NSNotification& notification) {
-                       if (auto self = weak.lock()) self->reachabilityChanged(notification);
-                     });
+                     platform::weakBind(this, &CheckNetwork::reachabilityChanged));
   if (!hostReach_) {
     const auto& settings = platform::Settings::shared();
     std::string host = settings.text(kReachabilityHostNameSetting).value_or("");

@@ -29,6 +29,7 @@
 #include "net/TLRequestSetup.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/WeakBind.h"
 
 class TLBaseDAO;
 class UIView;
@@ -93,10 +94,7 @@ class TLBaseDAO : public NSObject {
   template <class Self>
   TLRequestSetup::FinishBlock replyHandler(void (Self::*handler)(const nlohmann::json&,
                                                                  const std::optional<NSError>&)) {
-    return [weak = weakSelf<Self>(), handler](const nlohmann::json& reply,
-                                              const std::optional<NSError>& error) {
-      if (auto self = weak.lock()) (self.get()->*handler)(reply, error);
-    };
+    return platform::weakBind(weakSelf<Self>(), handler);
   }
 
   // The next reply replaces the items; subclasses set it on reload and

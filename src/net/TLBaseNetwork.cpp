@@ -7,6 +7,7 @@
 #include "net/TLRequestSetup.h"
 #include "net/TLURICode.h"
 #include "platform/foundation/NSBundleStrings.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/net/HTTPRequest.h"
 
 namespace {
@@ -123,13 +124,8 @@ void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setu
     available_ = true;
     return;
   }
-  std::weak_ptr<TLBaseNetwork> weak = weakSelf<TLBaseNetwork>();
-  httpRequest_->setCompletionBlock([weak](platform::HTTPRequest& request) {
-    if (auto self = weak.lock()) self->didRequestFinished(request);
-  });
-  httpRequest_->setFailedBlock([weak](platform::HTTPRequest& request) {
-    if (auto self = weak.lock()) self->didRequestFailed(request);
-  });
+  httpRequest_->setCompletionBlock(platform::weakBind(this, &TLBaseNetwork::didRequestFinished));
+  httpRequest_->setFailedBlock(platform::weakBind(this, &TLBaseNetwork::didRequestFailed));
   httpRequest_->startAsynchronous();
 }
 

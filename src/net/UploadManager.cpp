@@ -10,6 +10,7 @@
 #include "net/UploadResultModel.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace {
 
@@ -74,12 +75,8 @@ void UploadManager::uploadFileWithModels(const Files& files, const std::string& 
   // check above keeps them out, but a send that meets one still fails here.
   auto& center = NSNotificationCenter::defaultCenter();
   center.removeObserver(this, kUploaderNotificationFailed);
-  center.addObserver(
-      weakSelf(), kUploaderNotificationFailed,
-      [weak = weakSelf<UploadManager>()](const NSNotification&) {
-        if (auto self = weak.lock()) self->failUpload();
-      },
-      uploadDAO_);
+  center.addObserver(weakSelf(), kUploaderNotificationFailed,
+                     platform::weakBind(this, &UploadManager::failUpload), uploadDAO_);
   sendNextFile();
 }
 
