@@ -6,6 +6,7 @@
 
 #include "app/base/TLAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIScreen.h"
@@ -51,17 +52,13 @@ void KeybordManager::buildBar() {
   toolBar_->setBarStyle(UIBarStyle::Black);
   toolBar_->setTranslucent(true);
   std::weak_ptr<KeybordManager> weak = weakSelf<KeybordManager>();
-  auto cancel = std::make_shared<UIBarButtonItem>(kCancelTitle, UIBarButtonItemStyle::Plain, weak,
-                                                  [weak](UIBarButtonItem&) {
-                                                    if (auto self = weak.lock())
-                                                      self->cancelAction();
-                                                  });
+  auto cancel =
+      std::make_shared<UIBarButtonItem>(kCancelTitle, UIBarButtonItemStyle::Plain, weak,
+                                        platform::weakBind(this, &KeybordManager::cancelAction));
   cancel->setWidth(60);
-  auto confirm = std::make_shared<UIBarButtonItem>(kConfirmTitle, UIBarButtonItemStyle::Plain, weak,
-                                                   [weak](UIBarButtonItem&) {
-                                                     if (auto self = weak.lock())
-                                                       self->confimAction();
-                                                   });
+  auto confirm =
+      std::make_shared<UIBarButtonItem>(kConfirmTitle, UIBarButtonItemStyle::Plain, weak,
+                                        platform::weakBind(this, &KeybordManager::confimAction));
   confirm->setWidth(60);
   toolBar_->setItems(
       {cancel, std::make_shared<UIBarButtonItem>(UIBarButtonSystemItem::FlexibleSpace), confirm});
@@ -71,15 +68,15 @@ void KeybordManager::buildBar() {
 void KeybordManager::startNotification() {
   auto& center = NSNotificationCenter::defaultCenter();
   std::weak_ptr<KeybordManager> weak = weakSelf<KeybordManager>();
-  auto bind = [weak](void (KeybordManager::*handler)(const NSNotification&)) {
-    return [weak, handler](const NSNotification& n) {
-      if (auto self = weak.lock()) ((*self).*handler)(n);
-    };
-  };
-  center.addObserver(weak, kWillShowNotification, bind(&KeybordManager::keyboardWillShowWithInput));
-  center.addObserver(weak, kWillHideNotification, bind(&KeybordManager::keyboardWillHideWithInput));
-  center.addObserver(weak, UIKeyboardWillShowNotification, bind(&KeybordManager::keyboardWillShow));
-  center.addObserver(weak, UIKeyboardWillHideNotification, bind(&KeybordManager::keyboardWillHide));
+  using platform::weakBind;
+  center.addObserver(weak, kWillShowNotification,
+                     weakBind(this, &KeybordManager::keyboardWillShowWithInput));
+  center.addObserver(weak, kWillHideNotification,
+                     weakBind(this, &KeybordManager::keyboardWillHideWithInput));
+  center.addObserver(weak, UIKeyboardWillShowNotification,
+                     weakBind(this, &KeybordManager::keyboardWillShow));
+  center.addObserver(weak, UIKeyboardWillHideNotification,
+                     weakBind(this, &KeybordManager::keyboardWillHide));
 }
 
 void KeybordManager::stopNotification() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -47,9 +48,8 @@ void PostImageView::setUp() {
   addSubview(circularMarkImgV_);
 
   std::weak_ptr<PostImageView> weak = sharedSelf<PostImageView>();
-  addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(weak, [weak](auto&) {
-    if (auto self = weak.lock()) self->selfViewTapAction();
-  }));
+  addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      weak, platform::weakBind(this, &PostImageView::selfViewTapAction)));
   setUserInteractionEnabled(true);
 }
 
@@ -142,10 +142,10 @@ void PostImageView::reveal(bool fromCache) {
   placeHolderImgV_->setAlpha(0);
   if (type != 1) return;
   setTransform(CGAffineTransformMakeScale(kGrowStartScale, kGrowStartScale));
-  std::weak_ptr<PostImageView> weak = sharedSelf<PostImageView>();
-  UIViewAnimation::animateWithDuration(kGrowDuration, [weak] {
-    if (auto self = weak.lock()) self->setTransform(CGAffineTransformIdentity);
-  });
+  UIViewAnimation::animateWithDuration(kGrowDuration,
+                                       platform::weakBind(this, [](PostImageView& self) {
+                                         self.setTransform(CGAffineTransformIdentity);
+                                       }));
 }
 
 void PostImageView::didFailError(PostImageLoader&, const std::optional<platform::HTTPError>&,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIViewAnimation.h"
@@ -42,18 +43,15 @@ std::shared_ptr<RefreshControl> RefreshControl::create(
   auto control = std::make_shared<RefreshControl>();
   control->scrollView_ = scrollView;
   control->delegate_ = delegate;
-  std::weak_ptr<RefreshControl> weak = control;
-  control->sizeToken_ = scrollView->addContentSizeObserver(control, [weak](UIScrollView&, CGSize) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (self->topEnabled_) self->initTopView();
-    if (self->bottomEnabled_) self->initBottonView();
-  });
-  control->offsetToken_ =
-      scrollView->addContentOffsetObserver(control, [weak](UIScrollView&, CGPoint) {
-        auto self = weak.lock();
-        if (self && self->refreshingDirection_ == RefreshingDirectionNone) self->drogForChange();
-      });
+  control->sizeToken_ = scrollView->addContentSizeObserver(
+      control, platform::weakBind(control, [](RefreshControl& self) {
+        if (self.topEnabled_) self.initTopView();
+        if (self.bottomEnabled_) self.initBottonView();
+      }));
+  control->offsetToken_ = scrollView->addContentOffsetObserver(
+      control, platform::weakBind(control, [](RefreshControl& self) {
+        if (self.refreshingDirection_ == RefreshingDirectionNone) self.drogForChange();
+      }));
   return control;
 }
 
@@ -188,10 +186,8 @@ void RefreshControl::startRefreshingDirection(int direction) {
 
 void RefreshControl::finishRefreshingDirection(int direction) {
   if (auto sv = scrollView_.lock()) {
-    std::weak_ptr<UIScrollView> weak = sv;
-    UIViewAnimation::animateWithDuration(0.25, [weak] {
-      if (auto s = weak.lock()) s->setContentInset({});
-    });
+    UIViewAnimation::animateWithDuration(
+        0.25, platform::weakBind(sv, [](UIScrollView& s) { s.setContentInset({}); }));
   }
   refreshingDirection_ = RefreshingDirectionNone;
   const auto& view = direction == RefreshDirectionTop      ? topView_

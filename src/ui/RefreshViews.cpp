@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -46,10 +47,9 @@ std::shared_ptr<UILabel> smallLabel() {
 }
 
 void animateRotation(const std::shared_ptr<UIView>& view, CGFloat angle) {
-  std::weak_ptr<UIView> weak = view;
-  UIViewAnimation::animateWithDuration(0.25, [weak, angle] {
-    if (auto v = weak.lock()) v->setTransform(CGAffineTransformMakeRotation(angle));
-  });
+  UIViewAnimation::animateWithDuration(0.25, platform::weakBind(view, [angle](UIView& v) {
+                                         v.setTransform(CGAffineTransformMakeRotation(angle));
+                                       }));
 }
 
 }  // namespace
@@ -145,10 +145,7 @@ void RefreshBottomView::resetLayoutSubViews() {
        // "H:|-0-[promptLabel]-0-|" and "V:|-0-[promptLabel(==45)]"
        pin(promptLabel_, A::Left, A::Left, 0), pin(promptLabel_, A::Right, A::Right, 0),
        pin(promptLabel_, A::Top, A::Top, 0), pin(promptLabel_, A::Height, A::NotAnAttribute, 45)});
-  std::weak_ptr<UIView> weak = sharedSelf<UIView>();
-  UIViewAnimation::animateWithDuration(0.25, [weak] {
-    if (auto v = weak.lock()) v->layoutIfNeeded();
-  });
+  UIViewAnimation::animateWithDuration(0.25, platform::weakBind(this, &UIView::layoutIfNeeded));
 }
 
 void RefreshBottomView::layoutSubviews() {
@@ -201,13 +198,11 @@ void RefreshView::layoutSubviews() {
 }
 
 void RefreshView::resetViews() {
-  std::weak_ptr<UIImageView> weak = arrow_;
-  UIViewAnimation::animateWithDuration(0.25, [weak] {
-    if (auto a = weak.lock()) {
-      a->setTransform({});
-      a->setImage(UIImage::imageNamed(RefreshTopView::kArrowImage));
-    }
-  });
+  UIViewAnimation::animateWithDuration(
+      0.25, platform::weakBind(arrow_, [](UIImageView& arrow) {
+        arrow.setTransform({});
+        arrow.setImage(UIImage::imageNamed(RefreshTopView::kArrowImage));
+      }));
 }
 
 void RefreshView::canEngageRefresh() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/TLUtil.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -17,9 +18,8 @@ std::shared_ptr<TLImageButton> TLImageButton::initWithFrame(const CGRect& frame)
   button->addSubview(icon);
   button->iconView_ = std::move(icon);
   std::weak_ptr<TLImageButton> weak = button;
-  button->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(weak, [weak](auto&) {
-    if (auto self = weak.lock()) self->imageBtnTapped();
-  }));
+  button->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      weak, platform::weakBind(weak, &TLImageButton::imageBtnTapped)));
   return button;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 
@@ -78,14 +79,11 @@ std::shared_ptr<TLImageCache> TLImageCache::create(std::filesystem::path directo
   auto cache = std::make_shared<TLImageCache>(std::move(impl));
   std::weak_ptr<TLImageCache> weak = cache;
   auto& center = NSNotificationCenter::defaultCenter();
-  auto clear = [weak](const NSNotification&) {
-    if (auto self = weak.lock()) self->clearMemory();
-  };
+  auto clear = platform::weakBind(weak, &TLImageCache::clearMemory);
   center.addObserver(weak, UIApplicationDidReceiveMemoryWarningNotification, clear);
   center.addObserver(weak, UIApplicationDidEnterBackgroundNotification, clear);
-  center.addObserver(weak, UIApplicationWillTerminateNotification, [weak](const NSNotification&) {
-    if (auto self = weak.lock()) self->cleanDisk();
-  });
+  center.addObserver(weak, UIApplicationWillTerminateNotification,
+                     platform::weakBind(weak, &TLImageCache::cleanDisk));
   return cache;
 }
 

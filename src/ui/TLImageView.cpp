@@ -1,5 +1,6 @@
 #include "ui/TLImageView.h"
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -74,15 +75,9 @@ void TLImageView::loadShowingIndicator(const std::string& url, std::shared_ptr<U
     addSubview(indicatorView_);
     indicatorView_->startAnimating();
   }
-  std::weak_ptr<TLImageView> weak = sharedSelf<TLImageView>();
-  setImageWithURL(
-      url, std::move(placeholder), options,
-      [weak](const std::shared_ptr<UIImage>&) {
-        if (auto self = weak.lock()) self->stopIndicator();
-      },
-      [weak](const std::optional<platform::HTTPError>&) {
-        if (auto self = weak.lock()) self->stopIndicator();
-      });
+  setImageWithURL(url, std::move(placeholder), options,
+                  platform::weakBind(this, &TLImageView::stopIndicator),
+                  platform::weakBind(this, &TLImageView::stopIndicator));
 }
 
 void TLImageView::setImageWithURL(const std::string& url, std::shared_ptr<UIImage> placeholder,

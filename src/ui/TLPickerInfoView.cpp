@@ -4,6 +4,7 @@
 
 #include "net/TLUtil.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIButton.h"
@@ -80,10 +81,8 @@ void TLPickerInfoView::setupSubViews() {
   mask_ = std::make_shared<UIView>();
   mask_->setBackgroundColor(UIColor::blackColor());
   std::weak_ptr<TLPickerInfoView> weak = self;
-  mask_->addGestureRecognizer(
-      std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer&) {
-        if (auto sheet = weak.lock()) sheet->tapAction();
-      }));
+  mask_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      weak, platform::weakBind(weak, &TLPickerInfoView::tapAction)));
 
   picker_ = std::make_shared<UIPickerView>(
       CGRectMake(0, kBarHeight, width, frame().size.height - kBarHeight));
@@ -142,15 +141,13 @@ void TLPickerInfoView::show() {
   setFrame(CGRectMake(0, maskHeight, maskFrame.size.width, kSheetHeight));
   mask_->setAlpha(0);
   const CGFloat height = frame().size.height;
-  std::weak_ptr<TLPickerInfoView> weak = keepAlive;
-  UIViewAnimation::animateWithDuration(kSlideDuration, [weak, maskHeight, height] {
-    auto sheet = weak.lock();
-    if (!sheet) return;
-    sheet->mask_->setAlpha(kMaskAlpha);
-    CGRect f = sheet->frame();
-    f.origin.y = maskHeight - height;
-    sheet->setFrame(f);
-  });
+  UIViewAnimation::animateWithDuration(
+      kSlideDuration, platform::weakBind(keepAlive, [maskHeight, height](TLPickerInfoView& sheet) {
+        sheet.mask_->setAlpha(kMaskAlpha);
+        CGRect f = sheet.frame();
+        f.origin.y = maskHeight - height;
+        sheet.setFrame(f);
+      }));
 }
 
 void TLPickerInfoView::dismiss(bool animated) {
@@ -162,23 +159,19 @@ void TLPickerInfoView::dismiss(bool animated) {
     mask_->removeFromSuperview();
     return;
   }
-  std::weak_ptr<TLPickerInfoView> weak = keepAlive;
-  UIViewAnimation::animateWithDuration(
-      kSlideDuration,
-      [weak] {
-        auto sheet = weak.lock();
-        if (!sheet) return;
-        sheet->mask_->setAlpha(0);
-        CGRect f = sheet->frame();
-        f.origin.y = sheet->mask_->frame().size.height;
-        sheet->setFrame(f);
-      },
-      [weak](bool) {
-        auto sheet = weak.lock();
-        if (!sheet) return;
-        sheet->removeFromSuperview();
-        sheet->mask_->removeFromSuperview();
-      });
+  UIViewAnimation::animateWithDuration(kSlideDuration,
+                                       platform::weakBind(keepAlive,
+                                                          [](TLPickerInfoView& sheet) {
+                                                            sheet.mask_->setAlpha(0);
+                                                            CGRect f = sheet.frame();
+                                                            f.origin.y =
+                                                                sheet.mask_->frame().size.height;
+                                                            sheet.setFrame(f);
+                                                          }),
+                                       platform::weakBind(keepAlive, [](TLPickerInfoView& sheet) {
+                                         sheet.removeFromSuperview();
+                                         sheet.mask_->removeFromSuperview();
+                                       }));
 }
 
 void TLPickerInfoView::layoutSubviews() {

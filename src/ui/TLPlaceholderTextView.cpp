@@ -4,6 +4,7 @@
 
 #include "net/TLUtil.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
@@ -24,9 +25,7 @@ void TLPlaceholderTextView::initialize() {
   std::weak_ptr<TLPlaceholderTextView> weak = weakSelf<TLPlaceholderTextView>();
   NSNotificationCenter::defaultCenter().addObserver(
       weak, UITextViewTextDidChangeNotification,
-      [weak](const NSNotification&) {
-        if (auto self = weak.lock()) self->updateShouldDrawPlaceholder();
-      },
+      platform::weakBind(this, &TLPlaceholderTextView::updateShouldDrawPlaceholder),
       sharedSelf<TLPlaceholderTextView>());
   placeholderColor_ = colorWithHex(kPlaceholderColor);
   shouldDrawPlaceholder_ = true;

@@ -1,6 +1,7 @@
 #include "ui/TLWebImageDownloader.h"
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
@@ -44,15 +45,12 @@ void TLWebImageDownloader::start() {
   // Pictures always come from the server, never from a cache on the way.
   request->addRequestHeader("Cache-Control", "no-cache");
   std::weak_ptr<TLWebImageDownloader> weak = sharedSelf<TLWebImageDownloader>();
-  request->setHeadersReceivedBlock([weak](platform::HTTPRequest&) {
-    if (auto self = weak.lock()) self->didReceiveResponse();
-  });
+  request->setHeadersReceivedBlock(
+      platform::weakBind(this, &TLWebImageDownloader::didReceiveResponse));
   request->setDataReceivedBlock([weak](platform::HTTPRequest&, std::string_view bytes) {
     if (auto self = weak.lock()) self->didReceiveData(bytes);
   });
-  request->setCompletionBlock([weak](platform::HTTPRequest&) {
-    if (auto self = weak.lock()) self->didFinishLoading();
-  });
+  request->setCompletionBlock(platform::weakBind(this, &TLWebImageDownloader::didFinishLoading));
   request->setFailedBlock([weak](platform::HTTPRequest& r) {
     if (auto self = weak.lock()) self->didFail(r.error());
   });

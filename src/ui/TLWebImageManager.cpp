@@ -11,6 +11,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIView.h"
@@ -335,12 +336,12 @@ void TLWebImageManager::Impl::attach(TLWebImageManager& self,
 void TLWebImageManager::Impl::scheduleRetry(TLWebImageManager& self,
                                             const std::shared_ptr<RequestRecord>& record) {
   downloadWaits.push_back({nextId++, record, nullptr});
-  std::weak_ptr<TLWebImageManager> weak = self.sharedSelf<TLWebImageManager>();
   pendingRetries[record->url] = platform::RunLoop::main().schedule(
       kRetryDelay,
-      [weak, url = record->url] {
-        if (auto manager = weak.lock()) manager->impl_->fireRetry(*manager, url);
-      },
+      platform::weakBind(self,
+                         [url = record->url](TLWebImageManager& manager) {
+                           manager.impl_->fireRetry(manager, url);
+                         }),
       &self);
 }
 
