@@ -1,6 +1,7 @@
 #include "app/base/TLTabBar.h"
 
 #include "app/base/TLTabItem.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIViewAnimation.h"
 
@@ -56,10 +57,10 @@ void TLTabBar::singleTapItemIndex(int index) {
 void TLTabBar::slideSelectionTo(int index) {
   if (!selectedV_ || index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
   const CGFloat x = items_[static_cast<std::size_t>(index)]->center().x;
-  std::weak_ptr<UIView> line = selectedV_;
-  UIViewAnimation::animateWithDuration(kSlideDuration, [line, x] {
-    if (auto view = line.lock()) view->setCenter({x, view->center().y});
-  });
+  UIViewAnimation::animateWithDuration(kSlideDuration,
+                                       platform::weakBind(selectedV_, [x](UIView& line) {
+                                         line.setCenter({x, line.center().y});
+                                       }));
 }
 
 void TLTabBar::touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>&) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
@@ -96,11 +97,10 @@ void TLViewController::viewDidLoad() {
 
   rightSwipe_ = std::make_shared<UISwipeGestureRecognizer>();
   rightSwipe_->setDirection(UISwipeGestureRecognizerDirection::Right);
-  rightSwipe_->addTarget(weakSelf(), [weak = weakSelf<TLViewController>()](UIGestureRecognizer& r) {
-    if (auto self = weak.lock()) {
-      self->handleSwipeGesture(static_cast<UISwipeGestureRecognizer&>(r));
-    }
-  });
+  rightSwipe_->addTarget(
+      weakSelf(), platform::weakBind(this, [](TLViewController& self, UIGestureRecognizer& r) {
+        self.handleSwipeGesture(static_cast<UISwipeGestureRecognizer&>(r));
+      }));
   view()->addGestureRecognizer(rightSwipe_);
 
   setupRealTopView();

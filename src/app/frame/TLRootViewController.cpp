@@ -14,6 +14,7 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
@@ -83,23 +84,15 @@ void TLRootViewController::viewDidLoad() {
 void TLRootViewController::initNotify() {
   auto& center = NSNotificationCenter::defaultCenter();
   const auto weak = weakSelf<TLRootViewController>();
-  auto observe = [&](const char* name,
-                     void (TLRootViewController::*handler)(const NSNotification&)) {
-    center.addObserver(weak, name, [weak, handler](const NSNotification& notification) {
-      if (auto self = weak.lock()) ((*self).*handler)(notification);
-    });
+  auto observe = [&](const char* name, auto handler) {
+    center.addObserver(weak, name, platform::weakBind(weak, handler));
   };
-  auto observeVoid = [&](const char* name, void (TLRootViewController::*handler)()) {
-    center.addObserver(weak, name, [weak, handler](const NSNotification&) {
-      if (auto self = weak.lock()) ((*self).*handler)();
-    });
-  };
-  observeVoid(kTLShowTabBarNotification, &TLRootViewController::showTabBar);
-  observeVoid(kTLHideTabBarNotification, &TLRootViewController::hideTabBar);
+  observe(kTLShowTabBarNotification, &TLRootViewController::showTabBar);
+  observe(kTLHideTabBarNotification, &TLRootViewController::hideTabBar);
   observe(kTLSelectTabNotification, &TLRootViewController::selectTabNotfi);
   observe(kTLCouponMoneyNotification, &TLRootViewController::onlinePaySuccessNotifiInRoot);
-  observeVoid(UIApplicationDidBecomeActiveNotification, &TLRootViewController::gotoNotiViewContr);
-  observeVoid(kTLPushMessageValueNotification, &TLRootViewController::gotoNotiViewContr);
+  observe(UIApplicationDidBecomeActiveNotification, &TLRootViewController::gotoNotiViewContr);
+  observe(kTLPushMessageValueNotification, &TLRootViewController::gotoNotiViewContr);
 }
 
 void TLRootViewController::setupSubViews() {

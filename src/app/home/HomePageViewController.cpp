@@ -23,6 +23,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -195,12 +196,13 @@ void HomePageViewController::setupUI() {
 void HomePageViewController::initNotify() {
   auto& center = NSNotificationCenter::defaultCenter();
   std::weak_ptr<HomePageViewController> weak = weakSelf<HomePageViewController>();
-  center.addObserver(weak, UIApplicationDidBecomeActiveNotification, [weak](const NSNotification&) {
-    if (auto self = weak.lock()) self->becomeActive();
-  });
-  center.addObserver(weak, kPost1NewMsgNotification, [weak](const NSNotification& note) {
-    if (auto self = weak.lock()) self->updatePost1NewMsgStateNotifi(note.userInfo());
-  });
+  center.addObserver(weak, UIApplicationDidBecomeActiveNotification,
+                     platform::weakBind(this, &HomePageViewController::becomeActive));
+  center.addObserver(
+      weak, kPost1NewMsgNotification,
+      platform::weakBind(weak, [](HomePageViewController& self, const NSNotification& note) {
+        self.updatePost1NewMsgStateNotifi(note.userInfo());
+      }));
 }
 
 void HomePageViewController::viewWillAppear(bool animated) {

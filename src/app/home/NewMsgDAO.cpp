@@ -1,5 +1,7 @@
 #include "app/home/NewMsgDAO.h"
 
+#include "platform/foundation/WeakBind.h"
+
 #include <nlohmann/json.hpp>
 
 #include "net/TLModel.h"
@@ -18,13 +20,8 @@ void NewMsgDAO::getNewMsgList() {
   setup->setParams({{"area", areaStr_}, {"location", kNewMsgLocation}});
   // The area travels with the call, so a reply is never taken for the other
   // area's when both are open.
-  network_->startWithSetup(
-      setup,
-      [weak = weakSelf<NewMsgDAO>(), area = areaStr_](const nlohmann::json& reply,
-                                                      const std::optional<NSError>& error) {
-        if (auto self = weak.lock()) self->didFinishRequest(area, reply, error);
-      },
-      [] {});
+  network_->startWithSetup(setup, platform::weakBind(this, &NewMsgDAO::didFinishRequest, areaStr_),
+                           [] {});
 }
 
 void NewMsgDAO::didFinishRequest(const std::string& area, const nlohmann::json& reply,

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSTimer.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "ui/TLImageView.h"
@@ -67,10 +68,8 @@ void TLAdView::startAnimation(bool start) {
     return;
   }
   if (swapTimer_) return;
-  std::weak_ptr<TLAdView> weak = sharedSelf<TLAdView>();
-  swapTimer_ = NSTimer::scheduledTimerWithTimeInterval(kSwapInterval, true, [weak](NSTimer&) {
-    if (auto self = weak.lock()) self->swapTimerFired();
-  });
+  swapTimer_ = NSTimer::scheduledTimerWithTimeInterval(
+      kSwapInterval, true, platform::weakBind(this, &TLAdView::swapTimerFired));
 }
 
 void TLAdView::swapTimerFired() {
@@ -91,12 +90,10 @@ void TLAdView::resetStartAnimation() {
 
 void TLAdView::postStartAnimation(float delay) {
   startAnimation(false);
-  std::weak_ptr<TLAdView> weak = sharedSelf<TLAdView>();
-  performAfterDelay(delay, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->scrollView_->scrollToItemAtIndex(self->currentPageIndex_ + 1, true);
-    self->startAnimation(true);
+  // A delayed call never outlives its target, so `this` is safe here.
+  performAfterDelay(delay, [this] {
+    scrollView_->scrollToItemAtIndex(currentPageIndex_ + 1, true);
+    startAnimation(true);
   });
 }
 

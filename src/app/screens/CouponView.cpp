@@ -1,5 +1,6 @@
 #include "app/screens/CouponView.h"
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
@@ -64,9 +65,8 @@ void CouponView::build() {
   lookButton_->setAccessibilityIdentifier(kLookButtonId);
   lookButton_->addTarget(
       weakSelf(),
-      [weak = weakSelf<CouponView>()] {
-        if (auto self = weak.lock()) self->runClick(self->lookCouponClick_);
-      },
+      platform::weakBind(
+          this, [](CouponView& self, UIControl&) { self.runClick(self.lookCouponClick_); }),
       UIControlEvents::TouchUpInside);
   card->addSubview(lookButton_);
 
@@ -77,9 +77,8 @@ void CouponView::build() {
   removeButton_->setAccessibilityIdentifier(kRemoveButtonId);
   removeButton_->addTarget(
       weakSelf(),
-      [weak = weakSelf<CouponView>()] {
-        if (auto self = weak.lock()) self->runClick(self->removeCouponClick_);
-      },
+      platform::weakBind(
+          this, [](CouponView& self, UIControl&) { self.runClick(self.removeCouponClick_); }),
       UIControlEvents::TouchUpInside);
   card->addSubview(removeButton_);
 }
