@@ -112,31 +112,25 @@ void KeybordManager::keyboardWillShow(const NSNotification& notification) {
   if (auto host = toolBar_->superview()) host->bringSubviewToFront(toolBar_);
   toolBar_->setHidden(!shouldShowBar_);
   const CGFloat screenHeight = UIScreen::mainScreen()->bounds().size.height;
-  std::weak_ptr<UIToolbar> bar = toolBar_;
-  UIViewAnimation::animateWithDuration(duration, [bar, screenHeight, keyboardHeight] {
-    if (auto b = bar.lock()) {
-      CGRect f = b->frame();
-      f.origin.y = screenHeight - keyboardHeight - kBarHeight;
-      b->setFrame(f);
-    }
-  });
+  UIViewAnimation::animateWithDuration(
+      duration, platform::weakBind(toolBar_, [screenHeight, keyboardHeight](UIToolbar& bar) {
+        CGRect f = bar.frame();
+        f.origin.y = screenHeight - keyboardHeight - kBarHeight;
+        bar.setFrame(f);
+      }));
 }
 
 void KeybordManager::keyboardWillHide(const NSNotification& notification) {
   const CGFloat screenHeight = UIScreen::mainScreen()->bounds().size.height;
-  std::weak_ptr<UIToolbar> bar = toolBar_;
   UIViewAnimation::animateWithDuration(
       durationOf(notification),
-      [bar, screenHeight] {
-        if (auto b = bar.lock()) {
-          CGRect f = b->frame();
-          f.origin.y = screenHeight;
-          b->setFrame(f);
-        }
-      },
-      [bar](bool) {
-        if (auto b = bar.lock()) b->setHidden(true);
-      });
+      platform::weakBind(toolBar_,
+                         [screenHeight](UIToolbar& bar) {
+                           CGRect f = bar.frame();
+                           f.origin.y = screenHeight;
+                           bar.setFrame(f);
+                         }),
+      platform::weakBind(toolBar_, [](UIToolbar& bar) { bar.setHidden(true); }));
   shouldShowBar_ = true;
   textField_.reset();
   rootObject_.reset();

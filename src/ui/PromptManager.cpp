@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewAnimation.h"
@@ -77,20 +78,17 @@ void PromptManager::showPrompt() {
   prompt->setHidden(false);
   prompt->setNeedsDisplay();
   prompt->setAlpha(0);
-  std::weak_ptr<TLPromptView> weakPrompt = prompt;
-  UIViewAnimation::animateWithDuration(kFadeInDuration, [weakPrompt] {
-    if (auto p = weakPrompt.lock()) {
-      const CGRect now = p->frame();
-      p->setFrame(CGRect{{now.origin.x, p->postOffset()}, {now.size.width, now.size.height}});
-      p->setAlpha(1);
-    }
-  });
+  UIViewAnimation::animateWithDuration(
+      kFadeInDuration, platform::weakBind(prompt, [](TLPromptView& p) {
+        const CGRect now = p.frame();
+        p.setFrame(CGRect{{now.origin.x, p.postOffset()}, {now.size.width, now.size.height}});
+        p.setAlpha(1);
+      }));
   if (prompt->duration() > 0) {
-    std::weak_ptr<PromptManager> weakSelfRef = weakSelf<PromptManager>();
-    performAfterDelay(prompt->duration(), [weakSelfRef, weakPrompt] {
-      auto self = weakSelfRef.lock();
-      auto p = weakPrompt.lock();
-      if (self && p) self->removePromptView(p);
+    // A delayed call never outlives its target, so `this` is safe here.
+    std::weak_ptr<TLPromptView> weakPrompt = prompt;
+    performAfterDelay(prompt->duration(), [this, weakPrompt] {
+      if (auto p = weakPrompt.lock()) removePromptView(p);
     });
   }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/base/TLViewController.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "ui/TLLoadedView.h"
 #include "ui/UIViewTLLoading.h"
@@ -17,9 +18,7 @@ void fadeThenHook(TLViewController& screen, const std::shared_ptr<TLLoadedView>&
   box->setAlpha(1);
   UIViewAnimation::animateWithDuration(
       kLoadedToastDuration,
-      [weakBox] {
-        if (auto b = weakBox.lock()) b->setAlpha(kLoadedToastEndAlpha);
-      },
+      platform::weakBind(box, [](TLLoadedView& b) { b.setAlpha(kLoadedToastEndAlpha); }),
       [weakBox, weakScreen, hook](bool) {
         if (auto b = weakBox.lock()) b->removeFromSuperview();
         if (auto s = weakScreen.lock()) ((*s).*hook)();
