@@ -1,6 +1,5 @@
 #include "account/UserManager.h"
 
-#include <mutex>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -18,21 +17,12 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/services/PushClient.h"
 #include "ui/PromptManager.h"
 
 namespace {
-
-std::mutex& sharedMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::shared_ptr<UserManager>& sharedInstance() {
-  static std::shared_ptr<UserManager> instance;
-  return instance;
-}
 
 bool isNonEmpty(const std::optional<std::string>& text) {
   return text && !text->empty();
@@ -51,30 +41,18 @@ struct ReachabilityRelay : NSObject {
 }  // namespace
 
 std::shared_ptr<UserManager> UserManager::sharedUserManager() {
-  std::shared_ptr<UserManager> made;
-  {
-    std::lock_guard lock(sharedMutex());
-    auto& instance = sharedInstance();
-    if (instance) return instance;
-    instance = std::make_shared<UserManager>(Passkey{});
-    made = instance;
-  }
-  // Outside the lock: the first report arrives at once and may ask for the
-  // manager again.
-  made->start();
-  return made;
+  static platform::SharedObject<UserManager> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .make = [] { return std::make_shared<UserManager>(Passkey{}); },
+      // Once the slot holds it: the first report arrives at once and may ask
+      // for the manager again.
+      .didMake = [](UserManager& made) { made.start(); },
+  });
+  return slot.get();
 }
 
 void UserManager::resetSharedForTesting() {
-  std::shared_ptr<UserManager> old;
-  {
-    std::lock_guard lock(sharedMutex());
-    old = std::move(sharedInstance());
-  }
-  if (old) {
-    NSNotificationCenter::defaultCenter().removeObserver(old.get());
-    NSObject::cancelPreviousPerformRequests(old.get());
-  }
+  platform::endSharedObjectForTesting<UserManager>();
 }
 
 UserManager::UserManager(Passkey) : undoManager_(NSUndoManager::create()) {}

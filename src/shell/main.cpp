@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/AppStartup.h"
 #include "shell/DesktopWindow.h"
@@ -21,7 +22,8 @@ namespace {
 
 void printUsage() {
   std::puts(
-      "usage: talvenor [--headless --script FILE --shots DIR] [--version]\n"
+      "usage: talvenor [--headless] [--script FILE --shots DIR] [--version]\n"
+      "--headless needs a script; without it, a script runs in the window first.\n"
       "Settings are read from $TALVENOR_CONFIG, else ~/.config/talvenor/settings.json.\n"
       "With no \"serverBaseURL\" setting the app starts its demo server on 127.0.0.1.");
 }
@@ -45,6 +47,14 @@ std::unique_ptr<demo::DemoServer> startDemoServerIfNeeded() {
   platform::log("demo server at " + base);
   return server;
 }
+
+// Ends the shared objects when main returns, by any path.
+struct EndSharedObjects {
+  EndSharedObjects() = default;
+  EndSharedObjects(const EndSharedObjects&) = delete;
+  EndSharedObjects& operator=(const EndSharedObjects&) = delete;
+  ~EndSharedObjects() { platform::endSharedObjects(); }
+};
 
 }  // namespace
 
@@ -74,8 +84,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (headless != (!scriptPath.empty() && !shotsDir.empty()) ||
-      (!headless && (!scriptPath.empty() || !shotsDir.empty()))) {
+  if (scriptPath.empty() != shotsDir.empty() || (headless && scriptPath.empty())) {
     printUsage();
     return 2;
   }
@@ -86,6 +95,10 @@ int main(int argc, char** argv) {
   platform::AppFolders::tmp();
   auto& loop = platform::RunLoop::main();
   auto demoServer = startDemoServerIfNeeded();
+  // The shared objects end before main returns: in their one order, while the
+  // run loop, the notification centre and the registries still exist, and
+  // before the demo server stops, so no exchange meets a closed server.
+  const EndSharedObjects endShared;
   if (auto error = TLZNetwork::startupConfigurationError()) {
     std::fprintf(stderr, "talvenor: %s\n", error->c_str());
     return 2;
@@ -111,7 +124,9 @@ int main(int argc, char** argv) {
       platform::log(error + " (run with --headless --script FILE --shots DIR without a display)");
       return 1;
     }
-    status = window->run();
+    // A script runs first, as in a headless run; then the window is the user's.
+    if (!scriptPath.empty()) status = shell::runHeadlessScript(scriptPath, shotsDir);
+    if (status == 0) status = window->run();
   }
   return status;
 }

@@ -1,6 +1,7 @@
 // The main of every test program: each program gets a private home folder
 // and settings of its own, and each test starts on a fresh manual clock with
-// an empty run loop, notification centre, defaults store and keychain.
+// no shared objects (platform::SharedObject) and an empty run loop,
+// notification centre, defaults store and keychain.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,11 +16,17 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 
 namespace {
 
 class FreshLoopPerTest : public testing::EmptyTestEventListener {
+  // Shared objects end first, while the loop and the centre still hold what
+  // they registered there, so their destructors find it. Before the test too:
+  // something may have made one between tests, and a fixture that configures
+  // a shared object in SetUp must meet a fresh one.
   void OnTestStart(const testing::TestInfo&) override {
+    platform::endSharedObjects();
     platform::RunLoop::main().resetForTesting();
     platform::RunLoop::main().useManualClock();
     NSNotificationCenter::defaultCenter().resetForTesting();
@@ -27,6 +34,7 @@ class FreshLoopPerTest : public testing::EmptyTestEventListener {
     platform::Keychain::resetForTesting();
   }
   void OnTestEnd(const testing::TestInfo&) override {
+    platform::endSharedObjects();
     platform::RunLoop::main().resetForTesting();
     NSNotificationCenter::defaultCenter().resetForTesting();
   }
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
 
   testing::UnitTest::GetInstance()->listeners().Append(new FreshLoopPerTest);
   int result = RUN_ALL_TESTS();
+  platform::endSharedObjects();
 
   std::error_code ec;
   std::filesystem::remove_all(home, ec);

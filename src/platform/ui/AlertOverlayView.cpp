@@ -14,8 +14,10 @@ namespace platform {
 namespace {
 
 std::vector<std::shared_ptr<AlertOverlayView>>& visibleOverlays() {
-  static std::vector<std::shared_ptr<AlertOverlayView>> overlays;
-  return overlays;
+  // Never destroyed: destroying it would destroy overlay views during the
+  // process's static destruction, after the registries they use.
+  static auto* overlays = new std::vector<std::shared_ptr<AlertOverlayView>>();
+  return *overlays;
 }
 
 // An overlay whose window went away (or that someone removed) is no longer up.

@@ -24,8 +24,10 @@ struct LayerEntry {
 };
 
 std::map<const CALayer*, LayerEntry>& registry() {
-  static std::map<const CALayer*, LayerEntry> entries;
-  return entries;
+  // Never destroyed: views may stop their animations (a spinner of a request
+  // that ends with its shared manager) at any point of the process's exit.
+  static auto* entries = new std::map<const CALayer*, LayerEntry>();
+  return *entries;
 }
 
 // Entries of layers that have gone; their animations end unfinished, silently.

@@ -2,10 +2,11 @@
 
 namespace {
 
-// One keyboard, one first responder, as on the phone.
+// One keyboard, one first responder, as on the phone. Never destroyed: a
+// field that goes at exit may still resign.
 std::weak_ptr<UIResponder>& firstResponderSlot() {
-  static std::weak_ptr<UIResponder> slot;
-  return slot;
+  static auto* slot = new std::weak_ptr<UIResponder>();
+  return *slot;
 }
 
 }  // namespace

@@ -14,9 +14,11 @@ struct Timing {
   double delay;
   double duration;
 };
+// These two are never destroyed: views animate and stop as they go, at any
+// point of the process's exit.
 std::vector<Timing>& openBlocks() {
-  static std::vector<Timing> blocks;
-  return blocks;
+  static auto* blocks = new std::vector<Timing>();
+  return *blocks;
 }
 
 bool& animationsEnabled() {
@@ -29,8 +31,8 @@ struct Record {
   std::vector<UIViewAnimation::Change> changes;
 };
 Record& record() {
-  static Record r;
-  return r;
+  static auto* r = new Record();
+  return *r;
 }
 
 void finishAfter(double seconds, UIViewAnimation::Completion completion) {
