@@ -2,25 +2,19 @@
 
 #include "net/TLNetKeys.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/net/Reachability.h"
 
 namespace {
 
-// "https://campus.example:8443/ugw-web/" → "campus.example"; "" when none.
+// "https://campus.example:8443/ugw-web/" → "campus.example"; a setting
+// written without a scheme is read as http. "" when none.
 std::string hostOfURL(const std::string& url) {
-  auto start = url.find("://");
-  start = start == std::string::npos ? 0 : start + 3;
-  auto end = url.find_first_of("/?#", start);
-  std::string authority =
-      url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-  if (!authority.empty() && authority.front() == '[') {
-    auto close = authority.find(']');
-    return close == std::string::npos ? authority : authority.substr(1, close - 1);
-  }
-  return authority.substr(0, authority.find(':'));
+  auto address = NSURL::URLWithString(url);
+  if (!address || address->host().empty()) address = NSURL::URLWithString("http://" + url);
+  return address ? address->host() : std::string();
 }
 
 std::shared_ptr<CheckNetwork>& sharedInstance() {

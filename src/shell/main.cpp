@@ -1,6 +1,5 @@
 // talvenor: the campus-life app.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "net/TLZNetwork.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
@@ -40,9 +40,12 @@ std::unique_ptr<demo::DemoServer> startDemoServerIfNeeded() {
     return nullptr;
   }
   // The demo server also serves the web pages: its root, without "ugw-web/".
-  std::string root = base.substr(0, base.size() - std::strlen("ugw-web/"));
+  const auto baseURL = NSURL::URLWithString(base);
+  const auto root = baseURL ? NSURL::URLWithString("/", *baseURL) : std::nullopt;
   nlohmann::json values = {{platform::Settings::kServerBaseURL, base}};
-  if (settings.webServerURL().empty()) values[platform::Settings::kWebServerURL] = root;
+  if (settings.webServerURL().empty() && root) {
+    values[platform::Settings::kWebServerURL] = root->absoluteString();
+  }
   platform::Settings::applyStartupValues(values);
   platform::log("demo server at " + base);
   return server;
@@ -105,7 +108,9 @@ int main(int argc, char** argv) {
   }
 
   platform::log("home folder " + platform::AppFolders::home().string());
-  platform::log("server " + platform::Settings::shared().serverBaseURL());
+  const std::string server = platform::Settings::shared().serverBaseURL();
+  const auto serverURL = NSURL::URLWithString(server);
+  platform::log("server " + (serverURL ? serverURL->stringForLog() : "\"" + server + "\""));
 
   // The frame makes the application's delegate, which builds the window,
   // the root controller and the four tabs at launch.

@@ -3,16 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "net/TLUtil.h"
+#include "platform/foundation/NSURL.h"
 
 namespace {
 
 std::int64_t indexIn(const TLWebImageUserInfoPtr& userInfo) {
   if (!userInfo) return 0;
   return static_cast<std::int64_t>(userInfo->number(PostImageLoader::kImgIndexKey).value_or(0));
-}
-
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
 }
 
 }  // namespace
@@ -31,8 +28,9 @@ void PostImageLoader::loadImgWithURLString(const std::optional<std::string>& url
     reportFailure(std::nullopt, index);
     return;
   }
-  // The server is reached over TLS, so its picture addresses are https too.
-  if (!startsWith(*urlText, "http://") && !startsWith(*urlText, "https://")) return;
+  // Row pictures come from web servers only; "HTTPS://" is as good as "https://".
+  const auto url = NSURL::URLWithString(*urlText);
+  if (!url || !url->isWebAddress()) return;
   auto manager = TLWebImageManager::sharedManager();
   manager->cancelForDelegate(weak_from_this());
   manager->downloadWithURL(*urlText, sharedSelf<PostImageLoader>(), 0,

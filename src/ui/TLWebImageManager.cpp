@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
@@ -34,16 +35,10 @@ bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
 }
 
-// What a URL parser would refuse: nothing at all, blanks, controls, bytes
-// outside ASCII and the characters a URL must escape.
+// What is no address (NSURL's strict reading refuses it) is ignored without
+// a request.
 bool isURLText(const std::string& text) {
-  if (text.empty()) return false;
-  for (unsigned char c : text) {
-    if (c <= 0x20 || c >= 0x7f) return false;
-    if (std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos)
-      return false;
-  }
-  return true;
+  return NSURL::URLWithString(text).has_value();
 }
 
 }  // namespace

@@ -184,7 +184,11 @@ TEST_F(ImageManagerTest, AMemoryHitIsReportedInFullBeforeTheCallReturnsAndPostsN
 
 TEST_F(ImageManagerTest, NoDelegateOrNoURLIsIgnored) {
   auto a = recorder("A");
-  for (const std::string url : {"", "  ", "http://x/a b.png"}) manager->downloadWithURL(url, a);
+  // Nothing, blanks, and texts that are no address (no scheme, a character an
+  // address must escape) are ignored without a request.
+  for (const std::string url : {"", "  ", "http://x/a b.png", "/tmp/a.png", "http://x/{a}.png"}) {
+    manager->downloadWithURL(url, a);
+  }
   manager->downloadWithURL(server.url("/p.png"), nullptr);
   settle();
   EXPECT_TRUE(log->events.empty());

@@ -244,9 +244,13 @@ TEST_F(ImageViewsTest, PostViewURLTextsLoadFailOrDoNothing) {
   };
   const Case cases[] = {
       {"ftp://x", true, 0},  // another scheme: no request, no answer
-      {"/tmp/p.png", true, 0}, {std::nullopt, true, 0},
+      {"/tmp/p.png", true, 0},
+      {std::nullopt, true, 0},
       {"  ", false, 0},  // blank: the failure path at once
-      {"", false, 0},          {server.url("/missing.png"), false, 1},
+      {"", false, 0},
+      {server.url("/missing.png"), false, 1},
+      // The scheme in capitals is still a web address.
+      {"HTTP" + server.url("/missing.png").substr(4), false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.value_or("(none)"));

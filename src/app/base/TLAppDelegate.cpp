@@ -8,13 +8,13 @@
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/services/InstantMessagingClient.h"
 #include "platform/services/MapKitClient.h"
 #include "platform/services/OutsidePaymentClient.h"
 #include "platform/services/PushClient.h"
-#include "platform/services/ServiceCallLog.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -165,7 +165,8 @@ void TLAppDelegate::applicationWillResignActive(UIApplication&) {
 bool TLAppDelegate::openURL(UIApplication&, const std::string& url, const std::string&,
                             const nlohmann::json&) {
   // Return addresses go to the payment client by host and are never opened.
-  const std::string host = platform::ServiceURL::parse(url).host;
+  const auto address = NSURL::URLWithString(url);
+  const std::string host = address ? address->host() : std::string();
   auto payment = OutsidePaymentClient::shared();
   if (host == kPaymentResultHost) payment->processOrderWithPaymentResult(url, logPaymentResult);
   if (host == kAuthResultHost) payment->processAuthResult(url, logPaymentResult);

@@ -21,6 +21,7 @@
 #include "app/screens/TLWebPageScreen.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/WeakBind.h"
@@ -462,7 +463,9 @@ void HomePageViewController::didSelectActivity(TLAdView&,
   auto navigation = navigationController();
   if (!screen || !navigation) return;
   if (auto* page = dynamic_cast<TLWebPageScreen*>(screen.get())) {
-    page->setWebUrl(textOr(banner->detailUrl()));
+    // Only a web address is a page to open; the page shows the banner's text otherwise.
+    const auto detail = NSURL::URLWithString(textOr(banner->detailUrl()));
+    page->setWebUrl(detail && detail->isWebAddress() ? detail->absoluteString() : std::string());
     page->setHtmlString(textOr(banner->content()));
     page->setHtmlStringTilte(textOr(banner->title()));
   }

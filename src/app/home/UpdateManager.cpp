@@ -8,6 +8,7 @@
 #include "net/TLModel.h"
 #include "net/TLUtil.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/ui/UIApplication.h"
 
 namespace {
@@ -80,6 +81,8 @@ void UpdateManager::clickedButtonAtIndex(UIAlertView& alert, int buttonIndex) {
   if (!toAppStoreUrl_) return;
   // The application opens web addresses only; anything else stays here.
   if (!UIApplication::sharedApplication()->openURL(*toAppStoreUrl_)) {
-    platform::log("download address ignored, not a web address: " + *toAppStoreUrl_);
+    const auto address = NSURL::URLWithString(*toAppStoreUrl_);
+    platform::log("download address ignored, not a web address: " +
+                  (address ? address->stringForLog() : "\"" + *toAppStoreUrl_ + "\""));
   }
 }

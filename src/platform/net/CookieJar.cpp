@@ -13,6 +13,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace fs = std::filesystem;
@@ -40,26 +41,9 @@ std::string_view trim(std::string_view text) {
 }
 
 std::optional<URLParts> parseURL(std::string_view url) {
-  CURLU* handle = curl_url();
-  if (!handle) return std::nullopt;
-  std::optional<URLParts> parts;
-  if (curl_url_set(handle, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    char* path = nullptr;
-    if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(handle, CURLUPART_PATH, &path, 0) == CURLUE_OK) {
-      std::string h = lower(host);
-      if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
-      parts = URLParts{lower(scheme), std::move(h), path};
-    }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(path);
-  }
-  curl_url_cleanup(handle);
-  return parts;
+  const auto address = NSURL::URLWithString(url);
+  if (!address) return std::nullopt;
+  return URLParts{address->scheme(), address->host(), address->path()};
 }
 
 bool isIPAddress(const std::string& host) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/WeakBind.h"
@@ -171,19 +172,12 @@ Reachability::~Reachability() {
 
 bool Reachability::isServerOnThisMachine(std::string_view baseURL) {
   if (baseURL.empty()) return true;
-  auto authority = baseURL;
-  if (auto scheme = authority.find("://"); scheme != std::string_view::npos) {
-    authority.remove_prefix(scheme + 3);
+  // A setting written without a scheme ("127.0.0.1:8080/ugw-web/") is read as http.
+  auto address = NSURL::URLWithString(baseURL);
+  if (!address || address->host().empty()) {
+    address = NSURL::URLWithString("http://" + std::string(baseURL));
   }
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  std::string_view host;
-  if (authority.starts_with('[')) {
-    host = authority.substr(0, authority.find(']') + 1);
-  } else {
-    host = authority.substr(0, authority.find(':'));
-  }
-  return isLoopbackHost(host);
+  return address && isLoopbackHost(address->host());
 }
 
 ReachabilityReading Reachability::effective(ReachabilityReading raw) const {

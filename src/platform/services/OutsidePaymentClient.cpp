@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/NSURL.h"
+
 namespace {
 std::shared_ptr<OutsidePaymentClient>& sharedSlot() {
   static std::shared_ptr<OutsidePaymentClient> slot;
@@ -45,9 +47,9 @@ bool OutsidePaymentClient::processAuthResult(const std::string& url, ResultCallb
 bool OutsidePaymentClient::process(const char* name, const char* host, const std::string& url,
                                    const ResultCallback& callback) {
   log_.record(name, url);
-  const auto parts = platform::ServiceURL::parse(url);
-  if (parts.host != host) return false;
-  if (callback) callback(resultFromQuery(parts.query));
+  const auto address = NSURL::URLWithString(url);
+  if (!address || address->host() != host) return false;
+  if (callback) callback(resultFromQuery(address->query().value_or("")));
   return true;
 }
 

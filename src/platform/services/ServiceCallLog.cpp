@@ -10,26 +10,6 @@ void ServiceCallLog::record(std::string_view name, std::string_view arguments) {
   calls_.push_back(std::move(call));
 }
 
-ServiceURL ServiceURL::parse(std::string_view url) {
-  ServiceURL result;
-  const auto colon = url.find(':');
-  if (colon == std::string_view::npos) return result;
-  result.scheme = std::string(url.substr(0, colon));
-  std::string_view rest = url.substr(colon + 1);
-  if (rest.starts_with("//")) {
-    rest.remove_prefix(2);
-    const auto end = rest.find_first_of("/?#");
-    result.host = std::string(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-  }
-  const auto fragment = rest.find('#');
-  if (fragment != std::string_view::npos) rest = rest.substr(0, fragment);
-  const auto question = rest.find('?');
-  result.path = std::string(rest.substr(0, question));
-  if (question != std::string_view::npos) result.query = std::string(rest.substr(question + 1));
-  return result;
-}
-
 namespace {
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

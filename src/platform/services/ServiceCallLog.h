@@ -21,16 +21,6 @@ class ServiceCallLog {
   std::vector<std::string> calls_;
 };
 
-// Splits an address into its scheme, host and the rest, as the clients
-// that answer through the app's own URL need; empty parts when absent.
-struct ServiceURL {
-  std::string scheme;
-  std::string host;
-  std::string path;
-  std::string query;  // still percent-encoded
-  static ServiceURL parse(std::string_view url);
-};
-
 std::string percentDecode(std::string_view text);
 std::string percentEncode(std::string_view text);
 

@@ -6,36 +6,18 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
 
-// The scheme of an address, lower-cased; empty when it has none.
-std::string schemeOf(std::string_view url) {
-  const auto colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return {};
-  std::string scheme(url.substr(0, colon));
-  for (char& c : scheme) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-    if (!letter && !other) return {};
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return scheme;
-}
-
 // Addresses may carry credentials before the host and tokens in the query;
 // the log keeps neither.
-void logOpenedURL(const std::string& url) {
-  std::string shown = url.substr(0, url.find_first_of("?#"));
-  const auto hostStart = shown.find("://");
-  if (hostStart != std::string::npos) {
-    const auto authorityEnd = shown.find('/', hostStart + 3);
-    const auto at = shown.rfind('@', authorityEnd);
-    if (at != std::string::npos && at > hostStart) shown.erase(hostStart + 3, at - hostStart - 2);
-  }
-  platform::log("openURL: " + shown + (shown.size() < url.size() ? " …" : ""));
+void logOpenedURL(const NSURL& url) {
+  const std::string shown = url.stringForLog();
+  const bool cut = shown.size() < url.absoluteString().size();
+  platform::log("openURL: " + shown + (cut ? " …" : ""));
 }
 
 }  // namespace
@@ -207,17 +189,18 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
 // --- opening other apps ---------------------------------------------------
 
 bool UIApplication::canOpenURL(const std::string& url) const {
-  const std::string scheme = schemeOf(url);
-  return scheme == "http" || scheme == "https";
+  const auto address = NSURL::URLWithString(url);
+  return address && address->isWebAddress();
 }
 
 bool UIApplication::openURL(const std::string& url) {
-  if (!canOpenURL(url)) return false;
+  const auto address = NSURL::URLWithString(url);
+  if (!address || !address->isWebAddress()) return false;
   openedURLs_.push_back(url);
   if (urlHandler_) {
     urlHandler_(url);
   } else {
-    logOpenedURL(url);
+    logOpenedURL(*address);
   }
   return true;
 }

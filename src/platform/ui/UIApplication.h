@@ -99,7 +99,8 @@ class UIApplication : public UIResponder {
   std::vector<std::shared_ptr<UIWindow>> windows() const;
 
   // --- opening other apps ---
-  // Only web addresses (http, https) leave the app; anything else is refused.
+  // Only web addresses (http or https with a host, read by NSURL::URLWithString)
+  // leave the app; anything else is refused.
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
   // Where opened addresses go: the desktop shell shows them; the default logs.

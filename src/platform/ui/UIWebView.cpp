@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/net/HTTPClient.h"
@@ -13,28 +14,7 @@
 
 namespace {
 
-std::string lowerScheme(const std::string& url) {
-  const auto colon = url.find(':');
-  if (colon == std::string::npos) return {};
-  std::string scheme = url.substr(0, colon);
-  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme;
-}
-
-// The file inside the resources folder that a file:// address names.
-std::optional<std::filesystem::path> resourceFile(const std::string& url) {
-  if (lowerScheme(url) != "file" || url.rfind("file://", 0) != 0) return std::nullopt;
-  std::string path = url.substr(7);
-  const auto cut = path.find_first_of("?#");
-  if (cut != std::string::npos) path.resize(cut);
-  std::error_code ec;
-  const auto file = std::filesystem::weakly_canonical(path, ec);
-  const auto root = std::filesystem::weakly_canonical(platform::AppFolders::resources(), ec);
-  if (ec || root.empty()) return std::nullopt;
-  const auto rel = file.lexically_relative(root);
-  if (rel.empty() || rel.native().rfind("..", 0) == 0) return std::nullopt;
-  return file;
-}
+const char* const kBlankPage = "about:blank";
 
 NSError refusal(const std::string& url) {
   return {platform::HTTPError::kDomain, platform::HTTPError::kUnsupportedURL,
@@ -50,7 +30,7 @@ UIWebView::UIWebView(const CGRect& frame) : UIView(frame) {
   scrollView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
                                    UIViewAutoresizing::FlexibleHeight);
   scrollView_->setBackgroundColor(nullptr);
-  history_.push_back({"about:blank", std::string()});
+  history_.push_back({kBlankPage, std::string()});
 }
 
 UIWebView::~UIWebView() {
@@ -81,31 +61,24 @@ void UIWebView::didMoveToWindow() {
   addGestureRecognizer(tap);
 }
 
-bool UIWebView::isAllowedURL(const std::string& url) {
-  const std::string scheme = lowerScheme(url);
-  if (scheme == "http" || scheme == "https") return true;
-  if (url == "about:blank") return true;
-  return resourceFile(url).has_value();
+std::optional<std::string> UIWebView::resourceFileForURL(const std::string& url) {
+  const auto address = NSURL::URLWithString(url);
+  const auto path = address ? address->fileSystemPath() : std::nullopt;
+  if (!path) return std::nullopt;
+  std::error_code ec;
+  const auto file = std::filesystem::weakly_canonical(*path, ec);
+  const auto root = std::filesystem::weakly_canonical(platform::AppFolders::resources(), ec);
+  if (ec || root.empty()) return std::nullopt;
+  const auto rel = file.lexically_relative(root);
+  if (rel.empty() || rel.native().rfind("..", 0) == 0) return std::nullopt;
+  return file.string();
 }
 
-std::string UIWebView::resolveURL(const std::string& base, const std::string& relative) {
-  if (relative.empty()) return base;
-  const auto colon = relative.find(':');
-  const auto slash = relative.find('/');
-  if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return relative;
-  const std::string scheme = lowerScheme(base);
-  if (relative.rfind("//", 0) == 0) return scheme + ":" + relative;
-  const auto authorityStart = base.find("//");
-  const auto pathStart =
-      authorityStart == std::string::npos ? std::string::npos : base.find('/', authorityStart + 2);
-  const std::string origin = pathStart == std::string::npos ? base : base.substr(0, pathStart);
-  if (relative[0] == '/') return origin + relative;
-  std::string dir = pathStart == std::string::npos ? std::string("/") : base.substr(pathStart);
-  const auto cut = dir.find_first_of("?#");
-  if (cut != std::string::npos) dir.resize(cut);
-  if (relative[0] == '#' || relative[0] == '?') return origin + dir + relative;
-  dir.resize(dir.rfind('/') + 1);
-  return origin + dir + relative;
+bool UIWebView::isAllowedURL(const std::string& url) {
+  const auto address = NSURL::URLWithString(url);
+  if (!address) return false;
+  if (address->isWebAddress() || address->absoluteString() == kBlankPage) return true;
+  return resourceFileForURL(url).has_value();
 }
 
 std::string UIWebView::currentURL() const {
@@ -130,7 +103,7 @@ void UIWebView::loadRequest(const std::string& url) {
 }
 
 void UIWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-  navigate({baseURL.empty() ? std::string("about:blank") : baseURL, html},
+  navigate({baseURL.empty() ? std::string(kBlankPage) : baseURL, html},
            UIWebViewNavigationType::Other, true);
 }
 
@@ -169,16 +142,17 @@ void UIWebView::navigate(const Entry& entry, UIWebViewNavigationType type, bool 
   if (addToHistory) {
     history_.resize(index_ + 1);
     // The blank page the view starts with is no place to go back to.
-    if (index_ == 0 && history_[0].url == "about:blank" && !document_) history_.clear();
+    if (index_ == 0 && history_[0].url == kBlankPage && !document_) history_.clear();
     history_.push_back(entry);
     index_ = history_.size() - 1;
   }
   if (delegate) delegate->webViewDidStartLoad(*this);
+  const auto address = NSURL::URLWithString(entry.url);
   if (entry.html) {
     show(*entry.html, entry.url);
-  } else if (entry.url == "about:blank") {
+  } else if (address->absoluteString() == kBlankPage) {
     show("", entry.url);
-  } else if (auto file = resourceFile(entry.url)) {
+  } else if (auto file = resourceFileForURL(entry.url)) {
     std::string bytes;
     if (!platform::readFile(*file, bytes)) {
       fail({platform::HTTPError::kDomain, -1100, "No such file: " + entry.url});
@@ -186,7 +160,7 @@ void UIWebView::navigate(const Entry& entry, UIWebViewNavigationType type, bool 
     }
     show(bytes, entry.url);
   } else {
-    fetch(entry.url, type);
+    fetch(address->absoluteString(), type);
   }
 }
 

@@ -9,6 +9,9 @@
 // asked nothing, and hears didFailLoadWithError with
 // HTTPError::kUnsupportedURL. Pictures of the page follow the same rules.
 //
+// Links and pictures of a page resolve against the page's address as
+// browsers resolve them (NSURL::URLWithString(text, base)).
+//
 // Every navigation (a load, a tapped link, back, forward, reload) first asks
 // the delegate's shouldStartLoadWithRequest; a "no" leaves the page as it
 // is. The page scrolls vertically in scrollView(), whose content size is
@@ -84,10 +87,8 @@ class UIWebView : public UIView {
   // The page title, from <title>.
   const std::string& pageTitle() const;
 
-  // Whether the view would follow `url` at all.
+  // Whether the view would follow `url` at all (read by NSURL::URLWithString).
   static bool isAllowedURL(const std::string& url);
-  // `relative` against `base`.
-  static std::string resolveURL(const std::string& base, const std::string& relative);
 
   // A tap at `point` (view coordinates): follows a link there. The tap
   // recognizer calls it; so can the UI driver.
@@ -111,6 +112,8 @@ class UIWebView : public UIView {
   void show(const std::string& html, const std::string& baseURL);
   void fail(const NSError& error);
   void imageArrived();
+  // The file inside the resources folder that a file: address names.
+  static std::optional<std::string> resourceFileForURL(const std::string& url);
   friend struct Document;
 
   std::weak_ptr<UIWebViewDelegate> delegate_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
@@ -84,6 +85,18 @@ struct UIWebView::Document::Impl : litehtml::document_container {
 
   const UIFont& font(litehtml::uint_ptr handle) const { return *fonts.at(handle - 1); }
 
+  // `relative` as browsers resolve it against `from` (the page's address
+  // when empty); empty when it cannot be resolved.
+  std::string resolve(const std::string& from, const litehtml::tchar_t* relative) const {
+    static const NSURL blank = *NSURL::URLWithString("about:blank");
+    const auto baseURL = NSURL::URLWithString(from.empty() ? base : from).value_or(blank);
+    const auto url = NSURL::URLWithString(relative ? relative : "", baseURL);
+    return url ? url->absoluteString() : std::string();
+  }
+  std::string resolve(const litehtml::tchar_t* from, const litehtml::tchar_t* relative) const {
+    return resolve(std::string(from ? from : ""), relative);
+  }
+
   litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight,
                                  litehtml::font_style, unsigned int,
                                  litehtml::font_metrics* fm) override {
@@ -119,12 +132,13 @@ struct UIWebView::Document::Impl : litehtml::document_container {
     cg.fillEllipseInRect(rect(marker.pos));
   }
   void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override {
-    const std::string url = UIWebView::resolveURL(baseurl && *baseurl ? baseurl : base, src);
+    if (!src || !*src) return;  // no picture, not the page itself
+    const std::string url = resolve(baseurl, src);
     if (images.count(url) || !UIWebView::isAllowedURL(url)) return;
     images[url] = nullptr;
-    if (url.rfind("file://", 0) == 0) {
+    if (const auto file = UIWebView::resourceFileForURL(url)) {
       std::string bytes;
-      if (platform::readFile(url.substr(7), bytes)) images[url] = UIImage::imageWithData(bytes);
+      if (platform::readFile(*file, bytes)) images[url] = UIImage::imageWithData(bytes);
       return;
     }
     if (owner.expired()) return;
@@ -143,7 +157,7 @@ struct UIWebView::Document::Impl : litehtml::document_container {
   }
   void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
                       litehtml::size& sz) override {
-    const auto it = images.find(UIWebView::resolveURL(baseurl && *baseurl ? baseurl : base, src));
+    const auto it = images.find(resolve(baseurl, src));
     if (it == images.end() || !it->second) {
       sz.width = sz.height = 0;
       return;
@@ -160,8 +174,7 @@ struct UIWebView::Document::Impl : litehtml::document_container {
       cg.fillRect(rect(bg.clip_box));
     }
     if (!bg.image.empty()) {
-      const auto it =
-          images.find(UIWebView::resolveURL(bg.baseurl.empty() ? base : bg.baseurl, bg.image));
+      const auto it = images.find(resolve(bg.baseurl, bg.image.c_str()));
       if (it != images.end() && it->second) {
         cg.drawImageInRect(*it->second, CGRectMake(bg.position_x, bg.position_y,
                                                    bg.image_size.width, bg.image_size.height));
@@ -187,11 +200,16 @@ struct UIWebView::Document::Impl : litehtml::document_container {
   }
   void set_caption(const litehtml::tchar_t* caption) override { title = caption ? caption : ""; }
   void set_base_url(const litehtml::tchar_t* url) override {
-    if (url && *url) base = UIWebView::resolveURL(base, url);
+    if (url && *url) {
+      if (auto resolved = resolve(base, url); !resolved.empty()) base = std::move(resolved);
+    }
   }
   void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
   void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) override {
-    if (url && *url) clicked = UIWebView::resolveURL(base, url);
+    // A link that cannot be resolved leads nowhere, as in browsers.
+    if (url && *url) {
+      if (auto resolved = resolve(base, url); !resolved.empty()) clicked = std::move(resolved);
+    }
   }
   void set_cursor(const litehtml::tchar_t*) override {}
   void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {

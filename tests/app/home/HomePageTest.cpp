@@ -24,6 +24,7 @@
 #include "app/home/HomePageViewController.h"
 #include "app/home/HomeScreens.h"
 #include "app/home/NewMsgManager.h"
+#include "app/home/TLAdModel.h"
 #include "app/screens/TLPostListScreen.h"
 #include "app/screens/TLWebPageScreen.h"
 #include "demo-server/DemoServer.h"
@@ -358,6 +359,22 @@ TEST_F(HomePageTest, ABannerTapReportsItAndOpensItsPage) {
   ASSERT_TRUE(waitForRequests("advicePv", 1));
   EXPECT_EQ(requestsFor("advicePv")[0].bodyJSON(),
             (json{{"location", "rollPg_advicePv$value$41"}}));
+
+  // The page gets only a web address, normalised; it shows the text otherwise.
+  const struct {
+    const char* detailUrl;
+    const char* webUrl;
+  } cases[] = {{"HTTP://127.0.0.1:80/n", "http://127.0.0.1/n"},
+               {"javascript:alert(1)", ""},
+               {"/demo/pages/a.html", ""},
+               {"http://127.0.0.1/a b", ""}};
+  for (const auto& c : cases) {
+    home->didSelectActivity(*home->adView(),
+                            TLAdModel::modelWithDic({{"id", "42"}, {"detailUrl", c.detailUrl}}));
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->given.value("webUrl", "(none)"), c.webUrl) << c.detailUrl;
+  }
 }
 
 TEST_F(HomePageTest, BadgesFollowTheManagersFlagsByName) {

@@ -167,25 +167,7 @@ TEST_F(OutsideClientsTest, LifeCycleNoticesAreRecorded) {
   EXPECT_TRUE(MapKitClient::shared()->callsForTesting().empty());
 }
 
-TEST(ServiceURLTest, SplitsAddressesAndRoundTripsEscapes) {
-  struct Case {
-    const char* url;
-    const char* scheme;
-    const char* host;
-    const char* path;
-    const char* query;
-  };
-  for (const Case& c :
-       {Case{"talvenor://safepay/?a%20b", "talvenor", "safepay", "/", "a%20b"},
-        Case{"talvenor://platformapi?x=1#f", "talvenor", "platformapi", "", "x=1"},
-        Case{"mailto:me@x", "mailto", "", "me@x", ""}, Case{"no scheme", "", "", "", ""}}) {
-    SCOPED_TRACE(c.url);
-    const auto u = platform::ServiceURL::parse(c.url);
-    EXPECT_EQ(u.scheme, c.scheme);
-    EXPECT_EQ(u.host, c.host);
-    EXPECT_EQ(u.path, c.path);
-    EXPECT_EQ(u.query, c.query);
-  }
+TEST(ServiceCallLogTest, PercentEscapesRoundTrip) {
   const std::string text = "{\"a\":\"支付 100%\"}";
   EXPECT_EQ(platform::percentDecode(platform::percentEncode(text)), text);
   EXPECT_EQ(platform::percentDecode("%zz%4"), "%zz%4");

@@ -167,6 +167,10 @@ TEST_F(Application, OnlyWebAddressesLeaveTheApp) {
       {"", false},
       {"://nothing", false},
       {"ht tp://x", false},
+      // No host, a blank, a host outside ASCII: no address to open.
+      {"http:foo", false},
+      {"http://exa mple.com/", false},
+      {"http://例子.测试/", false},
   };
   std::vector<std::string> expected;
   for (const auto& c : cases) {

@@ -95,6 +95,45 @@ TEST_F(UIWebViewTest, ATappedLinkAsksTheDelegateWithTheResolvedAddress) {
   EXPECT_FALSE(web->tapAtPoint({10, 200}));
 }
 
+// Links resolve against the page's address as browsers resolve them; one
+// that leads to an address the view does not follow fails unasked.
+TEST_F(UIWebViewTest, TappedLinksResolveAsInBrowsers) {
+  struct Case {
+    const char* href;
+    const char* asked;  // nullptr: refused before the delegate is asked
+  };
+  const Case cases[] = {
+      {"../b/./next.html?x=1#y", "http://127.0.0.1/b/next.html?x=1#y"},
+      {"#top", "http://127.0.0.1/a/one.html?q#top"},
+      {"?page=2", "http://127.0.0.1/a/one.html?page=2"},
+      {"//cdn.test/x.html", "http://cdn.test/x.html"},
+      {" /a b.html ", "http://127.0.0.1/a%20b.html"},
+      {"HTTPS://Other.Test/", "https://other.test/"},
+      {"javascript:alert(1)", nullptr},
+      {"talvenor://pay", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.href);
+    delegate->allow.reset();
+    web->loadHTMLString(std::string("<body style='margin:0'><a href='") + c.href +
+                            "' style='display:block;height:40px'>link</a></body>",
+                        "http://127.0.0.1/a/one.html?q#frag");
+    delegate->allow = false;
+    delegate->asked.clear();
+    delegate->events.clear();
+    EXPECT_TRUE(web->tapAtPoint({10, 10}));
+    if (c.asked) {
+      ASSERT_EQ(delegate->asked.size(), 1u);
+      EXPECT_EQ(delegate->asked[0].url, c.asked);
+    } else {
+      EXPECT_TRUE(delegate->asked.empty());
+      EXPECT_EQ(
+          delegate->events,
+          std::vector<std::string>{"fail " + std::to_string(platform::HTTPError::kUnsupportedURL)});
+    }
+  }
+}
+
 TEST_F(UIWebViewTest, ItDrawsBlocksWhereTheStylesPutThemAndDarkText) {
   web->loadHTMLString(
       "<body style='margin:0;background:#fff'>"
