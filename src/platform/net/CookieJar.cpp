@@ -2,11 +2,12 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <libpsl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <ctime>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -80,89 +81,28 @@ bool sendsTo(const HTTPCookie& cookie, const URLParts& url) {
   return pathMatches(url.path.empty() ? "/" : url.path, cookie.path);
 }
 
-// Cookie dates are read leniently, as browsers do: the first tokens that look
-// like a time, a day, a month and a year, in any order.
+// Cookie dates go through libcurl's date parser, the one its own cookie
+// engine uses: the formats servers send (RFC 1123, RFC 850, asctime), with
+// their time zone. It answers -1 for what it cannot read (and 0 for the last
+// second of 1969, which servers send to delete a cookie).
 std::optional<double> parseCookieDate(std::string_view text) {
-  auto isDelimiter = [](unsigned char c) {
-    return c == 0x09 || (c >= 0x20 && c <= 0x2F) || (c >= 0x3B && c <= 0x40) ||
-           (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
-  };
-  auto leadingDigits = [](std::string_view token, std::size_t min, std::size_t max,
-                          int& value) -> std::size_t {
-    std::size_t n = 0;
-    value = 0;
-    while (n < token.size() && std::isdigit(static_cast<unsigned char>(token[n]))) {
-      value = value * 10 + (token[n] - '0');
-      ++n;
-    }
-    return (n >= min && n <= max) ? n : 0;
-  };
-  static constexpr const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                            "jul", "aug", "sep", "oct", "nov", "dec"};
-  std::optional<int> hour, minute, second, day, month, year;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && isDelimiter(static_cast<unsigned char>(text[i]))) ++i;
-    std::size_t start = i;
-    while (i < text.size() && !isDelimiter(static_cast<unsigned char>(text[i]))) ++i;
-    std::string_view token = text.substr(start, i - start);
-    if (token.empty()) continue;
-    int v = 0;
-    if (!hour) {
-      // hh:mm:ss, each part one or two digits.
-      std::size_t a = leadingDigits(token, 1, 2, v);
-      if (a && a < token.size() && token[a] == ':') {
-        int h = v;
-        std::string_view rest = token.substr(a + 1);
-        std::size_t b = leadingDigits(rest, 1, 2, v);
-        if (b && b < rest.size() && rest[b] == ':') {
-          int m = v;
-          std::string_view last = rest.substr(b + 1);
-          std::size_t c = leadingDigits(last, 1, 2, v);
-          if (c && (c == last.size() || !std::isdigit(static_cast<unsigned char>(last[c])))) {
-            hour = h;
-            minute = m;
-            second = v;
-            continue;
-          }
-        }
-      }
-    }
-    if (!day) {
-      std::size_t n = leadingDigits(token, 1, 2, v);
-      if (n && (n == token.size() || !std::isdigit(static_cast<unsigned char>(token[n])))) {
-        day = v;
-        continue;
-      }
-    }
-    if (!month && token.size() >= 3) {
-      std::string prefix = lower(token.substr(0, 3));
-      auto found = std::find_if(std::begin(kMonths), std::end(kMonths),
-                                [&](const char* m) { return prefix == m; });
-      if (found != std::end(kMonths)) {
-        month = static_cast<int>(found - std::begin(kMonths)) + 1;
-        continue;
-      }
-    }
-    if (!year) {
-      std::size_t n = leadingDigits(token, 2, 4, v);
-      if (n && (n == token.size() || !std::isdigit(static_cast<unsigned char>(token[n])))) {
-        year = v;
-        continue;
-      }
-    }
-  }
-  if (!hour || !day || !month || !year) return std::nullopt;
-  int y = *year;
-  if (y >= 70 && y <= 99) y += 1900;
-  if (y >= 0 && y <= 69) y += 2000;
-  if (y < 1601 || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-  using namespace std::chrono;
-  year_month_day date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(*month)},
-                      std::chrono::day{static_cast<unsigned>(*day)}};
-  if (!date.ok()) return std::nullopt;
-  auto days = sys_days(date).time_since_epoch().count();
-  return static_cast<double>(days) * 86400.0 + *hour * 3600.0 + *minute * 60.0 + *second;
+  const std::time_t seconds = curl_getdate(std::string(text).c_str(), nullptr);
+  if (seconds == -1) return std::nullopt;
+  return static_cast<double>(seconds);
+}
+
+// Whether `domain` is a public suffix ("com", "co.uk", "github.io"), where
+// no site may set a cookie for its neighbours. The newest list libpsl has:
+// the system's file when installed, else the one built into the library.
+// Names under no listed suffix count as suffixes themselves ("localhost");
+// with no list at all, no cookie may widen its domain.
+bool isPublicSuffix(const std::string& domain) {
+  // Never freed: cookie exchanges may run until the process ends.
+  static const psl_ctx_t* const list = [] {
+    const psl_ctx_t* latest = psl_latest(nullptr);
+    return latest ? latest : psl_builtin();
+  }();
+  return list == nullptr || psl_is_public_suffix(list, domain.c_str()) != 0;
 }
 
 // One Set-Cookie value, resolved against the URL it came from. nullopt when
@@ -221,11 +161,10 @@ std::optional<HTTPCookie> parseSetCookie(std::string_view line, const URLParts& 
   }
   if (domainAttribute.empty() || domainAttribute == url.host) {
     cookie.domain = url.host;
-    cookie.hostOnly = domainAttribute.empty();
+    // A host that is itself a public suffix keeps its cookies to itself.
+    cookie.hostOnly = domainAttribute.empty() || isPublicSuffix(domainAttribute);
   } else {
-    // Without a public-suffix list, at least refuse a bare top-level name.
-    if (!domainMatches(url.host, domainAttribute) ||
-        domainAttribute.find('.') == std::string::npos) {
+    if (!domainMatches(url.host, domainAttribute) || isPublicSuffix(domainAttribute)) {
       return std::nullopt;
     }
     cookie.domain = domainAttribute;

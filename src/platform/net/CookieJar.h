@@ -2,9 +2,10 @@
 //
 // A subset of RFC 6265 written for this app: Domain (host-only when absent),
 // Path (the request's folder when absent), Secure, Max-Age over Expires,
-// HttpOnly kept but not acted on. No public-suffix list: a Domain attribute
-// must match the request's host and, unless it is the host itself, contain a
-// dot. Time is the run loop's clock, so tests expire cookies by advancing it.
+// HttpOnly kept but not acted on. A Domain attribute must match the
+// request's host and must not be a public suffix ("co.uk"; libpsl's list).
+// Expires dates are read by libcurl's date parser; addresses by NSURL. Time
+// is the run loop's clock, so tests expire cookies by advancing it.
 //
 // Cookies with an expiry are kept on disk (one JSON file, written atomically,
 // readable by the owner only) and survive a restart; session cookies stay in

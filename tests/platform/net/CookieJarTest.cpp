@@ -56,6 +56,18 @@ TEST(CookieJar, SendsCookiesBackByDomainPathAndScheme) {
       {"http://example.com/", {"id=1; Domain=other.com"}, "http://other.com/", ""},
       {"http://example.com/", {"id=1; Domain=com"}, "http://x.com/", ""},
       {"http://10.0.0.1/", {"id=1; Domain=0.0.1"}, "http://10.0.0.1/", ""},
+      // public suffixes, from either part of the list, or under no listed one
+      {"http://www.example.co.uk/", {"id=1; Domain=co.uk"}, "http://other.co.uk/", ""},
+      {"http://www.example.co.uk/", {"id=1; Domain=co.uk"}, "http://www.example.co.uk/", ""},
+      {"http://www.example.co.uk/",
+       {"id=1; Domain=example.co.uk"},
+       "http://shop.example.co.uk/",
+       "id=1"},
+      {"http://a.github.io/", {"id=1; Domain=github.io"}, "http://b.github.io/", ""},
+      {"http://a.localhost/", {"id=1; Domain=localhost"}, "http://b.localhost/", ""},
+      // a host that is a public suffix itself keeps its cookie host-only
+      {"http://co.uk/", {"id=1; Domain=co.uk"}, "http://co.uk/", "id=1"},
+      {"http://co.uk/", {"id=1; Domain=co.uk"}, "http://www.co.uk/", ""},
       // Path: the request's folder by default; a prefix only at a slash
       {"http://h.com/app/login", {"id=1"}, "http://h.com/app/list", "id=1"},
       {"http://h.com/app/login", {"id=1"}, "http://h.com/other", ""},
@@ -67,6 +79,7 @@ TEST(CookieJar, SendsCookiesBackByDomainPathAndScheme) {
       {"https://h.com/", {"id=1; Secure; HttpOnly"}, "https://h.com/", "id=1"},
       // expiry: Max-Age wins over Expires, whatever their order
       {"http://h.com/", {"id=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT"}, "http://h.com/", ""},
+      {"http://h.com/", {"id=1; Expires=Wed, 31 Dec 1969 23:59:59 GMT"}, "http://h.com/", ""},
       {"http://h.com/",
        {"id=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Max-Age=100"},
        "http://h.com/",
@@ -94,7 +107,8 @@ TEST(CookieJar, SendsCookiesBackByDomainPathAndScheme) {
   }
 }
 
-TEST(CookieJar, ReadsCookieDatesLeniently) {
+// Dates are libcurl's reading: the formats servers send, with their zone.
+TEST(CookieJar, ReadsCookieDatesAsLibcurlDoes) {
   RunLoop::main().useManualClock(700'000'000);  // 1992, so 1994 is ahead
   const double sunday = 784'111'777;            // Sun, 06 Nov 1994 08:49:37 GMT
   struct Case {
@@ -105,10 +119,14 @@ TEST(CookieJar, ReadsCookieDatesLeniently) {
       {"Sun, 06 Nov 1994 08:49:37 GMT", sunday},
       {"Sunday, 06-Nov-94 08:49:37 GMT", sunday},
       {"Sun Nov  6 08:49:37 1994", sunday},
-      {"6 november 1994 8:49:37", sunday},
+      {"Sun, 06 Nov 1994 09:49:37 +0100", sunday},
       {"Sun, 06 Nov 1994 25:49:37 GMT", std::nullopt},
-      {"Thu, 31 Feb 2030 10:00:00 GMT", std::nullopt},
       {"tomorrow", std::nullopt},
+      {"", std::nullopt},
+      // Where it differs from RFC 6265's algorithm: this text is not read,
+      // and an impossible day rolls over (31 Feb is 3 March).
+      {"6 november 1994 8:49:37", std::nullopt},
+      {"Thu, 31 Feb 2030 10:00:00 GMT", 1'898'762'400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expires);
