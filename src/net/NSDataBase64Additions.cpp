@@ -1,51 +1,31 @@
 #include "net/NSDataBase64Additions.h"
 
-#include <cstdint>
+#include <algorithm>
+
+#include "platform/foundation/Crypto.h"
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// The whole bytes of a group of `count` sextets (2, 3 or 4).
-void flushGroup(const int (&group)[4], int count, std::string& out) {
-  const std::uint32_t bits =
-      (static_cast<std::uint32_t>(group[0]) << 18) | (static_cast<std::uint32_t>(group[1]) << 12) |
-      (static_cast<std::uint32_t>(group[2]) << 6) | static_cast<std::uint32_t>(group[3]);
-  out += static_cast<char>((bits >> 16) & 0xFF);
-  if (count >= 3) out += static_cast<char>((bits >> 8) & 0xFF);
-  if (count >= 4) out += static_cast<char>(bits & 0xFF);
+bool isAlphabet(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '/';
 }
 
 }  // namespace
 
 std::string initWithBase64EncodedString(std::optional<std::string_view> text) {
-  std::string out;
-  if (!text) return out;
-  int group[4] = {0, 0, 0, 0};
-  int count = 0;
-  for (char c : *text) {
-    if (c == '=') break;
-    const int value = sextet(c);
-    if (value < 0) continue;
-    group[count++] = value;
-    if (count == 4) {
-      flushGroup(group, 4, out);
-      count = 0;
-      group[0] = group[1] = group[2] = group[3] = 0;
-    }
+  if (!text) return {};
+  // The extension's tolerance: anything outside the alphabet is skipped and
+  // the first "=" ends the text; the platform decodes what is left.
+  std::string symbols;
+  symbols.reserve(text->size());
+  for (char c : text->substr(0, text->find('='))) {
+    if (isAlphabet(c)) symbols += c;
   }
-  // Whether padded or not, two or three characters still carry one or two bytes.
-  if (count >= 2) flushGroup(group, count, out);
-  return out;
+  // A lone last character carries under a byte: dropped.
+  if (symbols.size() % 4 == 1) symbols.pop_back();
+  const auto bytes = platform::crypto::base64Decode(symbols);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 std::string dataWithBase64EncodedString(std::optional<std::string_view> text) {
@@ -53,27 +33,21 @@ std::string dataWithBase64EncodedString(std::optional<std::string_view> text) {
 }
 
 std::string base64Encoding(std::string_view bytes) {
-  return base64EncodingWithLineLength(bytes, 0);
+  return platform::crypto::base64Encode(bytes);
 }
 
 std::string base64EncodingWithLineLength(std::string_view bytes, std::size_t lineLength) {
+  const std::string encoded = platform::crypto::base64Encode(bytes);
+  if (lineLength == 0) return encoded;
+  // A break follows the four-character group that reaches the length, so a
+  // line holds the length rounded up to whole groups, and a text that fills
+  // its last line ends with a break.
+  const std::size_t line = (lineLength + 3) / 4 * 4;
   std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4 + (lineLength ? bytes.size() / lineLength + 1 : 0));
-  std::size_t lineUsed = 0;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
-    std::uint32_t bits = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])) << 16;
-    if (n > 1) bits |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8;
-    if (n > 2) bits |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 2]));
-    out += kAlphabet[(bits >> 18) & 0x3F];
-    out += kAlphabet[(bits >> 12) & 0x3F];
-    out += n > 1 ? kAlphabet[(bits >> 6) & 0x3F] : '=';
-    out += n > 2 ? kAlphabet[bits & 0x3F] : '=';
-    lineUsed += 4;
-    if (lineLength > 0 && lineUsed >= lineLength) {
-      out += '\n';
-      lineUsed = 0;
-    }
+  out.reserve(encoded.size() + encoded.size() / line + 1);
+  for (std::size_t start = 0; start < encoded.size(); start += line) {
+    out.append(encoded, start, line);
+    if (start + line <= encoded.size()) out += '\n';
   }
   return out;
 }

@@ -1,5 +1,7 @@
 // NSData(NSDataBase64Additions): standard Base64 of bytes and back. Bytes are
-// std::string. The picture upload encodes with base64Encoding().
+// std::string. The picture upload encodes with base64Encoding(). The coding
+// itself is the platform's (platform::crypto); this extension adds only its
+// line breaks and its tolerance of junk.
 //
 // Encoding: "=" padding; with a line length above 0, a "\n" follows each
 // four-character group after which the line has reached that length, so a

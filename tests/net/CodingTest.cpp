@@ -67,15 +67,11 @@ TEST(CodingTest, Base64EncodesWithFeedsAfterFullLinesAndDecodesLeniently) {
   EXPECT_EQ(base64Encoding(std::string("\xff\x00", 2)), "/wA=");
 
   const std::pair<std::string, std::string> decodes[] = {
-      {"YWJj", "abc"},
-      {"YW\nJj ZG\r\nVm", "abcdef"},
-      {"YWJjZA==", "abcd"},
-      {"YWJjZGU=", "abcde"},
-      {"YWJjZA", "abcd"},
-      {"YWJjZGU", "abcde"},
-      {"YWJjZ", "abc"},
-      {"YWJj=ZGVm", "abc"},
-      {"", ""},
+      {"YWJj", "abc"},      {"YW\nJj ZG\r\nVm", "abcdef"},
+      {"YWJjZA==", "abcd"}, {"YWJjZGU=", "abcde"},
+      {"YWJjZA", "abcd"},   {"YWJjZGU", "abcde"},
+      {"YWJjZ", "abc"},     {"YWJj=ZGVm", "abc"},
+      {"*YW-Jj!", "abc"},   {"", ""},
   };
   for (const auto& [in, out] : decodes) EXPECT_EQ(dataWithBase64EncodedString(in), out) << in;
   EXPECT_EQ(dataWithBase64EncodedString(std::nullopt), "");
