@@ -1,9 +1,9 @@
 #include "platform/ui/PullToRefreshHeaderView.h"
 
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
+#include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
@@ -18,13 +18,6 @@ namespace {
 bool& arrowHiddenDefault() {
   static bool hidden = false;
   return hidden;
-}
-
-std::tm localTime(double seconds) {
-  const auto t = static_cast<std::time_t>(std::floor(seconds));
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return parts;
 }
 
 std::size_t slot(PullToRefreshState state) {
@@ -191,16 +184,17 @@ bool PullToRefreshHeaderView::arrowHiddenByDefault() {
 }
 
 std::string PullToRefreshHeaderView::lastUpdateText(double time, double now) {
-  const std::tm then = localTime(time);
-  const std::tm today = localTime(now);
-  char buffer[32];
-  if (then.tm_year == today.tm_year && then.tm_yday == today.tm_yday) {
-    std::strftime(buffer, sizeof buffer, "%H:%M", &then);
-    return std::string("今天 ") + buffer;
+  // Formatters read the default time zone as they are made, so the text
+  // follows the zone a test sets.
+  const NSDate then = NSDate::dateWithTimeIntervalSince1970(time);
+  const NSDate today = NSDate::dateWithTimeIntervalSince1970(now);
+  const NSDateFormatter day("yyyy-MM-dd");
+  if (day.stringFromDate(then) == day.stringFromDate(today)) {
+    return "今天 " + NSDateFormatter("HH:mm").stringFromDate(then);
   }
-  std::strftime(buffer, sizeof buffer,
-                then.tm_year == today.tm_year ? "%m-%d %H:%M" : "%Y-%m-%d %H:%M", &then);
-  return buffer;
+  const NSDateFormatter year("yyyy");
+  const bool sameYear = year.stringFromDate(then) == year.stringFromDate(today);
+  return NSDateFormatter(sameYear ? "MM-dd HH:mm" : "yyyy-MM-dd HH:mm").stringFromDate(then);
 }
 
 void PullToRefreshHeaderView::updateTexts() {

@@ -67,7 +67,7 @@ class PullToRefreshHeaderView : public UIView {
   bool lastUpdateTimeHidden() const { return timeHidden_; }
   void setLastUpdateTimeHidden(bool hidden);
   // "今天 HH:mm" on the same day as `now`, "MM-dd HH:mm" within its year,
-  // else "yyyy-MM-dd HH:mm", in local time.
+  // else "yyyy-MM-dd HH:mm", in the default time zone (NSDateFormatter's).
   static std::string lastUpdateText(double time, double now);
 
   // --- the arrow ---

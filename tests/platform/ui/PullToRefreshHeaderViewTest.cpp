@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <regex>
 
+#include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIImageView.h"
@@ -135,25 +135,25 @@ TEST_F(PullToRefreshHeaderViewTest, TheArrowFollowsTheHeaderFlagElseTheApplicati
   EXPECT_TRUE(header->lastUpdateTimeLabel()->isHidden());
 }
 
-TEST(PullToRefreshLastUpdateTextTest, SaysTodayOnlyForTheSameDay) {
-  auto at = [](int year, int month, int day, int hour, int minute) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return static_cast<double>(std::mktime(&t));
-  };
-  const double now = at(2016, 5, 20, 18, 30);
+// Days and clock times are the default time zone's, which tests set.
+TEST(PullToRefreshLastUpdateTextTest, SaysTodayOnlyForTheSameDayInTheDefaultTimeZone) {
   struct Case {
+    const char* zone;
     double time;
     const char* text;
   };
-  for (const Case& c :
-       {Case{at(2016, 5, 20, 9, 5), "今天 09:05"}, Case{at(2016, 5, 19, 23, 59), "05-19 23:59"},
-        Case{at(2015, 12, 31, 8, 0), "2015-12-31 08:00"}}) {
-    EXPECT_EQ(PullToRefreshHeaderView::lastUpdateText(c.time, now), c.text);
+  const double now = 1'463'740'200;  // 2016-05-20 10:30 UTC: 18:30 in Shanghai
+  const Case cases[] = {
+      {"Asia/Shanghai", 1'463'706'300, "今天 09:05"},  // 01:05 UTC
+      {"Asia/Shanghai", 1'463'675'400, "今天 00:30"},  // 16:30 UTC the day before
+      {"Asia/Shanghai", 1'463'673'540, "05-19 23:59"},
+      {"Asia/Shanghai", 1'451'520'000, "2015-12-31 08:00"},
+      {"America/New_York", 1'463'675'400, "05-19 12:30"},
+      {"UTC", 1'451'520'000, "2015-12-31 00:00"},
+  };
+  for (const Case& c : cases) {
+    NSTimeZone::setDefaultTimeZoneForTesting(c.zone);
+    EXPECT_EQ(PullToRefreshHeaderView::lastUpdateText(c.time, now), c.text) << c.zone;
   }
+  NSTimeZone::setDefaultTimeZoneForTesting("");
 }
