@@ -6,16 +6,18 @@
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 
 namespace talvenor {
 
 void registerAccountScreens() {
-  registerScreen<LoginViewController>("LoginViewController",
+  registerScreen<LoginViewController>(talvenor::screen::kLoginViewController,
                                       [] { return std::make_shared<LoginViewController>(); });
-  registerScreen<RegisterViewController>("RegisterViewController",
+  registerScreen<RegisterViewController>(talvenor::screen::kRegisterViewController,
                                          [] { return std::make_shared<RegisterViewController>(); });
-  registerScreen<GetPasswordViewController>(
-      "GetPasswordViewController", [] { return std::make_shared<GetPasswordViewController>(); });
+  registerScreen<GetPasswordViewController>(talvenor::screen::kGetPasswordViewController, [] {
+    return std::make_shared<GetPasswordViewController>();
+  });
 }
 
 }  // namespace talvenor

@@ -15,6 +15,7 @@
 #include "account/RegisterViewController.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLTabBarControllerManager.h"
 #include "platform/foundation/AppFolders.h"
@@ -260,14 +261,15 @@ TEST_F(LoginScreenTest, TheFactoryMakesTheAccountScreens) {
   talvenor::resetScreens();
   talvenor::registerAccountScreens();
   for (const char* name :
-       {"LoginViewController", "RegisterViewController", "GetPasswordViewController"}) {
+       {talvenor::screen::kLoginViewController, talvenor::screen::kRegisterViewController,
+        talvenor::screen::kGetPasswordViewController}) {
     SCOPED_TRACE(name);
     auto screen = talvenor::makeScreen(name);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(talvenor::isScreen(*screen, name));
   }
-  EXPECT_FALSE(
-      talvenor::isScreen(*talvenor::makeScreen("RegisterViewController"), "LoginViewController"));
+  EXPECT_FALSE(talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kRegisterViewController),
+                                  talvenor::screen::kLoginViewController));
   talvenor::resetScreens();
 }
 

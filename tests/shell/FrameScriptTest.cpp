@@ -12,6 +12,7 @@
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLTabBarController.h"
 #include "app/base/TLTabItem.h"
 #include "app/frame/TLRootViewController.h"
@@ -91,7 +92,8 @@ wait "就业兼职"
   auto stack =
       std::static_pointer_cast<UINavigationController>(delegate->window()->rootViewController());
   ASSERT_EQ(stack->viewControllers().size(), 2u);
-  EXPECT_TRUE(talvenor::isScreen(*stack->topViewController(), "EmploymentOtherViewController"));
+  EXPECT_TRUE(talvenor::isScreen(*stack->topViewController(),
+                                 talvenor::screen::kEmploymentOtherViewController));
   EXPECT_FALSE(driver.viewWithText("我的")) << "the pushed screen covers the tabs";
   EXPECT_EQ(tabs->selectedIndex(), 1) << "routing keeps the tab";
 

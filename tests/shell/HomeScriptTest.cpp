@@ -12,6 +12,7 @@
 #include "account/UserManager.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLTabBarController.h"
 #include "app/frame/TLRootViewController.h"
 #include "app/home/HomePageViewController.h"
@@ -82,6 +83,16 @@ class HomeScriptTest : public testing::Test {
       std::filesystem::temp_directory_path() / "talvenor-home-script-shots";
 };
 
+// The start-up registers a screen under every name of TLScreenNames.h and
+// under no other: a misspelt registration is refused and shows here.
+TEST_F(HomeScriptTest, TheStartUpRegistersEveryNamedScreenAndNoOther) {
+  EXPECT_TRUE(talvenor::refusedScreenNamesForTesting().empty())
+      << talvenor::refusedScreenNamesForTesting().front();
+  for (const char* name : talvenor::screen::kAllScreenNames) {
+    EXPECT_TRUE(talvenor::hasScreen(name)) << name;
+  }
+}
+
 TEST_F(HomeScriptTest, TheDemoHomePageShowsTurningBannersAboveTheSeededGrid) {
   ASSERT_EQ(run(R"(
 wait "洗浴"
@@ -121,7 +132,8 @@ advance 1
   auto tab =
       std::dynamic_pointer_cast<UINavigationController>(root->tabBarVC()->selectedViewController());
   ASSERT_TRUE(tab && tab->topViewController());
-  EXPECT_TRUE(talvenor::isScreen(*tab->topViewController(), "OneCardViewController"));
+  EXPECT_TRUE(
+      talvenor::isScreen(*tab->topViewController(), talvenor::screen::kOneCardViewController));
   EXPECT_FALSE(driver.viewWithText("忘记密码")) << "the login screen has closed";
 }
 

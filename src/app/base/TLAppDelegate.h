@@ -28,6 +28,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/base/TLImageSwitch.h"
+#include "app/base/TLScreenNames.h"
 #include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIResponder.h"
 
@@ -61,7 +62,7 @@ class TLAppDelegate : public UIResponder, public UIApplicationDelegate, public T
  public:
   // The class name the root controller is registered under in the screen
   // table; without one the window's stack starts on a plain controller.
-  static constexpr const char* kRootScreenName = "TLRootViewController";
+  static constexpr const char* kRootScreenName = talvenor::screen::kTLRootViewController;
   static constexpr const char* kPaymentResultHost = "safepay";
   static constexpr const char* kAuthResultHost = "platformapi";
 

@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/base/TLScreenNames.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/UIViewController.h"
 
 namespace talvenor {
@@ -18,10 +20,25 @@ std::unordered_map<std::string, Entry>& table() {
   return screens;
 }
 
+std::vector<std::string>& refused() {
+  static std::vector<std::string> names;
+  return names;
+}
+
 }  // namespace
 
-void registerScreen(const std::string& className, ScreenMaker maker, ScreenTest test) {
+bool registerScreen(const std::string& className, ScreenMaker maker, ScreenTest test) {
+  if (!screen::isKnownScreenName(className)) {
+    platform::log("screen \"" + className + "\" is not named in TLScreenNames.h: not registered");
+    refused().push_back(className);
+    return false;
+  }
   table()[className] = Entry{std::move(maker), std::move(test)};
+  return true;
+}
+
+const std::vector<std::string>& refusedScreenNamesForTesting() {
+  return refused();
 }
 
 std::shared_ptr<UIViewController> makeScreen(const std::string& className) {
@@ -41,6 +58,7 @@ bool hasScreen(const std::string& className) {
 
 void resetScreens() {
   table().clear();
+  refused().clear();
 }
 
 }  // namespace talvenor

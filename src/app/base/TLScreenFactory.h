@@ -3,7 +3,9 @@
 // routing live low in the graph, yet the screens they name belong to every
 // subsystem above; each screen registers its maker and its type test here at
 // start-up, and a later screen with the same name replaces the earlier one
-// (that is how a real screen takes over from a stand-in).
+// (that is how a real screen takes over from a stand-in). Names come from
+// TLScreenNames.h; a name missing there is refused, so a misspelt screen
+// fails the test that registers it instead of opening nothing.
 //
 // Ownership: one process-wide table of copied functions. Thread: main.
 #pragma once
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class UIViewController;
 
@@ -19,13 +22,14 @@ namespace talvenor {
 using ScreenMaker = std::function<std::shared_ptr<UIViewController>()>;
 using ScreenTest = std::function<bool(const UIViewController&)>;
 
-// Registers (or replaces) the screen called `className`.
-void registerScreen(const std::string& className, ScreenMaker maker, ScreenTest test);
+// Registers (or replaces) the screen called `className`. A name that is not
+// in TLScreenNames.h is refused with a log line and noted for tests: false.
+bool registerScreen(const std::string& className, ScreenMaker maker, ScreenTest test);
 
 // Registers `Screen` under `className`: made by `maker`, recognised by type.
 template <class Screen>
-void registerScreen(const std::string& className, ScreenMaker maker) {
-  registerScreen(className, std::move(maker), [](const UIViewController& controller) {
+bool registerScreen(const std::string& className, ScreenMaker maker) {
+  return registerScreen(className, std::move(maker), [](const UIViewController& controller) {
     return dynamic_cast<const Screen*>(&controller) != nullptr;
   });
 }
@@ -39,7 +43,10 @@ bool isScreen(const UIViewController& controller, const std::string& className);
 // Whether anything is registered under that name.
 bool hasScreen(const std::string& className);
 
-// Forgets every registration (tests start from an empty table).
+// The names refused since the last reset, in order.
+const std::vector<std::string>& refusedScreenNamesForTesting();
+
+// Forgets every registration and refusal (tests start from an empty table).
 void resetScreens();
 
 }  // namespace talvenor

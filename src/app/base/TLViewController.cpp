@@ -4,6 +4,7 @@
 
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -67,20 +68,23 @@ std::shared_ptr<UIViewController> backTarget(const Stack& stack, const std::stri
                                              bool& stay) {
   stay = false;
   if (uiName == TLViewController::kGoodsOrderFlow) {
-    auto shopList = lowest(stack, {"FruitListViewController", "DishesListViewController"});
+    auto shopList = lowest(stack, {talvenor::screen::kFruitListViewController,
+                                   talvenor::screen::kDishesListViewController});
     stay = shopList == nullptr;
     return shopList;
   }
-  if (holds(stack, "WalletRechargeResultViewController")) {
-    if (auto target = lowest(stack, {"RechargeResultViewController", "WalletViewController"})) {
+  if (holds(stack, talvenor::screen::kWalletRechargeResultViewController)) {
+    if (auto target = lowest(stack, {talvenor::screen::kRechargeResultViewController,
+                                     talvenor::screen::kWalletViewController})) {
       return target;
     }
   }
-  if (holds(stack, "WalletRecharge_ViewController")) {
-    if (auto target = lowest(stack, {"BathRechargeResultViewController"})) return target;
+  if (holds(stack, talvenor::screen::kWalletRecharge_ViewController)) {
+    if (auto target = lowest(stack, {talvenor::screen::kBathRechargeResultViewController}))
+      return target;
   }
-  if (holds(stack, "BathRechargeResultViewController")) {
-    if (auto target = lowest(stack, {"OneCardViewController"})) return target;
+  if (holds(stack, talvenor::screen::kBathRechargeResultViewController)) {
+    if (auto target = lowest(stack, {talvenor::screen::kOneCardViewController})) return target;
   }
   return nullptr;
 }

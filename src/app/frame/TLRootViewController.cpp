@@ -5,6 +5,7 @@
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLNavigationController.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLTabBarControllerManager.h"
 #include "app/screens/CouponView.h"
 #include "app/screens/TLPostListScreen.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr const char* kTicketKey = "ticket";
-constexpr const char* kCouponListScreen = "MineTicketViewController";
+constexpr const char* kCouponListScreen = talvenor::screen::kMineTicketViewController;
 
 std::function<void(UIViewController&)> postList(const char* title, int postType) {
   return [title, postType](UIViewController& screen) {
@@ -50,22 +51,22 @@ std::optional<platform::Decimal> fenAmount(const nlohmann::json& money) {
 
 const std::vector<TLRootViewController::Route>& TLRootViewController::routes() {
   static const std::vector<Route> table = {
-      {"note", "NoticeViewController", nullptr},
-      {"getRechargeList", "BillViewController", nullptr},
-      {"getCardLossList", "CardLossListViewController", nullptr},
-      {"getRepairList", "FaultPairViewController", nullptr},
-      {"getPostsList1", "EmploymentViewController", postList("侃吧", 1)},
-      {"getSchoolMapList", "MapViewController", nullptr},
-      {"getPostsList2", "EmploymentOtherViewController", postList("就业兼职", 2)},
-      {"getBusList", "BusViewController", nullptr},
-      {"getSchoolInfo", "RoomViewController", nullptr},
-      {"getClassScheduleList", "ScheduleViewController", nullptr},
-      {"getOrderTypeList", "FruitListViewController", nullptr},
-      {"getDishes", "DishesListViewController", nullptr},
-      {"getOrderFormList", "MyOrderViewController", nullptr},
-      {"myWallet", "WalletViewController", nullptr},
-      {"recharge", "WalletRecharge_ViewController", nullptr},
-      {"getWalletHis", "WalletBillViewController", nullptr},
+      {"note", talvenor::screen::kNoticeViewController, nullptr},
+      {"getRechargeList", talvenor::screen::kBillViewController, nullptr},
+      {"getCardLossList", talvenor::screen::kCardLossListViewController, nullptr},
+      {"getRepairList", talvenor::screen::kFaultPairViewController, nullptr},
+      {"getPostsList1", talvenor::screen::kEmploymentViewController, postList("侃吧", 1)},
+      {"getSchoolMapList", talvenor::screen::kMapViewController, nullptr},
+      {"getPostsList2", talvenor::screen::kEmploymentOtherViewController, postList("就业兼职", 2)},
+      {"getBusList", talvenor::screen::kBusViewController, nullptr},
+      {"getSchoolInfo", talvenor::screen::kRoomViewController, nullptr},
+      {"getClassScheduleList", talvenor::screen::kScheduleViewController, nullptr},
+      {"getOrderTypeList", talvenor::screen::kFruitListViewController, nullptr},
+      {"getDishes", talvenor::screen::kDishesListViewController, nullptr},
+      {"getOrderFormList", talvenor::screen::kMyOrderViewController, nullptr},
+      {"myWallet", talvenor::screen::kWalletViewController, nullptr},
+      {"recharge", talvenor::screen::kWalletRecharge_ViewController, nullptr},
+      {"getWalletHis", talvenor::screen::kWalletBillViewController, nullptr},
       {kTicketKey, nullptr, nullptr},
   };
   return table;
@@ -153,11 +154,11 @@ bool TLRootViewController::pushScreen(const std::string& className,
 }
 
 void TLRootViewController::showOneCard() {
-  pushScreen("OneCardViewController");
+  pushScreen(talvenor::screen::kOneCardViewController);
 }
 
 void TLRootViewController::showDelivery() {
-  pushScreen("DeliveryViewController");
+  pushScreen(talvenor::screen::kDeliveryViewController);
 }
 
 void TLRootViewController::showTabBar() {

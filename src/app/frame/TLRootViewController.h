@@ -21,6 +21,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLTabBarController.h"
 #include "app/base/TLTabBarControllerManager.h"
 #include "platform/ui/UIViewController.h"
@@ -35,8 +36,8 @@ class TLRootViewController : public UIViewController, public TLTabBarControllerD
  public:
   // The tab roots, in tab order.
   static constexpr const char* kTabRootScreens[4] = {
-      "HomePageViewController", "FoundViewController", "ServinceViewController",
-      "MineViewController"};
+      talvenor::screen::kHomePageViewController, talvenor::screen::kFoundViewController,
+      talvenor::screen::kServinceViewController, talvenor::screen::kMineViewController};
 
   // One row of the push routing: the payload's "key", and the screen it
   // opens with what is set on it before the push ("ticket" opens the

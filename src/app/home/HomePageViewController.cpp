@@ -12,6 +12,7 @@
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLTabBarControllerManager.h"
 #include "app/home/AdvicePvDAO.h"
 #include "app/home/HomePageDAO.h"
@@ -130,21 +131,24 @@ const std::vector<HomePageViewController::Opener>& HomePageViewController::tapTa
     };
   };
   static const std::vector<Opener> table = {
-      {{"洗浴"}, nullptr, "OneCardViewController", nullptr},
-      {{"公告"}, kNoticeFlagKey, "NoticeViewController", nullptr},
-      {{"宿舍报修"}, nullptr, "FaultPairViewController", nullptr},
-      {{"快递"}, nullptr, "DeliveryViewController", nullptr},
-      {{"空教室"}, nullptr, "RoomViewController", nullptr},
-      {{"校园地图"}, nullptr, "MapViewController", nullptr},
-      {{"校园班车"}, nullptr, "BusViewController", nullptr},
+      {{"洗浴"}, nullptr, talvenor::screen::kOneCardViewController, nullptr},
+      {{"公告"}, kNoticeFlagKey, talvenor::screen::kNoticeViewController, nullptr},
+      {{"宿舍报修"}, nullptr, talvenor::screen::kFaultPairViewController, nullptr},
+      {{"快递"}, nullptr, talvenor::screen::kDeliveryViewController, nullptr},
+      {{"空教室"}, nullptr, talvenor::screen::kRoomViewController, nullptr},
+      {{"校园地图"}, nullptr, talvenor::screen::kMapViewController, nullptr},
+      {{"校园班车"}, nullptr, talvenor::screen::kBusViewController, nullptr},
       {{"就业兼职", "就业指导"},
        kPostFlag2Key,
-       "EmploymentOtherViewController",
+       talvenor::screen::kEmploymentOtherViewController,
        postList("就业兼职", 2)},
-      {{"侃吧", "跳蚤"}, kPostFlag1Key, "EmploymentViewController", postList("侃吧", 1)},
-      {{"课程表", "课程"}, nullptr, "ScheduleViewController", nullptr},
-      {{"rez"}, kDAvozeZovFlagKey, "FruitListViewController", nullptr},
-      {{"校园食堂"}, nullptr, "DishesListViewController", nullptr},
+      {{"侃吧", "跳蚤"},
+       kPostFlag1Key,
+       talvenor::screen::kEmploymentViewController,
+       postList("侃吧", 1)},
+      {{"课程表", "课程"}, nullptr, talvenor::screen::kScheduleViewController, nullptr},
+      {{"rez"}, kDAvozeZovFlagKey, talvenor::screen::kFruitListViewController, nullptr},
+      {{"校园食堂"}, nullptr, talvenor::screen::kDishesListViewController, nullptr},
   };
   return table;
 }
@@ -459,7 +463,7 @@ void HomePageViewController::didSelectActivity(TLAdView&,
                                                const std::shared_ptr<TLAdModel>& banner) {
   if (!banner) return;
   loadAdvicePv(banner);
-  auto screen = talvenor::makeScreen("TLWebViewController");
+  auto screen = talvenor::makeScreen(talvenor::screen::kTLWebViewController);
   auto navigation = navigationController();
   if (!screen || !navigation) return;
   if (auto* page = dynamic_cast<TLWebPageScreen*>(screen.get())) {

@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/home/HomePageViewController.h"
 
 namespace talvenor {
 
 void registerHomeScreens() {
-  registerScreen<HomePageViewController>("HomePageViewController",
+  registerScreen<HomePageViewController>(talvenor::screen::kHomePageViewController,
                                          [] { return std::make_shared<HomePageViewController>(); });
 }
 

@@ -3,6 +3,7 @@
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 
 namespace standin {
 
@@ -52,40 +53,42 @@ void registerPlain(const char* className) {
 }  // namespace
 
 void registerStandInScreens() {
-  registerPlain<HomePageViewController>("HomePageViewController");
-  registerPlain<FoundViewController>("FoundViewController");
-  registerPlain<ServinceViewController>("ServinceViewController");
-  registerPlain<MineViewController>("MineViewController");
+  registerPlain<HomePageViewController>(talvenor::screen::kHomePageViewController);
+  registerPlain<FoundViewController>(talvenor::screen::kFoundViewController);
+  registerPlain<ServinceViewController>(talvenor::screen::kServinceViewController);
+  registerPlain<MineViewController>(talvenor::screen::kMineViewController);
 
-  registerPlain<MineTicketViewController>("MineTicketViewController");
-  registerPlain<WalletViewController>("WalletViewController");
-  registerPlain<WalletRecharge_ViewController>("WalletRecharge_ViewController");
-  registerPlain<WalletBillViewController>("WalletBillViewController");
-  registerPlain<WalletRechargeResultViewController>("WalletRechargeResultViewController");
-  registerPlain<RechargeResultViewController>("RechargeResultViewController");
+  registerPlain<MineTicketViewController>(talvenor::screen::kMineTicketViewController);
+  registerPlain<WalletViewController>(talvenor::screen::kWalletViewController);
+  registerPlain<WalletRecharge_ViewController>(talvenor::screen::kWalletRecharge_ViewController);
+  registerPlain<WalletBillViewController>(talvenor::screen::kWalletBillViewController);
+  registerPlain<WalletRechargeResultViewController>(
+      talvenor::screen::kWalletRechargeResultViewController);
+  registerPlain<RechargeResultViewController>(talvenor::screen::kRechargeResultViewController);
 
-  registerScreen<OneCardViewController>("OneCardViewController", [] {
+  registerScreen<OneCardViewController>(talvenor::screen::kOneCardViewController, [] {
     return OneCardViewController::initWithNibName(kOneCardNibName, kMainBundleName);
   });
-  registerPlain<BillViewController>("BillViewController");
-  registerPlain<CardLossListViewController>("CardLossListViewController");
-  registerPlain<BathRechargeResultViewController>("BathRechargeResultViewController");
+  registerPlain<BillViewController>(talvenor::screen::kBillViewController);
+  registerPlain<CardLossListViewController>(talvenor::screen::kCardLossListViewController);
+  registerPlain<BathRechargeResultViewController>(
+      talvenor::screen::kBathRechargeResultViewController);
 
-  registerPlain<FruitListViewController>("FruitListViewController");
-  registerPlain<DishesListViewController>("DishesListViewController");
-  registerPlain<MyOrderViewController>("MyOrderViewController");
+  registerPlain<FruitListViewController>(talvenor::screen::kFruitListViewController);
+  registerPlain<DishesListViewController>(talvenor::screen::kDishesListViewController);
+  registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
 
-  registerPlain<ScheduleViewController>("ScheduleViewController");
-  registerPlain<FaultPairViewController>("FaultPairViewController");
-  registerPlain<EmploymentViewController>("EmploymentViewController");
-  registerPlain<EmploymentOtherViewController>("EmploymentOtherViewController");
-  registerPlain<BusViewController>("BusViewController");
-  registerPlain<MapViewController>("MapViewController");
-  registerPlain<RoomViewController>("RoomViewController");
-  registerPlain<DeliveryViewController>("DeliveryViewController");
+  registerPlain<ScheduleViewController>(talvenor::screen::kScheduleViewController);
+  registerPlain<FaultPairViewController>(talvenor::screen::kFaultPairViewController);
+  registerPlain<EmploymentViewController>(talvenor::screen::kEmploymentViewController);
+  registerPlain<EmploymentOtherViewController>(talvenor::screen::kEmploymentOtherViewController);
+  registerPlain<BusViewController>(talvenor::screen::kBusViewController);
+  registerPlain<MapViewController>(talvenor::screen::kMapViewController);
+  registerPlain<RoomViewController>(talvenor::screen::kRoomViewController);
+  registerPlain<DeliveryViewController>(talvenor::screen::kDeliveryViewController);
 
-  registerPlain<NoticeViewController>("NoticeViewController");
-  registerPlain<TLWebViewController>("TLWebViewController");
+  registerPlain<NoticeViewController>(talvenor::screen::kNoticeViewController);
+  registerPlain<TLWebViewController>(talvenor::screen::kTLWebViewController);
 }
 
 }  // namespace talvenor

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
 #include "app/screens/TLPostListScreen.h"
@@ -160,7 +161,7 @@ class TLWebViewController : public TLStandInSubScreen, public TLWebPageScreen {
 namespace talvenor {
 
 // The interface file and bundle the bath-service hub is loaded from.
-inline constexpr const char* kOneCardNibName = "OneCardViewController";
+inline constexpr const char* kOneCardNibName = talvenor::screen::kOneCardViewController;
 inline constexpr const char* kMainBundleName = "main";
 
 // Registers every stand-in above in the screen table under its class name.

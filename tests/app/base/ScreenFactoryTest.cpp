@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
 
@@ -14,18 +15,37 @@ class ScreenFactoryTest : public ::testing::Test {
   void TearDown() override { talvenor::resetScreens(); }
 };
 
-TEST_F(ScreenFactoryTest, MakesAndRecognisesByNameAndALaterRegistrationReplaces) {
-  talvenor::registerScreen<FirstScreen>("Screen", [] { return std::make_shared<FirstScreen>(); });
-  auto first = talvenor::makeScreen("Screen");
-  ASSERT_TRUE(first);
-  EXPECT_TRUE(talvenor::isScreen(*first, "Screen"));
+constexpr const char* kScreen = talvenor::screen::kWalletViewController;
 
-  talvenor::registerScreen<SecondScreen>("Screen", [] { return std::make_shared<SecondScreen>(); });
-  auto second = talvenor::makeScreen("Screen");
+TEST_F(ScreenFactoryTest, MakesAndRecognisesByNameAndALaterRegistrationReplaces) {
+  EXPECT_TRUE(talvenor::registerScreen<FirstScreen>(
+      kScreen, [] { return std::make_shared<FirstScreen>(); }));
+  auto first = talvenor::makeScreen(kScreen);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(talvenor::isScreen(*first, kScreen));
+
+  talvenor::registerScreen<SecondScreen>(kScreen, [] { return std::make_shared<SecondScreen>(); });
+  auto second = talvenor::makeScreen(kScreen);
   ASSERT_TRUE(second);
   EXPECT_TRUE(dynamic_cast<SecondScreen*>(second.get()));
-  EXPECT_FALSE(talvenor::isScreen(*first, "Screen"));
-  EXPECT_TRUE(talvenor::isScreen(*second, "Screen"));
+  EXPECT_FALSE(talvenor::isScreen(*first, kScreen));
+  EXPECT_TRUE(talvenor::isScreen(*second, kScreen));
+  EXPECT_TRUE(talvenor::refusedScreenNamesForTesting().empty());
+}
+
+// A name that TLScreenNames.h does not know (a typo) is never registered.
+TEST_F(ScreenFactoryTest, ANameNoConstantKnowsIsRefused) {
+  for (const char* name : {"OneCardViewControler", "onecardviewcontroller", "", "Screen"}) {
+    EXPECT_FALSE(talvenor::registerScreen<FirstScreen>(name, [] {
+      return std::make_shared<FirstScreen>();
+    })) << name;
+    EXPECT_FALSE(talvenor::hasScreen(name)) << name;
+  }
+  EXPECT_EQ(
+      talvenor::refusedScreenNamesForTesting(),
+      (std::vector<std::string>{"OneCardViewControler", "onecardviewcontroller", "", "Screen"}));
+  talvenor::resetScreens();
+  EXPECT_TRUE(talvenor::refusedScreenNamesForTesting().empty());
 }
 
 TEST_F(ScreenFactoryTest, UnknownNamesMakeNothingAndMatchNothing) {

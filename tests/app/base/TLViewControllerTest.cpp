@@ -13,6 +13,7 @@
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLNavigationController.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLTabBarControllerManager.h"
 #include "app/base/TLViewController.h"
@@ -50,10 +51,13 @@ class BaseScreenTest : public testing::Test {
  protected:
   void SetUp() override {
     talvenor::resetScreens();
-    for (const char* name : {"FruitListViewController", "DishesListViewController",
-                             "WalletViewController", "RechargeResultViewController",
-                             "WalletRechargeResultViewController", "WalletRecharge_ViewController",
-                             "BathRechargeResultViewController", "OneCardViewController"}) {
+    for (const char* name :
+         {talvenor::screen::kFruitListViewController, talvenor::screen::kDishesListViewController,
+          talvenor::screen::kWalletViewController, talvenor::screen::kRechargeResultViewController,
+          talvenor::screen::kWalletRechargeResultViewController,
+          talvenor::screen::kWalletRecharge_ViewController,
+          talvenor::screen::kBathRechargeResultViewController,
+          talvenor::screen::kOneCardViewController}) {
       const std::string kind = name;
       talvenor::registerScreen(
           kind, [kind] { return std::make_shared<Probe>(kind); },
@@ -136,24 +140,34 @@ TEST_F(BaseScreenTest, BackFollowsThePaymentFlowsRoutes) {
   const std::vector<Case> cases = {
       {{}, "", 0},
       {{"", ""}, "", 1},
-      {{"WalletViewController", "WalletRecharge_ViewController",
-        "WalletRechargeResultViewController", ""},
+      {{talvenor::screen::kWalletViewController, talvenor::screen::kWalletRecharge_ViewController,
+        talvenor::screen::kWalletRechargeResultViewController, ""},
        "",
        1},
-      {{"RechargeResultViewController", "WalletViewController",
-        "WalletRechargeResultViewController", ""},
+      {{talvenor::screen::kRechargeResultViewController, talvenor::screen::kWalletViewController,
+        talvenor::screen::kWalletRechargeResultViewController, ""},
        "",
        1},
-      {{"WalletRechargeResultViewController", ""}, "", 1},
-      {{"OneCardViewController", "", "BathRechargeResultViewController"}, "", 1},
-      {{"OneCardViewController", "BathRechargeResultViewController",
-        "WalletRecharge_ViewController", ""},
+      {{talvenor::screen::kWalletRechargeResultViewController, ""}, "", 1},
+      {{talvenor::screen::kOneCardViewController, "",
+        talvenor::screen::kBathRechargeResultViewController},
+       "",
+       1},
+      {{talvenor::screen::kOneCardViewController,
+        talvenor::screen::kBathRechargeResultViewController,
+        talvenor::screen::kWalletRecharge_ViewController, ""},
        "",
        2},
-      {{"FruitListViewController", "", ""}, "商品订单", 1},
-      {{"", "DishesListViewController", "FruitListViewController", ""}, "商品订单", 2},
+      {{talvenor::screen::kFruitListViewController, "", ""}, "商品订单", 1},
+      {{"", talvenor::screen::kDishesListViewController, talvenor::screen::kFruitListViewController,
+        ""},
+       "商品订单",
+       2},
       {{"", ""}, "商品订单", 2},
-      {{"WalletViewController", "WalletRechargeResultViewController", ""}, "商品订单", 3},
+      {{talvenor::screen::kWalletViewController,
+        talvenor::screen::kWalletRechargeResultViewController, ""},
+       "商品订单",
+       3},
   };
   for (const auto& c : cases) {
     UIViewController::Controllers stack = {std::make_shared<Probe>("TabRoot")};

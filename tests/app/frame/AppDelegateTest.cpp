@@ -6,6 +6,7 @@
 
 #include "FrameFixture.h"
 #include "app/base/TLNavigationController.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLTabBarController.h"
 #include "app/frame/LaunchManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -60,7 +61,7 @@ TEST_F(FrameTest, TheLaunchPayloadIsRoutedAtTheFirstActivation) {
   };
   const std::vector<Case> cases = {
       {nullptr, nullptr},
-      {{{"key", "note"}}, "NoticeViewController"},
+      {{{"key", "note"}}, talvenor::screen::kNoticeViewController},
       {{{"aps", {{"alert", "hi"}}}}, nullptr},
   };
   for (const auto& c : cases) {

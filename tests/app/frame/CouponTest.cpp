@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "app/base/TLScreenNames.h"
 #include "app/screens/CouponView.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -98,7 +99,7 @@ TEST_F(CouponTest, LookOpensTheCouponListAndRemoveOnlyCloses) {
   shownOverlay()->lookButton()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   settle();
   EXPECT_FALSE(shownOverlay());
-  EXPECT_TRUE(topIs("MineTicketViewController"));
+  EXPECT_TRUE(topIs(talvenor::screen::kMineTicketViewController));
 }
 
 TEST_F(CouponTest, APaymentCouponShowsTheFirstItemsAmount) {

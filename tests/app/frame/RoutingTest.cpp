@@ -5,6 +5,7 @@
 
 #include "FrameFixture.h"
 #include "app/base/TLNavigationBar.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLTabBarController.h"
 #include "app/base/TLTabBarControllerManager.h"
 #include "app/base/TLTabItem.h"
@@ -27,22 +28,22 @@ TEST_F(FrameTest, EveryKeyOpensItsScreenOnTheWindowsStackAndIsRemoved) {
     const char* title;
   };
   const std::vector<Case> cases = {
-      {"note", "NoticeViewController", "公告"},
-      {"getRechargeList", "BillViewController", "洗浴卡充值记录"},
-      {"getCardLossList", "CardLossListViewController", "洗浴卡挂失"},
-      {"getRepairList", "FaultPairViewController", "宿舍报修"},
-      {"getPostsList1", "EmploymentViewController", "侃吧"},
-      {"getSchoolMapList", "MapViewController", "校园地图"},
-      {"getPostsList2", "EmploymentOtherViewController", "就业兼职"},
-      {"getBusList", "BusViewController", "校园班车"},
-      {"getSchoolInfo", "RoomViewController", "空教室查询"},
-      {"getClassScheduleList", "ScheduleViewController", "课程表"},
-      {"getOrderTypeList", "FruitListViewController", "rez"},
-      {"getDishes", "DishesListViewController", ""},
-      {"getOrderFormList", "MyOrderViewController", "我的订单"},
-      {"myWallet", "WalletViewController", "我的钱包"},
-      {"recharge", "WalletRecharge_ViewController", "钱包充值"},
-      {"getWalletHis", "WalletBillViewController", "账单"},
+      {"note", talvenor::screen::kNoticeViewController, "公告"},
+      {"getRechargeList", talvenor::screen::kBillViewController, "洗浴卡充值记录"},
+      {"getCardLossList", talvenor::screen::kCardLossListViewController, "洗浴卡挂失"},
+      {"getRepairList", talvenor::screen::kFaultPairViewController, "宿舍报修"},
+      {"getPostsList1", talvenor::screen::kEmploymentViewController, "侃吧"},
+      {"getSchoolMapList", talvenor::screen::kMapViewController, "校园地图"},
+      {"getPostsList2", talvenor::screen::kEmploymentOtherViewController, "就业兼职"},
+      {"getBusList", talvenor::screen::kBusViewController, "校园班车"},
+      {"getSchoolInfo", talvenor::screen::kRoomViewController, "空教室查询"},
+      {"getClassScheduleList", talvenor::screen::kScheduleViewController, "课程表"},
+      {"getOrderTypeList", talvenor::screen::kFruitListViewController, "rez"},
+      {"getDishes", talvenor::screen::kDishesListViewController, ""},
+      {"getOrderFormList", talvenor::screen::kMyOrderViewController, "我的订单"},
+      {"myWallet", talvenor::screen::kWalletViewController, "我的钱包"},
+      {"recharge", talvenor::screen::kWalletRecharge_ViewController, "钱包充值"},
+      {"getWalletHis", talvenor::screen::kWalletBillViewController, "账单"},
   };
   launch();
   for (const auto& c : cases) {
@@ -100,7 +101,7 @@ TEST_F(FrameTest, APayloadInTheBackgroundOpensOnceAtTheNextActivation) {
   app()->becomeActive();
   settle();
   ASSERT_EQ(stack()->viewControllers().size(), 2u) << "two activations open it once";
-  EXPECT_TRUE(topIs("EmploymentOtherViewController"));
+  EXPECT_TRUE(topIs(talvenor::screen::kEmploymentOtherViewController));
 }
 
 TEST_F(FrameTest, ARoutedScreenHidesTheTabBarAndPoppingItShowsItAgain) {
@@ -122,7 +123,7 @@ TEST_F(FrameTest, SelectTabTakesOnlyANumber) {
   EXPECT_EQ(root()->selectedTabIndex(), 1);
   EXPECT_TRUE(root()->tabBarVC()->tlTabBar()->items()[1]->selected());
   EXPECT_TRUE(talvenor::isScreen(*root()->getCurrentNavController()->viewControllers().front(),
-                                 "FoundViewController"));
+                                 talvenor::screen::kFoundViewController));
 }
 
 TEST_F(FrameTest, TabBarRequestsMoveTheBarWithoutAnimation) {
@@ -141,11 +142,11 @@ TEST_F(FrameTest, OneCardComesFromItsInterfaceFileAndDeliveryFromInit) {
   settle();
   auto* hub = dynamic_cast<OneCardViewController*>(top().get());
   ASSERT_NE(hub, nullptr);
-  EXPECT_EQ(hub->nibName(), "OneCardViewController");
+  EXPECT_EQ(hub->nibName(), talvenor::screen::kOneCardViewController);
   EXPECT_EQ(hub->bundleName(), talvenor::kMainBundleName);
   root()->showDelivery();
   settle();
-  EXPECT_TRUE(topIs("DeliveryViewController"));
+  EXPECT_TRUE(topIs(talvenor::screen::kDeliveryViewController));
   EXPECT_EQ(stack()->viewControllers().size(), 3u);
 }
 

@@ -19,6 +19,7 @@
 #include "account/UserModel.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLTabBarControllerManager.h"
 #include "app/home/HomePageViewController.h"
@@ -110,10 +111,13 @@ class HomePageTest : public testing::Test {
     TLNetwork::clearSession();
     talvenor::resetScreens();
     for (const char* name :
-         {"OneCardViewController", "NoticeViewController", "FaultPairViewController",
-          "DeliveryViewController", "RoomViewController", "MapViewController", "BusViewController",
-          "EmploymentOtherViewController", "EmploymentViewController", "ScheduleViewController",
-          "FruitListViewController", "DishesListViewController", "TLWebViewController"}) {
+         {talvenor::screen::kOneCardViewController, talvenor::screen::kNoticeViewController,
+          talvenor::screen::kFaultPairViewController, talvenor::screen::kDeliveryViewController,
+          talvenor::screen::kRoomViewController, talvenor::screen::kMapViewController,
+          talvenor::screen::kBusViewController, talvenor::screen::kEmploymentOtherViewController,
+          talvenor::screen::kEmploymentViewController, talvenor::screen::kScheduleViewController,
+          talvenor::screen::kFruitListViewController, talvenor::screen::kDishesListViewController,
+          talvenor::screen::kTLWebViewController}) {
       talvenor::registerScreen<Opened>(name, [name] { return std::make_shared<Opened>(name); });
     }
     talvenor::registerHomeScreens();
@@ -148,7 +152,7 @@ class HomePageTest : public testing::Test {
 
   // The home page as the first tab's root, shown in the window.
   void showHome() {
-    auto screen = talvenor::makeScreen("HomePageViewController");
+    auto screen = talvenor::makeScreen(talvenor::screen::kHomePageViewController);
     home = std::dynamic_pointer_cast<HomePageViewController>(screen);
     ASSERT_TRUE(home);
     navigation = UINavigationController::initWithRootViewController(home);
@@ -352,7 +356,7 @@ TEST_F(HomePageTest, ABannerTapReportsItAndOpensItsPage) {
   home->didSelectActivity(*home->adView(), banner);
   RunLoop::main().advance(1);
   ASSERT_TRUE(top());
-  EXPECT_EQ(top()->name(), "TLWebViewController");
+  EXPECT_EQ(top()->name(), talvenor::screen::kTLWebViewController);
   EXPECT_EQ(top()->given, (json{{"webUrl", "http://127.0.0.1/n"},
                                 {"htmlString", "<p>hi</p>"},
                                 {"htmlStringTilte", "迎新"}}));
@@ -446,23 +450,23 @@ TEST_F(HomePageTest, EntryTapsOpenByExactNameAfterCopyingTheCounter) {
   const std::vector<Case> cases = {
       {"洗", nullptr, none, {{"noticeFlag", 1}, {"postFlag1", 0}}},
       {"跳蚤",
-       "EmploymentViewController",
+       talvenor::screen::kEmploymentViewController,
        {{"cusTitle", "侃吧"}, {"showRightBtn", true}, {"postType", 1}},
        {{"noticeFlag", 1}, {"postFlag1", 5}}},
       {"就业指导",
-       "EmploymentOtherViewController",
+       talvenor::screen::kEmploymentOtherViewController,
        {{"cusTitle", "就业兼职"}, {"showRightBtn", true}, {"postType", 2}},
        {{"noticeFlag", 1}, {"postFlag1", 5}, {"postFlag2", "3"}}},
       {"公告",
-       "NoticeViewController",
+       talvenor::screen::kNoticeViewController,
        none,
        {{"noticeFlag", 1}, {"postFlag1", 5}, {"postFlag2", "3"}}},
       {"课程",
-       "ScheduleViewController",
+       talvenor::screen::kScheduleViewController,
        none,
        {{"noticeFlag", 1}, {"postFlag1", 5}, {"postFlag2", "3"}}},
       {"rez",
-       "FruitListViewController",
+       talvenor::screen::kFruitListViewController,
        none,
        {{"noticeFlag", 1}, {"postFlag1", 5}, {"postFlag2", "3"}}},
   };
@@ -509,7 +513,7 @@ TEST_F(HomePageTest, LoggedOutATapLogsInFirstThenItsScreenIsOnTopWithoutTheTabBa
   user->setPassword("HASH");
   manager->loginWithUser(user);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return top() != nullptr; }, 10));
-  EXPECT_EQ(top()->name(), "OneCardViewController");
+  EXPECT_EQ(top()->name(), talvenor::screen::kOneCardViewController);
   RunLoop::main().advance(2);
   EXPECT_FALSE(home->presentedViewController()) << "the login screen closed";
   EXPECT_TRUE(top()->isViewVisible());

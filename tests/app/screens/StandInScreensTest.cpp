@@ -11,6 +11,7 @@
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
 #include "app/screens/CouponView.h"
 #include "app/screens/StandInScreens.h"
 #include "platform/ui/UIApplication.h"
@@ -40,33 +41,33 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
     bool pushed;
   };
   const std::vector<Case> cases = {
-      {"HomePageViewController", "", false},
-      {"FoundViewController", "", false},
-      {"ServinceViewController", "", false},
-      {"MineViewController", "", false},
-      {"MineTicketViewController", "我的优惠劵", true},
-      {"WalletViewController", "我的钱包", true},
-      {"WalletRecharge_ViewController", "钱包充值", true},
-      {"WalletBillViewController", "账单", true},
-      {"WalletRechargeResultViewController", "", true},
-      {"RechargeResultViewController", "", true},
-      {"OneCardViewController", "洗浴服务", true},
-      {"BillViewController", "洗浴卡充值记录", true},
-      {"CardLossListViewController", "洗浴卡挂失", true},
-      {"BathRechargeResultViewController", "", true},
-      {"FruitListViewController", "rez", true},
-      {"DishesListViewController", "", true},
-      {"MyOrderViewController", "我的订单", true},
-      {"ScheduleViewController", "课程表", true},
-      {"FaultPairViewController", "宿舍报修", true},
-      {"BusViewController", "校园班车", true},
-      {"MapViewController", "校园地图", true},
-      {"RoomViewController", "空教室查询", true},
-      {"DeliveryViewController", "快递", true},
-      {"NoticeViewController", "公告", true},
-      {"EmploymentViewController", "", true},
-      {"EmploymentOtherViewController", "", true},
-      {"TLWebViewController", "", true},
+      {talvenor::screen::kHomePageViewController, "", false},
+      {talvenor::screen::kFoundViewController, "", false},
+      {talvenor::screen::kServinceViewController, "", false},
+      {talvenor::screen::kMineViewController, "", false},
+      {talvenor::screen::kMineTicketViewController, "我的优惠劵", true},
+      {talvenor::screen::kWalletViewController, "我的钱包", true},
+      {talvenor::screen::kWalletRecharge_ViewController, "钱包充值", true},
+      {talvenor::screen::kWalletBillViewController, "账单", true},
+      {talvenor::screen::kWalletRechargeResultViewController, "", true},
+      {talvenor::screen::kRechargeResultViewController, "", true},
+      {talvenor::screen::kOneCardViewController, "洗浴服务", true},
+      {talvenor::screen::kBillViewController, "洗浴卡充值记录", true},
+      {talvenor::screen::kCardLossListViewController, "洗浴卡挂失", true},
+      {talvenor::screen::kBathRechargeResultViewController, "", true},
+      {talvenor::screen::kFruitListViewController, "rez", true},
+      {talvenor::screen::kDishesListViewController, "", true},
+      {talvenor::screen::kMyOrderViewController, "我的订单", true},
+      {talvenor::screen::kScheduleViewController, "课程表", true},
+      {talvenor::screen::kFaultPairViewController, "宿舍报修", true},
+      {talvenor::screen::kBusViewController, "校园班车", true},
+      {talvenor::screen::kMapViewController, "校园地图", true},
+      {talvenor::screen::kRoomViewController, "空教室查询", true},
+      {talvenor::screen::kDeliveryViewController, "快递", true},
+      {talvenor::screen::kNoticeViewController, "公告", true},
+      {talvenor::screen::kEmploymentViewController, "", true},
+      {talvenor::screen::kEmploymentOtherViewController, "", true},
+      {talvenor::screen::kTLWebViewController, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,19 +83,19 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
     EXPECT_EQ(base->navBar()->leftView() != nullptr, c.pushed) << "tab roots have no back button";
   }
   // Names are told apart: a wallet is not a wallet bill list.
-  EXPECT_FALSE(talvenor::isScreen(*talvenor::makeScreen("WalletViewController"),
-                                  "WalletBillViewController"));
+  EXPECT_FALSE(talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kWalletViewController),
+                                  talvenor::screen::kWalletBillViewController));
 }
 
 TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
   auto hub = std::dynamic_pointer_cast<OneCardViewController>(
-      talvenor::makeScreen("OneCardViewController"));
+      talvenor::makeScreen(talvenor::screen::kOneCardViewController));
   ASSERT_TRUE(hub);
   EXPECT_EQ(hub->initialiser(), "initWithNibName:bundle:");
-  EXPECT_EQ(hub->nibName(), "OneCardViewController");
+  EXPECT_EQ(hub->nibName(), talvenor::screen::kOneCardViewController);
   EXPECT_EQ(hub->bundleName(), "main");
-  auto notice =
-      std::dynamic_pointer_cast<TLStandInScreen>(talvenor::makeScreen("NoticeViewController"));
+  auto notice = std::dynamic_pointer_cast<TLStandInScreen>(
+      talvenor::makeScreen(talvenor::screen::kNoticeViewController));
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->initialiser(), "init");
 }
@@ -102,7 +103,7 @@ TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
 TEST_F(StandInScreensTest, PostListsAndTheWebPageShowWhatTheirOpenerSet) {
   auto delegate = std::make_shared<TLAppDelegate>();
   UIApplication::sharedApplication()->setDelegate(delegate);
-  auto list = talvenor::makeScreen("EmploymentOtherViewController");
+  auto list = talvenor::makeScreen(talvenor::screen::kEmploymentOtherViewController);
   EXPECT_FALSE(delegate->imageYesOrNo()) << "a post list hides the pull-down arrows";
   auto* settings = dynamic_cast<TLPostListScreen*>(list.get());
   ASSERT_NE(settings, nullptr);
@@ -110,7 +111,7 @@ TEST_F(StandInScreensTest, PostListsAndTheWebPageShowWhatTheirOpenerSet) {
   list->view();
   EXPECT_EQ(dynamic_cast<TLViewController&>(*list).navBar()->titleText(), "就业兼职");
 
-  auto page = talvenor::makeScreen("TLWebViewController");
+  auto page = talvenor::makeScreen(talvenor::screen::kTLWebViewController);
   auto* web = dynamic_cast<TLWebPageScreen*>(page.get());
   ASSERT_NE(web, nullptr);
   web->setWebUrl("http://127.0.0.1/notice/1");
