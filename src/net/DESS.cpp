@@ -15,7 +15,7 @@ std::optional<DESS::Bytes> DESS::doCipher(const std::optional<ByteView>& input,
   if (!input) platform::log("PlainText object cannot be nil.");
   if (!key) platform::log("Symmetric key object cannot be nil.");
   if (!options) platform::log("CCOptions * pkcs7 cannot be NULL.");
-  if (!key || key->size() != kBlock) platform::log("Disjoint choices for key size.");
+  if (!key || key->size() != kKeyBytes) platform::log("Disjoint choices for key size.");
   if (!input || input->empty()) platform::log("Empty plaintext passed in.");
 
   const ByteView in = input ? *input : ByteView(std::string_view());

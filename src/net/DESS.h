@@ -12,6 +12,7 @@
 // Class functions only. Thread: any.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ class DESS {
  public:
   using Bytes = platform::crypto::Bytes;
   using ByteView = platform::crypto::ByteView;
+
+  // A single-DES key.
+  static constexpr std::size_t kKeyBytes = 8;
 
   enum class Operation { Encrypt = 0, Decrypt = 1 };
   // Option bits, as the phone's cipher took them.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
 #include "net/DESS.h"
 #include "net/TLSecrets.h"
@@ -45,7 +46,11 @@ std::optional<std::string> macaddress() {
 }
 
 std::string desUniqueGlobalDeviceIdentifier() {
-  return DESS::doEncryptWithString(macaddress().value_or(""), TLSecrets::deviceKeyPhrase());
+  // Only the phrase's first 8 bytes are the key. The cipher read no more of
+  // the whole phrase either, but logged a wrong key size at every start.
+  const std::string phrase = TLSecrets::deviceKeyPhrase();
+  return DESS::doEncryptWithString(macaddress().value_or(""),
+                                   std::string_view(phrase).substr(0, DESS::kKeyBytes));
 }
 
 std::optional<std::string> uniqueGlobalDeviceIdentifier() {

@@ -4,9 +4,9 @@
 //
 // The address is that of the interface the setting "networkInterface"
 // names (see UIDevice::hardwareAddress), as 12 upper-case hexadecimal
-// digits. It is enciphered with DESS under the deployment's key phrase
-// (TLSecrets). An unreadable address enciphers as an empty text: the "uuid"
-// is then 12 characters, one padding block, alike on every such device.
+// digits. It is enciphered with DESS under the first 8 bytes of the
+// deployment's key phrase (TLSecrets), exactly the cipher's key. An unreadable address enciphers as
+// an empty text: the "uuid" is then 12 characters, one padding block, alike on every such device.
 //
 // Free functions over the current device. Thread: main.
 #pragma once

@@ -108,9 +108,23 @@ TEST_F(DeviceIdentityTest, UnreadableAddressGivesOnePaddingBlock) {
   EXPECT_EQ(uuid, "FsO3KUzON6M=");
 }
 
+TEST_F(DeviceIdentityTest, TheIdentifierIsEncipheredUnderExactlyTheKeyWithACleanLog) {
+  // The same cipher text as the whole phrase gave, since only its first 8
+  // bytes ever were the key; but no complaint about the key's size.
+  for (const char* phrase : {kTestPhrase, "testkey1"}) {
+    SCOPED_TRACE(phrase);
+    logLines().clear();
+    TLUtilResetDeviceCipherIdentifierForTesting();
+    use("lo", phrase);
+    EXPECT_EQ(UIDeviceTLCategory::desUniqueGlobalDeviceIdentifier(), "yXQBxpFg8GDdWb+rP/2zKA==");
+    EXPECT_EQ(TLUtil.deviceCipherIdentifier(), "yXQBxpFg8GDdWb+rP/2zKA==");
+    EXPECT_EQ(logLines(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(DeviceIdentityTest, DiagnosticsNameTheProblemButNeverTheKey) {
-  use("lo");
-  (void)UIDeviceTLCategory::desUniqueGlobalDeviceIdentifier();
+  // The cipher itself still says when it is handed a key of the wrong size.
+  EXPECT_EQ(DESS::doEncryptWithString("000000000000", kTestPhrase), "yXQBxpFg8GDdWb+rP/2zKA==");
   EXPECT_NE(std::find(logLines().begin(), logLines().end(), "Disjoint choices for key size."),
             logLines().end())
       << "a 26-character phrase is not an 8-byte key";
