@@ -33,6 +33,11 @@ std::shared_ptr<UIImage> imageFromBytes(const std::string& bytes, const std::str
   return scaledImageForKey(key, bytes);
 }
 
+// Pictures downloaded for a logged-in user are private, like every other
+// store of the app: owner-only folder and files, whatever the umask.
+constexpr auto kFileModes =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
 double secondsSince1970(std::filesystem::file_time_type t) {
   const auto sys = std::chrono::file_clock::to_sys(t);
   return std::chrono::duration<double>(sys.time_since_epoch()).count();
@@ -74,8 +79,7 @@ std::shared_ptr<TLImageCache> TLImageCache::sharedImageCache() {
 std::shared_ptr<TLImageCache> TLImageCache::create(std::filesystem::path directory) {
   auto impl = std::make_unique<Impl>();
   impl->directory = std::move(directory);
-  std::error_code ec;
-  std::filesystem::create_directories(impl->directory, ec);
+  platform::ensurePrivateFolder(impl->directory);
   auto cache = std::make_shared<TLImageCache>(std::move(impl));
   std::weak_ptr<TLImageCache> weak = cache;
   auto& center = NSNotificationCenter::defaultCenter();
@@ -111,7 +115,9 @@ void TLImageCache::storeImage(const std::shared_ptr<UIImage>& image, const std::
   auto path = cachePathForKey(key);
   impl_->cacheInQueue->add(std::make_shared<TLImageCacheOperation>(),
                            [path = std::move(path), bytes = std::move(bytes)] {
-                             platform::writeFileAtomically(path, bytes);
+                             // The folder may have been deleted since: made again, private.
+                             if (!platform::ensurePrivateFolder(path.parent_path())) return;
+                             platform::writeFileAtomically(path, bytes, kFileModes);
                            });
 }
 
@@ -207,7 +213,7 @@ void TLImageCache::clearDisk() {
   impl_->cacheInQueue->cancelAll();
   std::error_code ec;
   std::filesystem::remove_all(impl_->directory, ec);
-  std::filesystem::create_directories(impl_->directory, ec);
+  platform::ensurePrivateFolder(impl_->directory);
 }
 
 void TLImageCache::cleanDisk() {

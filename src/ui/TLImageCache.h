@@ -1,6 +1,7 @@
 // TLImageCache: the picture store of the image component — decoded pictures
 // in memory, downloaded bytes on disk under Library/Caches/ImageCache, one
-// file per key named by the key's lower-case MD5 hex.
+// file per key named by the key's lower-case MD5 hex. The folder is 0700 and
+// its files 0600 from the moment they are made, whatever the umask.
 //
 // Ownership: one shared instance for the process (sharedImageCache), or a
 // private one from create() in tests; held by shared_ptr. Delegates and the

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -181,6 +182,37 @@ TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
   EXPECT_FALSE(fs::exists(cache->cachePathForKey("lost")));
   EXPECT_FALSE(cache->imageFromKey("lost"));
   EXPECT_EQ(cache->getDiskCount(), 1);
+}
+
+TEST_F(ImageCacheTest, TheFolderAndItsFilesAreOwnerOnlyWhateverTheUmask) {
+  auto modeOf = [](const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+  };
+  // Under an open umask, anything made with the default modes would be 0777 or 0666.
+  const mode_t previous = ::umask(0);
+  const fs::path fresh = dir.parent_path() / (dir.filename().string() + "-fresh") / "ImageCache";
+  fs::remove_all(fresh.parent_path());
+  cache = TLImageCache::create(fresh);
+  EXPECT_EQ(modeOf(fresh), 0700u);
+  storeOnDisk("first");
+  EXPECT_EQ(modeOf(cache->cachePathForKey("first")), 0600u);
+
+  // The folder can be deleted while the app runs: the next write makes it again, private.
+  fs::remove_all(fresh);
+  storeOnDisk("second");
+  EXPECT_EQ(modeOf(fresh), 0700u);
+  EXPECT_EQ(modeOf(cache->cachePathForKey("second")), 0600u);
+
+  cache->clearDisk();
+  EXPECT_EQ(modeOf(fresh), 0700u);
+
+  // A folder left open by an earlier version is narrowed.
+  fs::permissions(fresh, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  cache = TLImageCache::create(fresh);
+  EXPECT_EQ(modeOf(fresh), 0700u);
+  ::umask(previous);
+  fs::remove_all(fresh.parent_path());
 }
 
 TEST_F(ImageCacheTest, AStoreWithoutBytesWritesItsOwnEncoding) {

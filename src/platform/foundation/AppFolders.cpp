@@ -115,6 +115,24 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, fs::perms
   return ok;
 }
 
+bool ensurePrivateFolder(const fs::path& folder) {
+  constexpr mode_t kPrivate = 0700;
+  std::error_code ec;
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+  // mkdir's mode passes through the umask, which can only take bits away.
+  if (::mkdir(folder.c_str(), kPrivate) == 0) return true;
+  struct stat st {};
+  if (errno != EEXIST || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    log("cannot create private folder " + folder.string() + ": " + std::strerror(errno));
+    return false;
+  }
+  if ((st.st_mode & 07777) != kPrivate && ::chmod(folder.c_str(), kPrivate) != 0) {
+    log("cannot make folder " + folder.string() + " private: " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
 bool readFile(const fs::path& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;

@@ -42,6 +42,13 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
                                                               std::filesystem::perms::group_read |
                                                               std::filesystem::perms::others_read);
 
+// Makes `folder` a folder that only its owner can enter (0700): created with
+// that mode, never widened by the umask and narrowed afterwards, so nothing
+// can be opened in it meanwhile. Missing parents are created as usual. An
+// existing folder of looser mode (made by an earlier version) is narrowed.
+// False, with a log line, when it cannot be made or is not a folder.
+bool ensurePrivateFolder(const std::filesystem::path& folder);
+
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::filesystem::path& path, std::string& bytes);
 
