@@ -193,24 +193,37 @@ std::optional<nlohmann::json> TLRootViewController::dictionaryWithJsonString(
   return parsed;
 }
 
-std::string TLRootViewController::couponMoneyText(const nlohmann::json& money) {
+std::optional<std::string> TLRootViewController::couponMoneyText(const nlohmann::json& money) {
   using platform::Decimal;
-  Decimal fen = fenAmount(money).value_or(Decimal());
-  // Yuan are fen two places further right; keep room for them in the scale.
-  if (fen.scale() > Decimal::kMaxScale - 2) {
-    fen =
-        fen.rounded(Decimal::kMaxScale - 2, platform::DecimalRounding::HalfUp).value_or(Decimal());
+  auto refuse = [&money](const std::string& why) -> std::optional<std::string> {
+    std::string shown = platform::json::dump(money);
+    if (shown.size() > 40) shown = shown.substr(0, 40) + "…";
+    platform::log("coupon not shown: the amount " + shown + " " + why);
+    return std::nullopt;
+  };
+  std::optional<Decimal> fen = fenAmount(money);
+  if (!fen) return refuse("cannot be read as fen");
+  if (fen->signum() <= 0) return refuse("is not more than 0");
+  if (*fen > Decimal::fromUnits(kMaxCouponFen, 0)) {
+    return refuse("is over " + std::to_string(kMaxCouponFen) + " fen");
   }
-  const Decimal yuan = Decimal::fromUnits(fen.units(), fen.scale() + 2);
-  const Decimal shown =
-      yuan.rounded(1, platform::DecimalRounding::HalfUp).value_or(Decimal::fromUnits(0, 1));
-  return shown.toString() + "元";
+  // Yuan are fen two places further right; keep room for them in the scale.
+  if (fen->scale() > Decimal::kMaxScale - 2) {
+    fen = fen->rounded(Decimal::kMaxScale - 2, platform::DecimalRounding::HalfUp);
+    if (!fen) return refuse("cannot be read as fen");
+  }
+  const Decimal yuan = Decimal::fromUnits(fen->units(), fen->scale() + 2);
+  const auto shown = yuan.rounded(1, platform::DecimalRounding::HalfUp);
+  if (!shown || shown->signum() <= 0) return refuse("shows as 0.0元");
+  return shown->toString() + "元";
 }
 
 void TLRootViewController::showCoupon(const nlohmann::json& payload) {
   const auto dictionary = dictionaryWithJsonString(platform::json::objectForKey(payload, "valMap"));
   if (!dictionary) return;
-  showCouponOverlay(couponMoneyText(platform::json::objectForKey(*dictionary, "money")));
+  const auto moneyText = couponMoneyText(platform::json::objectForKey(*dictionary, "money"));
+  if (!moneyText) return;
+  showCouponOverlay(moneyText);
 }
 
 void TLRootViewController::onlinePaySuccessNotifiInRoot(const NSNotification& notification) {
@@ -220,6 +233,7 @@ void TLRootViewController::onlinePaySuccessNotifiInRoot(const NSNotification& no
   std::optional<std::string> moneyText;
   if (items.is_array() && !items.empty()) {
     moneyText = couponMoneyText(platform::json::objectForKey(items.front(), "money"));
+    if (!moneyText) return;
   }
   showCouponOverlay(moneyText);
 }

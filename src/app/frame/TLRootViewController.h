@@ -13,6 +13,7 @@
 // Its observers and callbacks hold it weakly. Thread: main.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,9 +83,15 @@ class TLRootViewController : public UIViewController, public TLTabBarControllerD
   // The parsed JSON object of a text, or none: not a text, not JSON (which
   // is logged) or not an object.
   static std::optional<nlohmann::json> dictionaryWithJsonString(const nlohmann::json& text);
+  // The largest coupon amount shown, in fen (10000元). Coupons are discounts
+  // on campus purchases: an amount past this is a damaged message, not a gift.
+  static constexpr std::int64_t kMaxCouponFen = 1'000'000;
   // A coupon amount in fen as yuan with one decimal, a half rounded up
-  // ("12.5元" for 1250); anything but a number or numeric text reads 0.
-  static std::string couponMoneyText(const nlohmann::json& money);
+  // ("12.5元" for 1250). None, with the reason in the log, for anything but
+  // a number or numeric text of more than 0 and at most kMaxCouponFen fen,
+  // or for an amount that would show as "0.0元": no overlay congratulates
+  // for nothing.
+  static std::optional<std::string> couponMoneyText(const nlohmann::json& money);
 
  private:
   void initNotify();

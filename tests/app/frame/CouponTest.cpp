@@ -1,11 +1,15 @@
 // The coupon overlay: from a "ticket" push and after a payment; the amount
 // is read exactly from fen.
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FrameFixture.h"
 #include "app/base/TLScreenNames.h"
 #include "app/screens/CouponView.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIButton.h"
@@ -34,25 +38,69 @@ class CouponTest : public FrameTest {
   }
 };
 
-TEST(CouponMoneyText, ReadsFenExactlyWithAHalfRoundedUp) {
-  const std::vector<std::pair<nlohmann::json, std::string>> cases = {
-      {1250, "12.5元"},
-      {"1250", "12.5元"},
-      {1255, "12.6元"},
-      {1254, "12.5元"},
-      {5, "0.1元"},
-      {4, "0.0元"},
-      {0, "0.0元"},
-      {nullptr, "0.0元"},
-      {"12abc", "0.0元"},
-      {true, "0.0元"},
-      {1249.5, "12.5元"},
-      {"0.5", "0.0元"},
-      {123456789, "1234567.9元"},
-      {nlohmann::json::array({1250}), "0.0元"},
+std::vector<std::string>& logLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// Log lines written while it lives.
+struct CapturedLog {
+  CapturedLog() {
+    logLines().clear();
+    platform::setLogSinkForTesting([](std::string_view line) { logLines().emplace_back(line); });
+  }
+  ~CapturedLog() { platform::setLogSinkForTesting(nullptr); }
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
+};
+
+// An amount shows as yuan, or refuses with the reason in its one log line.
+struct AmountCase {
+  nlohmann::json money;
+  std::optional<std::string> shown;
+  std::string reason;  // for a refused amount
+};
+
+const std::vector<AmountCase>& amountCases() {
+  static const std::vector<AmountCase> cases = {
+      {1250, "12.5元", ""},
+      {"1250", "12.5元", ""},
+      {1255, "12.6元", ""},
+      {1254, "12.5元", ""},
+      {1249.5, "12.5元", ""},
+      {5, "0.1元", ""},
+      {1'000'000, "10000.0元", ""},
+      {"1000000.00", "10000.0元", ""},
+      {4, std::nullopt, "shows as 0.0元"},
+      {"0.5", std::nullopt, "shows as 0.0元"},
+      {0, std::nullopt, "is not more than 0"},
+      {-1, std::nullopt, "is not more than 0"},
+      {"-1250", std::nullopt, "is not more than 0"},
+      {1'000'001, std::nullopt, "is over 1000000 fen"},
+      {123456789, std::nullopt, "is over 1000000 fen"},
+      {1e26, std::nullopt, "cannot be read as fen"},
+      {-1e308, std::nullopt, "cannot be read as fen"},
+      {"abc", std::nullopt, "cannot be read as fen"},
+      {"12abc", std::nullopt, "cannot be read as fen"},
+      {nullptr, std::nullopt, "cannot be read as fen"},
+      {true, std::nullopt, "cannot be read as fen"},
+      {nlohmann::json::array({1250}), std::nullopt, "cannot be read as fen"},
   };
-  for (const auto& [money, shown] : cases) {
-    EXPECT_EQ(TLRootViewController::couponMoneyText(money), shown) << money.dump();
+  return cases;
+}
+
+TEST(CouponMoneyText, ReadsFenExactlyAndRefusesWhatIsNotAPositiveSaneAmount) {
+  for (const auto& c : amountCases()) {
+    SCOPED_TRACE(c.money.dump());
+    CapturedLog log;
+    EXPECT_EQ(TLRootViewController::couponMoneyText(c.money), c.shown);
+    if (c.shown) {
+      EXPECT_TRUE(logLines().empty());
+    } else {
+      ASSERT_EQ(logLines().size(), 1u);
+      EXPECT_NE(logLines()[0].find("coupon not shown"), std::string::npos) << logLines()[0];
+      EXPECT_NE(logLines()[0].find(c.reason), std::string::npos) << logLines()[0];
+    }
   }
 }
 
@@ -84,7 +132,28 @@ TEST_F(CouponTest, ValMapMustBeATextHoldingAJSONObject) {
     EXPECT_TRUE(defaults().objectForKey(kTLPushMessageKey).is_null());
   }
   deliver(ticket("{}"));
-  EXPECT_EQ(shownAmount(), "0.0元") << "no money reads 0";
+  EXPECT_FALSE(shownOverlay()) << "no money, no congratulations";
+}
+
+TEST_F(CouponTest, OnlyAReadablePositiveSaneAmountShowsTheOverlay) {
+  launch();
+  auto& center = NSNotificationCenter::defaultCenter();
+  for (const auto& c : amountCases()) {
+    SCOPED_TRACE(c.money.dump());
+    CapturedLog log;
+    deliver(ticket(nlohmann::json({{"money", c.money}}).dump()));
+    EXPECT_EQ(shownOverlay() ? std::optional(shownAmount()) : std::nullopt, c.shown) << "pushed";
+    if (auto overlay = shownOverlay()) overlay->removeFromSuperview();
+
+    const nlohmann::json reply = {{"ticketItems", nlohmann::json::array({{{"money", c.money}}})}};
+    center.postNotificationName(kTLCouponMoneyNotification, std::make_shared<NSDictionary>(reply));
+    EXPECT_EQ(shownOverlay() ? std::optional(shownAmount()) : std::nullopt, c.shown) << "replied";
+    if (auto overlay = shownOverlay()) overlay->removeFromSuperview();
+    const auto refusals = std::count_if(logLines().begin(), logLines().end(), [](const auto& line) {
+      return line.find("coupon not shown") != std::string::npos;
+    });
+    EXPECT_EQ(refusals, c.shown ? 0 : 2) << "one line each time";
+  }
 }
 
 TEST_F(CouponTest, LookOpensTheCouponListAndRemoveOnlyCloses) {
