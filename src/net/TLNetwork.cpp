@@ -12,12 +12,14 @@
 #include "net/TLRequestSetup.h"
 #include "net/TLURICode.h"
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
+#include "platform/net/HTTPRequest.h"
 #include "platform/net/ReplyCache.h"
 
 namespace {
@@ -26,6 +28,33 @@ std::string fieldText(const nlohmann::json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
   return compactJSONText(value);
+}
+
+// One log line for a reply the request layer could not use, beside the HTTP
+// client's lines for exchanges that failed on the way (and for statuses of
+// 400 or more, which it has logged already). Names the function, never a
+// parameter or a byte of the reply.
+void logUnusableReply(const TLRequestSetup& setup, const TLNetworkResult& result,
+                      const NSError& error) {
+  const int status = result.requestInstance ? result.requestInstance->responseStatusCode() : 0;
+  if (status >= 400) return;
+  std::string cause;
+  if (error.domain == kTLRequestErrorDomain && error.code == kTLRequestErrorNoData) {
+    cause = "empty reply";
+  } else if (error.domain == kParserJsonErrorDomain && error.code == kParserJsonErrorEmpty) {
+    cause = "reply is an empty JSON value";
+  } else if (error.domain == kJSONReaderErrorDomain ||
+             (error.domain == kParserJsonErrorDomain && error.code == kParserJsonErrorUnreadable)) {
+    cause = "reply not JSON";
+  } else {
+    return;
+  }
+  if (result.result) cause += " (" + std::to_string(result.result->size()) + " bytes)";
+  if (status) cause += ", HTTP status " + std::to_string(status);
+  const std::string name = setup.functionId().empty()
+                               ? platform::HTTPClient::addressForLog(setup.serverURL())
+                               : setup.functionId();
+  platform::log("request " + name + " failed: " + cause);
 }
 
 std::recursive_mutex& cookieLock() {
@@ -270,6 +299,7 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
   } else {
     reply = nlohmann::json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   }
+  if (error && !fromCache) logUnusableReply(*setup, result, *error);
   if (!error && setup->exceptionUsed() && exceptionHandlerBlock_) {
     error = exceptionHandlerBlock_(reply);
   }
@@ -299,6 +329,7 @@ void TLNetwork::didFail(TLBaseNetwork& network, const TLNetworkResult& result) {
   if (network.isCancel()) return;
   auto setup = result.requestSetupModel;
   if (!setup) return;
+  if (result.error) logUnusableReply(*setup, result, *result.error);
   if (setup->shouldCache()) {
     if (auto entry = platform::ReplyCache::shared()->get(cacheKeyForSetup(*setup))) {
       TLNetworkResult cached = result;

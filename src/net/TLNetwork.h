@@ -11,6 +11,8 @@
 // schedule has run out. A call that is replaced or cancelled never reports;
 // its loading box is stopped and taken off its host. A description without
 // serverURL is never sent and never reported (a plain TLNetwork relies on it).
+// A reply it cannot use (not JSON, empty) leaves one log line naming the
+// function; the HTTP client logs the exchanges that fail on the way.
 //
 // The reply cache is the process's ReplyCache (Library/Caches/replies.sqlite).
 // Its key is the call's URL and parameters plus the remembered user name

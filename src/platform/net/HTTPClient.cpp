@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -22,6 +25,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/WeakBind.h"
@@ -71,13 +75,85 @@ Certificates loadAuthorities(const std::string& path) {
   return out;
 }
 
+// What the certificate check saw of the server, for the log line of a
+// failed exchange: the first certificate that failed and why, else the
+// server's own certificate. Written and read on the thread of the exchange.
+struct PeerNote {
+  std::string subject;
+  std::string issuer;
+  std::string problem;
+};
+using PeerNoteHolder = std::shared_ptr<PeerNote>;
+
+std::string nameText(const X509_NAME* name) {
+  if (!name) return "?";
+  BIO* bio = BIO_new(BIO_s_mem());
+  if (!bio) return "?";
+  X509_NAME_print_ex(bio, name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(bio, &data);
+  std::string text = length > 0 && data ? std::string(data, static_cast<std::size_t>(length)) : "?";
+  BIO_free(bio);
+  return text;
+}
+
+// The SSL context owns one reference to the exchange's note; the free
+// function drops it with the context, which may outlive the exchange.
+void freePeerNote(void*, void* pointer, CRYPTO_EX_DATA*, int, long, void*) {
+  delete static_cast<PeerNoteHolder*>(pointer);
+}
+
+int peerNoteIndex() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, &freePeerNote);
+  return index;
+}
+
+// Only looks: the verdict is OpenSSL's, passed on unchanged.
+int notePeer(int verified, X509_STORE_CTX* store) {
+  auto* ssl =
+      static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  auto* holder =
+      ssl ? static_cast<PeerNoteHolder*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), peerNoteIndex()))
+          : nullptr;
+  X509* certificate = X509_STORE_CTX_get_current_cert(store);
+  if (!holder || !*holder || !certificate) return verified;
+  PeerNote& note = **holder;
+  if (!note.problem.empty()) return verified;  // the first failure tells most
+  if (!verified) {
+    note.problem = X509_verify_cert_error_string(X509_STORE_CTX_get_error(store));
+  } else if (X509_STORE_CTX_get_error_depth(store) != 0) {
+    return verified;
+  }
+  note.subject = nameText(X509_get_subject_name(certificate));
+  note.issuer = nameText(X509_get_issuer_name(certificate));
+  return verified;
+}
+
+struct TLSSetUp {
+  const Certificates* authorities = nullptr;
+  PeerNoteHolder note;
+};
+
 // Adds the extra authorities to the store curl has already filled with the
-// system's; verification itself stays curl's and OpenSSL's.
-CURLcode addAuthorities(CURL*, void* sslContext, void* user) {
-  const auto& authorities = *static_cast<const Certificates*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-  for (const auto& certificate : authorities) X509_STORE_add_cert(store, certificate.get());
-  ERR_clear_error();  // a certificate already in the store is not a failure
+// system's and lets the exchange note the server's certificates; the
+// verification itself stays curl's and OpenSSL's.
+CURLcode setUpTLS(CURL*, void* sslContext, void* user) {
+  auto* context = static_cast<SSL_CTX*>(sslContext);
+  const auto& setUp = *static_cast<const TLSSetUp*>(user);
+  if (setUp.authorities) {
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+    for (const auto& certificate : *setUp.authorities) {
+      X509_STORE_add_cert(store, certificate.get());
+    }
+    ERR_clear_error();  // a certificate already in the store is not a failure
+  }
+  if (setUp.note && peerNoteIndex() >= 0) {
+    auto holder = std::make_unique<PeerNoteHolder>(setUp.note);
+    if (SSL_CTX_set_ex_data(context, peerNoteIndex(), holder.get()) == 1) {
+      holder.release();  // owned by the context now
+      SSL_CTX_set_verify(context, SSL_CTX_get_verify_mode(context), &notePeer);
+    }
+  }
   return CURLE_OK;
 }
 
@@ -215,6 +291,7 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     std::uint64_t received = 0;
     bool tooLarge = false;
     curl_off_t lastUpload = -1;
+    TLSSetUp tls;
   };
 
   explicit Core(Options o) : options(std::move(o)) {}
@@ -230,6 +307,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   bool collect();
   bool expire();
   void finish(std::unique_ptr<Transfer> transfer, CURLcode result, bool timedOut = false);
+  // The log line of a failed exchange; empty for one that did not fail.
+  std::string failureLine(const Transfer& t, CURLcode result, bool timedOut) const;
   void drop(std::uint64_t id);
   void post(std::uint64_t id, Delivery deliver);
   bool setUp(Transfer& t);
@@ -460,8 +539,11 @@ void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool
     }
   }
   Delivery deliver = [error = std::move(error), status = t->status, headers = std::move(t->headers),
-                      expected = t->expected, data = std::move(t->data)](
+                      expected = t->expected, data = std::move(t->data),
+                      line = failureLine(*t, result, timedOut)](
                          Core& core, const std::shared_ptr<HTTPRequest>& r) mutable {
+    // Logged as it is reported, so a cancelled exchange leaves no line.
+    if (!line.empty()) log(line);
     core.deliverFinal(r->exchangeId_, std::move(error), status, std::move(headers), expected,
                       std::move(data));
   };
@@ -475,6 +557,82 @@ void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool
     post(id, std::move(deliver));
   }
   idle.notify_all();
+}
+
+std::string HTTPClient::Core::failureLine(const Transfer& t, CURLcode result, bool timedOut) const {
+  std::string cause;
+  auto certificate = [&t](std::string_view what) {
+    const PeerNote note = t.tls.note ? *t.tls.note : PeerNote{};
+    std::string text(what);
+    if (!note.problem.empty()) {
+      text += " (" + note.problem + ")";
+    } else if (t.errorBuffer[0]) {
+      text += std::string(" (") + t.errorBuffer + ")";
+    }
+    if (!note.subject.empty()) {
+      text += ": subject \"" + note.subject + "\", issuer \"" + note.issuer + "\"";
+    }
+    return text;
+  };
+  if (timedOut || result == CURLE_OPERATION_TIMEDOUT) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", t.out.timeOut);
+    cause = std::string("time-out after ") + seconds + " s";
+  } else if (result == CURLE_OK) {
+    if (t.status < 400) return {};
+    cause = "HTTP status " + std::to_string(t.status);
+  } else if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    cause = "reply too large (over " + std::to_string(options.maxReplyBytes) + " bytes)";
+  } else {
+    long osError = 0;
+    if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osError);
+    switch (result) {
+      case CURLE_COULDNT_RESOLVE_HOST:
+        cause = "name not resolved";
+        break;
+      case CURLE_COULDNT_RESOLVE_PROXY:
+        cause = "proxy name not resolved";
+        break;
+      case CURLE_COULDNT_CONNECT:
+        if (osError == ECONNREFUSED) {
+          cause = "connection refused";
+        } else {
+          cause = "cannot connect";
+          if (osError) cause += std::string(": ") + std::strerror(static_cast<int>(osError));
+        }
+        break;
+      case CURLE_PEER_FAILED_VERIFICATION:
+        cause = certificate("certificate not trusted");
+        break;
+      case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        cause = certificate("pinned key mismatch");
+        break;
+      case CURLE_SSL_CACERT_BADFILE:
+        cause = "the trusted certificate authorities cannot be read";
+        break;
+      case CURLE_UNSUPPORTED_PROTOCOL:
+        cause = "not an http or https address";
+        break;
+      case CURLE_TOO_MANY_REDIRECTS:
+        cause = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        break;
+      case CURLE_GOT_NOTHING:
+        cause = "connection closed with no reply";
+        break;
+      case CURLE_RECV_ERROR:
+      case CURLE_SEND_ERROR:
+      case CURLE_PARTIAL_FILE:
+        cause = "connection lost before the reply was complete";
+        break;
+      default:
+        // curl's own words for the code: they never carry the address's query.
+        cause = errorCodeFor(result, false) == HTTPError::kSecureConnectionFailed
+                    ? certificate("secure connection failed")
+                    : std::string(curl_easy_strerror(result));
+        break;
+    }
+  }
+  return "exchange failed: " + t.out.method + " " + addressForLog(t.out.url) + ": " + cause;
 }
 
 void HTTPClient::Core::drop(std::uint64_t id) {
@@ -513,10 +671,10 @@ bool HTTPClient::Core::setUp(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options.authorities.empty()) {
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &addAuthorities);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &options.authorities);
-  }
+  t.tls.authorities = options.authorities.empty() ? nullptr : &options.authorities;
+  t.tls.note = std::make_shared<PeerNote>();
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &setUpTLS);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t.tls);
   if (!options.pinnedPublicKey.empty()) {
     curl_easy_setopt(e, CURLOPT_PINNEDPUBLICKEY, options.pinnedPublicKey.c_str());
   }
@@ -679,6 +837,11 @@ void HTTPClient::resetSharedForTesting() {
   if (old) old->shutdownForTesting();
 }
 
+std::string HTTPClient::addressForLog(std::string_view url) {
+  const auto address = NSURL::URLWithString(url);
+  return address ? address->stringForLog() : std::string("(not an address)");
+}
+
 std::shared_ptr<HTTPClient> HTTPClient::create(std::shared_ptr<CookieJar> jar) {
   return std::make_shared<HTTPClient>(Token{}, std::move(jar));
 }
@@ -763,6 +926,7 @@ void HTTPClient::startSynchronous(HTTPRequest& request) {
     request.error_ = HTTPError::withCode(code, t.errorBuffer);
     request.state_ = HTTPRequest::State::Failed;
   }
+  if (auto line = core.failureLine(t, result, false); !line.empty()) log(line);
 }
 
 void HTTPClient::cancel(HTTPRequest& request) {

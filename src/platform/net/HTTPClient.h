@@ -17,6 +17,14 @@
 //   "maxReplyBytes"    the largest reply body accepted (default 32 MiB); a
 //                      larger one fails the exchange instead of filling memory
 //
+// Every failed exchange leaves one line in the log: the method, the address
+// without its query, user name or password (addressForLog), and the cause
+// in plain words (connection refused, name not resolved, time-out after N s,
+// certificate not trusted with its subject and issuer, pinned key mismatch,
+// reply too large, connection lost …). A reply of HTTP status 400 or more
+// is logged the same way, though it completes. Never a header, cookie or
+// body. A cancelled exchange leaves no line.
+//
 // Time-outs use the run loop's clock, so tests move them with advance(). The
 // blocking mode (startSynchronous) cannot wait on that clock and uses real
 // time instead.
@@ -29,6 +37,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -45,6 +55,10 @@ class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
   static constexpr const char* kTrustedCAFileSetting = "trustedCAFile";
   static constexpr const char* kPinnedPublicKeySetting = "pinnedPublicKey";
   static constexpr const char* kMaxReplyBytesSetting = "maxReplyBytes";
+
+  // `url` for log lines (NSURL::stringForLog): no query, fragment, user
+  // name or password.
+  static std::string addressForLog(std::string_view url);
 
   static std::shared_ptr<HTTPClient> shared();
   // Shuts the shared client down; the next shared() makes a new one.
