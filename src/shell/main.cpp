@@ -17,6 +17,7 @@
 #include "shell/AppStartup.h"
 #include "shell/DesktopWindow.h"
 #include "shell/HeadlessRunner.h"
+#include "shell/SettingsCheck.h"
 
 namespace {
 
@@ -89,6 +90,15 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty() != shotsDir.empty() || (headless && scriptPath.empty())) {
     printUsage();
+    return 2;
+  }
+
+  // Before anything reads a setting: a broken file must stop the app, never
+  // fall back to the demo server.
+  const auto settingsCheck = shell::checkSettingsFile(platform::Settings::defaultPath());
+  for (const auto& warning : settingsCheck.warnings) platform::log(warning);
+  if (settingsCheck.error) {
+    std::fprintf(stderr, "talvenor: %s\n", settingsCheck.error->c_str());
     return 2;
   }
 
