@@ -24,7 +24,7 @@ struct Rows : UITableViewDataSource {
                                                          const NSIndexPath& p) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
     if (!cell) {
-      cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Subtitle, "row");
+      cell = UIView::make<UITableViewCell>(UITableViewCellStyle::Subtitle, "row");
       ++cellsMade;
     }
     cell->textLabel()->setText("Row " + std::to_string(p.row()));
@@ -35,7 +35,7 @@ struct Rows : UITableViewDataSource {
 };
 
 struct Table {
-  Table() : rows(std::make_shared<Rows>()), view(std::make_shared<UITableView>(kScreen)) {
+  Table() : rows(std::make_shared<Rows>()), view(UIView::make<UITableView>(kScreen)) {
     platform::RunLoop::main();
     view->setDataSource(rows);
     view->layoutIfNeeded();

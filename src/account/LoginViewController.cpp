@@ -78,8 +78,8 @@ void LoginViewController::setupUI() {
                              UIControlEvents::TouchUpInside);
   if (navBar_) navBar_->setRightView(registerButton_);
 
-  contentView_ = std::make_shared<KeyboardAvoidingScrollView>(
-      CGRect{{0, kTopStrip}, {width, height - kTopStrip}});
+  contentView_ =
+      UIView::make<KeyboardAvoidingScrollView>(CGRect{{0, kTopStrip}, {width, height - kTopStrip}});
   contentView_->setContentSize(contentView_->bounds().size);
   contentView_->setShowsVerticalScrollIndicator(false);
   auto tap = std::make_shared<UITapGestureRecognizer>(

@@ -84,7 +84,7 @@ void TLPickerInfoView::setupSubViews() {
   mask_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
       weak, platform::weakBind(weak, &TLPickerInfoView::tapAction)));
 
-  picker_ = std::make_shared<UIPickerView>(
+  picker_ = UIView::make<UIPickerView>(
       CGRectMake(0, kBarHeight, width, frame().size.height - kBarHeight));
   picker_->setShowsSelectionIndicator(true);
   picker_->setDataSource(self);

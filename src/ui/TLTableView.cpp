@@ -12,7 +12,7 @@
 #include "ui/UIViewTLCategory.h"
 
 std::shared_ptr<TLTableView> TLTableView::create(const CGRect& frame, UITableViewStyle style) {
-  auto list = std::make_shared<TLTableView>(frame, style);
+  auto list = UIView::make<TLTableView>(frame, style);
   list->setDelegate(std::weak_ptr<UITableViewDelegate>(list));
   list->refreshControl_ = RefreshControl::create(list, std::weak_ptr<RefreshControlDelegate>(list));
   list->refreshControl_->setTopEnabled(true);

@@ -27,7 +27,7 @@ void showHudInView(UIViewController& screen, const std::shared_ptr<UIView>& view
     previous->setRemoveFromSuperViewOnHide(true);
     previous->hide(true);
   }
-  auto hud = std::make_shared<ProgressHUD>(view->bounds());
+  auto hud = UIView::make<ProgressHUD>(view->bounds());
   hud->setLabelText(hint);
   view->addSubview(hud);
   hud->show(true);

@@ -56,7 +56,7 @@ TEST(RequestSetupTest, ParametersBecomeOneJSONTextUnderTheKey) {
 }
 
 TEST(RequestSetupTest, IndicatorAndLoadingBoxEachGiveTheirOwnHostBack) {
-  auto button = std::make_shared<UIButton>();
+  auto button = UIView::make<UIButton>();
   button->setTitle("Send", UIControlState::Normal);
   auto buttonImage = std::make_shared<UIImage>(1, 1, std::vector<std::uint8_t>(4, 255));
   button->setImage(buttonImage, UIControlState::Normal);

@@ -106,7 +106,7 @@ TEST_F(ImageBindingsTest, WithTheSwitchOffAButtonInsistsWhileAnImageViewKeepsIts
   TLWebImageManager::sharedManager()->setAutoDownloading(false);
   server.setDispatcher([](const FakeServer::Request&) { return png(8, 8); });
   auto view = std::make_shared<UIImageView>();
-  auto button = std::make_shared<UIButton>();
+  auto button = UIView::make<UIButton>();
   setImageWithURL(*view, server.url("/v.png"), placeholder);
   setImageWithURL(*button, server.url("/b.png"), placeholder);
   ASSERT_TRUE(
@@ -140,7 +140,7 @@ TEST_F(ImageBindingsTest, AButtonFillsNormalSelectedAndHighlightedButNeverDisabl
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto button = std::make_shared<UIButton>();
+    auto button = UIView::make<UIButton>();
     auto imageFor = [&](UIControlState s) {
       return c.background ? button->backgroundImageForState(s) : button->imageForState(s);
     };
@@ -166,7 +166,7 @@ TEST_F(ImageBindingsTest, ViewsAndButtonsDestroyedMidLoadCancelAndAreLeftAlone) 
   server.reply("v.png", png(5, 5, true));
   server.reply("b.png", png(5, 5, true));
   auto view = std::make_shared<UIImageView>(CGRect{{0, 0}, {10, 10}});
-  auto button = std::make_shared<UIButton>();
+  auto button = UIView::make<UIButton>();
   setImageWithURL(*view, server.url("/v.png"), placeholder);
   setImageWithURL(*button, server.url("/b.png"), placeholder);
   ASSERT_TRUE(waitFor([&] { return server.requestCount() == 2; }));

@@ -194,7 +194,7 @@ class RefreshTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::RunLoop::main().useManualClock();
-    scroll = std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, 480));
+    scroll = UIView::make<UIScrollView>(CGRectMake(0, 0, 320, 480));
     scroll->setContentSize({320, 1000});
     control = RefreshControl::create(scroll, delegate);
     control->setTopEnabled(true);

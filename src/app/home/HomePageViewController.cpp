@@ -176,7 +176,7 @@ void HomePageViewController::setupUI() {
   auto layout = std::make_shared<ReorderableCollectionViewFlowLayout>();
   layout->setHeaderReferenceSize(CGSizeMake(w, kHeaderHeight));
   // The grid ends at the top of the 51-point tab bar.
-  collectionView_ = std::make_shared<UICollectionView>(CGRectMake(0, 25, w, h - 76), layout);
+  collectionView_ = UIView::make<UICollectionView>(CGRectMake(0, 25, w, h - 76), layout);
   collectionView_->setBackgroundColor(UIColor::clearColor());
   collectionView_->setContentInset(UIEdgeInsetsZero);
   collectionView_->setAlwaysBounceVertical(true);

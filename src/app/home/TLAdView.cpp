@@ -27,7 +27,7 @@ TLAdView::TLAdView(const CGRect& frame) : UICollectionReusableView(frame) {
   setClipsToBounds(true);
   const CGFloat w = frame.width(), h = frame.height();
 
-  scrollView_ = std::make_shared<CarouselView>(CGRectMake(0, 0, w, h));
+  scrollView_ = UIView::make<CarouselView>(CGRectMake(0, 0, w, h));
   scrollView_->setBackgroundColor(UIColor::clearColor());
   scrollView_->setType(CarouselType::Linear);
   scrollView_->setBounceDistance(0.5);

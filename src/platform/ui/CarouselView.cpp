@@ -22,7 +22,7 @@ double easeInOut(double t) {
 CarouselView::CarouselView() : CarouselView(CGRectZero) {}
 
 CarouselView::CarouselView(const CGRect& frame) : UIView(frame) {
-  contentView_ = std::make_shared<UIView>(bounds());
+  contentView_ = UIView::make<UIView>(bounds());
   setClipsToBounds(true);
 }
 
@@ -41,15 +41,9 @@ void CarouselView::setDelegate(const std::weak_ptr<CarouselViewDelegate>& delega
   reloadData();
 }
 
-void CarouselView::didMoveToWindow() {
-  UIView::didMoveToWindow();
-  if (window()) installRecognizers();
-}
-
-void CarouselView::installRecognizers() {
-  if (recognizersInstalled_) return;
-  recognizersInstalled_ = true;
-  if (!contentView_->superview()) addSubview(contentView_);
+void CarouselView::setUp() {
+  UIView::setUp();
+  addSubview(contentView_);
   std::weak_ptr<CarouselView> weak = sharedSelf<CarouselView>();
   auto pan = std::make_shared<UIPanGestureRecognizer>(
       weak, platform::weakBind(this, &CarouselView::handlePan));
@@ -62,7 +56,6 @@ void CarouselView::installRecognizers() {
 void CarouselView::reloadData() {
   auto source = dataSource_.lock();
   auto delegate = delegate_.lock();
-  if (!contentView_->superview() && sharedSelf<UIView>()) addSubview(contentView_);
   for (auto& [index, view] : itemViews_) {
     view->removeFromSuperview();
     reusePool_.push_back(view);
@@ -165,7 +158,7 @@ void CarouselView::loadVisibleItems() {
       reusePool_.pop_back();
     }
     auto view = source->viewForItemAtIndex(*this, index, reusing);
-    if (!view) view = std::make_shared<UIView>();
+    if (!view) view = UIView::make<UIView>();
     itemViews_[index] = view;
     contentView_->addSubview(view);
   }

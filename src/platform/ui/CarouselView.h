@@ -122,10 +122,12 @@ class CarouselView : public UIView {
   std::vector<std::size_t> indexesForVisibleItems() const;
 
   void layoutSubviews() override;
-  void didMoveToWindow() override;
+
+ protected:
+  // The content view and the pan and tap recognizers.
+  void setUp() override;
 
  private:
-  void installRecognizers();
   void handlePan(UIGestureRecognizer& recognizer);
   void handleTap(UIGestureRecognizer& recognizer);
   void setScrollOffset(double offset);
@@ -154,7 +156,6 @@ class CarouselView : public UIView {
   std::shared_ptr<UIView> contentView_;
   std::map<std::size_t, std::shared_ptr<UIView>> itemViews_;
   std::vector<std::shared_ptr<UIView>> reusePool_;
-  bool recognizersInstalled_ = false;
 
   // The animated scroll.
   bool animating_ = false;

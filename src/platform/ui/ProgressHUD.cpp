@@ -18,7 +18,7 @@ namespace {
 constexpr CGFloat kPadding = 4;
 
 std::shared_ptr<UILabel> makeLabel(CGFloat size, int lines) {
-  auto label = std::make_shared<UILabel>();
+  auto label = UIView::make<UILabel>();
   label->setFont(UIFont::boldSystemFontOfSize(size));
   label->setTextColor(UIColor::whiteColor());
   label->setTextAlignment(NSTextAlignment::Center);
@@ -45,7 +45,7 @@ ProgressHUD::~ProgressHUD() {
 std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo(const std::shared_ptr<UIView>& view,
                                                          bool animated) {
   if (!view) return nullptr;
-  auto hud = std::make_shared<ProgressHUD>(view->bounds());
+  auto hud = UIView::make<ProgressHUD>(view->bounds());
   hud->setRemoveFromSuperViewOnHide(true);
   view->addSubview(hud);
   hud->show(animated);
@@ -72,12 +72,12 @@ bool ProgressHUD::hideHUDForView(const std::shared_ptr<UIView>& view, bool anima
 
 // --- content --------------------------------------------------------------
 
-void ProgressHUD::buildContentIfNeeded() {
-  if (bezel_ || !sharedSelf()) return;
-  bezel_ = std::make_shared<UIView>();
+void ProgressHUD::setUp() {
+  UIView::setUp();
+  bezel_ = UIView::make<UIView>();
   bezel_->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
   bezel_->layer()->setCornerRadius(10);
-  indicator_ = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::WhiteLarge);
+  indicator_ = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::WhiteLarge);
   label_ = makeLabel(16, 1);
   detailsLabel_ = makeLabel(12, 0);
   bezel_->addSubview(indicator_);
@@ -110,17 +110,14 @@ void ProgressHUD::updateContent() {
 }
 
 std::shared_ptr<UILabel> ProgressHUD::label() {
-  buildContentIfNeeded();
   return label_;
 }
 
 std::shared_ptr<UILabel> ProgressHUD::detailsLabel() {
-  buildContentIfNeeded();
   return detailsLabel_;
 }
 
 std::shared_ptr<UIView> ProgressHUD::bezelView() {
-  buildContentIfNeeded();
   return bezel_;
 }
 
@@ -205,7 +202,6 @@ void ProgressHUD::layoutSubviews() {
 // --- showing and hiding ---------------------------------------------------
 
 void ProgressHUD::show(bool animated) {
-  buildContentIfNeeded();
   cancelPreviousPerformRequests(this);
   platform::AnimationTimeline::cancel(std::exchange(fade_, 0));
   showing_ = true;

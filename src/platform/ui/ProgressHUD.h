@@ -81,8 +81,11 @@ class ProgressHUD : public UIView {
 
   void layoutSubviews() override;
 
+ protected:
+  // The bezel with the spinner and the labels.
+  void setUp() override;
+
  private:
-  void buildContentIfNeeded();
   void updateContent();
   void finishHiding();
 

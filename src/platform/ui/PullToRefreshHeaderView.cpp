@@ -30,21 +30,29 @@ PullToRefreshHeaderView::PullToRefreshHeaderView()
       titles_{kDefaultIdleText, kDefaultPullingText, kDefaultRefreshingText} {
   setBackgroundColor(UIColor::clearColor());
   setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
-  stateLabel_ = std::make_shared<UILabel>();
+  stateLabel_ = UIView::make<UILabel>();
   stateLabel_->setFont(UIFont::boldSystemFontOfSize(13));
   stateLabel_->setTextColor(UIColor::colorWithWhite(0.35, 1));
   stateLabel_->setTextAlignment(NSTextAlignment::Center);
   stateLabel_->setBackgroundColor(UIColor::clearColor());
-  timeLabel_ = std::make_shared<UILabel>();
+  timeLabel_ = UIView::make<UILabel>();
   timeLabel_->setFont(UIFont::systemFontOfSize(12));
   timeLabel_->setTextColor(UIColor::colorWithWhite(0.35, 1));
   timeLabel_->setTextAlignment(NSTextAlignment::Center);
   timeLabel_->setBackgroundColor(UIColor::clearColor());
   // The app ships its arrow as "arrow"; without it the view is empty.
-  arrowView_ = std::make_shared<UIImageView>(UIImage::imageNamed("arrow"));
+  arrowView_ = UIView::make<UIImageView>(UIImage::imageNamed("arrow"));
   arrowView_->setFrame(CGRectMake(0, 0, 15, 40));
-  activityView_ = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+  activityView_ = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
   updateTexts();
+}
+
+void PullToRefreshHeaderView::setUp() {
+  UIView::setUp();
+  for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{
+           stateLabel_, timeLabel_, arrowView_, activityView_}) {
+    addSubview(view);
+  }
 }
 
 PullToRefreshHeaderView::~PullToRefreshHeaderView() {
@@ -55,10 +63,6 @@ PullToRefreshHeaderView::~PullToRefreshHeaderView() {
 
 void PullToRefreshHeaderView::setScrollView(const std::shared_ptr<UIScrollView>& scrollView) {
   detach();
-  for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{
-           stateLabel_, timeLabel_, arrowView_, activityView_}) {
-    if (!view->superview()) addSubview(view);
-  }
   if (!scrollView) return;
   scrollView_ = scrollView;
   setFrame(CGRectMake(0, -kHeight, scrollView->bounds().width(), kHeight));

@@ -80,6 +80,10 @@ class PullToRefreshHeaderView : public UIView {
 
   void layoutSubviews() override;
 
+ protected:
+  // The labels, the arrow and the spinner.
+  void setUp() override;
+
  private:
   struct Target {
     std::weak_ptr<NSObject> receiver;

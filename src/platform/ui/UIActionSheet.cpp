@@ -17,7 +17,7 @@ constexpr CGFloat kMargin = 8;
 constexpr CGFloat kButtonHeight = 57;
 
 std::shared_ptr<UIView> makeGroup() {
-  auto group = std::make_shared<UIView>();
+  auto group = UIView::make<UIView>();
   group->setBackgroundColor(UIColor::whiteColor());
   group->layer()->setCornerRadius(13);
   group->setClipsToBounds(true);
@@ -71,7 +71,7 @@ void UIActionSheet::showInView(const std::shared_ptr<UIView>& view) {
 void UIActionSheet::buildContent() {
   group_ = makeGroup();
   cancelGroup_ = makeGroup();
-  titleLabel_ = std::make_shared<UILabel>();
+  titleLabel_ = UIView::make<UILabel>();
   titleLabel_->setText(title_);
   titleLabel_->setFont(UIFont::systemFontOfSize(13));
   titleLabel_->setTextColor(UIColor::grayColor());

@@ -21,7 +21,7 @@ constexpr CGFloat kFieldHeight = 30;
 constexpr CGFloat kButtonHeight = 44;
 
 std::shared_ptr<UILabel> makeLabel(const std::string& text, std::shared_ptr<UIFont> font) {
-  auto label = std::make_shared<UILabel>();
+  auto label = UIView::make<UILabel>();
   label->setText(text);
   label->setFont(std::move(font));
   label->setTextAlignment(NSTextAlignment::Center);
@@ -71,8 +71,7 @@ void UIAlertView::setAlertViewStyle(UIAlertViewStyle style) {
   style_ = style;
   fields_.clear();
   auto makeField = [this](bool secure, const char* placeholder) {
-    auto field =
-        std::make_shared<UITextField>(CGRectMake(0, 0, kBoxWidth - 2 * kInset, kFieldHeight));
+    auto field = UIView::make<UITextField>(CGRectMake(0, 0, kBoxWidth - 2 * kInset, kFieldHeight));
     field->setBorderStyle(UITextBorderStyle::Line);
     field->setSecureTextEntry(secure);
     field->setPlaceholder(placeholder);
@@ -114,7 +113,7 @@ void UIAlertView::show() {
 }
 
 void UIAlertView::buildContent() {
-  box_ = std::make_shared<UIView>();
+  box_ = UIView::make<UIView>();
   box_->setBackgroundColor(UIColor::whiteColor());
   box_->layer()->setCornerRadius(12);
   box_->setClipsToBounds(true);

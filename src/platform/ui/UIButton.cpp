@@ -18,7 +18,7 @@ unsigned key(UIControlState state) {
 }  // namespace
 
 std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
-  return std::make_shared<UIButton>(type);
+  return UIView::make<UIButton>(type);
 }
 
 UIButton::UIButton() : UIButton(CGRectZero) {}
@@ -123,46 +123,33 @@ std::shared_ptr<UIImage> UIButton::currentBackgroundImage() const {
   return backgroundImageForState(state());
 }
 
+void UIButton::setUp() {
+  UIControl::setUp();
+  backgroundView_ = UIView::make<UIImageView>();
+  backgroundView_->setHidden(true);
+  insertSubview(backgroundView_, 0);
+}
+
+// Back to front: background, image, title.
 std::shared_ptr<UILabel> UIButton::titleLabel() {
   if (!titleLabel_) {
-    titleLabel_ = std::make_shared<UILabel>();
+    titleLabel_ = UIView::make<UILabel>();
     titleLabel_->setFont(UIFont::systemFontOfSize(15));
     titleLabel_->setLineBreakMode(NSLineBreakMode::ByTruncatingMiddle);
     titleLabel_->setHidden(true);
+    insertSubviewAboveSubview(titleLabel_, imageView_ ? imageView_ : backgroundView_);
   }
-  attachSubviews();
   return titleLabel_;
 }
 
 std::shared_ptr<UIImageView> UIButton::imageView() {
   if (!imageView_) {
-    imageView_ = std::make_shared<UIImageView>();
+    imageView_ = UIView::make<UIImageView>();
     imageView_->setContentMode(UIViewContentMode::Center);
     imageView_->setHidden(true);
-  }
-  attachSubviews();
-  return imageView_;
-}
-
-void UIButton::attachSubviews() {
-  // Subviews can only be added once the button is shared; until then they
-  // wait here and are added by the next update or layout.
-  if (!sharedSelf()) return;
-  if (!backgroundView_) {
-    backgroundView_ = std::make_shared<UIImageView>();
-    backgroundView_->setHidden(true);
-  }
-  if (backgroundView_->superview().get() != this) insertSubview(backgroundView_, 0);
-  if (imageView_ && imageView_->superview().get() != this) {
     insertSubviewAboveSubview(imageView_, backgroundView_);
   }
-  if (titleLabel_ && titleLabel_->superview().get() != this) {
-    if (imageView_) {
-      insertSubviewAboveSubview(titleLabel_, imageView_);
-    } else {
-      insertSubviewAboveSubview(titleLabel_, backgroundView_);
-    }
-  }
+  return imageView_;
 }
 
 void UIButton::updateContent() {
@@ -291,7 +278,6 @@ CGRect UIButton::titleRectForContentRect(const CGRect& contentRect) const {
 
 void UIButton::layoutSubviews() {
   UIControl::layoutSubviews();
-  attachSubviews();
   if (backgroundView_) backgroundView_->setFrame(backgroundRectForBounds(bounds()));
   const CGRect content = contentRectForBounds(bounds());
   if (imageView_) imageView_->setFrame(imageRectForContentRect(content));

@@ -99,6 +99,10 @@ class UIButton : public UIControl {
   // The image and the title side by side, plus the content insets.
   CGSize sizeThatFits(CGSize size) const override;
 
+ protected:
+  // The background image view, at the back.
+  void setUp() override;
+
  private:
   struct Content {
     std::optional<std::string> title;
@@ -113,7 +117,6 @@ class UIButton : public UIControl {
   auto lookUp(UIControlState state, Pick pick) const -> decltype(pick(Content{}));
   Content& contentFor(UIControlState state);
   void updateContent();
-  void attachSubviews();
   // Title and image sizes as laid out in `contentRect` (the title shortened to fit).
   CGSize titleSize() const;
   CGSize imageSize() const;

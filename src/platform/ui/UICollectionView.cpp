@@ -21,6 +21,11 @@ UICollectionView::UICollectionView(const CGRect& frame,
 
 UICollectionView::~UICollectionView() = default;
 
+void UICollectionView::setUp() {
+  UIScrollView::setUp();
+  attachLayout();
+}
+
 void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewLayout> layout) {
   if (layout == layout_) return;
   if (layout_ && layout_->collectionView().get() == this) {
@@ -34,9 +39,7 @@ void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewL
 
 void UICollectionView::attachLayout() {
   if (!layout_ || !layout_->collectionView_.expired()) return;
-  auto self = sharedSelf<UICollectionView>();
-  if (!self) return;
-  layout_->collectionView_ = self;
+  layout_->collectionView_ = sharedSelf<UICollectionView>();
   layout_->invalid_ = true;
   layout_->didAttachToCollectionView();
 }
@@ -176,7 +179,7 @@ std::shared_ptr<UICollectionReusableView> UICollectionView::makeView(
   if (a.representedElementCategory() == UICollectionElementCategory::Cell) {
     std::shared_ptr<UICollectionViewCell> cell =
         source ? source->cellForItemAtIndexPath(*this, a.indexPath()) : nullptr;
-    if (!cell) cell = std::make_shared<UICollectionViewCell>(a.frame());
+    if (!cell) cell = UIView::make<UICollectionViewCell>(a.frame());
     return cell;
   }
   return source ? source->viewForSupplementaryElementOfKind(*this, a.representedElementKind(),

@@ -100,14 +100,14 @@ class UICollectionView : public UIScrollView {
                      const std::string& identifier);
   template <class Cell>
   void registerClass(const std::string& identifier) {
-    registerClass(CellFactory([](const CGRect& frame) { return std::make_shared<Cell>(frame); }),
+    registerClass(CellFactory([](const CGRect& frame) { return UIView::make<Cell>(frame); }),
                   identifier);
   }
   template <class View>
   void registerClass(const std::string& kind, const std::string& identifier) {
     registerClass(
-        SupplementaryFactory([](const CGRect& frame) { return std::make_shared<View>(frame); }),
-        kind, identifier);
+        SupplementaryFactory([](const CGRect& frame) { return UIView::make<View>(frame); }), kind,
+        identifier);
   }
   // A queued view (after prepareForReuse) else a new one from the registered
   // factory; null when nothing is registered under the identifier.
@@ -166,6 +166,10 @@ class UICollectionView : public UIScrollView {
   void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesCancelled(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
+
+ protected:
+  // Attaches the layout it was made with.
+  void setUp() override;
 
  private:
   friend class UICollectionViewLayout;

@@ -1,6 +1,6 @@
 #include "platform/ui/UICollectionViewCell.h"
 
-UICollectionViewCell::UICollectionViewCell() : contentView_(std::make_shared<UIView>()) {
+UICollectionViewCell::UICollectionViewCell() : contentView_(UIView::make<UIView>()) {
   contentView_->setBackgroundColor(nullptr);
   contentView_->setOpaque(false);
   contentView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
@@ -14,8 +14,14 @@ UICollectionViewCell::UICollectionViewCell(const CGRect& frame) : UICollectionVi
 
 UICollectionViewCell::~UICollectionViewCell() = default;
 
+void UICollectionViewCell::setUp() {
+  UICollectionReusableView::setUp();
+  // A background a subclass's constructor set goes in first, at the back.
+  if (backgroundView_) addSubview(backgroundView_);
+  addSubview(contentView_);
+}
+
 const std::shared_ptr<UIView>& UICollectionViewCell::contentView() {
-  attachSubviews();
   return contentView_;
 }
 
@@ -24,7 +30,7 @@ void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
     backgroundView_->removeFromSuperview();
   }
   backgroundView_ = std::move(view);
-  attachSubviews();
+  if (backgroundView_) insertSubview(backgroundView_, 0);
   setNeedsLayout();
 }
 
@@ -54,22 +60,11 @@ void UICollectionViewCell::prepareForReuse() {
   setSelected(false);
 }
 
-void UICollectionViewCell::attachSubviews() {
-  // Subviews can only be added once the cell is shared; until then they
-  // wait and are added by the next layout.
-  if (!sharedSelf()) return;
-  if (backgroundView_ && backgroundView_->superview().get() != this) {
-    insertSubview(backgroundView_, 0);
-  }
-  if (contentView_->superview().get() != this) addSubview(contentView_);
-}
-
 void UICollectionViewCell::updateSelectionLook() {
-  if (!selectedBackgroundView_ || !sharedSelf()) return;
+  if (!selectedBackgroundView_) return;
   const bool lit = selected_ || highlighted_;
   const bool shown = selectedBackgroundView_->superview().get() == this;
   if (lit && !shown) {
-    attachSubviews();
     insertSubviewBelowSubview(selectedBackgroundView_, contentView_);
     selectedBackgroundView_->setFrame(bounds());
   } else if (!lit && shown) {
@@ -79,7 +74,6 @@ void UICollectionViewCell::updateSelectionLook() {
 
 void UICollectionViewCell::layoutSubviews() {
   UICollectionReusableView::layoutSubviews();
-  attachSubviews();
   const CGRect b = bounds();
   contentView_->setFrame(b);
   if (backgroundView_) backgroundView_->setFrame(b);

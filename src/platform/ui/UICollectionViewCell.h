@@ -2,9 +2,8 @@
 // the app's subviews over optional backgrounds for the normal and the
 // selected look.
 //
-// Subviews a cell adds in its constructor go into contentView(), which
-// exists from the start (the cell itself can only take subviews once it is
-// shared).
+// A subclass adds its subviews to contentView(), which exists from the
+// start.
 //
 // Ownership: shared; made by the collection view's registered factory (or
 // the data source) and kept by the collection view while it shows or
@@ -36,8 +35,11 @@ class UICollectionViewCell : public UICollectionReusableView {
   void prepareForReuse() override;
   void layoutSubviews() override;
 
+ protected:
+  // The content view.
+  void setUp() override;
+
  private:
-  void attachSubviews();
   void updateSelectionLook();
 
   std::shared_ptr<UIView> contentView_;

@@ -114,7 +114,7 @@ std::shared_ptr<UIImage> UIImagePickerController::centredSquare(
 
 void UIImagePickerController::loadView() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
-  auto root = std::make_shared<UIView>(screen);
+  auto root = UIView::make<UIView>(screen);
   root->setBackgroundColor(UIColor::whiteColor());
   root->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
   setView(root);
@@ -127,7 +127,7 @@ void UIImagePickerController::loadView() {
                           UIControlEvents::TouchUpInside);
   root->addSubview(cancelButton);
 
-  auto grid = std::make_shared<UIScrollView>(
+  auto grid = UIView::make<UIScrollView>(
       CGRectMake(0, kBarHeight, screen.width(), screen.height() - kBarHeight));
   grid->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
   root->addSubview(grid);

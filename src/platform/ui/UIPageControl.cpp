@@ -57,14 +57,13 @@ void UIPageControl::setCurrentPageIndicatorTintColor(std::shared_ptr<UIColor> co
 }
 
 void UIPageControl::syncDots() {
-  if (!sharedSelf()) return;
   auto dots = subviews();
   while (dots.size() > static_cast<std::size_t>(numberOfPages_)) {
     dots.back()->removeFromSuperview();
     dots.pop_back();
   }
   while (dots.size() < static_cast<std::size_t>(numberOfPages_)) {
-    auto dot = std::make_shared<UIImageView>(CGRectMake(0, 0, kDotSize, kDotSize));
+    auto dot = UIView::make<UIImageView>(CGRectMake(0, 0, kDotSize, kDotSize));
     dot->layer()->setCornerRadius(kDotSize / 2);
     addSubview(dot);
     dots.push_back(dot);

@@ -101,8 +101,8 @@ UIPickerView::UIPickerView() : UIPickerView(CGRectMake(0, 0, 320, kPickerHeight)
 UIPickerView::UIPickerView(const CGRect& frame)
     : UIView(frame),
       wheelDelegate_(std::make_shared<WheelDelegate>()),
-      topLine_(std::make_shared<UIView>()),
-      bottomLine_(std::make_shared<UIView>()) {
+      topLine_(UIView::make<UIView>()),
+      bottomLine_(UIView::make<UIView>()) {
   for (const auto& line : {topLine_, bottomLine_}) {
     line->setBackgroundColor(UIColor::colorWithWhite(0.8, 1));
     line->setUserInteractionEnabled(false);
@@ -110,6 +110,13 @@ UIPickerView::UIPickerView(const CGRect& frame)
 }
 
 UIPickerView::~UIPickerView() = default;
+
+void UIPickerView::setUp() {
+  UIView::setUp();
+  wheelDelegate_->picker = sharedSelf<UIPickerView>();
+  addSubview(topLine_);
+  addSubview(bottomLine_);
+}
 
 void UIPickerView::setDataSource(const std::weak_ptr<UIPickerViewDataSource>& dataSource) {
   dataSource_ = dataSource;
@@ -164,7 +171,6 @@ void UIPickerView::ensureComponents() {
   if (!dirty_) return;
   dirty_ = false;
   auto self = sharedSelf<UIPickerView>();
-  wheelDelegate_->picker = self;
   auto source = dataSource();
   auto d = delegate();
   const int count = source ? std::max(0, source->numberOfComponentsInPickerView(*this)) : 0;
@@ -175,7 +181,7 @@ void UIPickerView::ensureComponents() {
   }
   while (static_cast<int>(components_.size()) < count) {
     auto c = std::make_unique<Component>();
-    c->wheel = std::make_shared<Wheel>(self);
+    c->wheel = UIView::make<Wheel>(self);
     c->wheel->setDelegate(wheelDelegate_);
     components_.push_back(std::move(c));
   }
@@ -193,7 +199,6 @@ void UIPickerView::ensureComponents() {
 }
 
 void UIPickerView::attachWheels() {
-  if (!sharedSelf()) return;
   for (const auto& c : components_) {
     if (c->wheel->superview().get() != this) addSubview(c->wheel);
   }
@@ -287,7 +292,7 @@ void UIPickerView::updateRows(Component& c) {
     if (!view) {
       auto label = std::dynamic_pointer_cast<UILabel>(reusing);
       if (!label) {
-        label = std::make_shared<UILabel>();
+        label = UIView::make<UILabel>();
         label->setFont(UIFont::systemFontOfSize(kTitleFontSize));
         label->setTextAlignment(NSTextAlignment::Center);
         label->setBackgroundColor(nullptr);
@@ -369,7 +374,6 @@ std::shared_ptr<UIScrollView> UIPickerView::wheelForComponent(int index) {
 void UIPickerView::layoutSubviews() {
   UIView::layoutSubviews();
   ensureComponents();
-  attachWheels();
   layoutWheels();
 }
 

@@ -81,6 +81,10 @@ class UIPickerView : public UIView {
   // The phone's picker is 216 points tall; the width is kept.
   CGSize sizeThatFits(CGSize size) const override;
 
+ protected:
+  // The selection lines.
+  void setUp() override;
+
  private:
   class Wheel;
   class WheelDelegate;

@@ -270,22 +270,15 @@ void UIScrollView::removeObserver(int token) {
 
 // --- touches ------------------------------------------------------------------
 
-std::shared_ptr<UIPanGestureRecognizer> UIScrollView::panGestureRecognizer() {
-  installPanRecognizer();
-  return pan_;
-}
-
-void UIScrollView::installPanRecognizer() {
-  // A recognizer can only be attached once the view is shared.
-  if (pan_ || !sharedSelf()) return;
+void UIScrollView::setUp() {
+  UIView::setUp();
   pan_ = std::make_shared<PanRecognizer>();
   pan_->setEnabled(scrollEnabled_);
   addGestureRecognizer(pan_);
 }
 
-void UIScrollView::didMoveToWindow() {
-  UIView::didMoveToWindow();
-  installPanRecognizer();
+const std::shared_ptr<UIPanGestureRecognizer>& UIScrollView::panGestureRecognizer() const {
+  return pan_;
 }
 
 bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {

@@ -108,9 +108,8 @@ class UIScrollView : public UIView {
   // Momentum, bouncing back or settling on a page after a drag.
   bool isDecelerating() const { return motion_ == Motion::Decelerating; }
 
-  // The recognizer that scrolls; made when first asked for, or when the view
-  // enters a window.
-  std::shared_ptr<UIPanGestureRecognizer> panGestureRecognizer();
+  // The recognizer that scrolls.
+  const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const;
 
   // --- observation ---
   // `observer` runs after every offset (or content size) change while
@@ -131,7 +130,6 @@ class UIScrollView : public UIView {
   void settleForTesting(double maxSeconds = 30);
 
   void setBounds(const CGRect& bounds) override;
-  void didMoveToWindow() override;
   // The pan does not begin when there is nothing to scroll, so an enclosing
   // scroll view can take the drag.
   bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
@@ -139,6 +137,9 @@ class UIScrollView : public UIView {
   // The range the offset rests in: from -inset to the content's far edge.
   CGPoint minimumContentOffset() const;
   CGPoint maximumContentOffset() const;
+
+ protected:
+  void setUp() override;
 
  private:
   enum class Motion { None, Decelerating, Animating };
@@ -158,7 +159,6 @@ class UIScrollView : public UIView {
   // `translation`: total finger movement since the drag began.
   void dragTo(CGPoint translation);
   void endDragging(CGPoint fingerVelocity);
-  void installPanRecognizer();
   bool scrollsHorizontally() const;
   bool scrollsVertically() const;
   // Sets the offset without touching the motion.

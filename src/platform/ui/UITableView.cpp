@@ -24,7 +24,7 @@ constexpr CGFloat kGroupedGap = 10;
 class SectionTitleView : public UIView {
  public:
   SectionTitleView(const std::string& title, UITableViewStyle style)
-      : label_(std::make_shared<UILabel>()), style_(style) {
+      : label_(UIView::make<UILabel>()), style_(style) {
     label_->setText(title);
     label_->setBackgroundColor(nullptr);
     label_->setOpaque(false);
@@ -40,7 +40,6 @@ class SectionTitleView : public UIView {
   }
 
   void layoutSubviews() override {
-    if (label_->superview().get() != this) addSubview(label_);
     const CGRect b = bounds();
     if (style_ == UITableViewStyle::Plain) {
       label_->setFrame(CGRectMake(15, 0, std::max<CGFloat>(0, b.width() - 30), b.height()));
@@ -49,6 +48,12 @@ class SectionTitleView : public UIView {
       const CGFloat h = std::min<CGFloat>(b.height(), 20);
       label_->setFrame(CGRectMake(15, b.height() - h - 4, std::max<CGFloat>(0, b.width() - 30), h));
     }
+  }
+
+ protected:
+  void setUp() override {
+    UIView::setUp();
+    addSubview(label_);
   }
 
  private:
@@ -468,7 +473,7 @@ std::shared_ptr<UITableViewCell> UITableView::makeCell(const NSIndexPath& indexP
   auto source = dataSource();
   std::shared_ptr<UITableViewCell> cell =
       source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr;
-  if (!cell) cell = std::make_shared<UITableViewCell>();
+  if (!cell) cell = UIView::make<UITableViewCell>();
   std::weak_ptr<UITableView> weakTable = weakSelf<UITableView>();
   std::weak_ptr<UITableViewCell> weakCell = cell;
   cell->setEditingControlAction([weakTable, weakCell] {
@@ -572,7 +577,7 @@ std::shared_ptr<UIView> UITableView::sectionView(int section, bool header) {
     }
   }
   const auto& title = header ? sec.headerTitle : sec.footerTitle;
-  if (!view && title) view = std::make_shared<SectionTitleView>(*title, style_);
+  if (!view && title) view = UIView::make<SectionTitleView>(*title, style_);
   return view;
 }
 
@@ -897,13 +902,8 @@ void UITableView::commitDeletion(const std::weak_ptr<UITableViewCell>& weakCell)
   if (auto d = delegate()) d->didEndEditingRowAtIndexPath(*this, *row);
 }
 
-void UITableView::didMoveToWindow() {
-  UIScrollView::didMoveToWindow();
-  installSwipeRecognizers();
-}
-
-void UITableView::installSwipeRecognizers() {
-  if (swipeLeft_ || !sharedSelf()) return;
+void UITableView::setUp() {
+  UIScrollView::setUp();
   const auto handler = [](UIGestureRecognizer& g) {
     auto table = std::dynamic_pointer_cast<UITableView>(g.view());
     if (!table || g.state() != UIGestureRecognizerState::Ended) return;

@@ -175,7 +175,7 @@ class UITableView : public UIScrollView {
   template <class Cell>
   void registerClass(const std::string& identifier) {
     registerClass([](UITableViewCellStyle style,
-                     const std::string& id) { return std::make_shared<Cell>(style, id); },
+                     const std::string& id) { return UIView::make<Cell>(style, id); },
                   identifier);
   }
   // A queued cell (after prepareForReuse), else a new one of the registered
@@ -221,11 +221,14 @@ class UITableView : public UIScrollView {
 
   void layoutSubviews() override;
   void setBounds(const CGRect& bounds) override;
-  void didMoveToWindow() override;
   bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
   void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesCancelled(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
+
+ protected:
+  // The row swipes: left shows the delete confirmation, right hides it.
+  void setUp() override;
 
  private:
   struct Section;
@@ -260,7 +263,6 @@ class UITableView : public UIScrollView {
   void hideDeleteConfirmation(bool tellDelegate);
   void commitDeletion(const std::weak_ptr<UITableViewCell>& cell);
   bool isRowDeletable(const NSIndexPath& indexPath);
-  void installSwipeRecognizers();
 
   UITableViewStyle style_;
   std::weak_ptr<UITableViewDataSource> dataSource_;

@@ -119,8 +119,8 @@ void attach(UIView& parent, const std::shared_ptr<UIView>& view) {
 UITableViewCell::UITableViewCell(UITableViewCellStyle style, std::string reuseIdentifier)
     : style_(style),
       reuseIdentifier_(std::move(reuseIdentifier)),
-      contentView_(std::make_shared<UIView>()),
-      separatorView_(std::make_shared<UIView>()) {
+      contentView_(UIView::make<UIView>()),
+      separatorView_(UIView::make<UIView>()) {
   setBackgroundColor(UIColor::whiteColor());
   setClipsToBounds(true);
   setFrame(CGRectMake(0, 0, 320, 44));
@@ -136,14 +136,21 @@ UITableViewCell::~UITableViewCell() = default;
 
 // --- content ------------------------------------------------------------------
 
+void UITableViewCell::setUp() {
+  UIView::setUp();
+  // A background a subclass's constructor set goes in first, at the back.
+  if (backgroundView_) addSubview(backgroundView_);
+  addSubview(contentView_);
+  addSubview(separatorView_);
+}
+
 const std::shared_ptr<UIView>& UITableViewCell::contentView() {
-  attachSubviews();
   return contentView_;
 }
 
 std::shared_ptr<UILabel> UITableViewCell::textLabel() {
   if (!textLabel_) {
-    textLabel_ = std::make_shared<UILabel>();
+    textLabel_ = UIView::make<UILabel>();
     textLabel_->setBackgroundColor(nullptr);
     textLabel_->setOpaque(false);
     if (style_ == UITableViewCellStyle::Value2) {
@@ -163,7 +170,7 @@ std::shared_ptr<UILabel> UITableViewCell::textLabel() {
 std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
   if (style_ == UITableViewCellStyle::Default) return nullptr;
   if (!detailTextLabel_) {
-    detailTextLabel_ = std::make_shared<UILabel>();
+    detailTextLabel_ = UIView::make<UILabel>();
     detailTextLabel_->setBackgroundColor(nullptr);
     detailTextLabel_->setOpaque(false);
     switch (style_) {
@@ -188,7 +195,7 @@ std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
 
 std::shared_ptr<UIImageView> UITableViewCell::imageView() {
   if (!imageView_) {
-    imageView_ = std::make_shared<UIImageView>();
+    imageView_ = UIView::make<UIImageView>();
     contentView_->insertSubview(imageView_, 0);
     setNeedsLayout();
   }
@@ -201,7 +208,7 @@ void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
   if (standardAccessory_) standardAccessory_->removeFromSuperview();
   standardAccessory_.reset();
   if (type != UITableViewCellAccessoryType::None) {
-    standardAccessory_ = std::make_shared<AccessoryMark>(type);
+    standardAccessory_ = UIView::make<AccessoryMark>(type);
   }
   setNeedsLayout();
 }
@@ -232,8 +239,8 @@ void UITableViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
     backgroundView_->removeFromSuperview();
   }
   backgroundView_ = std::move(view);
+  if (backgroundView_) insertSubview(backgroundView_, 0);
   setNeedsLayout();
-  attachSubviews();
 }
 
 void UITableViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {
@@ -286,7 +293,7 @@ void UITableViewCell::updateSelectionLook() {
   std::shared_ptr<UIView> shown = selectedBackgroundView_;
   if (!shown && lit) {
     if (!defaultSelectedBackground_) {
-      defaultSelectedBackground_ = std::make_shared<UIView>();
+      defaultSelectedBackground_ = UIView::make<UIView>();
       defaultSelectedBackground_->setBackgroundColor(UIColor::colorWithWhite(0.85, 1));
     }
     shown = defaultSelectedBackground_;
@@ -296,7 +303,7 @@ void UITableViewCell::updateSelectionLook() {
       candidate->removeFromSuperview();
     }
   }
-  if (lit && shown && sharedSelf() && shown->superview().get() != this) {
+  if (lit && shown && shown->superview().get() != this) {
     if (backgroundView_ && backgroundView_->superview().get() == this) {
       insertSubviewAboveSubview(shown, backgroundView_);
     } else {
@@ -319,7 +326,7 @@ void UITableViewCell::applyTableLook(const TableLook& look) {
 void UITableViewCell::showDeleteConfirmation(const std::string& title,
                                              std::function<void()> confirm) {
   hideDeleteConfirmation();
-  deleteButton_ = std::make_shared<UIButton>(UIButtonType::Custom);
+  deleteButton_ = UIView::make<UIButton>(UIButtonType::Custom);
   deleteButton_->setBackgroundColor(deleteRed());
   deleteButton_->setTitle(title, UIControlState::Normal);
   deleteButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
@@ -350,20 +357,8 @@ CGFloat UITableViewCell::separatorHeight() const {
   return 1 / std::max<CGFloat>(1, UIScreen::mainScreen()->scale());
 }
 
-void UITableViewCell::attachSubviews() {
-  // Subviews can only be added once the cell is shared; until then they
-  // wait and are added by the next layout.
-  if (!sharedSelf()) return;
-  if (backgroundView_ && backgroundView_->superview().get() != this) {
-    insertSubview(backgroundView_, 0);
-  }
-  attach(*this, contentView_);
-  attach(*this, separatorView_);
-}
-
 void UITableViewCell::layoutSubviews() {
   UIView::layoutSubviews();
-  attachSubviews();
   const CGRect b = bounds();
   const CGFloat separator = separatorHeight();
   const CGFloat height = std::max<CGFloat>(0, b.height() - separator);
@@ -379,7 +374,7 @@ void UITableViewCell::layoutSubviews() {
       editing_ && look_.editingStyle == UITableViewCellEditingStyle::Delete;
   if (showsEditingControl) {
     if (!editingControl_) {
-      editingControl_ = std::make_shared<UIButton>(UIButtonType::Custom);
+      editingControl_ = UIView::make<UIButton>(UIButtonType::Custom);
       editingControl_->setTitle("\u2212", UIControlState::Normal);
       editingControl_->setTitleColor(deleteRed(), UIControlState::Normal);
       editingControl_->setAccessibilityIdentifier("editingControl");

@@ -6,9 +6,8 @@
 // Cells are made by the table's data source, usually through the table's
 // reuse queue (dequeueReusableCellWithIdentifier), and handed back to the
 // queue when they scroll away; prepareForReuse runs before a queued cell is
-// handed out again. Subviews a cell adds in its constructor go into
-// contentView(), which exists from the start (the cell itself can only take
-// subviews once it is shared).
+// handed out again. A subclass adds its subviews to contentView(), which
+// exists from the start.
 //
 // Ownership: shared; the table keeps the cells it shows and those waiting
 // for reuse. Thread: main.
@@ -92,6 +91,10 @@ class UITableViewCell : public UIView {
 
   void layoutSubviews() override;
 
+ protected:
+  // The content view and the separator.
+  void setUp() override;
+
  private:
   friend class UITableView;
 
@@ -108,7 +111,6 @@ class UITableViewCell : public UIView {
   void hideDeleteConfirmation();
   void setEditingControlAction(std::function<void()> action);
 
-  void attachSubviews();
   void updateSelectionLook();
   CGFloat separatorHeight() const;
   std::shared_ptr<UIView> currentAccessory();

@@ -78,7 +78,7 @@ void UIToolbar::makeView(Entry& e) {
     return;
   }
   if (!button) {
-    button = std::make_shared<UIButton>(UIButtonType::System);
+    button = UIView::make<UIButton>(UIButtonType::System);
     std::weak_ptr<UIBarButtonItem> weakItem = e.item;
     button->addAction(UIControlEvents::TouchUpInside,
                       platform::weakBind(weakItem, &UIBarButtonItem::sendAction));

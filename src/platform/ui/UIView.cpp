@@ -56,6 +56,8 @@ UIView::~UIView() {
   for (auto& g : gestureRecognizers_) g->view_.reset();
 }
 
+void UIView::setUp() {}
+
 // --- geometry -------------------------------------------------------------
 
 CGRect UIView::frame() const {

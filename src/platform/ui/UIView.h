@@ -11,15 +11,20 @@
 // outside a view's bounds never reaches its subviews, even those that draw
 // outside it when clipping is off.
 //
+// Views are made by one factory, UIView::make<T>(args…): it shares the view,
+// then runs its setUp() once, base class first. A constructor cannot add
+// subviews or hand out weak references to the view (nothing owns it yet), so
+// that work goes in setUp().
+//
 // Ownership: a view owns its subviews and gesture recognizers; the superview,
-// the window and the owning controller are weak back-pointers. Made with
-// std::make_shared (a view not owned by a shared_ptr cannot take subviews).
-// Thread: main.
+// the window and the owning controller are weak back-pointers. Thread: main.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -53,6 +58,16 @@ constexpr bool operator&(UIViewAutoresizing a, UIViewAutoresizing b) {
 class UIView : public UIResponder {
  public:
   using Subviews = std::vector<std::shared_ptr<UIView>>;
+
+  // The one way to make a view: `args` go to T's constructor. Named
+  // factories of view classes (buttonWithType, create …) build on it.
+  template <class T, class... Args>
+  requires std::derived_from<T, UIView>
+  static std::shared_ptr<T> make(Args&&... args) {
+    auto view = std::make_shared<T>(std::forward<Args>(args)...);
+    static_cast<UIView&>(*view).setUp();
+    return view;
+  }
 
   UIView();
   explicit UIView(const CGRect& frame);
@@ -205,6 +220,11 @@ class UIView : public UIResponder {
   }
 
  protected:
+  // Runs once, as soon as make() has shared the view: builds what a
+  // constructor cannot (subviews, gesture recognizers, callbacks bound to the
+  // view). Overrides call their base class's setUp() first.
+  virtual void setUp();
+
   // Something visible changed: the window must draw again.
   void noteVisualChange();
 

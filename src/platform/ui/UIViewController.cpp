@@ -174,7 +174,7 @@ void UIViewController::setView(std::shared_ptr<UIView> view) {
 }
 
 void UIViewController::loadView() {
-  auto view = std::make_shared<ControllerRootView>(UIScreen::mainScreen()->bounds());
+  auto view = UIView::make<ControllerRootView>(UIScreen::mainScreen()->bounds());
   view->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
   setView(std::move(view));
 }

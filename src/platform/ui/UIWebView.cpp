@@ -26,7 +26,7 @@ NSError refusal(const std::string& url) {
 UIWebView::UIWebView() : UIWebView(CGRectZero) {}
 
 UIWebView::UIWebView(const CGRect& frame) : UIView(frame) {
-  scrollView_ = std::make_shared<UIScrollView>(bounds());
+  scrollView_ = UIView::make<UIScrollView>(bounds());
   scrollView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
                                    UIViewAutoresizing::FlexibleHeight);
   scrollView_->setBackgroundColor(nullptr);
@@ -38,20 +38,14 @@ UIWebView::~UIWebView() {
 }
 
 const std::shared_ptr<UIScrollView>& UIWebView::scrollView() {
-  if (!scrollView_->superview() && sharedSelf<UIView>()) {
-    addSubview(scrollView_);
-    std::weak_ptr<UIWebView> weak = sharedSelf<UIWebView>();
-    scrollView_->addContentOffsetObserver(weak,
-                                          platform::weakBind(this, &UIWebView::setNeedsDisplay));
-  }
   return scrollView_;
 }
 
-void UIWebView::didMoveToWindow() {
-  UIView::didMoveToWindow();
-  scrollView();
-  if (recognizerInstalled_ || !window()) return;
-  recognizerInstalled_ = true;
+void UIWebView::setUp() {
+  UIView::setUp();
+  addSubview(scrollView_);
+  scrollView_->addContentOffsetObserver(weakSelf(),
+                                        platform::weakBind(this, &UIWebView::setNeedsDisplay));
   auto tap = std::make_shared<UITapGestureRecognizer>(
       weakSelf(),
       platform::weakBind(this, [](const std::shared_ptr<UIWebView>& self, UIGestureRecognizer& r) {

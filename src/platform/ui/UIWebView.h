@@ -96,9 +96,12 @@ class UIWebView : public UIView {
 
   void layoutSubviews() override;
   void drawRect(CGContext& context, const CGRect& rect) override;
-  void didMoveToWindow() override;
 
   struct Document;
+
+ protected:
+  // The scroll view and the tap that follows links.
+  void setUp() override;
 
  private:
   struct Entry {
@@ -124,5 +127,4 @@ class UIWebView : public UIView {
   std::shared_ptr<NSObject> exchange_;
   std::unique_ptr<Document> document_;
   int layoutWidth_ = -1;
-  bool recognizerInstalled_ = false;
 };

@@ -300,7 +300,7 @@ TEST_F(UIDriverTest, SwipesCrossTheNamedViewOrTheWindow) {
             "no visible view has id #nothing");
 
   card->removeFromSuperview();
-  auto list = std::make_shared<UIScrollView>(CGRect{{0, 0}, {375, 667}});
+  auto list = UIView::make<UIScrollView>(CGRect{{0, 0}, {375, 667}});
   list->setContentSize({375, 3000});
   window_->addSubview(list);
   ASSERT_TRUE(driver_.swipe(UIDriver::Direction::Up));

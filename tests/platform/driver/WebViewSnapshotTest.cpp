@@ -6,7 +6,7 @@
 #include "platform/ui/UIWebView.h"
 
 TEST(WebViewSnapshot, ASmallPageMatchesItsReference) {
-  auto web = std::make_shared<UIWebView>(CGRect{{0, 0}, {320, 200}});
+  auto web = UIView::make<UIWebView>(CGRect{{0, 0}, {320, 200}});
   web->loadHTMLString(R"(<html><body style="margin:12px;background:#f3f5f7">
       <h1 style="font-size:20px;color:#252525">校园公告</h1>
       <p style="font-size:14px;color:#686868">图书馆本周六开放至晚上十点。</p>

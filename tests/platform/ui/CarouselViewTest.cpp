@@ -55,7 +55,7 @@ class CarouselViewTest : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    carousel = std::make_shared<CarouselView>(CGRectMake(0, 64, kWidth, 100));
+    carousel = UIView::make<CarouselView>(CGRectMake(0, 64, kWidth, 100));
     carousel->setDelegate(banner);
     carousel->setDataSource(banner);
   }

@@ -21,7 +21,7 @@ class KeyboardAvoidingScrollViewTest : public testing::Test {
     window = std::make_shared<UIWindow>();
     window->makeKeyAndVisible();
     screen = UIScreen::mainScreen()->bounds();
-    scroll = std::make_shared<KeyboardAvoidingScrollView>(screen);
+    scroll = UIView::make<KeyboardAvoidingScrollView>(screen);
     scroll->setContentSize(screen.size);
     window->addSubview(scroll);
     // A label above the fields: the background of the form.

@@ -20,10 +20,10 @@ class PullToRefreshHeaderViewTest : public testing::Test {
     UIApplication::sharedApplication()->resetForTesting();
     window = std::make_shared<UIWindow>();
     window->makeKeyAndVisible();
-    scroll = std::make_shared<UIScrollView>(CGRectMake(0, 64, 320, 400));
+    scroll = UIView::make<UIScrollView>(CGRectMake(0, 64, 320, 400));
     scroll->setContentSize(CGSizeMake(320, 1000));
     window->addSubview(scroll);
-    header = std::make_shared<PullToRefreshHeaderView>();
+    header = UIView::make<PullToRefreshHeaderView>();
     header->setScrollView(scroll);
     header->setRefreshingBlock([this] { ++refreshes; });
   }
@@ -126,7 +126,7 @@ TEST_F(PullToRefreshHeaderViewTest, TheArrowFollowsTheHeaderFlagElseTheApplicati
   for (const Case& c : {Case{false, std::nullopt, true}, Case{true, std::nullopt, false},
                         Case{true, false, true}, Case{false, true, false}}) {
     PullToRefreshHeaderView::setArrowHiddenByDefault(c.appHides);
-    auto h = std::make_shared<PullToRefreshHeaderView>();
+    auto h = UIView::make<PullToRefreshHeaderView>();
     h->setArrowHidden(c.headerHides);
     EXPECT_EQ(h->isArrowShown(), c.shown);
     EXPECT_EQ(h->arrowView()->isHidden(), !c.shown);

@@ -148,7 +148,7 @@ std::vector<std::string> titles(int count, const std::string& prefix = "") {
 std::shared_ptr<UICollectionView> makeView(
     const std::shared_ptr<Grid>& grid, const std::shared_ptr<UICollectionViewFlowLayout>& layout,
     CGRect frame = CGRectMake(0, 0, 320, 480)) {
-  auto view = std::make_shared<UICollectionView>(frame, layout);
+  auto view = UIView::make<UICollectionView>(frame, layout);
   view->registerClass<TitledCell>("cell");
   view->registerClass<UICollectionReusableView>(UICollectionElementKindSectionHeader, "header");
   view->setDataSource(grid);

@@ -52,7 +52,7 @@ class PickerTest : public testing::Test {
  protected:
   void SetUp() override {
     wheels = std::make_shared<Wheels>();
-    picker = std::make_shared<UIPickerView>();
+    picker = UIView::make<UIPickerView>();
     picker->setDataSource(wheels);
     picker->setDelegate(wheels);
     picker->layoutIfNeeded();

@@ -58,7 +58,7 @@ struct RecordingDelegate : UIScrollViewDelegate {
 class ScrollViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    scroll = std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, 480));
+    scroll = UIView::make<UIScrollView>(CGRectMake(0, 0, 320, 480));
     scroll->setContentSize({320, 2000});
     delegate = std::make_shared<RecordingDelegate>();
     scroll->setDelegate(delegate);

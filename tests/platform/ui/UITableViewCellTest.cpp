@@ -14,7 +14,7 @@ namespace {
 
 std::shared_ptr<UITableViewCell> laidOut(UITableViewCellStyle style,
                                          UITableViewCellAccessoryType accessory) {
-  auto cell = std::make_shared<UITableViewCell>(style, "c");
+  auto cell = UIView::make<UITableViewCell>(style, "c");
   cell->setFrame(CGRectMake(0, 0, 320, 44));
   cell->textLabel()->setText("Title");
   if (auto detail = cell->detailTextLabel()) detail->setText("Detail");
@@ -116,13 +116,13 @@ TEST(UITableViewCellTest, TheTablesSeparatorLooksReachItsCells) {
     int numberOfRowsInSection(UITableView&, int) override { return 2; }
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
                                                            const NSIndexPath& p) override {
-      auto cell = std::make_shared<UITableViewCell>();
+      auto cell = UIView::make<UITableViewCell>();
       if (p.row() == 1) cell->setSeparatorInset(UIEdgeInsets{0, 0, 0, 0});
       return cell;
     }
   };
   auto rows = std::make_shared<Rows>();
-  auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 480));
+  auto table = UIView::make<UITableView>(CGRectMake(0, 0, 320, 480));
   table->setDataSource(rows);
   table->setSeparatorInset({0, 20, 0, 10});
   table->layoutIfNeeded();

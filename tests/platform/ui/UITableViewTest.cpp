@@ -56,7 +56,7 @@ struct Model : UITableViewDataSource, UITableViewDelegate {
     auto cell =
         std::dynamic_pointer_cast<CountingCell>(table.dequeueReusableCellWithIdentifier("row"));
     if (!cell) {
-      cell = std::make_shared<CountingCell>(UITableViewCellStyle::Default, "row");
+      cell = UIView::make<CountingCell>(UITableViewCellStyle::Default, "row");
       ++cellsMade;
     }
     cell->textLabel()->setText(text(p));
@@ -138,7 +138,7 @@ struct Model : UITableViewDataSource, UITableViewDelegate {
 
 std::shared_ptr<UITableView> makeTable(const std::shared_ptr<Model>& model,
                                        UITableViewStyle style = UITableViewStyle::Plain) {
-  auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 480), style);
+  auto table = UIView::make<UITableView>(CGRectMake(0, 0, 320, 480), style);
   table->setDataSource(model);
   table->setDelegate(model);
   table->layoutIfNeeded();
@@ -265,7 +265,7 @@ TEST(UITableViewTest, HeightsComeFromTheDelegateElseTheDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto model = std::make_shared<Model>(std::vector<int>{2, 2});
-    auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 480), c.style);
+    auto table = UIView::make<UITableView>(CGRectMake(0, 0, 320, 480), c.style);
     c.setUp(*model, *table);
     table->setDataSource(model);
     table->setDelegate(model);
@@ -516,7 +516,7 @@ TEST_F(TableInWindow, EditingModeDeletesThroughTheRowControl) {
 TEST(UITableViewTest, SectionHeadersFloatAndTableHeaderAndFooterFrameTheSections) {
   auto model = std::make_shared<Model>(std::vector<int>{20, 20});
   model->headerTitles = {{0, "First"}, {1, "Second"}};
-  auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 480));
+  auto table = UIView::make<UITableView>(CGRectMake(0, 0, 320, 480));
   auto header = std::make_shared<UIView>(CGRectMake(0, 0, 100, 60));
   auto footer = std::make_shared<UIView>(CGRectMake(0, 0, 100, 30));
   table->setTableHeaderView(header);
@@ -570,7 +570,7 @@ TEST(UITableViewTest, RegisteredClassesFillTheQueue) {
     }
   };
   auto source = std::make_shared<Source>();
-  auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 480));
+  auto table = UIView::make<UITableView>(CGRectMake(0, 0, 320, 480));
   EXPECT_FALSE(table->dequeueReusableCellWithIdentifier("c"));
   table->registerClass<CountingCell>("c");
   table->setDataSource(source);

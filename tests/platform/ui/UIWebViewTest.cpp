@@ -37,7 +37,7 @@ class RecordingWebDelegate : public UIWebViewDelegate {
 class UIWebViewTest : public testing::Test {
  protected:
   void SetUp() override { web->setDelegate(delegate); }
-  std::shared_ptr<UIWebView> web = std::make_shared<UIWebView>(CGRectMake(0, 0, 200, 300));
+  std::shared_ptr<UIWebView> web = UIView::make<UIWebView>(CGRectMake(0, 0, 200, 300));
   std::shared_ptr<RecordingWebDelegate> delegate = std::make_shared<RecordingWebDelegate>();
 };
 
