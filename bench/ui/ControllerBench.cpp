@@ -16,7 +16,7 @@
 namespace {
 
 std::shared_ptr<UIWindow> shownWindow() {
-  auto window = std::make_shared<UIWindow>();
+  auto window = UIView::make<UIWindow>();
   window->makeKeyAndVisible();
   return window;
 }
@@ -28,10 +28,10 @@ std::shared_ptr<UIViewController> screenWithViews(std::int64_t count) {
   std::shared_ptr<UIView> row;
   for (std::int64_t i = 0; i < count; ++i) {
     if (i % 10 == 0) {
-      row = std::make_shared<UIView>(CGRectMake(0, static_cast<CGFloat>(i), 320, 10));
+      row = UIView::make<UIView>(CGRectMake(0, static_cast<CGFloat>(i), 320, 10));
       screen->view()->addSubview(row);
     }
-    row->addSubview(std::make_shared<UIView>(CGRectMake(static_cast<CGFloat>(i % 10), 0, 1, 1)));
+    row->addSubview(UIView::make<UIView>(CGRectMake(static_cast<CGFloat>(i % 10), 0, 1, 1)));
   }
   return screen;
 }
@@ -67,7 +67,7 @@ BENCHMARK(BM_TabSwitchBetweenLargeScreens)->Range(10, 10000)->Complexity();
 void BM_AnimationToItsCompletion(benchmark::State& state) {
   auto& loop = platform::RunLoop::main();
   loop.useManualClock();
-  auto view = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+  auto view = UIView::make<UIView>(CGRectMake(0, 0, 10, 10));
   int completed = 0;
   for (auto _ : state) {
     UIViewAnimation::animateWithDuration(

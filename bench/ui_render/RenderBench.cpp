@@ -48,25 +48,25 @@ struct Screen {
 
 Screen buildScreen() {
   Screen s;
-  s.window = std::make_shared<UIWindow>(CGRect{{0, 0}, {375, 667}});
+  s.window = UIView::make<UIWindow>(CGRect{{0, 0}, {375, 667}});
   s.window->setBackgroundColor(UIColor::colorWithWhite(0.95, 1));
   // Ten rows: a picture, a title and a detail line each, in a bordered card.
   for (int row = 0; row < 10; ++row) {
-    auto card = std::make_shared<UIView>(CGRect{{8, 8 + row * 64.0}, {359, 60}});
+    auto card = UIView::make<UIView>(CGRect{{8, 8 + row * 64.0}, {359, 60}});
     card->setBackgroundColor(UIColor::whiteColor());
     if (row % 3 == 0) {
       card->layer()->setBorderWidth(1);
       card->layer()->setBorderColor(UIColor::lightGrayColor());
       card->layer()->setCornerRadius(6);
     }
-    auto picture = std::make_shared<UIImageView>(CGRect{{4, 4}, {52, 52}});
+    auto picture = UIView::make<UIImageView>(CGRect{{4, 4}, {52, 52}});
     picture->setImage(thumbnail(row));
     picture->setContentMode(UIViewContentMode::ScaleAspectFill);
     picture->setClipsToBounds(true);
     picture->layer()->setCornerRadius(4);
     card->addSubview(picture);
     for (int line = 0; line < 3; ++line) {
-      auto label = std::make_shared<UILabel>(CGRect{{64, 4 + line * 18.0}, {287, 18}});
+      auto label = UIView::make<UILabel>(CGRect{{64, 4 + line * 18.0}, {287, 18}});
       label->setText(kTexts[(row * 3 + line) % 8]);
       label->setFont(line == 0 ? UIFont::boldSystemFontOfSize(14) : UIFont::systemFontOfSize(12));
       label->setTextColor(line == 0 ? UIColor::blackColor() : UIColor::darkGrayColor());

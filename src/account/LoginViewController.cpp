@@ -87,7 +87,7 @@ void LoginViewController::setupUI() {
   contentView_->addGestureRecognizer(tap);
   view()->addSubview(contentView_);
 
-  headerImgView_ = std::make_shared<UIImageView>(CGRect{{(width - 70) / 2, 7}, {70, 70}});
+  headerImgView_ = UIView::make<UIImageView>(CGRect{{(width - 70) / 2, 7}, {70, 70}});
   headerImgView_->layer()->setCornerRadius(35);
   headerImgView_->setClipsToBounds(true);
   headerImgView_->setBackgroundColor(UIColor::clearColor());
@@ -95,16 +95,16 @@ void LoginViewController::setupUI() {
   contentView_->addSubview(headerImgView_);
 
   const CGFloat boxWidth = width - 30;
-  auto box = std::make_shared<UIView>(CGRect{{15, 7 + 70 + 10}, {boxWidth, 100}});
+  auto box = UIView::make<UIView>(CGRect{{15, 7 + 70 + 10}, {boxWidth, 100}});
   box->setBackgroundColor(UIColor::clearColor());
   contentView_->addSubview(box);
 
-  auto background = std::make_shared<UIImageView>(CGRect{{0, 0}, {boxWidth, 100}});
+  auto background = UIView::make<UIImageView>(CGRect{{0, 0}, {boxWidth, 100}});
   background->setImage(stretched(kFormBackgroundImage, 5, 5));
   background->setBackgroundColor(UIColor::clearColor());
   box->addSubview(background);
 
-  auto separator = std::make_shared<UIImageView>(CGRect{{8, 49}, {boxWidth - 16, 0.5}});
+  auto separator = UIView::make<UIImageView>(CGRect{{8, 49}, {boxWidth - 16, 0.5}});
   separator->setImage(stretched(kSeparatorImage, 2, 0));
   separator->setBackgroundColor(colorWithHex("#d7d7d7"));
   box->addSubview(separator);
@@ -152,11 +152,11 @@ void LoginViewController::setupUI() {
 std::shared_ptr<UITextField> LoginViewController::makeField(const CGRect& frame,
                                                             const std::string& label) {
   const auto colour = colorWithHex("#686868");
-  auto field = std::make_shared<UITextField>(frame);
+  auto field = UIView::make<UITextField>(frame);
   field->setBackgroundColor(UIColor::clearColor());
   field->setFont(UIFont::systemFontOfSize(13));
   field->setTextColor(colour);
-  auto left = std::make_shared<UILabel>(CGRect{{0, 0}, {55, 20}});
+  auto left = UIView::make<UILabel>(CGRect{{0, 0}, {55, 20}});
   left->setBackgroundColor(UIColor::clearColor());
   left->setTextAlignment(NSTextAlignment::Center);
   left->setFont(UIFont::systemFontOfSize(15));

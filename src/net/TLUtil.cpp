@@ -254,8 +254,8 @@ double radiansToDegrees(double radians) {
 }
 
 std::shared_ptr<UIAlertView> showYesNoAlert(const std::string& message) {
-  auto alert = std::make_shared<UIAlertView>("提示", message, std::weak_ptr<UIAlertViewDelegate>(),
-                                             "否", std::vector<std::string>{"是"});
+  auto alert = UIView::make<UIAlertView>("提示", message, std::weak_ptr<UIAlertViewDelegate>(),
+                                         "否", std::vector<std::string>{"是"});
   alert->show();
   return alert;
 }

@@ -104,7 +104,7 @@ int runHeadlessScript(const fs::path& script, const fs::path& shots) {
   // Until the app shows windows of its own, an empty screen stands in.
   std::shared_ptr<UIWindow> standIn;
   if (!UIApplication::sharedApplication()->keyWindow()) {
-    standIn = std::make_shared<UIWindow>();
+    standIn = UIView::make<UIWindow>();
     standIn->setBackgroundColor(UIColor::whiteColor());
     standIn->makeKeyAndVisible();
   }

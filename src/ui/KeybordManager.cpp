@@ -47,7 +47,7 @@ KeybordManager::~KeybordManager() {
 void KeybordManager::buildBar() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
   toolBar_ =
-      std::make_shared<UIToolbar>(CGRectMake(0, screen.size.height, screen.size.width, kBarHeight));
+      UIView::make<UIToolbar>(CGRectMake(0, screen.size.height, screen.size.width, kBarHeight));
   // The phone's bar style 2: black and translucent.
   toolBar_->setBarStyle(UIBarStyle::Black);
   toolBar_->setTranslucent(true);

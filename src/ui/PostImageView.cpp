@@ -12,7 +12,7 @@
 namespace {
 
 std::shared_ptr<UIImageView> fillingImageView(const CGRect& bounds) {
-  auto view = std::make_shared<UIImageView>(bounds);
+  auto view = UIView::make<UIImageView>(bounds);
   view->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
   return view;
 }
@@ -20,12 +20,10 @@ std::shared_ptr<UIImageView> fillingImageView(const CGRect& bounds) {
 }  // namespace
 
 std::shared_ptr<PostImageView> PostImageView::initWithFrame(const CGRect& frame) {
-  auto view = std::make_shared<PostImageView>(frame);
-  view->setUp();
-  return view;
+  return UIView::make<PostImageView>(frame);
 }
 
-PostImageView::PostImageView(const CGRect& frame) : UIView(frame) {}
+PostImageView::PostImageView(Key key, const CGRect& frame) : UIView(key, frame) {}
 
 PostImageView::~PostImageView() {
   delegate_.reset();
@@ -33,6 +31,7 @@ PostImageView::~PostImageView() {
 }
 
 void PostImageView::setUp() {
+  UIView::setUp();
   setClipsToBounds(true);
   imgLoader_ = std::make_shared<PostImageLoader>();
   imgLoader_->setDelegate(sharedSelf<PostImageView>());

@@ -46,7 +46,7 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
   static constexpr double kCrossFadeDuration = 2.0;
 
   static std::shared_ptr<PostImageView> initWithFrame(const CGRect& frame);
-  explicit PostImageView(const CGRect& frame);
+  PostImageView(Key key, const CGRect& frame);
   ~PostImageView() override;
 
   // Back to the placeholder state. No text: the running request is dropped
@@ -93,8 +93,11 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
   void didFailError(PostImageLoader& loader, const std::optional<platform::HTTPError>& error,
                     std::int64_t index) override;
 
+ protected:
+  // The placeholder, picture and mark image views, the loader and the tap.
+  void setUp() override;
+
  private:
-  void setUp();
   void reveal(bool fromCache);
 
   bool loadedImgSuccess_ = false;

@@ -26,7 +26,7 @@ void show(const std::string& text, const std::string& icon, std::shared_ptr<UIVi
   if (!host) return;
   auto hud = ProgressHUD::showHUDAddedTo(host, true);
   hud->setLabelText(text);
-  hud->setCustomView(std::make_shared<UIImageView>(UIImage::imageNamed(iconPath(icon))));
+  hud->setCustomView(UIView::make<UIImageView>(UIImage::imageNamed(iconPath(icon))));
   hud->setMode(ProgressHUDMode::CustomView);
   hud->setRemoveFromSuperViewOnHide(true);
   hud->hide(true, kProgressHUDIconDuration);

@@ -32,14 +32,14 @@ void commonLook(UIView& view) {
 }
 
 std::shared_ptr<UIActivityIndicatorView> orangeSpinner() {
-  auto spinner = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::White);
+  auto spinner = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::White);
   spinner->setColor(UIColor::colorWithRed(1.0, 0.5, 0, 1));
   spinner->setHidesWhenStopped(true);
   return spinner;
 }
 
 std::shared_ptr<UILabel> smallLabel() {
-  auto label = std::make_shared<UILabel>();
+  auto label = UIView::make<UILabel>();
   label->setBackgroundColor(UIColor::clearColor());
   label->setFont(UIFont::systemFontOfSize(13));
   label->setTextColor(colorWithHex("#686868"));
@@ -63,11 +63,11 @@ bool applicationWantsImages() {
 // --- RefreshTopView ---
 
 std::shared_ptr<RefreshTopView> RefreshTopView::create(const CGRect& frame) {
-  auto view = std::make_shared<RefreshTopView>(frame);
+  auto view = UIView::make<RefreshTopView>(frame);
   commonLook(*view);
   view->spinner_ = orangeSpinner();
   view->addSubview(view->spinner_);
-  view->arrow_ = std::make_shared<UIImageView>();
+  view->arrow_ = UIView::make<UIImageView>();
   // The arrow is decided once, when the view is made.
   if (applicationWantsImages()) view->arrow_->setImage(UIImage::imageNamed(kArrowImage));
   view->addSubview(view->arrow_);
@@ -119,7 +119,7 @@ void RefreshTopView::startRefreshing() {
 // --- RefreshBottomView ---
 
 std::shared_ptr<RefreshBottomView> RefreshBottomView::create(const CGRect& frame) {
-  auto view = std::make_shared<RefreshBottomView>(frame);
+  auto view = UIView::make<RefreshBottomView>(frame);
   commonLook(*view);
   view->spinner_ = orangeSpinner();
   view->addSubview(view->spinner_);
@@ -176,9 +176,9 @@ void RefreshBottomView::startRefreshing() {
 // --- RefreshView ---
 
 std::shared_ptr<RefreshView> RefreshView::create(const CGRect& frame) {
-  auto view = std::make_shared<RefreshView>(frame);
+  auto view = UIView::make<RefreshView>(frame);
   commonLook(*view);
-  view->arrow_ = std::make_shared<UIImageView>(UIImage::imageNamed(RefreshTopView::kArrowImage));
+  view->arrow_ = UIView::make<UIImageView>(UIImage::imageNamed(RefreshTopView::kArrowImage));
   view->addSubview(view->arrow_);
   view->resetLayoutSubViews();
   return view;

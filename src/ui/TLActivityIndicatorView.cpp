@@ -7,16 +7,16 @@
 #include "platform/ui/UIImageView.h"
 
 std::shared_ptr<TLActivityIndicatorView> TLActivityIndicatorView::create(const CGRect& frame) {
-  auto view = std::make_shared<TLActivityIndicatorView>(frame);
+  auto view = UIView::make<TLActivityIndicatorView>(frame);
   auto ring = UIImage::imageNamed(kRingImage);
   auto dot = UIImage::imageNamed(kDotImage);
   const CGSize r = ring ? ring->size() : CGSizeZero;
   const CGSize d = dot ? dot->size() : CGSizeZero;
   view->activityView_ =
-      std::make_shared<UIImageView>(CGRectMake(d.width / 2, d.height / 2, r.width, r.height));
+      UIView::make<UIImageView>(CGRectMake(d.width / 2, d.height / 2, r.width, r.height));
   view->activityView_->setImage(ring);
-  view->pointView_ = std::make_shared<UIImageView>(
-      CGRectMake((frame.size.width - d.width) / 2, 0, d.width, d.height));
+  view->pointView_ =
+      UIView::make<UIImageView>(CGRectMake((frame.size.width - d.width) / 2, 0, d.width, d.height));
   view->pointView_->setImage(dot);
   view->addSubview(view->activityView_);
   view->addSubview(view->pointView_);

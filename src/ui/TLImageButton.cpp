@@ -10,8 +10,8 @@
 #include "ui/UIImageViewTLWebCache.h"
 
 std::shared_ptr<TLImageButton> TLImageButton::initWithFrame(const CGRect& frame) {
-  auto button = std::make_shared<TLImageButton>(frame);
-  auto icon = std::make_shared<UIImageView>(button->bounds());
+  auto button = UIView::make<TLImageButton>(frame);
+  auto icon = UIView::make<UIImageView>(button->bounds());
   icon->setBackgroundColor(UIColor::clearColor());
   icon->setUserInteractionEnabled(false);
   icon->setClipsToBounds(true);

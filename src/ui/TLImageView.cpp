@@ -8,22 +8,18 @@
 #include "ui/UIImageViewTLWebCache.h"
 
 std::shared_ptr<TLImageView> TLImageView::init() {
-  auto view = std::make_shared<TLImageView>();
-  view->setUp();
-  return view;
+  return UIView::make<TLImageView>();
 }
 
 std::shared_ptr<TLImageView> TLImageView::initWithFrame(const CGRect& frame) {
-  auto view = std::make_shared<TLImageView>(frame);
+  auto view = UIView::make<TLImageView>(frame);
   view->setUserInteractionEnabled(true);
-  view->setUp();
   return view;
 }
 
 std::shared_ptr<TLImageView> TLImageView::initWithImage(std::shared_ptr<UIImage> image) {
-  auto view = std::make_shared<TLImageView>(std::move(image));
+  auto view = UIView::make<TLImageView>(std::move(image));
   view->setUserInteractionEnabled(true);
-  view->setUp();
   return view;
 }
 
@@ -32,10 +28,9 @@ TLImageView::~TLImageView() {
 }
 
 void TLImageView::setUp() {
+  UIImageView::setUp();
   setOpaque(false);
-  loadImage_ = false;
-  if (titleLabel_) return;
-  titleLabel_ = std::make_shared<UILabel>(CGRectZero);
+  titleLabel_ = UIView::make<UILabel>(CGRectZero);
   titleLabel_->setBackgroundColor(UIColor::clearColor());
   titleLabel_->setFont(UIFont::systemFontOfSize(kTitleFontSize));
   titleLabel_->setTextColor(UIColor::whiteColor());
@@ -64,8 +59,7 @@ void TLImageView::loadShowingIndicator(const std::string& url, std::shared_ptr<U
                                        TLWebImageOptions options, bool showLoadingIndicator) {
   if (showLoadingIndicator) {
     if (!indicatorView_) {
-      indicatorView_ =
-          std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+      indicatorView_ = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
       indicatorView_->setHidesWhenStopped(true);
       indicatorView_->sizeToFit();
     }

@@ -54,8 +54,11 @@ class TLImageView : public UIImageView {
 
   void willMoveToSuperview(const std::shared_ptr<UIView>& newSuperview) override;
 
+ protected:
+  // The title label, placed from the frame the view was made with.
+  void setUp() override;
+
  private:
-  void setUp();
   void loadShowingIndicator(const std::string& url, std::shared_ptr<UIImage> placeholder,
                             TLWebImageOptions options, bool showLoadingIndicator);
   void stopIndicator();

@@ -11,16 +11,15 @@
 #include "ui/UIViewTLCategory.h"
 
 std::shared_ptr<TLLoadedView> TLLoadedView::create(const CGRect& frame) {
-  auto box = std::make_shared<TLLoadedView>(frame);
+  auto box = UIView::make<TLLoadedView>(frame);
   box->layer()->setMasksToBounds(true);
   box->layer()->setCornerRadius(6);
   box->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
   auto icon = UIImage::imageNamed(kSuccessImage);
-  box->iconView_ =
-      std::make_shared<UIImageView>(CGRect{CGPointZero, icon ? icon->size() : CGSizeZero});
+  box->iconView_ = UIView::make<UIImageView>(CGRect{CGPointZero, icon ? icon->size() : CGSizeZero});
   box->iconView_->setImage(icon);
   box->addSubview(box->iconView_);
-  box->titleLabel_ = std::make_shared<UILabel>();
+  box->titleLabel_ = UIView::make<UILabel>();
   box->titleLabel_->setTextColor(UIColor::whiteColor());
   box->titleLabel_->setFont(UIFont::systemFontOfSize(18));
   box->titleLabel_->setTextAlignment(NSTextAlignment::Center);

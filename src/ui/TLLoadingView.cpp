@@ -12,7 +12,7 @@
 #include "ui/UIViewTLCategory.h"
 
 std::shared_ptr<TLLoadingView> TLLoadingView::create(const CGRect& frame) {
-  auto box = std::make_shared<TLLoadingView>(frame);
+  auto box = UIView::make<TLLoadingView>(frame);
   auto ring = UIImage::imageNamed(kRingImage);
   auto dot = UIImage::imageNamed(kDotImage);
   const CGSize r = ring ? ring->size() : CGSizeZero;
@@ -33,7 +33,7 @@ std::shared_ptr<TLLoadingView> TLLoadingView::create(const CGRect& frame) {
   box->indicator_->pointView()->setImage(dot);
   box->addSubview(box->indicator_);
 
-  box->titleLabel_ = std::make_shared<UILabel>();
+  box->titleLabel_ = UIView::make<UILabel>();
   box->titleLabel_->setFont(UIFont::systemFontOfSize(18));
   box->titleLabel_->setTextColor(UIColor::whiteColor());
   box->titleLabel_->setBackgroundColor(UIColor::clearColor());

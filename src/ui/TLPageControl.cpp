@@ -5,8 +5,8 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 
-TLPageControl::TLPageControl() : TLPageControl(CGRectZero) {}
-TLPageControl::TLPageControl(const CGRect& frame) : UIPageControl(frame) {}
+TLPageControl::TLPageControl(Key key) : TLPageControl(key, CGRectZero) {}
+TLPageControl::TLPageControl(Key key, const CGRect& frame) : UIPageControl(key, frame) {}
 TLPageControl::~TLPageControl() = default;
 
 void TLPageControl::setImagePageStateNormal(std::shared_ptr<UIImage> image) {

@@ -18,8 +18,8 @@ class UIImage;
 
 class TLPageControl : public UIPageControl {
  public:
-  TLPageControl();
-  explicit TLPageControl(const CGRect& frame);
+  explicit TLPageControl(Key key);
+  TLPageControl(Key key, const CGRect& frame);
   ~TLPageControl() override;
 
   const std::shared_ptr<UIImage>& imagePageStateNormal() const { return normal_; }

@@ -34,7 +34,7 @@ std::shared_ptr<UIButton> barButton(const char* title, const CGRect& frame) {
 
 std::shared_ptr<TLPickerInfoView> TLPickerInfoView::init() {
   const CGFloat width = UIScreen::mainScreen()->bounds().size.width;
-  auto sheet = std::make_shared<TLPickerInfoView>(CGRectMake(0, 0, width, kSheetHeight));
+  auto sheet = UIView::make<TLPickerInfoView>(CGRectMake(0, 0, width, kSheetHeight));
   sheet->setupSubViews();
   return sheet;
 }
@@ -59,7 +59,7 @@ void TLPickerInfoView::setupSubViews() {
   const CGFloat width = frame().size.width;
   setBackgroundColor(UIColor::whiteColor());
 
-  topBar_ = std::make_shared<UIView>(CGRectMake(0, 0, width, kBarHeight));
+  topBar_ = UIView::make<UIView>(CGRectMake(0, 0, width, kBarHeight));
   topBar_->setBackgroundColor(colorWithHex(kBarColor));
   addSubview(topBar_);
   auto close = barButton(kCloseTitle, CGRectMake(10, 9, 33, 26));
@@ -69,7 +69,7 @@ void TLPickerInfoView::setupSubViews() {
   finish->addTarget(self, &TLPickerInfoView::finishAction, UIControlEvents::TouchUpInside);
   topBar_->addSubview(close);
   topBar_->addSubview(finish);
-  titleLabel_ = std::make_shared<UILabel>(CGRectMake(43, 9, width - 86, 26));
+  titleLabel_ = UIView::make<UILabel>(CGRectMake(43, 9, width - 86, 26));
   titleLabel_->setBackgroundColor(UIColor::whiteColor());
   titleLabel_->setFont(UIFont::systemFontOfSize(12));
   titleLabel_->setTextColor(UIColor::blackColor());
@@ -78,7 +78,7 @@ void TLPickerInfoView::setupSubViews() {
   titleLabel_->setHidden(!showTitle_);
   topBar_->addSubview(titleLabel_);
 
-  mask_ = std::make_shared<UIView>();
+  mask_ = UIView::make<UIView>();
   mask_->setBackgroundColor(UIColor::blackColor());
   std::weak_ptr<TLPickerInfoView> weak = self;
   mask_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
@@ -249,7 +249,7 @@ std::shared_ptr<UIView> TLPickerInfoView::viewForRow(UIPickerView&, int row, int
                                                      const std::shared_ptr<UIView>& reusingView) {
   auto label = std::dynamic_pointer_cast<UILabel>(reusingView);
   if (!label) {
-    label = std::make_shared<UILabel>();
+    label = UIView::make<UILabel>();
     label->setTextAlignment(NSTextAlignment::Center);
     label->setBackgroundColor(UIColor::clearColor());
     label->setFont(UIFont::boldSystemFontOfSize(15));

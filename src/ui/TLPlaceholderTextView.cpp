@@ -12,7 +12,7 @@
 #include "ui/UIColorQorvCategory.h"
 
 std::shared_ptr<TLPlaceholderTextView> TLPlaceholderTextView::initWithFrame(const CGRect& frame) {
-  auto view = std::make_shared<TLPlaceholderTextView>(frame);
+  auto view = UIView::make<TLPlaceholderTextView>(frame);
   view->initialize();
   return view;
 }

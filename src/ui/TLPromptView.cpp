@@ -40,7 +40,7 @@ TypeLook lookFor(std::int32_t type) {
 }
 
 std::shared_ptr<UILabel> listLabel(const CGRect& frame, const std::string& text) {
-  auto label = std::make_shared<UILabel>(frame);
+  auto label = UIView::make<UILabel>(frame);
   label->setText(text);
   label->setTextColor(colorWithHex("#999999"));
   label->setFont(UIFont::systemFontOfSize(15));
@@ -56,7 +56,7 @@ CGFloat lineHeight(const UILabel& label) {
 }
 
 std::shared_ptr<UILabel> greyLabel(CGFloat points, NSTextAlignment alignment) {
-  auto label = std::make_shared<UILabel>();
+  auto label = UIView::make<UILabel>();
   label->setTextColor(UIColor::grayColor());
   label->setFont(UIFont::systemFontOfSize(points));
   label->setTextAlignment(alignment);
@@ -69,13 +69,13 @@ std::shared_ptr<UILabel> greyLabel(CGFloat points, NSTextAlignment alignment) {
 std::shared_ptr<TLPromptView> TLPromptView::initWithFrame(const CGRect& frame,
                                                           std::shared_ptr<UIImage> icon,
                                                           const std::string& title) {
-  auto view = std::make_shared<TLPromptView>(frame);
+  auto view = UIView::make<TLPromptView>(frame);
   view->setBackgroundColor(UIColor::clearColor());
   const CGFloat w = frame.size.width;
   CGFloat textTop = frame.size.height / 4;
   if (icon) {
     const CGSize s = icon->size();
-    view->iconView_ = std::make_shared<UIImageView>(CGRectMake(
+    view->iconView_ = UIView::make<UIImageView>(CGRectMake(
         (frame.size.width - s.width) / 2, (frame.size.height - s.height) / 3, s.width, s.height));
     view->iconView_->setContentMode(UIViewContentMode::ScaleAspectFit);
     view->iconView_->setImage(icon);
@@ -166,18 +166,18 @@ std::shared_ptr<TLPromptView> TLPromptView::initWithTitle(const std::optional<st
                                                           std::int32_t /*type*/,
                                                           std::shared_ptr<UIImage> image) {
   const CGFloat s = UIScreen::mainScreen()->bounds().size.width;
-  auto view = std::make_shared<TLPromptView>(CGRectMake(0, 65, s, 40));
+  auto view = UIView::make<TLPromptView>(CGRectMake(0, 65, s, 40));
   view->setBackgroundColor(UIColor::clearColor());
   view->setClipsToBounds(false);
   view->setUserInteractionEnabled(true);
   view->postOffset_ = 65;
 
-  view->backgroundView_ = std::make_shared<UIImageView>(view->bounds());
+  view->backgroundView_ = UIView::make<UIImageView>(view->bounds());
   view->backgroundView_->setBackgroundColor(colorWithHex("#bbbbbb"));
   view->addSubview(view->backgroundView_);
 
   if (!image) image = UIImage::imageNamed(kAlertImage);
-  view->iconView_ = std::make_shared<UIImageView>();
+  view->iconView_ = UIView::make<UIImageView>();
   view->iconView_->setContentMode(UIViewContentMode::ScaleAspectFit);
   view->iconView_->setImage(image);
   view->addSubview(view->iconView_);
@@ -209,14 +209,14 @@ std::shared_ptr<TLPromptView> TLPromptView::initWithTitle(const std::optional<st
 
 std::shared_ptr<TLPromptView> TLPromptView::initWithPublishType(std::int32_t type) {
   const CGSize screen = UIScreen::mainScreen()->bounds().size;
-  auto view = std::make_shared<TLPromptView>(
+  auto view = UIView::make<TLPromptView>(
       CGRectMake((screen.width - 115) / 2, (screen.height - 115) / 2, 115, 115));
   view->setClipsToBounds(false);
   view->setUserInteractionEnabled(true);
-  view->backgroundView_ = std::make_shared<UIImageView>(view->bounds());
+  view->backgroundView_ = UIView::make<UIImageView>(view->bounds());
   view->backgroundView_->setImage(UIImage::imageNamed("tip_pop_bk.png"));
   view->addSubview(view->backgroundView_);
-  view->iconView_ = std::make_shared<UIImageView>();
+  view->iconView_ = UIView::make<UIImageView>();
   view->iconView_->setContentMode(UIViewContentMode::ScaleAspectFit);
   view->addSubview(view->iconView_);
   view->contentLabel_ = greyLabel(14, NSTextAlignment::Center);
@@ -253,7 +253,7 @@ std::shared_ptr<TLPromptView> TLPromptView::initWithPublishType(std::int32_t typ
 
 void TLPromptView::setupAnimateUI() {
   if (iconView_) return;
-  iconView_ = std::make_shared<UIImageView>();
+  iconView_ = UIView::make<UIImageView>();
   iconView_->setContentMode(UIViewContentMode::ScaleAspectFit);
   addSubview(iconView_);
 }

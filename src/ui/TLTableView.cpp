@@ -19,12 +19,12 @@ std::shared_ptr<TLTableView> TLTableView::create(const CGRect& frame, UITableVie
   list->refreshControl_->setBottomEnabled(false);
 
   const CGFloat w = frame.size.width;
-  list->footerView_ = std::make_shared<UIView>(CGRectMake(0, 0, w, 40));
-  list->indicator_ = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+  list->footerView_ = UIView::make<UIView>(CGRectMake(0, 0, w, 40));
+  list->indicator_ = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
   list->indicator_->setCenter({w / 2, 40.0 / 2 + 15});
   list->footerView_->addSubview(list->indicator_);
 
-  list->footLabel_ = std::make_shared<UILabel>(CGRectMake(10, 10, w - 20, 20));
+  list->footLabel_ = UIView::make<UILabel>(CGRectMake(10, 10, w - 20, 20));
   list->footLabel_->setFont(UIFont::systemFontOfSize(15));
   list->footLabel_->setTextColor(colorWithHex("#606060"));
   list->footLabel_->setTextAlignment(NSTextAlignment::Center);
@@ -34,8 +34,7 @@ std::shared_ptr<TLTableView> TLTableView::create(const CGRect& frame, UITableVie
   list->footerView_->addSubview(list->footLabel_);
 
   const CGFloat tipWidth = platform::sizeOfText(kFooterTip, *UIFont::systemFontOfSize(15)).width;
-  list->footerImgView_ =
-      std::make_shared<UIImageView>(CGRectMake((w - tipWidth) / 2 - 25, 15, 20, 10));
+  list->footerImgView_ = UIView::make<UIImageView>(CGRectMake((w - tipWidth) / 2 - 25, 15, 20, 10));
   list->footerImgView_->setImage(UIImage::imageNamed("footerview_nomore_icon.png"));
   list->footerImgView_->setHidden(true);
   list->footerView_->addSubview(list->footerImgView_);

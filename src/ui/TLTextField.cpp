@@ -7,7 +7,7 @@
 namespace {
 
 std::shared_ptr<UIView> marginView(CGFloat height) {
-  auto view = std::make_shared<UIView>(CGRect{{0, 0}, {TLTextField::kMarginWidth, height}});
+  auto view = UIView::make<UIView>(CGRect{{0, 0}, {TLTextField::kMarginWidth, height}});
   view->setBackgroundColor(UIColor::clearColor());
   return view;
 }
@@ -15,7 +15,7 @@ std::shared_ptr<UIView> marginView(CGFloat height) {
 }  // namespace
 
 std::shared_ptr<TLTextField> TLTextField::initWithFrame(const CGRect& frame) {
-  auto field = std::make_shared<TLTextField>(frame);
+  auto field = UIView::make<TLTextField>(frame);
   field->setTextColor(colorWithHex(kTextColor));
   if (auto image = UIImage::imageNamed(kBackgroundImage)) {
     field->setBackground(image->stretchableImageWithLeftCapWidth(10, 10));

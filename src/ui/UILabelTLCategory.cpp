@@ -23,7 +23,7 @@ CGFloat engineLimit(CGFloat limit) {
 std::shared_ptr<UILabel> labelWithFrame(const CGRect& frame, std::string text,
                                         std::shared_ptr<UIColor> textColor,
                                         std::shared_ptr<UIFont> font, int tag, bool hasShadow) {
-  auto label = std::make_shared<UILabel>(frame);
+  auto label = UIView::make<UILabel>(frame);
   label->setText(std::move(text));
   label->setTextColor(std::move(textColor));
   label->setFont(std::move(font));
@@ -46,7 +46,7 @@ std::shared_ptr<UILabel> labelWithText(std::string text, std::shared_ptr<UIFont>
 std::shared_ptr<UILabel> labelWithText(std::string text, std::shared_ptr<UIColor> textColor,
                                        std::shared_ptr<UIFont> font, CGFloat x, CGFloat y) {
   CGSize size = font ? platform::sizeOfText(text, *font) : CGSize{};
-  auto label = std::make_shared<UILabel>(CGRect{{x, y}, size});
+  auto label = UIView::make<UILabel>(CGRect{{x, y}, size});
   label->setText(std::move(text));
   if (font) label->setFont(std::move(font));
   label->setTextColor(std::move(textColor));

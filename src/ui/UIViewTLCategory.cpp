@@ -123,7 +123,7 @@ std::shared_ptr<UIImage> screenshot(UIView& view) {
 
 namespace {
 std::shared_ptr<UIActivityIndicatorView> addIndicator(UIView& host, const CGRect& frame) {
-  auto indicator = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+  auto indicator = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
   indicator->setHidesWhenStopped(true);
   indicator->setFrame(frame);
   host.addSubview(indicator);

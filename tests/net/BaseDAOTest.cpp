@@ -83,7 +83,9 @@ TEST(BaseDAOPaging, BaseReloadEmptiesAndResetsWithoutSending) {
 }
 
 struct Screen : UIViewController, DAODelegate {};
-struct Cell : UIView, DAODelegate {};
+struct Cell : UIView, DAODelegate {
+  using UIView::UIView;
+};
 struct Manager : NSObject, DAODelegate {};
 
 class HostViewTest : public testing::Test {
@@ -112,8 +114,8 @@ TEST_F(HostViewTest, ScreenAndCellFindTheScreensView) {
   auto screen = std::make_shared<Screen>();
   EXPECT_EQ(hostFor(screen), screen->view());
 
-  auto list = std::make_shared<UIView>();
-  auto cell = std::make_shared<Cell>();
+  auto list = UIView::make<UIView>();
+  auto cell = UIView::make<Cell>();
   list->addSubview(cell);
   screen->view()->addSubview(list);
   EXPECT_EQ(hostFor(cell), screen->view());
@@ -121,7 +123,7 @@ TEST_F(HostViewTest, ScreenAndCellFindTheScreensView) {
 
 TEST_F(HostViewTest, ManagersAndStrayViewsUseTheRootController) {
   auto manager = std::make_shared<Manager>();
-  auto strayCell = std::make_shared<Cell>();
+  auto strayCell = UIView::make<Cell>();
   EXPECT_EQ(hostFor(manager), nullptr) << "no root controller yet";
 
   app->setRootVC(root);

@@ -52,6 +52,9 @@ constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this l
 
 class StubLoading : public TLAnimatingView {
  public:
+  using TLAnimatingView::TLAnimatingView;
+
+ public:
   void startAnimating() override { animating = true; }
   void stopAnimating() override { animating = false; }
   bool animating = false;
@@ -126,8 +129,8 @@ TEST_F(NetworkTest, DuplicateEndsTheRunningCallAndTakesItsLoadingBoxAway) {
   server.reply("getNotices", stalled(R"({"code":"0","n":1})"));
   server.reply("getNotices", R"({"code":"0","n":2})");
   auto net = TLNetwork::network();
-  auto host = std::make_shared<UIView>();
-  auto firstBox = std::make_shared<StubLoading>();
+  auto host = UIView::make<UIView>();
+  auto firstBox = UIView::make<StubLoading>();
   host->addSubview(firstBox);
   auto first = call("getNotices");
   first->setLoading(firstBox);
@@ -171,8 +174,8 @@ TEST_F(NetworkTest, AnEndedCallNeverReportsEvenWhenItsReplyComesLater) {
     FakeServer local;  // a server of its own: released stalls stay released
     local.reply("getBills", stalled(R"({"code":"0"})"));
     auto net = TLNetwork::network();
-    auto host = std::make_shared<UIView>();
-    auto box = std::make_shared<StubLoading>();
+    auto host = UIView::make<UIView>();
+    auto box = UIView::make<StubLoading>();
     host->addSubview(box);
     auto setup = call("getBills");
     setup->setServerURL(local.baseURL() + "getBills");
@@ -194,7 +197,7 @@ TEST_F(NetworkTest, WithoutServerURLOrKeyNothingIsSent) {
   auto net = TLNetwork::network();
   auto noURL = call("getBills");
   noURL->setServerURL("");
-  auto box = std::make_shared<StubLoading>();
+  auto box = UIView::make<StubLoading>();
   noURL->setLoading(box);
   auto outcome = start(*net, noURL);
   auto noKey = TLRequestSetup::model();

@@ -19,6 +19,9 @@ namespace {
 
 class StubLoading : public TLAnimatingView {
  public:
+  using TLAnimatingView::TLAnimatingView;
+
+ public:
   void startAnimating() override { animating = true; }
   void stopAnimating() override { animating = false; }
   bool animating = false;
@@ -60,10 +63,10 @@ TEST(RequestSetupTest, IndicatorAndLoadingBoxEachGiveTheirOwnHostBack) {
   button->setTitle("Send", UIControlState::Normal);
   auto buttonImage = std::make_shared<UIImage>(1, 1, std::vector<std::uint8_t>(4, 255));
   button->setImage(buttonImage, UIControlState::Normal);
-  auto label = std::make_shared<UILabel>();
+  auto label = UIView::make<UILabel>();
   label->setText("Loading list");
-  auto indicator = std::make_shared<UIActivityIndicatorView>();
-  auto loading = std::make_shared<StubLoading>();
+  auto indicator = UIView::make<UIActivityIndicatorView>();
+  auto loading = UIView::make<StubLoading>();
   button->addSubview(indicator);
   label->addSubview(loading);
 
@@ -91,8 +94,8 @@ TEST(RequestSetupTest, IndicatorAndLoadingBoxEachGiveTheirOwnHostBack) {
 }
 
 TEST(RequestSetupTest, IndicatorInAPlainViewOnlyAnimates) {
-  auto host = std::make_shared<UIView>();
-  auto indicator = std::make_shared<UIActivityIndicatorView>();
+  auto host = UIView::make<UIView>();
+  auto indicator = UIView::make<UIActivityIndicatorView>();
   host->addSubview(indicator);
   auto setup = TLRequestSetup::model();
   setup->setActivity(indicator);

@@ -235,6 +235,9 @@ TEST_F(UploadTest, ANewUploadSilencesTheRunningOneButAnEmptyListDoesNot) {
 // Stands in for the kit's loading box, which lives above this layer.
 class FakeBox : public TLAnimatingView {
  public:
+  using TLAnimatingView::TLAnimatingView;
+
+ public:
   void startAnimating() override { animating = true; }
   void stopAnimating() override { animating = false; }
   bool animating = false;
@@ -251,7 +254,7 @@ TEST_F(UploadTest, TheBoxShowsWhileAPictureGoesAndLeavesWhenItEndsOrIsCancelled)
   app->setRootVC(root);
   std::vector<std::shared_ptr<FakeBox>> boxes;
   UploadDAO::setLoadingBoxMaker([&](UIView& host, const std::string& text) {
-    auto box = std::make_shared<FakeBox>();
+    auto box = UIView::make<FakeBox>();
     box->text = text;
     host.addSubview(box);
     boxes.push_back(box);

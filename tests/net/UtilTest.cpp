@@ -141,7 +141,7 @@ TEST_F(UtilTest, JSONTextsReadOnlyTheirOwnKind) {
 }
 
 TEST_F(UtilTest, YesNoAlertHasTheFixedTextsAndNoReceiver) {
-  auto window = std::make_shared<UIWindow>();
+  auto window = UIView::make<UIWindow>();
   window->makeKeyAndVisible();
   const auto alert = TLUtil.showYesNoAlert("相机不可用");
   ASSERT_EQ(UIAlertView::visibleAlertsForTesting().size(), 1u);

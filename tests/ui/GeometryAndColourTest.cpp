@@ -92,7 +92,7 @@ TEST(HsvHelpers, AGreyNeverTurnsIntoNaN) {
 }
 
 TEST(FrameAccessors, EachMovesOneEdgeAndKeepsTheRest) {
-  auto view = std::make_shared<UIView>(CGRectMake(10, 20, 30, 40));
+  auto view = UIView::make<UIView>(CGRectMake(10, 20, 30, 40));
   setRight(*view, 100);
   EXPECT_EQ(view->frame(), CGRectMake(70, 20, 30, 40));
   setBottom(*view, 100);
@@ -109,8 +109,8 @@ TEST(FrameAccessors, EachMovesOneEdgeAndKeepsTheRest) {
 }
 
 TEST(ActivityIndicators, SitCentredStoppedHiddenAndFrontMost) {
-  auto host = std::make_shared<UIView>(CGRectMake(5, 5, 100, 60));
-  host->addSubview(std::make_shared<UIView>());
+  auto host = UIView::make<UIView>(CGRectMake(5, 5, 100, 60));
+  host->addSubview(UIView::make<UIView>());
   auto indicator = activityAtCenter(*host);
   EXPECT_EQ(indicator->frame(), CGRectMake(40, 20, 20, 20));
   EXPECT_FALSE(indicator->isAnimating());
@@ -121,13 +121,16 @@ TEST(ActivityIndicators, SitCentredStoppedHiddenAndFrontMost) {
   EXPECT_EQ(activityAtCenterWithSize(*host, {})->frame().size, CGSizeMake(20, 20));
 }
 
-class Marked : public UIView {};
+class Marked : public UIView {
+ public:
+  using UIView::UIView;
+};
 
 TEST(ViewTree, SearchesAndRemovals) {
-  auto root = std::make_shared<UIView>();
-  auto a = std::make_shared<UIView>();
-  auto b = std::make_shared<Marked>();
-  auto deep = std::make_shared<Marked>();
+  auto root = UIView::make<UIView>();
+  auto a = UIView::make<UIView>();
+  auto b = UIView::make<Marked>();
+  auto deep = UIView::make<Marked>();
   root->addSubview(a);
   root->addSubview(b);
   a->addSubview(deep);
@@ -148,7 +151,7 @@ TEST(ViewTree, ViewControllerStartsAtTheSuperview) {
   auto controller = std::make_shared<UIViewController>();
   auto view = controller->view();
   EXPECT_EQ(viewController(*view), nullptr);  // the root view alone finds nothing
-  auto child = std::make_shared<UIView>();
+  auto child = UIView::make<UIView>();
   view->addSubview(child);
   EXPECT_EQ(viewController(*child), controller);
 }

@@ -20,7 +20,7 @@ class HUDShortcutsTest : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
   }
   void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
@@ -47,7 +47,7 @@ TEST_F(HUDShortcutsTest, NoViewMeansTheKeyWindow) {
 }
 
 TEST_F(HUDShortcutsTest, IconHUDsShowTheirPictureAndGoAfterPointSeven) {
-  auto host = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+  auto host = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
   window->addSubview(host);
   for (auto* showIcon : {&showError, &showSuccess}) {
     showIcon("请输入卡片编号或者学号", host);

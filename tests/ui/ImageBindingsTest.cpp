@@ -66,13 +66,13 @@ class ImageBindingsTest : public testing::Test {
 
 TEST_F(ImageBindingsTest, AnImageViewShowsThePlaceholderThenThePictureShrunkToTwiceItsBox) {
   server.reply("big.png", png(400, 200));
-  auto view = std::make_shared<UIImageView>(CGRect{{0, 0}, {50, 50}});
+  auto view = UIView::make<UIImageView>(CGRect{{0, 0}, {50, 50}});
   setImageWithURL(*view, server.url("/big.png"), placeholder);
   EXPECT_EQ(view->image(), placeholder);
   ASSERT_TRUE(waitFor([&] { return shows(*view, {100, 50}); }));
 
   // Now in memory: a second view shows it before the call returns.
-  auto other = std::make_shared<UIImageView>(CGRect{{0, 0}, {50, 50}});
+  auto other = UIView::make<UIImageView>(CGRect{{0, 0}, {50, 50}});
   setImageWithURL(*other, server.url("/big.png"), placeholder);
   EXPECT_EQ(other->image(), view->image());
 
@@ -85,7 +85,7 @@ TEST_F(ImageBindingsTest, AnImageViewShowsThePlaceholderThenThePictureShrunkToTw
 TEST_F(ImageBindingsTest, ANewURLMeansThePreviousPictureNeverArrives) {
   server.reply("old.png", png(30, 30, true));
   server.reply("new.png", png(20, 20));
-  auto view = std::make_shared<UIImageView>();
+  auto view = UIView::make<UIImageView>();
   std::vector<std::string> callbacks;
   setImageWithURL(
       *view, server.url("/old.png"), placeholder, 0,
@@ -105,7 +105,7 @@ TEST_F(ImageBindingsTest, ANewURLMeansThePreviousPictureNeverArrives) {
 TEST_F(ImageBindingsTest, WithTheSwitchOffAButtonInsistsWhileAnImageViewKeepsItsPlaceholder) {
   TLWebImageManager::sharedManager()->setAutoDownloading(false);
   server.setDispatcher([](const FakeServer::Request&) { return png(8, 8); });
-  auto view = std::make_shared<UIImageView>();
+  auto view = UIView::make<UIImageView>();
   auto button = UIView::make<UIButton>();
   setImageWithURL(*view, server.url("/v.png"), placeholder);
   setImageWithURL(*button, server.url("/b.png"), placeholder);
@@ -165,7 +165,7 @@ TEST_F(ImageBindingsTest, AButtonFillsNormalSelectedAndHighlightedButNeverDisabl
 TEST_F(ImageBindingsTest, ViewsAndButtonsDestroyedMidLoadCancelAndAreLeftAlone) {
   server.reply("v.png", png(5, 5, true));
   server.reply("b.png", png(5, 5, true));
-  auto view = std::make_shared<UIImageView>(CGRect{{0, 0}, {10, 10}});
+  auto view = UIView::make<UIImageView>(CGRect{{0, 0}, {10, 10}});
   auto button = UIView::make<UIButton>();
   setImageWithURL(*view, server.url("/v.png"), placeholder);
   setImageWithURL(*button, server.url("/b.png"), placeholder);

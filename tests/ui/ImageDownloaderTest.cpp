@@ -192,7 +192,7 @@ TEST_F(ImageDownloaderTest, UnsafeSchemesAndOversizedRepliesNeverGiveAPicture) {
 }
 
 TEST_F(ImageDownloaderTest, PicturesAreShrunkIntoTwiceTheRequestingView) {
-  auto view = std::make_shared<UIView>(CGRect{{0, 0}, {100, 100}});
+  auto view = UIView::make<UIView>(CGRect{{0, 0}, {100, 100}});
   struct Case {
     int w, h;
     const char* name;

@@ -97,13 +97,13 @@ class ImageViewsTest : public testing::Test {
   // Lets every earlier transfer end and be decoded: a later picture, asked
   // for now, has arrived only after them.
   void settle() {
-    auto probe = std::make_shared<UIImageView>(CGRect{{0, 0}, {10, 10}});
+    auto probe = UIView::make<UIImageView>(CGRect{{0, 0}, {10, 10}});
     setImageWithURL(*probe, serve("probe" + std::to_string(++probes) + ".png", 5), nullptr,
                     TLWebImageDownloadAlways);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return probe->image() != nullptr; }, kWatchdog));
   }
   std::shared_ptr<UIWindow> window() {
-    auto w = std::make_shared<UIWindow>(CGRect{{0, 0}, {320, 480}});
+    auto w = UIView::make<UIWindow>(CGRect{{0, 0}, {320, 480}});
     w->makeKeyAndVisible();
     return w;
   }
@@ -401,7 +401,7 @@ TEST_F(ImageViewsTest, ImageViewANewURLWhileLoadingMeansTheOldPictureNeverArrive
 }
 
 TEST_F(ImageViewsTest, ImageViewLeavingItsSuperviewCancelsAndComingBackKeepsThePlaceholder) {
-  auto parent = std::make_shared<UIView>(CGRect{{0, 0}, {200, 200}});
+  auto parent = UIView::make<UIView>(CGRect{{0, 0}, {200, 200}});
   auto view = TLImageView::initWithFrame({{0, 0}, {100, 100}});
   parent->addSubview(view);
   view->setImageWithURL(serve("c.png", 10, /*stall=*/true), placeholder);
@@ -434,7 +434,7 @@ TEST_F(ImageViewsTest, ImageViewSpinnerSitsInTheViewsMiddleAndStopsOnAnAnswerOnl
       {"gone.png", true, false},
       {"off.png", false, true},  // refused silently: the spinner keeps turning
   };
-  auto parent = std::make_shared<UIView>(CGRect{{0, 0}, {320, 480}});
+  auto parent = UIView::make<UIView>(CGRect{{0, 0}, {320, 480}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (std::string(c.name) == "fine.png") serve(c.name, 6);

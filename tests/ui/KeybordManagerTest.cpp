@@ -27,11 +27,11 @@ class KeybordManagerTest : public testing::Test {
     UIApplication::sharedApplication()->resetForTesting();
     platform::Keyboard::resetForTesting();
     app = std::make_shared<TLAppDelegate>();
-    window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
+    window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
     window->makeKeyAndVisible();
     app->setWindow(window);
     UIApplication::sharedApplication()->setDelegate(app);
-    field = std::make_shared<UITextField>(CGRectMake(10, 100, 200, 30));
+    field = UIView::make<UITextField>(CGRectMake(10, 100, 200, 30));
     window->addSubview(field);
   }
   void TearDown() override {

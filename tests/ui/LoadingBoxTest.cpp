@@ -20,8 +20,8 @@ namespace {
 class LoadingBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host = std::make_shared<UIView>(CGRectMake(15, 30, 200, 100));
-    host->addSubview(std::make_shared<UIView>());
+    host = UIView::make<UIView>(CGRectMake(15, 30, 200, 100));
+    host->addSubview(UIView::make<UIView>());
     screen = UIScreen::mainScreen()->bounds().size;
   }
   // The indicator is the box's first subview.

@@ -31,7 +31,7 @@ std::vector<std::shared_ptr<UIImage>> dotImages(const TLPageControl& control) {
 
 TEST(TLPageControl, DotsFollowTheCurrentPageThroughEveryChange) {
   auto off = solid(6), on = solid(8);
-  auto control = std::make_shared<TLPageControl>(CGRectMake(0, 0, 70, 15));
+  auto control = UIView::make<TLPageControl>(CGRectMake(0, 0, 70, 15));
   control->setNumberOfPages(3);
   using Images = std::vector<std::shared_ptr<UIImage>>;
   // Neither picture: the platform's coloured dots are left alone.
@@ -61,10 +61,10 @@ TEST(TLPageControl, DotsFollowTheCurrentPageThroughEveryChange) {
 
 TEST(TLPageControl, ATapTurnsThePageMovesThePicturesAndReportsTouchUpInside) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto off = solid(6), on = solid(8);
-  auto control = std::make_shared<TLPageControl>(CGRectMake(0, 0, 200, 37));
+  auto control = UIView::make<TLPageControl>(CGRectMake(0, 0, 200, 37));
   control->setImagePageStateNormal(off);
   control->setImagePageStateHighlighted(on);
   control->setNumberOfPages(3);

@@ -41,7 +41,7 @@ class PickerSheetTest : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     screen = std::make_shared<FormScreen>();
     window->addSubview(screen->view());

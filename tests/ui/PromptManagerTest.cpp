@@ -23,7 +23,7 @@ class ScreenFeedbackTest : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     window->addSubview(root);
     manager->resetForTesting();
@@ -45,11 +45,11 @@ class ScreenFeedbackTest : public testing::Test {
 
   std::shared_ptr<PromptManager> manager = PromptManager::sharedPromptManager();
   std::shared_ptr<UIWindow> window;
-  std::shared_ptr<UIView> root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+  std::shared_ptr<UIView> root = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
 };
 
 TEST_F(ScreenFeedbackTest, NoNetworkBarsQueueAndOneRemovalClearsThemAll) {
-  window->addSubview(std::make_shared<UIView>());  // a bar goes below this one
+  window->addSubview(UIView::make<UIView>());  // a bar goes below this one
   manager->showNoNetworkPrompt();
   manager->showNoNetworkPrompt();
   auto prompts = promptsOnWindow();

@@ -27,7 +27,7 @@ class TextInputTest : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
   }
   void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
@@ -65,7 +65,7 @@ TEST_F(TextInputTest, TextFieldShowsClearButtonOnlyWhileEditingAndDoneResigns) {
   EXPECT_FALSE(field->rightView()->isHidden());
 
   // No font of its own: the platform's field font stays.
-  auto plain = std::make_shared<UITextField>();
+  auto plain = UIView::make<UITextField>();
   EXPECT_EQ(field->font()->fontName(), plain->font()->fontName());
   EXPECT_EQ(field->font()->pointSize(), plain->font()->pointSize());
 }
@@ -164,7 +164,7 @@ TEST_F(TextInputTest, PlaceholderViewGoneBeforeANotificationIsNotCalled) {
 TEST_F(TextInputTest, TapToDismissFollowsThePlatformKeyboardAndTheControllerLifetime) {
   auto controller = std::make_shared<UIViewController>();
   window->addSubview(controller->view());
-  auto field = std::make_shared<UITextField>(CGRectMake(0, 0, 100, 30));
+  auto field = UIView::make<UITextField>(CGRectMake(0, 0, 100, 30));
   controller->view()->addSubview(field);
   setupForDismissKeyboard(*controller);
 

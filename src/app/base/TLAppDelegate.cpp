@@ -88,7 +88,7 @@ bool TLAppDelegate::didFinishLaunchingWithOptions(UIApplication& application,
 }
 
 void TLAppDelegate::setupSubViews() {
-  window_ = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
+  window_ = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
   window_->setBackgroundColor(UIColor::blackColor());
   rootVC_ = talvenor::makeScreen(kRootScreenName);
   if (!rootVC_) rootVC_ = std::make_shared<UIViewController>();

@@ -19,7 +19,7 @@ std::shared_ptr<UIColor> gray(int value) {
 // Clear, non-opaque and sized to its text, as the kit's label helper makes
 // it; the kit stands above this layer.
 std::shared_ptr<UILabel> clearLabel(const std::string& text, std::shared_ptr<UIFont> font) {
-  auto label = std::make_shared<UILabel>();
+  auto label = UIView::make<UILabel>();
   label->setBackgroundColor(UIColor::clearColor());
   label->setOpaque(false);
   label->setFont(std::move(font));
@@ -31,7 +31,7 @@ std::shared_ptr<UILabel> clearLabel(const std::string& text, std::shared_ptr<UIF
 }  // namespace
 
 std::shared_ptr<TLNavigationBar> TLNavigationBar::initWithFrame(const CGRect& frame) {
-  auto bar = std::make_shared<TLNavigationBar>(frame);
+  auto bar = UIView::make<TLNavigationBar>(frame);
   bar->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
   bar->setupSubViews();
   return bar;
@@ -43,7 +43,7 @@ void TLNavigationBar::setupSubViews() {
   const CGFloat width = bounds().size.width;
   const CGFloat height = bounds().size.height;
 
-  backgroundView_ = std::make_shared<UIImageView>(bounds());
+  backgroundView_ = UIView::make<UIImageView>(bounds());
   backgroundView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
   addSubview(backgroundView_);
 
@@ -64,7 +64,7 @@ void TLNavigationBar::setupSubViews() {
   backButton_->setImageEdgeInsets(UIEdgeInsetsMake(0, -10, 0, 0));
   setLeftView(backButton_);
 
-  auto line = std::make_shared<UIView>(CGRectMake(0, height - 0.5, width, 0.5));
+  auto line = UIView::make<UIView>(CGRectMake(0, height - 0.5, width, 0.5));
   line->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
   line->setBackgroundColor(gray(0xe7));
   addSubview(line);

@@ -7,7 +7,7 @@
 
 std::shared_ptr<TLTabBar> TLTabBar::initWithFrame(const CGRect& frame,
                                                   std::shared_ptr<UIView> backgroundView) {
-  auto bar = std::make_shared<TLTabBar>(frame);
+  auto bar = UIView::make<TLTabBar>(frame);
   if (backgroundView) bar->insertSubview(backgroundView, 0);
   return bar;
 }

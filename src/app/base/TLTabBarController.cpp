@@ -39,11 +39,11 @@ void TLTabBarController::setupTabBar() {
         UIImage::imageNamed(kSelectedIcons[i]), kTitles[i], rgb(0xbfbfbf), rgb(0xff9800)));
   }
 
-  auto background = std::make_shared<UIImageView>(CGRectMake(0, 0, screen.size.width, 0.5));
+  auto background = UIView::make<UIImageView>(CGRectMake(0, 0, screen.size.width, 0.5));
   background->setBackgroundColor(rgb(0xd7d7d7));
   background->setImage(stretchable(kBarBackgroundImage));
 
-  auto selection = std::make_shared<UIImageView>(CGRectMake(0, 0, kItemWidth, 0.5));
+  auto selection = UIView::make<UIImageView>(CGRectMake(0, 0, kItemWidth, 0.5));
   selection->setImage(stretchable(kSelectionImage));
 
   auto bar = TLTabBar::initWithFrame(

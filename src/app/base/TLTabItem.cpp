@@ -18,10 +18,10 @@ std::shared_ptr<TLTabItem> TLTabItem::initWithFrame(const CGRect& frame,
                                                     const std::string& title,
                                                     std::shared_ptr<UIColor> textColor,
                                                     std::shared_ptr<UIColor> selectedColor) {
-  auto item = std::make_shared<TLTabItem>(frame);
+  auto item = UIView::make<TLTabItem>(frame);
   const CGFloat width = frame.size.width;
 
-  item->iconV_ = std::make_shared<UIImageView>();
+  item->iconV_ = UIView::make<UIImageView>();
   if (icon) {
     item->iconV_->setFrame(CGRect{{0, 7}, icon->size()});
     item->iconV_->setImage(icon);
@@ -34,7 +34,7 @@ std::shared_ptr<TLTabItem> TLTabItem::initWithFrame(const CGRect& frame,
   item->addSubview(item->iconV_);
 
   auto& label = item->titleLabel_;
-  label = std::make_shared<UILabel>(CGRectMake(0, item->iconV_->frame().maxY() + 2, width, 15));
+  label = UIView::make<UILabel>(CGRectMake(0, item->iconV_->frame().maxY() + 2, width, 15));
   label->setBackgroundColor(UIColor::clearColor());
   label->setFont(UIFont::systemFontOfSize(10));
   label->setText(title);

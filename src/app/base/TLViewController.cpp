@@ -119,7 +119,7 @@ void TLViewController::viewDidLoad() {
 
 void TLViewController::setupRealTopView() {
   const CGFloat width = UIScreen::mainScreen()->bounds().size.width;
-  realTopView_ = std::make_shared<UIView>(CGRectMake(0, 0, width, kTopStripHeight));
+  realTopView_ = UIView::make<UIView>(CGRectMake(0, 0, width, kTopStripHeight));
   realTopView_->setBackgroundColor(rgb(0xf8f8f9));
   view()->addSubview(realTopView_);
 
@@ -133,7 +133,7 @@ void TLViewController::setupRealTopView() {
 
 void TLViewController::setupNullDataView() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
-  vi_nullData = std::make_shared<UIView>(
+  vi_nullData = UIView::make<UIView>(
       CGRectMake(0, kTopStripHeight, screen.size.width, screen.size.height - kTopStripHeight));
   vi_nullData->setBackgroundColor(rgb(0xf6f6f6));
   vi_nullData->setHidden(true);
@@ -143,13 +143,13 @@ void TLViewController::setupNullDataView() {
   // inside the view, so the picture sits 65 points lower than the frame's
   // middle suggests; list screens were laid out around that place.
   const CGRect nullFrame = vi_nullData->frame();
-  img_null = std::make_shared<UIImageView>(CGRectMake(0, 0, 95, 120));
+  img_null = UIView::make<UIImageView>(CGRectMake(0, 0, 95, 120));
   img_null->setImage(UIImage::imageNamed(kNullDataImage));
   img_null->setCenter({nullFrame.midX(), nullFrame.midY() - 100});
   vi_nullData->addSubview(img_null);
 
-  lab_explain = std::make_shared<UILabel>(
-      CGRectMake(0, img_null->frame().maxY() + 20, screen.size.width, 20));
+  lab_explain =
+      UIView::make<UILabel>(CGRectMake(0, img_null->frame().maxY() + 20, screen.size.width, 20));
   lab_explain->setTextAlignment(NSTextAlignment::Center);
   lab_explain->setTextColor(rgb(0xaaaaaa));
   vi_nullData->addSubview(lab_explain);

@@ -51,14 +51,15 @@ std::string textOr(const std::optional<std::string>& text) {
 
 // --- HomePageItemCell ---
 
-HomePageItemCell::HomePageItemCell(const CGRect& frame) : UICollectionViewCell(frame) {
-  iconView_ = std::make_shared<UIImageView>();
-  titleLabel_ = std::make_shared<UILabel>();
+HomePageItemCell::HomePageItemCell(Key key, const CGRect& frame)
+    : UICollectionViewCell(key, frame) {
+  iconView_ = UIView::make<UIImageView>();
+  titleLabel_ = UIView::make<UILabel>();
   titleLabel_->setFont(UIFont::systemFontOfSize(14));
   titleLabel_->setTextColor(colorWithHex("#535353"));
   titleLabel_->setTextAlignment(NSTextAlignment::Center);
   titleLabel_->setBackgroundColor(UIColor::clearColor());
-  newMsgView_ = std::make_shared<UIImageView>();
+  newMsgView_ = UIView::make<UIImageView>();
   newMsgView_->setHidden(true);
   contentView()->addSubview(iconView_);
   contentView()->addSubview(titleLabel_);
@@ -168,9 +169,9 @@ void HomePageViewController::setupUI() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
   const CGFloat w = screen.width(), h = screen.height();
 
-  auto yellow = std::make_shared<UIView>(CGRectMake(0, 0, w, 30));
+  auto yellow = UIView::make<UIView>(CGRectMake(0, 0, w, 30));
   yellow->setBackgroundColor(colorWithHex("#ffd54f"));
-  auto grey = std::make_shared<UIView>(CGRectMake(0, 30, w, 50));
+  auto grey = UIView::make<UIView>(CGRectMake(0, 30, w, 50));
   grey->setBackgroundColor(colorWithHex("#f3f5f7"));
 
   auto layout = std::make_shared<ReorderableCollectionViewFlowLayout>();
@@ -266,12 +267,12 @@ void HomePageViewController::updateProjectVersion() {
   std::weak_ptr<UIAlertViewDelegate> delegate = weakSelf<HomePageViewController>();
   std::shared_ptr<UIAlertView> alert;
   if (rule == 2) {
-    alert = std::make_shared<UIAlertView>(kUpdateAlertTitle, message, delegate, kUpdateAlertCancel,
-                                          std::vector<std::string>{kUpdateAlertConfirm});
+    alert = UIView::make<UIAlertView>(kUpdateAlertTitle, message, delegate, kUpdateAlertCancel,
+                                      std::vector<std::string>{kUpdateAlertConfirm});
     alert->setTag(kOptionalUpdateAlertTag);
   } else {
-    alert = std::make_shared<UIAlertView>(kUpdateAlertTitle, message, delegate, std::string(),
-                                          std::vector<std::string>{kUpdateAlertConfirm});
+    alert = UIView::make<UIAlertView>(kUpdateAlertTitle, message, delegate, std::string(),
+                                      std::vector<std::string>{kUpdateAlertConfirm});
     alert->setTag(kForcedUpdateAlertTag);
   }
   alert->show();

@@ -45,7 +45,7 @@ class HomePageItemCell : public UICollectionViewCell {
   static constexpr int kTagStyle = 0;
   static constexpr int kDotStyle = 1;
 
-  explicit HomePageItemCell(const CGRect& frame);
+  HomePageItemCell(Key key, const CGRect& frame);
   ~HomePageItemCell() override;
 
   const std::shared_ptr<TLHomePageItemModel>& model() const { return model_; }

@@ -11,7 +11,7 @@
 #include "ui/TLPageControl.h"
 
 std::shared_ptr<TLAdView> TLAdView::create(const CGRect& frame) {
-  auto view = std::make_shared<TLAdView>(frame);
+  auto view = UIView::make<TLAdView>(frame);
   view->scrollView_->setDataSource(std::weak_ptr<CarouselViewDataSource>(view));
   view->scrollView_->setDelegate(std::weak_ptr<CarouselViewDelegate>(view));
   // The platform's page control turns its page after the touch-up actions
@@ -22,7 +22,7 @@ std::shared_ptr<TLAdView> TLAdView::create(const CGRect& frame) {
   return view;
 }
 
-TLAdView::TLAdView(const CGRect& frame) : UICollectionReusableView(frame) {
+TLAdView::TLAdView(Key key, const CGRect& frame) : UICollectionReusableView(key, frame) {
   setBackgroundColor(UIColor::clearColor());
   setClipsToBounds(true);
   const CGFloat w = frame.width(), h = frame.height();
@@ -33,7 +33,7 @@ TLAdView::TLAdView(const CGRect& frame) : UICollectionReusableView(frame) {
   scrollView_->setBounceDistance(0.5);
   scrollView_->setDecelerationRate(0.5);
 
-  pageControl_ = std::make_shared<TLPageControl>(CGRectMake(w - 82, h - 15, 70, 15));
+  pageControl_ = UIView::make<TLPageControl>(CGRectMake(w - 82, h - 15, 70, 15));
   pageControl_->setImagePageStateNormal(UIImage::imageNamed(kPageDotImage));
   pageControl_->setImagePageStateHighlighted(UIImage::imageNamed(kPageDotOnImage));
 }

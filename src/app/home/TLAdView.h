@@ -48,7 +48,7 @@ class TLAdView : public UICollectionReusableView,
   // The phone's initWithFrame:; the carousel and dots are wired to the view,
   // so it must be made here.
   static std::shared_ptr<TLAdView> create(const CGRect& frame);
-  explicit TLAdView(const CGRect& frame);
+  TLAdView(Key key, const CGRect& frame);
   ~TLAdView() override;
 
   const std::shared_ptr<TLAdList>& data() const { return data_; }

@@ -60,7 +60,7 @@ void UpdateManager::processVersionUpdate(const nlohmann::json& reply) {
 }
 
 void UpdateManager::showAlert(const std::optional<std::string>& message, bool canDecline) {
-  const auto alert = std::make_shared<UIAlertView>(
+  const auto alert = UIView::make<UIAlertView>(
       kUpdateAlertTitle, message.value_or(""), weakSelf<UpdateManager>(),
       canDecline ? kUpdateAlertNo : "", std::vector<std::string>{kUpdateAlertYes});
   alert->show();

@@ -21,7 +21,7 @@ constexpr auto kCentred =
 }  // namespace
 
 std::shared_ptr<CouponView> CouponView::viewFromNIB() {
-  auto view = std::make_shared<CouponView>(UIScreen::mainScreen()->bounds());
+  auto view = UIView::make<CouponView>(UIScreen::mainScreen()->bounds());
   view->build();
   return view;
 }
@@ -33,7 +33,7 @@ void CouponView::build() {
 
   const CGFloat cardWidth = 260;
   const CGFloat cardHeight = 200;
-  auto card = std::make_shared<UIView>(
+  auto card = UIView::make<UIView>(
       CGRect{{(whole.size.width - cardWidth) / 2, (whole.size.height - cardHeight) / 2},
              {cardWidth, cardHeight}});
   card->setBackgroundColor(UIColor::whiteColor());
@@ -42,14 +42,14 @@ void CouponView::build() {
   card->setAutoresizingMask(kCentred);
   addSubview(card);
 
-  auto caption = std::make_shared<UILabel>(CGRect{{0, 24}, {cardWidth, 20}});
+  auto caption = UIView::make<UILabel>(CGRect{{0, 24}, {cardWidth, 20}});
   caption->setText("恭喜获得优惠券");
   caption->setFont(UIFont::systemFontOfSize(15));
   caption->setTextColor(rgb(0x53, 0x53, 0x53));
   caption->setTextAlignment(NSTextAlignment::Center);
   card->addSubview(caption);
 
-  auto money = std::make_shared<UILabel>(CGRect{{0, 56}, {cardWidth, 44}});
+  auto money = UIView::make<UILabel>(CGRect{{0, 56}, {cardWidth, 44}});
   money->setFont(UIFont::boldSystemFontOfSize(32));
   money->setTextColor(rgb(0xff, 0x98, 0x00));
   money->setTextAlignment(NSTextAlignment::Center);

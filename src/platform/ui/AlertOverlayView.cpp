@@ -29,7 +29,7 @@ std::vector<std::shared_ptr<AlertOverlayView>>& liveOverlays() {
 
 }  // namespace
 
-AlertOverlayView::AlertOverlayView() {
+AlertOverlayView::AlertOverlayView(Key key) : UIView(key) {
   setOpaque(false);
   setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
 }

@@ -56,7 +56,7 @@ class AlertOverlayView : public UIView {
   static void resetForTesting();
 
  protected:
-  AlertOverlayView();
+  explicit AlertOverlayView(Key key);
 
   // Adds the overlay in front of everything in `window` and builds its content.
   void presentInWindow(const std::shared_ptr<UIWindow>& window, double fadeDuration);

@@ -19,9 +19,9 @@ double easeInOut(double t) {
 }
 }  // namespace
 
-CarouselView::CarouselView() : CarouselView(CGRectZero) {}
+CarouselView::CarouselView(Key key) : CarouselView(key, CGRectZero) {}
 
-CarouselView::CarouselView(const CGRect& frame) : UIView(frame) {
+CarouselView::CarouselView(Key key, const CGRect& frame) : UIView(key, frame) {
   contentView_ = UIView::make<UIView>(bounds());
   setClipsToBounds(true);
 }

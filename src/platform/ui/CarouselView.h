@@ -84,8 +84,8 @@ class CarouselView : public UIView {
  public:
   static constexpr double kScrollDuration = 0.4;
 
-  CarouselView();
-  explicit CarouselView(const CGRect& frame);
+  explicit CarouselView(Key key);
+  CarouselView(Key key, const CGRect& frame);
   ~CarouselView() override;
 
   std::shared_ptr<CarouselViewDataSource> dataSource() const { return dataSource_.lock(); }

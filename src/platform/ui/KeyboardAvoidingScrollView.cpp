@@ -19,8 +19,9 @@ bool isTextInput(const std::shared_ptr<UIView>& view) {
 }
 }  // namespace
 
-KeyboardAvoidingScrollView::KeyboardAvoidingScrollView() = default;
-KeyboardAvoidingScrollView::KeyboardAvoidingScrollView(const CGRect& frame) : UIScrollView(frame) {}
+KeyboardAvoidingScrollView::KeyboardAvoidingScrollView(Key key) : UIScrollView(key) {}
+KeyboardAvoidingScrollView::KeyboardAvoidingScrollView(Key key, const CGRect& frame)
+    : UIScrollView(key, frame) {}
 KeyboardAvoidingScrollView::~KeyboardAvoidingScrollView() = default;
 
 void KeyboardAvoidingScrollView::didMoveToWindow() {

@@ -24,8 +24,8 @@ class KeyboardAvoidingScrollView : public UIScrollView {
  public:
   static constexpr CGFloat kFieldMargin = 10;
 
-  KeyboardAvoidingScrollView();
-  explicit KeyboardAvoidingScrollView(const CGRect& frame);
+  explicit KeyboardAvoidingScrollView(Key key);
+  KeyboardAvoidingScrollView(Key key, const CGRect& frame);
   ~KeyboardAvoidingScrollView() override;
 
   // Scrolls the first responder into view above the keyboard, when it is a

@@ -29,9 +29,9 @@ std::shared_ptr<UILabel> makeLabel(CGFloat size, int lines) {
 
 }  // namespace
 
-ProgressHUD::ProgressHUD() : ProgressHUD(CGRectZero) {}
+ProgressHUD::ProgressHUD(Key key) : ProgressHUD(key, CGRectZero) {}
 
-ProgressHUD::ProgressHUD(const CGRect& frame) : UIView(frame) {
+ProgressHUD::ProgressHUD(Key key, const CGRect& frame) : UIView(key, frame) {
   setOpaque(false);
   setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
   setAlpha(0);

@@ -40,8 +40,8 @@ class ProgressHUD : public UIView {
   static bool hideHUDForView(const std::shared_ptr<UIView>& view, bool animated);
   static std::shared_ptr<ProgressHUD> HUDForView(const std::shared_ptr<UIView>& view);
 
-  ProgressHUD();
-  explicit ProgressHUD(const CGRect& frame);
+  explicit ProgressHUD(Key key);
+  ProgressHUD(Key key, const CGRect& frame);
   ~ProgressHUD() override;
 
   ProgressHUDMode mode() const { return mode_; }

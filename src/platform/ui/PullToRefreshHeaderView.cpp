@@ -25,8 +25,8 @@ std::size_t slot(PullToRefreshState state) {
 }
 }  // namespace
 
-PullToRefreshHeaderView::PullToRefreshHeaderView()
-    : UIView(CGRectMake(0, -kHeight, 320, kHeight)),
+PullToRefreshHeaderView::PullToRefreshHeaderView(Key key)
+    : UIView(key, CGRectMake(0, -kHeight, 320, kHeight)),
       titles_{kDefaultIdleText, kDefaultPullingText, kDefaultRefreshingText} {
   setBackgroundColor(UIColor::clearColor());
   setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);

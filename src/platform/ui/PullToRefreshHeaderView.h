@@ -40,7 +40,7 @@ class PullToRefreshHeaderView : public UIView {
   static constexpr const char* kDefaultRefreshingText = "正在刷新数据中...";
   static constexpr const char* kLastUpdatePrefix = "最后更新：";
 
-  PullToRefreshHeaderView();
+  explicit PullToRefreshHeaderView(Key key);
   ~PullToRefreshHeaderView() override;
 
   // Puts the header on `scrollView` (taking it off any earlier one).

@@ -26,15 +26,15 @@ std::shared_ptr<UIView> makeGroup() {
 
 }  // namespace
 
-UIActionSheet::UIActionSheet() {
+UIActionSheet::UIActionSheet(Key key) : AlertOverlayView(key) {
   fadeDuration_ = kSlideDuration;
 }
 
-UIActionSheet::UIActionSheet(std::string title,
+UIActionSheet::UIActionSheet(Key key, std::string title,
                              const std::weak_ptr<UIActionSheetDelegate>& delegate,
                              std::string cancelButtonTitle, std::string destructiveButtonTitle,
                              std::vector<std::string> otherButtonTitles)
-    : UIActionSheet() {
+    : UIActionSheet(key) {
   title_ = std::move(title);
   delegate_ = delegate;
   if (!destructiveButtonTitle.empty()) {

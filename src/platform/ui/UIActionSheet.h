@@ -38,9 +38,9 @@ class UIActionSheet : public platform::AlertOverlayView {
  public:
   static constexpr double kSlideDuration = 0.3;
 
-  UIActionSheet();
+  explicit UIActionSheet(Key key);
   // Empty titles mean no such button.
-  UIActionSheet(std::string title, const std::weak_ptr<UIActionSheetDelegate>& delegate,
+  UIActionSheet(Key key, std::string title, const std::weak_ptr<UIActionSheetDelegate>& delegate,
                 std::string cancelButtonTitle, std::string destructiveButtonTitle,
                 std::vector<std::string> otherButtonTitles);
   ~UIActionSheet() override;

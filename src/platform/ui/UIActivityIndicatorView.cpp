@@ -2,17 +2,18 @@
 
 #include "platform/graphics/UIColor.h"
 
-UIActivityIndicatorView::UIActivityIndicatorView()
-    : UIActivityIndicatorView(UIActivityIndicatorViewStyle::White) {}
+UIActivityIndicatorView::UIActivityIndicatorView(Key key)
+    : UIActivityIndicatorView(key, UIActivityIndicatorViewStyle::White) {}
 
-UIActivityIndicatorView::UIActivityIndicatorView(UIActivityIndicatorViewStyle style)
-    : UIActivityIndicatorView(CGRectZero) {
+UIActivityIndicatorView::UIActivityIndicatorView(Key key, UIActivityIndicatorViewStyle style)
+    : UIActivityIndicatorView(key, CGRectZero) {
   style_ = style;
   const CGSize size = sizeThatFits(CGSizeZero);
   setFrame({{0, 0}, size});
 }
 
-UIActivityIndicatorView::UIActivityIndicatorView(const CGRect& frame) : UIView(frame) {
+UIActivityIndicatorView::UIActivityIndicatorView(Key key, const CGRect& frame)
+    : UIView(key, frame) {
   setUserInteractionEnabled(false);
   setOpaque(false);
   UIView::setHidden(true);  // stopped, and hidden while stopped

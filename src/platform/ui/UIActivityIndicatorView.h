@@ -13,9 +13,9 @@ enum class UIActivityIndicatorViewStyle { WhiteLarge, White, Gray };
 
 class UIActivityIndicatorView : public UIView {
  public:
-  UIActivityIndicatorView();
-  explicit UIActivityIndicatorView(UIActivityIndicatorViewStyle style);
-  explicit UIActivityIndicatorView(const CGRect& frame);
+  explicit UIActivityIndicatorView(Key key);
+  UIActivityIndicatorView(Key key, UIActivityIndicatorViewStyle style);
+  UIActivityIndicatorView(Key key, const CGRect& frame);
   ~UIActivityIndicatorView() override;
 
   UIActivityIndicatorViewStyle activityIndicatorViewStyle() const { return style_; }

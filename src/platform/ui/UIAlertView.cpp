@@ -40,14 +40,14 @@ std::shared_ptr<UIWindow> hostWindow() {
 
 }  // namespace
 
-UIAlertView::UIAlertView() {
+UIAlertView::UIAlertView(Key key) : AlertOverlayView(key) {
   fadeDuration_ = kFadeDuration;
 }
 
-UIAlertView::UIAlertView(std::string title, std::string message,
+UIAlertView::UIAlertView(Key key, std::string title, std::string message,
                          const std::weak_ptr<UIAlertViewDelegate>& delegate,
                          std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : UIAlertView() {
+    : UIAlertView(key) {
   title_ = std::move(title);
   message_ = std::move(message);
   delegate_ = delegate;

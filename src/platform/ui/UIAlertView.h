@@ -45,9 +45,9 @@ class UIAlertView : public platform::AlertOverlayView {
  public:
   static constexpr double kFadeDuration = 0.2;
 
-  UIAlertView();
+  explicit UIAlertView(Key key);
   // An empty cancel title means no cancel button.
-  UIAlertView(std::string title, std::string message,
+  UIAlertView(Key key, std::string title, std::string message,
               const std::weak_ptr<UIAlertViewDelegate>& delegate, std::string cancelButtonTitle,
               std::vector<std::string> otherButtonTitles);
   ~UIAlertView() override;

@@ -21,11 +21,11 @@ std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
   return UIView::make<UIButton>(type);
 }
 
-UIButton::UIButton() : UIButton(CGRectZero) {}
-UIButton::UIButton(const CGRect& frame) : UIControl(frame) {
+UIButton::UIButton(Key key) : UIButton(key, CGRectZero) {}
+UIButton::UIButton(Key key, const CGRect& frame) : UIControl(key, frame) {
   setOpaque(false);
 }
-UIButton::UIButton(UIButtonType type) : UIButton(CGRectZero) {
+UIButton::UIButton(Key key, UIButtonType type) : UIButton(key, CGRectZero) {
   type_ = type;
 }
 UIButton::~UIButton() = default;

@@ -39,9 +39,9 @@ class UIButton : public UIControl {
  public:
   static std::shared_ptr<UIButton> buttonWithType(UIButtonType type);
 
-  UIButton();
-  explicit UIButton(const CGRect& frame);
-  explicit UIButton(UIButtonType type);
+  explicit UIButton(Key key);
+  UIButton(Key key, const CGRect& frame);
+  UIButton(Key key, UIButtonType type);
   ~UIButton() override;
 
   UIButtonType buttonType() const { return type_; }

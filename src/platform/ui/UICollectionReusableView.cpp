@@ -2,9 +2,10 @@
 
 #include "platform/ui/UICollectionViewLayout.h"
 
-UICollectionReusableView::UICollectionReusableView() = default;
+UICollectionReusableView::UICollectionReusableView(Key key) : UIView(key) {}
 
-UICollectionReusableView::UICollectionReusableView(const CGRect& frame) : UIView(frame) {}
+UICollectionReusableView::UICollectionReusableView(Key key, const CGRect& frame)
+    : UIView(key, frame) {}
 
 UICollectionReusableView::~UICollectionReusableView() = default;
 

@@ -15,8 +15,8 @@ class UICollectionViewLayoutAttributes;
 
 class UICollectionReusableView : public UIView {
  public:
-  UICollectionReusableView();
-  explicit UICollectionReusableView(const CGRect& frame);
+  explicit UICollectionReusableView(Key key);
+  UICollectionReusableView(Key key, const CGRect& frame);
   ~UICollectionReusableView() override;
 
   // The identifier the view was registered under.

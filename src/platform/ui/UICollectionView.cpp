@@ -13,9 +13,9 @@ constexpr double kBatchUpdateDuration = 0.3;
 
 }  // namespace
 
-UICollectionView::UICollectionView(const CGRect& frame,
+UICollectionView::UICollectionView(Key key, const CGRect& frame,
                                    std::shared_ptr<UICollectionViewLayout> layout)
-    : UIScrollView(frame), layout_(std::move(layout)) {
+    : UIScrollView(key, frame), layout_(std::move(layout)) {
   setBackgroundColor(UIColor::blackColor());
 }
 
@@ -187,7 +187,7 @@ std::shared_ptr<UICollectionReusableView> UICollectionView::makeView(
                 : nullptr;
 }
 
-void UICollectionView::recycle(const Key& key,
+void UICollectionView::recycle(const ElementKey& key,
                                const std::shared_ptr<UICollectionReusableView>& view) {
   if (touchedItem_ && !key.supplementary && *touchedItem_ == key.indexPath) touchedItem_.reset();
   if (view->superview().get() == this) view->removeFromSuperview();
@@ -212,13 +212,14 @@ void UICollectionView::updateVisibleViews() {
   visibleDirty_ = false;
   const CGRect b = bounds();
   if (backgroundView_) backgroundView_->setFrame(b);
-  std::map<Key, UICollectionViewLayoutAttributes> wanted;
+  std::map<ElementKey, UICollectionViewLayoutAttributes> wanted;
   if (layout_ && b.width() > 0 && b.height() > 0) {
     for (auto& a : layout_->layoutAttributesForElementsInRect(b)) {
       const bool supplementary =
           a.representedElementCategory() == UICollectionElementCategory::SupplementaryView;
       if (!supplementary && !validIndexPath(a.indexPath())) continue;
-      wanted.emplace(Key{supplementary, a.representedElementKind(), a.indexPath()}, std::move(a));
+      wanted.emplace(ElementKey{supplementary, a.representedElementKind(), a.indexPath()},
+                     std::move(a));
     }
   }
   // Elements that left go to the queues first, so arriving ones can reuse them.
@@ -227,7 +228,7 @@ void UICollectionView::updateVisibleViews() {
       ++it;
     } else {
       auto view = it->second;
-      const Key key = it->first;
+      const ElementKey key = it->first;
       it = visible_.erase(it);
       recycle(key, view);
     }
@@ -280,7 +281,7 @@ void UICollectionView::setBounds(const CGRect& b) {
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(
     const NSIndexPath& indexPath) {
   updateVisibleIfNeeded();
-  auto it = visible_.find(Key{false, std::string(), indexPath});
+  auto it = visible_.find(ElementKey{false, std::string(), indexPath});
   if (it == visible_.end()) return nullptr;
   return std::static_pointer_cast<UICollectionViewCell>(it->second);
 }
@@ -313,7 +314,7 @@ std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollection
 std::shared_ptr<UICollectionReusableView> UICollectionView::supplementaryViewForElementKind(
     const std::string& kind, const NSIndexPath& indexPath) {
   updateVisibleIfNeeded();
-  auto it = visible_.find(Key{true, kind, indexPath});
+  auto it = visible_.find(ElementKey{true, kind, indexPath});
   return it == visible_.end() ? nullptr : it->second;
 }
 
@@ -406,7 +407,7 @@ void UICollectionView::reloadSections(const std::vector<int>& sections) {
   for (auto it = visible_.begin(); it != visible_.end();) {
     if (reloaded.count(it->first.indexPath.section())) {
       auto view = it->second;
-      const Key key = it->first;
+      const ElementKey key = it->first;
       it = visible_.erase(it);
       recycle(key, view);
     } else {
@@ -419,25 +420,25 @@ void UICollectionView::reloadSections(const std::vector<int>& sections) {
 void UICollectionView::reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
   auto keepAlive = sharedSelf();
   for (const auto& p : indexPaths) {
-    auto it = visible_.find(Key{false, std::string(), p});
+    auto it = visible_.find(ElementKey{false, std::string(), p});
     if (it == visible_.end()) continue;
     auto view = it->second;
     visible_.erase(it);
-    recycle(Key{false, std::string(), p}, view);
+    recycle(ElementKey{false, std::string(), p}, view);
   }
   afterStructureChange();
 }
 
 void UICollectionView::remapItems(const Remap& remap) {
   ensureModel();
-  std::map<Key, std::shared_ptr<UICollectionReusableView>> kept;
+  std::map<ElementKey, std::shared_ptr<UICollectionReusableView>> kept;
   auto old = std::move(visible_);
   visible_.clear();
   for (auto& [key, view] : old) {
     // Supplementary views are asked for again: their sections may have moved.
     std::optional<NSIndexPath> p = key.supplementary ? std::nullopt : remap(key.indexPath);
     if (p) {
-      kept[Key{false, std::string(), *p}] = view;
+      kept[ElementKey{false, std::string(), *p}] = view;
     } else {
       recycle(key, view);
     }
@@ -544,7 +545,7 @@ std::vector<NSIndexPath> UICollectionView::indexPathsForSelectedItems() const {
 }
 
 void UICollectionView::setCellSelected(const NSIndexPath& indexPath, bool selected) {
-  auto it = visible_.find(Key{false, std::string(), indexPath});
+  auto it = visible_.find(ElementKey{false, std::string(), indexPath});
   if (it != visible_.end()) static_cast<UICollectionViewCell&>(*it->second).setSelected(selected);
 }
 

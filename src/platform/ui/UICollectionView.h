@@ -81,7 +81,7 @@ class UICollectionView : public UIScrollView {
   using SupplementaryFactory =
       std::function<std::shared_ptr<UICollectionReusableView>(const CGRect&)>;
 
-  UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewLayout> layout);
+  UICollectionView(Key key, const CGRect& frame, std::shared_ptr<UICollectionViewLayout> layout);
   ~UICollectionView() override;
 
   const std::shared_ptr<UICollectionViewLayout>& collectionViewLayout() const { return layout_; }
@@ -173,11 +173,11 @@ class UICollectionView : public UIScrollView {
 
  private:
   friend class UICollectionViewLayout;
-  struct Key {
+  struct ElementKey {
     bool supplementary = false;
     std::string kind;
     NSIndexPath indexPath;
-    friend bool operator<(const Key& a, const Key& b) {
+    friend bool operator<(const ElementKey& a, const ElementKey& b) {
       if (a.supplementary != b.supplementary) return a.supplementary < b.supplementary;
       if (a.indexPath != b.indexPath) return a.indexPath < b.indexPath;
       return a.kind < b.kind;
@@ -191,7 +191,7 @@ class UICollectionView : public UIScrollView {
   void prepareLayoutIfNeeded();
   void updateVisibleIfNeeded();
   void updateVisibleViews();
-  void recycle(const Key& key, const std::shared_ptr<UICollectionReusableView>& view);
+  void recycle(const ElementKey& key, const std::shared_ptr<UICollectionReusableView>& view);
   std::shared_ptr<UICollectionReusableView> makeView(const UICollectionViewLayoutAttributes& a);
   void remapItems(const Remap& remap);
   void afterStructureChange();
@@ -210,7 +210,7 @@ class UICollectionView : public UIScrollView {
   bool modelDirty_ = true;
   bool visibleDirty_ = true;
 
-  std::map<Key, std::shared_ptr<UICollectionReusableView>> visible_;
+  std::map<ElementKey, std::shared_ptr<UICollectionReusableView>> visible_;
   std::unordered_map<std::string, CellFactory> cellFactories_;
   std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
   // Queues by identifier (cells) or kind and identifier (supplementary views).

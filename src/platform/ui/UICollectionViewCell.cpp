@@ -1,13 +1,15 @@
 #include "platform/ui/UICollectionViewCell.h"
 
-UICollectionViewCell::UICollectionViewCell() : contentView_(UIView::make<UIView>()) {
+UICollectionViewCell::UICollectionViewCell(Key key)
+    : UICollectionReusableView(key), contentView_(UIView::make<UIView>()) {
   contentView_->setBackgroundColor(nullptr);
   contentView_->setOpaque(false);
   contentView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
                                     UIViewAutoresizing::FlexibleHeight);
 }
 
-UICollectionViewCell::UICollectionViewCell(const CGRect& frame) : UICollectionViewCell() {
+UICollectionViewCell::UICollectionViewCell(Key key, const CGRect& frame)
+    : UICollectionViewCell(key) {
   setFrame(frame);
   contentView_->setFrame(bounds());
 }

@@ -16,8 +16,8 @@
 
 class UICollectionViewCell : public UICollectionReusableView {
  public:
-  UICollectionViewCell();
-  explicit UICollectionViewCell(const CGRect& frame);
+  explicit UICollectionViewCell(Key key);
+  UICollectionViewCell(Key key, const CGRect& frame);
   ~UICollectionViewCell() override;
 
   const std::shared_ptr<UIView>& contentView();

@@ -11,8 +11,8 @@ constexpr CGFloat kTrackingMargin = 70;
 
 }  // namespace
 
-UIControl::UIControl() = default;
-UIControl::UIControl(const CGRect& frame) : UIView(frame) {}
+UIControl::UIControl(Key key) : UIView(key) {}
+UIControl::UIControl(Key key, const CGRect& frame) : UIView(key, frame) {}
 UIControl::~UIControl() = default;
 
 void UIControl::addTarget(const std::weak_ptr<NSObject>& target, Action action,

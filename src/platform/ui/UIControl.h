@@ -65,8 +65,8 @@ class UIControl : public UIView {
  public:
   using Action = std::function<void(UIControl& sender)>;
 
-  UIControl();
-  explicit UIControl(const CGRect& frame);
+  explicit UIControl(Key key);
+  UIControl(Key key, const CGRect& frame);
   ~UIControl() override;
 
   // `action` runs for each of `events` while `target` lives.

@@ -4,15 +4,16 @@
 
 #include "platform/graphics/UIImage.h"
 
-UIImageView::UIImageView() : UIImageView(CGRectZero) {}
+UIImageView::UIImageView(Key key) : UIImageView(key, CGRectZero) {}
 
-UIImageView::UIImageView(const CGRect& frame) : UIView(frame) {
+UIImageView::UIImageView(Key key, const CGRect& frame) : UIView(key, frame) {
   setUserInteractionEnabled(false);
   setOpaque(false);
 }
 
-UIImageView::UIImageView(std::shared_ptr<UIImage> image, std::shared_ptr<UIImage> highlightedImage)
-    : UIImageView(CGRectZero) {
+UIImageView::UIImageView(Key key, std::shared_ptr<UIImage> image,
+                         std::shared_ptr<UIImage> highlightedImage)
+    : UIImageView(key, CGRectZero) {
   image_ = std::move(image);
   highlightedImage_ = std::move(highlightedImage);
   if (image_) setFrame({{0, 0}, image_->size()});

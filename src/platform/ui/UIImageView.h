@@ -12,10 +12,10 @@ class UIImage;
 
 class UIImageView : public UIView {
  public:
-  UIImageView();
-  explicit UIImageView(const CGRect& frame);
+  explicit UIImageView(Key key);
+  UIImageView(Key key, const CGRect& frame);
   // Sized to the image.
-  explicit UIImageView(std::shared_ptr<UIImage> image,
+  explicit UIImageView(Key key, std::shared_ptr<UIImage> image,
                        std::shared_ptr<UIImage> highlightedImage = nullptr);
   ~UIImageView() override;
 

@@ -6,10 +6,10 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 
-UILabel::UILabel() : UILabel(CGRectZero) {}
+UILabel::UILabel(Key key) : UILabel(key, CGRectZero) {}
 
-UILabel::UILabel(const CGRect& frame)
-    : UIView(frame), font_(UIFont::systemFontOfSize(17)), textColor_(UIColor::blackColor()) {
+UILabel::UILabel(Key key, const CGRect& frame)
+    : UIView(key, frame), font_(UIFont::systemFontOfSize(17)), textColor_(UIColor::blackColor()) {
   setUserInteractionEnabled(false);
   setOpaque(false);
   setContentMode(UIViewContentMode::Redraw);

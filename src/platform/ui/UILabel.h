@@ -19,8 +19,8 @@ class UIFont;
 
 class UILabel : public UIView {
  public:
-  UILabel();
-  explicit UILabel(const CGRect& frame);
+  explicit UILabel(Key key);
+  UILabel(Key key, const CGRect& frame);
   ~UILabel() override;
 
   const std::string& text() const { return text_; }

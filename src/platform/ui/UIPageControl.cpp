@@ -16,8 +16,8 @@ constexpr CGFloat kRowHeight = 37;
 
 }  // namespace
 
-UIPageControl::UIPageControl() : UIPageControl(CGRectZero) {}
-UIPageControl::UIPageControl(const CGRect& frame) : UIControl(frame) {
+UIPageControl::UIPageControl(Key key) : UIPageControl(key, CGRectZero) {}
+UIPageControl::UIPageControl(Key key, const CGRect& frame) : UIControl(key, frame) {
   setOpaque(false);
 }
 UIPageControl::~UIPageControl() = default;

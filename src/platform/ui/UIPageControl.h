@@ -17,8 +17,8 @@ class UIImageView;
 
 class UIPageControl : public UIControl {
  public:
-  UIPageControl();
-  explicit UIPageControl(const CGRect& frame);
+  explicit UIPageControl(Key key);
+  UIPageControl(Key key, const CGRect& frame);
   ~UIPageControl() override;
 
   int numberOfPages() const { return numberOfPages_; }

@@ -22,7 +22,8 @@ constexpr CGFloat kTitleFontSize = 21;
 // One component's wheel: a scroll view that also hears taps on its rows.
 class UIPickerView::Wheel : public UIScrollView {
  public:
-  explicit Wheel(std::weak_ptr<UIPickerView> picker) : picker_(std::move(picker)) {
+  Wheel(Key key, std::weak_ptr<UIPickerView> picker)
+      : UIScrollView(key), picker_(std::move(picker)) {
     setShowsVerticalScrollIndicator(false);
     setShowsHorizontalScrollIndicator(false);
     setAlwaysBounceVertical(true);
@@ -96,10 +97,10 @@ struct UIPickerView::Component {
   std::vector<std::shared_ptr<UIView>> spare;
 };
 
-UIPickerView::UIPickerView() : UIPickerView(CGRectMake(0, 0, 320, kPickerHeight)) {}
+UIPickerView::UIPickerView(Key key) : UIPickerView(key, CGRectMake(0, 0, 320, kPickerHeight)) {}
 
-UIPickerView::UIPickerView(const CGRect& frame)
-    : UIView(frame),
+UIPickerView::UIPickerView(Key key, const CGRect& frame)
+    : UIView(key, frame),
       wheelDelegate_(std::make_shared<WheelDelegate>()),
       topLine_(UIView::make<UIView>()),
       bottomLine_(UIView::make<UIView>()) {

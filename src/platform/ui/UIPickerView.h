@@ -47,8 +47,8 @@ class UIPickerViewDelegate {
 
 class UIPickerView : public UIView {
  public:
-  UIPickerView();
-  explicit UIPickerView(const CGRect& frame);
+  explicit UIPickerView(Key key);
+  UIPickerView(Key key, const CGRect& frame);
   ~UIPickerView() override;
 
   std::shared_ptr<UIPickerViewDataSource> dataSource() const { return dataSource_.lock(); }

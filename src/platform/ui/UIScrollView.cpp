@@ -137,11 +137,12 @@ class UIScrollView::PanRecognizer : public UIPanGestureRecognizer {
   }
 };
 
-UIScrollView::UIScrollView() : x_(std::make_unique<Axis>()), y_(std::make_unique<Axis>()) {
+UIScrollView::UIScrollView(Key key)
+    : UIView(key), x_(std::make_unique<Axis>()), y_(std::make_unique<Axis>()) {
   setClipsToBounds(true);
 }
 
-UIScrollView::UIScrollView(const CGRect& frame) : UIScrollView() {
+UIScrollView::UIScrollView(Key key, const CGRect& frame) : UIScrollView(key) {
   setFrame(frame);
 }
 

@@ -54,8 +54,8 @@ class UIScrollView : public UIView {
   using OffsetObserver = std::function<void(UIScrollView&, CGPoint oldOffset)>;
   using SizeObserver = std::function<void(UIScrollView&, CGSize oldSize)>;
 
-  UIScrollView();
-  explicit UIScrollView(const CGRect& frame);
+  explicit UIScrollView(Key key);
+  UIScrollView(Key key, const CGRect& frame);
   ~UIScrollView() override;
 
   std::shared_ptr<UIScrollViewDelegate> delegate() const { return delegate_.lock(); }

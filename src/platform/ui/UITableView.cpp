@@ -23,8 +23,8 @@ constexpr CGFloat kGroupedGap = 10;
 // The view shown for a section title when the delegate gives no view.
 class SectionTitleView : public UIView {
  public:
-  SectionTitleView(const std::string& title, UITableViewStyle style)
-      : label_(UIView::make<UILabel>()), style_(style) {
+  SectionTitleView(Key key, const std::string& title, UITableViewStyle style)
+      : UIView(key), label_(UIView::make<UILabel>()), style_(style) {
     label_->setText(title);
     label_->setBackgroundColor(nullptr);
     label_->setOpaque(false);
@@ -82,8 +82,8 @@ struct UITableView::Section {
   CGFloat rowHeight(int row) const { return rowTops[row + 1] - rowTops[row]; }
 };
 
-UITableView::UITableView(const CGRect& frame, UITableViewStyle style)
-    : UIScrollView(frame),
+UITableView::UITableView(Key key, const CGRect& frame, UITableViewStyle style)
+    : UIScrollView(key, frame),
       style_(style),
       sectionHeaderHeight_(style == UITableViewStyle::Plain ? kPlainSectionHeight
                                                             : kGroupedSectionHeight),

@@ -119,7 +119,8 @@ class UITableView : public UIScrollView {
   using CellFactory =
       std::function<std::shared_ptr<UITableViewCell>(UITableViewCellStyle, const std::string&)>;
 
-  explicit UITableView(const CGRect& frame = {}, UITableViewStyle style = UITableViewStyle::Plain);
+  explicit UITableView(Key key, const CGRect& frame = {},
+                       UITableViewStyle style = UITableViewStyle::Plain);
   ~UITableView() override;
 
   UITableViewStyle style() const { return style_; }

@@ -36,7 +36,7 @@ std::shared_ptr<UIColor> deleteRed() {
 // The marks of the standard accessory types, drawn as strokes.
 class AccessoryMark : public UIView {
  public:
-  explicit AccessoryMark(UITableViewCellAccessoryType type) : type_(type) {
+  AccessoryMark(Key key, UITableViewCellAccessoryType type) : UIView(key), type_(type) {
     setOpaque(false);
     setUserInteractionEnabled(false);
     switch (type) {
@@ -116,8 +116,9 @@ void attach(UIView& parent, const std::shared_ptr<UIView>& view) {
 
 }  // namespace
 
-UITableViewCell::UITableViewCell(UITableViewCellStyle style, std::string reuseIdentifier)
-    : style_(style),
+UITableViewCell::UITableViewCell(Key key, UITableViewCellStyle style, std::string reuseIdentifier)
+    : UIView(key),
+      style_(style),
       reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(UIView::make<UIView>()),
       separatorView_(UIView::make<UIView>()) {

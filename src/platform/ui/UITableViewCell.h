@@ -39,7 +39,7 @@ enum class UITableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 
 class UITableViewCell : public UIView {
  public:
-  explicit UITableViewCell(UITableViewCellStyle style = UITableViewCellStyle::Default,
+  explicit UITableViewCell(Key key, UITableViewCellStyle style = UITableViewCellStyle::Default,
                            std::string reuseIdentifier = {});
   ~UITableViewCell() override;
 

@@ -39,10 +39,12 @@ std::size_t characterCount(std::string_view utf8) {
 
 }  // namespace
 
-UITextField::UITextField() : UITextField(CGRectZero) {}
+UITextField::UITextField(Key key) : UITextField(key, CGRectZero) {}
 
-UITextField::UITextField(const CGRect& frame)
-    : UIControl(frame), font_(UIFont::systemFontOfSize(17)), textColor_(UIColor::blackColor()) {
+UITextField::UITextField(Key key, const CGRect& frame)
+    : UIControl(key, frame),
+      font_(UIFont::systemFontOfSize(17)),
+      textColor_(UIColor::blackColor()) {
   setOpaque(false);
   setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
 }

@@ -58,8 +58,8 @@ class UITextFieldDelegate {
 
 class UITextField : public UIControl, public UITextInput {
  public:
-  UITextField();
-  explicit UITextField(const CGRect& frame);
+  explicit UITextField(Key key);
+  UITextField(Key key, const CGRect& frame);
   ~UITextField() override;
 
   const std::string& text() const { return editing_.text; }

@@ -13,10 +13,10 @@ constexpr CGFloat kLineFragmentPadding = 5;
 
 }  // namespace
 
-UITextView::UITextView() : UITextView(CGRectZero) {}
+UITextView::UITextView(Key key) : UITextView(key, CGRectZero) {}
 
-UITextView::UITextView(const CGRect& frame)
-    : UIView(frame), font_(UIFont::systemFontOfSize(12)), textColor_(UIColor::blackColor()) {}
+UITextView::UITextView(Key key, const CGRect& frame)
+    : UIView(key, frame), font_(UIFont::systemFontOfSize(12)), textColor_(UIColor::blackColor()) {}
 
 UITextView::~UITextView() = default;
 

@@ -47,8 +47,8 @@ class UITextViewDelegate {
 
 class UITextView : public UIView, public UITextInput {
  public:
-  UITextView();
-  explicit UITextView(const CGRect& frame);
+  explicit UITextView(Key key);
+  UITextView(Key key, const CGRect& frame);
   ~UITextView() override;
 
   const std::string& text() const { return editing_.text; }

@@ -19,9 +19,9 @@ constexpr CGFloat kButtonHeight = 30;
 
 }  // namespace
 
-UIToolbar::UIToolbar() : UIToolbar(CGRectMake(0, 0, 320, kBarHeight)) {}
+UIToolbar::UIToolbar(Key key) : UIToolbar(key, CGRectMake(0, 0, 320, kBarHeight)) {}
 
-UIToolbar::UIToolbar(const CGRect& frame) : UIView(frame) {
+UIToolbar::UIToolbar(Key key, const CGRect& frame) : UIView(key, frame) {
   setBackgroundColor(UIColor::colorWithRed(247 / 255.0, 247 / 255.0, 247 / 255.0, 1));
 }
 

@@ -23,8 +23,8 @@ enum class UIBarStyle { Default, Black };
 
 class UIToolbar : public UIView {
  public:
-  UIToolbar();
-  explicit UIToolbar(const CGRect& frame);
+  explicit UIToolbar(Key key);
+  UIToolbar(Key key, const CGRect& frame);
   ~UIToolbar() override;
 
   const std::vector<std::shared_ptr<UIBarButtonItem>>& items() const { return items_; }

@@ -1,6 +1,8 @@
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/graphics/UIColor.h"
@@ -46,9 +48,9 @@ std::shared_ptr<UIColor> systemTint() {
 
 }  // namespace
 
-UIView::UIView() = default;
+UIView::UIView(Key) {}
 
-UIView::UIView(const CGRect& frame) {
+UIView::UIView(Key, const CGRect& frame) {
   setFrame(frame);
 }
 
@@ -57,6 +59,13 @@ UIView::~UIView() {
 }
 
 void UIView::setUp() {}
+
+std::shared_ptr<UIView> UIView::sharedSelfForTree(const char* what) {
+  auto self = sharedSelf<UIView>();
+  if (!self)
+    throw std::logic_error(std::string(what) + " in a view's constructor: do it in setUp()");
+  return self;
+}
 
 // --- geometry -------------------------------------------------------------
 
@@ -283,8 +292,7 @@ bool UIView::reorderIfChild(const std::shared_ptr<UIView>& view, std::size_t ind
 
 void UIView::placeSubview(const std::shared_ptr<UIView>& view, std::size_t index) {
   if (!view || view.get() == this || isDescendantOfView(view)) return;
-  auto self = sharedSelf<UIView>();
-  if (!self) return;
+  auto self = sharedSelfForTree("addSubview");
   auto oldParent = view->superview();
   if (oldParent.get() == this) {
     reorderIfChild(view, index);
@@ -502,12 +510,13 @@ bool UIView::pointInside(CGPoint point, const std::shared_ptr<UIEvent>&) const {
 
 void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
   if (!recognizer) return;
+  auto self = sharedSelfForTree("addGestureRecognizer");
   if (auto previous = recognizer->view()) {
     if (previous.get() == this) return;
     previous->removeGestureRecognizer(recognizer);
   }
   gestureRecognizers_.push_back(recognizer);
-  recognizer->view_ = sharedSelf<UIView>();
+  recognizer->view_ = self;
 }
 
 void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {

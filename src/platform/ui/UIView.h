@@ -14,7 +14,8 @@
 // Views are made by one factory, UIView::make<T>(args…): it shares the view,
 // then runs its setUp() once, base class first. A constructor cannot add
 // subviews or hand out weak references to the view (nothing owns it yet), so
-// that work goes in setUp().
+// that work goes in setUp(). Every view constructor takes a UIView::Key,
+// which only make() can produce: no view is made any other way.
 //
 // Ownership: a view owns its subviews and gesture recognizers; the superview,
 // the window and the owning controller are weak back-pointers. Thread: main.
@@ -59,18 +60,24 @@ class UIView : public UIResponder {
  public:
   using Subviews = std::vector<std::shared_ptr<UIView>>;
 
-  // The one way to make a view: `args` go to T's constructor. Named
-  // factories of view classes (buttonWithType, create …) build on it.
+  // What make() hands every view constructor; nothing else can make one.
+  class Key {
+    Key() = default;
+    friend class UIView;
+  };
+
+  // The one way to make a view: `args` go to T's constructor after the key.
+  // Named factories of view classes (buttonWithType, create …) build on it.
   template <class T, class... Args>
   requires std::derived_from<T, UIView>
   static std::shared_ptr<T> make(Args&&... args) {
-    auto view = std::make_shared<T>(std::forward<Args>(args)...);
+    auto view = std::make_shared<T>(Key{}, std::forward<Args>(args)...);
     static_cast<UIView&>(*view).setUp();
     return view;
   }
 
-  UIView();
-  explicit UIView(const CGRect& frame);
+  explicit UIView(Key key);
+  UIView(Key key, const CGRect& frame);
   ~UIView() override;
 
   // --- geometry ---
@@ -240,6 +247,9 @@ class UIView : public UIResponder {
   CGPoint toSuperview(CGPoint p) const;
   CGPoint fromSuperview(CGPoint p) const;
   const UIView* root() const;
+  // This view, shared; throws when `what` is asked of a view that is still
+  // being constructed, where it would be lost without a word.
+  std::shared_ptr<UIView> sharedSelfForTree(const char* what);
 
   CGRect bounds_;
   CGPoint center_;

@@ -111,7 +111,7 @@ namespace {
 // takes it into or out of a window.
 class ControllerRootView : public UIView {
  public:
-  explicit ControllerRootView(const CGRect& frame) : UIView(frame) {}
+  ControllerRootView(Key key, const CGRect& frame) : UIView(key, frame) {}
 
   void willMoveToWindow(const std::shared_ptr<UIWindow>& newWindow) override {
     UIView::willMoveToWindow(newWindow);

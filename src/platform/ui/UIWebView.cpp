@@ -23,9 +23,9 @@ NSError refusal(const std::string& url) {
 
 }  // namespace
 
-UIWebView::UIWebView() : UIWebView(CGRectZero) {}
+UIWebView::UIWebView(Key key) : UIWebView(key, CGRectZero) {}
 
-UIWebView::UIWebView(const CGRect& frame) : UIView(frame) {
+UIWebView::UIWebView(Key key, const CGRect& frame) : UIView(key, frame) {
   scrollView_ = UIView::make<UIScrollView>(bounds());
   scrollView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
                                    UIViewAutoresizing::FlexibleHeight);

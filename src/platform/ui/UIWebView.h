@@ -58,8 +58,8 @@ class UIWebView : public UIView {
  public:
   static constexpr double kTimeOutSeconds = 30;
 
-  UIWebView();
-  explicit UIWebView(const CGRect& frame);
+  explicit UIWebView(Key key);
+  UIWebView(Key key, const CGRect& frame);
   ~UIWebView() override;
 
   std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }

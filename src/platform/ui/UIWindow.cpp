@@ -56,9 +56,10 @@ struct UIWindow::Tracking {
   }
 };
 
-UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen()->bounds()) {}
+UIWindow::UIWindow(Key key) : UIWindow(key, UIScreen::mainScreen()->bounds()) {}
 
-UIWindow::UIWindow(const CGRect& frame) : UIView(frame), tracking_(std::make_unique<Tracking>()) {
+UIWindow::UIWindow(Key key, const CGRect& frame)
+    : UIView(key, frame), tracking_(std::make_unique<Tracking>()) {
   // Windows start hidden, as on the phone, until shown.
   UIView::setHidden(true);
 }

@@ -32,8 +32,8 @@ class UIViewController;
 class UIWindow : public UIView {
  public:
   // A window the size of the main screen.
-  UIWindow();
-  explicit UIWindow(const CGRect& frame);
+  explicit UIWindow(Key key);
+  UIWindow(Key key, const CGRect& frame);
   ~UIWindow() override;
 
   std::shared_ptr<UIViewController> rootViewController() const { return rootViewController_; }

@@ -54,8 +54,8 @@ TEST(NavigationBar, TitleStaysCentredWhenTheBarWidens) {
 
 TEST(NavigationBar, RightViewSitsAtTheRightEndAndIsReplaced) {
   const auto bar = TLNavigationBar::initWithFrame(CGRectMake(0, 20, 375, 45));
-  const auto first = std::make_shared<UIView>(CGRectMake(0, 0, 44, 30));
-  const auto second = std::make_shared<UIView>(CGRectMake(0, 0, 44, 44));
+  const auto first = UIView::make<UIView>(CGRectMake(0, 0, 44, 30));
+  const auto second = UIView::make<UIView>(CGRectMake(0, 0, 44, 44));
   bar->setRightView(first);
   EXPECT_EQ(first->frame(), CGRectMake(326, 7.5, 44, 30));
   bar->setRightView(second);
@@ -74,7 +74,7 @@ TEST(NavigationBar, LeftViewCanBeRemovedAndReplaced) {
   EXPECT_EQ(bar->leftView(), nullptr);
   EXPECT_FALSE(hasSubview(*bar, back));
 
-  const auto close = std::make_shared<UIView>(CGRectMake(100, 100, 30, 20));
+  const auto close = UIView::make<UIView>(CGRectMake(100, 100, 30, 20));
   bar->setLeftView(close);
   EXPECT_EQ(close->frame(), CGRectMake(5, 12.5, 30, 20));
   EXPECT_TRUE(hasSubview(*bar, close));

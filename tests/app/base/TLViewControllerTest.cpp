@@ -32,7 +32,7 @@ class Probe : public TLSubViewController {
  public:
   explicit Probe(std::string className = "Plain") : kind(std::move(className)) {}
   void finishLoadView() override {
-    cover = std::make_shared<UIView>(CGRectMake(0, 0, 375, 200));
+    cover = UIView::make<UIView>(CGRectMake(0, 0, 375, 200));
     view()->addSubview(cover);
   }
   void loadDataWhenViewFirstDicAppear() override { ++firstAppearances; }
@@ -66,7 +66,7 @@ class BaseScreenTest : public testing::Test {
             return probe && probe->kind == kind;
           });
     }
-    window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
+    window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
     window->makeKeyAndVisible();
     observer = std::make_shared<NSObject>();
     for (const char* name : {kTLShowTabBarNotification, kTLHideTabBarNotification}) {

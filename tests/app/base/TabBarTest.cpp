@@ -49,7 +49,7 @@ class TabBarTest : public testing::Test {
  protected:
   void SetUp() override {
     const CGRect screen = UIScreen::mainScreen()->bounds();
-    window = std::make_shared<UIWindow>(screen);
+    window = UIView::make<UIWindow>(screen);
     host = std::make_shared<UIViewController>();
     window->setRootViewController(host);
     window->makeKeyAndVisible();

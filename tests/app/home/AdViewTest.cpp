@@ -60,7 +60,7 @@ class AdViewTest : public testing::Test {
   }
   std::size_t front() const { return view->scrollView()->currentItemIndex(); }
 
-  std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>(CGRectMake(0, 0, 375, 667));
+  std::shared_ptr<UIWindow> window = UIView::make<UIWindow>(CGRectMake(0, 0, 375, 667));
   std::shared_ptr<TLAdView> view = TLAdView::create(CGRectMake(0, 0, kWidth, kHeight));
   std::shared_ptr<Owner> owner = std::make_shared<Owner>();
 };

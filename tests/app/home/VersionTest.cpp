@@ -54,7 +54,7 @@ class VersionTest : public testing::Test {
   // A new key window, so no alert of an earlier case is left showing.
   void freshWindow() {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
   }
   static std::shared_ptr<UpdateManager> manager() { return UpdateManager::sharedUpdateManager(); }

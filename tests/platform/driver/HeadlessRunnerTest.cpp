@@ -35,12 +35,12 @@ class HeadlessRunnerTest : public testing::Test {
 
   // A log-in screen: the button shows a welcome a second after it is tapped.
   std::shared_ptr<UIWindow> loginScreen() {
-    auto window = std::make_shared<UIWindow>();
+    auto window = UIView::make<UIWindow>();
     window->setBackgroundColor(UIColor::whiteColor());
-    auto field = std::make_shared<UITextField>(CGRect{{20, 100}, {335, 30}});
+    auto field = UIView::make<UITextField>(CGRect{{20, 100}, {335, 30}});
     field->setPlaceholder("学号");
     window->addSubview(field);
-    auto welcome = std::make_shared<UILabel>(CGRect{{20, 200}, {335, 30}});
+    auto welcome = UIView::make<UILabel>(CGRect{{20, 200}, {335, 30}});
     welcome->setHidden(true);
     window->addSubview(welcome);
     auto login = UIButton::buttonWithType(UIButtonType::System);

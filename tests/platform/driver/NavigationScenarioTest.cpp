@@ -32,9 +32,9 @@ class DetailScreen : public UIViewController, public UIAlertViewDelegate {
     auto weak = weakSelf<DetailScreen>();
     addButton(*view(), "删除", 100)->addAction(UIControlEvents::TouchUpInside, [weak](UIControl&) {
       if (auto self = weak.lock()) {
-        auto alert = std::make_shared<UIAlertView>("提示", "确定删除吗？",
-                                                   std::weak_ptr<UIAlertViewDelegate>(self), "取消",
-                                                   std::vector<std::string>{"确定"});
+        auto alert = UIView::make<UIAlertView>("提示", "确定删除吗？",
+                                               std::weak_ptr<UIAlertViewDelegate>(self), "取消",
+                                               std::vector<std::string>{"确定"});
         alert->show();
       }
     });
@@ -71,7 +71,7 @@ class NavigationScenario : public testing::Test {
 };
 
 TEST_F(NavigationScenario, PushAnswerAnAlertByItsTitleAndPopBack) {
-  auto window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
+  auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
   auto root = std::make_shared<RootScreen>();
   auto navigation = UINavigationController::initWithRootViewController(root);
   window->setRootViewController(navigation);

@@ -45,7 +45,7 @@ std::shared_ptr<UIImage> render(UIView& view) {
 }
 
 std::shared_ptr<UIView> box(CGRect frame, std::shared_ptr<UIColor> color) {
-  auto view = std::make_shared<UIView>(frame);
+  auto view = UIView::make<UIView>(frame);
   view->setBackgroundColor(std::move(color));
   return view;
 }
@@ -171,7 +171,7 @@ TEST_F(RendererTest, AlphaFadesAViewAndItsSubviewsAsOneGroup) {
 
 TEST_F(RendererTest, AlphaOfASingleImageFadesItOverWhatIsBehind) {
   auto root = box({{0, 0}, {20, 20}}, UIColor::blueColor());
-  auto imageView = std::make_shared<UIImageView>(CGRect{{0, 0}, {20, 20}});
+  auto imageView = UIView::make<UIImageView>(CGRect{{0, 0}, {20, 20}});
   imageView->setImage(solidImage(4, 4, kRed));
   imageView->setAlpha(0.5);
   root->addSubview(imageView);
@@ -216,7 +216,7 @@ struct DrawingView : UIView {
 
 TEST_F(RendererTest, DrawRectDrawsInBoundsCoordinatesBelowTheSubviews) {
   auto root = box({{0, 0}, {30, 30}}, nullptr);
-  auto view = std::make_shared<DrawingView>(CGRect{{10, 10}, {10, 10}});
+  auto view = UIView::make<DrawingView>(CGRect{{10, 10}, {10, 10}});
   view->addSubview(box({{2.5, 2.5}, {5, 5}}, UIColor::blueColor()));
   root->addSubview(view);
   auto image = render(*root);
@@ -237,9 +237,9 @@ struct LayingOutView : UIView {
 };
 
 TEST_F(RendererTest, LayoutRunsForTheWholeTreeBeforeDrawing) {
-  auto window = std::make_shared<UIWindow>(CGRect{{0, 0}, {30, 30}});
+  auto window = UIView::make<UIWindow>(CGRect{{0, 0}, {30, 30}});
   window->setBackgroundColor(UIColor::whiteColor());
-  auto container = std::make_shared<LayingOutView>(CGRect{{0, 0}, {30, 30}});
+  auto container = UIView::make<LayingOutView>(CGRect{{0, 0}, {30, 30}});
   container->addSubview(box({{0, 0}, {5, 5}}, UIColor::redColor()));
   window->addSubview(container);
   window->makeKeyAndVisible();
@@ -264,7 +264,7 @@ TEST_F(RendererTest, ImageViewsPlaceTheirPictureByContentMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    auto view = std::make_shared<UIImageView>(CGRect{{0, 0}, {20, 20}});
+    auto view = UIView::make<UIImageView>(CGRect{{0, 0}, {20, 20}});
     view->setImage(solidImage(8, 4, kRed));
     view->setContentMode(c.mode);
     auto image = render(*view);
@@ -275,7 +275,7 @@ TEST_F(RendererTest, ImageViewsPlaceTheirPictureByContentMode) {
 }
 
 TEST_F(RendererTest, LabelsAlignTheirTextAcrossTheWholeWidth) {
-  auto label = std::make_shared<UILabel>(CGRect{{0, 0}, {200, 30}});
+  auto label = UIView::make<UILabel>(CGRect{{0, 0}, {200, 30}});
   label->setText("校园");
   const auto left = inkOf(*render(*label));
   label->setTextAlignment(NSTextAlignment::Right);
@@ -290,7 +290,7 @@ TEST_F(RendererTest, LabelsAlignTheirTextAcrossTheWholeWidth) {
 }
 
 TEST_F(RendererTest, LabelsDrawInTheirColourAndAttributedRunsInTheirs) {
-  auto label = std::make_shared<UILabel>(CGRect{{0, 0}, {100, 30}});
+  auto label = UIView::make<UILabel>(CGRect{{0, 0}, {100, 30}});
   label->setFont(UIFont::boldSystemFontOfSize(24));
   label->setText("图书馆");
   label->setTextColor(UIColor::blueColor());
@@ -315,7 +315,7 @@ TEST_F(RendererTest, LabelsDrawInTheirColourAndAttributedRunsInTheirs) {
 }
 
 TEST_F(RendererTest, TextFieldsShowTextPlaceholderOrDotsForSecureText) {
-  auto field = std::make_shared<UITextField>(CGRect{{0, 0}, {150, 30}});
+  auto field = UIView::make<UITextField>(CGRect{{0, 0}, {150, 30}});
   field->setPlaceholder("请输入学号");
   auto placeholder = render(*field);
   field->setText("请输入学号");
@@ -337,9 +337,9 @@ TEST_F(RendererTest, TextFieldsShowTextPlaceholderOrDotsForSecureText) {
 }
 
 TEST_F(RendererTest, TheFirstResponderShowsACaretInTheTintColour) {
-  auto window = std::make_shared<UIWindow>(CGRect{{0, 0}, {200, 100}});
+  auto window = UIView::make<UIWindow>(CGRect{{0, 0}, {200, 100}});
   window->makeKeyAndVisible();
-  auto field = std::make_shared<UITextField>(CGRect{{0, 0}, {150, 30}});
+  auto field = UIView::make<UITextField>(CGRect{{0, 0}, {150, 30}});
   field->setTintColor(UIColor::redColor());
   window->addSubview(field);
   EXPECT_EQ(inkOf(*render(*field)).right, -1);
@@ -353,7 +353,7 @@ TEST_F(RendererTest, TheFirstResponderShowsACaretInTheTintColour) {
   field->setText("一二三");
   EXPECT_GT(inkOf(*render(*field)).right, caret.right + 60);  // after the text
 
-  auto textView = std::make_shared<UITextView>(CGRect{{0, 40}, {150, 60}});
+  auto textView = UIView::make<UITextView>(CGRect{{0, 40}, {150, 60}});
   textView->setTintColor(UIColor::redColor());
   window->addSubview(textView);
   ASSERT_TRUE(textView->becomeFirstResponder());
@@ -369,7 +369,7 @@ TEST_F(RendererTest, TheFirstResponderShowsACaretInTheTintColour) {
 }
 
 TEST_F(RendererTest, ASpinningIndicatorTurnsWithTheClock) {
-  auto spinner = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+  auto spinner = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
   auto root = box({{0, 0}, {40, 40}}, nullptr);
   root->addSubview(spinner);
   platform::Renderer renderer(2);
@@ -389,10 +389,10 @@ TEST_F(RendererTest, ASpinningIndicatorTurnsWithTheClock) {
 }
 
 TEST_F(RendererTest, ScreensStackTheShownWindowsAtTheirFrames) {
-  auto back = std::make_shared<UIWindow>(CGRect{{0, 0}, {40, 40}});
+  auto back = UIView::make<UIWindow>(CGRect{{0, 0}, {40, 40}});
   back->setBackgroundColor(UIColor::blueColor());
   back->makeKeyAndVisible();
-  auto front = std::make_shared<UIWindow>(CGRect{{20, 20}, {20, 20}});
+  auto front = UIView::make<UIWindow>(CGRect{{20, 20}, {20, 20}});
   front->setBackgroundColor(UIColor::redColor());
   front->setHidden(false);
   platform::Renderer renderer(2);
@@ -412,10 +412,10 @@ TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
   renderer.renderView(*red);
   EXPECT_EQ(at(*renderer.renderView(*clear), 10, 10), (Pixel{0, 0, 0, 0}));
 
-  auto redWindow = std::make_shared<UIWindow>(CGRect{{0, 0}, {20, 20}});
+  auto redWindow = UIView::make<UIWindow>(CGRect{{0, 0}, {20, 20}});
   redWindow->setBackgroundColor(UIColor::redColor());
-  auto bare = std::make_shared<UIWindow>(CGRect{{0, 0}, {20, 20}});
-  auto half = std::make_shared<UIWindow>(CGRect{{0, 0}, {20, 20}});
+  auto bare = UIView::make<UIWindow>(CGRect{{0, 0}, {20, 20}});
+  auto half = UIView::make<UIWindow>(CGRect{{0, 0}, {20, 20}});
   half->setBackgroundColor(UIColor::colorWithWhite(1, 0.5));
   renderer.renderWindow(*redWindow);
   EXPECT_EQ(at(*renderer.renderWindow(*bare), 10, 10), (Pixel{0, 0, 0, 255}));

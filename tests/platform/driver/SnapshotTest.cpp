@@ -51,16 +51,16 @@ std::shared_ptr<UIImage> bannerImage() {
 }
 
 std::shared_ptr<UIView> smallScreen() {
-  auto screen = std::make_shared<UIView>(CGRect{{0, 0}, {320, 264}});
+  auto screen = UIView::make<UIView>(CGRect{{0, 0}, {320, 264}});
   screen->setBackgroundColor(UIColor::colorWithWhite(0.96, 1));
 
-  auto title = std::make_shared<UILabel>(CGRect{{0, 12}, {320, 28}});
+  auto title = UIView::make<UILabel>(CGRect{{0, 12}, {320, 28}});
   title->setText("校园生活");
   title->setFont(UIFont::boldSystemFontOfSize(20));
   title->setTextAlignment(NSTextAlignment::Center);
   screen->addSubview(title);
 
-  auto notice = std::make_shared<UILabel>(CGRect{{16, 44}, {288, 44}});
+  auto notice = UIView::make<UILabel>(CGRect{{16, 44}, {288, 44}});
   notice->setText(
       "图书馆今天开放到晚上十点，请同学们合理安排自习时间，离开时请带好随身物品，保持安静。");
   notice->setFont(UIFont::systemFontOfSize(14));
@@ -68,7 +68,7 @@ std::shared_ptr<UIView> smallScreen() {
   notice->setNumberOfLines(2);
   screen->addSubview(notice);
 
-  auto banner = std::make_shared<UIImageView>(CGRect{{16, 96}, {130, 80}});
+  auto banner = UIView::make<UIImageView>(CGRect{{16, 96}, {130, 80}});
   banner->setImage(bannerImage());
   banner->setContentMode(UIViewContentMode::ScaleAspectFill);
   banner->setClipsToBounds(true);
@@ -85,12 +85,12 @@ std::shared_ptr<UIView> smallScreen() {
   pay->layer()->setCornerRadius(18);
   screen->addSubview(pay);
 
-  auto student = std::make_shared<UITextField>(CGRect{{16, 188}, {288, 30}});
+  auto student = UIView::make<UITextField>(CGRect{{16, 188}, {288, 30}});
   student->setBorderStyle(UITextBorderStyle::RoundedRect);
   student->setPlaceholder("请输入学号");
   screen->addSubview(student);
 
-  auto name = std::make_shared<UITextField>(CGRect{{16, 226}, {288, 30}});
+  auto name = UIView::make<UITextField>(CGRect{{16, 226}, {288, 30}});
   name->setBorderStyle(UITextBorderStyle::RoundedRect);
   name->setText("张同学 2024001");
   screen->addSubview(name);

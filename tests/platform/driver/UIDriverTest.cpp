@@ -33,7 +33,7 @@ using platform::UIDriver;
 namespace {
 
 std::shared_ptr<UILabel> label(CGRect frame, std::string text) {
-  auto view = std::make_shared<UILabel>(frame);
+  auto view = UIView::make<UILabel>(frame);
   view->setText(std::move(text));
   return view;
 }
@@ -53,7 +53,7 @@ CountedButton button(CGRect frame, const std::string& title) {
 }
 
 std::shared_ptr<UIView> plainView(CGRect frame) {
-  auto view = std::make_shared<UIView>(frame);
+  auto view = UIView::make<UIView>(frame);
   view->setBackgroundColor(UIColor::whiteColor());
   return view;
 }
@@ -62,7 +62,7 @@ class UIDriverTest : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window_ = std::make_shared<UIWindow>(CGRect{{0, 0}, {375, 667}});
+    window_ = UIView::make<UIWindow>(CGRect{{0, 0}, {375, 667}});
     window_->setBackgroundColor(UIColor::whiteColor());
     window_->makeKeyAndVisible();
   }
@@ -78,14 +78,14 @@ class UIDriverTest : public testing::Test {
 TEST_F(UIDriverTest, FindsVisibleViewsByTheTextTheyShow) {
   auto title = label({{0, 0}, {200, 30}}, "课程表");
   auto login = button({{0, 40}, {100, 40}}, "登录");
-  auto student = std::make_shared<UITextField>(CGRect{{0, 90}, {200, 30}});
+  auto student = UIView::make<UITextField>(CGRect{{0, 90}, {200, 30}});
   student->setText("2024001");
-  auto password = std::make_shared<UITextField>(CGRect{{0, 130}, {200, 30}});
+  auto password = UIView::make<UITextField>(CGRect{{0, 130}, {200, 30}});
   password->setPlaceholder("请输入密码");
-  auto secret = std::make_shared<UITextField>(CGRect{{0, 170}, {200, 30}});
+  auto secret = UIView::make<UITextField>(CGRect{{0, 170}, {200, 30}});
   secret->setSecureTextEntry(true);
   secret->setText("hunter2");
-  auto notes = std::make_shared<UITextView>(CGRect{{0, 210}, {200, 60}});
+  auto notes = UIView::make<UITextView>(CGRect{{0, 210}, {200, 60}});
   notes->setText("备注");
   auto avatar = plainView({{0, 280}, {40, 40}});
   avatar->setAccessibilityLabel("头像");
@@ -140,7 +140,7 @@ TEST_F(UIDriverTest, OtherViewsShowTextThroughProviders) {
   platform::addVisibleTextProvider([](const UIView& view, std::vector<std::string>& texts) {
     if (auto* badge = dynamic_cast<const Badge*>(&view)) texts.push_back(badge->count);
   });
-  auto badge = std::make_shared<Badge>(CGRect{{10, 10}, {30, 20}});
+  auto badge = UIView::make<Badge>(CGRect{{10, 10}, {30, 20}});
   window_->addSubview(badge);
   EXPECT_EQ(driver_.viewWithText("99+"), badge);
 }
@@ -170,7 +170,7 @@ TEST_F(UIDriverTest, TapsReachOnlyWhatAFingerWouldReach) {
        "no visible view shows \u201c\xE7\xA1\xAE\xE5\xAE\x9A\u201d"},
       {"outside its superview's bounds",
        [](UIWindow& w, const std::shared_ptr<UIButton>& b) {
-         auto small = std::make_shared<UIView>(CGRect{{0, 0}, {50, 50}});
+         auto small = UIView::make<UIView>(CGRect{{0, 0}, {50, 50}});
          w.addSubview(small);
          small->addSubview(b);
        },
@@ -228,7 +228,7 @@ TEST_F(UIDriverTest, TapChoosesTheFirstViewAFingerCanReach) {
 TEST_F(UIDriverTest, AWindowInFrontCoversTheWindowsBehindIt) {
   auto below = button({{100, 100}, {80, 40}}, "返回");
   window_->addSubview(below.button);
-  auto overlay = std::make_shared<UIWindow>(CGRect{{0, 0}, {375, 667}});
+  auto overlay = UIView::make<UIWindow>(CGRect{{0, 0}, {375, 667}});
   overlay->setWindowLevel(1);
   auto confirm = button({{100, 300}, {80, 40}}, "好的");
   overlay->addSubview(confirm.button);
@@ -262,7 +262,7 @@ struct RecordingFieldDelegate : UITextFieldDelegate {
 };
 
 TEST_F(UIDriverTest, TypingSendsEachCharacterThroughTheDelegate) {
-  auto field = std::make_shared<UITextField>(CGRect{{0, 100}, {200, 30}});
+  auto field = UIView::make<UITextField>(CGRect{{0, 100}, {200, 30}});
   auto delegate = std::make_shared<RecordingFieldDelegate>();
   field->setDelegate(delegate);
   window_->addSubview(field);
@@ -365,7 +365,7 @@ TEST_F(UIDriverTest, ShotsDrawEveryShownWindowAtTheScreenScale) {
   auto red = plainView({{0, 0}, {100, 100}});
   red->setBackgroundColor(UIColor::redColor());
   window_->addSubview(red);
-  auto overlay = std::make_shared<UIWindow>(CGRect{{0, 567}, {375, 100}});
+  auto overlay = UIView::make<UIWindow>(CGRect{{0, 567}, {375, 100}});
   overlay->setBackgroundColor(UIColor::blueColor());
   overlay->setWindowLevel(1);
   overlay->setHidden(false);

@@ -84,13 +84,14 @@ TEST_F(AlertOverlayTest, AlertButtonIndexesFollowThePhone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.titles.front());
-    UIAlertView alert("Title", "Message", {}, c.cancel, c.others);
-    EXPECT_EQ(alert.addButtonWithTitle("Added"), static_cast<int>(c.titles.size()) - 1);
-    EXPECT_EQ(titlesOf(alert), c.titles);
-    EXPECT_EQ(alert.numberOfButtons(), static_cast<int>(c.titles.size()));
-    EXPECT_EQ(alert.cancelButtonIndex(), c.cancelIndex);
-    EXPECT_EQ(alert.firstOtherButtonIndex(), c.firstOther);
-    EXPECT_EQ(alert.buttonTitleAtIndex(99), "");
+    auto alert = UIView::make<UIAlertView>("Title", "Message", std::weak_ptr<UIAlertViewDelegate>(),
+                                           c.cancel, c.others);
+    EXPECT_EQ(alert->addButtonWithTitle("Added"), static_cast<int>(c.titles.size()) - 1);
+    EXPECT_EQ(titlesOf(*alert), c.titles);
+    EXPECT_EQ(alert->numberOfButtons(), static_cast<int>(c.titles.size()));
+    EXPECT_EQ(alert->cancelButtonIndex(), c.cancelIndex);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), c.firstOther);
+    EXPECT_EQ(alert->buttonTitleAtIndex(99), "");
   }
 }
 
@@ -110,19 +111,21 @@ TEST_F(AlertOverlayTest, SheetButtonIndexesFollowThePhone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cancel << "/" << c.destructive);
-    UIActionSheet sheet("Choose", {}, c.cancel, c.destructive, {"A", "B"});
-    sheet.addButtonWithTitle("Added");
-    EXPECT_EQ(titlesOf(sheet), c.titles);
-    EXPECT_EQ(sheet.cancelButtonIndex(), c.cancelIndex);
-    EXPECT_EQ(sheet.destructiveButtonIndex(), c.destructiveIndex);
-    EXPECT_EQ(sheet.firstOtherButtonIndex(), c.firstOther);
+    auto sheet =
+        UIView::make<UIActionSheet>("Choose", std::weak_ptr<UIActionSheetDelegate>(), c.cancel,
+                                    c.destructive, std::vector<std::string>{"A", "B"});
+    sheet->addButtonWithTitle("Added");
+    EXPECT_EQ(titlesOf(*sheet), c.titles);
+    EXPECT_EQ(sheet->cancelButtonIndex(), c.cancelIndex);
+    EXPECT_EQ(sheet->destructiveButtonIndex(), c.destructiveIndex);
+    EXPECT_EQ(sheet->firstOtherButtonIndex(), c.firstOther);
   }
 }
 
 TEST_F(AlertOverlayTest, ATapReportsTheClickThenDismissesWhenTheFadeHasRun) {
   auto recorder = std::make_shared<AlertRecorder>();
-  auto alert = std::make_shared<UIAlertView>("删除照片", "确定吗？", recorder, "取消",
-                                             std::vector<std::string>{"确定"});
+  auto alert = UIView::make<UIAlertView>("删除照片", "确定吗？", recorder, "取消",
+                                         std::vector<std::string>{"确定"});
   alert->show();
   EXPECT_EQ(recorder->events, std::vector<std::string>{"willPresent"});
   EXPECT_TRUE(alert->isVisible());
@@ -156,10 +159,9 @@ TEST_F(AlertOverlayTest, ATapReportsTheClickThenDismissesWhenTheFadeHasRun) {
 
 TEST_F(AlertOverlayTest, TheFrontmostOverlayAnswersByButtonTitle) {
   auto recorder = std::make_shared<AlertRecorder>();
-  auto alert =
-      std::make_shared<UIAlertView>("Alert", "", recorder, "", std::vector<std::string>{"OK"});
-  auto sheet = std::make_shared<UIActionSheet>("", recorder, "Cancel", "Delete",
-                                               std::vector<std::string>{"Share"});
+  auto alert = UIView::make<UIAlertView>("Alert", "", recorder, "", std::vector<std::string>{"OK"});
+  auto sheet = UIView::make<UIActionSheet>("", recorder, "Cancel", "Delete",
+                                           std::vector<std::string>{"Share"});
   alert->show();
   sheet->showInView(window);
   EXPECT_EQ(UIActionSheet::visibleSheetsForTesting(),
@@ -189,8 +191,8 @@ TEST_F(AlertOverlayTest, TextInputStylesGiveTheirFieldsAndTheFirstTakesTheKeyboa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
-    auto alert = std::make_shared<UIAlertView>("Sign in", "", std::weak_ptr<UIAlertViewDelegate>(),
-                                               "Cancel", std::vector<std::string>{"OK"});
+    auto alert = UIView::make<UIAlertView>("Sign in", "", std::weak_ptr<UIAlertViewDelegate>(),
+                                           "Cancel", std::vector<std::string>{"OK"});
     alert->setAlertViewStyle(c.style);
     for (std::size_t i = 0; i < c.secure.size(); ++i) {
       ASSERT_NE(alert->textFieldAtIndex(static_cast<int>(i)), nullptr);
@@ -212,7 +214,7 @@ TEST_F(AlertOverlayTest, TheDelegateCanHoldTheFirstOtherButtonUntilTextIsTyped) 
   auto recorder = std::make_shared<AlertRecorder>();
   recorder->requireText = true;
   auto alert =
-      std::make_shared<UIAlertView>("Name", "", recorder, "Cancel", std::vector<std::string>{"OK"});
+      UIView::make<UIAlertView>("Name", "", recorder, "Cancel", std::vector<std::string>{"OK"});
   alert->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
   alert->show();
   EXPECT_FALSE(alert->tapButtonWithTitleForTesting("OK"));
@@ -228,7 +230,7 @@ TEST_F(AlertOverlayTest, ASystemCancelTapsTheCancelButtonUnlessTheDelegateHandle
     auto recorder = std::make_shared<AlertRecorder>();
     recorder->handlesCancel = handles;
     auto alert =
-        std::make_shared<UIAlertView>("T", "", recorder, "Cancel", std::vector<std::string>{"OK"});
+        UIView::make<UIAlertView>("T", "", recorder, "Cancel", std::vector<std::string>{"OK"});
     alert->show();
     recorder->events.clear();
     platform::AlertOverlayView::cancelVisibleOverlays();

@@ -19,7 +19,7 @@ class Banner : public CarouselViewDataSource, public CarouselViewDelegate {
   std::shared_ptr<UIView> viewForItemAtIndex(CarouselView&, std::size_t index,
                                              std::shared_ptr<UIView> reusingView) override {
     requests.push_back({index, reusingView != nullptr});
-    auto view = reusingView ? reusingView : std::make_shared<UIView>(CGRectMake(0, 0, kWidth, 100));
+    auto view = reusingView ? reusingView : UIView::make<UIView>(CGRectMake(0, 0, kWidth, 100));
     view->setTag(static_cast<int>(index));
     return view;
   }
@@ -139,7 +139,7 @@ TEST_F(CarouselViewTest, AnItemViewThatLeftIsHandedBackForReuse) {
 }
 
 TEST_F(CarouselViewTest, InAWindowASwipeMovesOneItemAndATapSelects) {
-  auto window = std::make_shared<UIWindow>();
+  auto window = UIView::make<UIWindow>();
   window->makeKeyAndVisible();
   window->addSubview(carousel);
   window->layoutIfNeeded();

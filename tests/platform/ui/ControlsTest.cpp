@@ -80,7 +80,7 @@ TEST(UIButton, StatesWithoutTheirOwnValueFallBackToNormal) {
 
 TEST(UIButton, SystemButtonsTakeTheTintAndDimWhileHighlighted) {
   auto button = UIButton::buttonWithType(UIButtonType::System);
-  auto parent = std::make_shared<UIView>();
+  auto parent = UIView::make<UIView>();
   parent->setTintColor(UIColor::orangeColor());
   parent->addSubview(button);
   EXPECT_TRUE(button->titleColorForState(S::Normal)->isEqual(*UIColor::orangeColor()));
@@ -134,7 +134,7 @@ TEST(UIButton, LaysOutTheImageLeftOfTheTitleCentredTogether) {
 
 TEST(UIButton, TappingItInAWindowHighlightsAndFiresTouchUpInside) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto button = UIButton::buttonWithType(UIButtonType::Custom);
   button->setFrame(CGRectMake(10, 10, 100, 44));
@@ -156,7 +156,7 @@ TEST(UIButton, TappingItInAWindowHighlightsAndFiresTouchUpInside) {
 }
 
 TEST(UILabel, SizeToFitGrowsWithTextFontAndLines) {
-  auto label = std::make_shared<UILabel>();
+  auto label = UIView::make<UILabel>();
   EXPECT_EQ(label->font()->pointSize(), 17);
   EXPECT_EQ(label->numberOfLines(), 1);
   EXPECT_EQ(label->lineBreakMode(), NSLineBreakMode::ByTruncatingTail);
@@ -201,8 +201,8 @@ TEST(UILabel, SizeToFitGrowsWithTextFontAndLines) {
 }
 
 TEST(UILabel, TextChangesAskTheContainerToLayOutAgain) {
-  auto container = std::make_shared<UIView>();
-  auto label = std::make_shared<UILabel>();
+  auto container = UIView::make<UIView>();
+  auto label = UIView::make<UILabel>();
   container->addSubview(label);
   container->layoutIfNeeded();
   ASSERT_FALSE(container->needsLayout());
@@ -215,7 +215,7 @@ TEST(UILabel, TextChangesAskTheContainerToLayOutAgain) {
 }
 
 TEST(UIImageView, SizesToItsImageAndPlacesItByContentMode) {
-  auto view = std::make_shared<UIImageView>(solidImage(40, 20, 2));  // 20 × 10 points
+  auto view = UIView::make<UIImageView>(solidImage(40, 20, 2));  // 20 × 10 points
   EXPECT_EQ(view->frame(), CGRectMake(0, 0, 20, 10));
   EXPECT_FALSE(view->isUserInteractionEnabled());
   view->setFrame(CGRectMake(0, 0, 40, 40));
@@ -245,7 +245,7 @@ TEST(UIImageView, SizesToItsImageAndPlacesItByContentMode) {
 }
 
 TEST(UIPageControl, DotsAreImageViewsCentredAndColouredByPage) {
-  auto control = std::make_shared<UIPageControl>(CGRectMake(0, 0, 200, 37));
+  auto control = UIView::make<UIPageControl>(CGRectMake(0, 0, 200, 37));
   control->setNumberOfPages(3);
   control->setCurrentPage(1);
   control->layoutIfNeeded();
@@ -283,9 +283,9 @@ TEST(UIPageControl, DotsAreImageViewsCentredAndColouredByPage) {
 
 TEST(UIPageControl, TapsOnEitherHalfTurnThePage) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
-  auto control = std::make_shared<UIPageControl>(CGRectMake(0, 0, 200, 37));
+  auto control = UIView::make<UIPageControl>(CGRectMake(0, 0, 200, 37));
   control->setNumberOfPages(3);
   window->addSubview(control);
   std::vector<int> pages;
@@ -305,7 +305,7 @@ TEST(UIPageControl, TapsOnEitherHalfTurnThePage) {
 }
 
 TEST(UIActivityIndicatorView, HiddenWhileStoppedUnlessToldOtherwise) {
-  auto large = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::WhiteLarge);
+  auto large = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::WhiteLarge);
   EXPECT_EQ(large->bounds().size, CGSizeMake(37, 37));
   EXPECT_TRUE(large->isHidden());
   large->startAnimating();
@@ -319,7 +319,7 @@ TEST(UIActivityIndicatorView, HiddenWhileStoppedUnlessToldOtherwise) {
   large->stopAnimating();
   EXPECT_FALSE(large->isHidden());
 
-  auto gray = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+  auto gray = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
   EXPECT_EQ(gray->bounds().size, CGSizeMake(20, 20));
   EXPECT_TRUE(gray->color()->isEqual(*UIColor::grayColor()));
 }

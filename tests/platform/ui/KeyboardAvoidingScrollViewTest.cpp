@@ -18,16 +18,16 @@ class KeyboardAvoidingScrollViewTest : public testing::Test {
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
     platform::Keyboard::resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     screen = UIScreen::mainScreen()->bounds();
     scroll = UIView::make<KeyboardAvoidingScrollView>(screen);
     scroll->setContentSize(screen.size);
     window->addSubview(scroll);
     // A label above the fields: the background of the form.
-    scroll->addSubview(std::make_shared<UILabel>(CGRectMake(10, 40, 200, 30)));
-    top = std::make_shared<UITextField>(CGRectMake(10, 100, 200, 30));
-    bottom = std::make_shared<UITextField>(CGRectMake(10, screen.maxY() - 60, 200, 30));
+    scroll->addSubview(UIView::make<UILabel>(CGRectMake(10, 40, 200, 30)));
+    top = UIView::make<UITextField>(CGRectMake(10, 100, 200, 30));
+    bottom = UIView::make<UITextField>(CGRectMake(10, screen.maxY() - 60, 200, 30));
     scroll->addSubview(top);
     scroll->addSubview(bottom);
     window->layoutIfNeeded();

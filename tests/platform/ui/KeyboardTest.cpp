@@ -28,10 +28,10 @@ class KeyboardTest : public testing::Test {
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
     platform::Keyboard::resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
-    field = std::make_shared<UITextField>(CGRectMake(10, 100, 200, 30));
-    other = std::make_shared<UITextView>(CGRectMake(10, 200, 200, 100));
+    field = UIView::make<UITextField>(CGRectMake(10, 100, 200, 30));
+    other = UIView::make<UITextView>(CGRectMake(10, 200, 200, 100));
     window->addSubview(field);
     window->addSubview(other);
     for (const char* name : {UIKeyboardWillShowNotification, UIKeyboardDidShowNotification,

@@ -26,9 +26,9 @@ class NSLayoutConstraintTest : public testing::Test {
     return NSLayoutConstraint::constraintWithItem(item, attribute, to, constant);
   }
 
-  std::shared_ptr<UIView> container = std::make_shared<UIView>(CGRectMake(0, 0, 320, 200));
+  std::shared_ptr<UIView> container = UIView::make<UIView>(CGRectMake(0, 0, 320, 200));
   // Values no constraint names keep these.
-  std::shared_ptr<UIView> item = std::make_shared<UIView>(CGRectMake(5, 6, 30, 40));
+  std::shared_ptr<UIView> item = UIView::make<UIView>(CGRectMake(5, 6, 30, 40));
 };
 
 TEST_F(NSLayoutConstraintTest, EachKindPlacesTheItemFromTheSuperviewsBounds) {
@@ -83,9 +83,9 @@ TEST_F(NSLayoutConstraintTest, ScrolledBoundsMoveTheItemIntoView) {
 }
 
 TEST_F(NSLayoutConstraintTest, ConstraintsOfTwoItemsStayApartAndAGoneItemIsSkipped) {
-  auto other = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+  auto other = UIView::make<UIView>(CGRectMake(0, 0, 10, 10));
   container->addSubview(other);
-  auto gone = std::make_shared<UIView>();
+  auto gone = UIView::make<UIView>();
   NSLayoutConstraint::addConstraints(
       *container, {NSLayoutConstraint::constraintWithItem(other, A::Right, A::Right, 0),
                    NSLayoutConstraint::constraintWithItem(gone, A::Left, A::Left, 99)});

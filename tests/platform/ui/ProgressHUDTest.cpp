@@ -14,9 +14,9 @@ class ProgressHUDTest : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+    window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
-    screen = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+    screen = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
     window->addSubview(screen);
   }
   void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
@@ -63,7 +63,7 @@ TEST_F(ProgressHUDTest, HideForViewTakesTheFrontmostShowingHUD) {
 }
 
 TEST_F(ProgressHUDTest, TouchesAreSwallowedOnlyWhileTheHUDTakesThem) {
-  auto underneath = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+  auto underneath = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
   screen->addSubview(underneath);
   auto hud = ProgressHUD::showHUDAddedTo(screen, false);
   const CGPoint corner{5, 5};  // outside the box, over the covered view
@@ -93,7 +93,7 @@ TEST_F(ProgressHUDTest, ADelayedHideWaitsForTheClockAndShowingAgainCancelsIt) {
 }
 
 TEST_F(ProgressHUDTest, TheBoxHoldsWhatTheModeShowsCentredAndMovedByTheOffsets) {
-  auto custom = std::make_shared<UIView>(CGRectMake(0, 0, 40, 30));
+  auto custom = UIView::make<UIView>(CGRectMake(0, 0, 40, 30));
   struct Case {
     ProgressHUDMode mode;
     bool spinner;

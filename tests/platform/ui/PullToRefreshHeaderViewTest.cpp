@@ -18,7 +18,7 @@ class PullToRefreshHeaderViewTest : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     scroll = UIView::make<UIScrollView>(CGRectMake(0, 64, 320, 400));
     scroll->setContentSize(CGSizeMake(320, 1000));

@@ -70,7 +70,7 @@ class ControllerTest : public testing::Test {
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
     platform::AlertOverlayView::resetForTesting();
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
   }
   void TearDown() override {

@@ -54,9 +54,9 @@ class TextInput : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+    window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
-    field = std::make_shared<UITextField>(CGRectMake(10, 10, 200, 30));
+    field = UIView::make<UITextField>(CGRectMake(10, 10, 200, 30));
     window->addSubview(field);
     delegate = std::make_shared<FieldDelegate>("a", log);
     field->setDelegate(delegate);
@@ -135,7 +135,7 @@ TEST_F(TextInput, ReturnKeyAsksTheDelegateAndEndsEditingWhenItHasAnExitAction) {
 }
 
 TEST_F(TextInput, FocusMovesBetweenFieldsOnlyWhereTheDelegatesAgree) {
-  auto other = std::make_shared<UITextField>(CGRectMake(10, 50, 200, 30));
+  auto other = UIView::make<UITextField>(CGRectMake(10, 50, 200, 30));
   window->addSubview(other);
   auto otherDelegate = std::make_shared<FieldDelegate>("b", log);
   other->setDelegate(otherDelegate);
@@ -169,7 +169,7 @@ TEST_F(TextInput, FocusMovesBetweenFieldsOnlyWhereTheDelegatesAgree) {
 }
 
 TEST_F(TextInput, AFieldOutsideAWindowBecomesFirstResponderWhenShown) {
-  auto loose = std::make_shared<UITextField>(CGRectMake(0, 0, 100, 30));
+  auto loose = UIView::make<UITextField>(CGRectMake(0, 0, 100, 30));
   EXPECT_FALSE(loose->becomeFirstResponder());
   EXPECT_FALSE(loose->isEditing());
   window->addSubview(loose);
@@ -185,7 +185,7 @@ TEST_F(TextInput, ATapFocusesTheField) {
   window->sendTouch(UITouchPhase::Began, {20, 20});
   window->sendTouch(UITouchPhase::Ended, {20, 20});
   EXPECT_TRUE(field->isEditing());
-  auto disabled = std::make_shared<UITextField>(CGRectMake(10, 100, 200, 30));
+  auto disabled = UIView::make<UITextField>(CGRectMake(10, 100, 200, 30));
   disabled->setEnabled(false);
   window->addSubview(disabled);
   window->sendTouch(UITouchPhase::Began, {20, 110});
@@ -260,7 +260,7 @@ TEST_F(TextInput, SideViewsShowByTheirModes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    auto left = std::make_shared<UIView>(CGRectMake(0, 0, 20, 20));
+    auto left = UIView::make<UIView>(CGRectMake(0, 0, 20, 20));
     field->setLeftView(left);
     field->setLeftViewMode(c.mode);
     field->layoutIfNeeded();
@@ -291,9 +291,9 @@ TEST(UITextViewEditing, LineBreaksAreTextAndOnlyUserEditsAreAnnounced) {
     int sends = 0;
     std::vector<std::string> changes;
   };
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
-  auto view = std::make_shared<UITextView>(CGRectMake(0, 0, 200, 100));
+  auto view = UIView::make<UITextView>(CGRectMake(0, 0, 200, 100));
   window->addSubview(view);
   auto delegate = std::make_shared<Delegate>();
   view->setDelegate(delegate);

@@ -25,7 +25,7 @@ namespace {
 
 // Notes the touch calls it gets, and passes them on like any view.
 struct RecordingView : UIView {
-  explicit RecordingView(CGRect frame) : UIView(frame) {}
+  RecordingView(Key key, CGRect frame) : UIView(key, frame) {}
   void touchesBegan(const UITouchSet& t, const std::shared_ptr<UIEvent>& e) override {
     seen.push_back("began");
     UIView::touchesBegan(t, e);
@@ -64,7 +64,7 @@ class TouchDelivery : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+    window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
   }
   void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
@@ -113,7 +113,7 @@ TEST_F(TouchDelivery, ControlsTellTouchUpInsideFromOutside) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto control = std::make_shared<UIControl>(CGRectMake(100, 100, 100, 50));
+    auto control = UIView::make<UIControl>(CGRectMake(100, 100, 100, 50));
     control->setEnabled(c.enabled);
     window->addSubview(control);
     auto log = recordControlEvents(*control);
@@ -128,9 +128,9 @@ TEST_F(TouchDelivery, ControlsTellTouchUpInsideFromOutside) {
 }
 
 TEST_F(TouchDelivery, ADisabledControlPassesItsTouchesUpTheResponderChain) {
-  auto container = std::make_shared<RecordingView>(CGRectMake(0, 0, 320, 480));
-  auto control = std::make_shared<UIControl>(CGRectMake(10, 10, 50, 50));
-  auto plain = std::make_shared<UIView>(CGRectMake(100, 10, 50, 50));
+  auto container = UIView::make<RecordingView>(CGRectMake(0, 0, 320, 480));
+  auto control = UIView::make<UIControl>(CGRectMake(10, 10, 50, 50));
+  auto plain = UIView::make<UIView>(CGRectMake(100, 10, 50, 50));
   window->addSubview(container);
   container->addSubview(control);
   container->addSubview(plain);
@@ -146,7 +146,7 @@ TEST_F(TouchDelivery, ADisabledControlPassesItsTouchesUpTheResponderChain) {
 }
 
 TEST_F(TouchDelivery, ActionsForAReceiverThatIsGoneAreSkipped) {
-  auto control = std::make_shared<UIControl>(CGRectMake(0, 0, 50, 50));
+  auto control = UIView::make<UIControl>(CGRectMake(0, 0, 50, 50));
   auto receiver = std::make_shared<NSObject>();
   int calls = 0;
   control->addTarget(
@@ -159,7 +159,7 @@ TEST_F(TouchDelivery, ActionsForAReceiverThatIsGoneAreSkipped) {
 }
 
 TEST_F(TouchDelivery, TapCountsAndMultipleTapsFollowTheRunLoopClock) {
-  auto view = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+  auto view = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
   window->addSubview(view);
   auto single = std::make_shared<UITapGestureRecognizer>();
   auto twice = std::make_shared<UITapGestureRecognizer>();
@@ -200,7 +200,7 @@ TEST_F(TouchDelivery, TapCountsAndMultipleTapsFollowTheRunLoopClock) {
   EXPECT_EQ(fired, (std::vector<std::string>{"single", "single"}));
 
   // The touches themselves count taps in quick succession.
-  auto counter = std::make_shared<Counter>(CGRectMake(0, 0, 320, 480));
+  auto counter = UIView::make<Counter>(CGRectMake(0, 0, 320, 480));
   counter->counts = &tapCounts;
   view->removeFromSuperview();
   window->addSubview(counter);
@@ -218,7 +218,7 @@ TEST_F(TouchDelivery, TapCountsAndMultipleTapsFollowTheRunLoopClock) {
 TEST_F(TouchDelivery, ARecognizedTapCancelsTheViewsTouchUnlessToldNotTo) {
   for (bool cancels : {true, false}) {
     SCOPED_TRACE(cancels ? "cancels" : "does not cancel");
-    auto view = std::make_shared<RecordingView>(CGRectMake(0, 0, 100, 100));
+    auto view = UIView::make<RecordingView>(CGRectMake(0, 0, 100, 100));
     window->addSubview(view);
     auto recognizer = std::make_shared<UITapGestureRecognizer>();
     recognizer->setCancelsTouchesInView(cancels);
@@ -238,8 +238,8 @@ TEST_F(TouchDelivery, ARecognizedTapCancelsTheViewsTouchUnlessToldNotTo) {
 }
 
 TEST_F(TouchDelivery, AParentsSingleTapLeavesAButtonsTapAlone) {
-  auto container = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
-  auto control = std::make_shared<UIControl>(CGRectMake(10, 10, 100, 40));
+  auto container = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
+  auto control = UIView::make<UIControl>(CGRectMake(10, 10, 100, 40));
   window->addSubview(container);
   container->addSubview(control);
   auto dismiss = std::make_shared<UITapGestureRecognizer>();
@@ -274,7 +274,7 @@ TEST_F(TouchDelivery, SwipesRecognizeOnlyTheirDirections) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto view = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+    auto view = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
     window->addSubview(view);
     auto swipe = std::make_shared<UISwipeGestureRecognizer>();
     swipe->setDirection(c.allowed);
@@ -288,7 +288,7 @@ TEST_F(TouchDelivery, SwipesRecognizeOnlyTheirDirections) {
 }
 
 TEST_F(TouchDelivery, LongPressBeginsWhenTheManualClockPassesTheDuration) {
-  auto view = std::make_shared<RecordingView>(CGRectMake(0, 0, 320, 480));
+  auto view = UIView::make<RecordingView>(CGRectMake(0, 0, 320, 480));
   window->addSubview(view);
   auto press = std::make_shared<UILongPressGestureRecognizer>();
   press->setMinimumPressDuration(0.8);
@@ -320,8 +320,8 @@ TEST_F(TouchDelivery, LongPressBeginsWhenTheManualClockPassesTheDuration) {
 }
 
 TEST_F(TouchDelivery, PanReportsTranslationVelocityAndTakesANewTranslation) {
-  auto view = std::make_shared<RecordingView>(CGRectMake(0, 0, 320, 480));
-  auto inner = std::make_shared<UIView>(CGRectMake(100, 100, 100, 100));
+  auto view = UIView::make<RecordingView>(CGRectMake(0, 0, 320, 480));
+  auto inner = UIView::make<UIView>(CGRectMake(100, 100, 100, 100));
   inner->setTransform(CGAffineTransformMakeScale(2, 2));
   window->addSubview(view);
   view->addSubview(inner);
@@ -351,7 +351,7 @@ TEST_F(TouchDelivery, PanReportsTranslationVelocityAndTakesANewTranslation) {
 }
 
 TEST_F(TouchDelivery, PinchScalesWithTheSpreadAndRebasesOnANewScale) {
-  auto view = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+  auto view = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
   window->addSubview(view);
   auto pinch = std::make_shared<UIPinchGestureRecognizer>();
   std::vector<double> scales;
@@ -380,7 +380,7 @@ TEST_F(TouchDelivery, DelegatesCanKeepTouchesFromARecognizerOrStopItBeginning) {
     bool shouldReceiveTouch(UIGestureRecognizer&, const UITouch&) override { return receive; }
     bool gestureRecognizerShouldBegin(UIGestureRecognizer&) override { return begin; }
   };
-  auto view = std::make_shared<RecordingView>(CGRectMake(0, 0, 320, 480));
+  auto view = UIView::make<RecordingView>(CGRectMake(0, 0, 320, 480));
   window->addSubview(view);
   auto delegate = std::make_shared<Delegate>();
   auto recognizer = std::make_shared<UITapGestureRecognizer>();
@@ -403,7 +403,7 @@ TEST_F(TouchDelivery, DelegatesCanKeepTouchesFromARecognizerOrStopItBeginning) {
 }
 
 TEST_F(TouchDelivery, HiddenWindowsTakeNoTouches) {
-  auto view = std::make_shared<RecordingView>(CGRectMake(0, 0, 320, 480));
+  auto view = UIView::make<RecordingView>(CGRectMake(0, 0, 320, 480));
   window->addSubview(view);
   window->setHidden(true);
   tap({10, 10});
@@ -421,7 +421,7 @@ TEST_F(TouchDelivery, EachTouchChangeIsOneRunLoopEvent) {
     bool insideEvent = false;
     std::size_t touchesInEvent = 0;
   };
-  auto probe = std::make_shared<EventProbe>(CGRectMake(0, 0, 320, 480));
+  auto probe = UIView::make<EventProbe>(CGRectMake(0, 0, 320, 480));
   window->addSubview(probe);
   int begins = 0, ends = 0;
   const int token = RunLoop::main().addEventObserver([&] { ++begins; }, [&] { ++ends; });

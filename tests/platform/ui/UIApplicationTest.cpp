@@ -198,9 +198,9 @@ TEST_F(Application, WithoutAHandlerAnOpenedAddressIsLoggedWithoutCredentialsOrQu
 
 TEST_F(Application, KeyWindowAndWindowsAreTheShownWindowsThatStillExist) {
   EXPECT_EQ(app->keyWindow(), nullptr);
-  auto main = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 100));
-  auto alert = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 100));
-  auto unshown = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 100));
+  auto main = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
+  auto alert = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
+  auto unshown = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
   EXPECT_TRUE(main->isHidden());
   alert->setWindowLevel(2000);
   alert->makeKeyAndVisible();
@@ -225,7 +225,7 @@ TEST_F(Application, TheRootViewControllerSlotCallsTheInstalledHook) {
         installs.push_back(std::string(window.rootViewController() ? "set" : "cleared") +
                            (previous ? " over another" : ""));
       });
-  auto window = std::make_shared<UIWindow>();
+  auto window = UIView::make<UIWindow>();
   window->setRootViewController(controller);
   window->setRootViewController(controller);  // same: no change
   window->setRootViewController(nullptr);
@@ -264,7 +264,7 @@ TEST(UIScreenAndDevice, ComeFromTheSettingsNeverFromThisMachine) {
   EXPECT_EQ(UIScreen::mainScreen()->bounds(), CGRectMake(0, 0, 320, 568));
   EXPECT_EQ(UIScreen::mainScreen()->scale(), 3);
   EXPECT_EQ(UIScreen::mainScreen()->applicationFrame(), CGRectMake(0, 20, 320, 548));
-  EXPECT_EQ(std::make_shared<UIWindow>()->frame(), CGRectMake(0, 0, 320, 568));
+  EXPECT_EQ(UIView::make<UIWindow>()->frame(), CGRectMake(0, 0, 320, 568));
   EXPECT_EQ(UIDevice::currentDevice()->systemVersion(), "8.4");
   EXPECT_EQ(UIDevice::currentDevice()->machineModel(), "iPhone7,2");
   platform::Settings::setForTesting(nlohmann::json::object());

@@ -305,7 +305,7 @@ TEST(UICollectionViewTest, ChangesToTheItemsKeepCellsOnTheirItems) {
 
 TEST(UICollectionViewTest, TapsSelectUnlessTheDelegateRefuses) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(10)});
   grid->unselectable = {{0, 2}};
@@ -381,7 +381,7 @@ TEST(ReorderableFlowLayoutTest, PickUpMoveAndDropWithARefusedMove) {
 
 TEST(ReorderableFlowLayoutTest, LongPressAndDragInTheWindowReorders) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(30)});
   auto layout = std::make_shared<ReorderableCollectionViewFlowLayout>();

@@ -107,7 +107,7 @@ TEST_F(UIImagePickerControllerTest, TheGridOffersTheFoldersPicturesAndATapPicksO
   for (const auto& f : picker->pictureFiles()) names.push_back(f.filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"a.PNG", "b.png"}));
 
-  auto window = std::make_shared<UIWindow>();
+  auto window = UIView::make<UIWindow>();
   window->makeKeyAndVisible();
   window->addSubview(picker->view());
   window->layoutIfNeeded();

@@ -32,7 +32,7 @@ struct Wheels : UIPickerViewDataSource, UIPickerViewDelegate {
   std::shared_ptr<UIView> viewForRow(UIPickerView&, int row, int c,
                                      const std::shared_ptr<UIView>& reusing) override {
     if (!customViews || c != 1) return nullptr;
-    auto view = reusing ? reusing : std::make_shared<UIView>();
+    auto view = reusing ? reusing : UIView::make<UIView>();
     view->setTag(100 + row);
     return view;
   }
@@ -115,7 +115,7 @@ TEST_F(PickerTest, RowsShowTitlesOrTheDelegatesViews) {
 
 TEST_F(PickerTest, FingerDragAndTapInTheWindowSelect) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   window->addSubview(picker);
   window->layoutIfNeeded();

@@ -71,9 +71,9 @@ class ScrollViewTest : public testing::Test {
 }  // namespace
 
 TEST_F(ScrollViewTest, OffsetIsTheBoundsOriginSoSubviewsMove) {
-  auto root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
+  auto root = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
   root->addSubview(scroll);
-  auto child = std::make_shared<UIView>(CGRectMake(0, 600, 320, 50));
+  auto child = UIView::make<UIView>(CGRectMake(0, 600, 320, 50));
   scroll->addSubview(child);
   scroll->setContentOffset({0, 550});
   EXPECT_EQ(scroll->bounds().origin, CGPointMake(0, 550));
@@ -265,7 +265,7 @@ TEST_F(ScrollViewTest, ObserversHearOffsetAndSizeWhileTheirReceiverLives) {
 
 TEST_F(ScrollViewTest, FingerInTheWindowDragsFlingsAndStopsMomentum) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   window->addSubview(scroll);
   auto& loop = RunLoop::main();

@@ -136,7 +136,7 @@ TEST_F(UITabBarControllerTest, TabRootsHearAppearanceWhenTheTabsSitInsideAnother
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.asChild ? "child" : "plain view") +
                  (c.beforeLaunch ? ", before launch" : ", after launch"));
-    window = std::make_shared<UIWindow>();
+    window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     buildTabs();
     auto root = make("R");
@@ -216,7 +216,7 @@ TEST_F(UITabBarControllerTest, NestedNavigationAndPresentation) {
 
 TEST_F(UITabBarControllerTest, AnOverlayOnTheTabsStaysInFrontOfEveryTabSwitch) {
   window->setRootViewController(tabs);
-  auto overlay = std::make_shared<UIView>(CGRect{{0, 600}, {375, 51}});
+  auto overlay = UIView::make<UIView>(CGRect{{0, 600}, {375, 51}});
   tabs->view()->addSubview(overlay);
   for (int index : {1, 0, 1}) {
     tabs->setSelectedIndex(index);

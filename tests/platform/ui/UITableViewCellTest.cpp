@@ -70,7 +70,7 @@ TEST(UITableViewCellTest, StylesPlaceTheirLabelsInTheContentView) {
 
 TEST(UITableViewCellTest, AnImageMovesTheTitleAndAnAccessoryViewWinsOverTheType) {
   auto cell = laidOut(UITableViewCellStyle::Default, UITableViewCellAccessoryType::Checkmark);
-  auto custom = std::make_shared<UIView>(CGRectMake(0, 0, 30, 20));
+  auto custom = UIView::make<UIView>(CGRectMake(0, 0, 30, 20));
   cell->setAccessoryView(custom);
   cell->layoutIfNeeded();
   EXPECT_EQ(custom->superview(), cell);
@@ -82,8 +82,8 @@ TEST(UITableViewCellTest, AnImageMovesTheTitleAndAnAccessoryViewWinsOverTheType)
 
 TEST(UITableViewCellTest, SelectionShowsTheSelectedBackgroundUnlessTheStyleIsNone) {
   auto cell = laidOut(UITableViewCellStyle::Default, UITableViewCellAccessoryType::None);
-  auto background = std::make_shared<UIView>();
-  auto selected = std::make_shared<UIView>();
+  auto background = UIView::make<UIView>();
+  auto selected = UIView::make<UIView>();
   cell->setBackgroundView(background);
   cell->setSelectedBackgroundView(selected);
   cell->setHighlighted(true, true);

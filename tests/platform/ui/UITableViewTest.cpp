@@ -169,7 +169,7 @@ class TableInWindow : public testing::Test {
  protected:
   void SetUp() override {
     UIApplication::sharedApplication()->resetForTesting();
-    window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+    window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
   }
   void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
@@ -247,7 +247,7 @@ TEST(UITableViewTest, HeightsComeFromTheDelegateElseTheDefaults) {
        [](Model& m, UITableView&) { m.headerTitles[0] = "A"; }, CGRectMake(0, 22 + 44, 320, 44), 22,
        22 + 4 * 44},
       {"a view gets the plain header height", UITableViewStyle::Plain,
-       [](Model& m, UITableView&) { m.headerViews[0] = std::make_shared<UIView>(); },
+       [](Model& m, UITableView&) { m.headerViews[0] = UIView::make<UIView>(); },
        CGRectMake(0, 22 + 44, 320, 44), 22, 22 + 4 * 44},
       {"an answered header height wins", UITableViewStyle::Plain,
        [](Model& m, UITableView&) {
@@ -517,8 +517,8 @@ TEST(UITableViewTest, SectionHeadersFloatAndTableHeaderAndFooterFrameTheSections
   auto model = std::make_shared<Model>(std::vector<int>{20, 20});
   model->headerTitles = {{0, "First"}, {1, "Second"}};
   auto table = UIView::make<UITableView>(CGRectMake(0, 0, 320, 480));
-  auto header = std::make_shared<UIView>(CGRectMake(0, 0, 100, 60));
-  auto footer = std::make_shared<UIView>(CGRectMake(0, 0, 100, 30));
+  auto header = UIView::make<UIView>(CGRectMake(0, 0, 100, 60));
+  auto footer = UIView::make<UIView>(CGRectMake(0, 0, 100, 30));
   table->setTableHeaderView(header);
   table->setTableFooterView(footer);
   table->setDataSource(model);

@@ -31,7 +31,7 @@ std::shared_ptr<UIBarButtonItem> fixed(CGFloat width) {
 }
 
 std::shared_ptr<UIBarButtonItem> custom(CGFloat width) {
-  return std::make_shared<UIBarButtonItem>(std::make_shared<UIView>(CGRectMake(0, 0, width, 30)));
+  return std::make_shared<UIBarButtonItem>(UIView::make<UIView>(CGRectMake(0, 0, width, 30)));
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ TEST(UIToolbarTest, ItemsGoLeftToRightWithFlexibleSpacesSharingTheSlack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto bar = std::make_shared<UIToolbar>(CGRectMake(0, 0, 320, 44));
+    auto bar = UIView::make<UIToolbar>(CGRectMake(0, 0, 320, 44));
     bar->setItems(c.items);
     bar->layoutIfNeeded();
     std::vector<CGFloat> xs;
@@ -73,9 +73,9 @@ TEST(UIToolbarTest, ItemsGoLeftToRightWithFlexibleSpacesSharingTheSlack) {
 
 TEST(UIToolbarTest, TappingAnItemRunsItsActionWhileItsTargetLives) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
-  auto bar = std::make_shared<UIToolbar>(CGRectMake(0, 436, 320, 44));
+  auto bar = UIView::make<UIToolbar>(CGRectMake(0, 436, 320, 44));
   window->addSubview(bar);
 
   auto target = std::make_shared<NSObject>();

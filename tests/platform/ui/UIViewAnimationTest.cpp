@@ -36,7 +36,7 @@ TEST(UIViewAnimation, ModelValuesChangeAtOnceAndTheCompletionWaitsForDelayPlusDu
   };
   for (const Case& c : {Case{0.3, 0}, Case{0.25, 0.5}, Case{0, 0}}) {
     SCOPED_TRACE(testing::Message() << "duration " << c.duration << ", delay " << c.delay);
-    auto view = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+    auto view = UIView::make<UIView>(CGRectMake(0, 0, 10, 10));
     std::vector<bool> completions;
     UIViewAnimation::animateWithDuration(
         c.duration, c.delay, UIViewAnimationOptions::CurveEaseOut, [&] { view->setAlpha(0.5); },
@@ -89,9 +89,9 @@ TEST(UIViewAnimation, WithoutAnimationsCompletionsComeAtTheNextPass) {
 }
 
 TEST(UIViewAnimation, TransitionFromViewPutsTheNewViewInTheOldOnesPlace) {
-  auto parent = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
-  auto before = std::make_shared<UIView>(), from = std::make_shared<UIView>(),
-       after = std::make_shared<UIView>(), to = std::make_shared<UIView>();
+  auto parent = UIView::make<UIView>(CGRectMake(0, 0, 100, 100));
+  auto before = UIView::make<UIView>(), from = UIView::make<UIView>(),
+       after = UIView::make<UIView>(), to = UIView::make<UIView>();
   for (const auto& v : {before, from, after}) parent->addSubview(v);
   bool done = false;
 
@@ -134,7 +134,7 @@ class UIViewAnimationRecord : public testing::Test {
 };
 
 TEST_F(UIViewAnimationRecord, EachChangeInsideABlockIsRecordedWithTheTimingItRunsWith) {
-  auto v = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+  auto v = UIView::make<UIView>(CGRectMake(0, 0, 10, 10));
   const auto scale = CGAffineTransformMakeScale(0.0001, 0.0001);
   v->setAlpha(0.5);  // outside any block
   UIViewAnimation::animateWithDuration(0.3, 0.2, UIViewAnimationOptions::None, [&] {
@@ -169,8 +169,8 @@ TEST_F(UIViewAnimationRecord, EachChangeInsideABlockIsRecordedWithTheTimingItRun
 }
 
 TEST_F(UIViewAnimationRecord, AFrameChangeIsOneChangeAndTheRecordHoldsItsViewsWeakly) {
-  auto parent = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
-  auto child = std::make_shared<UIView>(CGRectMake(10, 10, 80, 80));
+  auto parent = UIView::make<UIView>(CGRectMake(0, 0, 100, 100));
+  auto child = UIView::make<UIView>(CGRectMake(10, 10, 80, 80));
   child->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
   parent->addSubview(child);
 

@@ -55,7 +55,7 @@ TEST_F(UIViewControllerTest, TheViewLoadsOnceOnFirstUseAndPutsTheControllerInThe
 
   // An override of loadView sets its own view, which is kept.
   struct LabelScreen : UIViewController {
-    void loadView() override { setView(std::make_shared<UILabel>()); }
+    void loadView() override { setView(UIView::make<UILabel>()); }
   };
   auto labelScreen = std::make_shared<LabelScreen>();
   EXPECT_NE(std::dynamic_pointer_cast<UILabel>(labelScreen->view()), nullptr);

@@ -14,7 +14,7 @@
 namespace {
 
 std::shared_ptr<UIView> makeView(CGRect frame, int tag = 0) {
-  auto v = std::make_shared<UIView>(frame);
+  auto v = UIView::make<UIView>(frame);
   v->setTag(tag);
   return v;
 }
@@ -27,7 +27,8 @@ std::vector<int> tagsOf(const UIView::Subviews& views) {
 
 // Notes every move hook it hears, with its own name, into a shared journal.
 struct HookRecorder : UIView {
-  HookRecorder(std::string n, std::vector<std::string>& j) : name(std::move(n)), journal(j) {}
+  HookRecorder(Key key, std::string n, std::vector<std::string>& j)
+      : UIView(key), name(std::move(n)), journal(j) {}
   void willMoveToSuperview(const std::shared_ptr<UIView>& s) override {
     journal.push_back(name + ".willMoveToSuperview(" + (s ? "view" : "null") + ")");
   }
@@ -181,10 +182,10 @@ TEST(UIViewHierarchy, ViewWithTagFindsSelfFirstThenDepthFirst) {
 TEST(UIViewHierarchy, MoveHooksRunInThePhonesOrder) {
   UIApplication::sharedApplication()->resetForTesting();
   std::vector<std::string> journal;
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 100));
-  auto parent = std::make_shared<HookRecorder>("parent", journal);
-  auto child = std::make_shared<HookRecorder>("child", journal);
-  auto grandchild = std::make_shared<HookRecorder>("grandchild", journal);
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
+  auto parent = UIView::make<HookRecorder>("parent", journal);
+  auto child = UIView::make<HookRecorder>("child", journal);
+  auto grandchild = UIView::make<HookRecorder>("grandchild", journal);
   window->addSubview(parent);
   child->addSubview(grandchild);
   journal.clear();
@@ -215,7 +216,7 @@ TEST(UIViewHierarchy, MoveHooksRunInThePhonesOrder) {
   EXPECT_EQ(grandchild->window(), nullptr);
 
   // Outside any window, the window hooks stay quiet.
-  auto loose = std::make_shared<HookRecorder>("loose", journal);
+  auto loose = UIView::make<HookRecorder>("loose", journal);
   journal.clear();
   loose->addSubview(child);
   EXPECT_EQ(journal, (std::vector<std::string>{"child.willMoveToSuperview(view)",
@@ -277,11 +278,13 @@ TEST(UIViewLayout, AutoresizingReachesGrandchildrenAndCanBeTurnedOff) {
 
 TEST(UIViewLayout, LayoutRunsOnceForMarkedViewsDownTheTree) {
   struct Counting : UIView {
+    using UIView::UIView;
+
     void layoutSubviews() override { ++count; }
     int count = 0;
   };
-  auto parent = std::make_shared<Counting>();
-  auto child = std::make_shared<Counting>();
+  auto parent = UIView::make<Counting>();
+  auto child = UIView::make<Counting>();
   parent->addSubview(child);
   parent->layoutIfNeeded();
   EXPECT_EQ(parent->count, 1);
@@ -346,7 +349,7 @@ TEST(UIViewGeometry, FrameFollowsCenterBoundsAndTransform) {
 
 TEST(UIViewDrawing, VisibleChangesCountOnTheWindowAndLayerChangesMarkTheView) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 100));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
   auto view = makeView(CGRectMake(0, 0, 10, 10));
   window->addSubview(view);
   view->clearNeedsDisplay();
@@ -373,7 +376,7 @@ TEST(UIViewDrawing, VisibleChangesCountOnTheWindowAndLayerChangesMarkTheView) {
 
 TEST(UIViewResponders, NextResponderIsTheControllerElseTheSuperviewAndTheWindowsIsTheApplication) {
   UIApplication::sharedApplication()->resetForTesting();
-  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 100));
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
   auto view = makeView({});
   window->addSubview(view);
   EXPECT_EQ(view->nextResponder(), window);

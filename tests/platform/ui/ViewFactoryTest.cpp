@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/CarouselView.h"
@@ -74,6 +76,18 @@ class Leaf : public Middle {
   }
 };
 
+// Builds in its constructor, where nothing owns it yet.
+class EagerView : public UIView {
+ public:
+  explicit EagerView(Key key) : UIView(key) { addSubview(UIView::make<UIView>()); }
+};
+
+// Only make() holds the key, so no view is made without it.
+static_assert(!std::is_default_constructible_v<UIView::Key>);
+static_assert(!std::is_constructible_v<UILabel>);
+static_assert(!std::is_constructible_v<UILabel, CGRect>);
+static_assert(!std::is_constructible_v<UIButton, UIButtonType>);
+
 template <class V>
 bool hasSubview(const UIView& parent, const std::shared_ptr<V>& child) {
   return child && child->superview().get() == &parent;
@@ -97,6 +111,15 @@ TEST(ViewFactory, SetUpRunsOnceAfterTheViewIsSharedAndWhatItBuildsIsThere) {
   button->layoutIfNeeded();
   EXPECT_EQ(button->records.size(), 1u);
   EXPECT_TRUE(hasSubview(*button, button->titleLabel()));
+}
+
+TEST(ViewFactory, AConstructorThatAddsSubviewsIsToldToUseSetUp) {
+  try {
+    UIView::make<EagerView>();
+    FAIL() << "the subview would have been lost";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("setUp()"), std::string::npos) << e.what();
+  }
 }
 
 TEST(ViewFactory, EachLevelsSetUpRunsOnceBaseFirst) {
