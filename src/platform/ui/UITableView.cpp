@@ -64,11 +64,9 @@ class SectionTitleView : public UIView {
 }  // namespace
 
 struct UITableView::Section {
-  int rows = 0;
-  CGFloat top = 0;  // the header's top, in content coordinates
   CGFloat headerHeight = 0;
   CGFloat footerHeight = 0;
-  std::vector<CGFloat> rowTops{0};  // rows + 1 entries, from the header's bottom
+  platform::OffsetTree rowHeights;
   std::optional<std::string> headerTitle;
   std::optional<std::string> footerTitle;
   std::shared_ptr<UIView> headerView;
@@ -76,10 +74,10 @@ struct UITableView::Section {
   bool headerAsked = false;
   bool footerAsked = false;
 
-  CGFloat rowsTop() const { return top + headerHeight; }
-  CGFloat rowsBottom() const { return rowsTop() + rowTops.back(); }
-  CGFloat bottom() const { return rowsBottom() + footerHeight; }
-  CGFloat rowHeight(int row) const { return rowTops[row + 1] - rowTops[row]; }
+  int rows() const { return static_cast<int>(rowHeights.size()); }
+  CGFloat height() const { return headerHeight + rowHeights.total() + footerHeight; }
+  CGFloat rowHeight(int row) const { return rowHeights.at(static_cast<std::size_t>(row)); }
+  CGFloat rowTop(int row) const { return rowHeights.offsetOf(static_cast<std::size_t>(row)); }
 };
 
 UITableView::UITableView(Key key, const CGRect& frame, UITableViewStyle style)
@@ -185,68 +183,96 @@ void UITableView::ensureModel() {
   if (modelDirty_) rebuildModel();
 }
 
-void UITableView::rebuildModel() {
-  modelDirty_ = false;
-  visibleDirty_ = true;
-  auto keepAlive = sharedSelf();
+void UITableView::clearShownSectionViews() {
   for (const auto& [key, view] : shownSectionViews_) {
     if (view->superview().get() == this) view->removeFromSuperview();
   }
   shownSectionViews_.clear();
+}
+
+void UITableView::rebuildModel() {
+  modelDirty_ = false;
+  visibleDirty_ = true;
+  auto keepAlive = sharedSelf();
+  clearShownSectionViews();
 
   auto source = dataSource();
-  auto d = delegate();
   const int count = source ? std::max(0, source->numberOfSectionsInTableView(*this)) : 0;
-  sections_.assign(static_cast<std::size_t>(count), Section{});
+  sections_.clear();
+  sections_.reserve(static_cast<std::size_t>(count));
+  std::vector<CGFloat> heights;
+  heights.reserve(static_cast<std::size_t>(count));
   for (int s = 0; s < count; ++s) {
-    Section& sec = sections_[static_cast<std::size_t>(s)];
-    sec.rows = std::max(0, source->numberOfRowsInSection(*this, s));
-    sec.headerTitle = source->titleForHeaderInSection(*this, s);
-    sec.footerTitle = source->titleForFooterInSection(*this, s);
-
-    std::optional<CGFloat> header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
-    if (!header) {
-      // The default depends on whether there is anything to show.
-      sec.headerView = d ? d->viewForHeaderInSection(*this, s) : nullptr;
-      sec.headerAsked = true;
-      header = headerDefault(sec.headerView || sec.headerTitle, true);
-    }
-    std::optional<CGFloat> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
-    if (!footer) {
-      sec.footerView = d ? d->viewForFooterInSection(*this, s) : nullptr;
-      sec.footerAsked = true;
-      footer = headerDefault(sec.footerView || sec.footerTitle, false);
-    }
-    sec.headerHeight = std::max<CGFloat>(0, *header);
-    sec.footerHeight = std::max<CGFloat>(0, *footer);
-
-    sec.rowTops.resize(static_cast<std::size_t>(sec.rows) + 1);
-    sec.rowTops[0] = 0;
-    for (int r = 0; r < sec.rows; ++r) {
-      std::optional<CGFloat> h = d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
-      sec.rowTops[static_cast<std::size_t>(r) + 1] =
-          sec.rowTops[static_cast<std::size_t>(r)] + std::max<CGFloat>(0, h.value_or(rowHeight_));
-    }
+    sections_.push_back(makeSection(s));
+    heights.push_back(sections_.back()->height());
   }
+  sectionHeights_.assign(heights);
   if (selected_ && !validIndexPath(*selected_)) selected_.reset();
   if (confirmingDeletion_ && !validIndexPath(*confirmingDeletion_)) confirmingDeletion_.reset();
   placeSections();
 }
 
-void UITableView::placeSections() {
-  CGFloat y = tableHeaderView_ ? tableHeaderView_->bounds().height() : 0;
-  for (auto& sec : sections_) {
-    sec.top = y;
-    y = sec.bottom();
+CGFloat UITableView::rowHeightFor(const NSIndexPath& indexPath) {
+  auto d = delegate();
+  std::optional<CGFloat> h = d ? d->heightForRowAtIndexPath(*this, indexPath) : std::nullopt;
+  return std::max<CGFloat>(0, h.value_or(rowHeight_));
+}
+
+std::unique_ptr<UITableView::Section> UITableView::makeSection(int s) {
+  auto source = dataSource();
+  auto d = delegate();
+  auto sec = std::make_unique<Section>();
+  const int rows = source ? std::max(0, source->numberOfRowsInSection(*this, s)) : 0;
+  if (source) {
+    sec->headerTitle = source->titleForHeaderInSection(*this, s);
+    sec->footerTitle = source->titleForFooterInSection(*this, s);
   }
-  contentHeight_ = y + (tableFooterView_ ? tableFooterView_->bounds().height() : 0);
+
+  std::optional<CGFloat> header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
+  if (!header) {
+    // The default depends on whether there is anything to show.
+    sec->headerView = d ? d->viewForHeaderInSection(*this, s) : nullptr;
+    sec->headerAsked = true;
+    header = headerDefault(sec->headerView || sec->headerTitle, true);
+  }
+  std::optional<CGFloat> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
+  if (!footer) {
+    sec->footerView = d ? d->viewForFooterInSection(*this, s) : nullptr;
+    sec->footerAsked = true;
+    footer = headerDefault(sec->footerView || sec->footerTitle, false);
+  }
+  sec->headerHeight = std::max<CGFloat>(0, *header);
+  sec->footerHeight = std::max<CGFloat>(0, *footer);
+
+  std::vector<CGFloat> heights(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) heights[static_cast<std::size_t>(r)] = rowHeightFor({s, r});
+  sec->rowHeights.assign(heights);
+  return sec;
+}
+
+void UITableView::placeSections() {
+  sectionsTop_ = tableHeaderView_ ? tableHeaderView_->bounds().height() : 0;
+  contentHeight_ = sectionsBottom() + (tableFooterView_ ? tableFooterView_->bounds().height() : 0);
   setContentSize({bounds().width(), contentHeight_});
   visibleDirty_ = true;
 }
 
+CGFloat UITableView::sectionTop(int section) const {
+  return sectionsTop_ + sectionHeights_.offsetOf(static_cast<std::size_t>(section));
+}
+
+CGFloat UITableView::sectionsBottom() const {
+  return sectionsTop_ + sectionHeights_.total();
+}
+
+void UITableView::refreshSectionHeight(int section) {
+  sectionHeights_.set(static_cast<std::size_t>(section),
+                      sections_[static_cast<std::size_t>(section)]->height());
+}
+
 bool UITableView::validIndexPath(const NSIndexPath& p) const {
   return p.section() >= 0 && p.section() < static_cast<int>(sections_.size()) && p.row() >= 0 &&
-         p.row() < sections_[static_cast<std::size_t>(p.section())].rows;
+         p.row() < sections_[static_cast<std::size_t>(p.section())]->rows();
 }
 
 int UITableView::numberOfSections() {
@@ -257,28 +283,27 @@ int UITableView::numberOfSections() {
 int UITableView::numberOfRowsInSection(int section) {
   ensureModel();
   if (section < 0 || section >= static_cast<int>(sections_.size())) return 0;
-  return sections_[static_cast<std::size_t>(section)].rows;
+  return sections_[static_cast<std::size_t>(section)]->rows();
 }
 
 // --- geometry ---------------------------------------------------------------------
 
 int UITableView::sectionAtY(CGFloat y) const {
-  auto it = std::upper_bound(sections_.begin(), sections_.end(), y,
-                             [](CGFloat value, const Section& s) { return value < s.top; });
-  return std::max(0, static_cast<int>(it - sections_.begin()) - 1);
+  const auto index = sectionHeights_.indexAt(y - sectionsTop_);
+  return std::max(0, std::min(static_cast<int>(index), static_cast<int>(sections_.size()) - 1));
 }
 
 std::vector<NSIndexPath> UITableView::rowsBetween(CGFloat top, CGFloat bottom) const {
   std::vector<NSIndexPath> rows;
   if (sections_.empty() || bottom <= top) return rows;
   for (int s = sectionAtY(top); s < static_cast<int>(sections_.size()); ++s) {
-    const Section& sec = sections_[static_cast<std::size_t>(s)];
-    if (sec.top >= bottom) break;
-    const CGFloat base = sec.rowsTop();
-    if (sec.rows == 0 || sec.rowsBottom() <= top) continue;
-    auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), top - base);
-    int r = std::max(0, static_cast<int>(it - sec.rowTops.begin()) - 1);
-    for (; r < sec.rows && base + sec.rowTops[static_cast<std::size_t>(r)] < bottom; ++r) {
+    const CGFloat secTop = sectionTop(s);
+    if (secTop >= bottom) break;
+    const Section& sec = *sections_[static_cast<std::size_t>(s)];
+    const CGFloat base = secTop + sec.headerHeight;
+    if (sec.rows() == 0 || base + sec.rowHeights.total() <= top) continue;
+    for (int r = static_cast<int>(sec.rowHeights.indexAt(top - base));
+         r < sec.rows() && base + sec.rowTop(r) < bottom; ++r) {
       if (sec.rowHeight(r) > 0) rows.emplace_back(s, r);
     }
   }
@@ -288,29 +313,30 @@ std::vector<NSIndexPath> UITableView::rowsBetween(CGFloat top, CGFloat bottom) c
 CGRect UITableView::rectForSection(int section) {
   ensureModel();
   if (section < 0 || section >= static_cast<int>(sections_.size())) return CGRectZero;
-  const Section& sec = sections_[static_cast<std::size_t>(section)];
-  return CGRectMake(0, sec.top, bounds().width(), sec.bottom() - sec.top);
+  const Section& sec = *sections_[static_cast<std::size_t>(section)];
+  return CGRectMake(0, sectionTop(section), bounds().width(), sec.height());
 }
 
 CGRect UITableView::rectForHeaderInSection(int section) {
   ensureModel();
   if (section < 0 || section >= static_cast<int>(sections_.size())) return CGRectZero;
-  const Section& sec = sections_[static_cast<std::size_t>(section)];
-  return CGRectMake(0, sec.top, bounds().width(), sec.headerHeight);
+  const Section& sec = *sections_[static_cast<std::size_t>(section)];
+  return CGRectMake(0, sectionTop(section), bounds().width(), sec.headerHeight);
 }
 
 CGRect UITableView::rectForFooterInSection(int section) {
   ensureModel();
   if (section < 0 || section >= static_cast<int>(sections_.size())) return CGRectZero;
-  const Section& sec = sections_[static_cast<std::size_t>(section)];
-  return CGRectMake(0, sec.rowsBottom(), bounds().width(), sec.footerHeight);
+  const Section& sec = *sections_[static_cast<std::size_t>(section)];
+  return CGRectMake(0, sectionTop(section) + sec.headerHeight + sec.rowHeights.total(),
+                    bounds().width(), sec.footerHeight);
 }
 
 CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& p) {
   ensureModel();
   if (!validIndexPath(p)) return CGRectZero;
-  const Section& sec = sections_[static_cast<std::size_t>(p.section())];
-  return CGRectMake(0, sec.rowsTop() + sec.rowTops[static_cast<std::size_t>(p.row())],
+  const Section& sec = *sections_[static_cast<std::size_t>(p.section())];
+  return CGRectMake(0, sectionTop(p.section()) + sec.headerHeight + sec.rowTop(p.row()),
                     bounds().width(), sec.rowHeight(p.row()));
 }
 
@@ -318,11 +344,11 @@ std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
   ensureModel();
   if (sections_.empty() || point.x < 0 || point.x >= bounds().width()) return std::nullopt;
   const int s = sectionAtY(point.y);
-  const Section& sec = sections_[static_cast<std::size_t>(s)];
-  if (point.y < sec.rowsTop() || point.y >= sec.rowsBottom()) return std::nullopt;
-  auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), point.y - sec.rowsTop());
-  const int r = static_cast<int>(it - sec.rowTops.begin()) - 1;
-  if (r < 0 || r >= sec.rows) return std::nullopt;
+  const Section& sec = *sections_[static_cast<std::size_t>(s)];
+  const CGFloat rowsTop = sectionTop(s) + sec.headerHeight;
+  if (point.y < rowsTop || point.y >= rowsTop + sec.rowHeights.total()) return std::nullopt;
+  const int r = static_cast<int>(sec.rowHeights.indexAt(point.y - rowsTop));
+  if (r < 0 || r >= sec.rows()) return std::nullopt;
   return NSIndexPath(s, r);
 }
 
@@ -557,16 +583,14 @@ void UITableView::updateVisibleCells() {
     tableHeaderView_->setFrame(CGRectMake(0, 0, width, tableHeaderView_->bounds().height()));
   }
   if (tableFooterView_) {
-    const CGFloat top = sections_.empty()
-                            ? (tableHeaderView_ ? tableHeaderView_->bounds().height() : 0)
-                            : sections_.back().bottom();
-    tableFooterView_->setFrame(CGRectMake(0, top, width, tableFooterView_->bounds().height()));
+    tableFooterView_->setFrame(
+        CGRectMake(0, sectionsBottom(), width, tableFooterView_->bounds().height()));
   }
   updateSectionViews(b);
 }
 
 std::shared_ptr<UIView> UITableView::sectionView(int section, bool header) {
-  Section& sec = sections_[static_cast<std::size_t>(section)];
+  Section& sec = *sections_[static_cast<std::size_t>(section)];
   auto& view = header ? sec.headerView : sec.footerView;
   bool& asked = header ? sec.headerAsked : sec.footerAsked;
   if (!asked) {
@@ -586,14 +610,16 @@ void UITableView::updateSectionViews(const CGRect& b) {
   const CGFloat top = b.minY() + contentInset().top;
   if (!sections_.empty() && b.height() > 0) {
     for (int s = sectionAtY(b.minY()); s < static_cast<int>(sections_.size()); ++s) {
-      const Section& sec = sections_[static_cast<std::size_t>(s)];
-      if (sec.top >= b.maxY()) break;
-      if (sec.bottom() <= b.minY()) continue;
+      const Section& sec = *sections_[static_cast<std::size_t>(s)];
+      const CGFloat secTop = sectionTop(s);
+      if (secTop >= b.maxY()) break;
+      if (secTop + sec.height() <= b.minY()) continue;
+      const CGFloat rowsBottom = secTop + sec.headerHeight + sec.rowHeights.total();
       if (sec.headerHeight > 0) {
-        CGFloat y = sec.top;
+        CGFloat y = secTop;
         // Plain headers float at the top while their rows scroll under them.
         if (style_ == UITableViewStyle::Plain) {
-          y = std::max(sec.top, std::min(top, sec.rowsBottom() - sec.headerHeight));
+          y = std::max(secTop, std::min(top, rowsBottom - sec.headerHeight));
         }
         const CGRect rect = CGRectMake(0, y, b.width(), sec.headerHeight);
         if (rect.intersects(b)) {
@@ -604,7 +630,7 @@ void UITableView::updateSectionViews(const CGRect& b) {
         }
       }
       if (sec.footerHeight > 0) {
-        const CGRect rect = CGRectMake(0, sec.rowsBottom(), b.width(), sec.footerHeight);
+        const CGRect rect = CGRectMake(0, rowsBottom, b.width(), sec.footerHeight);
         if (rect.intersects(b)) {
           if (auto view = sectionView(s, false)) {
             view->setFrame(rect);
@@ -654,9 +680,132 @@ void UITableView::reloadData() {
   setNeedsLayout();
 }
 
+// --- changes without a reload ---------------------------------------------------------
+
+bool UITableView::countsAgree(std::size_t expectedSections,
+                              const std::map<int, int>& expectedRows) {
+  auto source = dataSource();
+  if (!source) return false;
+  if (source->numberOfSectionsInTableView(*this) != static_cast<int>(expectedSections)) {
+    return false;
+  }
+  for (const auto& [section, rows] : expectedRows) {
+    if (section < 0 || section >= static_cast<int>(expectedSections) || rows < 0 ||
+        source->numberOfRowsInSection(*this, section) != rows) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool UITableView::insertRowsInModel(const std::set<NSIndexPath>& rows) {
+  std::map<int, int> expected;
+  for (const auto& p : rows) {
+    if (p.section() < 0 || p.section() >= static_cast<int>(sections_.size())) return false;
+    auto [it, fresh] = expected.try_emplace(p.section(), 0);
+    if (fresh) it->second = sections_[static_cast<std::size_t>(p.section())]->rows();
+    ++it->second;
+  }
+  if (!countsAgree(sections_.size(), expected)) return false;
+  // In ascending order each path names its final row, which is also its
+  // place once the earlier ones are in.
+  for (const auto& p : rows) {
+    Section& sec = *sections_[static_cast<std::size_t>(p.section())];
+    if (p.row() < 0 || p.row() > sec.rows()) return false;
+    sec.rowHeights.insert(static_cast<std::size_t>(p.row()), rowHeightFor(p));
+  }
+  for (const auto& [section, count] : expected) refreshSectionHeight(section);
+  return true;
+}
+
+bool UITableView::deleteRowsInModel(const std::set<NSIndexPath>& rows) {
+  std::map<int, int> expected;
+  for (const auto& p : rows) {
+    if (!validIndexPath(p)) return false;
+    auto [it, fresh] = expected.try_emplace(p.section(), 0);
+    if (fresh) it->second = sections_[static_cast<std::size_t>(p.section())]->rows();
+    --it->second;
+  }
+  if (!countsAgree(sections_.size(), expected)) return false;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    sections_[static_cast<std::size_t>(it->section())]->rowHeights.erase(
+        static_cast<std::size_t>(it->row()));
+  }
+  for (const auto& [section, count] : expected) refreshSectionHeight(section);
+  return true;
+}
+
+bool UITableView::reloadRowsInModel(const std::set<NSIndexPath>& rows) {
+  std::map<int, int> expected;
+  for (const auto& p : rows) {
+    if (!validIndexPath(p)) return false;
+    expected[p.section()] = sections_[static_cast<std::size_t>(p.section())]->rows();
+  }
+  if (!countsAgree(sections_.size(), expected)) return false;
+  for (const auto& p : rows) {
+    sections_[static_cast<std::size_t>(p.section())]->rowHeights.set(
+        static_cast<std::size_t>(p.row()), rowHeightFor(p));
+  }
+  for (const auto& [section, count] : expected) refreshSectionHeight(section);
+  return true;
+}
+
+bool UITableView::insertSectionsInModel(const std::set<int>& sections) {
+  if (!countsAgree(sections_.size() + sections.size(), {})) return false;
+  for (int s : sections) {
+    if (s < 0 || s > static_cast<int>(sections_.size())) return false;
+    sections_.insert(sections_.begin() + s, makeSection(s));
+    sectionHeights_.insert(static_cast<std::size_t>(s),
+                           sections_[static_cast<std::size_t>(s)]->height());
+  }
+  // The views on screen are keyed by section, which has moved.
+  clearShownSectionViews();
+  return true;
+}
+
+bool UITableView::deleteSectionsInModel(const std::set<int>& sections) {
+  for (int s : sections) {
+    if (s < 0 || s >= static_cast<int>(sections_.size())) return false;
+  }
+  if (!countsAgree(sections_.size() - sections.size(), {})) return false;
+  for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+    sections_.erase(sections_.begin() + *it);
+    sectionHeights_.erase(static_cast<std::size_t>(*it));
+  }
+  clearShownSectionViews();
+  return true;
+}
+
+bool UITableView::reloadSectionsInModel(const std::set<int>& sections) {
+  for (int s : sections) {
+    if (s < 0 || s >= static_cast<int>(sections_.size())) return false;
+  }
+  if (!countsAgree(sections_.size(), {})) return false;
+  for (int s : sections) {
+    sections_[static_cast<std::size_t>(s)] = makeSection(s);
+    refreshSectionHeight(s);
+  }
+  clearShownSectionViews();
+  return true;
+}
+
+// A change the data source disagreed with (or one made before the first
+// layout) reloads everything, as a reloadData would.
+void UITableView::afterIncrementalChange(bool applied) {
+  if (applied) {
+    if (selected_ && !validIndexPath(*selected_)) selected_.reset();
+    if (confirmingDeletion_ && !validIndexPath(*confirmingDeletion_)) confirmingDeletion_.reset();
+    placeSections();
+  } else {
+    rebuildModel();
+  }
+  setNeedsLayout();
+}
+
 void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                                          UITableViewRowAnimation) {
   auto keepAlive = sharedSelf();
+  const bool incremental = !modelDirty_;
   const std::set<NSIndexPath> reloaded(indexPaths.begin(), indexPaths.end());
   std::vector<Visible> kept;
   for (auto& v : visible_) {
@@ -667,12 +816,12 @@ void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
     }
   }
   visible_ = std::move(kept);
-  rebuildModel();
-  setNeedsLayout();
+  afterIncrementalChange(incremental && reloadRowsInModel(reloaded));
 }
 
 void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRowAnimation) {
   auto keepAlive = sharedSelf();
+  const bool incremental = !modelDirty_;
   const std::set<int> reloaded(sections.begin(), sections.end());
   std::vector<Visible> kept;
   for (auto& v : visible_) {
@@ -683,8 +832,7 @@ void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRo
     }
   }
   visible_ = std::move(kept);
-  rebuildModel();
-  setNeedsLayout();
+  afterIncrementalChange(incremental && reloadSectionsInModel(reloaded));
 }
 
 void UITableView::remapRows(const Remap& remap) {
@@ -708,16 +856,11 @@ void UITableView::remapRows(const Remap& remap) {
   touchedRow_.reset();
 }
 
-void UITableView::afterStructureChange() {
-  rebuildModel();
-  setNeedsLayout();
-}
-
 void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                                          UITableViewRowAnimation) {
   auto keepAlive = sharedSelf();
-  std::vector<NSIndexPath> inserted = indexPaths;
-  std::sort(inserted.begin(), inserted.end());
+  const bool incremental = !modelDirty_;
+  const std::set<NSIndexPath> inserted(indexPaths.begin(), indexPaths.end());
   remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
     int row = p.row();
     for (const auto& q : inserted) {
@@ -725,12 +868,13 @@ void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
     }
     return NSIndexPath(p.section(), row);
   });
-  afterStructureChange();
+  afterIncrementalChange(incremental && insertRowsInModel(inserted));
 }
 
 void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                                          UITableViewRowAnimation) {
   auto keepAlive = sharedSelf();
+  const bool incremental = !modelDirty_;
   const std::set<NSIndexPath> deleted(indexPaths.begin(), indexPaths.end());
   remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
     if (deleted.count(p)) return std::nullopt;
@@ -740,13 +884,13 @@ void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
     }
     return NSIndexPath(p.section(), row);
   });
-  afterStructureChange();
+  afterIncrementalChange(incremental && deleteRowsInModel(deleted));
 }
 
 void UITableView::insertSections(const std::vector<int>& sections, UITableViewRowAnimation) {
   auto keepAlive = sharedSelf();
-  std::vector<int> inserted = sections;
-  std::sort(inserted.begin(), inserted.end());
+  const bool incremental = !modelDirty_;
+  const std::set<int> inserted(sections.begin(), sections.end());
   remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
     int section = p.section();
     for (int q : inserted) {
@@ -754,18 +898,19 @@ void UITableView::insertSections(const std::vector<int>& sections, UITableViewRo
     }
     return NSIndexPath(section, p.row());
   });
-  afterStructureChange();
+  afterIncrementalChange(incremental && insertSectionsInModel(inserted));
 }
 
 void UITableView::deleteSections(const std::vector<int>& sections, UITableViewRowAnimation) {
   auto keepAlive = sharedSelf();
+  const bool incremental = !modelDirty_;
   const std::set<int> deleted(sections.begin(), sections.end());
   remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
     if (deleted.count(p.section())) return std::nullopt;
     const auto below = std::distance(deleted.begin(), deleted.lower_bound(p.section()));
     return NSIndexPath(p.section() - static_cast<int>(below), p.row());
   });
-  afterStructureChange();
+  afterIncrementalChange(incremental && deleteSectionsInModel(deleted));
 }
 
 void UITableView::beginUpdates() {

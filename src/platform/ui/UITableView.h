@@ -8,7 +8,12 @@
 // moves, rows that leave go to a reuse queue per identifier and rows that
 // arrive get cells from the data source, which takes them from the queue
 // (dequeueReusableCellWithIdentifier). Heights are asked for every row when
-// the data is (re)loaded, so the content size is exact.
+// the data is (re)loaded, so the content size is exact; an insertion or a
+// reload asks only the rows (or sections) it names, and a deletion asks none,
+// so a change costs the same in a list of ten rows as in one of ten thousand.
+// Such a change first checks the data source's counts against it (the
+// number of sections, and the rows of each section it touches); when they
+// disagree, the table reloads everything instead.
 //
 // Defaults where the delegate does not answer:
 //   - row height: rowHeight(), 44;
@@ -34,11 +39,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/ui/NSIndexPath.h"
+#include "platform/ui/OffsetTree.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITableViewCell.h"
 
@@ -165,7 +172,9 @@ class UITableView : public UIScrollView {
                               UITableViewRowAnimation animation);
   void insertSections(const std::vector<int>& sections, UITableViewRowAnimation animation);
   void deleteSections(const std::vector<int>& sections, UITableViewRowAnimation animation);
-  // Changes apply as they are made; endUpdates asks the heights again.
+  // Changes apply as they are made; endUpdates asks every height again (the
+  // way to make the table read changed heights), so a batch that should stay
+  // cheap makes its changes without beginUpdates/endUpdates.
   void beginUpdates();
   void endUpdates();
   int numberOfSections();
@@ -241,8 +250,26 @@ class UITableView : public UIScrollView {
 
   void ensureModel();
   void rebuildModel();
+  std::unique_ptr<Section> makeSection(int section);
   void placeSections();
   void invalidateModel();
+  void clearShownSectionViews();
+  // The data source agrees with a change that leaves `expectedSections`
+  // sections and, in each section of `expectedRows`, that many rows.
+  bool countsAgree(std::size_t expectedSections, const std::map<int, int>& expectedRows);
+  // Each changes the model for the rows or sections named (deduplicated and
+  // sorted) and asks only those; false when the data source disagrees.
+  bool insertRowsInModel(const std::set<NSIndexPath>& rows);
+  bool deleteRowsInModel(const std::set<NSIndexPath>& rows);
+  bool reloadRowsInModel(const std::set<NSIndexPath>& rows);
+  bool insertSectionsInModel(const std::set<int>& sections);
+  bool deleteSectionsInModel(const std::set<int>& sections);
+  bool reloadSectionsInModel(const std::set<int>& sections);
+  void afterIncrementalChange(bool applied);
+  void refreshSectionHeight(int section);
+  CGFloat rowHeightFor(const NSIndexPath& indexPath);
+  CGFloat sectionTop(int section) const;
+  CGFloat sectionsBottom() const;
   void replaceEndView(std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view);
   void updateVisibleCells();
   void updateVisibleIfNeeded();
@@ -252,7 +279,6 @@ class UITableView : public UIScrollView {
   std::shared_ptr<UITableViewCell> makeCell(const NSIndexPath& indexPath);
   UITableViewCell::TableLook lookFor(const NSIndexPath& indexPath);
   void remapRows(const Remap& remap);
-  void afterStructureChange();
   // Rows (across sections) whose rects meet [top, bottom).
   std::vector<NSIndexPath> rowsBetween(CGFloat top, CGFloat bottom) const;
   int sectionAtY(CGFloat y) const;
@@ -281,7 +307,10 @@ class UITableView : public UIScrollView {
   bool allowsSelectionDuringEditing_ = false;
   bool editing_ = false;
 
-  std::vector<Section> sections_;
+  std::vector<std::unique_ptr<Section>> sections_;
+  // Each section's whole height (header, rows, footer), in order.
+  platform::OffsetTree sectionHeights_;
+  CGFloat sectionsTop_ = 0;  // the table header's height
   CGFloat contentHeight_ = 0;
   bool modelDirty_ = true;
   bool visibleDirty_ = true;

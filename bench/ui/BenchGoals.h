@@ -1,0 +1,83 @@
+// BenchGoals: what the list benchmarks need to print their goal as their
+// last line: a reporter that keeps each run's time (by benchmark and size)
+// while printing as usual, and the spread of times across sizes. They time
+// by the thread's CPU clock (manual time), so that on a busy machine the
+// moments a thread waits for a core do not count.
+//
+// Ownership: one reporter per benchmark program, on its stack. Thread: main.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // "BM_Name/1000" (and maybe "/manual_time"): the name and the size.
+      const std::string name = run.benchmark_name();
+      const auto slash = name.find('/');
+      if (slash == std::string::npos) continue;
+      const std::int64_t size = std::stoll(name.substr(slash + 1));
+      const double micros = run.GetAdjustedRealTime() *
+                            benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                            benchmark::GetTimeUnitMultiplier(run.time_unit);
+      times_[name.substr(0, slash)][size].push_back(micros);
+    }
+  }
+
+  // Microseconds by size: the median of the repetitions.
+  std::map<std::int64_t, double> timesOf(const std::string& benchmark) const {
+    std::map<std::int64_t, double> medians;
+    auto it = times_.find(benchmark);
+    if (it == times_.end()) return medians;
+    for (auto [size, all] : it->second) {
+      std::sort(all.begin(), all.end());
+      medians[size] = all[all.size() / 2];
+    }
+    return medians;
+  }
+
+ private:
+  std::map<std::string, std::map<std::int64_t, std::vector<double>>> times_;
+};
+
+// The slowest against the fastest.
+inline double spread(const std::map<std::int64_t, double>& times) {
+  double low = 0;
+  double high = 0;
+  for (const auto& [size, t] : times) {
+    low = low == 0 ? t : std::min(low, t);
+    high = std::max(high, t);
+  }
+  return low > 0 ? high / low : 0;
+}
+
+inline std::string describe(const std::map<std::int64_t, double>& times, const char* unit) {
+  std::string text;
+  char piece[64];
+  for (const auto& [size, t] : times) {
+    std::snprintf(piece, sizeof piece, "%lld: %.3f %s, ", static_cast<long long>(size), t, unit);
+    text += piece;
+  }
+  return text;
+}
+
+}  // namespace bench

@@ -1,0 +1,209 @@
+#include "platform/ui/OffsetTree.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace platform {
+
+std::uint32_t OffsetTree::nextPriority() {
+  // splitmix64: cheap, and the same tree shape on every run.
+  std::uint64_t z = (seed_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+}
+
+std::int32_t OffsetTree::newNode(CGFloat length, std::uint32_t priority) {
+  Node node;
+  node.priority = priority;
+  node.length = length;
+  node.sum = length;
+  if (!free_.empty()) {
+    const std::int32_t index = free_.back();
+    free_.pop_back();
+    nodes_[static_cast<std::size_t>(index)] = node;
+    return index;
+  }
+  nodes_.push_back(node);
+  return static_cast<std::int32_t>(nodes_.size() - 1);
+}
+
+void OffsetTree::update(std::int32_t index) {
+  Node& n = nodes_[static_cast<std::size_t>(index)];
+  n.count = 1 + countOf(n.left) + countOf(n.right);
+  n.sum = sumOf(n.left) + n.length + sumOf(n.right);
+}
+
+void OffsetTree::clear() {
+  nodes_.clear();
+  free_.clear();
+  root_ = -1;
+}
+
+void OffsetTree::assign(const std::vector<CGFloat>& lengths) {
+  clear();
+  if (lengths.empty()) return;
+  nodes_.reserve(lengths.size());
+  // A balanced tree whose priorities fall from the root down, so that later
+  // insertions with random priorities keep it a valid treap.
+  std::vector<std::uint32_t> priorities(lengths.size());
+  for (auto& p : priorities) p = nextPriority();
+  std::sort(priorities.begin(), priorities.end(), std::greater<>());
+  std::size_t next = 0;
+  root_ = build(lengths, priorities, 0, lengths.size(), next);
+}
+
+// Pre-order, so each node takes its priority before its descendants do.
+std::int32_t OffsetTree::build(const std::vector<CGFloat>& lengths,
+                               const std::vector<std::uint32_t>& priorities, std::size_t begin,
+                               std::size_t end, std::size_t& next) {
+  if (begin >= end) return -1;
+  const std::size_t mid = begin + (end - begin) / 2;
+  const std::int32_t node = newNode(lengths[mid], priorities[next++]);
+  const std::int32_t left = build(lengths, priorities, begin, mid, next);
+  const std::int32_t right = build(lengths, priorities, mid + 1, end, next);
+  nodes_[static_cast<std::size_t>(node)].left = left;
+  nodes_[static_cast<std::size_t>(node)].right = right;
+  update(node);
+  return node;
+}
+
+void OffsetTree::split(std::int32_t node, std::size_t count, std::int32_t& left,
+                       std::int32_t& right) {
+  if (node < 0) {
+    left = right = -1;
+    return;
+  }
+  Node& n = nodes_[static_cast<std::size_t>(node)];
+  if (countOf(n.left) >= count) {
+    std::int32_t l = -1;
+    split(n.left, count, l, nodes_[static_cast<std::size_t>(node)].left);
+    left = l;
+    right = node;
+  } else {
+    std::int32_t r = -1;
+    split(n.right, count - countOf(n.left) - 1, nodes_[static_cast<std::size_t>(node)].right, r);
+    left = node;
+    right = r;
+  }
+  update(node);
+}
+
+std::int32_t OffsetTree::merge(std::int32_t left, std::int32_t right) {
+  if (left < 0) return right;
+  if (right < 0) return left;
+  Node& l = nodes_[static_cast<std::size_t>(left)];
+  Node& r = nodes_[static_cast<std::size_t>(right)];
+  if (l.priority >= r.priority) {
+    const std::int32_t merged = merge(l.right, right);
+    nodes_[static_cast<std::size_t>(left)].right = merged;
+    update(left);
+    return left;
+  }
+  const std::int32_t merged = merge(left, r.left);
+  nodes_[static_cast<std::size_t>(right)].left = merged;
+  update(right);
+  return right;
+}
+
+std::int32_t OffsetTree::nodeAt(std::size_t index) const {
+  std::int32_t node = root_;
+  while (node >= 0) {
+    const Node& n = nodes_[static_cast<std::size_t>(node)];
+    const std::size_t before = countOf(n.left);
+    if (index < before) {
+      node = n.left;
+    } else if (index == before) {
+      return node;
+    } else {
+      index -= before + 1;
+      node = n.right;
+    }
+  }
+  return -1;
+}
+
+CGFloat OffsetTree::at(std::size_t index) const {
+  const std::int32_t node = nodeAt(index);
+  return node < 0 ? 0 : nodes_[static_cast<std::size_t>(node)].length;
+}
+
+CGFloat OffsetTree::offsetOf(std::size_t index) const {
+  CGFloat offset = 0;
+  std::int32_t node = root_;
+  while (node >= 0) {
+    const Node& n = nodes_[static_cast<std::size_t>(node)];
+    const std::size_t before = countOf(n.left);
+    if (index <= before) {
+      node = n.left;
+    } else {
+      offset += sumOf(n.left) + n.length;
+      index -= before + 1;
+      node = n.right;
+    }
+  }
+  return offset;
+}
+
+std::size_t OffsetTree::indexAt(CGFloat offset) const {
+  std::size_t index = 0;
+  std::int32_t node = root_;
+  while (node >= 0) {
+    const Node& n = nodes_[static_cast<std::size_t>(node)];
+    const CGFloat before = sumOf(n.left);
+    if (offset < before) {
+      node = n.left;
+    } else if (offset < before + n.length) {
+      return index + countOf(n.left);
+    } else {
+      offset -= before + n.length;
+      index += countOf(n.left) + 1;
+      node = n.right;
+    }
+  }
+  return index;
+}
+
+void OffsetTree::insert(std::size_t index, CGFloat length) {
+  index = std::min(index, size());
+  std::int32_t left = -1;
+  std::int32_t right = -1;
+  split(root_, index, left, right);
+  root_ = merge(merge(left, newNode(length, nextPriority())), right);
+}
+
+void OffsetTree::erase(std::size_t index) {
+  if (index >= size()) return;
+  std::int32_t left = -1;
+  std::int32_t rest = -1;
+  split(root_, index, left, rest);
+  std::int32_t gone = -1;
+  std::int32_t right = -1;
+  split(rest, 1, gone, right);
+  free_.push_back(gone);
+  root_ = merge(left, right);
+}
+
+void OffsetTree::set(std::size_t index, CGFloat length) {
+  if (index >= size()) return;
+  // Walk down, then fix the sums on the way back up.
+  std::vector<std::int32_t> path;
+  std::int32_t node = root_;
+  while (node >= 0) {
+    path.push_back(node);
+    const Node& n = nodes_[static_cast<std::size_t>(node)];
+    const std::size_t before = countOf(n.left);
+    if (index < before) {
+      node = n.left;
+    } else if (index == before) {
+      break;
+    } else {
+      index -= before + 1;
+      node = n.right;
+    }
+  }
+  nodes_[static_cast<std::size_t>(path.back())].length = length;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) update(*it);
+}
+
+}  // namespace platform
