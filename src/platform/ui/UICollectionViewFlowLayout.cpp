@@ -39,6 +39,7 @@ void UICollectionViewFlowLayout::setFooterReferenceSize(CGSize size) {
 void UICollectionViewFlowLayout::prepareLayout() {
   UICollectionViewLayout::prepareLayout();
   sections_.clear();
+  sectionsDescend_ = true;
   contentSize_ = CGSizeZero;
   auto view = collectionView();
   if (!view) return;
@@ -82,6 +83,8 @@ void UICollectionViewFlowLayout::prepareLayout() {
     const CGFloat available = std::max<CGFloat>(0, width - inset.left - inset.right);
     std::size_t first = 0;
     bool firstLine = true;
+    section.linesDescend = lineSpacing >= 0;
+    CGFloat reach = y;
     while (first < sizes.size()) {
       // As many items as fit; an item wider than the space takes a line alone.
       std::size_t last = first + 1;
@@ -110,6 +113,8 @@ void UICollectionViewFlowLayout::prepareLayout() {
             CGRectMake(x, y + (lineHeight - size.height) / 2, size.width, size.height);
         x += size.width + gap;
       }
+      reach = std::max(reach, y + lineHeight);
+      section.lines.push_back(Line{first, y, reach});
       y += lineHeight;
       first = last;
     }
@@ -119,6 +124,9 @@ void UICollectionViewFlowLayout::prepareLayout() {
       y += footer.height;
     }
     section.frame = CGRectMake(0, top, width, y - top);
+    if (!sections_.empty() && section.frame.maxY() < sections_.back().frame.maxY()) {
+      sectionsDescend_ = false;
+    }
     sections_.push_back(std::move(section));
   }
   contentSize_ = {width, y};
@@ -132,24 +140,25 @@ std::vector<UICollectionViewLayoutAttributes>
 UICollectionViewFlowLayout::layoutAttributesForElementsInRect(const CGRect& rect) {
   std::vector<UICollectionViewLayoutAttributes> found;
   const auto meets = [&rect](const CGRect& r) { return r.intersects(rect); };
-  for (std::size_t s = 0; s < sections_.size(); ++s) {
-    const SectionLayout& section = sections_[s];
+  // Sections follow each other down the page: skip those that end above.
+  auto firstSection = sectionsDescend_
+                          ? std::partition_point(sections_.begin(), sections_.end(),
+                                                 [&rect](const SectionLayout& s) {
+                                                   return s.frame.maxY() <= rect.minY();
+                                                 })
+                          : sections_.begin();
+  for (auto it = firstSection; it != sections_.end(); ++it) {
+    const SectionLayout& section = *it;
     if (section.frame.maxY() <= rect.minY()) continue;
     if (section.frame.minY() > rect.maxY()) break;
-    const int si = static_cast<int>(s);
+    const int si = static_cast<int>(it - sections_.begin());
     if (section.header && meets(*section.header)) {
       auto a = UICollectionViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(
           UICollectionElementKindSectionHeader, {si, 0});
       a.setFrame(*section.header);
       found.push_back(std::move(a));
     }
-    for (std::size_t i = 0; i < section.items.size(); ++i) {
-      if (!meets(section.items[i])) continue;
-      auto a = UICollectionViewLayoutAttributes::layoutAttributesForCellWithIndexPath(
-          {si, static_cast<int>(i)});
-      a.setFrame(section.items[i]);
-      found.push_back(std::move(a));
-    }
+    appendItemsInRect(section, si, rect, found);
     if (section.footer && meets(*section.footer)) {
       auto a = UICollectionViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(
           UICollectionElementKindSectionFooter, {si, 0});
@@ -158,6 +167,57 @@ UICollectionViewFlowLayout::layoutAttributesForElementsInRect(const CGRect& rect
     }
   }
   return found;
+}
+
+void UICollectionViewFlowLayout::appendItemsInRect(
+    const SectionLayout& section, int index, const CGRect& rect,
+    std::vector<UICollectionViewLayoutAttributes>& found) const {
+  const auto add = [&](std::size_t i) {
+    if (!section.items[i].intersects(rect)) return;
+    auto a = UICollectionViewLayoutAttributes::layoutAttributesForCellWithIndexPath(
+        {index, static_cast<int>(i)});
+    a.setFrame(section.items[i]);
+    found.push_back(std::move(a));
+  };
+  if (!section.linesDescend) {
+    for (std::size_t i = 0; i < section.items.size(); ++i) add(i);
+    return;
+  }
+  // Every line before the first whose reach passes the top ends above it;
+  // from there, lines go on until one starts below the rectangle.
+  const auto& lines = section.lines;
+  const auto above = [&rect, &lines](std::size_t i) { return lines[i].reach <= rect.minY(); };
+  // A scroll step asks about a rectangle near the last one: search outwards
+  // from the last answer, so a step reads a few lines close together
+  // rather than a path through the whole list.
+  const std::size_t n = lines.size();
+  const std::size_t hint = std::min(section.hint, n);
+  std::size_t lo = 0;
+  std::size_t hi = n;
+  if (hint < n && above(hint)) {
+    lo = hint + 1;
+    for (std::size_t step = 1;; step *= 2) {
+      hi = std::min(n, lo + step);
+      if (hi == n || !above(hi - 1)) break;
+      lo = hi;
+    }
+  } else {
+    hi = hint;
+    for (std::size_t step = 1;; step *= 2) {
+      lo = hi >= step ? hi - step : 0;
+      if (lo == 0 || above(lo)) break;
+      hi = lo;
+    }
+  }
+  auto line = std::partition_point(lines.begin() + static_cast<std::ptrdiff_t>(lo),
+                                   lines.begin() + static_cast<std::ptrdiff_t>(hi),
+                                   [&rect](const Line& l) { return l.reach <= rect.minY(); });
+  section.hint = static_cast<std::size_t>(line - lines.begin());
+  for (; line != section.lines.end() && line->top < rect.maxY(); ++line) {
+    const std::size_t end =
+        line + 1 == section.lines.end() ? section.items.size() : (line + 1)->first;
+    for (std::size_t i = line->first; i < end; ++i) add(i);
+  }
 }
 
 std::optional<CGRect> UICollectionViewFlowLayout::flowFrameForItemAtIndexPath(
@@ -172,9 +232,11 @@ std::optional<NSIndexPath> UICollectionViewFlowLayout::flowIndexPathForItemAtPoi
     CGPoint point) const {
   for (std::size_t s = 0; s < sections_.size(); ++s) {
     if (!sections_[s].frame.contains(point)) continue;
-    const auto& items = sections_[s].items;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (items[i].contains(point)) return NSIndexPath(static_cast<int>(s), static_cast<int>(i));
+    std::vector<UICollectionViewLayoutAttributes> found;
+    appendItemsInRect(sections_[s], static_cast<int>(s), CGRectMake(point.x, point.y, 1e-6, 1e-6),
+                      found);
+    for (const auto& a : found) {
+      if (a.frame().contains(point)) return a.indexPath();
     }
   }
   return std::nullopt;

@@ -10,6 +10,11 @@
 // view's delegate when it answers (UICollectionViewDelegateFlowLayout),
 // else from the layout's properties.
 //
+// The frames are worked out once per preparation; a query by rectangle (one
+// per scroll step) finds the first line it meets by binary search over the
+// sections and their lines, so a step costs the same at 50,000 items as at
+// 1,000.
+//
 // Ownership: held by its collection view (see UICollectionViewLayout).
 // Thread: main.
 #pragma once
@@ -88,14 +93,30 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
   std::optional<NSIndexPath> flowIndexPathForItemAtPoint(CGPoint point) const;
 
  private:
+  // A line of items: its first item, and the lowest bottom of it and every
+  // line above it (with negative line spacing a later line may end higher).
+  struct Line {
+    std::size_t first;
+    CGFloat top;
+    CGFloat reach;
+  };
   struct SectionLayout {
     CGRect frame;  // header to footer
     std::optional<CGRect> header;
     std::optional<CGRect> footer;
     std::vector<CGRect> items;
+    std::vector<Line> lines;
+    // Each line's top is at or below the one above (line spacing >= 0).
+    bool linesDescend = true;
+    // The first line of the last rectangle asked, where the next search starts.
+    mutable std::size_t hint = 0;
   };
+  void appendItemsInRect(const SectionLayout& section, int index, const CGRect& rect,
+                         std::vector<UICollectionViewLayoutAttributes>& found) const;
 
   std::vector<SectionLayout> sections_;
+  // Each section ends at or below the one before (no negative insets past it).
+  bool sectionsDescend_ = true;
   CGSize contentSize_;
   CGFloat preparedWidth_ = 0;
   CGSize itemSize_{50, 50};

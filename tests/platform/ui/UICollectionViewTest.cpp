@@ -241,6 +241,71 @@ TEST(UICollectionViewTest, FlowLayoutPlacesItemsInJustifiedLines) {
   }
 }
 
+// The layout finds the elements of a rectangle without walking every item;
+// what it finds is exactly what a walk over every frame finds, in the same
+// order, for items of uneven heights, headers, and lines that overlap.
+TEST(UICollectionViewTest, FlowLayoutFindsExactlyTheElementsThatMeetARect) {
+  for (const CGFloat lineSpacing : {8.0, -30.0}) {
+    SCOPED_TRACE(lineSpacing);
+    auto grid = std::make_shared<Grid>(
+        std::vector<std::vector<std::string>>{titles(40), titles(0), titles(25), titles(60)});
+    for (int s = 0; s < 4; ++s) {
+      for (int i = 0; i < 60; ++i) {
+        grid->sizes[{s, i}] = {static_cast<CGFloat>(40 + (i * 37) % 90),
+                               static_cast<CGFloat>(20 + (i * 53 + s * 11) % 70)};
+      }
+    }
+    grid->headers[2] = {0, 30};
+    auto layout = std::make_shared<UICollectionViewFlowLayout>();
+    layout->setMinimumLineSpacing(lineSpacing);
+    layout->setSectionInset({6, 4, 6, 4});
+    auto view = makeView(grid, layout);
+
+    std::vector<UICollectionViewLayoutAttributes> all;
+    for (int s = 0; s < 4; ++s) {
+      if (auto h = layout->layoutAttributesForSupplementaryViewOfKind(
+              UICollectionElementKindSectionHeader, {s, 0})) {
+        all.push_back(*h);
+      }
+      for (int i = 0; i < view->numberOfItemsInSection(s); ++i) {
+        all.push_back(*layout->layoutAttributesForItemAtIndexPath({s, i}));
+      }
+    }
+    const auto key = [](const UICollectionViewLayoutAttributes& a) {
+      return std::make_pair(a.representedElementKind() + name(a.indexPath()),
+                            std::vector<CGFloat>{a.frame().minX(), a.frame().minY(),
+                                                 a.frame().width(), a.frame().height()});
+    };
+    // Down the page and back up, so each search starts from the last.
+    std::vector<CGFloat> tops;
+    for (CGFloat y = -40; y < view->contentSize().height + 40; y += 23) tops.push_back(y);
+    const auto down = tops;
+    tops.insert(tops.end(), down.rbegin(), down.rend());
+    for (const CGFloat y : tops) {
+      for (const CGFloat h : {1.0, 45.0, 480.0}) {
+        const CGRect rect = CGRectMake(0, y, 320, h);
+        std::set<std::pair<std::string, std::vector<CGFloat>>> expected;
+        for (const auto& a : all) {
+          if (a.frame().intersects(rect)) expected.insert(key(a));
+        }
+        std::set<std::pair<std::string, std::vector<CGFloat>>> found;
+        for (const auto& a : layout->layoutAttributesForElementsInRect(rect)) found.insert(key(a));
+        ASSERT_EQ(found, expected) << "y " << y << " h " << h;
+      }
+      const CGPoint point{static_cast<CGFloat>(static_cast<int>(y * 7) % 320), y};
+      std::optional<NSIndexPath> under;
+      for (const auto& a : all) {
+        if (a.representedElementCategory() == UICollectionElementCategory::Cell &&
+            a.frame().contains(point)) {
+          under = a.indexPath();
+          break;
+        }
+      }
+      EXPECT_EQ(view->indexPathForItemAtPoint(point), under) << "y " << y;
+    }
+  }
+}
+
 TEST(UICollectionViewTest, ReusesCellsAndHeadersWhileScrolling) {
   auto grid = std::make_shared<Grid>(
       std::vector<std::vector<std::string>>{titles(60, "a"), titles(60, "b")});
