@@ -350,9 +350,15 @@ struct MeasureKeyHash {
 
 // Measurements of the same text, font and bounds repeat all the time (a
 // table asks each row's height more than once); a bounded cache, least
-// recently used first out, shared by every thread.
+// recently used first out, shared by every thread. It holds a long chat's
+// texts (tens of thousands of measurements): when a list reloads, it walks
+// every row in order, and a cache smaller than that walk loses each entry
+// just before it is asked again.
 class MeasurementCache {
  public:
+  static constexpr std::size_t kDefaultEntries = 65'536;
+  static constexpr std::size_t kDefaultBytes = 16u << 20;
+
   static MeasurementCache& shared() {
     static MeasurementCache cache;
     return cache;
@@ -361,7 +367,11 @@ class MeasurementCache {
   std::optional<CGSize> find(const MeasureKey& key) {
     std::lock_guard lock(mutex_);
     auto it = index_.find(key);
-    if (it == index_.end()) return std::nullopt;
+    if (it == index_.end()) {
+      ++misses_;
+      return std::nullopt;
+    }
+    ++hits_;
     order_.splice(order_.begin(), order_, it->second);
     return it->second->size;
   }
@@ -374,10 +384,22 @@ class MeasurementCache {
     entry.key.text = entry.text;  // the key now views the entry's own copies
     entry.key.family = entry.family;
     index_.emplace(entry.key, order_.begin());
-    if (order_.size() > kCapacity) {
-      index_.erase(order_.back().key);
-      order_.pop_back();
-    }
+    bytes_ += cost(entry);
+    trim();
+  }
+
+  TextMeasurementCacheStats stats() {
+    std::lock_guard lock(mutex_);
+    return {order_.size(), bytes_, hits_, misses_};
+  }
+
+  void setLimits(std::size_t entries, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    maxEntries_ = entries > 0 ? entries : kDefaultEntries;
+    maxBytes_ = bytes > 0 ? bytes : kDefaultBytes;
+    index_.clear();
+    order_.clear();
+    bytes_ = hits_ = misses_ = 0;
   }
 
  private:
@@ -387,10 +409,25 @@ class MeasurementCache {
     MeasureKey key;
     CGSize size;
   };
-  static constexpr std::size_t kCapacity = 4096;
+  // The texts and about what the list node, the index slot and the key take.
+  static std::size_t cost(const Entry& e) { return e.text.size() + e.family.size() + 160; }
+
+  void trim() {
+    while (!order_.empty() && (order_.size() > maxEntries_ || bytes_ > maxBytes_)) {
+      bytes_ -= cost(order_.back());
+      index_.erase(order_.back().key);
+      order_.pop_back();
+    }
+  }
+
   std::mutex mutex_;
   std::list<Entry> order_;  // nodes never move, so keys may view into them
   std::unordered_map<MeasureKey, std::list<Entry>::iterator, MeasureKeyHash> index_;
+  std::size_t maxEntries_ = kDefaultEntries;
+  std::size_t maxBytes_ = kDefaultBytes;
+  std::size_t bytes_ = 0;
+  std::size_t hits_ = 0;
+  std::size_t misses_ = 0;
 };
 
 }  // namespace
@@ -438,6 +475,14 @@ std::optional<std::size_t> TextLayout::characterIndexAtPoint(CGPoint point) cons
     return textengine::Utf16Map(impl_->text).utf16Index(static_cast<std::size_t>(index));
   }
   return std::nullopt;
+}
+
+TextMeasurementCacheStats textMeasurementCacheStatsForTesting() {
+  return MeasurementCache::shared().stats();
+}
+
+void setTextMeasurementCacheLimitsForTesting(std::size_t entries, std::size_t bytes) {
+  MeasurementCache::shared().setLimits(entries, bytes);
 }
 
 CGSize sizeOfText(std::string_view text, const UIFont& font) {

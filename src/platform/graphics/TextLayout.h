@@ -55,6 +55,18 @@ CGSize boundingSizeOfAttributedText(const NSAttributedString& text, CGSize const
                                     NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping,
                                     int numberOfLines = 0, const UIFont* font = nullptr);
 
+// The measurement cache of the two functions above: least recently used out
+// past 65,536 entries or 16 MB. Tests read its figures, and set smaller
+// limits (0: the default), which also empties it and zeroes the counts.
+struct TextMeasurementCacheStats {
+  std::size_t entries;
+  std::size_t bytes;
+  std::size_t hits;
+  std::size_t misses;
+};
+TextMeasurementCacheStats textMeasurementCacheStatsForTesting();
+void setTextMeasurementCacheLimitsForTesting(std::size_t entries, std::size_t bytes);
+
 // One laid-out line, in the layout's coordinates (origin at the top left).
 struct TextLine {
   CGRect frame;

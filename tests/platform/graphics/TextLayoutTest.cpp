@@ -351,3 +351,53 @@ TEST(TextMeasurementTest, ThreadsMeasureAlike) {
   for (auto& t : threads) t.join();
   for (const auto& result : results) EXPECT_EQ(result, expected);
 }
+
+// A long chat's texts all stay: measuring them again in the same order (as
+// a reload does) finds every one, where a smaller cache would lose each just
+// before it is asked again.
+TEST(TextMeasurementCacheTest, HoldsALongChatThroughAReload) {
+  platform::setTextMeasurementCacheLimitsForTesting(0, 0);
+  const auto font = UIFont::systemFontOfSize(15);
+  const int kTexts = 10'000;
+  std::vector<CGSize> first;
+  for (int i = 0; i < kTexts; ++i) {
+    first.push_back(boundingSizeOfText("消息 " + std::to_string(i), *font, {240, 0}));
+  }
+  const auto afterFirst = platform::textMeasurementCacheStatsForTesting();
+  EXPECT_EQ(afterFirst.entries, static_cast<std::size_t>(kTexts));
+  for (int i = 0; i < kTexts; ++i) {
+    ASSERT_EQ(boundingSizeOfText("消息 " + std::to_string(i), *font, {240, 0}),
+              first[static_cast<std::size_t>(i)]);
+  }
+  const auto afterSecond = platform::textMeasurementCacheStatsForTesting();
+  EXPECT_EQ(afterSecond.hits - afterFirst.hits, static_cast<std::size_t>(kTexts));
+  EXPECT_EQ(afterSecond.misses, afterFirst.misses);
+}
+
+TEST(TextMeasurementCacheTest, TheLeastRecentlyUsedGoFirstByCountAndByBytes) {
+  const auto font = UIFont::systemFontOfSize(15);
+  const auto measure = [&font](const std::string& text) {
+    const auto before = platform::textMeasurementCacheStatsForTesting();
+    sizeOfText(text, *font);
+    return platform::textMeasurementCacheStatsForTesting().hits > before.hits ? "hit" : "miss";
+  };
+  platform::setTextMeasurementCacheLimitsForTesting(3, 0);
+  for (const char* text : {"a", "b", "c"}) measure(text);
+  EXPECT_STREQ(measure("a"), "hit");   // now the most recent
+  EXPECT_STREQ(measure("d"), "miss");  // "b" leaves
+  EXPECT_STREQ(measure("a"), "hit");
+  EXPECT_STREQ(measure("c"), "hit");
+  EXPECT_STREQ(measure("b"), "miss");
+  EXPECT_EQ(platform::textMeasurementCacheStatsForTesting().entries, 3u);
+
+  // Long texts count by their size: a budget for a few of them.
+  platform::setTextMeasurementCacheLimitsForTesting(0, 3 * 1'200);
+  const std::string longText(1'000, 'x');
+  for (char c : std::string("pqrst")) measure(c + longText);
+  const auto stats = platform::textMeasurementCacheStatsForTesting();
+  EXPECT_LE(stats.bytes, 3u * 1'200);
+  EXPECT_EQ(stats.entries, 3u);
+  EXPECT_STREQ(measure("t" + longText), "hit");
+  EXPECT_STREQ(measure("p" + longText), "miss");
+  platform::setTextMeasurementCacheLimitsForTesting(0, 0);
+}
