@@ -4,11 +4,13 @@
 #include <cmath>
 #include <list>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
@@ -36,6 +38,7 @@ constexpr CGFloat kTextViewLinePadding = 5;
 constexpr CGFloat kCaretWidth = 2;
 constexpr CGFloat kRoundedFieldRadius = 5;
 constexpr int kSpokes = 12;
+constexpr CGFloat kCullMargin = 2;
 
 // Between a view's bounds coordinates and its superview's: about the centre.
 CGAffineTransform boundsToSuperview(const UIView& view) {
@@ -172,6 +175,29 @@ struct Renderer::Pass {
 
   TextCache& texts;
   bool animates = false;
+  // What the nearest ancestor that masks to bounds lets through, in the
+  // context's base space (its user space with no transform concatenated);
+  // none where no such ancestor is known. A view whose drawing falls wholly
+  // outside is skipped with its subviews: a long scroll view then costs what
+  // its visible part costs.
+  std::vector<std::optional<CGRect>> visible;
+
+  bool outsideVisible(const UIView& view, const CGContext& context) const {
+    if (visible.empty() || !visible.back()) return false;
+    // A margin for what strays past a view's extent (antialiasing, glyph ink).
+    const CGRect extent = drawnExtent(view).insetBy(-kCullMargin, -kCullMargin);
+    return !context.getCTM().apply(extent).intersects(*visible.back());
+  }
+
+  void pushVisible(const CGRect& bounds, const CGContext& context) {
+    const CGRect area = context.getCTM().apply(bounds);
+    if (visible.empty() || !visible.back()) {
+      visible.emplace_back(area);
+    } else {
+      const CGRect inside = visible.back()->intersection(area);
+      visible.emplace_back(inside);
+    }
+  }
 
   // As CGContext::drawText, with the layout kept for the next picture.
   void drawText(CGContext& context, std::string_view text, const CGRect& rect, const UIFont& font,
@@ -191,7 +217,7 @@ struct Renderer::Pass {
     if (view.isHidden() || view.alpha() <= 0) return;
     context.saveGState();
     context.concatCTM(boundsToSuperview(view));
-    drawFaded(view, context);
+    if (!outsideVisible(view, context)) drawFaded(view, context);
     context.restoreGState();
   }
 
@@ -227,7 +253,10 @@ struct Renderer::Pass {
     if (!layer) return;
     layer->concatCTM(toDevice.concat(CGAffineTransformMakeTranslation(-x0, -y0))
                          .concat(CGAffineTransformMakeScale(1 / scale, 1 / scale)));
+    // The group's picture has a space of its own: no known clip inside it.
+    visible.emplace_back(std::nullopt);
     drawContents(view, *layer);
+    visible.pop_back();
     auto picture = layer->makeImage();
 
     context.saveGState();
@@ -256,10 +285,12 @@ struct Renderer::Pass {
     }
 
     context.saveGState();
-    if (layer.masksToBounds()) {
+    const bool clips = layer.masksToBounds();
+    if (clips) {
       context.beginPath();
       context.addRoundedRect(b, radius);
       context.clip();
+      pushVisible(b, context);
     }
     drawKnownContent(view, context);
     context.saveGState();
@@ -271,6 +302,7 @@ struct Renderer::Pass {
     // Copied: drawing must not be disturbed by a tree that changes under it.
     const auto subviews = view.subviews();
     for (const auto& sub : subviews) drawTree(*sub, context);
+    if (clips) visible.pop_back();
     context.restoreGState();
 
     if (layer.borderWidth() > 0) {

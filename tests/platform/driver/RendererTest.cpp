@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
@@ -226,6 +227,51 @@ TEST_F(RendererTest, DrawRectDrawsInBoundsCoordinatesBelowTheSubviews) {
   EXPECT_EQ(at(*image, 11, 11), kRed);
   EXPECT_EQ(at(*image, 14, 14), kBlue);
   EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+}
+
+// Counts the times it is drawn.
+struct CountingView : UIView {
+  using UIView::UIView;
+  void drawRect(CGContext&, const CGRect&) override { ++draws; }
+  int draws = 0;
+};
+
+// A long scroll view costs what its visible part costs: rows wholly outside
+// a clipping ancestor are not drawn, while what an unclipped row lets stray
+// into view still is, and without clipping everything is drawn.
+TEST_F(RendererTest, ViewsWhollyOutsideAClippingAncestorAreSkipped) {
+  for (const bool clips : {true, false}) {
+    SCOPED_TRACE(clips);
+    auto root = box({{0, 0}, {100, 100}}, nullptr);
+    auto scroller = std::make_shared<UIView>(CGRect{{0, 0}, {100, 100}});
+    scroller->setClipsToBounds(clips);
+    scroller->setBounds({{0, 1000}, {100, 100}});
+    root->addSubview(scroller);
+    std::vector<std::shared_ptr<CountingView>> rows;
+    for (int i = 0; i < 60; ++i) {
+      rows.push_back(
+          std::make_shared<CountingView>(CGRect{{0, static_cast<CGFloat>(i * 25)}, {100, 25}}));
+      rows.back()->setBackgroundColor(i % 2 == 0 ? UIColor::blueColor() : UIColor::whiteColor());
+      scroller->addSubview(rows.back());
+    }
+    auto far = std::make_shared<UIView>(CGRect{{0, 1400}, {100, 25}});
+    far->addSubview(box({{10, -390}, {10, 10}}, UIColor::redColor()));  // at 1010 in content
+    scroller->addSubview(far);
+
+    auto image = render(*root);
+    for (int i = 0; i < 60; ++i) {
+      const bool shows = i >= 40 && i < 44;  // 1000 to 1100
+      const bool near = i == 39 || i == 44;  // touching the edge: either way
+      if (shows || !clips) {
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)]->draws, 1) << i;
+      } else if (!near) {
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)]->draws, 0) << i;
+      }
+    }
+    EXPECT_EQ(at(*image, 50, 5), kBlue);    // row 40
+    EXPECT_EQ(at(*image, 15, 15), kRed);    // the stray square
+    EXPECT_EQ(at(*image, 50, 30), kWhite);  // row 41
+  }
 }
 
 // Places its one subview in layoutSubviews.
