@@ -25,6 +25,30 @@ inline double threadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Benchmark's own flags, with five repetitions in random interleaved order
+// unless the command line says otherwise: a burst of load on a shared
+// machine then lands on one repetition of one size, and the median of the
+// five leaves it out.
+inline void initialize(int& argc, char**& argv) {
+  static std::vector<std::string> texts;
+  static std::vector<char*> args;
+  texts.assign(argv, argv + argc);
+  const auto given = [&](const std::string& flag) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.rfind(flag, 0) == 0; });
+  };
+  if (!given("--benchmark_repetitions")) texts.emplace_back("--benchmark_repetitions=5");
+  if (!given("--benchmark_enable_random_interleaving")) {
+    texts.emplace_back("--benchmark_enable_random_interleaving=true");
+  }
+  args.clear();
+  for (auto& t : texts) args.push_back(t.data());
+  args.push_back(nullptr);
+  argc = static_cast<int>(texts.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+}
+
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {

@@ -65,7 +65,7 @@ BENCHMARK(BM_FlowLayoutScrollStep)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  bench::initialize(argc, argv);
   bench::GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
