@@ -35,7 +35,7 @@ void BM_FlowLayoutScrollStep(benchmark::State& state) {
   auto layout = std::make_shared<UICollectionViewFlowLayout>();
   layout->setItemSize({170, 220});
   layout->setSectionInset({10, 10, 10, 10});
-  auto view = std::make_shared<UICollectionView>(kScreen, layout);
+  auto view = UIView::make<UICollectionView>(kScreen, layout);
   view->registerClass<UICollectionViewCell>("goods");
   view->setDataSource(goods);
   view->layoutIfNeeded();

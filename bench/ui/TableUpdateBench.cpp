@@ -31,7 +31,7 @@ struct Rows : UITableViewDataSource, UITableViewDelegate {
   std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
                                                          const NSIndexPath& p) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Subtitle, "row");
+    if (!cell) cell = UIView::make<UITableViewCell>(UITableViewCellStyle::Subtitle, "row");
     cell->textLabel()->setText("Message " + std::to_string(ids[static_cast<std::size_t>(p.row())]));
     return cell;
   }
@@ -46,7 +46,7 @@ struct Rows : UITableViewDataSource, UITableViewDelegate {
 
 struct Table {
   explicit Table(int count)
-      : rows(std::make_shared<Rows>()), view(std::make_shared<UITableView>(kScreen)) {
+      : rows(std::make_shared<Rows>()), view(UIView::make<UITableView>(kScreen)) {
     platform::RunLoop::main();
     for (int i = 0; i < count; ++i) rows->ids.push_back(i);
     view->setDataSource(rows);

@@ -243,18 +243,18 @@ TEST_F(RendererTest, ViewsWhollyOutsideAClippingAncestorAreSkipped) {
   for (const bool clips : {true, false}) {
     SCOPED_TRACE(clips);
     auto root = box({{0, 0}, {100, 100}}, nullptr);
-    auto scroller = std::make_shared<UIView>(CGRect{{0, 0}, {100, 100}});
+    auto scroller = UIView::make<UIView>(CGRect{{0, 0}, {100, 100}});
     scroller->setClipsToBounds(clips);
     scroller->setBounds({{0, 1000}, {100, 100}});
     root->addSubview(scroller);
     std::vector<std::shared_ptr<CountingView>> rows;
     for (int i = 0; i < 60; ++i) {
       rows.push_back(
-          std::make_shared<CountingView>(CGRect{{0, static_cast<CGFloat>(i * 25)}, {100, 25}}));
+          UIView::make<CountingView>(CGRect{{0, static_cast<CGFloat>(i * 25)}, {100, 25}}));
       rows.back()->setBackgroundColor(i % 2 == 0 ? UIColor::blueColor() : UIColor::whiteColor());
       scroller->addSubview(rows.back());
     }
-    auto far = std::make_shared<UIView>(CGRect{{0, 1400}, {100, 25}});
+    auto far = UIView::make<UIView>(CGRect{{0, 1400}, {100, 25}});
     far->addSubview(box({{10, -390}, {10, 10}}, UIColor::redColor()));  // at 1010 in content
     scroller->addSubview(far);
 

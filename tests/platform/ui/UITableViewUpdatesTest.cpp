@@ -41,7 +41,7 @@ struct Rows : UITableViewDataSource, UITableViewDelegate {
   std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
                                                          const NSIndexPath& p) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "row");
+    if (!cell) cell = UIView::make<UITableViewCell>(UITableViewCellStyle::Default, "row");
     cell->textLabel()->setText(row(p).text);
     return cell;
   }
@@ -65,7 +65,7 @@ struct Rows : UITableViewDataSource, UITableViewDelegate {
 };
 
 std::shared_ptr<UITableView> makeTable(const std::shared_ptr<Rows>& rows, CGFloat offset) {
-  auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 480));
+  auto table = UIView::make<UITableView>(CGRectMake(0, 0, 320, 480));
   table->setDataSource(rows);
   table->setDelegate(rows);
   table->layoutIfNeeded();
