@@ -129,20 +129,26 @@ CGFloat OffsetTree::at(std::size_t index) const {
 }
 
 CGFloat OffsetTree::offsetOf(std::size_t index) const {
+  return index >= size() ? total() : placeOf(index).offset;
+}
+
+OffsetTree::Place OffsetTree::placeOf(std::size_t index) const {
   CGFloat offset = 0;
   std::int32_t node = root_;
   while (node >= 0) {
     const Node& n = nodes_[static_cast<std::size_t>(node)];
     const std::size_t before = countOf(n.left);
-    if (index <= before) {
+    if (index < before) {
       node = n.left;
+    } else if (index == before) {
+      return {offset + sumOf(n.left), n.length};
     } else {
       offset += sumOf(n.left) + n.length;
       index -= before + 1;
       node = n.right;
     }
   }
-  return offset;
+  return {offset, 0};
 }
 
 std::size_t OffsetTree::indexAt(CGFloat offset) const {

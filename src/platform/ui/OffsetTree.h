@@ -34,6 +34,13 @@ class OffsetTree {
   CGFloat at(std::size_t index) const;
   // The sum of the entries before `index` (index <= size()).
   CGFloat offsetOf(std::size_t index) const;
+  // Where entry `index` starts and its length, in one walk; the start is
+  // the same number offsetOf gives (index < size()).
+  struct Place {
+    CGFloat offset;
+    CGFloat length;
+  };
+  Place placeOf(std::size_t index) const;
   // The first entry that ends after `offset`: the one that covers it,
   // passing over empty entries; size() when the offset is past the end.
   std::size_t indexAt(CGFloat offset) const;

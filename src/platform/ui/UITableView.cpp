@@ -293,7 +293,8 @@ int UITableView::sectionAtY(CGFloat y) const {
   return std::max(0, std::min(static_cast<int>(index), static_cast<int>(sections_.size()) - 1));
 }
 
-std::vector<NSIndexPath> UITableView::rowsBetween(CGFloat top, CGFloat bottom) const {
+std::vector<NSIndexPath> UITableView::rowsBetween(CGFloat top, CGFloat bottom,
+                                                  std::vector<CGRect>* rects) const {
   std::vector<NSIndexPath> rows;
   if (sections_.empty() || bottom <= top) return rows;
   for (int s = sectionAtY(top); s < static_cast<int>(sections_.size()); ++s) {
@@ -302,9 +303,14 @@ std::vector<NSIndexPath> UITableView::rowsBetween(CGFloat top, CGFloat bottom) c
     const Section& sec = *sections_[static_cast<std::size_t>(s)];
     const CGFloat base = secTop + sec.headerHeight;
     if (sec.rows() == 0 || base + sec.rowHeights.total() <= top) continue;
-    for (int r = static_cast<int>(sec.rowHeights.indexAt(top - base));
-         r < sec.rows() && base + sec.rowTop(r) < bottom; ++r) {
-      if (sec.rowHeight(r) > 0) rows.emplace_back(s, r);
+    // One walk of the tree per row: a layout pass reads only the rows it shows.
+    for (int r = static_cast<int>(sec.rowHeights.indexAt(top - base)); r < sec.rows(); ++r) {
+      const auto place = sec.rowHeights.placeOf(static_cast<std::size_t>(r));
+      const CGFloat y = base + place.offset;
+      if (y >= bottom) break;
+      if (place.length <= 0) continue;
+      rows.emplace_back(s, r);
+      if (rects) rects->push_back(CGRectMake(0, y, bounds().width(), place.length));
     }
   }
   return rows;
@@ -336,8 +342,9 @@ CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& p) {
   ensureModel();
   if (!validIndexPath(p)) return CGRectZero;
   const Section& sec = *sections_[static_cast<std::size_t>(p.section())];
-  return CGRectMake(0, sectionTop(p.section()) + sec.headerHeight + sec.rowTop(p.row()),
-                    bounds().width(), sec.rowHeight(p.row()));
+  const auto place = sec.rowHeights.placeOf(static_cast<std::size_t>(p.row()));
+  return CGRectMake(0, sectionTop(p.section()) + sec.headerHeight + place.offset, bounds().width(),
+                    place.length);
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
@@ -533,7 +540,8 @@ void UITableView::updateVisibleCells() {
   const CGFloat width = b.width();
   if (contentSize().width != width) setContentSize({width, contentHeight_});
 
-  const std::vector<NSIndexPath> wanted = rowsBetween(b.minY(), b.maxY());
+  std::vector<CGRect> rects;
+  const std::vector<NSIndexPath> wanted = rowsBetween(b.minY(), b.maxY(), &rects);
   // Rows that left go to the queue first, so the new rows can reuse them.
   std::vector<Visible> kept;
   kept.reserve(wanted.size());
@@ -554,11 +562,12 @@ void UITableView::updateVisibleCells() {
 
   auto d = delegate();
   const std::size_t base = backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0;
-  for (const auto& p : wanted) {
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const NSIndexPath& p = wanted[i];
     auto it =
         std::lower_bound(visible_.begin(), visible_.end(), p,
                          [](const Visible& v, const NSIndexPath& q) { return v.indexPath < q; });
-    const CGRect rect = rectForRowAtIndexPath(p);
+    const CGRect& rect = rects[i];
     if (it != visible_.end() && it->indexPath == p) {
       it->cell->setFrame(rect);
       continue;

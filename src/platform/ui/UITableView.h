@@ -279,8 +279,10 @@ class UITableView : public UIScrollView {
   std::shared_ptr<UITableViewCell> makeCell(const NSIndexPath& indexPath);
   UITableViewCell::TableLook lookFor(const NSIndexPath& indexPath);
   void remapRows(const Remap& remap);
-  // Rows (across sections) whose rects meet [top, bottom).
-  std::vector<NSIndexPath> rowsBetween(CGFloat top, CGFloat bottom) const;
+  // Rows (across sections) whose rects meet [top, bottom), and with
+  // `rects` their rects, as rectForRowAtIndexPath gives them.
+  std::vector<NSIndexPath> rowsBetween(CGFloat top, CGFloat bottom,
+                                       std::vector<CGRect>* rects = nullptr) const;
   int sectionAtY(CGFloat y) const;
   bool validIndexPath(const NSIndexPath& indexPath) const;
   CGFloat headerDefault(bool hasContent, bool header) const;
