@@ -310,16 +310,12 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
     }
     auto finish = setup->takeFinishBlock();
     complete(&network, setup);
-    std::move(finish)(reply, std::nullopt);
+    if (finish) finish(reply, std::nullopt);
     return;
   }
-  if (!retryWithNetwork(&network, setup)) {
-    auto finish = setup->takeFinishBlock();
-    complete(&network, setup);
-    std::move(finish)(reply, error);
-    // The callback may have ended the manager's calls; then nothing more runs.
-    if (network.isCancel()) return;
-  }
+  reportFailedAttempt(network, setup, reply, error);
+  // The callback may have ended the manager's calls; then nothing more runs.
+  if (network.isCancel()) return;
   if (error && exceptionPostBlock_ && setup->exceptionUsed()) exceptionPostBlock_(*error);
 }
 
@@ -339,10 +335,28 @@ void TLNetwork::didFail(TLBaseNetwork& network, const TLNetworkResult& result) {
       return;
     }
   }
-  if (retryWithNetwork(&network, setup)) return;
-  auto finish = setup->takeFinishBlock();
-  complete(&network, setup);
-  std::move(finish)(nullptr, result.error);
+  reportFailedAttempt(network, setup, nullptr, result.error);
+}
+
+// A failed attempt is reported at once; with a retry still to come the block
+// stays for the next attempt, otherwise it is taken for this last report.
+void TLNetwork::reportFailedAttempt(TLBaseNetwork& network,
+                                    const std::shared_ptr<TLRequestSetup>& setup,
+                                    const nlohmann::json& reply,
+                                    const std::optional<NSError>& error) {
+  if (setup->retryInterval().empty()) {
+    auto finish = setup->takeFinishBlock();
+    complete(&network, setup);
+    if (finish) finish(reply, error);
+    return;
+  }
+  auto finish = setup->finishBlock();
+  if (finish) finish(reply, error);
+  if (network.isCancel()) return;
+  if (!retryWithNetwork(&network, setup)) {
+    setup->takeFinishBlock();
+    complete(&network, setup);
+  }
 }
 
 std::vector<platform::HTTPCookie> TLNetwork::sessionCookies() {

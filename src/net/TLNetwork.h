@@ -80,6 +80,8 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   // none left (or it has none), so the failure is final.
   bool retryWithNetwork(TLBaseNetwork* network, const std::shared_ptr<TLRequestSetup>& setup);
   void relaunchWithSetup(const std::shared_ptr<TLRequestSetup>& setup);
+  void reportFailedAttempt(TLBaseNetwork& network, const std::shared_ptr<TLRequestSetup>& setup,
+                           const nlohmann::json& reply, const std::optional<NSError>& error);
 
   void didSuccess(TLBaseNetwork& network, const TLNetworkResult& result) override;
   void didFail(TLBaseNetwork& network, const TLNetworkResult& result) override;

@@ -12,8 +12,10 @@
 //
 // The finish callback gets (reply, error). A reply "{}" or "[]" arrives as
 // an empty object together with an error (code 2): test the error first.
-// Finish and cancel are one-shots: a call reports its outcome once, and a
-// call with a retry schedule reports only its last attempt.
+// A call reports its outcome once. A call with a retry schedule reports each
+// failed attempt as well, so a caller can tell the user while it retries; the
+// request manager takes the block for the last report, so nothing reports
+// after it. Cancel is a one-shot.
 //
 // Ownership: shared (model() or std::make_shared); held by the caller and
 // by the request manager while the call lives. Thread: main.
@@ -25,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,7 +47,7 @@ class TLRequestSetup : public NSObject {
   // The reply is null when there is none; a JSON object or array for JSON
   // replies, a binary value holding the bytes when parseType asks for bytes.
   using FinishBlock =
-      platform::OneShot<void(const nlohmann::json& reply, const std::optional<NSError>& error)>;
+      std::function<void(const nlohmann::json& reply, const std::optional<NSError>& error)>;
   using CancelBlock = platform::OneShot<void()>;
   // Yields the client fields (a JSON object) sent with the call.
   using SpecialParamsBlock = std::function<nlohmann::json()>;
@@ -123,8 +126,8 @@ class TLRequestSetup : public NSObject {
 
   const FinishBlock& finishBlock() const { return finishBlock_; }
   void setFinishBlock(FinishBlock v) { finishBlock_ = std::move(v); }
-  // Hands the block over to run it; the description keeps none.
-  FinishBlock takeFinishBlock() { return std::move(finishBlock_); }
+  // Hands the block over for the call's last report; the description keeps none.
+  FinishBlock takeFinishBlock() { return std::exchange(finishBlock_, nullptr); }
   const CancelBlock& cancelBlock() const { return cancelBlock_; }
   void setCancelBlock(CancelBlock v) { cancelBlock_ = std::move(v); }
   CancelBlock takeCancelBlock() { return std::move(cancelBlock_); }

@@ -374,28 +374,27 @@ TEST_F(NetworkTest, HooksSeeRepliesOnlyOfCallsThatUseThem) {
   EXPECT_FALSE(unusedOutcome->error);
 }
 
-// The finish block is a one-shot: a call with a retry schedule reports once,
-// the outcome of its last attempt.
-TEST_F(NetworkTest, RetryRelaunchesOnTheScheduleAndReportsOnlyTheLastAttempt) {
+// A call with a retry schedule reports every failed attempt, then the
+// outcome of the attempt that ends it; nothing reports after that.
+TEST_F(NetworkTest, RetryRelaunchesOnTheScheduleAndReportsEveryAttempt) {
   server.reply("getBills", Reply::withStatus(200));
   server.reply("getBills", R"({"code":"0"})");
   auto net = TLNetwork::network();
   auto setup = call("getBills");
   setup->setRetryInterval({5});
   auto outcome = start(*net, setup);
-  waitForRequests(1);
-  settle();
-  EXPECT_EQ(outcome->calls, 0) << "a failed attempt with a retry left reports nothing";
+  ASSERT_TRUE(waitFor([&] { return outcome->calls == 1; }));
+  EXPECT_EQ(outcome->error->code, 12);
   EXPECT_EQ(net->retryLastSetup(), setup);
   RunLoop::main().advance(4.9);
   EXPECT_EQ(server.requestCount(), 1u);
   RunLoop::main().advance(0.2);
-  ASSERT_TRUE(waitFor([&] { return outcome->calls == 1; }));
+  ASSERT_TRUE(waitFor([&] { return outcome->calls == 2; }));
   EXPECT_FALSE(outcome->error);
   EXPECT_EQ(server.requestCount(), 2u);
 }
 
-TEST_F(NetworkTest, RetryThatRunsOutReportsTheLastFailureOnce) {
+TEST_F(NetworkTest, RetryThatRunsOutReportsEachFailureAndThenNothing) {
   server.setDispatcher([](const FakeServer::Request&) { return Reply::withStatus(200); });
   auto net = TLNetwork::network();
   auto setup = call("getBills");
@@ -405,14 +404,17 @@ TEST_F(NetworkTest, RetryThatRunsOutReportsTheLastFailureOnce) {
     SCOPED_TRACE(attempt);
     ASSERT_EQ(waitForRequests(attempt), attempt);
     settle();
-    EXPECT_EQ(outcome->calls, attempt == 3 ? 1 : 0);
+    EXPECT_EQ(outcome->calls, static_cast<int>(attempt));
     RunLoop::main().advance(2.5);
   }
   ASSERT_TRUE(outcome->error);
   EXPECT_EQ(outcome->error->code, 12);
-  EXPECT_EQ(server.requestCount(), 3u);
   EXPECT_FALSE(net->retryLastSetup());
-  EXPECT_EQ(outcome->calls, 1);
+  EXPECT_FALSE(setup->finishBlock()) << "the last report takes the block";
+  RunLoop::main().advance(10);
+  settle();
+  EXPECT_EQ(server.requestCount(), 3u);
+  EXPECT_EQ(outcome->calls, 3);
 }
 
 TEST_F(NetworkTest, EveryServerFaultEndsInADefinedResultAndStoresNothing) {
