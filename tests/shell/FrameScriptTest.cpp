@@ -1,5 +1,7 @@
 // The headless run of the whole frame: a script sees the four tabs, switches
 // tab, and a `push` step shows the routed screen above the tabs.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,8 +64,8 @@ class FrameScriptTest : public testing::Test {
 
   std::shared_ptr<TLAppDelegate> delegate;
   platform::UIDriver driver;
-  std::filesystem::path shots =
-      std::filesystem::temp_directory_path() / "talvenor-frame-script-shots";
+  std::filesystem::path shots = std::filesystem::temp_directory_path() /
+                                ("talvenor-frame-script-shots-" + std::to_string(::getpid()));
 };
 
 TEST_F(FrameScriptTest, ShowsTheTabsAndAPushedScreenAboveThem) {

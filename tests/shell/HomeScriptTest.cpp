@@ -1,6 +1,8 @@
 // The app as a user starts it: the whole start-up against the demo server,
 // driven by a headless script, shows the home page with the demo's banners
 // turning above the seeded grid.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,8 +81,8 @@ class HomeScriptTest : public testing::Test {
   demo::DemoServer server;
   std::shared_ptr<TLAppDelegate> delegate;
   platform::UIDriver driver;
-  std::filesystem::path shots =
-      std::filesystem::temp_directory_path() / "talvenor-home-script-shots";
+  std::filesystem::path shots = std::filesystem::temp_directory_path() /
+                                ("talvenor-home-script-shots-" + std::to_string(::getpid()));
 };
 
 // The start-up registers a screen under every name of TLScreenNames.h and
