@@ -33,9 +33,13 @@ if ! echo "$probe" | "$CXX_BIN" -x c++ -fsanitize=fuzzer - -o "$scratch/probe" 2
   exit 77
 fi
 
-cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$CXX_BIN" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j4 >/dev/null
+# Quiet when the build works; its whole output when it does not.
+if ! { cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$CXX_BIN" \
+         -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build "$build" -j4; } >"$scratch/build.log" 2>&1; then
+  cat "$scratch/build.log"
+  echo "run-fuzz: the fuzzer did not build"
+  exit 1
+fi
 
 mkdir -p "$scratch/corpus" "$build/artifacts"
 "$build/reply_fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \

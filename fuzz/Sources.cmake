@@ -1,0 +1,10 @@
+# The sources the reply fuzzer compiles: the request layer's pure reply road
+# and the one platform file it calls. Shared by the clang fuzz build and the
+# normal build's corpus replay, so a file that moves breaks the normal build
+# first.
+set(TALVENOR_REPLY_FUZZ_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ReplyFuzzer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/net/TLReplyParsing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/net/TLURICode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/net/NSDataBase64Additions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/platform/foundation/Base64.cpp)
