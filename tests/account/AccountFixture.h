@@ -33,6 +33,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/ViewTexts.h"
 #include "ui/PromptManager.h"
 #include "ui/TLLoadedView.h"
 #include "ui/TLLoadingView.h"
@@ -60,31 +61,8 @@ struct Listener : NSObject {
   }
 };
 
-// The texts of the success and failure boxes anywhere in `view`'s tree.
-inline std::vector<std::string> boxTexts(const UIView& view) {
-  std::vector<std::string> texts;
-  for (const auto& sub : view.subviews()) {
-    if (auto box = std::dynamic_pointer_cast<TLLoadedView>(sub); box && box->titleLabel()) {
-      texts.push_back(box->titleLabel()->text());
-    }
-    auto inner = boxTexts(*sub);
-    texts.insert(texts.end(), inner.begin(), inner.end());
-  }
-  return texts;
-}
-
-// The loading boxes anywhere in `view`'s tree, by their texts.
-inline std::vector<std::string> loadingTexts(const UIView& view) {
-  std::vector<std::string> texts;
-  for (const auto& sub : view.subviews()) {
-    if (auto box = std::dynamic_pointer_cast<TLLoadingView>(sub); box && box->titleLabel()) {
-      texts.push_back(box->titleLabel()->text());
-    }
-    auto inner = loadingTexts(*sub);
-    texts.insert(texts.end(), inner.begin(), inner.end());
-  }
-  return texts;
-}
+using test_support::boxTexts;
+using test_support::loadingTexts;
 
 class AccountTest : public testing::Test {
  protected:

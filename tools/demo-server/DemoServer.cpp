@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "demo-server/DemoWallet.h"
+
 namespace demo {
 namespace {
 
@@ -126,7 +128,11 @@ std::string sessionFromCookies(const std::string& header) {
 }  // namespace
 
 struct DemoServer::Impl {
+  explicit Impl(Options given)
+      : options(std::move(given)), wallet(options.dataDir / "wallet" / "wallet.json") {}
+
   Options options;
+  DemoWallet wallet;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
   int port = 0;
@@ -181,10 +187,12 @@ struct DemoServer::Impl {
     if (functionId == "login") return login(params, reply, response);
     if (functionId == "logout") logout(request, response);
 
-    if (reply.value("$requiresLogin", false) && !hasSession(request)) {
+    const bool walletFunction = DemoWallet::handles(functionId);
+    if ((walletFunction || reply.value("$requiresLogin", false)) && !hasSession(request)) {
       return send(response, loginExpired());
     }
     applyVariants(reply, params);
+    if (walletFunction) reply = wallet.answer(functionId, params, reply);
     applyRising(functionId, reply);
     applyPaging(reply, params);
     send(response, stripDirectives(std::move(reply)));
@@ -352,9 +360,7 @@ std::filesystem::path DemoServer::defaultPicturesDir() {
 
 DemoServer::DemoServer() : DemoServer(Options()) {}
 
-DemoServer::DemoServer(Options options) : impl_(std::make_unique<Impl>()) {
-  impl_->options = std::move(options);
-}
+DemoServer::DemoServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 DemoServer::~DemoServer() {
   stop();
@@ -387,6 +393,7 @@ void DemoServer::stop() {
   std::lock_guard lock(impl_->sessionsMutex);
   impl_->sessions.clear();
   impl_->risingCounts.clear();
+  impl_->wallet.reset();
 }
 
 bool DemoServer::isRunning() const {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/base/TLAppDelegate.h"
+#include "app/base/TLMoneyText.h"
 #include "app/base/TLNavigationController.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -35,16 +36,6 @@ std::function<void(UIViewController&)> postList(const char* title, int postType)
       list->setPostType(postType);
     }
   };
-}
-
-// The fen amount as an exact decimal: integers as they are, reals by their
-// shortest text, numeric texts as written; anything else is none.
-std::optional<platform::Decimal> fenAmount(const nlohmann::json& money) {
-  if (money.is_number_integer() || money.is_number_unsigned() || money.is_number_float()) {
-    return platform::Decimal::parse(platform::json::description(money));
-  }
-  if (money.is_string()) return platform::Decimal::parse(money.get<std::string>());
-  return std::nullopt;
 }
 
 }  // namespace
@@ -201,19 +192,13 @@ std::optional<std::string> TLRootViewController::couponMoneyText(const nlohmann:
     platform::log("coupon not shown: the amount " + shown + " " + why);
     return std::nullopt;
   };
-  std::optional<Decimal> fen = fenAmount(money);
+  const std::optional<Decimal> fen = talvenor::fenAmount(money);
   if (!fen) return refuse("cannot be read as fen");
   if (fen->signum() <= 0) return refuse("is not more than 0");
   if (*fen > Decimal::fromUnits(kMaxCouponFen, 0)) {
     return refuse("is over " + std::to_string(kMaxCouponFen) + " fen");
   }
-  // Yuan are fen two places further right; keep room for them in the scale.
-  if (fen->scale() > Decimal::kMaxScale - 2) {
-    fen = fen->rounded(Decimal::kMaxScale - 2, platform::DecimalRounding::HalfUp);
-    if (!fen) return refuse("cannot be read as fen");
-  }
-  const Decimal yuan = Decimal::fromUnits(fen->units(), fen->scale() + 2);
-  const auto shown = yuan.rounded(1, platform::DecimalRounding::HalfUp);
+  const auto shown = talvenor::yuanFromFen(*fen, 1);
   if (!shown || shown->signum() <= 0) return refuse("shows as 0.0元");
   return shown->toString() + "元";
 }

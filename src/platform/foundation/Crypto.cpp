@@ -178,7 +178,6 @@ std::optional<Bytes> desEcbDecrypt(ByteView cipher, ByteView key) {
   return plain;
 }
 
-
 std::optional<Bytes> rsaSha1Sign(std::string_view privateKeyPem, ByteView data) {
   PkeyPtr key = readRsaKey(privateKeyPem, "the given text");
   if (!key) return std::nullopt;
@@ -199,6 +198,11 @@ std::optional<Bytes> rsaSha1SignWithKeyFile(const std::filesystem::path& keyFile
 
 bool isValidRsaPrivateKey(std::string_view privateKeyPem) {
   return readRsaKey(privateKeyPem, "the given text") != nullptr;
+}
+
+void wipe(std::string& secret) {
+  if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+  secret.clear();
 }
 
 std::string uuidString() {

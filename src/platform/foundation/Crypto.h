@@ -78,6 +78,10 @@ std::optional<Bytes> rsaSha1Sign(std::string_view privateKeyPem, ByteView data);
 // Whether the PEM text holds an RSA private key that passes the key check.
 bool isValidRsaPrivateKey(std::string_view privateKeyPem);
 
+// Overwrites the text's bytes with zeros in a way the compiler keeps, then
+// empties it: for keys and passwords once they have been used.
+void wipe(std::string& secret);
+
 // A random (version 4) UUID as the phone prints it: 36 characters,
 // upper-case hexadecimal, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
 std::string uuidString();

@@ -254,6 +254,17 @@ TEST(Crypto, Base64DecodingSkipsWhiteSpaceAndRefusesJunk) {
 
 // ---- UUID
 
+TEST(Crypto, WipeZeroesASecretBeforeEmptyingIt) {
+  std::string secret = "a key of more than fifteen bytes, off the small buffer";
+  const char* bytes = secret.data();
+  const std::size_t size = secret.size();
+  platform::crypto::wipe(secret);
+  EXPECT_TRUE(secret.empty());
+  // The buffer is still the string's own: its old bytes must be zero.
+  EXPECT_EQ(secret.data(), bytes);
+  EXPECT_EQ(std::string(bytes, size), std::string(size, '\0'));
+}
+
 TEST(Crypto, UuidsAreRandomVersion4InUpperCase) {
   const std::regex shape("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
   std::set<std::string> seen;

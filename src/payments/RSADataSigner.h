@@ -1,0 +1,46 @@
+// RSADataSigner: signs the outside payment service's order text with the
+// deployment's RSA private key (RSA PKCS#1 v1.5 over SHA-1), giving the
+// signature as one line of Base64, percent-escaped for the order string.
+//
+// The key comes from the file named by the paymentPrivateKeyFile setting: a
+// PEM private key, or the service's one-line Base64 PKCS#8, which
+// formatPrivateKey() wraps as PEM. No key is built into the app. The key
+// text is held only while the signer lives and wiped when it goes; the PEM
+// made from it is wiped after each signing. Neither the key, the order text
+// nor the signature is ever logged; an empty or unusable key gives no
+// signature and the line "rsa_private read error : private key is NULL".
+//
+// Ownership: a value made for one payment (createOrderSigner()) and dropped
+// after it. Thread: any.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class RSADataSigner {
+ public:
+  static constexpr const char* kKeyErrorLogLine = "rsa_private read error : private key is NULL";
+
+  explicit RSADataSigner(std::string privateKey);
+  ~RSADataSigner();
+  RSADataSigner(const RSADataSigner&) = delete;
+  RSADataSigner& operator=(const RSADataSigner&) = delete;
+
+  static std::string algorithmName() { return "RSA"; }
+  // The escaped Base64 signature of exactly `text`; none when signing fails.
+  std::optional<std::string> signString(std::string_view text) const;
+
+  // One-line Base64 PKCS#8 as PEM: CR and LF dropped, body lines of 79
+  // characters between the unencrypted PKCS#8 markers.
+  static std::string formatPrivateKey(std::string_view key);
+  // Every character but letters, digits and "-._~" escaped as %XX.
+  static std::string urlEncodedString(std::string_view text);
+
+ private:
+  std::string privateKey_;
+};
+
+// A signer with the key of the paymentPrivateKeyFile setting (none when the
+// setting is empty or the file cannot be read: its signatures then fail).
+RSADataSigner createOrderSigner();

@@ -1,0 +1,89 @@
+#include "payments/RechargeDAO.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
+#include "payments/PaymentProgress.h"
+#include "payments/PaymentReply.h"
+#include "payments/RechargeModel.h"
+#include "payments/RechargeResultModel.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/ProgressHUD.h"
+#include "ui/ProgressHUDAdd.h"
+
+RechargeDAO::RechargeDAO() : network_(TLZNetwork::network()) {}
+
+RechargeDAO::~RechargeDAO() {
+  network_->cancel();
+  hideHUD();
+}
+
+void RechargeDAO::cancel() {
+  network_->cancel();
+  hideHUD();
+  setLoadingData(false);
+}
+
+void RechargeDAO::hideHUD() {
+  if (auto hud = hud_.lock()) hud->hide(true);
+  hud_.reset();
+}
+
+std::shared_ptr<RechargeResultModel> RechargeDAO::result() const {
+  if (dataArr().empty()) return nullptr;
+  return std::dynamic_pointer_cast<RechargeResultModel>(dataArr().front());
+}
+
+std::optional<nlohmann::json> RechargeDAO::params(const RechargeModel& model,
+                                                  const std::string& location) {
+  if (!model.studentId() || !model.name() || !model.money()) return std::nullopt;
+  const long long yuan = platform::text::integerValue(*model.money());
+  constexpr long long kLimit = std::numeric_limits<long long>::max() / 100;
+  if (yuan > kLimit || yuan < -kLimit) return std::nullopt;
+  return nlohmann::json{{"schoolId", model.schoolId()},
+                        {"studentId", *model.studentId()},
+                        {"realName", *model.name()},
+                        {"amout", yuan * 100},
+                        {"location", location}};
+}
+
+void RechargeDAO::rechargeCheck(const RechargeModel& model) {
+  dataArr().clear();
+  const auto sent = params(model, kRechargeCheckLocation);
+  if (!sent) return reportFail(nullptr);
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId(kRechargeCheckFunctionId);
+  setup->setParams(*sent);
+  // A newer call ends an open one silently; its spinner must not stay behind.
+  hideHUD();
+  hud_ = showMessag("");
+  setLoadingData(true);
+  network_->startWithSetup(setup, replyHandler(&RechargeDAO::didFinishRequest), [] {});
+}
+
+void RechargeDAO::rechargeSubmit(const RechargeModel& model) {
+  dataArr().clear();
+  const auto sent = params(model, kRechargeSubmitLocation);
+  if (!sent) return reportFail(nullptr);
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId(kRechargeSubmitFunctionId);
+  setup->setParams(*sent);
+  auto box = payments::showLoadingBox(*this, *setup, kRechargeSubmitLoadingText);
+  setLoadingData(true);
+  network_->startWithSetup(
+      setup, payments::removingThen(box, weakSelf<RechargeDAO>(), &RechargeDAO::didFinishRequest),
+      [] {});
+}
+
+void RechargeDAO::didFinishRequest(const nlohmann::json& reply,
+                                   const std::optional<NSError>& error) {
+  hideHUD();
+  setLoadingData(false);
+  if (error) return reportFail(payments::netError());
+  if (!payments::isAccepted(reply)) return reportFail(reply);
+  dataArr().push_back(RechargeResultModel::modelWithDic(reply));
+  reportFinish(reply);
+}

@@ -1,0 +1,119 @@
+// End to end against the in-process demo server: the payment requests need
+// a session; a recharge order is paid from the wallet once, with the right
+// password only; the explanation texts arrive as lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PaymentsFixture.h"
+#include "account/UserLoginDAO.h"
+#include "account/UserModel.h"
+#include "demo-server/DemoServer.h"
+#include "net/TLNetwork.h"
+#include "payments/RechargeDAO.h"
+#include "payments/RechargeInfoDAO.h"
+#include "payments/RechargeModel.h"
+#include "payments/RechargeResultModel.h"
+#include "payments/SetPasswordDao.h"
+#include "payments/SubmitItemOrderDAO.h"
+#include "platform/foundation/Crypto.h"
+
+namespace payments_test {
+namespace {
+
+class DemoWalletPaymentsTest : public PaymentsTest {
+ protected:
+  void SetUp() override {
+    PaymentsTest::SetUp();
+    base = demoServer.start();
+    ASSERT_FALSE(base.empty());
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, base},
+                                       {platform::Settings::kNetworkInterface, "lo"},
+                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
+    TLNetwork::clearSession();
+  }
+  void TearDown() override {
+    TLNetwork::clearSession();
+    PaymentsTest::TearDown();
+  }
+  // Sends through `send` and gives the report it brings.
+  template <class Send>
+  RecordingScreen::Report await(Send send) {
+    const auto before = screen->reports.size();
+    send();
+    [&] { waitForReports(before + 1); }();
+    return lastReport();
+  }
+  std::shared_ptr<RechargeResultModel> placeOrder(const char* yuan) {
+    auto form = RechargeModel::model();
+    form->setName("李明轩");
+    form->setSchoolId(1);
+    form->setStudentId("2015011234");
+    form->setMoney(yuan);
+    const auto report = await([&] { recharge->rechargeSubmit(*form); });
+    EXPECT_EQ(report.kind, "finish") << report.userInfo.dump();
+    return recharge->result();
+  }
+  RecordingScreen::Report pay(const RechargeResultModel& order, const char* digits) {
+    payment->setOrderId(order.orderId());
+    payment->setMoney(order.money());
+    payment->setPayType("1");
+    payment->setTradeType("2");
+    payment->setPaySubmit("bath_submitOrder$value$");
+    payment->setPayPassword(digits);
+    return await([&] { payment->submitItemOrderDao(); });
+  }
+
+  demo::DemoServer demoServer;
+  std::string base;
+  std::shared_ptr<RechargeDAO> recharge = make<RechargeDAO>();
+  std::shared_ptr<SubmitItemOrderDAO> payment = make<SubmitItemOrderDAO>();
+};
+
+TEST_F(DemoWalletPaymentsTest, AnOrderIsPaidOnceWithTheRightPassword) {
+  // Without a session the server asks for a login.
+  auto form = RechargeModel::model();
+  form->setName("李明轩");
+  form->setStudentId("2015011234");
+  form->setMoney("20");
+  EXPECT_EQ(await([&] { recharge->rechargeSubmit(*form); }).userInfo["code"], "3");
+
+  auto user = UserModel::model();
+  user->setUserName("13800138000");
+  user->setPassword(platform::crypto::md5HexUpper("123456"));
+  const auto login = make<UserLoginDAO>();
+  ASSERT_EQ(await([&] { login->loginWithUser(*user); }).kind, "finish");
+
+  const auto order = placeOrder("20");
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->money(), "20.00");
+  EXPECT_EQ(order->purse_remaining(), "50.00");
+  EXPECT_EQ(order->passsword_status(), "0");
+  EXPECT_FALSE(order->tradeNo().value_or("").empty());
+
+  const auto setter = make<SetPasswordDao>();
+  EXPECT_EQ(await([&] {
+              setter->setPassword("13800138000", platform::crypto::md5HexUpper("123456"));
+            }).kind,
+            "finish");
+
+  const auto wrong = pay(*order, "654321");
+  EXPECT_EQ(wrong.kind, "finish");
+  EXPECT_EQ(wrong.userInfo["errorMsg"], "支付密码错误");
+  const auto paid = pay(*order, "123456");
+  EXPECT_EQ(paid.userInfo["errorMsg"], "");
+  EXPECT_EQ(RechargeResultModel::modelWithDic(paid.userInfo)->purse_remaining(), "30.00");
+  EXPECT_EQ(pay(*order, "123456").userInfo["errorMsg"], "订单已支付");
+  EXPECT_EQ(placeOrder("5")->purse_remaining(), "30.00");
+  EXPECT_FALSE(anywhere("123456") || anywhere("654321")) << "no digits in the log";
+
+  const auto texts = make<RechargeInfoDAO>();
+  texts->setType(2);
+  texts->setPaySubmit("bath_lossTextConfig$value$");
+  EXPECT_EQ(await([&] { texts->getTextConfig(); }).kind, "finish");
+  ASSERT_FALSE(texts->lines().empty());
+  EXPECT_EQ(texts->lines().front(), "挂失说明");
+}
+
+}  // namespace
+}  // namespace payments_test

@@ -1,0 +1,282 @@
+#include "demo-server/DemoWallet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace demo {
+namespace {
+
+using nlohmann::json;
+
+// The wallet's own answers, whatever the data files hold.
+constexpr const char* kUnknownOrder = "订单不存在";
+constexpr const char* kOrderPaid = "订单已支付";
+constexpr const char* kWrongPassword = "支付密码错误";
+constexpr const char* kShortBalance = "余额不足";
+constexpr const char* kNotPaidYet = "订单尚未支付";
+constexpr const char* kBadAmount = "充值金额有误";
+constexpr const char* kBadPassword = "支付密码格式错误";
+constexpr const char* kPasswordAlreadySet = "支付密码已设置，请使用修改支付密码";
+constexpr const char* kNoPasswordYet = "请设置您的支付密码";
+constexpr const char* kWrongOldPassword = "原支付密码错误";
+constexpr const char* kNewPasswordsDiffer = "两次输入的新密码不一致";
+constexpr const char* kWrongCode = "验证码不正确";
+
+// The largest single recharge the demo takes, in fen (1000 yuan).
+constexpr long long kMaxRechargeFen = 100'000;
+
+const std::set<std::string>& walletFunctions() {
+  static const std::set<std::string> names = {
+      "rechargeCheck",    "rechargeSubmit",    "submitItemOrder",
+      "setPayPwd",        "updatePayPassword", "resetPayPasswd",
+      "getTicketSuccess", "rechargeQuery",     "queryWalletRecharge"};
+  return names;
+}
+
+json refusal(const char* errorCode, const char* message, const char* code = "0") {
+  return {{"code", code}, {"errorCode", errorCode}, {"errorMsg", message}};
+}
+
+std::string text(const json& params, const char* key) {
+  auto it = params.find(key);
+  if (it == params.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<long long>());
+  return {};
+}
+
+// A whole number given as a number or as decimal text; none otherwise.
+std::optional<long long> wholeNumber(const json& params, const char* key) {
+  auto it = params.find(key);
+  if (it == params.end()) return std::nullopt;
+  if (it->is_number_integer()) return it->get<long long>();
+  if (!it->is_string()) return std::nullopt;
+  const auto& digits = it->get_ref<const std::string&>();
+  if (digits.empty() || digits.size() > 15 ||
+      !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return std::nullopt;
+  }
+  return std::stoll(digits);
+}
+
+// The hash the app sends: 32 hexadecimal digits, compared in upper case.
+std::optional<std::string> passwordHash(const std::string& sent) {
+  if (sent.size() != 32 ||
+      !std::all_of(sent.begin(), sent.end(), [](unsigned char c) { return std::isxdigit(c); })) {
+    return std::nullopt;
+  }
+  std::string upper = sent;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper;
+}
+
+}  // namespace
+
+struct DemoWallet::State {
+  struct Order {
+    std::string orderId;
+    std::string tradeNo;
+    long long fen = 0;
+    std::string kind;
+    std::string title;
+    bool paid = false;
+  };
+
+  std::filesystem::path seedFile;
+  mutable std::mutex mutex;
+  json seed = json::object();
+  long long balance = 0;
+  std::optional<std::string> passwordHash;
+  std::map<std::string, Order> orders;
+  json bills = json::array();
+  long long nextOrder = 1;
+  bool couponGiven = false;
+
+  void load() {
+    std::ifstream in(seedFile, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    seed = json::parse(bytes.str(), nullptr, false);
+    if (!seed.is_object()) seed = json::object();
+    balance = seed.value("balance", 0LL);
+    passwordHash.reset();
+    orders.clear();
+    for (const auto& item : seed.value("orders", json::array())) {
+      Order order{item.value("orderId", ""), item.value("tn", ""),    item.value("money", 0LL),
+                  item.value("kind", ""),    item.value("title", ""), item.value("paid", false)};
+      if (!order.orderId.empty()) orders[order.orderId] = order;
+    }
+    bills = seed.value("bills", json::array());
+    nextOrder = seed.value("firstOrderNumber", 1LL);
+    couponGiven = false;
+  }
+
+  static std::string stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return buffer;
+  }
+
+  json orderReply(const Order& order) const {
+    return {{"code", "0"},
+            {"errorCode", "0"},
+            {"errorMsg", ""},
+            {"tn", order.tradeNo},
+            {"orderId", order.orderId},
+            {"money", order.fen},
+            {"order_money", order.fen},
+            {"coupon_money", 0},
+            {"reality_money", order.fen},
+            {"purse_remaining", balance},
+            {"password_status", passwordHash ? 1 : 0}};
+  }
+
+  json newRechargeOrder(const json& params) {
+    const auto fen = wholeNumber(params, "amout");
+    if (!fen || *fen <= 0 || *fen > kMaxRechargeFen) return refusal("1", kBadAmount, "1");
+    const std::string number = std::to_string(nextOrder++);
+    Order order{seed.value("orderPrefix", std::string("BH")) + number,
+                seed.value("tradePrefix", std::string("TN")) + number,
+                *fen,
+                "bath",
+                seed.value("bathTitle", std::string("洗浴卡充值")),
+                false};
+    orders[order.orderId] = order;
+    return orderReply(order);
+  }
+
+  json pay(const json& params) {
+    auto it = orders.find(text(params, "orderId"));
+    if (it == orders.end()) return refusal("1", kUnknownOrder);
+    Order& order = it->second;
+    if (order.paid) return refusal("2", kOrderPaid);
+    if (!passwordHash) return refusal("3", kNoPasswordYet);
+    if (passwordHash != demo::passwordHash(text(params, "payPassword"))) {
+      return refusal("4", kWrongPassword);
+    }
+    // The order's own amount: the "amount" sent is whole yuan only.
+    if (order.fen > balance) return refusal("5", kShortBalance);
+    balance -= order.fen;
+    order.paid = true;
+    bills.push_back(
+        {{"kind", "consume"}, {"title", order.title}, {"money", order.fen}, {"time", stamp()}});
+    json reply = orderReply(order);
+    reply["purse_remaining"] = balance;
+    return reply;
+  }
+
+  json setPassword(const json& params) {
+    const auto hash = demo::passwordHash(text(params, "payPwd"));
+    if (!hash) return refusal("1", kBadPassword);
+    if (passwordHash) return refusal("2", kPasswordAlreadySet);
+    passwordHash = hash;
+    return refusal("0", "");
+  }
+
+  json updatePassword(const json& params) {
+    const auto old = demo::passwordHash(text(params, "oldPassword"));
+    const auto one = demo::passwordHash(text(params, "newPassword1"));
+    const auto two = demo::passwordHash(text(params, "newPassword2"));
+    if (!passwordHash) return refusal("3", kNoPasswordYet);
+    if (!old || old != passwordHash) return refusal("4", kWrongOldPassword);
+    if (!one || !two) return refusal("1", kBadPassword);
+    if (one != two) return refusal("6", kNewPasswordsDiffer);
+    passwordHash = one;
+    return refusal("0", "");
+  }
+
+  json resetPassword(const json& params) {
+    if (text(params, "randomCode") != seed.value("verificationCode", std::string())) {
+      return refusal("100", kWrongCode);
+    }
+    const auto hash = demo::passwordHash(text(params, "passwd"));
+    if (!hash) return refusal("1", kBadPassword);
+    passwordHash = hash;
+    return refusal("0", "");
+  }
+
+  json ticketsEarned(const json& params) {
+    json reply = refusal("0", "");
+    reply["ticketItems"] = json::array();
+    auto it = orders.find(text(params, "orderId"));
+    // The first paid recharge earns the coupon; later ones earn nothing.
+    if (it != orders.end() && it->second.paid && !couponGiven) {
+      couponGiven = true;
+      reply["ticketItems"].push_back(seed.value("firstRechargeCoupon", json::object()));
+    }
+    return reply;
+  }
+
+  json query(const json& params) {
+    auto it = orders.find(text(params, "orderId"));
+    if (it == orders.end()) return refusal("1", kUnknownOrder);
+    if (!it->second.paid) return refusal("201", kNotPaidYet);
+    return orderReply(it->second);
+  }
+};
+
+DemoWallet::DemoWallet(std::filesystem::path seedFile) : state_(std::make_unique<State>()) {
+  state_->seedFile = std::move(seedFile);
+  state_->load();
+}
+
+DemoWallet::~DemoWallet() = default;
+
+bool DemoWallet::handles(const std::string& functionId) {
+  return walletFunctions().count(functionId) > 0;
+}
+
+void DemoWallet::reset() {
+  std::lock_guard lock(state_->mutex);
+  state_->load();
+}
+
+json DemoWallet::stateForTesting() const {
+  std::lock_guard lock(state_->mutex);
+  return {{"balance", state_->balance},
+          {"bills", state_->bills},
+          {"passwordSet", state_->passwordHash.has_value()}};
+}
+
+json DemoWallet::answer(const std::string& functionId, const json& params, const json& reply) {
+  std::lock_guard lock(state_->mutex);
+  auto& s = *state_;
+  json answered;
+  if (functionId == "rechargeCheck" || functionId == "rechargeSubmit") {
+    answered = s.newRechargeOrder(params);
+  } else if (functionId == "submitItemOrder") {
+    answered = s.pay(params);
+  } else if (functionId == "setPayPwd") {
+    answered = s.setPassword(params);
+  } else if (functionId == "updatePayPassword") {
+    answered = s.updatePassword(params);
+  } else if (functionId == "resetPayPasswd") {
+    answered = s.resetPassword(params);
+  } else if (functionId == "getTicketSuccess") {
+    answered = s.ticketsEarned(params);
+  } else if (functionId == "rechargeQuery" || functionId == "queryWalletRecharge") {
+    answered = s.query(params);
+  } else {
+    return reply;
+  }
+  json merged = reply.is_object() ? reply : json::object();
+  merged.update(answered);
+  return merged;
+}
+
+}  // namespace demo

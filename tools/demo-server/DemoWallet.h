@@ -1,0 +1,44 @@
+// DemoWallet: the demo account's wallet on the demo server, kept in memory
+// for the server's run: a balance in fen, the payment password's hash, an
+// order book and the recharge and consumption bills, seeded from
+// <data>/wallet/wallet.json (nothing is ever written back). It answers the
+// payment functions with state: a recharge order can be paid from the
+// wallet once, which lowers the balance and adds a bill.
+//
+// Ownership: one per DemoServer. Thread: any; calls are serialised by its
+// own lock.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace demo {
+
+class DemoWallet {
+ public:
+  explicit DemoWallet(std::filesystem::path seedFile);
+  ~DemoWallet();
+  DemoWallet(const DemoWallet&) = delete;
+  DemoWallet& operator=(const DemoWallet&) = delete;
+
+  // Whether the function is one of the wallet's (each needs a session).
+  static bool handles(const std::string& functionId);
+  // The reply to a wallet function: `reply` (its data file's keys) with the
+  // wallet's answer put over it.
+  nlohmann::json answer(const std::string& functionId, const nlohmann::json& params,
+                        const nlohmann::json& reply);
+  // Back to the seed.
+  void reset();
+
+  // {"balance": fen, "bills": [...], "passwordSet": bool}.
+  nlohmann::json stateForTesting() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace demo
