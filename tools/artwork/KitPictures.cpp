@@ -1,4 +1,5 @@
-// The kit's pictures: loading boxes, list refresh, prompts and HUD icons.
+// The kit's pictures: loading boxes, list refresh, prompts, HUD icons and the
+// small widgets (check box, quantity stepper, tabs, timeline, explanations).
 #include <cmath>
 
 #include "Artwork.h"
@@ -217,6 +218,98 @@ void hudError(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
 }
 
+// The widgets' accent red, as their titles use it.
+inline constexpr Rgb kAccent{0xf1 / 255.0, 0x53 / 255.0, 0x53 / 255.0};
+inline constexpr Rgb kBorder{0xd7 / 255.0, 0xd7 / 255.0, 0xd7 / 255.0};
+inline constexpr Rgb kPressed{0xee / 255.0, 0xee / 255.0, 0xee / 255.0};
+
+// The bullet before each explanation line after the first; the picture is
+// wider than the dot, since the text starts right after the picture.
+void rechargeIntro(cairo_t* cr, double /*w*/, double h) {
+  dot(cr, h, h, kOrange);
+}
+
+// The timeline's thread, stretched to each row's height.
+void trackLine(cairo_t* cr, double w, double h) {
+  colour(cr, kBorder);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_fill(cr);
+}
+
+// The check box: an empty ring, and a filled disc with a tick.
+void checkOff(cairo_t* cr, double w, double h) {
+  ring(cr, w, h, kLight, 1.5);
+}
+void checkOn(cairo_t* cr, double w, double h) {
+  dot(cr, w, h, kAccent);
+  colour(cr, kWhite);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_move_to(cr, w * 0.27, h * 0.52);
+  cairo_line_to(cr, w * 0.44, h * 0.68);
+  cairo_line_to(cr, w * 0.74, h * 0.36);
+  cairo_stroke(cr);
+}
+
+// The stepper's glyphs.
+void minusGlyph(cairo_t* cr, double w, double h) {
+  colour(cr, kGrey);
+  cairo_set_line_width(cr, 1.5);
+  cairo_move_to(cr, w * 0.15, h / 2);
+  cairo_line_to(cr, w * 0.85, h / 2);
+  cairo_stroke(cr);
+}
+void plusGlyph(cairo_t* cr, double w, double h) {
+  minusGlyph(cr, w, h);
+  cairo_move_to(cr, w / 2, h * 0.15);
+  cairo_line_to(cr, w / 2, h * 0.85);
+  cairo_stroke(cr);
+}
+
+// The stepper's three frames: rounded on the outer side only, so the three
+// read as one box; the middle one is drawn at the width the stepper gives it.
+void stepperFrame(cairo_t* cr, double w, double h, Rgb fill, double leftRadius,
+                  double rightRadius) {
+  const double x = 0.5, y = 0.5, fw = w - 1, fh = h - 1;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + fw - rightRadius, y + rightRadius, rightRadius, -kPi / 2, 0);
+  cairo_arc(cr, x + fw - rightRadius, y + fh - rightRadius, rightRadius, 0, kPi / 2);
+  cairo_arc(cr, x + leftRadius, y + fh - leftRadius, leftRadius, kPi / 2, kPi);
+  cairo_arc(cr, x + leftRadius, y + leftRadius, leftRadius, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+  colour(cr, fill);
+  cairo_fill_preserve(cr);
+  colour(cr, kBorder);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+void decButton(cairo_t* cr, double w, double h) {
+  stepperFrame(cr, w, h, kWhite, 3, 0.01);
+}
+void decButtonTapped(cairo_t* cr, double w, double h) {
+  stepperFrame(cr, w, h, kPressed, 3, 0.01);
+}
+void addButton(cairo_t* cr, double w, double h) {
+  stepperFrame(cr, w, h, kWhite, 0.01, 3);
+}
+void addButtonTapped(cairo_t* cr, double w, double h) {
+  stepperFrame(cr, w, h, kPressed, 0.01, 3);
+}
+void countField(cairo_t* cr, double w, double h) {
+  stepperFrame(cr, w, h, kWhite, 0.01, 0.01);
+}
+void countFieldTapped(cairo_t* cr, double w, double h) {
+  stepperFrame(cr, w, h, kPressed, 0.01, 0.01);
+}
+
+// The selected tab: a short bar along its bottom edge.
+void selectedTab(cairo_t* cr, double w, double h) {
+  colour(cr, kAccent);
+  roundedRect(cr, w * 0.3, h - 3, w * 0.4, 2, 1);
+  cairo_fill(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> kitPictures() {
@@ -240,6 +333,19 @@ std::vector<Picture> kitPictures() {
       {"tip_pop_failed", 40, 40, popFailed},
       {"ProgressHUD.bundle/success", 37, 37, hudSuccess},
       {"ProgressHUD.bundle/error", 37, 37, hudError},
+      {"recharge_intro_icon", 12, 6, rechargeIntro},
+      {"order_track_line", 1, 8, trackLine},
+      {"shopping_payment_fail", 18, 18, checkOff},
+      {"shopping_payment_mode", 18, 18, checkOn},
+      {"del_icon", 12, 12, minusGlyph},
+      {"add_icon", 12, 12, plusGlyph},
+      {"dec_btn", 35, 29, decButton},
+      {"dec_btn_tapped", 35, 29, decButtonTapped},
+      {"add_btn", 35, 29, addButton},
+      {"add_btn_tapped", 35, 29, addButtonTapped},
+      {"add_dec_btn", 40, 29, countField},
+      {"add_dec_btn_tapped", 40, 29, countFieldTapped},
+      {"segement_tab_h", 120, 44, selectedTab},
   };
 }
 
