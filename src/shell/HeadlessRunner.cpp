@@ -78,6 +78,9 @@ std::string HeadlessRunner::runStep(const ScriptStep& step) {
     case K::Open:
       result = driver_.openURL(step.text);
       break;
+    case K::TapPoint:
+      result = driver_.tapAt(CGPoint{step.x, step.y});
+      break;
   }
   return result.failure;
 }

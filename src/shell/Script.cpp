@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -74,13 +75,34 @@ class LineReader {
   size_t pos_ = 0;
 };
 
-std::optional<double> parseSeconds(std::string_view text) {
+// Seconds or points: not negative, not huge.
+std::optional<double> parseNumber(std::string_view text) {
   if (text.empty()) return std::nullopt;
   std::string s(text);
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
   if (end != s.c_str() + s.size() || !(v >= 0) || v > 1e7) return std::nullopt;
   return v;
+}
+
+// "@X,Y": two numbers of points, not negative.
+bool parsePoint(std::string_view word, ScriptStep& step) {
+  if (word.size() < 4 || word.front() != '@') return false;
+  word.remove_prefix(1);
+  const auto comma = word.find(',');
+  if (comma == std::string_view::npos) return false;
+  auto x = parseNumber(word.substr(0, comma));
+  auto y = parseNumber(word.substr(comma + 1));
+  if (!x || !y) return false;
+  step.x = *x;
+  step.y = *y;
+  return true;
+}
+
+std::string number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
 }
 
 bool isDirection(std::string_view w) {
@@ -107,7 +129,10 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
     return "";
   };
 
-  if (verb == "tap") {
+  if (verb == "tap" && r.peek('@')) {
+    step.kind = K::TapPoint;
+    if (!parsePoint(r.word(), step)) return "expected @X,Y: a point in the window";
+  } else if (verb == "tap") {
     step.kind = K::Tap;
     if (auto e = idOrText(true); !e.empty()) return e;
   } else if (verb == "type") {
@@ -130,7 +155,7 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
     step.text = *q;
     step.seconds = kDefaultWaitSeconds;
     if (!r.atEnd()) {
-      auto s = parseSeconds(r.word());
+      auto s = parseNumber(r.word());
       if (!s) return "expected a number of seconds";
       step.seconds = *s;
     }
@@ -147,7 +172,7 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
     step.text = std::string(name);
   } else if (verb == "advance") {
     step.kind = K::Advance;
-    auto s = parseSeconds(r.word());
+    auto s = parseNumber(r.word());
     if (!s) return "expected a number of seconds";
     step.seconds = *s;
   } else if (verb == "background" || verb == "foreground") {
@@ -220,6 +245,8 @@ std::string describeStep(const ScriptStep& step) {
       return "push " + step.text;
     case K::Open:
       return "open " + step.text;
+    case K::TapPoint:
+      return "tap @" + number(step.x) + "," + number(step.y);
   }
   return "?";
 }

@@ -2,6 +2,8 @@
 //
 //   tap "TEXT" | tap #ID          tap the first visible, tappable view showing
 //                                 TEXT, or with accessibility id ID
+//   tap @X,Y                      tap the point (X, Y) of the window, in points,
+//                                 whatever view hit testing finds there
 //   type "TEXT"                   type into the first responder
 //   swipe left|right|up|down [#ID]
 //   wait "TEXT" [SECONDS]         wait until TEXT shows (10 s by default)
@@ -26,12 +28,26 @@
 namespace shell {
 
 struct ScriptStep {
-  enum class Kind { Tap, Type, Swipe, Wait, Shot, Advance, Background, Foreground, Push, Open };
+  enum class Kind {
+    Tap,
+    Type,
+    Swipe,
+    Wait,
+    Shot,
+    Advance,
+    Background,
+    Foreground,
+    Push,
+    Open,
+    TapPoint,
+  };
   Kind kind;
   int line = 0;        // 1-based line in the script
   std::string text;    // tap/type/wait text, swipe direction, shot name, push JSON, URL
   std::string id;      // tap/swipe accessibility id (without "#")
   double seconds = 0;  // wait time-out or advance amount
+  double x = 0;        // tap @X,Y: the point in the window
+  double y = 0;
 };
 
 struct ScriptError {

@@ -12,6 +12,7 @@
 
 std::shared_ptr<TLLoadedView> TLLoadedView::create(const CGRect& frame) {
   auto box = UIView::make<TLLoadedView>(frame);
+  box->setAccessibilityIdentifier(kAccessibilityId);
   box->layer()->setMasksToBounds(true);
   box->layer()->setCornerRadius(6);
   box->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));

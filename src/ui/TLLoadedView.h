@@ -16,6 +16,8 @@ class TLLoadedView : public UIView {
  public:
   static constexpr const char* kSuccessImage = "tlLoaded_success_icon.png";
   static constexpr const char* kFailedImage = "tlLoaded_failed_icon.png";
+  // For scripts and tests, since the box may show no text.
+  static constexpr const char* kAccessibilityId = "loadedBox";
 
   static std::shared_ptr<TLLoadedView> create(const CGRect& frame = {});
   using UIView::UIView;

@@ -13,6 +13,7 @@
 
 std::shared_ptr<TLLoadingView> TLLoadingView::create(const CGRect& frame) {
   auto box = UIView::make<TLLoadingView>(frame);
+  box->setAccessibilityIdentifier(kAccessibilityId);
   auto ring = UIImage::imageNamed(kRingImage);
   auto dot = UIImage::imageNamed(kDotImage);
   const CGSize r = ring ? ring->size() : CGSizeZero;

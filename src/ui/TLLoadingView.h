@@ -18,6 +18,8 @@ class TLLoadingView : public TLAnimatingView {
  public:
   static constexpr const char* kRingImage = "bigLoading_circle_icon.png";
   static constexpr const char* kDotImage = "bigLoading_point_icon.png";
+  // For scripts and tests, since the box may show no text.
+  static constexpr const char* kAccessibilityId = "loadingBox";
 
   static std::shared_ptr<TLLoadingView> create(const CGRect& frame = {});
   using TLAnimatingView::TLAnimatingView;

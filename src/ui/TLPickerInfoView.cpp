@@ -80,6 +80,7 @@ void TLPickerInfoView::setupSubViews() {
 
   mask_ = UIView::make<UIView>();
   mask_->setBackgroundColor(UIColor::blackColor());
+  mask_->setAccessibilityIdentifier(kMaskId);
   std::weak_ptr<TLPickerInfoView> weak = self;
   mask_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
       weak, platform::weakBind(weak, &TLPickerInfoView::tapAction)));

@@ -58,6 +58,8 @@ class TLPickerInfoView : public UIView, public UIPickerViewDataSource, public UI
   static constexpr const char* kWillDisappearNotification =
       "kQorvInfoPickerWillDisappearNotification";
   static constexpr const char* kCloseTitle = "关闭";
+  // The dimmed mask behind the sheet, for scripts and tests.
+  static constexpr const char* kMaskId = "pickerInfoMask";
   static constexpr const char* kFinishTitle = "完成";
   static constexpr CGFloat kBarHeight = 44;
   static constexpr CGFloat kPickerHeight = 216;

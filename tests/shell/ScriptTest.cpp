@@ -58,6 +58,18 @@ open http://127.0.0.1:8080/page.html
   }
 }
 
+TEST(Script, TapsAPointOfTheWindow) {
+  auto parsed = parseScript("tap @187.5,600\n  tap @0,0\n");
+  ASSERT_FALSE(parsed.error) << parsed.error->message;
+  ASSERT_EQ(parsed.steps.size(), 2u);
+  EXPECT_EQ(parsed.steps[0].kind, K::TapPoint);
+  EXPECT_DOUBLE_EQ(parsed.steps[0].x, 187.5);
+  EXPECT_DOUBLE_EQ(parsed.steps[0].y, 600);
+  EXPECT_EQ(shell::describeStep(parsed.steps[0]), "tap @187.5,600");
+  EXPECT_EQ(parsed.steps[1].kind, K::TapPoint);
+  EXPECT_EQ(shell::describeStep(parsed.steps[1]), "tap @0,0");
+}
+
 TEST(Script, ReportsTheFirstBadLineAndKeepsTheStepsBeforeIt) {
   const struct {
     const char* line;
@@ -65,6 +77,11 @@ TEST(Script, ReportsTheFirstBadLineAndKeepsTheStepsBeforeIt) {
   } cases[] = {
       {"tap 登录", "expected a quoted text or #ID"},
       {"tap \"unterminated", "expected a quoted text or #ID"},
+      {"tap @120", "expected @X,Y: a point in the window"},
+      {"tap @x,20", "expected @X,Y: a point in the window"},
+      {"tap @-5,20", "expected @X,Y: a point in the window"},
+      {"tap @5, 20", "expected @X,Y: a point in the window"},
+      {"tap @5,20 #mask", "unexpected text after the step"},
       {"type #id", "expected a quoted text"},
       {"swipe sideways", "expected left, right, up or down"},
       {"swipe left \"text\"", "expected #ID"},

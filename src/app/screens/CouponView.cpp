@@ -29,6 +29,7 @@ std::shared_ptr<CouponView> CouponView::viewFromNIB() {
 void CouponView::build() {
   const CGRect whole = bounds();
   setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+  setAccessibilityIdentifier(kOverlayId);
   setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
 
   const CGFloat cardWidth = 260;

@@ -25,6 +25,8 @@ class CouponView : public UIView {
   // Accessibility ids of the two buttons.
   static constexpr const char* kLookButtonId = "couponLook";
   static constexpr const char* kRemoveButtonId = "couponRemove";
+  // The dimmed overlay itself.
+  static constexpr const char* kOverlayId = "couponOverlay";
 
   static std::shared_ptr<CouponView> viewFromNIB();
   using UIView::UIView;

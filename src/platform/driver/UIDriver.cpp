@@ -48,6 +48,12 @@ std::string seconds(double value) {
   return out.str();
 }
 
+std::string number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
 std::string inQuotes(std::string_view text) {
   return "\u201c" + std::string(text) + "\u201d";
 }
@@ -303,6 +309,35 @@ DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
   }
   receiver->sendTouch(UITouchPhase::Began, point);
   receiver->sendTouch(UITouchPhase::Ended, point);
+  return DriverResult::done();
+}
+
+std::shared_ptr<UIWindow> UIDriver::referenceWindow() const {
+  const auto shown = windows();
+  if (shown.empty()) return nullptr;
+  if (!explicitWindow_) {
+    auto key = UIApplication::sharedApplication()->keyWindow();
+    if (key && std::find(shown.begin(), shown.end(), key) != shown.end()) return key;
+  }
+  return shown.back();
+}
+
+DriverResult UIDriver::tapAt(CGPoint point) {
+  if (auto settled = settle(); !settled) return settled;
+  auto window = referenceWindow();
+  if (!window) return DriverResult::failed("no window is shown");
+  const std::string where = "(" + number(point.x) + ", " + number(point.y) + ")";
+  if (!window->bounds().contains(point)) {
+    return DriverResult::failed(where + " lies outside the window (" +
+                                number(window->bounds().width()) + " × " +
+                                number(window->bounds().height()) + ")");
+  }
+  const CGPoint screen = screenPoint(*window, point);
+  auto receiver = frontWindowAt(screen, nullptr);
+  if (!receiver) return DriverResult::failed("nothing takes touches at " + where);
+  const CGPoint local = windowPoint(*receiver, screen);
+  receiver->sendTouch(UITouchPhase::Began, local);
+  receiver->sendTouch(UITouchPhase::Ended, local);
   return DriverResult::done();
 }
 

@@ -2,7 +2,8 @@
 // the tests and for `talvenor --headless`.
 //
 // It finds views by the text they show or by accessibility id, taps them
-// through hit testing (so a hidden or covered view cannot be tapped), types
+// (or a point of the window, for views with neither) through hit testing
+// (so a hidden or covered view cannot be tapped), types
 // into the first responder one character at a time, swipes, waits and takes
 // shots of the screen. Before each step it waits for the run loop to settle
 // (nothing ready to run, no busy probe: animations, scrolling and exchanges
@@ -85,6 +86,10 @@ class UIDriver {
   DriverResult tap(std::string_view text);
   DriverResult tapId(std::string_view identifier);
   DriverResult tapView(const std::shared_ptr<UIView>& view);
+  // A touch at `point` of the driven window (the key window when driving
+  // the application), in points, received by whatever view hit testing
+  // finds there in the frontmost window: masks and pictures without text.
+  DriverResult tapAt(CGPoint point);
   // Each character through insertText, so delegates see every one; "\n" is
   // the return key.
   DriverResult type(std::string_view text);
@@ -115,6 +120,9 @@ class UIDriver {
 
  private:
   std::vector<std::shared_ptr<UIWindow>> windows() const;  // back to front
+  // Whose coordinates tapAt() takes: the driven window, else the key
+  // window, else the frontmost shown one.
+  std::shared_ptr<UIWindow> referenceWindow() const;
   // Why a touch at the centre of `view` would not reach it; empty if it would.
   std::string whyNotTappable(const std::shared_ptr<UIView>& view,
                              std::shared_ptr<UIWindow>* receiver, CGPoint* point) const;

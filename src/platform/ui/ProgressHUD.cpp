@@ -32,6 +32,7 @@ std::shared_ptr<UILabel> makeLabel(CGFloat size, int lines) {
 ProgressHUD::ProgressHUD(Key key) : ProgressHUD(key, CGRectZero) {}
 
 ProgressHUD::ProgressHUD(Key key, const CGRect& frame) : UIView(key, frame) {
+  setAccessibilityIdentifier(kAccessibilityId);
   setOpaque(false);
   setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
   setAlpha(0);

@@ -30,6 +30,8 @@ class ProgressHUD : public UIView {
  public:
   using Completion = std::function<void()>;
   static constexpr double kFadeDuration = 0.3;
+  // For scripts and tests: the HUD covers its view and has no text of its own.
+  static constexpr const char* kAccessibilityId = "progressHUD";
 
   // A HUD over the whole of `view`, added to it and shown; it leaves the
   // view when hidden.

@@ -28,6 +28,7 @@ std::shared_ptr<UIView> makeGroup() {
 
 UIActionSheet::UIActionSheet(Key key) : AlertOverlayView(key) {
   fadeDuration_ = kSlideDuration;
+  setAccessibilityIdentifier(kOverlayId);
 }
 
 UIActionSheet::UIActionSheet(Key key, std::string title,

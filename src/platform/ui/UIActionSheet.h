@@ -37,6 +37,8 @@ class UIActionSheetDelegate {
 class UIActionSheet : public platform::AlertOverlayView {
  public:
   static constexpr double kSlideDuration = 0.3;
+  // The dimmed overlay, for scripts and tests.
+  static constexpr const char* kOverlayId = "actionSheetOverlay";
 
   explicit UIActionSheet(Key key);
   // Empty titles mean no such button.

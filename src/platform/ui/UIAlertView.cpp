@@ -42,6 +42,7 @@ std::shared_ptr<UIWindow> hostWindow() {
 
 UIAlertView::UIAlertView(Key key) : AlertOverlayView(key) {
   fadeDuration_ = kFadeDuration;
+  setAccessibilityIdentifier(kOverlayId);
 }
 
 UIAlertView::UIAlertView(Key key, std::string title, std::string message,

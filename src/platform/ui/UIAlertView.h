@@ -44,6 +44,8 @@ class UIAlertViewDelegate {
 class UIAlertView : public platform::AlertOverlayView {
  public:
   static constexpr double kFadeDuration = 0.2;
+  // The dimmed overlay, for scripts and tests.
+  static constexpr const char* kOverlayId = "alertOverlay";
 
   explicit UIAlertView(Key key);
   // An empty cancel title means no cancel button.

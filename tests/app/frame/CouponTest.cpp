@@ -9,6 +9,7 @@
 #include "FrameFixture.h"
 #include "app/base/TLScreenNames.h"
 #include "app/screens/CouponView.h"
+#include "platform/driver/UIDriver.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -112,6 +113,7 @@ TEST_F(CouponTest, ATicketShowsTheOverlayOverTheTabsOnce) {
   EXPECT_EQ(shownAmount(), "12.5元");
   EXPECT_EQ(overlay->frame(), UIScreen::mainScreen()->bounds());
   EXPECT_EQ(root()->view()->subviews().back(), overlay) << "above the tabs";
+  EXPECT_EQ(platform::UIDriver().viewWithId(CouponView::kOverlayId), overlay) << "for scripts";
   EXPECT_EQ(stack()->viewControllers().size(), 1u);
   EXPECT_TRUE(defaults().objectForKey(kTLPushMessageKey).is_null());
 

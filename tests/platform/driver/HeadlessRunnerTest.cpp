@@ -13,6 +13,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/HeadlessRunner.h"
@@ -112,6 +113,31 @@ TEST_F(HeadlessRunnerTest, TheFirstFailingStepStopsTheRunWithItsPlaceAndReason) 
   EXPECT_EQ(*failure, "login.txt:3: tap \"注册\": no visible view shows \u201c注册\u201d");
   EXPECT_EQ(runner.stepsRun(), 2);
   EXPECT_FALSE(fs::exists(folder_ / "never.png"));
+}
+
+TEST_F(HeadlessRunnerTest, APointStepTapsAMaskThatShowsNoText) {
+  auto window = loginScreen();
+  // A dimmed mask that goes away when tapped, as the kit's sheets' masks do.
+  auto mask = UIView::make<UIView>(window->bounds());
+  mask->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+  mask->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      std::weak_ptr<NSObject>(mask), [](UIGestureRecognizer& r) {
+        if (r.state() == UIGestureRecognizerState::Ended) r.view()->removeFromSuperview();
+      }));
+  window->addSubview(mask);
+  const auto script = shell::parseScript(
+      "tap @187.5,333.5\n"
+      "tap \"登录\"\n"
+      "wait \"欢迎\" 3\n"
+      "tap @400,10\n");
+  ASSERT_FALSE(script.error);
+  platform::UIDriver driver;
+  shell::HeadlessRunner runner(driver, folder_);
+  const auto failure = runner.run(script, "mask.txt");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(*failure, "mask.txt:4: tap @400,10: (400, 10) lies outside the window (375 × 667)");
+  EXPECT_EQ(runner.stepsRun(), 4);
+  EXPECT_FALSE(mask->superview());
 }
 
 TEST_F(HeadlessRunnerTest, TheWholeRunAnswersWithAnExitStatus) {

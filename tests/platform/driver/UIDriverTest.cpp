@@ -246,6 +246,56 @@ TEST_F(UIDriverTest, AWindowInFrontCoversTheWindowsBehindIt) {
   EXPECT_NE(only.viewWithText("返回"), nullptr);
 }
 
+TEST_F(UIDriverTest, APointTapGoesToWhatHitTestingFindsThere) {
+  auto save = button({{100, 100}, {80, 40}}, "保存");
+  window_->addSubview(save.button);
+  // A dimmed mask over everything, with no text and no id: only a point names it.
+  auto mask = plainView({{0, 0}, {375, 667}});
+  mask->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+  auto maskTaps = std::make_shared<int>(0);
+  mask->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      std::weak_ptr<NSObject>(mask), [maskTaps](UIGestureRecognizer& r) {
+        if (r.state() == UIGestureRecognizerState::Ended) ++*maskTaps;
+      }));
+  window_->addSubview(mask);
+
+  EXPECT_FALSE(driver_.tap("保存"));
+  EXPECT_TRUE(driver_.tapAt({140, 120}));
+  EXPECT_EQ(*maskTaps, 1);
+  EXPECT_EQ(*save.taps, 0);
+
+  mask->removeFromSuperview();
+  EXPECT_TRUE(driver_.tapAt({140, 120}));
+  EXPECT_EQ(*save.taps, 1);
+  EXPECT_TRUE(driver_.tapAt({10, 10})) << "the window itself takes the touch";
+  EXPECT_EQ(*save.taps, 1);
+
+  // The point is the key window's; a window in front of it there gets the touch.
+  auto overlay = UIView::make<UIWindow>(CGRect{{0, 0}, {375, 667}});
+  overlay->setWindowLevel(1);
+  auto confirm = button({{100, 300}, {80, 40}}, "好的");
+  overlay->addSubview(confirm.button);
+  overlay->setHidden(false);
+  EXPECT_TRUE(driver_.tapAt({140, 320}));
+  EXPECT_EQ(*confirm.taps, 1);
+  overlay->setHidden(true);
+
+  const struct {
+    CGPoint point;
+    bool interactive;
+    const char* failure;
+  } refusals[] = {
+      {{400, 10}, true, "(400, 10) lies outside the window (375 × 667)"},
+      {{10, 667}, true, "(10, 667) lies outside the window (375 × 667)"},
+      {{10, 10}, false, "nothing takes touches at (10, 10)"},
+  };
+  for (const auto& r : refusals) {
+    window_->setUserInteractionEnabled(r.interactive);
+    EXPECT_EQ(driver_.tapAt(r.point).failure, r.failure);
+  }
+  EXPECT_EQ(*save.taps, 1);
+}
+
 // Notes every edit the field asks about, and the return key.
 struct RecordingFieldDelegate : UITextFieldDelegate {
   std::optional<bool> shouldChangeCharactersInRange(UITextField&, NSRange range,
