@@ -55,7 +55,12 @@ void UserManager::resetSharedForTesting() {
   platform::endSharedObjectForTesting<UserManager>();
 }
 
-UserManager::UserManager(Passkey) : undoManager_(NSUndoManager::create()) {}
+UserManager::UserManager(Passkey) : undoManager_(NSUndoManager::create()) {
+  // Closing the login screen keeps the put-off actions, so a login long after
+  // must not also run destinations the user asked for and walked away from:
+  // only the newest group (what was last asked for) is kept.
+  undoManager_->setLevelsOfUndo(1);
+}
 
 UserManager::~UserManager() = default;
 

@@ -63,7 +63,8 @@ inline constexpr std::string_view kDeviceTokenKey = "deviceToken";
 
 // The failure user info of a transfer error.
 inline constexpr std::string_view kNetworkFailureMessage = "网络不通，请稍后再试";
-// Seconds between the first and the second resumed group after a login.
+// Seconds before the second resume after a login; since only one group is
+// kept, it finds one only when something registered after the first ran.
 inline constexpr double kSecondResumeDelay = 0.5;
 
 class UserManager : public NSObject, public DAODelegate {
@@ -104,7 +105,8 @@ class UserManager : public NSObject, public DAODelegate {
   // The keychain password for `name`; none for an empty name or on any error.
   std::optional<std::string> getPasswordForUsername(const std::optional<std::string>& name);
 
-  // The resume list of put-off actions.
+  // The resume list of put-off actions. It keeps one group: registering in a
+  // later event drops what an abandoned login screen left behind.
   const std::shared_ptr<NSUndoManager>& undoManager() const { return undoManager_; }
   // Runs the newest group of put-off actions when a user is current.
   void undoUserManager();

@@ -252,7 +252,10 @@ TEST_F(AccountTest, ActivationLogsInOnlyWithNetworkFlagAndName) {
   EXPECT_EQ(server.requestCount(), 1u);
 }
 
-TEST_F(AccountTest, ResumeGroupsRunNewestFirstAcrossOneLogin) {
+// Closing the login screen removes nothing, but only the newest group of
+// put-off actions is kept: a login runs what the user last asked for, every
+// action of that one event, newest first.
+TEST_F(AccountTest, OnlyTheNewestResumeGroupRunsAndWhollyAfterALogin) {
   struct Target : NSObject {};
   auto journal = std::make_shared<std::vector<std::string>>();
   auto observer = std::make_shared<Listener>();
@@ -267,14 +270,18 @@ TEST_F(AccountTest, ResumeGroupsRunNewestFirstAcrossOneLogin) {
         target, [journal, label](NSObject&, const json&) { journal->push_back(label); }, nullptr);
     return target;
   };
-  // Three separate events, each a caller that finds nobody logged in.
+  // Three separate events, each a caller that finds nobody logged in; the
+  // last one puts off three actions, one of whose targets goes away.
   for (const std::string label : {"first", "second", "third"}) {
     RunLoop::main().performAsEvent([&] {
       if (!manager->checkUserLogin()) putOff(label);
-      if (label == "third") putOff("gone");
+      if (label == "third") {
+        putOff("gone");
+        putOff("third too");
+      }
     });
   }
-  targets.back().reset();  // the "gone" action's target goes away
+  targets[targets.size() - 2].reset();  // the "gone" action's target
 
   // Closing the login screen with back removes nothing.
   auto loginNavigation =
@@ -286,16 +293,16 @@ TEST_F(AccountTest, ResumeGroupsRunNewestFirstAcrossOneLogin) {
   RunLoop::main().advance(1);
   EXPECT_FALSE(root->presentedViewController());
   EXPECT_TRUE(journal->empty());
+  EXPECT_TRUE(manager->undoManager()->canUndo());
 
   server.reply("login", okReply(kName).dump());
   manager->loginWithUser(typedUser(kName));
   ASSERT_TRUE(waitFor([&] { return !journal->empty(); }));
-  EXPECT_EQ(*journal, (std::vector<std::string>{"third", "success"}));
-  RunLoop::main().advance(0.49);
-  EXPECT_EQ(journal->size(), 2u);
-  RunLoop::main().advance(0.01);
-  EXPECT_EQ(*journal, (std::vector<std::string>{"third", "success", "second"}));
-  EXPECT_TRUE(manager->undoManager()->canUndo()) << "the first stays for a later login";
+  const std::vector<std::string> expected = {"third too", "third", "success"};
+  EXPECT_EQ(*journal, expected);
+  RunLoop::main().advance(kSecondResumeDelay + 0.5);
+  EXPECT_EQ(*journal, expected) << "the older groups were dropped";
+  EXPECT_FALSE(manager->undoManager()->canUndo());
 }
 
 TEST_F(AccountTest, AskingForTheLoginScreenLeavesExactlyOne) {

@@ -21,10 +21,17 @@ struct NSUndoManager::State {
   Group open;
   int eventDepth = 0;
   bool undoing = false;
+  std::size_t levels = 0;
 
   void closeOpenGroup() {
     if (!open.empty()) closed.push_back(std::move(open));
     open.clear();
+    trimToLevels();
+  }
+
+  void trimToLevels() {
+    if (levels == 0 || closed.size() <= levels) return;
+    closed.erase(closed.begin(), closed.end() - static_cast<std::ptrdiff_t>(levels));
   }
 
   template <class Pred>
@@ -93,6 +100,15 @@ bool NSUndoManager::canUndo() {
 
 bool NSUndoManager::isUndoing() const {
   return state_->undoing;
+}
+
+std::size_t NSUndoManager::levelsOfUndo() const {
+  return state_->levels;
+}
+
+void NSUndoManager::setLevelsOfUndo(std::size_t levels) {
+  state_->levels = levels;
+  state_->trimToLevels();
 }
 
 void NSUndoManager::removeAllActions() {

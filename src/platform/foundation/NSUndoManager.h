@@ -6,7 +6,8 @@
 // any event join the group that the next event end (or undo()) closes.
 // undo() takes the newest group and runs its actions newest first, skipping
 // those whose target has gone. There is no redo: what an action registers
-// while it is being undone is dropped.
+// while it is being undone is dropped. With levelsOfUndo N (0: no limit),
+// closing a group drops the oldest groups beyond N.
 //
 // It hears event ends through a run-loop event observer added by create(), so
 // create it before the events it should group (RunLoop::resetForTesting drops
@@ -16,6 +17,7 @@
 // holds it weakly. Thread: main.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -40,6 +42,9 @@ class NSUndoManager : public NSObject {
   // in the one still open.
   bool canUndo();
   bool isUndoing() const;
+  std::size_t levelsOfUndo() const;
+  // Takes effect at once: groups beyond the new limit are dropped.
+  void setLevelsOfUndo(std::size_t levels);
   void removeAllActions();
   // Also drops actions whose target has gone, since a target calls this while
   // it is being destroyed, when its weak references have already expired.

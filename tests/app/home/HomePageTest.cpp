@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/LoginViewController.h"
 #include "account/TLHomePageItemModel.h"
 #include "account/UserManager.h"
 #include "account/UserManagerHomeItems.h"
@@ -118,7 +119,10 @@ class HomePageTest : public testing::Test {
           talvenor::screen::kEmploymentViewController, talvenor::screen::kScheduleViewController,
           talvenor::screen::kFruitListViewController, talvenor::screen::kDishesListViewController,
           talvenor::screen::kTLWebViewController}) {
-      talvenor::registerScreen<Opened>(name, [name] { return std::make_shared<Opened>(name); });
+      talvenor::registerScreen<Opened>(name, [this, name] {
+        made.push_back(name);
+        return std::make_shared<Opened>(name);
+      });
     }
     talvenor::registerHomeScreens();
 
@@ -244,6 +248,7 @@ class HomePageTest : public testing::Test {
   std::shared_ptr<TLAppDelegate> app = std::make_shared<TLAppDelegate>();
   std::shared_ptr<UserManager> manager;
   std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+  std::vector<std::string> made;  // names of the recording screens made, in order
   std::shared_ptr<HomePageViewController> home;
   std::shared_ptr<UINavigationController> navigation;
 };
@@ -523,6 +528,38 @@ TEST_F(HomePageTest, LoggedOutATapLogsInFirstThenItsScreenIsOnTopWithoutTheTabBa
       [](auto& n) { return n == kTLShowTabBarNotification || n == kTLHideTabBarNotification; });
   ASSERT_NE(lastTabBar, listener->heard.rend());
   EXPECT_EQ(*lastTabBar, kTLHideTabBarNotification);
+}
+
+// A login the user walked away from leaves its destination behind; a later
+// login for another entry opens only that entry's screen.
+TEST_F(HomePageTest, AnAbandonedLoginsDestinationNeverOpensAfterALaterLogin) {
+  showHome();
+  tapEntry("rez");
+  RunLoop::main().advance(1);
+  auto loginNavigation =
+      std::dynamic_pointer_cast<UINavigationController>(home->presentedViewController());
+  ASSERT_TRUE(loginNavigation) << "the login screen";
+  std::static_pointer_cast<LoginViewController>(loginNavigation->viewControllers().front())
+      ->goBackByNavigationBar();
+  RunLoop::main().advance(1);
+  ASSERT_FALSE(home->presentedViewController());
+
+  RunLoop::main().advance(30);  // later
+  tapEntry("洗浴");
+  RunLoop::main().advance(1);
+  ASSERT_TRUE(home->presentedViewController());
+  queue("login", {{"code", "0"}, {"pin", "13800138000"}, {"uid", 7}, {"schoolId", 12}});
+  auto user = UserModel::model();
+  user->setUserName("13800138000");
+  user->setPassword("HASH");
+  manager->loginWithUser(user);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return top() != nullptr; }, 10));
+  RunLoop::main().advance(kSecondResumeDelay + 2);
+  EXPECT_FALSE(home->presentedViewController());
+  ASSERT_TRUE(top());
+  EXPECT_EQ(top()->name(), talvenor::screen::kOneCardViewController);
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+  EXPECT_EQ(made, (std::vector<std::string>{talvenor::screen::kOneCardViewController}));
 }
 
 TEST_F(HomePageTest, APutOffOpenerIsSkippedWhenTheScreenHasGone) {

@@ -90,6 +90,32 @@ TEST_F(NSUndoManagerTest, RegistrationsOutsideEventsJoinTheNextEventOrCloseAtUnd
   EXPECT_FALSE(manager->canUndo());
 }
 
+TEST_F(NSUndoManagerTest, ALevelLimitKeepsOnlyTheNewestWholeGroups) {
+  inEvent([&] { edit(doc, "a"); });
+  inEvent([&] { edit(doc, "b"); });
+  inEvent([&] { edit(doc, "c"); });
+  manager->setLevelsOfUndo(2);  // drops "a" at once
+  EXPECT_EQ(manager->levelsOfUndo(), 2u);
+  // The open group counts only once it closes, so "b" survives until then.
+  edit(doc, "d");
+  inEvent([&] {
+    edit(doc, "e");
+    edit(other, "f");
+  });
+  ASSERT_TRUE(manager->undo());
+  ASSERT_TRUE(manager->undo());
+  EXPECT_FALSE(manager->undo());
+  EXPECT_EQ(undone, (std::vector<std::string>{"other:f", "doc:e", "doc:d", "doc:c"}));
+
+  undone.clear();
+  manager->setLevelsOfUndo(1);
+  inEvent([&] { edit(doc, "g"); });
+  edit(doc, "h");
+  ASSERT_TRUE(manager->undo()) << "closing at undo trims as well";
+  EXPECT_FALSE(manager->canUndo());
+  EXPECT_EQ(undone, (std::vector<std::string>{"doc:h"}));
+}
+
 TEST_F(NSUndoManagerTest, ActionsOfGoneTargetsAreSkippedAndEmptyGroupsVanish) {
   inEvent([&] { edit(doc, "kept"); });
   inEvent([&] {
