@@ -34,6 +34,7 @@ HeadlessRunner::HeadlessRunner(platform::UIDriver& driver, fs::path shotsFolder)
 
 std::optional<std::string> HeadlessRunner::run(const ParsedScript& script,
                                                const std::string& fileName) {
+  fileName_ = fileName;
   for (const auto& step : script.steps) {
     ++stepsRun_;
     if (auto reason = runStep(step); !reason.empty()) {
@@ -59,10 +60,16 @@ std::string HeadlessRunner::runStep(const ScriptStep& step) {
     case K::Wait:
       result = driver_.waitForText(step.text, step.seconds);
       break;
-    case K::Shot:
-      result = driver_.shot(shotsFolder_ / (step.text + ".png"));
+    case K::Shot: {
+      std::string stillBusy;
+      result = driver_.shot(shotsFolder_ / (step.text + ".png"), &stillBusy);
       if (result) ++shotsWritten_;
+      if (result && !stillBusy.empty()) {
+        report(fileName_ + ":" + std::to_string(step.line) + ": " + describeStep(step) +
+               ": taken while busy: " + stillBusy);
+      }
       break;
+    }
     case K::Advance:
       driver_.passTime(step.seconds);
       break;
@@ -85,18 +92,27 @@ std::string HeadlessRunner::runStep(const ScriptStep& step) {
   return result.failure;
 }
 
-int runHeadlessScript(const fs::path& script, const fs::path& shots) {
-  std::string source;
-  if (!platform::readFile(script, source)) {
-    report(script.string() + ": cannot read the script");
-    return 2;
+std::optional<ParsedScript> loadScript(const fs::path& script) {
+  std::error_code ec;
+  if (fs::is_directory(script, ec)) {
+    report(script.string() + ": is a folder, not a script");
+    return std::nullopt;
   }
-  const ParsedScript parsed = parseScript(source);
+  std::string source;
+  if (!fs::exists(script, ec) || !platform::readFile(script, source)) {
+    report(script.string() + ": cannot read the script");
+    return std::nullopt;
+  }
+  ParsedScript parsed = parseScript(source);
   if (parsed.error) {
     report(script.string() + ":" + std::to_string(parsed.error->line) + ": " +
            parsed.error->message);
-    return 2;
+    return std::nullopt;
   }
+  return parsed;
+}
+
+int runHeadlessScript(const ParsedScript& parsed, const fs::path& script, const fs::path& shots) {
   std::error_code ec;
   fs::create_directories(shots, ec);
   if (ec || !fs::is_directory(shots)) {

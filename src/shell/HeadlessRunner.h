@@ -2,8 +2,9 @@
 // UI driver, with no window on the desktop, writing each shot as
 // SHOTS/NAME.png.
 //
-// Each step waits for the app to settle first (the driver's rule); the first
-// step that fails stops the run with "FILE:LINE: STEP: REASON".
+// Steps settle as the driver's rules say (`wait` does not, `shot` briefly);
+// the first step that fails stops the run with "FILE:LINE: STEP: REASON". A
+// shot taken while the app was still busy is noted on standard error.
 //
 // Ownership: a plain object for one run; it uses the driver it is given.
 // Thread: main.
@@ -37,15 +38,22 @@ class HeadlessRunner {
 
   platform::UIDriver& driver_;
   std::filesystem::path shotsFolder_;
+  std::string fileName_;
   int stepsRun_ = 0;
   int shotsWritten_ = 0;
 };
 
-// The whole of `talvenor --headless --script FILE --shots DIR`: reads and
-// parses the script, shows an empty key window when the app has none yet,
-// runs the script and reports on standard error. Returns the exit status:
-// 0 when every step passed, 1 when a step failed, 2 when the script cannot be
-// read or parsed.
-int runHeadlessScript(const std::filesystem::path& script, const std::filesystem::path& shots);
+// Reads and parses the script named by `--script`, before anything else
+// starts; none after reporting why on standard error (a folder, a file that
+// cannot be read, a bad line: exit status 2).
+std::optional<ParsedScript> loadScript(const std::filesystem::path& script);
+
+// The rest of `talvenor --headless --script FILE --shots DIR`, once the app
+// has launched: makes the shots folder, shows an empty key window when the
+// app has none yet, runs the loaded script and reports on standard error.
+// Returns the exit status: 0 when every step passed, 1 when a step failed, 2
+// when the shots folder cannot be made.
+int runHeadlessScript(const ParsedScript& parsed, const std::filesystem::path& script,
+                      const std::filesystem::path& shots);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 // talvenor: the campus-life app.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
     printUsage();
     return 2;
   }
+  // An unusable script is refused before the app or the demo server starts.
+  std::optional<shell::ParsedScript> script;
+  if (!scriptPath.empty() && !(script = shell::loadScript(scriptPath))) return 2;
 
   // Before anything reads a setting: a broken file must stop the app, never
   // fall back to the demo server.
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   if (headless) {
-    status = shell::runHeadlessScript(scriptPath, shotsDir);
+    status = shell::runHeadlessScript(*script, scriptPath, shotsDir);
   } else {
     std::string error;
     auto window = shell::DesktopWindow::open(error);
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     // A script runs first, as in a headless run; then the window is the user's.
-    if (!scriptPath.empty()) status = shell::runHeadlessScript(scriptPath, shotsDir);
+    if (script) status = shell::runHeadlessScript(*script, scriptPath, shotsDir);
     if (status == 0) status = window->run();
   }
   return status;

@@ -168,6 +168,30 @@ TEST_F(ExitTest, TheHeadlessAppEndsCleanlyAfterALoginAndAPushedScreen) {
   }
 }
 
+// A script that cannot be used is refused before the app and its demo
+// server start.
+TEST_F(ExitTest, AnUnusableScriptEndsWithStatusTwoBeforeAnythingStarts) {
+  std::ofstream(folder / "bad.script") << "wait \"洗浴\"\nfly away\n";
+  const struct {
+    fs::path script;
+    const char* says;
+  } cases[] = {
+      {folder / "shots", "is a folder, not a script"},
+      {folder / "missing.script", "cannot read the script"},
+      {folder / "bad.script", "bad.script:2: unknown step"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script.string());
+    const auto ended = runProgram({TALVENOR_BINARY, "--headless", "--script", c.script.string(),
+                                   "--shots", (folder / "shots").string()},
+                                  environment({}), nullptr);
+    EXPECT_EQ(ended.status, 2) << ended.log;
+    EXPECT_NE(ended.log.find(c.says), std::string::npos) << ended.log;
+    EXPECT_EQ(ended.log.find("demo server"), std::string::npos) << ended.log;
+    EXPECT_EQ(ended.log.find("home folder"), std::string::npos) << ended.log;
+  }
+}
+
 TEST_F(ExitTest, TheWindowEndsCleanlyWhenClosedAfterALoginAndAPushedScreen) {
   bool closed = false;
   const auto ended =

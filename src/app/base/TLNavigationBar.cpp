@@ -62,6 +62,7 @@ void TLNavigationBar::setupSubViews() {
   backButton_->addTarget(sharedSelf<TLNavigationBar>(), &TLNavigationBar::backButtonTap,
                          UIControlEvents::TouchUpInside);
   backButton_->setImageEdgeInsets(UIEdgeInsetsMake(0, -10, 0, 0));
+  backButton_->setAccessibilityIdentifier(kBackButtonId);
   setLeftView(backButton_);
 
   auto line = UIView::make<UIView>(CGRectMake(0, height - 0.5, width, 0.5));

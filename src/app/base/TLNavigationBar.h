@@ -29,6 +29,8 @@ class TLNavigationBar : public UIView {
  public:
   static constexpr const char* kBackImage = "nav_back_n.png";
   static constexpr const char* kBackHighlightedImage = "nav_back_h.png";
+  // The back button's accessibility id, so scripts can go back: tap #nav.back.
+  static constexpr const char* kBackButtonId = "nav.back";
 
   // A built bar (flexible width) with the back button as its left view.
   static std::shared_ptr<TLNavigationBar> initWithFrame(const CGRect& frame);

@@ -54,6 +54,16 @@ std::string number(double value) {
   return out.str();
 }
 
+// What keeps the main loop busy, for messages.
+std::string busyReport() {
+  std::string text;
+  for (const auto& reason : RunLoop::main().busyReasons()) {
+    if (!text.empty()) text += "; ";
+    text += reason;
+  }
+  return text.empty() ? "nothing any more" : text;
+}
+
 std::string inQuotes(std::string_view text) {
   return "\u201c" + std::string(text) + "\u201d";
 }
@@ -407,11 +417,13 @@ DriverResult UIDriver::waitForText(std::string_view text, double timeout) {
 }
 
 DriverResult UIDriver::settle() {
+  return settle(settleTimeout_);
+}
+
+DriverResult UIDriver::settle(double timeout) {
   auto& loop = RunLoop::main();
-  if (waitUntil([&loop] { return loop.isQuiescent(); }, settleTimeout_)) {
-    return DriverResult::done();
-  }
-  return DriverResult::failed("the app stayed busy for " + seconds(settleTimeout_));
+  if (waitUntil([&loop] { return loop.isQuiescent(); }, timeout)) return DriverResult::done();
+  return DriverResult::failed("the app stayed busy for " + seconds(timeout) + ": " + busyReport());
 }
 
 void UIDriver::passTime(double duration) {
@@ -496,8 +508,9 @@ std::shared_ptr<UIImage> UIDriver::shot() {
   return renderer.renderScreen(windows(), UIScreen::mainScreen()->bounds().size);
 }
 
-DriverResult UIDriver::shot(const std::filesystem::path& file) {
-  if (auto settled = settle(); !settled) return settled;
+DriverResult UIDriver::shot(const std::filesystem::path& file, std::string* stillBusy) {
+  const bool settled = settle(kShotSettleSeconds).ok();
+  if (stillBusy) *stillBusy = settled ? std::string() : busyReport();
   auto image = shot();
   if (!image) return DriverResult::failed("there is no window to draw");
   std::error_code ec;

@@ -5,11 +5,16 @@
 // (or a point of the window, for views with neither) through hit testing
 // (so a hidden or covered view cannot be tapped), types
 // into the first responder one character at a time, swipes, waits and takes
-// shots of the screen. Before each step it waits for the run loop to settle
-// (nothing ready to run, no busy probe: animations, scrolling and exchanges
-// in flight). Waiting works on both clocks: on the manual clock it advances
-// time in small steps up to the time-out; on the system clock it runs the
-// loop in real time.
+// shots of the screen. Before a tap, typing, a swipe or an application
+// event it waits for the run loop to settle (nothing ready to run, no busy
+// probe: animations, scrolling and exchanges in flight), at most the settle
+// time-out; a loop still busy then fails the step, naming what kept it busy.
+// A wait for a text does not settle: it succeeds as soon as the text shows,
+// busy or not. A shot settles at most kShotSettleSeconds and then draws what
+// is on screen, so a toast shown while a request stalls is in the picture.
+// Waiting works on both clocks: on the manual clock it advances time in small
+// steps up to the time-out; on the system clock it runs the loop in real
+// time.
 //
 // Texts: a view shows the texts visibleTextsOf() gives (labels, button
 // titles, a field's text or else its placeholder, a text view's text, the
@@ -55,6 +60,10 @@ using VisibleTextProvider =
 // For the lifetime of the process.
 void addVisibleTextProvider(VisibleTextProvider provider);
 
+// How long a shot waits for the screen to settle: long enough for a screen
+// transition or a fade to end, shorter than any toast shows.
+inline constexpr double kShotSettleSeconds = 1;
+
 class UIDriver {
  public:
   enum class Direction { Left, Right, Up, Down };
@@ -96,8 +105,9 @@ class UIDriver {
   // Across the view with accessibility id `identifier`, or the frontmost window.
   DriverResult swipe(Direction direction, std::string_view identifier = {});
   DriverResult waitForText(std::string_view text, double timeout);
-  // Until the run loop settles (see above).
+  // Until the run loop settles (see above), at most the settle time-out.
   DriverResult settle();
+  DriverResult settle(double timeout);
   // Lets `seconds` pass: advances the manual clock, or runs the loop that
   // long in real time.
   void passTime(double seconds);
@@ -112,7 +122,10 @@ class UIDriver {
   // --- shots ---
   // The screen as drawn now (every visible window, or the driven window).
   std::shared_ptr<UIImage> shot();
-  DriverResult shot(const std::filesystem::path& file);
+  // Settles at most kShotSettleSeconds, then writes the screen as a PNG at
+  // the screen's scale. `stillBusy`, when given, receives what was still
+  // busy when the picture was taken (empty when the loop had settled).
+  DriverResult shot(const std::filesystem::path& file, std::string* stillBusy = nullptr);
 
   // Runs the loop until `done` answers true or `timeout` seconds pass (on
   // the manual clock: of its time).

@@ -50,7 +50,12 @@ struct RunLoop::State {
   };
   std::vector<Observer> observers;
   int nextObserver = 1;
-  std::vector<std::pair<int, std::function<bool()>>> busyProbes;
+  struct BusyProbe {
+    int token;
+    std::function<bool()> isBusy;
+    std::function<std::string()> describe;
+  };
+  std::vector<BusyProbe> busyProbes;
   int eventDepth = 0;
   bool stopped = false;
   std::thread::id mainThread = std::this_thread::get_id();
@@ -301,29 +306,46 @@ bool RunLoop::isIdle() const {
   return !next || *next > now();
 }
 
-int RunLoop::addBusyProbe(std::function<bool()> isBusy) {
+int RunLoop::addBusyProbe(std::function<bool()> isBusy, std::function<std::string()> describe) {
   int token = state_->nextObserver++;
-  state_->busyProbes.emplace_back(token, std::move(isBusy));
+  state_->busyProbes.push_back({token, std::move(isBusy), std::move(describe)});
   return token;
 }
 
 void RunLoop::removeBusyProbe(int token) {
-  std::erase_if(state_->busyProbes, [token](const auto& p) { return p.first == token; });
+  std::erase_if(state_->busyProbes, [token](const auto& p) { return p.token == token; });
 }
 
 bool RunLoop::hasBusyProbe(int token) const {
   for (const auto& probe : state_->busyProbes) {
-    if (probe.first == token) return true;
+    if (probe.token == token) return true;
   }
   return false;
 }
 
 bool RunLoop::isQuiescent() const {
   if (!isIdle()) return false;
-  for (const auto& [token, probe] : state_->busyProbes) {
-    if (probe && probe()) return false;
+  for (const auto& probe : state_->busyProbes) {
+    if (probe.isBusy && probe.isBusy()) return false;
   }
   return true;
+}
+
+std::vector<std::string> RunLoop::busyReasons() const {
+  std::vector<std::string> reasons;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->posted.empty()) reasons.emplace_back("work posted from another thread");
+  }
+  if (auto next = nextFireTime(); next && *next <= now()) reasons.emplace_back("work due now");
+  // A description may add or remove probes; walk a copy.
+  const auto probes = state_->busyProbes;
+  for (const auto& probe : probes) {
+    if (!probe.isBusy || !probe.isBusy()) continue;
+    std::string text = probe.describe ? probe.describe() : std::string();
+    reasons.push_back(text.empty() ? "an activity without a name" : std::move(text));
+  }
+  return reasons;
 }
 
 std::optional<double> RunLoop::nextFireTime() const {

@@ -18,7 +18,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -84,12 +86,17 @@ class RunLoop {
   bool isIdle() const;
   // Busy probes say whether some activity outside the loop is still going on
   // (an exchange in flight, an animation running). The UI driver waits for
-  // quiescence before each step.
-  int addBusyProbe(std::function<bool()> isBusy);
+  // quiescence before most steps. `describe`, asked only while the probe is
+  // busy, says what is going on, for the driver's report of a loop that
+  // stayed busy.
+  int addBusyProbe(std::function<bool()> isBusy, std::function<std::string()> describe = {});
   void removeBusyProbe(int token);
   bool hasBusyProbe(int token) const;
   // Idle, and no busy probe answers true.
   bool isQuiescent() const;
+  // What keeps the loop from quiescence, one text each: work ready to run,
+  // then every busy probe's description; empty when quiescent.
+  std::vector<std::string> busyReasons() const;
   // The time of the earliest scheduled work, if any.
   std::optional<double> nextFireTime() const;
   // Called (from the posting thread) whenever work is posted, so a host loop

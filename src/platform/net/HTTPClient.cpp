@@ -216,6 +216,20 @@ bool isFollowedRedirect(int status, const HTTPRequest::Headers& headers) {
 
 // Loopback never goes through a proxy named in the environment; the rest of
 // the environment's no_proxy list is kept.
+// "a request to ADDRESS in flight", one per exchange, for the UI driver's
+// report of a busy loop; addresses as log lines show them.
+template <class Live>
+std::string describeLive(const Live& live) {
+  std::string text;
+  for (const auto& [id, request] : live) {
+    if (!text.empty()) text += "; ";
+    const auto url = NSURL::URLWithString(request->url());
+    text += "a request to " + (url ? url->stringForLog() : std::string("an unreadable address")) +
+            " in flight";
+  }
+  return text;
+}
+
 std::string noProxyList() {
   std::string list = "localhost,127.0.0.1,::1";
   for (const char* name : {"no_proxy", "NO_PROXY"}) {
@@ -888,8 +902,9 @@ void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
   core.live[out.id] = request;
   auto& loop = RunLoop::main();
   if (!core.busyProbe || !loop.hasBusyProbe(core.busyProbe)) {
-    core.busyProbe =
-        loop.addBusyProbe(weakBindOr(false, core_, [](const Core& c) { return !c.live.empty(); }));
+    core.busyProbe = loop.addBusyProbe(
+        weakBindOr(false, core_, [](const Core& c) { return !c.live.empty(); }),
+        weakBindOr(std::string(), core_, [](const Core& c) { return describeLive(c.live); }));
   }
   {
     std::lock_guard lock(core.mutex);

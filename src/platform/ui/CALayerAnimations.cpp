@@ -107,11 +107,12 @@ void CALayerAnimations::add(const std::shared_ptr<CALayer>& layer,
   if (!animation->repeatsForever()) {
     std::weak_ptr<CALayer> weakLayer = layer;
     std::weak_ptr<CAAnimation> weakAnimation = animation;
-    attached.end = platform::AnimationTimeline::schedule(animation->activeDuration(),
-                                                         [weakLayer, weakAnimation] {
-                                                           if (auto a = weakAnimation.lock())
-                                                             ended(weakLayer, a);
-                                                         });
+    attached.end = platform::AnimationTimeline::schedule(
+        animation->activeDuration(),
+        [weakLayer, weakAnimation] {
+          if (auto a = weakAnimation.lock()) ended(weakLayer, a);
+        },
+        "the layer animation \"" + key + "\"");
   }
   entry.animations.push_back(std::move(attached));
   if (auto delegate = animation->delegate()) delegate->animationDidStart(*animation);

@@ -122,8 +122,9 @@ void Keyboard::hideUnlessEditing() {
 }
 
 void Keyboard::finishAfterSlide(const char* name, bool showing) {
-  slide_ = AnimationTimeline::schedule(kAnimationDuration,
-                                       platform::weakBind(this, &Keyboard::post, name, showing));
+  slide_ = AnimationTimeline::schedule(
+      kAnimationDuration, platform::weakBind(this, &Keyboard::post, name, showing),
+      showing ? "the keyboard sliding in" : "the keyboard sliding out");
 }
 
 void Keyboard::post(const char* name, bool showing) {

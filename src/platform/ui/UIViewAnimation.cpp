@@ -36,9 +36,12 @@ Record& record() {
 }
 
 void finishAfter(double seconds, UIViewAnimation::Completion completion) {
-  platform::AnimationTimeline::schedule(seconds, [completion = std::move(completion)] {
-    if (completion) completion(true);
-  });
+  platform::AnimationTimeline::schedule(
+      seconds,
+      [completion = std::move(completion)] {
+        if (completion) completion(true);
+      },
+      "a view animation");
 }
 
 }  // namespace

@@ -300,7 +300,8 @@ void UIViewController::runTransition(Transition transition) {
     return;
   }
   running->token = platform::AnimationTimeline::schedule(
-      transition.duration, platform::weakBind(this, &UIViewController::finishOwnTransition));
+      transition.duration, platform::weakBind(this, &UIViewController::finishOwnTransition),
+      "a screen transition");
   running_ = std::move(running);
 }
 

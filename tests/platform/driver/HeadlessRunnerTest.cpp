@@ -142,12 +142,13 @@ TEST_F(HeadlessRunnerTest, APointStepTapsAMaskThatShowsNoText) {
 
 TEST_F(HeadlessRunnerTest, TheWholeRunAnswersWithAnExitStatus) {
   struct Case {
-    const char* script;  // null: no such file
+    const char* script;  // null: no such file; empty: a folder
     int status;
     const char* says;
   };
   const Case cases[] = {
       {nullptr, 2, "cannot read the script"},
+      {"", 2, "is a folder, not a script"},
       {"shot first\nfrobnicate\n", 2, "script.txt:2: "},
       {"shot empty\n", 0, "1 steps passed, 1 shots"},
       {"wait \"欢迎\" 0.5\n", 1,
@@ -156,9 +157,12 @@ TEST_F(HeadlessRunnerTest, TheWholeRunAnswersWithAnExitStatus) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script ? c.script : "(missing)");
     UIApplication::sharedApplication()->resetForTesting();
-    const fs::path file = c.script ? write("script.txt", c.script) : folder_ / "missing.txt";
+    const fs::path file = !c.script    ? folder_ / "missing.txt"
+                          : !*c.script ? folder_
+                                       : write("script.txt", c.script);
     testing::internal::CaptureStderr();
-    const int status = shell::runHeadlessScript(file, folder_ / "shots");
+    const auto loaded = shell::loadScript(file);
+    const int status = loaded ? shell::runHeadlessScript(*loaded, file, folder_ / "shots") : 2;
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.status);
     EXPECT_NE(said.find(c.says), std::string::npos) << said;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -408,7 +409,44 @@ TEST_F(UIDriverTest, SettlingWaitsForWorkFromOtherThreadsAndGivesUpWhenBusyTooLo
   loop.addBusyProbe([] { return true; });
   driver_.setSettleTimeout(2);
   driver_.setClockStep(0.5);
-  EXPECT_EQ(driver_.tap("anything").failure, "the app stayed busy for 2 s");
+  EXPECT_EQ(driver_.tap("anything").failure,
+            "the app stayed busy for 2 s: an activity without a name");
+}
+
+// A stalled request and a long animation: steps that settle give up naming
+// both, while a wait for a text and a shot go on and see the screen.
+TEST_F(UIDriverTest, BusyStepsNameWhatKeptThemWhileWaitsAndShotsGoOn) {
+  auto& loop = RunLoop::main();
+  loop.addBusyProbe([] { return true; }, [] { return std::string("a request to fn in flight"); });
+  auto fade = plainView({{0, 0}, {10, 10}});
+  window_->addSubview(fade);
+  UIViewAnimation::animateWithDuration(100, [fade] { fade->setAlpha(0.5); });
+  auto status = label({{0, 100}, {200, 30}}, "加载中");
+  window_->addSubview(status);
+  std::weak_ptr<UILabel> weak = status;
+  loop.schedule(1, [weak] {
+    if (auto s = weak.lock()) s->setText("请求超时");
+  });
+  driver_.setSettleTimeout(2);
+  driver_.setClockStep(0.5);
+
+  const double start = loop.now();
+  ASSERT_TRUE(driver_.waitForText("请求超时", 5));
+  EXPECT_LT(loop.now() - start, 1.5) << "a wait does not settle first";
+
+  const auto file = platform::AppFolders::tmp() / "shots" / "busy.png";
+  std::string stillBusy;
+  const double beforeShot = loop.now();
+  ASSERT_TRUE(driver_.shot(file, &stillBusy));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_DOUBLE_EQ(loop.now() - beforeShot, platform::kShotSettleSeconds);
+  EXPECT_NE(stillBusy.find("a request to fn in flight"), std::string::npos) << stillBusy;
+
+  const double left = 100 - (loop.now() - start) - 2;
+  std::ostringstream expected;
+  expected << "the app stayed busy for 2 s: a request to fn in flight; a view animation ending in "
+           << left << " s";
+  EXPECT_EQ(driver_.tap("请求超时").failure, expected.str());
 }
 
 TEST_F(UIDriverTest, ShotsDrawEveryShownWindowAtTheScreenScale) {
