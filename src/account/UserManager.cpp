@@ -51,10 +51,6 @@ std::shared_ptr<UserManager> UserManager::sharedUserManager() {
   return slot.get();
 }
 
-void UserManager::resetSharedForTesting() {
-  platform::endSharedObjectForTesting<UserManager>();
-}
-
 UserManager::UserManager(Passkey) : undoManager_(NSUndoManager::create()) {
   // Closing the login screen keeps the put-off actions, so a login long after
   // must not also run destinations the user asked for and walked away from:

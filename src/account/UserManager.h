@@ -13,7 +13,8 @@
 //   }
 // The registration must happen in the same run-loop event as the check.
 //
-// Ownership: one shared instance for the process (sharedUserManager());
+// Ownership: one shared instance (sharedUserManager(), a
+// platform::SharedObject);
 // the first ask starts the reachability observing, so ask it first once the
 // key window exists. Thread: main.
 #pragma once
@@ -72,9 +73,6 @@ class UserManager : public NSObject, public DAODelegate {
 
  public:
   static std::shared_ptr<UserManager> sharedUserManager();
-  // Drops the shared instance so the next ask builds a fresh one (tests: the
-  // run loop and notification centre are reset between them).
-  static void resetSharedForTesting();
 
   explicit UserManager(Passkey);
   ~UserManager() override;

@@ -4,6 +4,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/net/Reachability.h"
 
@@ -16,24 +17,11 @@ std::string hostOfURL(const std::string& url) {
   if (!address || address->host().empty()) address = NSURL::URLWithString("http://" + url);
   return address ? address->host() : std::string();
 }
-
-std::shared_ptr<CheckNetwork>& sharedInstance() {
-  static std::shared_ptr<CheckNetwork> instance;
-  return instance;
-}
 }  // namespace
 
 std::shared_ptr<CheckNetwork> CheckNetwork::sharedCheckNetwork() {
-  auto& instance = sharedInstance();
-  if (!instance) instance = std::make_shared<CheckNetwork>();
-  return instance;
-}
-
-void CheckNetwork::resetSharedForTesting() {
-  if (auto& instance = sharedInstance()) {
-    NSNotificationCenter::defaultCenter().removeObserver(instance.get());
-    instance.reset();
-  }
+  static platform::SharedObject<CheckNetwork> slot({.stage = platform::SharedObjectStage::Manager});
+  return slot.get();
 }
 
 int CheckNetwork::internetConnectionStatus() {

@@ -8,8 +8,9 @@
 // application server's host. The
 // monitor behind internetConnectionStatus() is its own, made on first use.
 //
-// Ownership: one shared instance (sharedCheckNetwork()), made on first use
-// and kept for the process; it holds its target strongly. Thread: main.
+// Ownership: one shared instance (sharedCheckNetwork(), a
+// platform::SharedObject), made on first use; it holds its target strongly.
+// Thread: main.
 #pragma once
 
 #include <functional>
@@ -28,7 +29,6 @@ class CheckNetwork : public NSObject {
       std::function<void(NSObject& target, const std::string& text, int status)>;
 
   static std::shared_ptr<CheckNetwork> sharedCheckNetwork();
-  static void resetSharedForTesting();
 
   // 0 not reachable, 1 Wi-Fi, 2 mobile data.
   int internetConnectionStatus();

@@ -10,6 +10,7 @@
 #include "net/UploadResultModel.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 
 namespace {
@@ -31,12 +32,16 @@ std::optional<std::string> bytesToSend(const UploadFileModel& file) {
 }  // namespace
 
 std::shared_ptr<UploadManager> UploadManager::sharedUploadManager() {
-  static const std::shared_ptr<UploadManager> shared = [] {
-    std::shared_ptr<UploadManager> made(new UploadManager());
-    made->uploadDAO_->setDelegate(std::static_pointer_cast<DAODelegate>(made));
-    return made;
-  }();
-  return shared;
+  static platform::SharedObject<UploadManager> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .make =
+          [] {
+            std::shared_ptr<UploadManager> made(new UploadManager());
+            made->uploadDAO_->setDelegate(std::static_pointer_cast<DAODelegate>(made));
+            return made;
+          },
+  });
+  return slot.get();
 }
 
 UploadManager::UploadManager() : uploadDAO_(std::make_shared<UploadDAO>()) {}

@@ -10,8 +10,8 @@
 // files given as bytes or as a path with fileType 0 are sent; no transfer
 // to remote addresses is made.
 //
-// Ownership: shared; sharedUploadManager() makes it on first use and it
-// lives for the process. It owns its UploadDAO and is that object's
+// Ownership: shared; sharedUploadManager() makes it on first use (a
+// platform::SharedObject). It owns its UploadDAO and is that object's
 // delegate (held weakly). Thread: main.
 #pragma once
 

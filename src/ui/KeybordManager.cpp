@@ -1,11 +1,10 @@
 #include "ui/KeybordManager.h"
 
-#include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "app/base/TLAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -29,13 +28,11 @@ double durationOf(const NSNotification& n) {
 }  // namespace
 
 std::shared_ptr<KeybordManager> KeybordManager::sharedKeybordManager() {
-  static std::once_flag once;
-  static std::shared_ptr<KeybordManager> shared;
-  std::call_once(once, [] {
-    shared = std::make_shared<KeybordManager>();
-    shared->buildBar();
+  static platform::SharedObject<KeybordManager> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .didMake = [](KeybordManager& made) { made.buildBar(); },
   });
-  return shared;
+  return slot.get();
 }
 
 KeybordManager::KeybordManager() = default;

@@ -12,8 +12,8 @@
 // info is a JSON dictionary, so it goes under kRootObjectKey in the user
 // info of the posted notification.
 //
-// Ownership: one shared manager for the process; the app delegate's window
-// holds the bar. Thread: main.
+// Ownership: one shared manager (a platform::SharedObject), which builds its
+// bar when made; the app delegate's window holds the bar. Thread: main.
 #pragma once
 
 #include <memory>

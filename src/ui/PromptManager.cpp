@@ -1,10 +1,10 @@
 #include "ui/PromptManager.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
@@ -13,10 +13,9 @@
 #include "ui/TLPromptView.h"
 
 std::shared_ptr<PromptManager> PromptManager::sharedPromptManager() {
-  static std::once_flag once;
-  static std::shared_ptr<PromptManager> shared;
-  std::call_once(once, [] { shared = std::make_shared<PromptManager>(); });
-  return shared;
+  static platform::SharedObject<PromptManager> slot(
+      {.stage = platform::SharedObjectStage::Manager});
+  return slot.get();
 }
 
 PromptManager::~PromptManager() {
@@ -97,10 +96,4 @@ void PromptManager::removePromptView(const std::shared_ptr<TLPromptView>& prompt
   if (prompt) prompt->removeFromSuperview();
   promptVisible_ = false;
   showPrompt();
-}
-
-void PromptManager::resetForTesting() {
-  promptQueue_.clear();
-  promptVisible_ = false;
-  NSObject::cancelPreviousPerformRequests(this);
 }

@@ -6,7 +6,8 @@
 // the root screen, below everything else); the queue only keeps the order.
 // A timed bar leaves the window at its end and the next one shows.
 //
-// Ownership: one shared manager for the process (sharedPromptManager); it
+// Ownership: one shared manager (sharedPromptManager, a
+// platform::SharedObject); it
 // holds its queue strongly. Delayed calls are cancelled with it. Thread: main.
 #pragma once
 
@@ -44,9 +45,6 @@ class PromptManager : public NSObject {
   const std::deque<std::shared_ptr<TLPromptView>>& promptQueue() const { return promptQueue_; }
   bool promptVisible() const { return promptVisible_; }
   void setPromptVisible(bool visible) { promptVisible_ = visible; }
-
-  // Back to idle with an empty queue, for tests that start afresh.
-  void resetForTesting();
 
  private:
   std::deque<std::shared_ptr<TLPromptView>> promptQueue_;

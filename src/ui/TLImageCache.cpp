@@ -17,6 +17,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
@@ -71,9 +72,11 @@ TLImageCache::~TLImageCache() {
 }
 
 std::shared_ptr<TLImageCache> TLImageCache::sharedImageCache() {
-  static const std::shared_ptr<TLImageCache> shared =
-      create(platform::AppFolders::caches() / "ImageCache");
-  return shared;
+  static platform::SharedObject<TLImageCache> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .make = [] { return create(platform::AppFolders::caches() / "ImageCache"); },
+  });
+  return slot.get();
 }
 
 std::shared_ptr<TLImageCache> TLImageCache::create(std::filesystem::path directory) {

@@ -3,7 +3,7 @@
 // file per key named by the key's lower-case MD5 hex. The folder is 0700 and
 // its files 0600 from the moment they are made, whatever the umask.
 //
-// Ownership: one shared instance for the process (sharedImageCache), or a
+// Ownership: one shared instance (sharedImageCache, a platform::SharedObject), or a
 // private one from create() in tests; held by shared_ptr. Delegates and the
 // pending-read holder are held weakly. Thread: main; disk reads and writes
 // run on the cache's own workers and report back through the main run loop.

@@ -1,9 +1,8 @@
 #include "ui/TLPickerInfoView.h"
 
-#include <mutex>
-
 #include "net/TLUtil.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
@@ -44,10 +43,11 @@ std::shared_ptr<TLPickerInfoView> TLPickerInfoView::initWithFrame(const CGRect&)
 }
 
 std::shared_ptr<TLPickerInfoView> TLPickerInfoView::sharedTLInfoPickerView() {
-  static std::once_flag once;
-  static std::shared_ptr<TLPickerInfoView> shared;
-  std::call_once(once, [] { shared = init(); });
-  return shared;
+  static platform::SharedObject<TLPickerInfoView> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .make = [] { return init(); },
+  });
+  return slot.get();
 }
 
 TLPickerInfoView::~TLPickerInfoView() {

@@ -1,6 +1,7 @@
 #include "ui/TLWebImageDecoder.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WorkQueue.h"
 #include "platform/graphics/UIImage.h"
 #include "ui/UIImageForceDecode.h"
@@ -22,8 +23,9 @@ std::shared_ptr<UIImage> scaledImageForKey(std::string_view key, const UIImage& 
 }
 
 std::shared_ptr<TLWebImageDecoder> TLWebImageDecoder::sharedImageDecoder() {
-  static const auto shared = std::make_shared<TLWebImageDecoder>();
-  return shared;
+  static platform::SharedObject<TLWebImageDecoder> slot(
+      {.stage = platform::SharedObjectStage::Manager});
+  return slot.get();
 }
 
 TLWebImageDecoder::TLWebImageDecoder()

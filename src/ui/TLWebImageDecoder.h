@@ -3,7 +3,7 @@
 // view's size, and reports on the main thread. Also the scale rule that the
 // downloader and the image cache share.
 //
-// Ownership: one shared instance for the process. A job keeps its delegate
+// Ownership: one shared instance (a platform::SharedObject). A job keeps its delegate
 // (the downloader) alive until the report; the job's delegate and user info
 // stay on the main thread, so a worker never releases them. Thread: main,
 // except the workers, which touch only the picture.

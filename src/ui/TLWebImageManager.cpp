@@ -12,6 +12,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
@@ -143,8 +144,11 @@ TLWebImageManager::TLWebImageManager(std::unique_ptr<Impl> impl) : impl_(std::mo
 TLWebImageManager::~TLWebImageManager() = default;
 
 std::shared_ptr<TLWebImageManager> TLWebImageManager::sharedManager() {
-  static const std::shared_ptr<TLWebImageManager> shared = create(TLImageCache::sharedImageCache());
-  return shared;
+  static platform::SharedObject<TLWebImageManager> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .make = [] { return create(TLImageCache::sharedImageCache()); },
+  });
+  return slot.get();
 }
 
 std::shared_ptr<TLWebImageManager> TLWebImageManager::create(

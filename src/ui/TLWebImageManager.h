@@ -6,7 +6,7 @@
 // of the run; with the retry option a failed download is tried once more
 // after 0.2 seconds.
 //
-// Ownership: one shared manager for the process (sharedManager), or a private
+// Ownership: one shared manager (sharedManager, a platform::SharedObject), or a private
 // one from create() in tests; held by shared_ptr. Delegates are held weakly:
 // a delegate that goes away cancels its requests (cancelForDelegate, also
 // from its destructor) and is never called once gone. Thread: main only.

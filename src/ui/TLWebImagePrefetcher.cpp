@@ -1,10 +1,14 @@
 #include "ui/TLWebImagePrefetcher.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 
 std::shared_ptr<TLWebImagePrefetcher> TLWebImagePrefetcher::sharedImagePrefetcher() {
-  static const std::shared_ptr<TLWebImagePrefetcher> shared = create();
-  return shared;
+  static platform::SharedObject<TLWebImagePrefetcher> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .make = [] { return create(); },
+  });
+  return slot.get();
 }
 
 std::shared_ptr<TLWebImagePrefetcher> TLWebImagePrefetcher::create(

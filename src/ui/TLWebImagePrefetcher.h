@@ -3,7 +3,8 @@
 // default). A failed entry counts as skipped and the next one starts; an
 // entry the manager refuses without a report keeps its slot waiting.
 //
-// Ownership: one shared prefetcher for the process (sharedImagePrefetcher),
+// Ownership: one shared prefetcher (sharedImagePrefetcher, a
+// platform::SharedObject),
 // or a private one from create(); held by shared_ptr. It holds its manager
 // weakly and the manager holds it weakly; going away cancels its requests.
 // Thread: main.

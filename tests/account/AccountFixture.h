@@ -19,7 +19,6 @@
 #include "account/UserModel.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLViewController.h"
-#include "net/CheckNetwork.h"
 #include "net/TLNetwork.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -33,6 +32,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 #include "support/ViewTexts.h"
 #include "ui/PromptManager.h"
 #include "ui/TLLoadedView.h"
@@ -64,14 +64,11 @@ struct Listener : NSObject {
 using test_support::boxTexts;
 using test_support::loadingTexts;
 
-class AccountTest : public testing::Test {
+class AccountTest : public RequestTest {
  protected:
   void SetUp() override {
-    useServer(server.baseURL());
+    RequestTest::SetUp();
     Reachability::setSourceForTesting(reachability);
-    PromptManager::sharedPromptManager()->resetForTesting();
-    PushClient::resetForTesting();
-    TLNetwork::clearSession();
 
     UIApplication::sharedApplication()->setDelegate(app);
     UIApplication::sharedApplication()->launchWithOptions(json::object());
@@ -79,8 +76,6 @@ class AccountTest : public testing::Test {
     app->window()->setRootViewController(navigation);
     app->setRootVC(root);
 
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
     manager = UserManager::sharedUserManager();
     for (auto name :
          {kShowLoginViewNotification, kUserLoginSuccessNotification, kUserLoginFinishedNotification,
@@ -92,23 +87,12 @@ class AccountTest : public testing::Test {
   void TearDown() override {
     // Let the close animations end before the stage goes.
     platform::RunLoop::main().advance(1);
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
-    PromptManager::sharedPromptManager()->resetForTesting();
-    UIApplication::sharedApplication()->setDelegate(nullptr);
-    UIApplication::sharedApplication()->resetForTesting();
     Reachability::resetForTesting();
-    TLNetwork::clearSession();
-    platform::Settings::setForTesting(json::object());
+    RequestTest::TearDown();
   }
 
-  static void useServer(const std::string& baseURL) {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, baseURL}});
-  }
-
-  // Waits (through the run loop, never by sleeping) until `done`.
-  static bool waitFor(const std::function<bool()>& done) {
-    return platform::RunLoop::main().runUntil(done, 10);
+  void useServer(const std::string& baseURL) {
+    useSettings({{platform::Settings::kServerBaseURL, baseURL}});
   }
   bool waitForRequests(std::size_t count) {
     return waitFor([&] { return server.requestCount() >= count; });
@@ -141,7 +125,6 @@ class AccountTest : public testing::Test {
             {"schoolId", 12}, {"avatarUrl", "http://127.0.0.1/a.png"}};
   }
 
-  FakeServer server;
   std::shared_ptr<FakeReachabilitySource> reachability =
       std::make_shared<FakeReachabilitySource>(ReachabilityReading{ReachableViaWiFi, false});
   std::shared_ptr<TLAppDelegate> app = std::make_shared<TLAppDelegate>();

@@ -22,8 +22,6 @@ using Names = std::vector<std::string>;
 
 class HomeItemsTest : public testing::Test {
  protected:
-  void TearDown() override { UserManager::resetSharedForTesting(); }
-
   static UserManager& manager() { return *UserManager::sharedUserManager(); }
   static std::shared_ptr<TLHomePageItemModel> item(const char* name, const char* id = "x") {
     return TLHomePageItemModel::itemWith(name, id, std::nullopt, "home_btn_more");

@@ -14,11 +14,13 @@
 #include "AccountFixture.h"
 #include "account/LoginViewController.h"
 #include "account/UserLoginDAO.h"
+#include "net/CheckNetwork.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUndoManager.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIView.h"
 #include "ui/TLPromptView.h"
 
@@ -239,13 +241,12 @@ TEST_F(AccountTest, ActivationLogsInOnlyWithNetworkFlagAndName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
-                                       {Reachability::kNetworkStatusSetting, c.network}});
+    useSettings({{Reachability::kNetworkStatusSetting, c.network}});
     Keychain::resetForTesting();
     defaults().removeObjectForKey(kRememberedUserNameKey);
     if (c.remembered) remember(kName, kHash);
     defaults().setBool(kIsNeedAutoLoginKey, c.flag);
-    CheckNetwork::resetSharedForTesting();
+    platform::endSharedObjectForTesting<CheckNetwork>();
     manager->autoLoginIfNeeded();
   }
   ASSERT_TRUE(waitForHeard(kUserLoginFailedNotification));  // the fake server answers 404
@@ -445,8 +446,8 @@ TEST_F(ReachabilityBannerTest, BannerFollowsTheReports) {
   // A remote server: the reports follow the source.
   useServer("https://campus.invalid/ugw-web/");
   reachability->setStatusForTesting(NotReachable);
-  UserManager::resetSharedForTesting();
-  CheckNetwork::resetSharedForTesting();
+  platform::endSharedObjectForTesting<UserManager>();
+  platform::endSharedObjectForTesting<CheckNetwork>();
   manager = UserManager::sharedUserManager();
   EXPECT_GE(bannersOnWindow(), 1u) << "the first ask reports at once";
   EXPECT_EQ(defaults().integerForKey(kLastNetworkTypeKey), 0);
@@ -480,8 +481,8 @@ TEST_F(ReachabilityBannerTest, BannerFollowsTheReports) {
 TEST_F(ReachabilityBannerTest, AServerOnThisMachineNeverShowsTheBanner) {
   // Loopback server (the fixture's), no network at all on the machine.
   reachability->setStatusForTesting(NotReachable);
-  UserManager::resetSharedForTesting();
-  CheckNetwork::resetSharedForTesting();
+  platform::endSharedObjectForTesting<UserManager>();
+  platform::endSharedObjectForTesting<CheckNetwork>();
   manager = UserManager::sharedUserManager();
   EXPECT_EQ(bannersOnWindow(), 0u);
   EXPECT_EQ(defaults().integerForKey(kLastNetworkTypeKey), 1);

@@ -14,20 +14,17 @@
 #include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
-#include "platform/net/HTTPClient.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace {
 
 using json = nlohmann::json;
-using platform::RunLoop;
 
 // Records what it was asked for; its "more pages" flag is set by the test.
 class PagingDAO : public TLBaseDAO {
@@ -97,7 +94,6 @@ class HostViewTest : public testing::Test {
     navigation = UINavigationController::initWithRootViewController(root);
     app->window()->setRootViewController(navigation);
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   std::shared_ptr<UIView> hostFor(const std::shared_ptr<DAODelegate>& delegate) {
     dao->setDelegate(delegate);
@@ -187,20 +183,7 @@ struct Recorder : NSObject, DAODelegate {
   json lastInfo;
 };
 
-class ListDAOTest : public testing::Test {
- protected:
-  void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
-                                       {platform::Settings::kNetworkInterface, "lo"},
-                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
-  }
-  void TearDown() override {
-    server.releaseStalled();
-    platform::HTTPClient::resetSharedForTesting();
-    platform::Settings::setForTesting(json::object());
-  }
-  FakeServer server;
-};
+class ListDAOTest : public RequestTest {};
 
 TEST_F(ListDAOTest, PagesThroughTheListAndReportsToItsDelegate) {
   json page = json::array();
@@ -212,10 +195,10 @@ TEST_F(ListDAOTest, PagesThroughTheListAndReportsToItsDelegate) {
   dao->setDelegate(recorder);
 
   dao->fetchData();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->finished == 1; }, 10));
+  ASSERT_TRUE(waitFor([&] { return recorder->finished == 1; }));
   EXPECT_TRUE(dao->hasMore());
   dao->fetchMoreData();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->finished == 2; }, 10));
+  ASSERT_TRUE(waitFor([&] { return recorder->finished == 2; }));
   EXPECT_FALSE(dao->hasMore());
   ASSERT_EQ(dao->dataArr().size(), 11u);
   EXPECT_EQ(server.requests()[1].bodyJSON()["pageNum"], 2);
@@ -230,12 +213,11 @@ TEST_F(ListDAOTest, ObjectReleasedMidCallHearsNothing) {
   auto dao = std::make_shared<NoticeListDAO>();
   dao->setDelegate(recorder);
   dao->fetchData();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 10));
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
 
   dao.reset();
   server.releaseStalled();
-  ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-  RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 10);
+  settle();
   EXPECT_EQ(recorder->finished + recorder->failed, 0);
 }
 

@@ -23,10 +23,8 @@ class CheckNetworkTest : public testing::Test {
     platform::Settings::setForTesting(
         {{platform::Settings::kServerBaseURL, "https://campus.example.edu/ugw-web/"}});
     Reachability::setSourceForTesting(source);
-    CheckNetwork::resetSharedForTesting();
   }
   void TearDown() override {
-    CheckNetwork::resetSharedForTesting();
     Reachability::resetForTesting();
     platform::Settings::setForTesting(nlohmann::json::object());
   }

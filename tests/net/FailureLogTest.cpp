@@ -17,10 +17,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/ReplyCache.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace {
 
@@ -49,21 +51,17 @@ struct Case {
   bool stalls = false;
 };
 
-class FailureLogTest : public testing::Test {
+class FailureLogTest : public RequestTest {
  protected:
   void SetUp() override {
-    platform::ReplyCache::shared()->clear();
+    RequestTest::SetUp();
     logLines().clear();
     platform::setLogSinkForTesting([](std::string_view line) { logLines().emplace_back(line); });
   }
   void TearDown() override {
     platform::setLogSinkForTesting(nullptr);
-    server.releaseStalled();
     secure.releaseStalled();
-    platform::HTTPClient::resetSharedForTesting();
-    platform::CookieJar::shared()->removeAll();
-    platform::ReplyCache::shared()->clear();
-    platform::Settings::setForTesting(nlohmann::json::object());
+    RequestTest::TearDown();
   }
 
   // Runs one call of "getBills" with a password among its parameters and a
@@ -73,7 +71,7 @@ class FailureLogTest : public testing::Test {
     nlohmann::json settings = c.settings;
     settings["serverBaseURL"] = base;
     platform::Settings::setForTesting(settings);
-    platform::HTTPClient::resetSharedForTesting();  // reads the settings afresh
+    platform::endSharedObjectForTesting<platform::HTTPClient>();  // the next reads the settings
     platform::CookieJar::shared()->setCookiesFromResponse(
         base, {std::string("JSESSIONID=") + kSessionCookie + "; Path=/"});
     logLines().clear();
@@ -102,7 +100,6 @@ class FailureLogTest : public testing::Test {
     return logLines();
   }
 
-  FakeServer server;
   FakeServer secure{FakeServer::Scheme::HTTPS};
 };
 

@@ -18,12 +18,14 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPError.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/net/ReplyCache.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace {
 
@@ -48,8 +50,6 @@ Reply withCookies(std::string body, FakeServer::Pairs headers) {
   return reply;
 }
 
-constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
-
 class StubLoading : public TLAnimatingView {
  public:
   using TLAnimatingView::TLAnimatingView;
@@ -66,20 +66,8 @@ struct Outcome {
   std::optional<NSError> error;
 };
 
-class NetworkTest : public testing::Test {
+class NetworkTest : public RequestTest {
  protected:
-  void SetUp() override {
-    platform::Settings::setForTesting({{"serverBaseURL", server.baseURL()}});
-    platform::ReplyCache::shared()->clear();
-  }
-  void TearDown() override {
-    server.releaseStalled();
-    platform::HTTPClient::resetSharedForTesting();
-    platform::CookieJar::shared()->removeAll();
-    platform::ReplyCache::shared()->clear();
-    platform::Settings::setForTesting(nlohmann::json::object());
-  }
-
   std::shared_ptr<TLRequestSetup> call(const std::string& functionId,
                                        const nlohmann::json& params = {{"page", 1}}) {
     auto setup = TLRequestSetup::model();
@@ -102,14 +90,6 @@ class NetworkTest : public testing::Test {
     return outcome;
   }
 
-  static bool waitFor(const std::function<bool()>& done) {
-    return RunLoop::main().runUntil(done, kWatchdog);
-  }
-  // Until every exchange has ended and its report, if any, has run.
-  static void settle() {
-    ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
-    waitFor([] { return RunLoop::main().isIdle(); });
-  }
   // One call to its report.
   std::shared_ptr<Outcome> run(const std::shared_ptr<TLRequestSetup>& setup) {
     auto net = TLNetwork::network();
@@ -121,8 +101,6 @@ class NetworkTest : public testing::Test {
     waitFor([&] { return server.requestCount() >= count; });
     return server.requestCount();
   }
-
-  FakeServer server;
 };
 
 TEST_F(NetworkTest, DuplicateEndsTheRunningCallAndTakesItsLoadingBoxAway) {
@@ -243,7 +221,7 @@ TEST_F(NetworkTest, CacheAnswersAFailedCallOfTheSameUserOnlyWithAGoodReply) {
   // Stored, then served after a restart of the cache and past its age.
   server.reply("getDishes", R"({"code":"0","list":[1,2]})");
   EXPECT_FALSE(run(cacheable("getDishes"))->error);
-  platform::ReplyCache::resetSharedForTesting();
+  platform::endSharedObjectForTesting<platform::ReplyCache>();
   RunLoop::main().advance(TLNetwork::kReplyCacheMaxAge + 1);
   auto served = run(cacheable("getDishes"));
   EXPECT_FALSE(served->error) << served->error->domain << served->error->code;
@@ -286,8 +264,8 @@ TEST_F(NetworkTest, CookiesGoBackUntilTheSessionIsCleared) {
                                                {"Set-Cookie", "keep=k1; Max-Age=86400; Path=/"}}));
   run(call("login"));
   // A restart: the persistent cookie comes back from disk, no longer in this launch's list.
-  platform::HTTPClient::resetSharedForTesting();
-  platform::CookieJar::resetSharedForTesting();
+  platform::endSharedObjectForTesting<platform::HTTPClient>();
+  platform::endSharedObjectForTesting<platform::CookieJar>();
   server.reply("getBills", R"({"code":"0"})");
   run(call("getBills"));
   EXPECT_EQ(server.requests().back().cookie("keep"), "k1");

@@ -19,19 +19,16 @@
 #include "net/UploadResultModel.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
-#include "platform/net/HTTPClient.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace {
 
 using json = nlohmann::json;
-using platform::RunLoop;
 
 // What the screens hear from the manager.
 struct Listener : NSObject {
@@ -66,31 +63,26 @@ std::string urlReply(const std::vector<std::string>& urls) {
 // JPEG's opening bytes: the wire still says "png".
 const std::string kJpegBytes("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
 
-class UploadTest : public testing::Test {
+class UploadTest : public RequestTest {
  protected:
   void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
-                                       {platform::Settings::kNetworkInterface, "lo"},
-                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
+    RequestTest::SetUp();
     listener->listen();
   }
   void TearDown() override {
     manager->cancel();
     UploadDAO::setLoadingBoxMaker(nullptr);
-    server.releaseStalled();
-    platform::HTTPClient::resetSharedForTesting();
-    platform::Settings::setForTesting(json::object());
+    RequestTest::TearDown();
   }
 
   bool waitForReports(int count) {
-    return RunLoop::main().runUntil([&] { return listener->reports() >= count; }, 10);
+    return waitFor([&] { return listener->reports() >= count; });
   }
   // Lets every exchange end and every report arrive, so a missing or extra
   // report shows.
   void settle() {
     server.releaseStalled();
-    ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-    RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 10);
+    RequestTest::settle();
   }
   void replyStalled(const std::string& body) {
     auto held = FakeServer::Reply::json(body);
@@ -98,7 +90,6 @@ class UploadTest : public testing::Test {
     server.reply(kUploadImageFunctionId, held);
   }
 
-  FakeServer server;
   std::shared_ptr<UploadManager> manager = UploadManager::sharedUploadManager();
   std::shared_ptr<Listener> listener = std::make_shared<Listener>();
 };
@@ -216,7 +207,7 @@ TEST_F(UploadTest, ANewUploadSilencesTheRunningOneButAnEmptyListDoesNot) {
   replyStalled(urlReply({"first"}));
   server.reply(kUploadImageFunctionId, urlReply({"second"}));
   manager->uploadFileWithModels({UploadFileModel::modelWithBytes("a")}, "first");
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 10));
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
 
   manager->uploadFileWithModels({}, "stray");
   EXPECT_EQ(listener->failures, 1);
@@ -263,7 +254,7 @@ TEST_F(UploadTest, TheBoxShowsWhileAPictureGoesAndLeavesWhenItEndsOrIsCancelled)
 
   replyStalled(urlReply({"kept"}));
   manager->uploadFileWithModels({UploadFileModel::modelWithBytes("a")});
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, 10));
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->text, "上传中...");
   EXPECT_EQ(boxes[0]->superview(), navigation->view());
@@ -280,7 +271,6 @@ TEST_F(UploadTest, TheBoxShowsWhileAPictureGoesAndLeavesWhenItEndsOrIsCancelled)
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1]->superview(), nullptr);
   EXPECT_EQ(listener->successes.size(), 1u) << "the cancelled upload never reports";
-  UIApplication::sharedApplication()->resetForTesting();
 }
 
 TEST(UploadResultModelTest, ReadsTheAddressOnlyFromADictionary) {

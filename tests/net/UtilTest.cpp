@@ -164,11 +164,9 @@ class ClientFieldsTest : public testing::Test {
         {platform::Settings::kDeviceKeyPhrase, "test-phrase-for-the-tests"},
     });
     Reachability::setSourceForTesting(source);
-    CheckNetwork::resetSharedForTesting();
     TLUtilResetDeviceCipherIdentifierForTesting();
   }
   void TearDown() override {
-    CheckNetwork::resetSharedForTesting();
     Reachability::resetForTesting();
     TLUtilResetDeviceCipherIdentifierForTesting();
     platform::Settings::setForTesting(json::object());

@@ -17,18 +17,13 @@
 #include "net/TLZNetwork.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
-#include "platform/net/CookieJar.h"
-#include "platform/net/HTTPClient.h"
-#include "platform/net/ReplyCache.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace {
 
 using json = nlohmann::json;
-using platform::RunLoop;
-constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
 
 struct Outcome {
   int calls = 0;
@@ -36,22 +31,13 @@ struct Outcome {
   std::optional<NSError> error;
 };
 
-class ZNetworkTest : public testing::Test {
+class ZNetworkTest : public RequestTest {
  protected:
   void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
-                                       {platform::Settings::kNetworkInterface, "lo"},
-                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
-    platform::ReplyCache::shared()->clear();
+    RequestTest::SetUp();
     observer = std::make_shared<NSObject>();
     NSNotificationCenter::defaultCenter().addObserver(
         observer, kTLShowLoginViewNotification, [this](const NSNotification&) { ++loginPosts; });
-  }
-  void TearDown() override {
-    platform::HTTPClient::resetSharedForTesting();
-    platform::CookieJar::shared()->removeAll();
-    platform::ReplyCache::shared()->clear();
-    platform::Settings::setForTesting(json::object());
   }
 
   static std::shared_ptr<TLRequestSetup> call(const std::string& functionId,
@@ -72,11 +58,10 @@ class ZNetworkTest : public testing::Test {
           outcome->error = error;
         },
         nullptr);
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return outcome->calls > 0; }, kWatchdog));
+    EXPECT_TRUE(waitFor([&] { return outcome->calls > 0; }));
     return outcome;
   }
 
-  FakeServer server;
   std::shared_ptr<NSObject> observer;
   int loginPosts = 0;
 };
@@ -128,7 +113,7 @@ TEST_F(ZNetworkTest, StartThroughTheBaseClassStillWrapsSendsAndReports) {
         outcome.error = error;
       },
       nullptr);
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome.calls > 0; }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return outcome.calls > 0; }));
   EXPECT_FALSE(outcome.error);
   EXPECT_EQ(outcome.reply["code"], "0");
   ASSERT_EQ(server.requestCount(), 1u);
@@ -205,7 +190,7 @@ TEST_F(ZNetworkTest, BaseURLMustEndInASlash) {
   };
   for (const auto& [url, good] : cases) {
     EXPECT_EQ(!TLZNetwork::validateServerBaseURL(url).has_value(), good) << url;
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, url}});
+    useSettings({{platform::Settings::kServerBaseURL, url}});
     EXPECT_EQ(!TLZNetwork::startupConfigurationError().has_value(), good) << url;
   }
 }

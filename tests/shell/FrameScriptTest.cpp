@@ -43,11 +43,8 @@ class FrameScriptTest : public testing::Test {
     std::filesystem::remove_all(shots, ec);
   }
   static void reset() {
-    UIApplication::sharedApplication()->resetForTesting();
     talvenor::resetScreens();
     TLAppDelegate::resetHooksForTesting();
-    PushClient::resetForTesting();
-    OutsidePaymentClient::resetForTesting();
   }
 
   // Runs `source`; the failure, or empty.

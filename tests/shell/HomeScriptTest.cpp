@@ -24,6 +24,7 @@
 #include "net/CheckNetwork.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/UIApplication.h"
@@ -47,20 +48,16 @@ class HomeScriptTest : public testing::Test {
   }
   void TearDown() override {
     reset();
-    platform::HTTPClient::resetSharedForTesting();
+    // As the app ends: the shared objects before the demo server.
+    platform::endSharedObjects();
     server.stop();
     platform::Settings::setForTesting(nlohmann::json::object());
     std::error_code ec;
     std::filesystem::remove_all(shots, ec);
   }
   static void reset() {
-    UIApplication::sharedApplication()->resetForTesting();
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
-    NewMsgManager::resetForTesting();
     talvenor::resetScreens();
     TLAppDelegate::resetHooksForTesting();
-    PushClient::resetForTesting();
   }
 
   std::string run(const char* source) {

@@ -12,6 +12,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 #include "ui/TLImageCache.h"
 #include "ui/TLWebImageDownloader.h"
 #include "ui/TLWebImageManager.h"
@@ -32,24 +33,16 @@ struct Stops : NSObject {
 
 // The bindings load through the shared manager and cache; each test's server
 // has a port of its own, so no URL is seen twice.
-class ImageBindingsTest : public testing::Test {
+class ImageBindingsTest : public RequestTest {
  protected:
   void SetUp() override {
+    RequestTest::SetUp();
     stops = std::make_shared<Stops>();
     std::weak_ptr<Stops> weak = stops;
     NSNotificationCenter::defaultCenter().addObserver(stops, TLWebImageDownloadStopNotification,
                                                       [weak](const NSNotification&) {
                                                         if (auto s = weak.lock()) ++s->count;
                                                       });
-  }
-  void TearDown() override {
-    TLWebImageManager::sharedManager()->setAutoDownloading(true);
-    // Closes the kept-alive connections before the server goes.
-    platform::HTTPClient::resetSharedForTesting();
-  }
-
-  bool waitFor(const std::function<bool()>& done) {
-    return RunLoop::main().runUntil(done, kWatchdog);
   }
   void settle() {
     ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
@@ -59,7 +52,6 @@ class ImageBindingsTest : public testing::Test {
     return view.image() && view.image()->size() == size;
   }
 
-  FakeServer server;
   std::shared_ptr<Stops> stops;
   std::shared_ptr<UIImage> placeholder = picture(1, 1);
 };

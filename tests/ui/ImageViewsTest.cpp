@@ -12,6 +12,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 #include "ui/PostImageLoader.h"
 #include "ui/PostImageView.h"
 #include "ui/TLImageButton.h"
@@ -69,10 +71,10 @@ struct ButtonRecorder : NSObject, TLImageButtonDelegate {
   void didTLImageBtnTapped() override { ++taps; }
 };
 
-class ImageViewsTest : public testing::Test {
+class ImageViewsTest : public RequestTest {
  protected:
   void SetUp() override {
-    platform::HTTPClient::resetSharedForTesting();
+    RequestTest::SetUp();
     auto cache = TLImageCache::sharedImageCache();
     cache->clearMemory();
     cache->clearDisk();
@@ -80,11 +82,7 @@ class ImageViewsTest : public testing::Test {
   }
   void TearDown() override {
     UIViewAnimation::setRecordingForTesting(false);
-    server.releaseStalled();
-    TLWebImageManager::sharedManager()->setAutoDownloading(true);
-    platform::HTTPClient::resetSharedForTesting();
-    platform::Settings::setForTesting(nlohmann::json::object());
-    UIApplication::sharedApplication()->resetForTesting();
+    RequestTest::TearDown();
   }
 
   std::string serve(const std::string& name, int pictureSide, bool stall = false) {
@@ -112,7 +110,6 @@ class ImageViewsTest : public testing::Test {
     window.sendTouch(UITouchPhase::Ended, point);
   }
 
-  FakeServer server;
   std::shared_ptr<UIImage> placeholder;
   int probes = 0;
 };
@@ -279,7 +276,8 @@ TEST_F(ImageViewsTest, PostViewLoadsHttpsAddresses) {
   FakeServer secure(FakeServer::Scheme::HTTPS);
   platform::Settings::setForTesting(
       {{platform::HTTPClient::kTrustedCAFileSetting, secure.certificateFile()}});
-  platform::HTTPClient::resetSharedForTesting();  // reads the trusted certificate now
+  platform::endSharedObjectForTesting<platform::HTTPClient>();  // the next one reads the trusted
+                                                                // certificate
   secure.reply("s.png", picture(7));
   const std::string url = secure.url("/s.png");
   ASSERT_EQ(url.rfind("https://", 0), 0u);

@@ -24,8 +24,7 @@ namespace {
 class KeybordManagerTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
-    platform::Keyboard::resetForTesting();
+    platform::Keyboard::shared();  // follows text inputs from now on
     app = std::make_shared<TLAppDelegate>();
     window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
     window->makeKeyAndVisible();
@@ -33,11 +32,6 @@ class KeybordManagerTest : public testing::Test {
     UIApplication::sharedApplication()->setDelegate(app);
     field = UIView::make<UITextField>(CGRectMake(10, 100, 200, 30));
     window->addSubview(field);
-  }
-  void TearDown() override {
-    UIApplication::sharedApplication()->setDelegate(nullptr);
-    UIApplication::sharedApplication()->resetForTesting();
-    platform::Keyboard::resetForTesting();
   }
 
   void announce(const nlohmann::json& info = nullptr) {

@@ -294,7 +294,6 @@ TEST_F(RefreshTest, TheArrowPictureFollowsTheDelegateAtCreation) {
   EXPECT_NE(RefreshTopView::create(CGRectMake(0, 0, 320, 115))->imageView()->image(), nullptr);
   appDelegate->setImageYesOrNo(false);
   EXPECT_EQ(RefreshTopView::create(CGRectMake(0, 0, 320, 115))->imageView()->image(), nullptr);
-  UIApplication::sharedApplication()->setDelegate(nullptr);
 }
 
 }  // namespace

@@ -60,7 +60,6 @@ TEST(TLPageControl, DotsFollowTheCurrentPageThroughEveryChange) {
 }
 
 TEST(TLPageControl, ATapTurnsThePageMovesThePicturesAndReportsTouchUpInside) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto off = solid(6), on = solid(8);
@@ -77,5 +76,4 @@ TEST(TLPageControl, ATapTurnsThePageMovesThePicturesAndReportsTouchUpInside) {
   EXPECT_EQ(touchUps, 1);
   EXPECT_EQ(control->currentPage(), 1);
   EXPECT_EQ(dotImages(*control), (std::vector<std::shared_ptr<UIImage>>{off, on, off}));
-  UIApplication::sharedApplication()->resetForTesting();
 }

@@ -40,7 +40,6 @@ class FormScreen : public UIViewController,
 class PickerSheetTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     screen = std::make_shared<FormScreen>();
@@ -54,7 +53,6 @@ class PickerSheetTest : public testing::Test {
           listener, name, [this](const NSNotification& n) { screen->heard.push_back(n.name()); });
     }
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   std::shared_ptr<UIView> mask() { return screen->view()->subviews().front(); }
 

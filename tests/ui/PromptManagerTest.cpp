@@ -22,18 +22,11 @@ namespace {
 class ScreenFeedbackTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     window->addSubview(root);
-    manager->resetForTesting();
   }
-  void TearDown() override {
-    manager->resetForTesting();
-    UIApplication::sharedApplication()->setDelegate(nullptr);
-    UIApplication::sharedApplication()->resetForTesting();
-    platform::Settings::setForTesting(nlohmann::json::object());
-  }
+  void TearDown() override { platform::Settings::setForTesting(nlohmann::json::object()); }
 
   std::vector<std::shared_ptr<TLPromptView>> promptsOnWindow() {
     std::vector<std::shared_ptr<TLPromptView>> found;

@@ -26,11 +26,9 @@ namespace {
 class TextInputTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   std::shared_ptr<UIWindow> window;
 };

@@ -4,13 +4,14 @@
 
 #include "app/base/TLAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UINavigationController.h"
 
 std::shared_ptr<TLTabBarControllerManager>
 TLTabBarControllerManager::sharedTabBarControllerManager() {
-  // A function-local static: made once, also when first asked from two threads.
-  static const auto manager = std::make_shared<TLTabBarControllerManager>();
-  return manager;
+  static platform::SharedObject<TLTabBarControllerManager> slot(
+      {.stage = platform::SharedObjectStage::Manager});
+  return slot.get();
 }
 
 void TLTabBarControllerManager::showTabBar(bool show, bool animation) {

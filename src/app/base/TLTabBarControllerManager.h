@@ -4,8 +4,8 @@
 // {"animation": flag}; the root controller answers them. It also finds the
 // navigation controller the payment flows present from.
 //
-// Ownership: one shared instance, made on first use and kept for the
-// process. Thread: main.
+// Ownership: one shared instance (a platform::SharedObject), made on first
+// use. Thread: main.
 #pragma once
 
 #include <memory>

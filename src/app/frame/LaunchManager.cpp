@@ -1,10 +1,12 @@
 #include "app/frame/LaunchManager.h"
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SharedObject.h"
 
 std::shared_ptr<LaunchManager> LaunchManager::sharedLaunchManager() {
-  static const auto manager = std::make_shared<LaunchManager>();
-  return manager;
+  static platform::SharedObject<LaunchManager> slot(
+      {.stage = platform::SharedObjectStage::Manager});
+  return slot.get();
 }
 
 void LaunchManager::launchDidFinished(const std::function<void(bool firstLaunch)>& completion) {

@@ -3,8 +3,8 @@
 // first of the installation ("QorvMM_FIRST_LAUNCH", set and written at once
 // the first time) and reports it to the application delegate.
 //
-// Ownership: one shared instance (sharedLaunchManager), made on first use
-// and kept for the process. Thread: main.
+// Ownership: one shared instance (sharedLaunchManager, a
+// platform::SharedObject), made on first use. Thread: main.
 #pragma once
 
 #include <functional>

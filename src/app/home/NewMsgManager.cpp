@@ -9,24 +9,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
-
-namespace {
-
-std::shared_ptr<NewMsgManager>& sharedSlot() {
-  static std::shared_ptr<NewMsgManager> manager;
-  return manager;
-}
-
-}  // namespace
+#include "platform/foundation/SharedObject.h"
 
 std::shared_ptr<NewMsgManager> NewMsgManager::sharedNewMsgManager() {
-  auto& manager = sharedSlot();
-  if (!manager) manager = std::make_shared<NewMsgManager>();
-  return manager;
-}
-
-void NewMsgManager::resetForTesting() {
-  sharedSlot().reset();
+  static platform::SharedObject<NewMsgManager> slot(
+      {.stage = platform::SharedObjectStage::Manager});
+  return slot.get();
 }
 
 NewMsgManager::NewMsgManager() = default;

@@ -14,8 +14,8 @@
 // text by its leading integer; absent or null as 0). The counters belong to
 // the device: logout leaves them.
 //
-// Ownership: one shared instance made on first use (sharedNewMsgManager()),
-// kept for the process; tests reset it. Thread: main.
+// Ownership: one shared instance made on first use (sharedNewMsgManager(), a
+// platform::SharedObject). Thread: main.
 #pragma once
 
 #include <memory>
@@ -49,8 +49,6 @@ inline constexpr const char* kMyPostCommentFlagKey = "myPostCommentFlag";
 class NewMsgManager : public NSObject, public DAODelegate {
  public:
   static std::shared_ptr<NewMsgManager> sharedNewMsgManager();
-  // Drops the shared manager (and its open calls); the next use makes a new one.
-  static void resetForTesting();
 
   NewMsgManager();
   ~NewMsgManager() override;

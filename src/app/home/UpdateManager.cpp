@@ -9,25 +9,13 @@
 #include "net/TLUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 
-namespace {
-
-std::shared_ptr<UpdateManager>& sharedSlot() {
-  static std::shared_ptr<UpdateManager> manager;
-  return manager;
-}
-
-}  // namespace
-
 std::shared_ptr<UpdateManager> UpdateManager::sharedUpdateManager() {
-  auto& manager = sharedSlot();
-  if (!manager) manager = std::make_shared<UpdateManager>();
-  return manager;
-}
-
-void UpdateManager::resetForTesting() {
-  sharedSlot().reset();
+  static platform::SharedObject<UpdateManager> slot(
+      {.stage = platform::SharedObjectStage::Manager});
+  return slot.get();
 }
 
 UpdateManager::UpdateManager() = default;

@@ -8,8 +8,8 @@
 // "是" opens the reply's "downloadUrl", only when it is an http or https
 // address; a failed check forgets the address.
 //
-// Ownership: one shared instance made on first use (sharedUpdateManager()),
-// kept for the process; tests reset it. Delegate of its VersionDAO and of
+// Ownership: one shared instance made on first use (sharedUpdateManager(), a
+// platform::SharedObject). Delegate of its VersionDAO and of
 // its alerts. Thread: main.
 #pragma once
 
@@ -32,7 +32,6 @@ inline constexpr const char* kUpdateAlertNo = "否";
 class UpdateManager : public NSObject, public DAODelegate, public UIAlertViewDelegate {
  public:
   static std::shared_ptr<UpdateManager> sharedUpdateManager();
-  static void resetForTesting();
 
   UpdateManager();
   ~UpdateManager() override;

@@ -16,6 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 
 namespace fs = std::filesystem;
 
@@ -180,20 +181,14 @@ double clockNow() {
   return RunLoop::main().now();
 }
 
-std::mutex gSharedMutex;
-std::shared_ptr<CookieJar> gShared;
-
 }  // namespace
 
 std::shared_ptr<CookieJar> CookieJar::shared() {
-  std::lock_guard lock(gSharedMutex);
-  if (!gShared) gShared = std::make_shared<CookieJar>(defaultFile());
-  return gShared;
-}
-
-void CookieJar::resetSharedForTesting() {
-  std::lock_guard lock(gSharedMutex);
-  gShared.reset();
+  static SharedObject<CookieJar> slot({
+      .stage = SharedObjectStage::Service,
+      .make = [] { return std::make_shared<CookieJar>(defaultFile()); },
+  });
+  return slot.get();
 }
 
 fs::path CookieJar::defaultFile() {

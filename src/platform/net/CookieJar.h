@@ -13,7 +13,8 @@
 // (sessionCookies()): the user manager keeps that list after a login. Cookie
 // values are never logged.
 //
-// Ownership: shared. shared() is the process's jar, used by every exchange of
+// Ownership: shared. shared() is the process's jar (a platform::SharedObject;
+// a new one loads the file again), used by every exchange of
 // the shared HTTP client, stored at Library/Cookies/cookies.json. Thread:
 // any; every function takes the jar's lock.
 #pragma once
@@ -36,8 +37,6 @@ class CookieJar {
   static constexpr std::size_t kMaxCookieBytes = 4096;
 
   static std::shared_ptr<CookieJar> shared();
-  // Forgets the shared jar; the next shared() loads it from disk again.
-  static void resetSharedForTesting();
   static std::filesystem::path defaultFile();
 
   // Loads the persistent cookies of `file` (none when it is missing or

@@ -28,6 +28,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPRequest.h"
@@ -831,24 +832,15 @@ int HTTPClient::Core::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t 
 // ---------------------------------------------------------------------------
 // HTTPClient
 
-namespace {
-std::mutex gSharedMutex;
-std::shared_ptr<HTTPClient> gShared;
-}  // namespace
-
 std::shared_ptr<HTTPClient> HTTPClient::shared() {
-  std::lock_guard lock(gSharedMutex);
-  if (!gShared) gShared = create(CookieJar::shared());
-  return gShared;
-}
-
-void HTTPClient::resetSharedForTesting() {
-  std::shared_ptr<HTTPClient> old;
-  {
-    std::lock_guard lock(gSharedMutex);
-    old.swap(gShared);
-  }
-  if (old) old->shutdownForTesting();
+  static SharedObject<HTTPClient> slot({
+      .stage = SharedObjectStage::Service,
+      .make = [] { return create(CookieJar::shared()); },
+      // Someone may still hold the client (a download under way): its worker
+      // stops now, while the run loop it reports to still exists.
+      .willEnd = [](HTTPClient& client) { client.shutdownForTesting(); },
+  });
+  return slot.get();
 }
 
 std::string HTTPClient::addressForLog(std::string_view url) {

@@ -30,7 +30,8 @@
 // time instead.
 //
 // Ownership: shared. shared() is the process's client (with the shared
-// cookie jar), made on first use; the destructor stops and joins the worker
+// cookie jar; a platform::SharedObject that reads the settings when it is
+// made), made on first use; the destructor stops and joins the worker
 // and nothing is reported afterwards. Thread: main, except where noted.
 #pragma once
 
@@ -61,8 +62,6 @@ class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
   static std::string addressForLog(std::string_view url);
 
   static std::shared_ptr<HTTPClient> shared();
-  // Shuts the shared client down; the next shared() makes a new one.
-  static void resetSharedForTesting();
   // A client of its own, reading the settings now.
   static std::shared_ptr<HTTPClient> create(std::shared_ptr<CookieJar> jar);
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 
 namespace platform {
 namespace {
@@ -29,9 +30,6 @@ bool isDamage(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
-
-std::mutex gSharedMutex;
-std::shared_ptr<ReplyCache> gShared;
 
 // One prepared statement, finalized when it goes out of scope.
 class Statement {
@@ -150,20 +148,19 @@ struct ReplyCache::Db {
 };
 
 std::shared_ptr<ReplyCache> ReplyCache::shared() {
-  std::lock_guard lock(gSharedMutex);
-  if (!gShared) {
-    std::uint64_t cap = kDefaultMaxBytes;
-    if (auto setting = Settings::shared().number(kMaxBytesSetting); setting && *setting >= 1) {
-      cap = static_cast<std::uint64_t>(*setting);
-    }
-    gShared = open(AppFolders::ensure(AppFolders::caches()) / "replies.sqlite", cap);
-  }
-  return gShared;
-}
-
-void ReplyCache::resetSharedForTesting() {
-  std::lock_guard lock(gSharedMutex);
-  gShared.reset();
+  static SharedObject<ReplyCache> slot({
+      .stage = SharedObjectStage::Service,
+      .make =
+          [] {
+            std::uint64_t cap = kDefaultMaxBytes;
+            if (auto setting = Settings::shared().number(kMaxBytesSetting);
+                setting && *setting >= 1) {
+              cap = static_cast<std::uint64_t>(*setting);
+            }
+            return open(AppFolders::ensure(AppFolders::caches()) / "replies.sqlite", cap);
+          },
+  });
+  return slot.get();
 }
 
 std::shared_ptr<ReplyCache> ReplyCache::open(const std::filesystem::path& path,

@@ -13,7 +13,8 @@
 // The cache only stores and finds: the request layer decides what to store
 // and whether an old reply may be served (get() answers whatever the age).
 //
-// Ownership: shared; shared() is the process's instance, made on first use.
+// Ownership: shared; shared() is the process's instance (a
+// platform::SharedObject), made on first use.
 // Thread: any. One connection, used under a mutex.
 #pragma once
 
@@ -40,8 +41,6 @@ class ReplyCache {
 
   // The process's cache under AppFolders::caches(), capped by the setting.
   static std::shared_ptr<ReplyCache> shared();
-  // Closes the shared instance; the next shared() opens the file again.
-  static void resetSharedForTesting();
 
   // Opens (or makes) the cache file at `path`. Never fails: when the file
   // cannot be opened even afresh, the cache works in memory for this run.

@@ -1,20 +1,11 @@
 #include "platform/services/BankCardPaymentPlugin.h"
 
-namespace {
-std::shared_ptr<BankCardPaymentPlugin>& sharedSlot() {
-  static std::shared_ptr<BankCardPaymentPlugin> slot;
-  return slot;
-}
-}  // namespace
+#include "platform/foundation/SharedObject.h"
 
 std::shared_ptr<BankCardPaymentPlugin> BankCardPaymentPlugin::shared() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_shared<BankCardPaymentPlugin>();
-  return slot;
-}
-
-void BankCardPaymentPlugin::resetForTesting() {
-  sharedSlot().reset();
+  static platform::SharedObject<BankCardPaymentPlugin> slot(
+      {.stage = platform::SharedObjectStage::Service});
+  return slot.get();
 }
 
 void BankCardPaymentPlugin::startPay(const std::string& tradeNumber, const std::string& mode,

@@ -2,8 +2,8 @@
 // it, here a recorder. startPay() notes the trade and waits for the result
 // ("success", "fail" or "cancel") that a test or the UI driver feeds.
 //
-// Ownership: one shared instance, made on first use and kept for the
-// process; resetForTesting() replaces it. The presenting controller is held
+// Ownership: one shared instance (a platform::SharedObject), made on first
+// use. The presenting controller is held
 // weakly. Thread: main.
 #pragma once
 
@@ -28,7 +28,6 @@ class BankCardPaymentPlugin : public NSObject {
   static constexpr const char* kModeProduction = "00";
 
   static std::shared_ptr<BankCardPaymentPlugin> shared();
-  static void resetForTesting();
 
   // A later payment replaces an unanswered one; its callback is dropped.
   void startPay(const std::string& tradeNumber, const std::string& mode,

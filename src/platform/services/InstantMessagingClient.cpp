@@ -2,21 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-std::shared_ptr<InstantMessagingClient>& sharedSlot() {
-  static std::shared_ptr<InstantMessagingClient> slot;
-  return slot;
-}
-}  // namespace
+#include "platform/foundation/SharedObject.h"
 
 std::shared_ptr<InstantMessagingClient> InstantMessagingClient::shared() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_shared<InstantMessagingClient>();
-  return slot;
-}
-
-void InstantMessagingClient::resetForTesting() {
-  sharedSlot().reset();
+  static platform::SharedObject<InstantMessagingClient> slot(
+      {.stage = platform::SharedObjectStage::Service});
+  return slot.get();
 }
 
 void InstantMessagingClient::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {

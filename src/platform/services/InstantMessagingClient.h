@@ -2,8 +2,8 @@
 // frame calls it at launch and on moving to and from the background, here
 // a recorder for tests and the UI driver.
 //
-// Ownership: one shared instance, made on first use and kept for the
-// process; resetForTesting() replaces it. Thread: main.
+// Ownership: one shared instance (a platform::SharedObject), made on first
+// use. Thread: main.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,6 @@
 class InstantMessagingClient : public NSObject {
  public:
   static std::shared_ptr<InstantMessagingClient> shared();
-  static void resetForTesting();
 
   void didFinishLaunchingWithOptions(const nlohmann::json& launchOptions);
   void applicationDidEnterBackground();

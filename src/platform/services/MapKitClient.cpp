@@ -1,20 +1,10 @@
 #include "platform/services/MapKitClient.h"
 
-namespace {
-std::shared_ptr<MapKitClient>& sharedSlot() {
-  static std::shared_ptr<MapKitClient> slot;
-  return slot;
-}
-}  // namespace
+#include "platform/foundation/SharedObject.h"
 
 std::shared_ptr<MapKitClient> MapKitClient::shared() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_shared<MapKitClient>();
-  return slot;
-}
-
-void MapKitClient::resetForTesting() {
-  sharedSlot().reset();
+  static platform::SharedObject<MapKitClient> slot({.stage = platform::SharedObjectStage::Service});
+  return slot.get();
 }
 
 void MapKitClient::applicationDidEnterBackground() {

@@ -2,8 +2,8 @@
 // moving to and from the background, here a recorder for tests and the UI
 // driver.
 //
-// Ownership: one shared instance, made on first use and kept for the
-// process; resetForTesting() replaces it. Thread: main.
+// Ownership: one shared instance (a platform::SharedObject), made on first
+// use. Thread: main.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,6 @@
 class MapKitClient : public NSObject {
  public:
   static std::shared_ptr<MapKitClient> shared();
-  static void resetForTesting();
 
   void applicationDidEnterBackground();
   void applicationWillEnterForeground();

@@ -3,12 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/SharedObject.h"
 
 namespace {
-std::shared_ptr<OutsidePaymentClient>& sharedSlot() {
-  static std::shared_ptr<OutsidePaymentClient> slot;
-  return slot;
-}
 
 // The service wraps the result once more under "memo" in its address.
 nlohmann::json resultFromQuery(const std::string& query) {
@@ -20,13 +17,9 @@ nlohmann::json resultFromQuery(const std::string& query) {
 }  // namespace
 
 std::shared_ptr<OutsidePaymentClient> OutsidePaymentClient::shared() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_shared<OutsidePaymentClient>();
-  return slot;
-}
-
-void OutsidePaymentClient::resetForTesting() {
-  sharedSlot().reset();
+  static platform::SharedObject<OutsidePaymentClient> slot(
+      {.stage = platform::SharedObjectStage::Service});
+  return slot.get();
 }
 
 void OutsidePaymentClient::payOrder(const std::string& orderString, const std::string& scheme,

@@ -9,8 +9,8 @@
 // processed, "4000" failed, "6001" cancelled, "6002" network error),
 // "memo" and "result".
 //
-// Ownership: one shared instance, made on first use and kept for the
-// process; resetForTesting() replaces it. Thread: main.
+// Ownership: one shared instance (a platform::SharedObject), made on first
+// use. Thread: main.
 #pragma once
 
 #include <functional>
@@ -31,7 +31,6 @@ class OutsidePaymentClient : public NSObject {
   static constexpr const char* kAuthResultHost = "platformapi";
 
   static std::shared_ptr<OutsidePaymentClient> shared();
-  static void resetForTesting();
 
   // A later order replaces an unanswered one; its callback is dropped.
   void payOrder(const std::string& orderString, const std::string& scheme, ResultCallback callback);

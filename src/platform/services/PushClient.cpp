@@ -2,14 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 
 namespace {
-std::shared_ptr<PushClient>& sharedSlot() {
-  static std::shared_ptr<PushClient> slot;
-  return slot;
-}
-
 std::string hex(const std::vector<std::uint8_t>& bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
@@ -22,13 +18,8 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 std::shared_ptr<PushClient> PushClient::shared() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_shared<PushClient>();
-  return slot;
-}
-
-void PushClient::resetForTesting() {
-  sharedSlot().reset();
+  static platform::SharedObject<PushClient> slot({.stage = platform::SharedObjectStage::Service});
+  return slot.get();
 }
 
 void PushClient::registerForRemoteNotificationTypes(unsigned types) {

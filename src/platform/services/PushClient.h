@@ -3,8 +3,8 @@
 // alias requests on the next pass of the run loop, and lets them feed a
 // push as if it had arrived from the service.
 //
-// Ownership: one shared instance, made on first use and kept for the
-// process; resetForTesting() replaces it. Thread: main.
+// Ownership: one shared instance (a platform::SharedObject), made on first
+// use. Thread: main.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,6 @@ class PushClient : public NSObject {
   using AliasCallback = std::function<void(int responseCode, const std::string& alias)>;
 
   static std::shared_ptr<PushClient> shared();
-  static void resetForTesting();
 
   // Also asks the application to register for remote notifications.
   void registerForRemoteNotificationTypes(unsigned types);

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/AnimationTimeline.h"
 #include "platform/ui/UIKeyInput.h"
@@ -19,11 +20,6 @@ namespace {
 
 // The phone's keyboard animation curve, as apps copy it into their own animations.
 constexpr int kKeyboardCurve = 7;
-
-std::shared_ptr<Keyboard>& instance() {
-  static std::shared_ptr<Keyboard> keyboard;
-  return keyboard;
-}
 
 nlohmann::json rectJSON(const CGRect& r) {
   return {{"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};
@@ -49,20 +45,11 @@ Keyboard::~Keyboard() {
 }
 
 std::shared_ptr<Keyboard> Keyboard::shared() {
-  auto& keyboard = instance();
-  if (!keyboard) {
-    keyboard = std::make_shared<Keyboard>();
-    keyboard->startObserving();
-  }
-  return keyboard;
-}
-
-void Keyboard::resetForTesting() {
-  auto old = std::move(instance());
-  instance().reset();
-  if (old) NSNotificationCenter::defaultCenter().removeObserver(old.get());
-  old.reset();
-  shared();
+  static SharedObject<Keyboard> slot({
+      .stage = SharedObjectStage::Service,
+      .didMake = [](Keyboard& made) { made.startObserving(); },
+  });
+  return slot.get();
 }
 
 void Keyboard::startObserving() {

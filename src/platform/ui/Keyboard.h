@@ -19,9 +19,9 @@
 // It learns about text inputs from their begin- and end-editing
 // notifications; the window or the UI driver may also tell it directly.
 //
-// Ownership: one shared instance, made by shared() and kept for the
-// process; resetForTesting() makes a fresh one (tests call it after the
-// notification centre is emptied). Thread: main.
+// Ownership: one shared instance (a platform::SharedObject), made by
+// shared(); it follows text inputs from then on (a window's first root asks
+// for it). Thread: main.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +66,6 @@ class Keyboard : public NSObject {
 
   // A frame written in the user info's shape; the zero rect when malformed.
   static CGRect frameFromUserInfo(const nlohmann::json& userInfo, const char* key);
-
-  static void resetForTesting();
 
   Keyboard();
   ~Keyboard() override;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 
@@ -46,8 +47,18 @@ bool UIApplicationDelegate::openURL(UIApplication&, const std::string&, const st
 // --- the application ------------------------------------------------------
 
 std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
-  static const auto application = std::make_shared<UIApplication>();
-  return application;
+  static platform::SharedObject<UIApplication> slot({
+      .stage = platform::SharedObjectStage::Application,
+      // The delegate owns the window and its screens: they go now, also when
+      // someone still holds the application.
+      .willEnd =
+          [](UIApplication& app) {
+            app.delegate_.reset();
+            app.keyWindow_.reset();
+            app.windows_.clear();
+          },
+  });
+  return slot.get();
 }
 
 UIApplication::UIApplication() = default;
@@ -222,19 +233,4 @@ void UIApplication::setStatusBarStyle(UIStatusBarStyle style, bool) {
 CGRect UIApplication::statusBarFrame() const {
   if (statusBarHidden_) return CGRectZero;
   return {{0, 0}, {UIScreen::mainScreen()->bounds().size.width, 20}};
-}
-
-void UIApplication::resetForTesting() {
-  delegate_.reset();
-  state_ = UIApplicationState::Inactive;
-  keyWindow_.reset();
-  windows_.clear();
-  urlHandler_ = nullptr;
-  openedURLs_.clear();
-  badgeNumber_ = 0;
-  networkActivityIndicatorVisible_ = false;
-  statusBarHidden_ = false;
-  statusBarStyle_ = UIStatusBarStyle::Default;
-  remoteNotificationsRequested_ = false;
-  lastFetchResult_.reset();
 }

@@ -6,9 +6,10 @@
 // functions (launchWithOptions, enterBackground …); each calls the delegate
 // first, then posts the matching notification, in the phone's order.
 //
-// Ownership: one process-wide instance (sharedApplication), which owns its
-// delegate and refers to its windows weakly. resetForTesting() returns it to
-// its first state. Thread: main.
+// Ownership: one process-wide instance (sharedApplication, a
+// platform::SharedObject that ends first), which owns its delegate and refers
+// to its windows weakly; when it ends, it lets its delegate go at once.
+// Thread: main.
 #pragma once
 
 #include <cstdint>
@@ -121,8 +122,6 @@ class UIApplication : public UIResponder {
   void setStatusBarStyle(UIStatusBarStyle style, bool animated = false);
   // 20 points tall at the top of the screen; empty when hidden.
   CGRect statusBarFrame() const;
-
-  void resetForTesting();
 
  private:
   friend class UIWindow;

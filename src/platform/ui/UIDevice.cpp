@@ -9,10 +9,11 @@
 #include <cstring>
 
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 
 std::shared_ptr<UIDevice> UIDevice::currentDevice() {
-  static const auto device = std::make_shared<UIDevice>();
-  return device;
+  static platform::SharedObject<UIDevice> slot({.stage = platform::SharedObjectStage::Service});
+  return slot.get();
 }
 
 std::string UIDevice::systemName() const {

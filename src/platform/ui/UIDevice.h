@@ -8,7 +8,8 @@
 // 6-byte link-level address). The camera counts as usable only when the
 // setting "cameraAvailable" says so.
 //
-// Ownership: one shared instance, made on first use. Thread: main.
+// Ownership: one shared instance (a platform::SharedObject), made on first
+// use. Thread: main.
 #pragma once
 
 #include <array>

@@ -1,11 +1,12 @@
 #include "platform/ui/UIScreen.h"
 
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 
 std::shared_ptr<UIScreen> UIScreen::mainScreen() {
-  static const auto screen = std::make_shared<UIScreen>();
-  return screen;
+  static platform::SharedObject<UIScreen> slot({.stage = platform::SharedObjectStage::Service});
+  return slot.get();
 }
 
 CGRect UIScreen::bounds() const {

@@ -1,7 +1,8 @@
 // UIScreen: the phone's screen, as the settings describe it (screenWidth,
 // screenHeight in points, screenScale in pixels per point).
 //
-// Ownership: one shared instance, made on first use; it reads the settings
+// Ownership: one shared instance (a platform::SharedObject), made on first
+// use; it reads the settings
 // on every call, so tests that change them see the change. Thread: main.
 #pragma once
 

@@ -37,7 +37,6 @@ class BaseScreensTest : public testing::Test {
           });
     }
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   std::shared_ptr<UINavigationController> showInNavigation(
       const std::shared_ptr<UIViewController>& root) {

@@ -186,7 +186,6 @@ class PresentingHostTest : public testing::Test {
     UIApplication::sharedApplication()->setDelegate(delegate);
     UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   std::shared_ptr<TLAppDelegate> delegate = std::make_shared<TLAppDelegate>();
 };

@@ -10,6 +10,7 @@
 #include "app/base/TLTabBarController.h"
 #include "app/frame/LaunchManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIScreen.h"
 
 namespace {
@@ -66,6 +67,7 @@ TEST_F(FrameTest, TheLaunchPayloadIsRoutedAtTheFirstActivation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload.dump());
+    platform::endSharedObjects();  // each case is a fresh launch
     resetAll();
     delegate = talvenor::installFrame();
     defaults().setObject(kTLPushMessageKey, {{"key", "getBusList"}});  // left by an earlier run

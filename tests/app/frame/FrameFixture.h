@@ -33,13 +33,8 @@ class FrameTest : public testing::Test {
   void TearDown() override { resetAll(); }
 
   static void resetAll() {
-    UIApplication::sharedApplication()->resetForTesting();
     talvenor::resetScreens();
     TLAppDelegate::resetHooksForTesting();
-    PushClient::resetForTesting();
-    MapKitClient::resetForTesting();
-    OutsidePaymentClient::resetForTesting();
-    InstantMessagingClient::resetForTesting();
   }
 
   // Launches (and so becomes active) and lets transitions end.

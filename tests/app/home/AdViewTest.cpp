@@ -8,6 +8,7 @@
 
 #include "app/home/TLAdView.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -44,15 +45,9 @@ struct Owner : TLAdViewDelegate {
 class AdViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window->makeKeyAndVisible();
     view->setAdviewDelegate(owner);
   }
-  void TearDown() override {
-    TLWebImageManager::sharedManager()->setAutoDownloading(true);
-    UIApplication::sharedApplication()->resetForTesting();
-  }
-
   void advance(double s) { platform::RunLoop::main().advance(s); }
   void tap(CGPoint p) {
     window->sendTouch(UITouchPhase::Began, p);
@@ -226,5 +221,6 @@ TEST_F(AdViewTest, BannerPicturesLoadWithASpinnerEvenWithAutomaticDownloadOff) {
       [&] { return banner->image() && banner->image() != placeholder; }, 10));
   EXPECT_EQ(banner->image()->size(), CGSizeMake(4, 2));
   EXPECT_FALSE(banner->indicatorView()->isAnimating());
-  platform::HTTPClient::resetSharedForTesting();
+  // Its kept-alive connection closes before the server goes.
+  platform::endSharedObjectForTesting<platform::HTTPClient>();
 }

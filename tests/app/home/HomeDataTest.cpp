@@ -18,40 +18,21 @@
 #include "app/home/GetAdviceListDAO.h"
 #include "app/home/HomePageDAO.h"
 #include "app/home/TLAdModel.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
-#include "platform/net/CookieJar.h"
-#include "platform/net/HTTPClient.h"
-#include "platform/net/ReplyCache.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace {
 
 using json = nlohmann::json;
-using platform::RunLoop;
-constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
 
 using Recorder = DAORecorder;
 
-class HomeDataTest : public testing::Test {
+class HomeDataTest : public RequestTest {
  protected:
-  void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
-                                       {platform::Settings::kNetworkInterface, "lo"},
-                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
-    platform::ReplyCache::shared()->clear();
-  }
-  void TearDown() override {
-    UserManager::resetSharedForTesting();
-    platform::HTTPClient::resetSharedForTesting();
-    platform::CookieJar::shared()->removeAll();
-    platform::ReplyCache::shared()->clear();
-    platform::Settings::setForTesting(json::object());
-  }
-
   template <class DAO>
   std::shared_ptr<DAO> make() {
     auto dao = std::make_shared<DAO>();
@@ -60,8 +41,7 @@ class HomeDataTest : public testing::Test {
   }
   // Runs the loop until the recorder holds `count` reports.
   void waitForReports(std::size_t count) {
-    ASSERT_TRUE(
-        RunLoop::main().runUntil([&] { return recorder->reports.size() >= count; }, kWatchdog));
+    ASSERT_TRUE(waitFor([&] { return recorder->reports.size() >= count; }));
   }
   static void logIn(std::int64_t schoolId) {
     auto user = UserModel::model();
@@ -80,7 +60,6 @@ class HomeDataTest : public testing::Test {
     return out;
   }
 
-  FakeServer server;
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
@@ -111,7 +90,7 @@ TEST_F(HomeDataTest, BannerRequestNamesTheSchoolAsText) {
   };
   const auto dao = make<HomePageDAO>();
   for (const auto& c : cases) {
-    UserManager::resetSharedForTesting();
+    platform::endSharedObjectForTesting<UserManager>();
     if (c.loggedIn) logIn(c.schoolId);
     server.reply("getBannerList", R"({"code":"0"})");
     const auto before = recorder->reports.size();
@@ -238,13 +217,13 @@ TEST_F(HomeDataTest, BannerViewTravelsOnlyInsideTheLocationUnderAnIndicator) {
   server.reply("advicePv", held);
   dao->sendAdvicePvIndex(banner);
   EXPECT_EQ(dao->admodel(), banner);
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
   EXPECT_EQ(server.requests()[0].bodyJSON(), json({{"location", "rollPg_advicePv$value$1002"}}));
   ASSERT_EQ(screen->indicators().size(), 1u);
   EXPECT_TRUE(screen->indicators()[0]->isAnimating()) << "while the report is open";
 
   server.releaseStalled();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return screen->reports == 1; }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return screen->reports == 1; }));
   EXPECT_TRUE(screen->indicators().empty());
 }
 

@@ -37,6 +37,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/Reachability.h"
@@ -108,7 +109,6 @@ class HomePageTest : public testing::Test {
       return reply;
     });
     Reachability::setSourceForTesting(reachability);
-    PromptManager::sharedPromptManager()->resetForTesting();
     TLNetwork::clearSession();
     talvenor::resetScreens();
     for (const char* name :
@@ -128,9 +128,6 @@ class HomePageTest : public testing::Test {
 
     UIApplication::sharedApplication()->setDelegate(app);
     UIApplication::sharedApplication()->launchWithOptions(json::object());
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
-    NewMsgManager::resetForTesting();
     manager = UserManager::sharedUserManager();
     for (const char* name :
          {kSelectTab, kShowLogin, kTLShowTabBarNotification, kTLHideTabBarNotification}) {
@@ -142,15 +139,11 @@ class HomePageTest : public testing::Test {
     RunLoop::main().advance(1);
     home.reset();
     navigation.reset();
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
-    NewMsgManager::resetForTesting();
-    PromptManager::sharedPromptManager()->resetForTesting();
-    UIApplication::sharedApplication()->setDelegate(nullptr);
-    UIApplication::sharedApplication()->resetForTesting();
+    // As the app ends: the shared objects (the HTTP client with its kept-alive
+    // connections) before the server stops.
+    platform::endSharedObjects();
     Reachability::resetForTesting();
     talvenor::resetScreens();
-    platform::HTTPClient::resetSharedForTesting();
     platform::Settings::setForTesting(json::object());
   }
 

@@ -13,17 +13,12 @@
 #include "app/home/NewMsgManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
-#include "platform/net/CookieJar.h"
-#include "platform/net/HTTPClient.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace {
 
 using json = nlohmann::json;
-using platform::RunLoop;
-constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
 
 struct Flags {
   bool post1, post2, notice, goods;
@@ -34,24 +29,16 @@ std::ostream& operator<<(std::ostream& out, const Flags& f) {
   return out << f.post1 << f.post2 << f.notice << f.goods;
 }
 
-class NewMsgTest : public testing::Test {
+class NewMsgTest : public RequestTest {
  protected:
   void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
-                                       {platform::Settings::kNetworkInterface, "lo"},
-                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
+    RequestTest::SetUp();
     for (const char* name : {kPost1NewMsgNotification, kPostCommentsUpdateNotification}) {
       NSNotificationCenter::defaultCenter().addObserver(observer, name,
                                                         [this](const NSNotification& n) {
                                                           posts.push_back({n.name(), n.userInfo()});
                                                         });
     }
-  }
-  void TearDown() override {
-    NewMsgManager::resetForTesting();
-    platform::HTTPClient::resetSharedForTesting();
-    platform::CookieJar::shared()->removeAll();
-    platform::Settings::setForTesting(json::object());
   }
 
   static std::shared_ptr<NewMsgManager> manager() { return NewMsgManager::sharedNewMsgManager(); }
@@ -67,7 +54,7 @@ class NewMsgTest : public testing::Test {
     ASSERT_TRUE(NSUserDefaults::standardUserDefaults().setObject(kFirstPageNumberKey, counters));
   }
   void waitForPosts(std::size_t count) {
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return posts.size() >= count; }, kWatchdog));
+    ASSERT_TRUE(waitFor([&] { return posts.size() >= count; }));
   }
   // One home check answered with `reply`.
   void checkHome(const json& reply) {
@@ -81,7 +68,6 @@ class NewMsgTest : public testing::Test {
     std::string name;
     json userInfo;
   };
-  FakeServer server;
   std::shared_ptr<NSObject> observer = std::make_shared<NSObject>();
   std::vector<Post> posts;
 };
@@ -188,7 +174,7 @@ TEST_F(NewMsgTest, EachReplyIsHandledByTheAreaItWasAskedFor) {
   held.stall = true;
   server.reply("getNewMsgNotice", held);
   manager()->updateNewMsgState();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
   server.reply("getNewMsgNotice", R"({"code":"0","myPostCommentFlag":"4"})");
   manager()->updateLeastPostCommentsNumber();
   EXPECT_EQ(manager()->requestType(), "personPage");

@@ -18,42 +18,31 @@
 #include "net/TLUtil.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
-#include "platform/net/CookieJar.h"
-#include "platform/net/HTTPClient.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace {
 
 using json = nlohmann::json;
 using platform::RunLoop;
-constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
 
 using Recorder = DAORecorder;
 
-class VersionTest : public testing::Test {
+class VersionTest : public RequestTest {
  protected:
   void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
-                                       {platform::Settings::kNetworkInterface, "lo"},
-                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
+    RequestTest::SetUp();
     freshWindow();
   }
-  void TearDown() override {
-    UpdateManager::resetForTesting();
-    UserManager::resetSharedForTesting();
-    UIApplication::sharedApplication()->resetForTesting();
-    platform::HTTPClient::resetSharedForTesting();
-    platform::CookieJar::shared()->removeAll();
-    platform::Settings::setForTesting(json::object());
-  }
 
-  // A new key window, so no alert of an earlier case is left showing.
+  // A new application and key window, so no alert or opened address of an
+  // earlier case is left.
   void freshWindow() {
-    UIApplication::sharedApplication()->resetForTesting();
+    platform::endSharedObjectForTesting<UIApplication>();
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
   }
@@ -75,7 +64,6 @@ class VersionTest : public testing::Test {
     return UIApplication::sharedApplication()->openedURLsForTesting();
   }
 
-  FakeServer server;
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
@@ -88,7 +76,7 @@ TEST_F(VersionTest, HomePageQuestionReadsTheRuleAsItsVersionNumber) {
   server.reply("getNewClientVersion", R"({"code":"0","descrip":null})");
   server.reply("getNewClientVersion", R"({"code":"1","upgradedRule":2})");
   dao->getNewClientList();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 1; }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return recorder->reports.size() == 1; }));
   EXPECT_EQ(server.requests()[0].bodyJSON(),
             json({{"buildId", "16"}, {"location", "update_clientVersion$value$"}}));
   EXPECT_EQ(dao->versionNum(), 1);
@@ -96,12 +84,12 @@ TEST_F(VersionTest, HomePageQuestionReadsTheRuleAsItsVersionNumber) {
   EXPECT_EQ(recorder->reports[0], (DAORecorder::Report{"finish", nullptr}));
 
   dao->getNewClientList();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 2; }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return recorder->reports.size() == 2; }));
   EXPECT_EQ(dao->versionNum(), 0) << "no rule reads as 0";
   EXPECT_FALSE(dao->description());
 
   dao->getNewClientList();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 3; }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return recorder->reports.size() == 3; }));
   EXPECT_EQ(recorder->reports[2], (DAORecorder::Report{"fail", nullptr}));
   EXPECT_EQ(dao->versionNum(), 0);
 }
@@ -112,7 +100,7 @@ TEST_F(VersionTest, ManagersQuestionHasNoBodyAndHandsOverTheWholeReply) {
   const json reply = {{"code", "0"}, {"upgradedRule", 2}, {"versionNum", "3.1"}};
   server.reply("getNewClientVersion", reply.dump());
   dao->checkVersion();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->reports.empty(); }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return !recorder->reports.empty(); }));
   EXPECT_FALSE(server.requests()[0].field("body"));
   EXPECT_EQ(recorder->reports[0], (DAORecorder::Report{"finish", reply}));
 }
@@ -214,7 +202,7 @@ TEST_F(VersionTest, NoOpensNothingAndAFailedCheckForgetsTheAddress) {
   manager()->checkVersion();
   server.reply("getNewClientVersion", R"({"code":"1"})");
   manager()->versionDAO()->checkVersion();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !manager()->toAppStoreUrl(); }, kWatchdog));
+  ASSERT_TRUE(waitFor([&] { return !manager()->toAppStoreUrl(); }));
   manager()->clickedButtonAtIndex(*alert, 1);
   EXPECT_TRUE(opened().empty());
 
@@ -222,7 +210,7 @@ TEST_F(VersionTest, NoOpensNothingAndAFailedCheckForgetsTheAddress) {
   ASSERT_EQ(storedFlag(), true) << "from the prompt above";
   server.reply("getNewClientVersion", R"({"code":"0","upgradedRule":0})");
   manager()->versionDAO()->checkVersion();
-  EXPECT_TRUE(RunLoop::main().runUntil([&] { return storedFlag() == false; }, kWatchdog));
+  EXPECT_TRUE(waitFor([&] { return storedFlag() == false; }));
 }
 
 }  // namespace

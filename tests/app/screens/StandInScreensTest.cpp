@@ -28,10 +28,7 @@ class StandInScreensTest : public testing::Test {
     talvenor::resetScreens();
     talvenor::registerStandInScreens();
   }
-  void TearDown() override {
-    talvenor::resetScreens();
-    UIApplication::sharedApplication()->resetForTesting();
-  }
+  void TearDown() override { talvenor::resetScreens(); }
 };
 
 TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {

@@ -8,6 +8,7 @@
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
@@ -26,13 +27,11 @@ namespace {
 class HeadlessRunnerTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     folder_ =
         platform::AppFolders::tmp() / testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   // A log-in screen: the button shows a welcome a second after it is tapped.
   std::shared_ptr<UIWindow> loginScreen() {
@@ -156,7 +155,7 @@ TEST_F(HeadlessRunnerTest, TheWholeRunAnswersWithAnExitStatus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script ? c.script : "(missing)");
-    UIApplication::sharedApplication()->resetForTesting();
+    platform::endSharedObjectForTesting<UIApplication>();
     const fs::path file = !c.script    ? folder_ / "missing.txt"
                           : !*c.script ? folder_
                                        : write("script.txt", c.script);

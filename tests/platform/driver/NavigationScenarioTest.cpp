@@ -63,11 +63,7 @@ class RootScreen : public UIViewController {
 
 class NavigationScenario : public testing::Test {
  protected:
-  void SetUp() override { UIApplication::sharedApplication()->resetForTesting(); }
-  void TearDown() override {
-    platform::AlertOverlayView::resetForTesting();
-    UIApplication::sharedApplication()->resetForTesting();
-  }
+  void TearDown() override { platform::AlertOverlayView::resetForTesting(); }
 };
 
 TEST_F(NavigationScenario, PushAnswerAnAlertByItsTitleAndPopBack) {

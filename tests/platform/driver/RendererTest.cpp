@@ -84,8 +84,6 @@ Ink inkOf(const UIImage& image) {
 
 class RendererTest : public testing::Test {
  protected:
-  void SetUp() override { UIApplication::sharedApplication()->resetForTesting(); }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 };
 
 TEST_F(RendererTest, BackgroundFillsTheBoundsWithinTheCornerRadius) {

@@ -62,15 +62,11 @@ std::shared_ptr<UIView> plainView(CGRect frame) {
 class UIDriverTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window_ = UIView::make<UIWindow>(CGRect{{0, 0}, {375, 667}});
     window_->setBackgroundColor(UIColor::whiteColor());
     window_->makeKeyAndVisible();
   }
-  void TearDown() override {
-    window_.reset();
-    UIApplication::sharedApplication()->resetForTesting();
-  }
+  void TearDown() override { window_.reset(); }
 
   std::shared_ptr<UIWindow> window_;
   UIDriver driver_;

@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 
 using platform::ReplyCache;
 using platform::RunLoop;
@@ -41,7 +42,6 @@ class ReplyCacheTest : public testing::Test {
   }
   void TearDown() override {
     platform::setLogSinkForTesting(nullptr);
-    ReplyCache::resetSharedForTesting();
     platform::Settings::setForTesting(nlohmann::json::object());
     fs::remove_all(dir_);
   }
@@ -198,14 +198,14 @@ TEST_F(ReplyCacheTest, ADamagedFileIsSetAsideAndAFreshOneMade) {
 
 TEST_F(ReplyCacheTest, SharedCacheLivesInCachesAndTakesItsCapFromTheSettings) {
   platform::Settings::setForTesting({{ReplyCache::kMaxBytesSetting, 4096}});
-  ReplyCache::resetSharedForTesting();
+  platform::endSharedObjectForTesting<ReplyCache>();
   auto cache = ReplyCache::shared();
   EXPECT_EQ(cache, ReplyCache::shared());
   EXPECT_EQ(cache->maxBytes(), 4096u);
   EXPECT_EQ(cache->path(), platform::AppFolders::caches() / "replies.sqlite");
 
   platform::Settings::setForTesting(nlohmann::json::object());
-  ReplyCache::resetSharedForTesting();
+  platform::endSharedObjectForTesting<ReplyCache>();
   EXPECT_EQ(ReplyCache::shared()->maxBytes(), ReplyCache::kDefaultMaxBytes);
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/services/BankCardPaymentPlugin.h"
 #include "platform/services/InstantMessagingClient.h"
 #include "platform/services/MapKitClient.h"
@@ -33,14 +34,7 @@ class OutsideClientsTest : public testing::Test {
  protected:
   void SetUp() override { resetAll(); }
   void TearDown() override { resetAll(); }
-  static void resetAll() {
-    UIApplication::sharedApplication()->resetForTesting();
-    PushClient::resetForTesting();
-    OutsidePaymentClient::resetForTesting();
-    BankCardPaymentPlugin::resetForTesting();
-    InstantMessagingClient::resetForTesting();
-    MapKitClient::resetForTesting();
-  }
+  static void resetAll() {}
 };
 
 }  // namespace
@@ -66,7 +60,7 @@ TEST_F(OutsideClientsTest, SetAliasAnswersOnTheNextPassWithTheChosenCode) {
     std::string keptAlias;
   };
   for (const Case& c : {Case{0, "alice"}, Case{6002, ""}}) {
-    PushClient::resetForTesting();
+    platform::endSharedObjectForTesting<PushClient>();
     auto push = PushClient::shared();
     push->setAliasResponseCodeForTesting(c.code);
     std::vector<std::pair<int, std::string>> answers;
@@ -83,7 +77,7 @@ TEST_F(OutsideClientsTest, SetAliasAnswersOnTheNextPassWithTheChosenCode) {
 TEST_F(OutsideClientsTest, AnAliasAnswerForAResetClientIsDropped) {
   int answers = 0;
   PushClient::shared()->setAlias("bob", [&](int, const std::string&) { ++answers; });
-  PushClient::resetForTesting();
+  platform::endSharedObjectForTesting<PushClient>();
   platform::RunLoop::main().advance(1);
   EXPECT_EQ(answers, 0);
 }
@@ -163,7 +157,7 @@ TEST_F(OutsideClientsTest, LifeCycleNoticesAreRecorded) {
   map->applicationWillEnterForeground();
   EXPECT_EQ(map->callsForTesting(),
             (Texts{"applicationDidEnterBackground()", "applicationWillEnterForeground()"}));
-  MapKitClient::resetForTesting();
+  platform::endSharedObjectForTesting<MapKitClient>();
   EXPECT_TRUE(MapKitClient::shared()->callsForTesting().empty());
 }
 

@@ -54,12 +54,10 @@ class Banner : public CarouselViewDataSource, public CarouselViewDelegate {
 class CarouselViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     carousel = UIView::make<CarouselView>(CGRectMake(0, 64, kWidth, 100));
     carousel->setDelegate(banner);
     carousel->setDataSource(banner);
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   CGFloat xOf(std::size_t index) { return carousel->itemViewAtIndex(index)->frame().origin.x; }
   void finish() { platform::RunLoop::main().advance(CarouselView::kScrollDuration + 0.1); }

@@ -133,7 +133,6 @@ TEST(UIButton, LaysOutTheImageLeftOfTheTitleCentredTogether) {
 }
 
 TEST(UIButton, TappingItInAWindowHighlightsAndFiresTouchUpInside) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto button = UIButton::buttonWithType(UIButtonType::Custom);
@@ -152,7 +151,6 @@ TEST(UIButton, TappingItInAWindowHighlightsAndFiresTouchUpInside) {
   window->sendTouch(UITouchPhase::Ended, {20, 20});
   EXPECT_EQ(button->titleLabel()->text(), "up");
   EXPECT_EQ(taps, 1);
-  UIApplication::sharedApplication()->resetForTesting();
 }
 
 TEST(UILabel, SizeToFitGrowsWithTextFontAndLines) {
@@ -282,7 +280,6 @@ TEST(UIPageControl, DotsAreImageViewsCentredAndColouredByPage) {
 }
 
 TEST(UIPageControl, TapsOnEitherHalfTurnThePage) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto control = UIView::make<UIPageControl>(CGRectMake(0, 0, 200, 37));
@@ -301,7 +298,6 @@ TEST(UIPageControl, TapsOnEitherHalfTurnThePage) {
   tap(150);  // already on the last page: no change
   tap(20);
   EXPECT_EQ(pages, (std::vector<int>{1, 2, 1}));
-  UIApplication::sharedApplication()->resetForTesting();
 }
 
 TEST(UIActivityIndicatorView, HiddenWhileStoppedUnlessToldOtherwise) {

@@ -16,8 +16,7 @@ namespace {
 class KeyboardAvoidingScrollViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
-    platform::Keyboard::resetForTesting();
+    platform::Keyboard::shared();  // follows text inputs from now on
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     screen = UIScreen::mainScreen()->bounds();
@@ -32,7 +31,6 @@ class KeyboardAvoidingScrollViewTest : public testing::Test {
     scroll->addSubview(bottom);
     window->layoutIfNeeded();
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   void settle() { platform::RunLoop::main().advance(1); }
   void tap(CGPoint p) {

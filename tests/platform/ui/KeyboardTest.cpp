@@ -26,8 +26,7 @@ struct Post {
 class KeyboardTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
-    platform::Keyboard::resetForTesting();
+    platform::Keyboard::shared();  // follows text inputs from now on
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     field = UIView::make<UITextField>(CGRectMake(10, 100, 200, 30));
@@ -45,7 +44,6 @@ class KeyboardTest : public testing::Test {
           });
     }
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   std::vector<std::string> names() {
     std::vector<std::string> result;

@@ -13,13 +13,11 @@ namespace {
 class ProgressHUDTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
     screen = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
     window->addSubview(screen);
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<UIView> screen;

@@ -17,7 +17,6 @@ namespace {
 class PullToRefreshHeaderViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     scroll = UIView::make<UIScrollView>(CGRectMake(0, 64, 320, 400));
@@ -27,10 +26,7 @@ class PullToRefreshHeaderViewTest : public testing::Test {
     header->setScrollView(scroll);
     header->setRefreshingBlock([this] { ++refreshes; });
   }
-  void TearDown() override {
-    PullToRefreshHeaderView::setArrowHiddenByDefault(false);
-    UIApplication::sharedApplication()->resetForTesting();
-  }
+  void TearDown() override { PullToRefreshHeaderView::setArrowHiddenByDefault(false); }
 
   // Pulls the content down by `finger` points and lets go.
   void pull(CGFloat finger) {

@@ -68,15 +68,11 @@ class Recording : public Container {
 class ControllerTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     platform::AlertOverlayView::resetForTesting();
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
   }
-  void TearDown() override {
-    platform::AlertOverlayView::resetForTesting();
-    UIApplication::sharedApplication()->resetForTesting();
-  }
+  void TearDown() override { platform::AlertOverlayView::resetForTesting(); }
 
   std::shared_ptr<RecordingViewController> make(const std::string& name) {
     return std::make_shared<RecordingViewController>(name, journal);

@@ -36,7 +36,6 @@ struct CompletingDelegate : UIResponder, UIApplicationDelegate {
 
 class RemoteNotificationCompletion : public testing::Test {
  protected:
-  void TearDown() override { app->resetForTesting(); }
   std::shared_ptr<UIApplication> app = UIApplication::sharedApplication();
 };
 

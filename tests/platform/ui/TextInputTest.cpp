@@ -53,7 +53,6 @@ struct Observer : NSObject {};
 class TextInput : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
     field = UIView::make<UITextField>(CGRectMake(10, 10, 200, 30));
@@ -71,10 +70,7 @@ class TextInput : public testing::Test {
           log.push_back("notified:" + field->text());
         });
   }
-  void TearDown() override {
-    UITextInputMode::setCurrentPrimaryLanguage("en-US");
-    UIApplication::sharedApplication()->resetForTesting();
-  }
+  void TearDown() override { UITextInputMode::setCurrentPrimaryLanguage("en-US"); }
 
   std::vector<std::string> takeLog() { return std::exchange(log, {}); }
 
@@ -276,7 +272,6 @@ TEST_F(TextInput, SideViewsShowByTheirModes) {
 }
 
 TEST(UITextViewEditing, LineBreaksAreTextAndOnlyUserEditsAreAnnounced) {
-  UIApplication::sharedApplication()->resetForTesting();
   struct Delegate : UITextViewDelegate {
     std::optional<bool> shouldChangeTextInRange(UITextView&, NSRange,
                                                 const std::string& text) override {
@@ -323,5 +318,4 @@ TEST(UITextViewEditing, LineBreaksAreTextAndOnlyUserEditsAreAnnounced) {
   const CGSize oneLine = view->sizeThatFits({200, 0});
   view->setText("一\n二\n三");
   EXPECT_GT(view->sizeThatFits({200, 0}).height, oneLine.height);
-  UIApplication::sharedApplication()->resetForTesting();
 }

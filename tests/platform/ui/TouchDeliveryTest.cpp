@@ -63,11 +63,9 @@ std::shared_ptr<std::vector<std::string>> recordControlEvents(UIControl& control
 class TouchDelivery : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   void tap(CGPoint p, int finger = 0) {
     window->sendTouch(Phase::Began, p, finger);

@@ -63,7 +63,6 @@ class Application : public testing::Test {
  protected:
   void SetUp() override {
     app = UIApplication::sharedApplication();
-    app->resetForTesting();
     delegate = std::make_shared<JournalDelegate>(journal);
     app->setDelegate(delegate);
     NSNotificationCenter::defaultCenter().addObserver(observer, "",
@@ -72,7 +71,6 @@ class Application : public testing::Test {
                                                         journal.push_back("N:" + n.name());
                                                       });
   }
-  void TearDown() override { app->resetForTesting(); }
 
   std::vector<std::string> take() { return std::exchange(journal, {}); }
 
@@ -243,9 +241,6 @@ TEST_F(Application, StatusBarAndBadgeAreStoredValues) {
   EXPECT_EQ(app->statusBarFrame().size.height, 20);
   app->setStatusBarHidden(true);
   EXPECT_EQ(app->statusBarFrame(), CGRectZero);
-  app->resetForTesting();
-  EXPECT_EQ(app->applicationIconBadgeNumber(), 0);
-  EXPECT_FALSE(app->isStatusBarHidden());
 }
 
 TEST(UIScreenAndDevice, ComeFromTheSettingsNeverFromThisMachine) {

@@ -369,7 +369,6 @@ TEST(UICollectionViewTest, ChangesToTheItemsKeepCellsOnTheirItems) {
 }
 
 TEST(UICollectionViewTest, TapsSelectUnlessTheDelegateRefuses) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(10)});
@@ -397,7 +396,6 @@ TEST(UICollectionViewTest, TapsSelectUnlessTheDelegateRefuses) {
   tapItem(1);
   EXPECT_EQ(grid->log, (std::vector<std::string>{"didSelect 0.3", "didDeselect 0.1"}));
   EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<NSIndexPath>{{0, 3}}));
-  UIApplication::sharedApplication()->resetForTesting();
 }
 
 TEST(ReorderableFlowLayoutTest, PickUpMoveAndDropWithARefusedMove) {
@@ -445,7 +443,6 @@ TEST(ReorderableFlowLayoutTest, PickUpMoveAndDropWithARefusedMove) {
 }
 
 TEST(ReorderableFlowLayoutTest, LongPressAndDragInTheWindowReorders) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(30)});
@@ -466,5 +463,4 @@ TEST(ReorderableFlowLayoutTest, LongPressAndDragInTheWindowReorders) {
   EXPECT_EQ(view->contentOffset(), CGPointZero);  // the drag did not scroll
   EXPECT_TRUE(grid->log.back() == "didEndDragging 0.2");
   EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
-  UIApplication::sharedApplication()->resetForTesting();
 }

@@ -43,14 +43,10 @@ std::shared_ptr<UIImage> columnImage(int width, int height) {
 class UIImagePickerControllerTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     picker = std::make_shared<UIImagePickerController>();
     picker->setDelegate(delegate);
   }
-  void TearDown() override {
-    platform::Settings::setForTesting(nlohmann::json::object());
-    UIApplication::sharedApplication()->resetForTesting();
-  }
+  void TearDown() override { platform::Settings::setForTesting(nlohmann::json::object()); }
 
   std::shared_ptr<RecordingPickerDelegate> delegate = std::make_shared<RecordingPickerDelegate>();
   std::shared_ptr<UIImagePickerController> picker;

@@ -114,7 +114,6 @@ TEST_F(PickerTest, RowsShowTitlesOrTheDelegatesViews) {
 }
 
 TEST_F(PickerTest, FingerDragAndTapInTheWindowSelect) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   window->addSubview(picker);
@@ -136,5 +135,4 @@ TEST_F(PickerTest, FingerDragAndTapInTheWindowSelect) {
   RunLoop::main().advance(0.5);
   EXPECT_EQ(wheels->selections.back(), std::make_pair(4, 0));
   EXPECT_EQ(picker->selectedRowInComponent(0), 4);
-  UIApplication::sharedApplication()->resetForTesting();
 }

@@ -264,7 +264,6 @@ TEST_F(ScrollViewTest, ObserversHearOffsetAndSizeWhileTheirReceiverLives) {
 }
 
 TEST_F(ScrollViewTest, FingerInTheWindowDragsFlingsAndStopsMomentum) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   window->addSubview(scroll);
@@ -294,7 +293,6 @@ TEST_F(ScrollViewTest, FingerInTheWindowDragsFlingsAndStopsMomentum) {
   window->sendTouch(UITouchPhase::Ended, {100, 300});
   EXPECT_FALSE(scroll->isTracking());
   EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
-  UIApplication::sharedApplication()->resetForTesting();
 }
 
 TEST_F(ScrollViewTest, NothingToScrollLeavesTheDragToOthers) {

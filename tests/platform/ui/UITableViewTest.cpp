@@ -168,11 +168,9 @@ std::shared_ptr<UIView> findByIdentifier(const std::shared_ptr<UIView>& root,
 class TableInWindow : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
     window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window->makeKeyAndVisible();
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
 
   void show(const std::shared_ptr<UITableView>& table) {
     window->addSubview(table);

@@ -72,7 +72,6 @@ TEST(UIToolbarTest, ItemsGoLeftToRightWithFlexibleSpacesSharingTheSlack) {
 }
 
 TEST(UIToolbarTest, TappingAnItemRunsItsActionWhileItsTargetLives) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto bar = UIView::make<UIToolbar>(CGRectMake(0, 436, 320, 44));
@@ -115,5 +114,4 @@ TEST(UIToolbarTest, TappingAnItemRunsItsActionWhileItsTargetLives) {
   target.reset();
   tapSave();
   EXPECT_EQ(taps.size(), 2u);
-  UIApplication::sharedApplication()->resetForTesting();
 }

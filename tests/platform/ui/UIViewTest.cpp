@@ -180,7 +180,6 @@ TEST(UIViewHierarchy, ViewWithTagFindsSelfFirstThenDepthFirst) {
 }
 
 TEST(UIViewHierarchy, MoveHooksRunInThePhonesOrder) {
-  UIApplication::sharedApplication()->resetForTesting();
   std::vector<std::string> journal;
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
   auto parent = UIView::make<HookRecorder>("parent", journal);
@@ -348,7 +347,6 @@ TEST(UIViewGeometry, FrameFollowsCenterBoundsAndTransform) {
 }
 
 TEST(UIViewDrawing, VisibleChangesCountOnTheWindowAndLayerChangesMarkTheView) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
   auto view = makeView(CGRectMake(0, 0, 10, 10));
   window->addSubview(view);
@@ -375,7 +373,6 @@ TEST(UIViewDrawing, VisibleChangesCountOnTheWindowAndLayerChangesMarkTheView) {
 }
 
 TEST(UIViewResponders, NextResponderIsTheControllerElseTheSuperviewAndTheWindowsIsTheApplication) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
   auto view = makeView({});
   window->addSubview(view);
@@ -392,5 +389,4 @@ TEST(UIViewResponders, NextResponderIsTheControllerElseTheSuperviewAndTheWindows
   auto delegate = std::make_shared<Delegate>();
   UIApplication::sharedApplication()->setDelegate(delegate);
   EXPECT_EQ(UIApplication::sharedApplication()->nextResponder(), delegate);
-  UIApplication::sharedApplication()->resetForTesting();
 }

@@ -1,0 +1,51 @@
+#include "support/RequestFixture.h"
+
+#include "net/TLNetwork.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/ReplyCache.h"
+
+namespace {
+
+constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
+
+// What the request layer keeps in the home folder, and the launch's session.
+void emptyStores() {
+  platform::CookieJar::shared()->removeAll();
+  platform::ReplyCache::shared()->clear();
+  TLNetwork::clearSession();
+}
+
+}  // namespace
+
+void RequestTest::SetUp() {
+  useSettings(nlohmann::json::object());
+  emptyStores();
+}
+
+void RequestTest::TearDown() {
+  server.releaseStalled();
+  platform::endSharedObjects();
+  emptyStores();
+  platform::Settings::setForTesting(nlohmann::json::object());
+}
+
+void RequestTest::useSettings(const nlohmann::json& more) {
+  nlohmann::json values = {{platform::Settings::kServerBaseURL, server.baseURL()},
+                           {platform::Settings::kNetworkInterface, "lo"},
+                           {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}};
+  values.update(more);
+  platform::Settings::setForTesting(values);
+}
+
+bool RequestTest::waitFor(const std::function<bool()>& done) {
+  return platform::RunLoop::main().runUntil(done, kWatchdog);
+}
+
+void RequestTest::settle() {
+  ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
+  waitFor([] { return platform::RunLoop::main().isIdle(); });
+}
