@@ -23,6 +23,7 @@
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
 #include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 #include "support/ViewTexts.h"
 
 namespace payments_test {
@@ -55,20 +56,16 @@ inline std::vector<std::string>& logLines() {
 
 using test_support::loadingTexts;
 
-class PaymentsTest : public testing::Test {
+class PaymentsTest : public RequestTest {
  protected:
   void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
-                                       {platform::Settings::kNetworkInterface, "lo"},
-                                       {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}});
+    RequestTest::SetUp();
     logLines().clear();
     platform::setLogSinkForTesting([](std::string_view line) { logLines().emplace_back(line); });
   }
   void TearDown() override {
     platform::setLogSinkForTesting(nullptr);
-    platform::HTTPClient::resetSharedForTesting();
-    platform::CookieJar::shared()->removeAll();
-    platform::Settings::setForTesting(json::object());
+    RequestTest::TearDown();
   }
 
   template <class DAO>
@@ -100,7 +97,6 @@ class PaymentsTest : public testing::Test {
     return false;
   }
 
-  FakeServer server;
   std::shared_ptr<RecordingScreen> screen = std::make_shared<RecordingScreen>();
 };
 

@@ -100,7 +100,6 @@ TEST_F(PaymentsTest, RechargeCheckSpinsOverTheKeyWindowUntilItsReplyOrItsEnd) {
   dao->cancel();
   platform::RunLoop::main().advance(1);
   EXPECT_FALSE(spinner());
-  UIApplication::sharedApplication()->resetForTesting();
 }
 
 TEST(RechargeInfoDAO, SplitsAtEveryDollarKeepingEmptyLines) {

@@ -18,6 +18,7 @@
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/UIApplication.h"
@@ -45,20 +46,15 @@ class StallScriptTest : public testing::Test {
   }
   void TearDown() override {
     reset();
-    platform::HTTPClient::resetSharedForTesting();
+    platform::endSharedObjects();
     server.releaseStalled();
     platform::Settings::setForTesting(nlohmann::json::object());
     std::error_code ec;
     fs::remove_all(shots, ec);
   }
   static void reset() {
-    UIApplication::sharedApplication()->resetForTesting();
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
-    NewMsgManager::resetForTesting();
     talvenor::resetScreens();
     TLAppDelegate::resetHooksForTesting();
-    PushClient::resetForTesting();
   }
 
   // Runs `source`; the failure, or empty.

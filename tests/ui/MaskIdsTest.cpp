@@ -12,6 +12,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -26,7 +27,7 @@ class FormScreen : public UIViewController, public TLPickerInfoViewDelegate {};
 class MaskIdsTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
+    platform::endSharedObjectForTesting<UIApplication>();
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
     screen = std::make_shared<FormScreen>();
@@ -34,7 +35,7 @@ class MaskIdsTest : public testing::Test {
   }
   void TearDown() override {
     platform::AlertOverlayView::resetForTesting();
-    UIApplication::sharedApplication()->resetForTesting();
+    platform::endSharedObjectForTesting<UIApplication>();
   }
 
   std::shared_ptr<UIWindow> window;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIWindow.h"
@@ -14,11 +15,11 @@
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    UIApplication::sharedApplication()->resetForTesting();
+    platform::endSharedObjectForTesting<UIApplication>();
     window_ = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
     window_->makeKeyAndVisible();
   }
-  void TearDown() override { UIApplication::sharedApplication()->resetForTesting(); }
+  void TearDown() override { platform::endSharedObjectForTesting<UIApplication>(); }
 
   // A finger down at `from` and up at `to`, in `view`'s coordinates.
   void touch(const UIView& view, CGPoint from, CGPoint to) {
