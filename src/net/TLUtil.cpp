@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 namespace text = platform::text;
 
 constexpr double kPi = 3.141592653589793;
+// The client kind and device brand the server protocol expects from this app.
+constexpr const char* kClientBrand = "apple";
 
 std::optional<std::string> existingPath(const fs::path& path) {
   std::error_code ec;
@@ -201,14 +203,14 @@ std::string networkTypeName() {
 
 json clientInfoParams() {
   json fields = {
-      {"client", "apple"},
+      {"client", kClientBrand},
       {"screen", screenSizeText()},
       {"uuid", deviceCipherIdentifier()},
       {"osVersion", osVersionText()},
       {"clientVersion", appShortVersion()},
       {"networkType", networkTypeName()},
       {"openudid", openDeviceIdentifier()},
-      {"d_brand", "apple"},
+      {"d_brand", kClientBrand},
       {"d_model", UIDeviceTLCategory::machine()},
   };
   if (auto pin = NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey)) {

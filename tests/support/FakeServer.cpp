@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -193,12 +192,7 @@ struct FakeServer::State {
   void makeCertificate();
   Request record(const httplib::Request& req, bool bodyRead) const;
   void handle(const httplib::Request& req, httplib::Response& res);
-  // Waits `seconds` of real time; false when the server stops meanwhile.
-  bool pause(double seconds) {
-    std::unique_lock lock(mutex);
-    return !changed.wait_for(lock, std::chrono::duration<double>(seconds),
-                             [&] { return stopping; });
-  }
+  // False when the server stops meanwhile.
   bool waitForRelease() {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return released || stopping; });
@@ -323,24 +317,23 @@ void FakeServer::State::handle(const httplib::Request& req, httplib::Response& r
     dropConnection(req);
     return;
   }
-  if ((reply.stall && !waitForRelease()) ||
-      (reply.delayBeforeHeaders > 0 && !pause(reply.delayBeforeHeaders))) {
+  if (reply.stall && !waitForRelease()) {
     dropConnection(req);
     return;
   }
   res.status = reply.status;
   for (const auto& [name, value] : reply.headers) res.set_header(name, value);
   const bool streamed =
-      reply.chunked || reply.delayBeforeBody > 0 || reply.fault == Fault::DisconnectDuringBody;
+      reply.chunked || reply.stallBody || reply.fault == Fault::DisconnectDuringBody;
   if (!streamed) {
     res.set_content(reply.body, reply.contentType);
     return;
   }
   auto body = std::make_shared<const std::string>(std::move(reply.body));
-  const double delay = reply.delayBeforeBody;
+  const bool hold = reply.stallBody;
   const bool cut = reply.fault == Fault::DisconnectDuringBody;
-  auto send = [this, body, delay, cut](std::size_t offset, httplib::DataSink& sink) {
-    if (offset == 0 && delay > 0 && !pause(delay)) return false;
+  auto send = [this, body, hold, cut](std::size_t offset, httplib::DataSink& sink) {
+    if (offset == 0 && hold && !waitForRelease()) return false;
     if (cut) {
       if (body->size() > 1) sink.write(body->data(), body->size() / 2);
       return false;  // httplib closes the connection

@@ -13,10 +13,10 @@
 //   platform::RunLoop::main().runUntil([&] { return done; }, 5);
 //   EXPECT_EQ(server.requests()[0].field("client"), "apple");
 //
-// Faults on demand: delays (real time, in the server's thread; the test
-// waits through the run loop, never by sleeping), a stall that holds the
-// reply until releaseStalled(), dropped connections, any status, raw bytes,
-// no Content-Length. The https variant presents a self-signed certificate
+// Faults on demand: a stall that holds the reply, or only its body once the
+// headers went out, until releaseStalled() (there are no real-time delays:
+// the test decides when the rest comes), dropped connections, any status,
+// raw bytes, no Content-Length. The https variant presents a self-signed certificate
 // made at start, so verification fails unless the client is told to trust
 // certificateFile().
 //
@@ -57,11 +57,10 @@ class FakeServer {
     int status = 200;
     std::string body;
     std::string contentType = "application/json;charset=UTF-8";
-    Pairs headers;  // Set-Cookie, Location, …; several of one name are kept
-    double delayBeforeHeaders = 0;
-    double delayBeforeBody = 0;
-    bool chunked = false;  // no Content-Length
-    bool stall = false;    // nothing is sent until releaseStalled()
+    Pairs headers;           // Set-Cookie, Location, …; several of one name are kept
+    bool chunked = false;    // no Content-Length
+    bool stall = false;      // nothing is sent until releaseStalled()
+    bool stallBody = false;  // the headers go out; the body waits for releaseStalled()
     Fault fault = Fault::None;
 
     static Reply json(std::string body);

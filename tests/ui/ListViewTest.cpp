@@ -132,14 +132,32 @@ TEST_F(ListTest, WithoutADelegateTheBandClosesByItself) {
 }
 
 TEST_F(ListTest, ADestroyedListRunsNoDelayedWork) {
-  for (double at : {0.1, 0.5, 1.0}) {  // inside the engage, refresh and fallback delays
+  // A screen that declines to reload, so the list schedules its own fallback.
+  struct Declining : Screen {
+    bool tableViewRefresh(TLTableView&) override {
+      ++refreshes;
+      return false;
+    }
+  };
+  struct Case {
+    double at;  // when the list goes
+    int refreshesBefore;
+  };
+  // Inside the engage (0.25 s), the refresh (0.5 s more) and the fallback (1 s more).
+  for (const Case& c : {Case{0.1, 0}, Case{0.5, 0}, Case{1.0, 1}}) {
+    SCOPED_TRACE(c.at);
+    auto recorder = std::make_shared<Declining>();
     auto doomed = TLTableView::create(CGRectMake(0, 0, 320, 600));
+    doomed->setActionDelegate(recorder);
     doomed->pullingDowntoRefresh();
-    advance(at);
+    advance(c.at);
+    ASSERT_EQ(recorder->refreshes, c.refreshesBefore);
+    std::weak_ptr<TLTableView> gone = doomed;
     doomed.reset();
+    EXPECT_TRUE(gone.expired()) << "pending work must not keep the list";
     advance(3);
+    EXPECT_EQ(recorder->refreshes, c.refreshesBefore) << "the delegate heard from a gone list";
   }
-  SUCCEED();  // the sanitizer build catches any use after free
 }
 
 TEST_F(ListTest, FooterHeightAndTip) {

@@ -149,14 +149,36 @@ TEST_F(TextInputTest, PlaceholderIsDrawnOnlyWhenThereIsOne) {
   EXPECT_FALSE(drawsAnything(*view));
 }
 
-TEST_F(TextInputTest, PlaceholderViewGoneBeforeANotificationIsNotCalled) {
+TEST_F(TextInputTest, PlaceholderFollowsOnlyItsOwnChangesAndIsNotCalledOnceGone) {
+  auto& center = NSNotificationCenter::defaultCenter();
+  const std::size_t before = center.observationCount();
   auto view = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 0, 200, 100));
+  auto other = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 0, 200, 100));
+  view->setPlaceholder("说点什么");
+  ASSERT_TRUE(view->shouldDrawPlaceholder());
+  // The platform's setter says nothing: only the notification moves the flag.
+  static_cast<UITextView&>(*view).setText("typed");
+  center.postNotificationName(UITextViewTextDidChangeNotification, other);
+  EXPECT_TRUE(view->shouldDrawPlaceholder()) << "another view's change";
+  center.postNotificationName(UITextViewTextDidChangeNotification, view);
+  EXPECT_FALSE(view->shouldDrawPlaceholder());
+
+  // Gone, it leaves no registration behind, so no post can reach it; a
+  // recorder shows the posts still go out.
+  int heard = 0;
+  auto recorder = std::make_shared<NSObject>();
+  center.addObserver(recorder, UITextViewTextDidChangeNotification,
+                     [&](const NSNotification&) { ++heard; });
+  std::weak_ptr<NSObject> gone = view;
   std::shared_ptr<NSObject> sender = view;
   view.reset();
-  NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification,
-                                                             sender);
+  center.postNotificationName(UITextViewTextDidChangeNotification, sender);  // still alive here
   sender.reset();
-  NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification);
+  other.reset();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(center.observationCount(), before + 1);  // the recorder's only
+  center.postNotificationName(UITextViewTextDidChangeNotification);
+  EXPECT_EQ(heard, 2);
 }
 
 TEST_F(TextInputTest, TapToDismissFollowsThePlatformKeyboardAndTheControllerLifetime) {

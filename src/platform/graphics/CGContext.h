@@ -2,7 +2,7 @@
 // CGContext* functions as methods), drawn with cairo.
 //
 // Two kinds: image contexts, y pointing down with the origin at the top left
-// and user units in points (pixels = points × scale), as UIKit draws; and
+// and user units in points (pixels = points × scale), as the phone's views draw; and
 // bitmap contexts, y pointing up with the origin at the bottom left and user
 // units in pixels, as CGBitmapContextCreate gives them to ported image code.
 // Graphics state (transform, clip, colours, line style, alpha, blend mode) is

@@ -163,14 +163,14 @@ TEST(CGContextTest, ImageOrientationInYUpAndYDownContexts) {
   struct Case {
     const char* what;
     bool yUp;
-    bool cgDraw;  // drawImage (CGContextDrawImage) or drawImageInRect (UIKit)
+    bool cgDraw;  // drawImage (CGContextDrawImage) or drawImageInRect (the phone's drawInRect)
     Pixel top;
   };
   const Case cases[] = {
       {"bitmap context, CG drawing", true, true, kRed},
       {"image context, CG drawing", false, true, kGreen},
-      {"image context, UIKit drawing", false, false, kRed},
-      {"bitmap context, UIKit drawing", true, false, kGreen},
+      {"image context, drawInRect", false, false, kRed},
+      {"bitmap context, drawInRect", true, false, kGreen},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,7 +194,7 @@ TEST(CGContextTest, ImageOrientationInYUpAndYDownContexts) {
                {{5, 9, kBlue}, {5, 7, kBlue}, {5, 6, kClear}, {5, 0, kClear}});
 }
 
-TEST(CGContextTest, UIKitDrawingAppliesTheImageOrientation) {
+TEST(CGContextTest, DrawInRectAppliesTheImageOrientation) {
   // Stored: red on top of green. Each orientation says how to show it.
   struct Case {
     UIImageOrientation orientation;

@@ -278,9 +278,9 @@ TEST_F(HTTPClientTest, CancelAllSilencesRunningAndQueuedExchanges) {
 }
 
 TEST_F(HTTPClientTest, CancellingFromItsOwnHeadersBlockStopsTheRest) {
-  Reply slowBody = Reply::json(std::string(10'000, 'b'));
-  slowBody.delayBeforeBody = 0.2;
-  server.reply("f", slowBody);
+  Reply heldBody = Reply::json(std::string(10'000, 'b'));
+  heldBody.stallBody = true;
+  server.reply("f", heldBody);
   auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
   auto report = watch(*request);
   request->setHeadersReceivedBlock([report](HTTPRequest& r) {
@@ -291,6 +291,7 @@ TEST_F(HTTPClientTest, CancellingFromItsOwnHeadersBlockStopsTheRest) {
       [report](HTTPRequest&, std::string_view) { report->events.push_back("data"); });
   makeClient().start(request);
   ASSERT_TRUE(waitFor([&] { return !report->events.empty(); }));
+  server.releaseStalled();  // the body is on its way only after the cancel
   ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
   EXPECT_TRUE(waitFor([] { return RunLoop::main().isIdle(); }));
   EXPECT_EQ(report->events, std::vector<std::string>{"headers"});
