@@ -22,12 +22,19 @@ function(talvenor_target_defaults target)
   target_link_libraries(${target} PRIVATE talvenor_build_flags)
 endfunction()
 
-# A library made of every source file in the calling folder.
+# A library made of every source file in the calling folder of src/, linked
+# to the libraries of the folders its row in cmake/Layers.cmake names.
 function(talvenor_folder_library name)
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT "${TALVENOR_LAYER_LIBRARY_${_folder}}" STREQUAL "${name}")
+    message(FATAL_ERROR "cmake/Layers.cmake names the library of ${_folder} "
+                        "\"${TALVENOR_LAYER_LIBRARY_${_folder}}\", not \"${name}\"")
+  endif()
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   talvenor_target_defaults(${name})
+  talvenor_layer_link(${name} ${_folder})
 endfunction()
 
 # One test program for the calling test folder, made of every test source in it.

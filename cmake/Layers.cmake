@@ -1,0 +1,57 @@
+# The target graph, the one table of it: every folder of src/ (and the demo
+# server of tools/, which the app starts), lowest first, with the library it
+# builds and every folder whose headers its code includes. A folder may name
+# only folders listed before it, so the graph stays acyclic.
+#
+# The build links each folder's library to exactly the libraries of the
+# folders named here (cmake/Layering.cmake); the layering test
+# (cmake/CheckLayering.cmake, CTest "layering") reads every #include of src/
+# and fails on an include of a folder that its row does not name, on a row
+# that names a folder it never includes, and on a folder with no row. So a new
+# folder or a new edge is one line here, and docs/ARCHITECTURE.md draws it.
+#
+#   talvenor_layer(FOLDER LIBRARY [USES FOLDER...])
+
+talvenor_layer(demo-server talvenor_demo_server)
+talvenor_layer(platform/foundation platform_foundation)
+talvenor_layer(platform/graphics platform_graphics
+  USES platform/foundation)
+talvenor_layer(platform/net platform_net
+  USES platform/foundation)
+# The web view fetches through the platform HTTP client.
+talvenor_layer(platform/ui platform_ui
+  USES platform/foundation platform/graphics platform/net)
+talvenor_layer(platform/services platform_services
+  USES platform/foundation platform/ui)
+talvenor_layer(platform/driver platform_driver
+  USES platform/foundation platform/graphics platform/ui)
+# The application delegate talks to the push, payment, instant-messaging and
+# map clients.
+talvenor_layer(app/base app_base
+  USES platform/foundation platform/graphics platform/ui platform/services)
+# TLBaseDAO finds its loading host through the application delegate.
+talvenor_layer(net app_net
+  USES platform/foundation platform/graphics platform/net platform/ui platform/services
+       app/base)
+talvenor_layer(ui app_ui
+  USES platform/foundation platform/graphics platform/net platform/ui
+       app/base net)
+talvenor_layer(account app_account
+  USES platform/foundation platform/graphics platform/ui platform/services
+       app/base net ui)
+# Stand-ins for screens of the subsystems above; their property setters are
+# what the frame and the home page call.
+talvenor_layer(app/screens app_screens
+  USES platform/foundation platform/graphics platform/ui
+       app/base)
+talvenor_layer(app/frame app_frame
+  USES platform/foundation platform/ui
+       app/base net ui app/screens)
+talvenor_layer(app/home app_home
+  USES platform/foundation platform/graphics platform/ui
+       app/base net ui account app/screens)
+# The program: its window, script runner and start-up are libraries of this
+# folder that the program links besides these.
+talvenor_layer(shell talvenor
+  USES platform/foundation platform/graphics platform/net platform/ui platform/driver
+       demo-server net app/base account app/frame app/home)
