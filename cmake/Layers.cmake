@@ -39,6 +39,9 @@ talvenor_layer(ui app_ui
 talvenor_layer(account app_account
   USES platform/foundation platform/graphics platform/ui platform/services
        app/base net ui)
+talvenor_layer(payments app_payments
+  USES platform/foundation platform/ui
+       app/base net ui)
 # Stand-ins for screens of the subsystems above; their property setters are
 # what the frame and the home page call.
 talvenor_layer(app/screens app_screens

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/driver/UIDriver.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/AlertOverlayView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
-#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
