@@ -208,6 +208,23 @@ void TLTableView::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& p) {
   if (auto d = actionDelegate()) d->didSelectRowAtIndexPath(*this, p);
 }
 
+UITableViewCellEditingStyle TLTableView::editingStyleForRowAtIndexPath(UITableView&,
+                                                                       const NSIndexPath& p) {
+  auto d = actionDelegate();
+  return (d ? d->editingStyleForRowAtIndexPath(*this, p) : std::nullopt)
+      .value_or(UITableViewCellEditingStyle::Delete);
+}
+
+std::optional<std::string> TLTableView::titleForDeleteConfirmationButtonForRowAtIndexPath(
+    UITableView&, const NSIndexPath& p) {
+  auto d = actionDelegate();
+  return d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, p) : std::nullopt;
+}
+
+void TLTableView::didEndEditingRowAtIndexPath(UITableView&, const NSIndexPath& p) {
+  if (auto d = actionDelegate()) d->didEndEditingRowAtIndexPath(*this, p);
+}
+
 void TLTableView::scrollViewWillBeginDragging(UIScrollView&) {
   if (auto d = actionDelegate()) d->tltableViewWillBeginDragging(*this);
   NSNotificationCenter::defaultCenter().postNotificationName(TLMsgTableViewBeginScroll);

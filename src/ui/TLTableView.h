@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/ui/UITableView.h"
 #include "ui/RefreshControl.h"
@@ -45,6 +46,18 @@ class TLTableViewDelegate {
   virtual std::shared_ptr<UIView> viewForHeaderInSection(TLTableView&, int) { return nullptr; }
   virtual std::shared_ptr<UIView> viewForFooterInSection(TLTableView&, int) { return nullptr; }
   virtual void didSelectRowAtIndexPath(TLTableView&, const NSIndexPath&) {}
+  // A row's swipe-to-delete: the style (delete unless answered), the
+  // button's title (the platform's default unless answered) and the end of
+  // that row's editing (button put away, or deletion committed).
+  virtual std::optional<UITableViewCellEditingStyle> editingStyleForRowAtIndexPath(
+      TLTableView&, const NSIndexPath&) {
+    return std::nullopt;
+  }
+  virtual std::optional<std::string> titleForDeleteConfirmationButtonForRowAtIndexPath(
+      TLTableView&, const NSIndexPath&) {
+    return std::nullopt;
+  }
+  virtual void didEndEditingRowAtIndexPath(TLTableView&, const NSIndexPath&) {}
   virtual void tltableViewWillBeginDragging(TLTableView&) {}
   virtual void tltableViewDidScroll(TLTableView&) {}
   virtual void tltableViewDidEndDecelerating(TLTableView&) {}
@@ -97,6 +110,11 @@ class TLTableView : public UITableView,
   std::shared_ptr<UIView> viewForHeaderInSection(UITableView&, int) override;
   std::shared_ptr<UIView> viewForFooterInSection(UITableView&, int) override;
   void didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) override;
+  UITableViewCellEditingStyle editingStyleForRowAtIndexPath(UITableView&,
+                                                            const NSIndexPath&) override;
+  std::optional<std::string> titleForDeleteConfirmationButtonForRowAtIndexPath(
+      UITableView&, const NSIndexPath&) override;
+  void didEndEditingRowAtIndexPath(UITableView&, const NSIndexPath&) override;
   void scrollViewWillBeginDragging(UIScrollView&) override;
   void scrollViewDidScroll(UIScrollView&) override;
   void scrollViewDidEndDragging(UIScrollView&, bool willDecelerate) override;

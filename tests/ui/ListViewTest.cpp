@@ -15,6 +15,8 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/driver/UIDriver.h"
 #include "ui/RefreshViews.h"
 #include "ui/TLTableView.h"
 #include "ui/UIViewTLCategory.h"
@@ -197,6 +199,72 @@ TEST_F(ListTest, RefreshOffStaysOff) {
   list->setCanRefreshable(true);
   EXPECT_FALSE(list->refreshControl()->topEnabled());
   EXPECT_EQ(list->refreshControl()->topView(), nullptr);
+}
+
+// The list is its own table delegate, so the screen's answers about a row's
+// swipe-to-delete reach the platform only through the list.
+struct EditingRows : UITableViewDataSource {
+  int numberOfRowsInSection(UITableView&, int) override { return 3; }
+  bool canEditRowAtIndexPath(UITableView&, const NSIndexPath&) override { return true; }
+  void commitEditingStyle(UITableView&, UITableViewCellEditingStyle, const NSIndexPath& p) override {
+    log.push_back("commit " + std::to_string(p.row()));
+  }
+  std::vector<std::string> log;
+};
+
+struct EditingScreen : Screen {
+  std::optional<UITableViewCellEditingStyle> editingStyleForRowAtIndexPath(
+      TLTableView&, const NSIndexPath& p) override {
+    if (p.row() == 2) return UITableViewCellEditingStyle::None;
+    return std::nullopt;
+  }
+  std::optional<std::string> titleForDeleteConfirmationButtonForRowAtIndexPath(
+      TLTableView&, const NSIndexPath& p) override {
+    if (p.row() == 0) return "从首页删除";
+    return std::nullopt;
+  }
+  void didEndEditingRowAtIndexPath(TLTableView&, const NSIndexPath& p) override {
+    ended.push_back(p.row());
+  }
+  std::vector<int> ended;
+};
+
+TEST(ListEditingTest, TheScreenAnswersTheRowsStyleTitleAndEndOfEditing) {
+  UIApplication::sharedApplication()->resetForTesting();
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto rows = std::make_shared<EditingRows>();
+  auto screen = std::make_shared<EditingScreen>();
+  auto list = TLTableView::create(CGRectMake(0, 0, 320, 480));
+  list->setDataSource(rows);
+  list->setActionDelegate(screen);
+  window->addSubview(list);
+  list->reloadData();
+  window->layoutIfNeeded();
+  platform::UIDriver driver(window);
+  const auto swipeRow = [&](int row) {
+    const CGRect r = list->cellForRowAtIndexPath({0, row})->frame();
+    window->sendTouch(UITouchPhase::Began, {250, r.midY()});
+    for (int i = 1; i <= 4; ++i) window->sendTouch(UITouchPhase::Moved, {250 - 25.0 * i, r.midY()});
+    window->sendTouch(UITouchPhase::Ended, {150, r.midY()});
+    window->layoutIfNeeded();
+  };
+  const auto buttonTitle = [&]() -> std::string {
+    auto button = std::dynamic_pointer_cast<UIButton>(driver.viewWithId("deleteConfirmation"));
+    return button ? button->titleForState(UIControlState::Normal) : "none";
+  };
+
+  swipeRow(2);  // the screen answers no deletion here
+  EXPECT_EQ(buttonTitle(), "none");
+  swipeRow(1);  // no title from the screen: the platform's
+  EXPECT_EQ(buttonTitle(), UITableViewDefaultDeleteConfirmationTitle);
+  swipeRow(0);  // another row's button puts the first away
+  EXPECT_EQ(buttonTitle(), "从首页删除");
+  EXPECT_EQ(screen->ended, (std::vector<int>{1}));
+  ASSERT_TRUE(driver.tapId("deleteConfirmation"));
+  EXPECT_EQ(rows->log, (std::vector<std::string>{"commit 0"}));
+  EXPECT_EQ(screen->ended, (std::vector<int>{1, 0}));
+  UIApplication::sharedApplication()->resetForTesting();
 }
 
 // --- the refresh control on a bare scroll view ---
