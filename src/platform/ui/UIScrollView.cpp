@@ -185,6 +185,16 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
 void UIScrollView::setContentInset(UIEdgeInsets inset) {
   if (inset == contentInset_) return;
   contentInset_ = inset;
+  // As on the phone, an offset at rest that the smaller inset leaves out of
+  // range comes back into it: a pull-down band closes once its load is done.
+  // One the user holds or that is moving springs back by itself later.
+  if (!tracking_ && !dragging_ && motion_ == Motion::None) {
+    const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
+    const CGPoint offset = contentOffset();
+    const CGPoint inRange{clampTo(offset.x, lo.x, std::max(lo.x, hi.x)),
+                          clampTo(offset.y, lo.y, std::max(lo.y, hi.y))};
+    if (inRange != offset) setContentOffset(inRange);
+  }
   setNeedsLayout();
 }
 

@@ -71,6 +71,7 @@ class UIScrollView : public UIView {
   // then the delegate hears didEndScrollingAnimation.
   void setContentOffset(CGPoint offset, bool animated);
   UIEdgeInsets contentInset() const { return contentInset_; }
+  // An offset at rest that the new inset leaves out of range moves into it.
   void setContentInset(UIEdgeInsets inset);
   // Scrolls the least needed to show `rect` (content coordinates).
   void scrollRectToVisible(const CGRect& rect, bool animated);

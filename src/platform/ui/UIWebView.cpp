@@ -137,6 +137,12 @@ void UIWebView::navigate(const Entry& entry, UIWebViewNavigationType type, bool 
     history_.resize(index_ + 1);
     // The blank page the view starts with is no place to go back to.
     if (index_ == 0 && history_[0].url == kBlankPage && !document_) history_.clear();
+    // Loading the page shown again (a screen that reloads its page when it
+    // comes back) takes its place, so back does not show it a second time.
+    if (!history_.empty() && history_.back().url == entry.url &&
+        history_.back().html == entry.html) {
+      history_.pop_back();
+    }
     history_.push_back(entry);
     index_ = history_.size() - 1;
   }

@@ -12,6 +12,9 @@
 // Links and pictures of a page resolve against the page's address as
 // browsers resolve them (NSURL::URLWithString(text, base)).
 //
+// A load or link adds a history entry, except when it loads the page shown
+// now again (same address, same text): that takes the current entry's place.
+//
 // Every navigation (a load, a tapped link, back, forward, reload) first asks
 // the delegate's shouldStartLoadWithRequest; a "no" leaves the page as it
 // is. The page scrolls vertically in scrollView(), whose content size is

@@ -83,6 +83,28 @@ TEST_F(ScrollViewTest, OffsetIsTheBoundsOriginSoSubviewsMove) {
   EXPECT_EQ(delegate->log, (std::vector<std::string>{"didScroll"}));
 }
 
+// A pull-down band holds the offset above the content with an inset; when
+// the load is done the inset goes and the offset at rest follows it back.
+TEST_F(ScrollViewTest, ASmallerInsetBringsAnOffsetAtRestBackIntoRange) {
+  scroll->setContentInset({70, 0, 0, 0});
+  scroll->setContentOffset({0, -70});
+  scroll->setContentInset({});
+  EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
+
+  scroll->setContentOffset({0, 1900});
+  scroll->setContentInset({0, 0, 40, 0});
+  EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 1900)) << "a larger inset moves nothing";
+  scroll->setContentInset({});
+  EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 1520));
+
+  // Held by the user, the offset stays where the finger put it.
+  scroll->setContentInset({70, 0, 0, 0});
+  scroll->setContentOffset({0, -70});
+  scroll->dragForTesting({0, 10});
+  scroll->setContentInset({});
+  EXPECT_LT(scroll->contentOffset().y, 0);
+}
+
 TEST_F(ScrollViewTest, DragAndReleaseWithMomentumReportInThePhonesOrder) {
   scroll->dragForTesting({0, -50});
   EXPECT_TRUE(scroll->isTracking());

@@ -81,6 +81,24 @@ TEST_F(UIWebViewTest, AStringPageLoadsAndHistoryGoesBackAndForth) {
   EXPECT_EQ(web->pageTitle(), "二");
 }
 
+// A screen that loads its page again when it comes back must not leave the
+// page twice in the history, or back would show it again instead of leaving.
+TEST_F(UIWebViewTest, LoadingThePageShownAgainTakesItsPlaceInTheHistory) {
+  web->loadHTMLString("<p>first</p>", "http://127.0.0.1/a/one.html");
+  web->loadHTMLString("<p>first</p>", "http://127.0.0.1/a/one.html");
+  EXPECT_FALSE(web->canGoBack());
+  // The same address with other text, or other text with no address, is another page.
+  web->loadHTMLString("<p>changed</p>", "http://127.0.0.1/a/one.html");
+  EXPECT_TRUE(web->canGoBack());
+  web->loadHTMLString("<p>a</p>", "");
+  web->loadHTMLString("<p>b</p>", "");
+  web->goBack();
+  web->goBack();
+  web->goBack();
+  EXPECT_EQ(web->currentURL(), "http://127.0.0.1/a/one.html");
+  EXPECT_FALSE(web->canGoBack());
+}
+
 TEST_F(UIWebViewTest, ATappedLinkAsksTheDelegateWithTheResolvedAddress) {
   web->loadHTMLString(
       "<body style='margin:0'><a href='next.html' style='display:block;"
