@@ -167,7 +167,9 @@ TEST_F(DemoServerTest, ListsAreSlicedByPage) {
   json items = json::array();
   for (int i = 1; i <= 25; ++i) items.push_back({{"id", i}});
   write("getRepairList",
-        {{"$page", {{"list", "items"}, {"total", "totalCount"}}}, {"code", "0"}, {"items", items}});
+        {{"$page", {{"list", "items"}, {"total", "totalCount"}, {"count", "count"}}},
+         {"code", "0"},
+         {"items", items}});
   auto app = start();
 
   struct Case {
@@ -195,6 +197,7 @@ TEST_F(DemoServerTest, ListsAreSlicedByPage) {
     for (const auto& item : reply["items"]) ids.push_back(item["id"].get<int>());
     EXPECT_EQ(ids, c.ids) << c.params.dump();
     EXPECT_EQ(reply["totalCount"], 25) << c.params.dump();
+    EXPECT_EQ(reply["count"], c.ids.size()) << "the entries of this page: " << c.params.dump();
     EXPECT_FALSE(reply.contains("$page"));
   }
 }
@@ -425,3 +428,74 @@ TEST(DemoServerData, HomePageDataIsBelievable) {
 }
 
 }  // namespace
+
+// The notices page as the app pages them (more exactly after a full page),
+// their detail pages show a served picture and link to a second page, and
+// the agreement's links and pictures are absolute addresses of the server.
+TEST(DemoServerData, NoticesAndTheAgreementAreBelievable) {
+  DemoServer server;
+  ASSERT_FALSE(server.start(0).empty());
+  AppClient app(server.port());
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  const auto fetch = [&](const std::string& url) -> std::optional<std::string> {
+    if (!url.starts_with(origin)) return std::nullopt;
+    auto result = app.http().Get(url.substr(origin.size()).c_str());
+    if (!result || result->status != 200) return std::nullopt;
+    return result->body;
+  };
+  const auto params = [](int pageNum) {
+    return json{{"pageSize", 10}, {"pageNum", pageNum}, {"location", "notice_list$value$"}};
+  };
+
+  std::vector<std::size_t> sizes;
+  std::set<long long> ids;
+  int detailPages = 0;
+  for (int pageNum = 1; pageNum <= 4; ++pageNum) {
+    auto reply = app.call("getNoticeList", params(pageNum));
+    ASSERT_EQ(reply["code"], "0");
+    const auto& items = reply["noticeItems"];
+    sizes.push_back(items.size());
+    EXPECT_EQ(reply["count"], items.size()) << pageNum;
+    for (const auto& notice : items) {
+      ids.insert(notice["id"].get<long long>());
+      EXPECT_FALSE(notice["title"].get<std::string>().empty());
+      EXPECT_FALSE(notice["dateTime"].get<std::string>().empty());
+      EXPECT_FALSE(notice["author"].get<std::string>().empty());
+      const std::string detailUrl = notice["detailUrl"];
+      if (detailUrl.empty()) {
+        EXPECT_NE(notice["content"].get<std::string>().find("<p>"), std::string::npos);
+        continue;
+      }
+      ++detailPages;
+      const auto page = fetch(detailUrl);
+      ASSERT_TRUE(page) << detailUrl;
+      const auto src = page->find("src=\"" + origin);
+      ASSERT_NE(src, std::string::npos) << detailUrl;
+      const auto picture = page->substr(src + 5, page->find('"', src + 5) - src - 5);
+      ASSERT_TRUE(fetch(picture)) << picture;
+      const auto href = page->find("href=\"");
+      ASSERT_NE(href, std::string::npos) << detailUrl;
+      const auto link = page->substr(href + 6, page->find('"', href + 6) - href - 6);
+      const auto second = detailUrl.substr(0, detailUrl.rfind('/') + 1) + link;
+      ASSERT_TRUE(fetch(second)) << second;
+    }
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{10, 10, 5, 0}));
+  EXPECT_EQ(ids.size(), 25u);
+  EXPECT_GE(detailPages, 2);
+
+  auto agreement = app.call("getUserAgreement", {{"location", "register_agree$value$"}});
+  ASSERT_EQ(agreement["code"], "0");
+  const std::string html = agreement["content"];
+  int addresses = 0;
+  for (const char* attribute : {"href=\"", "src=\""}) {
+    for (auto at = html.find(attribute); at != std::string::npos;
+         at = html.find(attribute, at + 1)) {
+      const auto start = at + std::string(attribute).size();
+      const auto url = html.substr(start, html.find('"', start) - start);
+      EXPECT_TRUE(fetch(url)) << url << ": an absolute address of the server";
+      ++addresses;
+    }
+  }
+  EXPECT_GE(addresses, 2);
+}

@@ -1,4 +1,5 @@
-// The home page: grid buttons, badges, banner placeholder and page dots.
+// The home page: grid buttons, badges, banner placeholder and page dots,
+// and the discovery page's add button.
 //
 // A grid button is a coloured disc with a white glyph; the discs take the
 // palette's orange and the home page's yellow strip in turn, so neighbours
@@ -249,6 +250,13 @@ void bannerPlaceholder(cairo_t* cr, double w, double h) {
   cairo_fill(cr);
 }
 
+// The discovery page's "添加": a rounded orange button, darker while pressed.
+void addButton(cairo_t* cr, double w, double h, double shade) {
+  colour(cr, {kOrange.r * shade, kOrange.g * shade, kOrange.b * shade});
+  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, h / 2 - 0.5);
+  cairo_fill(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> homePictures() {
@@ -268,6 +276,9 @@ std::vector<Picture> homePictures() {
       {"ico_page_dot", 6, 6, pageDot},
       {"ico_page_dot_on", 6, 6, pageDotOn},
       {"homepage_adview_placeholder", 375, 170, bannerPlaceholder},
+      {"found_add_btn", 60, 30, [](cairo_t* cr, double w, double h) { addButton(cr, w, h, 1.0); }},
+      {"found_add_tapped_btn", 60, 30,
+       [](cairo_t* cr, double w, double h) { addButton(cr, w, h, 0.8); }},
   };
 }
 

@@ -263,14 +263,16 @@ struct DemoServer::Impl {
     }
   }
 
-  // "$page": {"list": KEY, "total": KEY}: the list under "list" is cut to
-  // page "pageNum" (from 1) of "pageSize" entries; "total", when named,
-  // receives the length of the whole list.
+  // "$page": {"list": KEY, "total": KEY, "count": KEY}: the list under
+  // "list" is cut to page "pageNum" (from 1) of "pageSize" entries; "total",
+  // when named, receives the length of the whole list, "count" the number
+  // of entries in this page.
   static void applyPaging(json& reply, const json& params) {
     auto page = reply.find("$page");
     if (page == reply.end() || !page->is_object()) return;
     auto listKey = page->value("list", std::string());
     auto totalKey = page->value("total", std::string());
+    auto countKey = page->value("count", std::string());
     auto list = reply.find(listKey);
     if (listKey.empty() || list == reply.end() || !list->is_array()) return;
 
@@ -284,6 +286,7 @@ struct DemoServer::Impl {
       for (auto i = first; i < last; ++i) slice.push_back((*list)[static_cast<std::size_t>(i)]);
     }
     if (!totalKey.empty()) reply[totalKey] = size;
+    if (!countKey.empty()) reply[countKey] = slice.size();
     *list = std::move(slice);
   }
 

@@ -50,9 +50,10 @@ inline constexpr const char* kBusViewController = "BusViewController";
 inline constexpr const char* kMapViewController = "MapViewController";
 inline constexpr const char* kRoomViewController = "RoomViewController";
 inline constexpr const char* kDeliveryViewController = "DeliveryViewController";
-// Notices and web pages.
+// Notices, web pages and the user agreement.
 inline constexpr const char* kNoticeViewController = "NoticeViewController";
 inline constexpr const char* kTLWebViewController = "TLWebViewController";
+inline constexpr const char* kProtocolViewController = "ProtocolViewController";
 
 inline constexpr std::array kAllScreenNames = {
     kTLRootViewController,
@@ -86,6 +87,7 @@ inline constexpr std::array kAllScreenNames = {
     kDeliveryViewController,
     kNoticeViewController,
     kTLWebViewController,
+    kProtocolViewController,
 };
 
 constexpr bool isKnownScreenName(std::string_view name) {

@@ -1,5 +1,6 @@
 // The home page's screens in the screen table: registerHomeScreens() puts
-// HomePageViewController under its class name, replacing a stand-in there.
+// the home page, the discovery page, the notice list, the web page screen
+// and the user agreement under their class names, replacing stand-ins there.
 //
 // A free function; main thread, at start-up after the frame's stand-ins.
 #pragma once

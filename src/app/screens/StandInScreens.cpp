@@ -54,7 +54,6 @@ void registerPlain(const char* className) {
 
 void registerStandInScreens() {
   registerPlain<HomePageViewController>(talvenor::screen::kHomePageViewController);
-  registerPlain<FoundViewController>(talvenor::screen::kFoundViewController);
   registerPlain<ServinceViewController>(talvenor::screen::kServinceViewController);
   registerPlain<MineViewController>(talvenor::screen::kMineViewController);
 
@@ -86,9 +85,6 @@ void registerStandInScreens() {
   registerPlain<MapViewController>(talvenor::screen::kMapViewController);
   registerPlain<RoomViewController>(talvenor::screen::kRoomViewController);
   registerPlain<DeliveryViewController>(talvenor::screen::kDeliveryViewController);
-
-  registerPlain<NoticeViewController>(talvenor::screen::kNoticeViewController);
-  registerPlain<TLWebViewController>(talvenor::screen::kTLWebViewController);
 }
 
 }  // namespace talvenor

@@ -16,7 +16,6 @@
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
 #include "app/screens/TLPostListScreen.h"
-#include "app/screens/TLWebPageScreen.h"
 
 // The stand-ins live in their own namespace, so a real screen of the same
 // name, linked into the same program, is a different class.
@@ -71,7 +70,6 @@ class TLStandInTabRoot : public TLViewController, public TLStandInScreen {
 
 // The tab roots.
 TL_STAND_IN(HomePageViewController, TLStandInTabRoot, "");
-TL_STAND_IN(FoundViewController, TLStandInTabRoot, "");
 TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
 TL_STAND_IN(MineViewController, TLStandInTabRoot, "");
 
@@ -97,8 +95,6 @@ TL_STAND_IN(BusViewController, TLStandInSubScreen, "校园班车");
 TL_STAND_IN(MapViewController, TLStandInSubScreen, "校园地图");
 TL_STAND_IN(RoomViewController, TLStandInSubScreen, "空教室查询");
 TL_STAND_IN(DeliveryViewController, TLStandInSubScreen, "快递");
-// The notice list.
-TL_STAND_IN(NoticeViewController, TLStandInSubScreen, "公告");
 
 #undef TL_STAND_IN
 
@@ -134,27 +130,6 @@ class TLStandInPostList : public TLStandInSubScreen, public TLPostListScreen {
 
 class EmploymentViewController : public TLStandInPostList {};
 class EmploymentOtherViewController : public TLStandInPostList {};
-
-// The in-app web page: its bar shows htmlStringTilte.
-class TLWebViewController : public TLStandInSubScreen, public TLWebPageScreen {
- public:
-  TLWebViewController() : TLStandInSubScreen("") {}
-  void setWebUrl(const std::string& url) override { webUrl_ = url; }
-  void setHtmlString(const std::string& html) override { htmlString_ = html; }
-  void setHtmlStringTilte(const std::string& title) override { htmlStringTilte_ = title; }
-  void setIsBusView(bool busView) override { isBusView_ = busView; }
-  const std::string& webUrl() const { return webUrl_; }
-  const std::string& htmlString() const { return htmlString_; }
-  const std::string& htmlStringTilte() const { return htmlStringTilte_; }
-  bool isBusView() const { return isBusView_; }
-  std::string standInTitle() const override { return htmlStringTilte_; }
-
- private:
-  std::string webUrl_;
-  std::string htmlString_;
-  std::string htmlStringTilte_;
-  bool isBusView_ = false;
-};
 
 }  // namespace standin
 

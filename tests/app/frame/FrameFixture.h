@@ -1,6 +1,6 @@
-// A launched frame for the frame's tests: the stand-in screens and the root
-// registered, the outside clients and the application fresh, and helpers to
-// reach the window's stack and the tabs.
+// A launched frame for the frame's tests: the stand-in screens, recording
+// screens for those with none, and the root registered, the outside clients and the application
+// fresh, and helpers to reach the window's stack and the tabs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "app/base/TLSubViewController.h"
 #include "app/frame/TLFrame.h"
 #include "app/frame/TLRootViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -24,11 +26,34 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 
+// A screen the frame opens that has no stand-in (its subsystem sits above
+// the frame): it shows only its title.
+template <class Base>
+class RecordingScreen : public Base {
+ public:
+  explicit RecordingScreen(std::string title) : title_(std::move(title)) {}
+  void viewDidLoad() override {
+    Base::viewDidLoad();
+    this->setTitle(title_);
+  }
+
+ private:
+  std::string title_;
+};
+
 class FrameTest : public testing::Test {
  protected:
   void SetUp() override {
     resetAll();
     delegate = talvenor::installFrame();
+    registerRecording<TLViewController>(talvenor::screen::kFoundViewController, "");
+    registerRecording<TLSubViewController>(talvenor::screen::kNoticeViewController, "公告");
+    registerRecording<TLSubViewController>(talvenor::screen::kTLWebViewController, "");
+  }
+  template <class Base>
+  static void registerRecording(const char* name, const char* title) {
+    talvenor::registerScreen<RecordingScreen<Base>>(
+        name, [title] { return std::make_shared<RecordingScreen<Base>>(title); });
   }
   void TearDown() override { resetAll(); }
 

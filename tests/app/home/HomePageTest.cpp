@@ -111,6 +111,8 @@ class HomePageTest : public testing::Test {
     Reachability::setSourceForTesting(reachability);
     TLNetwork::clearSession();
     talvenor::resetScreens();
+    // The home page's own screens, then recording ones over those it opens.
+    talvenor::registerHomeScreens();
     for (const char* name :
          {talvenor::screen::kOneCardViewController, talvenor::screen::kNoticeViewController,
           talvenor::screen::kFaultPairViewController, talvenor::screen::kDeliveryViewController,
@@ -124,7 +126,6 @@ class HomePageTest : public testing::Test {
         return std::make_shared<Opened>(name);
       });
     }
-    talvenor::registerHomeScreens();
 
     UIApplication::sharedApplication()->setDelegate(app);
     UIApplication::sharedApplication()->launchWithOptions(json::object());

@@ -39,7 +39,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
   };
   const std::vector<Case> cases = {
       {talvenor::screen::kHomePageViewController, "", false},
-      {talvenor::screen::kFoundViewController, "", false},
       {talvenor::screen::kServinceViewController, "", false},
       {talvenor::screen::kMineViewController, "", false},
       {talvenor::screen::kMineTicketViewController, "我的优惠劵", true},
@@ -61,10 +60,8 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kMapViewController, "校园地图", true},
       {talvenor::screen::kRoomViewController, "空教室查询", true},
       {talvenor::screen::kDeliveryViewController, "快递", true},
-      {talvenor::screen::kNoticeViewController, "公告", true},
       {talvenor::screen::kEmploymentViewController, "", true},
       {talvenor::screen::kEmploymentOtherViewController, "", true},
-      {talvenor::screen::kTLWebViewController, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,13 +88,13 @@ TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
   EXPECT_EQ(hub->initialiser(), "initWithNibName:bundle:");
   EXPECT_EQ(hub->nibName(), talvenor::screen::kOneCardViewController);
   EXPECT_EQ(hub->bundleName(), "main");
-  auto notice = std::dynamic_pointer_cast<TLStandInScreen>(
-      talvenor::makeScreen(talvenor::screen::kNoticeViewController));
-  ASSERT_TRUE(notice);
-  EXPECT_EQ(notice->initialiser(), "init");
+  auto bus = std::dynamic_pointer_cast<TLStandInScreen>(
+      talvenor::makeScreen(talvenor::screen::kBusViewController));
+  ASSERT_TRUE(bus);
+  EXPECT_EQ(bus->initialiser(), "init");
 }
 
-TEST_F(StandInScreensTest, PostListsAndTheWebPageShowWhatTheirOpenerSet) {
+TEST_F(StandInScreensTest, PostListsShowWhatTheirOpenerSet) {
   auto delegate = std::make_shared<TLAppDelegate>();
   UIApplication::sharedApplication()->setDelegate(delegate);
   auto list = talvenor::makeScreen(talvenor::screen::kEmploymentOtherViewController);
@@ -107,18 +104,6 @@ TEST_F(StandInScreensTest, PostListsAndTheWebPageShowWhatTheirOpenerSet) {
   settings->setCusTitle("就业兼职");
   list->view();
   EXPECT_EQ(dynamic_cast<TLViewController&>(*list).navBar()->titleText(), "就业兼职");
-
-  auto page = talvenor::makeScreen(talvenor::screen::kTLWebViewController);
-  auto* web = dynamic_cast<TLWebPageScreen*>(page.get());
-  ASSERT_NE(web, nullptr);
-  web->setWebUrl("http://127.0.0.1/notice/1");
-  web->setHtmlString("<p>公告</p>");
-  web->setHtmlStringTilte("公告详情");
-  page->view();
-  const auto& recorded = dynamic_cast<TLWebViewController&>(*page);
-  EXPECT_EQ(recorded.webUrl(), "http://127.0.0.1/notice/1");
-  EXPECT_EQ(recorded.htmlString(), "<p>公告</p>");
-  EXPECT_EQ(recorded.navBar()->titleText(), "公告详情");
 }
 
 TEST(CouponView, ButtonsRunTheirCallbacksWithTheOverlay) {
