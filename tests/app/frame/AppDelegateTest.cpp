@@ -69,7 +69,7 @@ TEST_F(FrameTest, TheLaunchPayloadIsRoutedAtTheFirstActivation) {
     SCOPED_TRACE(c.payload.dump());
     platform::endSharedObjects();  // each case is a fresh launch
     resetAll();
-    delegate = talvenor::installFrame();
+    install();
     defaults().setObject(kTLPushMessageKey, {{"key", "getBusList"}});  // left by an earlier run
     nlohmann::json options = nlohmann::json::object();
     if (!c.payload.is_null()) options[UIApplicationLaunchOptionsRemoteNotificationKey] = c.payload;

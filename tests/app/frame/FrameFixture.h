@@ -45,6 +45,10 @@ class FrameTest : public testing::Test {
  protected:
   void SetUp() override {
     resetAll();
+    install();
+  }
+  // The frame, and recording screens where it has no stand-in.
+  void install() {
     delegate = talvenor::installFrame();
     registerRecording<TLViewController>(talvenor::screen::kFoundViewController, "");
     registerRecording<TLSubViewController>(talvenor::screen::kNoticeViewController, "公告");

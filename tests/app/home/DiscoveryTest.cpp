@@ -43,21 +43,17 @@ class DiscoveryTest : public ScreenTest {
     ScreenTest::TearDown();
   }
 
+  // The row of that group, scrolled into the middle of the list.
   std::shared_ptr<GroupCell> row(const std::string& name) {
-    auto cell = std::dynamic_pointer_cast<GroupCell>(driver.viewWithId("found.row." + name));
-    if (!cell) {
-      // Off screen: scroll it into view.
-      const auto& items = page_->foundDAO()->dataArr();
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        if (std::static_pointer_cast<GroupModel>(items[i])->name() == name) {
-          page_->listView()->scrollToRowAtIndexPath({0, static_cast<int>(i)},
-                                                    UITableViewScrollPosition::Middle, false);
-          page_->listView()->layoutIfNeeded();
-        }
+    const auto& items = page_->foundDAO()->dataArr();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (std::static_pointer_cast<GroupModel>(items[i])->name() == name) {
+        page_->listView()->scrollToRowAtIndexPath({0, static_cast<int>(i)},
+                                                  UITableViewScrollPosition::Middle, false);
+        page_->listView()->layoutIfNeeded();
       }
-      cell = std::dynamic_pointer_cast<GroupCell>(driver.viewWithId("found.row." + name));
     }
-    return cell;
+    return std::dynamic_pointer_cast<GroupCell>(driver.viewWithId("found.row." + name));
   }
   std::vector<std::string> addable() {
     std::vector<std::string> names;
@@ -117,7 +113,8 @@ TEST_F(DiscoveryTest, TheNineGroupsShowAndOnlyThoseOffTheGridOfferAdd) {
 
 TEST_F(DiscoveryTest, AddPutsTheGroupOnTheGridBeforeAddMore) {
   ASSERT_TRUE(row("课程表"));
-  ASSERT_TRUE(driver.tapId("found.add.课程表"));
+  const auto added = driver.tapId("found.add.课程表");
+  ASSERT_TRUE(added) << added.failure;
   EXPECT_TRUE(driver.viewWithText("已添加到首页啦"));
   EXPECT_TRUE(row("课程表")->showsDeleteHint());
   const auto names = grid();
@@ -131,7 +128,8 @@ TEST_F(DiscoveryTest, AddPutsTheGroupOnTheGridBeforeAddMore) {
 
 TEST_F(DiscoveryTest, ASwipeOffersRemovalAndOnlyRemoveTakesThatNameOff) {
   ASSERT_TRUE(row("课程表"));
-  ASSERT_TRUE(driver.tapId("found.add.课程表"));
+  const auto added = driver.tapId("found.add.课程表");
+  ASSERT_TRUE(added) << added.failure;
   platform::RunLoop::main().advance(3);
   const auto before = grid();
 

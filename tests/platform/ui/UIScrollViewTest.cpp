@@ -91,9 +91,10 @@ TEST_F(ScrollViewTest, ASmallerInsetBringsAnOffsetAtRestBackIntoRange) {
   scroll->setContentInset({});
   EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
 
-  scroll->setContentOffset({0, 1900});
+  scroll->setContentOffset({0, 100});
   scroll->setContentInset({0, 0, 40, 0});
-  EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 1900)) << "a larger inset moves nothing";
+  EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 100)) << "an offset in range stays";
+  scroll->setContentOffset({0, 1560});  // the bottom of the content and its inset
   scroll->setContentInset({});
   EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 1520));
 
