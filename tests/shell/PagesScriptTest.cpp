@@ -137,8 +137,8 @@ wait "公告详情"
 shot notice_page
 tap #web.page
 shot notice_link
-swipe right
-swipe right
+tap #nav.back
+tap #nav.back
 wait "宿舍区热水系统检修停水通知"
 )"),
             "");
