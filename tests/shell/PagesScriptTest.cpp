@@ -21,14 +21,11 @@
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
-#include "app/home/NewMsgManager.h"
 #include "app/home/TLWebViewController.h"
 #include "demo-server/DemoServer.h"
-#include "net/CheckNetwork.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/Settings.h"
-#include "platform/net/HTTPClient.h"
-#include "platform/services/PushClient.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -50,20 +47,16 @@ class PagesScriptTest : public testing::Test {
   }
   void TearDown() override {
     reset();
-    platform::HTTPClient::resetSharedForTesting();
+    // As the app ends: the shared objects before the demo server.
+    platform::endSharedObjects();
     server.stop();
     platform::Settings::setForTesting(nlohmann::json::object());
     std::error_code ec;
     std::filesystem::remove_all(shots, ec);
   }
   static void reset() {
-    UIApplication::sharedApplication()->resetForTesting();
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
-    NewMsgManager::resetForTesting();
     talvenor::resetScreens();
     TLAppDelegate::resetHooksForTesting();
-    PushClient::resetForTesting();
   }
 
   std::string run(const char* source) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/base/TLAppDelegate.h"
+#include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
-#include "platform/driver/UIDriver.h"
 #include "ui/RefreshViews.h"
 #include "ui/TLTableView.h"
 #include "ui/UIViewTLCategory.h"
@@ -206,7 +206,8 @@ TEST_F(ListTest, RefreshOffStaysOff) {
 struct EditingRows : UITableViewDataSource {
   int numberOfRowsInSection(UITableView&, int) override { return 3; }
   bool canEditRowAtIndexPath(UITableView&, const NSIndexPath&) override { return true; }
-  void commitEditingStyle(UITableView&, UITableViewCellEditingStyle, const NSIndexPath& p) override {
+  void commitEditingStyle(UITableView&, UITableViewCellEditingStyle,
+                          const NSIndexPath& p) override {
     log.push_back("commit " + std::to_string(p.row()));
   }
   std::vector<std::string> log;
@@ -230,7 +231,6 @@ struct EditingScreen : Screen {
 };
 
 TEST(ListEditingTest, TheScreenAnswersTheRowsStyleTitleAndEndOfEditing) {
-  UIApplication::sharedApplication()->resetForTesting();
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto rows = std::make_shared<EditingRows>();
@@ -264,7 +264,6 @@ TEST(ListEditingTest, TheScreenAnswersTheRowsStyleTitleAndEndOfEditing) {
   ASSERT_TRUE(driver.tapId("deleteConfirmation"));
   EXPECT_EQ(rows->log, (std::vector<std::string>{"commit 0"}));
   EXPECT_EQ(screen->ended, (std::vector<int>{1, 0}));
-  UIApplication::sharedApplication()->resetForTesting();
 }
 
 // --- the refresh control on a bare scroll view ---

@@ -18,11 +18,11 @@
 #include "account/UserManager.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
-#include "net/CheckNetwork.h"
 #include "net/TLNetwork.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/ReplyCache.h"
@@ -30,7 +30,6 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
-#include "ui/PromptManager.h"
 
 class ScreenTest : public testing::Test {
  protected:
@@ -46,28 +45,22 @@ class ScreenTest : public testing::Test {
       return reply;
     });
     Reachability::setSourceForTesting(reachability);
-    PromptManager::sharedPromptManager()->resetForTesting();
     TLNetwork::clearSession();
+    // The notices are cached: a test starts with none stored.
     platform::ReplyCache::shared()->clear();
     talvenor::resetScreens();
     UIApplication::sharedApplication()->setDelegate(app);
     UIApplication::sharedApplication()->launchWithOptions(json::object());
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
   }
 
   void TearDown() override {
     platform::RunLoop::main().advance(1);
     navigation.reset();
-    UserManager::resetSharedForTesting();
-    CheckNetwork::resetSharedForTesting();
-    PromptManager::sharedPromptManager()->resetForTesting();
-    UIApplication::sharedApplication()->setDelegate(nullptr);
-    UIApplication::sharedApplication()->resetForTesting();
+    // As the app ends: the shared objects (the HTTP client with its
+    // connections) before the server stops.
+    platform::endSharedObjects();
     Reachability::resetForTesting();
     talvenor::resetScreens();
-    platform::ReplyCache::shared()->clear();
-    platform::HTTPClient::resetSharedForTesting();
     platform::Settings::setForTesting(json::object());
   }
 
