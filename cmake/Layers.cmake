@@ -39,8 +39,9 @@ talvenor_layer(ui app_ui
 talvenor_layer(account app_account
   USES platform/foundation platform/graphics platform/ui platform/services
        app/base net ui)
+# The payment manager hands orders to the payment client and the bank-card plugin.
 talvenor_layer(payments app_payments
-  USES platform/foundation platform/ui
+  USES platform/foundation platform/ui platform/services
        app/base net ui)
 # Stand-ins for screens of the subsystems above; their property setters are
 # what the frame and the home page call.
@@ -55,6 +56,7 @@ talvenor_layer(app/home app_home
        app/base net ui account app/screens)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.
+# The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
-  USES platform/foundation platform/graphics platform/net platform/ui platform/driver
-       demo-server net app/base account app/frame app/home)
+  USES platform/foundation platform/graphics platform/net platform/ui platform/services
+       platform/driver demo-server net app/base account payments app/frame app/home)

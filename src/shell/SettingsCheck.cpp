@@ -13,12 +13,14 @@
 
 #include "net/TLNetKeys.h"
 #include "net/TLSecrets.h"
+#include "payments/OnlinePayManager.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/ReplyCache.h"
+#include "platform/services/OutsidePaymentClient.h"
 #include "platform/ui/UIImagePickerController.h"
 
 namespace shell {
@@ -60,6 +62,8 @@ const std::vector<Rule>& rules() {
       {Settings::kPaymentPartner, Kind::Text},
       {Settings::kPaymentSeller, Kind::Text},
       {Settings::kPaymentPrivateKeyFile, Kind::Text},
+      {OnlinePayManager::kShowURLSetting, Kind::ServerAddress},
+      {OutsidePaymentClient::kPublicKeyFileSetting, Kind::Text},
       {Settings::kChatPassword, Kind::Secret},
       {Settings::kSystemVersion, Kind::Text},
       {Settings::kDeviceModel, Kind::Text},

@@ -16,6 +16,7 @@
 #include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/AppStartup.h"
+#include "shell/DemoPayments.h"
 #include "shell/DesktopWindow.h"
 #include "shell/HeadlessRunner.h"
 #include "shell/SettingsCheck.h"
@@ -112,6 +113,14 @@ int main(int argc, char** argv) {
   platform::AppFolders::tmp();
   auto& loop = platform::RunLoop::main();
   auto demoServer = startDemoServerIfNeeded();
+  // Payments settle on the demo server, with a key pair of the session's own
+  // when the deployment has none; its files go when main returns.
+  std::unique_ptr<shell::DemoPayments> demoPayments;
+  if (demoServer) {
+    const auto base = NSURL::URLWithString(demoServer->baseURL());
+    const auto root = base ? NSURL::URLWithString("/", *base) : std::nullopt;
+    demoPayments = shell::DemoPayments::start(*demoServer, root ? root->absoluteString() : "");
+  }
   // The shared objects end before main returns: in their one order, while the
   // run loop, the notification centre and the registries still exist, and
   // before the demo server stops, so no exchange meets a closed server.

@@ -411,4 +411,12 @@ std::string DemoServer::baseURL() const {
   return isRunning() ? impl_->origin() + "/ugw-web/" : std::string();
 }
 
+bool DemoServer::settleOnlinePayment(const std::string& orderIdOrTradeNo) {
+  return impl_->wallet.settle(orderIdOrTradeNo);
+}
+
+nlohmann::json DemoServer::walletStateForTesting() const {
+  return impl_->wallet.stateForTesting();
+}
+
 }  // namespace demo

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace demo {
 
 class DemoServer {
@@ -53,6 +55,12 @@ class DemoServer {
   int port() const;
   // "http://127.0.0.1:PORT/ugw-web/" while running, else empty.
   std::string baseURL() const;
+
+  // What the payment service would tell the server: the order with that id
+  // or trade number was paid online (see DemoWallet::settle).
+  bool settleOnlinePayment(const std::string& orderIdOrTradeNo);
+  // The wallet's {"balance", "bills", "passwordSet"}.
+  nlohmann::json walletStateForTesting() const;
 
  private:
   struct Impl;

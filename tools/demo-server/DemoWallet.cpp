@@ -32,15 +32,16 @@ constexpr const char* kNoPasswordYet = "请设置您的支付密码";
 constexpr const char* kWrongOldPassword = "原支付密码错误";
 constexpr const char* kNewPasswordsDiffer = "两次输入的新密码不一致";
 constexpr const char* kWrongCode = "验证码不正确";
+constexpr const char* kNoAccount = "缺少用户账号";
 
 // The largest single recharge the demo takes, in fen (1000 yuan).
 constexpr long long kMaxRechargeFen = 100'000;
 
 const std::set<std::string>& walletFunctions() {
   static const std::set<std::string> names = {
-      "rechargeCheck",    "rechargeSubmit",    "submitItemOrder",
-      "setPayPwd",        "updatePayPassword", "resetPayPasswd",
-      "getTicketSuccess", "rechargeQuery",     "queryWalletRecharge"};
+      "rechargeCheck",       "rechargeSubmit",     "submitItemOrder",  "setPayPwd",
+      "updatePayPassword",   "resetPayPasswd",     "getTicketSuccess", "rechargeQuery",
+      "queryWalletRecharge", "checkWalletRecharge"};
   return names;
 }
 
@@ -160,6 +161,39 @@ struct DemoWallet::State {
     return orderReply(order);
   }
 
+  // A wallet top-up, paid online: the service's settlement credits it.
+  json newTopUpOrder(const json& params) {
+    if (text(params, "pin").empty()) return refusal("1", kNoAccount, "1");
+    const auto fen = wholeNumber(params, "amount");
+    if (!fen || *fen <= 0 || *fen > kMaxRechargeFen) return refusal("1", kBadAmount, "1");
+    const std::string number = std::to_string(nextOrder++);
+    Order order{seed.value("topUpPrefix", std::string("CZ")) + number,
+                seed.value("tradePrefix", std::string("TN")) + number,
+                *fen,
+                "topup",
+                seed.value("topUpTitle", std::string("钱包充值")),
+                false};
+    orders[order.orderId] = order;
+    return orderReply(order);
+  }
+
+  bool settle(const std::string& orderIdOrTradeNo) {
+    auto it = std::find_if(orders.begin(), orders.end(), [&](const auto& entry) {
+      return entry.second.orderId == orderIdOrTradeNo || entry.second.tradeNo == orderIdOrTradeNo;
+    });
+    if (orderIdOrTradeNo.empty() || it == orders.end() || it->second.paid) return false;
+    Order& order = it->second;
+    order.paid = true;
+    if (order.kind == "topup") {
+      balance += order.fen;
+      bills.push_back({{"kind", "recharge"},
+                       {"title", order.title + "（在线支付）"},
+                       {"money", order.fen},
+                       {"time", stamp()}});
+    }
+    return true;
+  }
+
   json pay(const json& params) {
     auto it = orders.find(text(params, "orderId"));
     if (it == orders.end()) return refusal("1", kUnknownOrder);
@@ -246,6 +280,11 @@ void DemoWallet::reset() {
   state_->load();
 }
 
+bool DemoWallet::settle(const std::string& orderIdOrTradeNo) {
+  std::lock_guard lock(state_->mutex);
+  return state_->settle(orderIdOrTradeNo);
+}
+
 json DemoWallet::stateForTesting() const {
   std::lock_guard lock(state_->mutex);
   return {{"balance", state_->balance},
@@ -269,6 +308,8 @@ json DemoWallet::answer(const std::string& functionId, const json& params, const
     answered = s.resetPassword(params);
   } else if (functionId == "getTicketSuccess") {
     answered = s.ticketsEarned(params);
+  } else if (functionId == "checkWalletRecharge") {
+    answered = s.newTopUpOrder(params);
   } else if (functionId == "rechargeQuery" || functionId == "queryWalletRecharge") {
     answered = s.query(params);
   } else {

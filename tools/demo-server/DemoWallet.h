@@ -32,6 +32,10 @@ class DemoWallet {
                         const nlohmann::json& reply);
   // Back to the seed.
   void reset();
+  // An online payment of the order with that id or trade number went
+  // through: the order is paid and a top-up credits its own amount with a
+  // recharge bill. False for an unknown or already paid order.
+  bool settle(const std::string& orderIdOrTradeNo);
 
   // {"balance": fen, "bills": [...], "passwordSet": bool}.
   nlohmann::json stateForTesting() const;

@@ -200,6 +200,48 @@ bool isValidRsaPrivateKey(std::string_view privateKeyPem) {
   return readRsaKey(privateKeyPem, "the given text") != nullptr;
 }
 
+bool rsaSha1Verify(std::string_view publicKeyPem, ByteView data, ByteView signature) {
+  ERR_clear_error();
+  std::unique_ptr<BIO, BioFree> bio(
+      BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())));
+  PkeyPtr key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+  if (!key) {
+    platform::log("crypto: no usable public key (" + opensslReason() + ")");
+    return false;
+  }
+  if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
+    platform::log("crypto: the public key is not an RSA key");
+    return false;
+  }
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  const bool verified =
+      ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha1(), nullptr, key.get()) == 1 &&
+      EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), data.data(), data.size()) ==
+          1;
+  ERR_clear_error();
+  return verified;
+}
+
+std::optional<RsaKeyPair> generateRsaKeyPair(unsigned bits) {
+  ERR_clear_error();
+  PkeyPtr key(EVP_RSA_gen(bits));
+  std::unique_ptr<BIO, BioFree> privateBio(BIO_new(BIO_s_secmem()));
+  std::unique_ptr<BIO, BioFree> publicBio(BIO_new(BIO_s_mem()));
+  if (!key || !privateBio || !publicBio ||
+      PEM_write_bio_PKCS8PrivateKey(privateBio.get(), key.get(), nullptr, nullptr, 0, nullptr,
+                                    nullptr) != 1 ||
+      PEM_write_bio_PUBKEY(publicBio.get(), key.get()) != 1) {
+    platform::log("crypto: RSA key generation failed (" + opensslReason() + ")");
+    return std::nullopt;
+  }
+  const auto text = [](BIO* bio) {
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    return std::string(data, static_cast<std::size_t>(length));
+  };
+  return RsaKeyPair{text(privateBio.get()), text(publicBio.get())};
+}
+
 void wipe(std::string& secret) {
   if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
   secret.clear();

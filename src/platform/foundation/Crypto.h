@@ -78,6 +78,20 @@ std::optional<Bytes> rsaSha1Sign(std::string_view privateKeyPem, ByteView data);
 // Whether the PEM text holds an RSA private key that passes the key check.
 bool isValidRsaPrivateKey(std::string_view privateKeyPem);
 
+// Whether `signature` is the RSA PKCS#1 v1.5 signature over the SHA-1 of
+// `data` by the key of the PEM public key (SubjectPublicKeyInfo, "BEGIN
+// PUBLIC KEY"). False, with a log line, when the key cannot be read or is
+// not RSA; false without one when the signature does not verify.
+bool rsaSha1Verify(std::string_view publicKeyPem, ByteView data, ByteView signature);
+
+// A fresh RSA key pair as PEM: the private key unencrypted PKCS#8, the public
+// key SubjectPublicKeyInfo. None, with a log line, when generation fails.
+struct RsaKeyPair {
+  std::string privateKeyPem;
+  std::string publicKeyPem;
+};
+std::optional<RsaKeyPair> generateRsaKeyPair(unsigned bits = 2048);
+
 // Overwrites the text's bytes with zeros in a way the compiler keeps, then
 // empties it: for keys and passwords once they have been used.
 void wipe(std::string& secret);

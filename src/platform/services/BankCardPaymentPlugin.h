@@ -1,6 +1,11 @@
 // BankCardPaymentPlugin: the bank-card payment plugin as the app frame calls
-// it, here a recorder. startPay() notes the trade and waits for the result
-// ("success", "fail" or "cancel") that a test or the UI driver feeds.
+// it, here a stand-in. startPay() shows a small modal window over its
+// presenting screen with the trade number and "支付成功", "取消支付",
+// "支付失败", whose choice answers "success", "cancel" or "fail"; without a
+// presenter in a window it waits for the result a test feeds. The answer
+// comes once, on the main loop, never inside startPay(); the settlement
+// listener, when one is set (the in-process demo server), hears the trade
+// number and the result before the app's callback runs.
 //
 // Ownership: one shared instance (a platform::SharedObject), made on first
 // use. The presenting controller is held
@@ -15,11 +20,14 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/services/ServiceCallLog.h"
 
+class PaymentStandInSheet;
 class UIViewController;
 
 class BankCardPaymentPlugin : public NSObject {
  public:
   using ResultCallback = std::function<void(const std::string& result)>;
+  using SettlementListener =
+      std::function<void(const std::string& tradeNumber, const std::string& result)>;
 
   static constexpr const char* kResultSuccess = "success";
   static constexpr const char* kResultFail = "fail";
@@ -34,6 +42,8 @@ class BankCardPaymentPlugin : public NSObject {
                 const std::weak_ptr<UIViewController>& presentingController,
                 ResultCallback callback);
 
+  void setSettlementListener(SettlementListener listener) { settlement_ = std::move(listener); }
+
   const std::vector<std::string>& callsForTesting() const { return log_.calls(); }
   std::shared_ptr<UIViewController> presentingControllerForTesting() const {
     return presenting_.lock();
@@ -42,7 +52,14 @@ class BankCardPaymentPlugin : public NSObject {
   bool finishPayForTesting(const std::string& result);
 
  private:
+  void answer(unsigned serial, const std::string& result);
+  void withdrawSheet();
+
   platform::ServiceCallLog log_;
   std::weak_ptr<UIViewController> presenting_;
   ResultCallback pending_;
+  std::string pendingTrade_;
+  unsigned serial_ = 0;
+  std::weak_ptr<PaymentStandInSheet> sheet_;
+  SettlementListener settlement_;
 };

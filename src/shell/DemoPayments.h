@@ -1,0 +1,52 @@
+// DemoPayments: the payment set-up of a session that runs the in-process
+// demo server. The payment stand-ins' settlement is told to the demo
+// server (an order paid online is marked paid, a top-up credited), as the
+// real service would notify the real server. When the deployment names
+// neither a partner nor a private key, the session makes its own: a
+// 2048-bit key pair, written with mode 0600 under the home's tmp folder and
+// removed when the session ends, and a demo partner id; the settings point
+// at them and at the demo server's root for notifications. No key is ever
+// kept beyond the session, and neither key is logged.
+//
+// Ownership: main() (or a shell test) holds it while the demo server runs
+// and drops it before the server stops. Thread: main.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class BankCardPaymentPlugin;
+class OutsidePaymentClient;
+
+namespace demo {
+class DemoServer;
+}
+
+namespace shell {
+
+class DemoPayments {
+ public:
+  // The partner id a demo session uses: 16 digits, the service's form.
+  static constexpr const char* kDemoPartner = "2088000000000001";
+
+  // `serverRoot`: the demo server's address without "ugw-web/". None only
+  // when the key pair cannot be made or written (logged).
+  static std::unique_ptr<DemoPayments> start(demo::DemoServer& server,
+                                             const std::string& serverRoot);
+  ~DemoPayments();
+  DemoPayments(const DemoPayments&) = delete;
+  DemoPayments& operator=(const DemoPayments&) = delete;
+
+  // The folder of the session's keys; empty when the deployment has its own.
+  const std::filesystem::path& keyFolder() const { return keyFolder_; }
+
+ private:
+  DemoPayments() = default;
+  std::filesystem::path keyFolder_;
+  // The stand-ins told to settle here, which stop when this goes.
+  std::weak_ptr<OutsidePaymentClient> client_;
+  std::weak_ptr<BankCardPaymentPlugin> plugin_;
+};
+
+}  // namespace shell

@@ -1,0 +1,428 @@
+// The payment manager against the fake server and the payment stand-ins:
+// what each payment type sends, which notification each reply or result
+// gives (always naming its own order), and what never starts a payment.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PaymentsFixture.h"
+#include "app/base/TLAppDelegate.h"
+#include "app/base/TLNavigationController.h"
+#include "payments/OnlinePayManager.h"
+#include "payments/RechargeResultModel.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/services/BankCardPaymentPlugin.h"
+#include "platform/services/OutsidePaymentClient.h"
+#include "platform/services/ServiceCallLog.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+
+namespace payments_test {
+namespace {
+
+// Every payment notification as it arrived.
+class NotificationLog : public NSObject {
+ public:
+  struct Entry {
+    std::string name;
+    json object;  // the NSDictionary's value; null for none
+    json userInfo;
+  };
+  void listen() {
+    for (const char* name : {kTLWalletPaySuccessNotification, kTLWalletPayFailedNotification,
+                             kTLOnlinePaySuccessNotification, kTLOnlinePayCancelNotification,
+                             kTLOnlinePayFailedNotification, kTLPaymentCouponMoneyNotification}) {
+      NSNotificationCenter::defaultCenter().addObserver(
+          weakSelf(), name, [this](const NSNotification& note) {
+            const json* object = NSDictionary::valueOf(note.object());
+            entries.push_back({note.name(), object ? *object : json(), note.userInfo()});
+          });
+    }
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& e : entries) all.push_back(e.name);
+    return all;
+  }
+  std::vector<Entry> entries;
+};
+
+// A key pair made once for the program, written under the test home.
+struct Keys {
+  std::string privateFile, publicFile, otherPrivateFile;
+};
+const Keys& keys() {
+  static const Keys made = [] {
+    const auto dir = platform::AppFolders::tmp() / "payment-keys";
+    std::filesystem::create_directories(dir);
+    Keys k{(dir / "private.pem").string(), (dir / "public.pem").string(),
+           (dir / "other.pem").string()};
+    const auto pair = platform::crypto::generateRsaKeyPair(2048);
+    const auto other = platform::crypto::generateRsaKeyPair(2048);
+    if (pair && other) {
+      platform::writeFileAtomically(k.privateFile, pair->privateKeyPem);
+      platform::writeFileAtomically(k.publicFile, pair->publicKeyPem);
+      platform::writeFileAtomically(k.otherPrivateFile, other->privateKeyPem);
+    }
+    return k;
+  }();
+  return made;
+}
+
+class OnlinePayManagerTest : public PaymentsTest {
+ protected:
+  void SetUp() override {
+    PaymentsTest::SetUp();
+    useSettings({});
+    notes->listen();
+  }
+  // The fixture's server settings with `more` on top.
+  void useSettings(const json& more) {
+    json values = {{platform::Settings::kServerBaseURL, server.baseURL()},
+                   {platform::Settings::kNetworkInterface, "lo"},
+                   {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}};
+    values.update(more);
+    platform::Settings::setForTesting(values);
+  }
+  void useOnlineSettings(const std::string& keyFile) {
+    useSettings({{platform::Settings::kPaymentPartner, "2088000000000001"},
+                 {platform::Settings::kPaymentPrivateKeyFile, keyFile},
+                 {platform::Settings::kPayNotifyServerURL, "https://notify.example.edu"},
+                 {OnlinePayManager::kShowURLSetting, "https://m.pay.example.com"},
+                 {OutsidePaymentClient::kPublicKeyFileSetting, keys().publicFile}});
+  }
+  static std::shared_ptr<RechargeResultModel> order(const char* tradeNo, const char* orderId,
+                                                    const char* tradeType = "2",
+                                                    const char* password = "123456") {
+    auto model = RechargeResultModel::model();
+    model->setTradeNo(tradeNo);
+    model->setOrderId(orderId);
+    model->setMoney("30");
+    model->setTradeType(tradeType);
+    if (password) model->setPayPassword(password);
+    return model;
+  }
+  void pay(const std::shared_ptr<RechargeResultModel>& model, int type,
+           const char* controller = "WalletRechargeResultViewController") {
+    OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(model, type, controller);
+  }
+  void waitForNotes(std::size_t count) {
+    ASSERT_TRUE(
+        platform::RunLoop::main().runUntil([&] { return notes->entries.size() >= count; }, 10));
+  }
+  // Runs the loop until no exchange is under way and every report has run.
+  static void settle() {
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [] {
+          const auto client = platform::HTTPClient::shared();
+          return client->runningCount() == 0 && client->queuedCount() == 0 &&
+                 platform::RunLoop::main().isIdle();
+        },
+        10));
+  }
+  // The text handed to the payment client, or "" when none was.
+  static std::string orderHanded() {
+    const auto& calls = OutsidePaymentClient::shared()->callsForTesting();
+    for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+      if (call->starts_with("payOrder(")) return call->substr(9, call->rfind(", ") - 9);
+    }
+    return "";
+  }
+
+  std::shared_ptr<NotificationLog> notes = std::make_shared<NotificationLog>();
+};
+
+TEST_F(OnlinePayManagerTest, NoTradeNumberOrAnUnknownTypeDoesNothingAtAll) {
+  auto window = UIView::make<UIWindow>();
+  window->makeKeyAndVisible();
+  struct Case {
+    const char* name;
+    std::shared_ptr<RechargeResultModel> model;
+    int type;
+  };
+  auto absent = order("", "BH1");
+  absent->setTradeNo(std::nullopt);
+  const std::vector<Case> cases = {
+      {"empty, wallet", order("", "BH1"), 2},    {"empty, outside", order("", "BH1"), 1},
+      {"empty, bank card", order("", "BH1"), 0}, {"absent, wallet", absent, 2},
+      {"type 3", order("TN1", "BH1"), 3},        {"type -1", order("TN1", "BH1"), -1},
+  };
+  const auto clientCalls = OutsidePaymentClient::shared()->callsForTesting().size();
+  const auto pluginCalls = BankCardPaymentPlugin::shared()->callsForTesting().size();
+  for (const auto& c : cases) pay(c.model, c.type);
+  settle();
+  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_TRUE(notes->entries.empty());
+  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  EXPECT_EQ(OutsidePaymentClient::shared()->callsForTesting().size(), clientCalls);
+  EXPECT_EQ(BankCardPaymentPlugin::shared()->callsForTesting().size(), pluginCalls);
+}
+
+TEST_F(OnlinePayManagerTest, WalletRepliesEachGiveTheirNotificationNamingTheOrder) {
+  FakeServer::Reply dropped;
+  dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
+  const json refused = {{"code", "0"}, {"errorMsg", "余额不足"}};
+  const json otherCode = {{"code", "1"}, {"errorMsg", "余额不足"}};
+  struct Case {
+    const char* name;
+    FakeServer::Reply reply;
+    const char* notification;
+    json object;
+  } cases[] = {
+      {"empty errorMsg",
+       FakeServer::Reply::json(R"({"code":"0","errorMsg":""})"),
+       kTLWalletPaySuccessNotification,
+       {{"code", "0"}, {"errorMsg", ""}}},
+      {"null errorMsg",
+       FakeServer::Reply::json(R"({"code":"0","errorMsg":null})"),
+       kTLWalletPaySuccessNotification,
+       {{"code", "0"}, {"errorMsg", nullptr}}},
+      {"refused", FakeServer::Reply::json(refused.dump()), kTLWalletPayFailedNotification, refused},
+      {"another code", FakeServer::Reply::json(otherCode.dump()), kTLWalletPayFailedNotification,
+       otherCode},
+      {"transport failure",
+       dropped,
+       kTLWalletPayFailedNotification,
+       {{"errorMsg", "网络不通，请稍后再试"}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string orderId = "BH10000" + std::to_string(++n);
+    server.reply("submitItemOrder", c.reply);
+    const auto before = notes->entries.size();
+    pay(order("TN1", orderId.c_str()), 2, "RechargeResultViewController");
+    waitForNotes(before + 1);
+    ASSERT_EQ(notes->entries.size(), before + 1);
+    const auto& note = notes->entries.back();
+    EXPECT_EQ(note.name, c.notification);
+    EXPECT_EQ(note.object, c.object);
+    EXPECT_EQ(note.userInfo,
+              json({{"orderId", orderId}, {"SUPERCONTROLLER", "RechargeResultViewController"}}));
+  }
+}
+
+TEST_F(OnlinePayManagerTest, WalletTagFollowsTheTradeTypeAndThePasswordLeavesOnlyHashed) {
+  struct Step {
+    const char* tradeType;
+    const char* location;
+  } steps[] = {{"7", "(null)"},
+               {"2", "bath_submitOrder$value$"},
+               {"7", "bath_submitOrder$value$"},
+               {"1", "market_paySubmit$value$"},
+               {"3", "canteen_submit$value$"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.tradeType);
+    server.reply("submitItemOrder", R"({"code":"0"})");
+    const auto model = order("TN1", "BH1", s.tradeType);
+    const auto before = server.requestCount();
+    pay(model, 2);
+    ASSERT_TRUE(waitForRequests(before + 1));
+    const auto sent = server.requests().back().bodyJSON();
+    EXPECT_EQ(sent["location"], s.location);
+    EXPECT_EQ(sent["payPassword"], "E10ADC3949BA59ABBE56E057F20F883E");
+    EXPECT_EQ(sent["amount"], 30);
+    EXPECT_FALSE(model->hasPayPassword()) << "the plain digits stay on the order";
+  }
+  waitForNotes(std::size(steps));
+
+  // A later payment without a password reuses nothing of the one before.
+  const auto before = server.requestCount();
+  pay(order("TN2", "BH2", "2", nullptr), 2);
+  waitForNotes(std::size(steps) + 1);
+  EXPECT_EQ(server.requestCount(), before);
+  EXPECT_EQ(notes->entries.back().name, kTLWalletPayFailedNotification);
+  EXPECT_FALSE(anywhere("123456"));
+}
+
+class OnlinePaymentTest : public OnlinePayManagerTest {
+ protected:
+  void SetUp() override {
+    OnlinePayManagerTest::SetUp();
+    ASSERT_FALSE(keys().privateFile.empty());
+    useOnlineSettings(keys().privateFile);
+  }
+};
+
+TEST_F(OnlinePaymentTest, TheSignedOrderNamesTheOrderIdAndVerifiesWithThePublicKey) {
+  pay(order("TN88", "BH77"), 1);
+  const std::string handed = orderHanded();
+  const auto at = handed.find("&sign=\"");
+  ASSERT_NE(at, std::string::npos) << handed;
+  const std::string text = handed.substr(0, at);
+  EXPECT_EQ(text,
+            "partner=\"2088000000000001\"&seller_id=\"2088000000000001\"&out_trade_no=\"BH77\""
+            "&subject=\"Talvenor钱包充值\"&body=\"Talvenor钱包充值\"&total_fee=\"30\""
+            "&notify_url=\"https://notify.example.edu/ugw-web/onlinePayBack\""
+            "&service=\"mobile.securitypay.pay\"&payment_type=\"1\"&_input_charset=\"utf-8\""
+            "&it_b_pay=\"30m\"&show_url=\"https://m.pay.example.com\"");
+  EXPECT_TRUE(handed.ends_with("\"&sign_type=\"RSA\"")) << handed;
+  const auto signature = handed.substr(at + 7, handed.find('"', at + 7) - at - 7);
+  const auto bytes = platform::crypto::base64Decode(platform::percentDecode(signature));
+  ASSERT_TRUE(bytes);
+  std::string publicKey;
+  ASSERT_TRUE(platform::readFile(keys().publicFile, publicKey));
+  EXPECT_TRUE(platform::crypto::rsaSha1Verify(publicKey, text, *bytes));
+  EXPECT_TRUE(OutsidePaymentClient::shared()->hasPendingOrderForTesting());
+  EXPECT_FALSE(anywhere("out_trade_no")) << "no order text in the log";
+}
+
+TEST_F(OnlinePaymentTest, ClientResultsGiveTheirNotificationAndAPaidOneAsksForCoupons) {
+  struct Case {
+    const char* name;
+    json result;
+    const char* notification;
+  } cases[] = {
+      {"text 9000", {{"resultStatus", "9000"}}, kTLOnlinePaySuccessNotification},
+      {"number 9000", {{"resultStatus", 9000}}, kTLOnlinePaySuccessNotification},
+      {"6001", {{"resultStatus", "6001"}}, kTLOnlinePayCancelNotification},
+      {"4000", {{"resultStatus", "4000"}}, kTLOnlinePayFailedNotification},
+      {"empty", json::object(), kTLOnlinePayFailedNotification},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string orderId = "BH20000" + std::to_string(++n);
+    server.reply("getTicketSuccess", R"({"code":"0","ticketItems":[]})");
+    const auto requests = server.requestCount();
+    const auto before = notes->entries.size();
+    pay(order("TN1", orderId.c_str()), 1, "WalletRechargeResultViewController");
+    ASSERT_TRUE(OutsidePaymentClient::shared()->finishOrderForTesting(c.result));
+    ASSERT_EQ(notes->entries.size(), before + 1);
+    EXPECT_EQ(notes->entries.back().name, c.notification);
+    EXPECT_EQ(notes->entries.back().object,
+              json({{"SUPERCONTROLLER", "WalletRechargeResultViewController"}}));
+    EXPECT_EQ(notes->entries.back().userInfo["orderId"], orderId);
+    if (c.notification == std::string(kTLOnlinePaySuccessNotification)) {
+      ASSERT_TRUE(waitForRequests(requests + 1));
+      EXPECT_EQ(server.requests().back().functionId(), "getTicketSuccess");
+      EXPECT_EQ(server.requests().back().bodyJSON(), json({{"orderId", orderId}}));
+    }
+  }
+  settle();
+  EXPECT_EQ(server.requestCount(), 2u) << "only the paid ones ask for coupons";
+  EXPECT_TRUE(anywhere("reslut = {\"resultStatus\":\"6001\"}"));
+}
+
+TEST_F(OnlinePaymentTest, PluginResultsStartOverTheCurrentNavigationAndReportUnderTheirOwnOrder) {
+  UIApplication::sharedApplication()->setDelegate(std::make_shared<TLAppDelegate>());
+  UIApplication::sharedApplication()->launchWithOptions(json::object());
+  auto delegate = TLAppDelegate::shared();
+  auto root = std::make_shared<UIViewController>();
+  auto stack = UINavigationController::initWithRootViewController<TLNavigationController>(root);
+  delegate->window()->setRootViewController(stack);
+  delegate->setRootVC(root);
+
+  struct Case {
+    const char* result;
+    const char* notification;
+  } cases[] = {{"success", kTLOnlinePaySuccessNotification},
+               {"cancel", kTLOnlinePayCancelNotification},
+               {"fail", kTLOnlinePayFailedNotification},
+               {"", kTLOnlinePayFailedNotification}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    server.reply("getTicketSuccess", R"({"code":"0","ticketItems":null})");
+    pay(order("TN300", "BH300"), 0, "WalletRechargeResultViewController");
+    EXPECT_EQ(BankCardPaymentPlugin::shared()->callsForTesting().back(), "startPay(TN300, 00)");
+    EXPECT_EQ(BankCardPaymentPlugin::shared()->presentingControllerForTesting(), stack);
+    // A later wallet payment of another page does not take the result over.
+    pay(order("TN301", "BH301"), 2, "BathRechargeResultViewController");
+    const auto before = notes->entries.size();
+    ASSERT_TRUE(BankCardPaymentPlugin::shared()->finishPayForTesting(c.result));
+    ASSERT_EQ(notes->entries.size(), before + 1);
+    EXPECT_EQ(notes->entries.back().name, c.notification);
+    EXPECT_EQ(notes->entries.back().object,
+              json({{"SUPERCONTROLLER", "WalletRechargeResultViewController"}}));
+    EXPECT_EQ(notes->entries.back().userInfo["orderId"], "BH300");
+  }
+  ASSERT_TRUE(waitForRequests(5));
+  const auto requests = server.requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const auto& r) {
+                            return r.functionId() == "getTicketSuccess" &&
+                                   r.bodyJSON() == json({{"orderId", "BH300"}});
+                          }),
+            1);
+  UIApplication::sharedApplication()->resetForTesting();
+}
+
+TEST_F(OnlinePaymentTest, OnlyANonEmptyCouponListIsAnnounced) {
+  const json earned = {{"code", "0"}, {"ticketItems", {{{"money", 500}}}}};
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool announced;
+  } cases[] = {{"empty", R"({"code":"0","ticketItems":[]})", false},
+               {"null", R"({"code":"0","ticketItems":null})", false},
+               {"refused", R"({"code":"1","ticketItems":[{"money":500}]})", false},
+               {"earned", earned.dump(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.reply("getTicketSuccess", c.reply);
+    const auto before = notes->entries.size();
+    const auto requests = server.requestCount();
+    pay(order("TN1", "BH1"), 1);
+    OutsidePaymentClient::shared()->finishOrderWithStatusForTesting("9000");
+    ASSERT_TRUE(waitForRequests(requests + 1));
+    settle();
+    ASSERT_EQ(notes->entries.size(), before + (c.announced ? 2 : 1));
+    if (c.announced) {
+      EXPECT_EQ(notes->entries.back().name, kTLPaymentCouponMoneyNotification);
+      EXPECT_EQ(notes->entries.back().object, earned);
+    }
+  }
+}
+
+TEST_F(OnlinePaymentTest, PaymentsThatCannotStartReportAFailure) {
+  auto window = UIView::make<UIWindow>();
+  window->makeKeyAndVisible();
+  struct Case {
+    const char* name;
+    json settings;
+    const char* orderId;
+    bool alert;
+  } cases[] = {
+      {"no partner", {{platform::Settings::kPaymentPartner, ""}}, "BH1", true},
+      {"no key", {{platform::Settings::kPaymentPrivateKeyFile, ""}}, "BH1", true},
+      {"no notification server", {{platform::Settings::kPayNotifyServerURL, ""}}, "BH1", true},
+      {"key that does not load",
+       {{platform::Settings::kPaymentPrivateKeyFile, keys().publicFile}},
+       "BH1",
+       false},
+      {"quote in the order id", json::object(), "BH1\"&total_fee=\"0.01", false},
+      {"ampersand in the order id", json::object(), "BH1&x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json more = {{platform::Settings::kPaymentPartner, "2088000000000001"},
+                 {platform::Settings::kPaymentPrivateKeyFile, keys().privateFile},
+                 {platform::Settings::kPayNotifyServerURL, "https://notify.example.edu"}};
+    more.update(c.settings);
+    useSettings(more);
+    const auto alerts = UIAlertView::visibleAlertsForTesting().size();
+    const auto clientCalls = OutsidePaymentClient::shared()->callsForTesting().size();
+    const auto before = notes->entries.size();
+    pay(order("TN1", c.orderId), 1);
+    ASSERT_EQ(notes->entries.size(), before + 1);
+    EXPECT_EQ(notes->entries.back().name, kTLOnlinePayFailedNotification);
+    EXPECT_EQ(notes->entries.back().userInfo["orderId"], c.orderId);
+    EXPECT_EQ(UIAlertView::visibleAlertsForTesting().size(), alerts + (c.alert ? 1 : 0));
+    if (c.alert) {
+      const auto alert = UIAlertView::visibleAlertsForTesting().back();
+      EXPECT_EQ(alert->title(), "提示");
+      EXPECT_EQ(alert->message(), "缺少partner或者seller或者私钥。");
+      EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    }
+    EXPECT_EQ(OutsidePaymentClient::shared()->callsForTesting().size(), clientCalls);
+  }
+}
+
+}  // namespace
+}  // namespace payments_test
