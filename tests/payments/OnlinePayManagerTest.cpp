@@ -79,16 +79,7 @@ class OnlinePayManagerTest : public PaymentsTest {
  protected:
   void SetUp() override {
     PaymentsTest::SetUp();
-    useSettings({});
     notes->listen();
-  }
-  // The fixture's server settings with `more` on top.
-  void useSettings(const json& more) {
-    json values = {{platform::Settings::kServerBaseURL, server.baseURL()},
-                   {platform::Settings::kNetworkInterface, "lo"},
-                   {platform::Settings::kDeviceKeyPhrase, "test-phrase-1234"}};
-    values.update(more);
-    platform::Settings::setForTesting(values);
   }
   void useOnlineSettings(const std::string& keyFile) {
     useSettings({{platform::Settings::kPaymentPartner, "2088000000000001"},
@@ -115,16 +106,6 @@ class OnlinePayManagerTest : public PaymentsTest {
   void waitForNotes(std::size_t count) {
     ASSERT_TRUE(
         platform::RunLoop::main().runUntil([&] { return notes->entries.size() >= count; }, 10));
-  }
-  // Runs the loop until no exchange is under way and every report has run.
-  static void settle() {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(
-        [] {
-          const auto client = platform::HTTPClient::shared();
-          return client->runningCount() == 0 && client->queuedCount() == 0 &&
-                 platform::RunLoop::main().isIdle();
-        },
-        10));
   }
   // The text handed to the payment client, or "" when none was.
   static std::string orderHanded() {
@@ -301,7 +282,7 @@ TEST_F(OnlinePaymentTest, ClientResultsGiveTheirNotificationAndAPaidOneAsksForCo
     EXPECT_EQ(notes->entries.back().userInfo["orderId"], orderId);
     if (c.notification == std::string(kTLOnlinePaySuccessNotification)) {
       ASSERT_TRUE(waitForRequests(requests + 1));
-      EXPECT_EQ(server.requests().back().functionId(), "getTicketSuccess");
+      EXPECT_EQ(server.requests().back().functionId, "getTicketSuccess");
       EXPECT_EQ(server.requests().back().bodyJSON(), json({{"orderId", orderId}}));
     }
   }
@@ -311,7 +292,8 @@ TEST_F(OnlinePaymentTest, ClientResultsGiveTheirNotificationAndAPaidOneAsksForCo
 }
 
 TEST_F(OnlinePaymentTest, PluginResultsStartOverTheCurrentNavigationAndReportUnderTheirOwnOrder) {
-  UIApplication::sharedApplication()->setDelegate(std::make_shared<TLAppDelegate>());
+  const auto appDelegate = std::make_shared<TLAppDelegate>();
+  UIApplication::sharedApplication()->setDelegate(appDelegate);
   UIApplication::sharedApplication()->launchWithOptions(json::object());
   auto delegate = TLAppDelegate::shared();
   auto root = std::make_shared<UIViewController>();
@@ -346,11 +328,10 @@ TEST_F(OnlinePaymentTest, PluginResultsStartOverTheCurrentNavigationAndReportUnd
   const auto requests = server.requests();
   EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                           [](const auto& r) {
-                            return r.functionId() == "getTicketSuccess" &&
+                            return r.functionId == "getTicketSuccess" &&
                                    r.bodyJSON() == json({{"orderId", "BH300"}});
                           }),
             1);
-  UIApplication::sharedApplication()->resetForTesting();
 }
 
 TEST_F(OnlinePaymentTest, OnlyANonEmptyCouponListIsAnnounced) {
@@ -422,6 +403,15 @@ TEST_F(OnlinePaymentTest, PaymentsThatCannotStartReportAFailure) {
     }
     EXPECT_EQ(OutsidePaymentClient::shared()->callsForTesting().size(), clientCalls);
   }
+}
+
+TEST_F(OnlinePaymentTest, AnOrderSignedWithAnotherKeyEndsAsAFailure) {
+  useOnlineSettings(keys().otherPrivateFile);
+  pay(order("TN1", "BH9"), 1);
+  EXPECT_TRUE(notes->entries.empty()) << "the client answers on the loop, not at once";
+  waitForNotes(1);
+  EXPECT_EQ(notes->names(), std::vector<std::string>{kTLOnlinePayFailedNotification});
+  EXPECT_EQ(notes->entries[0].userInfo["orderId"], "BH9");
 }
 
 }  // namespace

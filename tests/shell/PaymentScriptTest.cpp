@@ -29,7 +29,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Settings.h"
-#include "platform/net/HTTPClient.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/services/OutsidePaymentClient.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/AppStartup.h"
@@ -44,7 +44,8 @@ using nlohmann::json;
 class PaymentScriptTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::setLogSinkForTesting([this](std::string_view line) { log.emplace_back(line); });
+    log.clear();
+    platform::setLogSinkForTesting([](std::string_view line) { log.emplace_back(line); });
     const std::string base = server.start();
     ASSERT_FALSE(base.empty());
     platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, base}});
@@ -63,11 +64,11 @@ class PaymentScriptTest : public testing::Test {
     }
   }
   void TearDown() override {
-    UIApplication::sharedApplication()->resetForTesting();
     talvenor::resetScreens();
     TLAppDelegate::resetHooksForTesting();
+    // As the app ends: the shared objects, then the session, then the server.
+    platform::endSharedObjects();
     payments.reset();
-    platform::HTTPClient::resetSharedForTesting();
     server.stop();
     platform::Settings::setForTesting(json::object());
     platform::setLogSinkForTesting(nullptr);
@@ -115,7 +116,7 @@ class PaymentScriptTest : public testing::Test {
     std::string name;
     json object;
   };
-  std::vector<std::string> log;
+  static inline std::vector<std::string> log;
   demo::DemoServer server;
   std::unique_ptr<shell::DemoPayments> payments;
   std::shared_ptr<TLAppDelegate> delegate;
@@ -137,6 +138,7 @@ tap #login.password
 type "123456"
 tap #login.submit
 wait "洗浴服务"
+advance 1
 )"),
             "");
   const auto balance = server.walletStateForTesting()["balance"].get<long long>();

@@ -92,7 +92,8 @@ class PaymentStandInsTest : public testing::Test {
     ASSERT_FALSE(keyFiles().publicFile.empty());
     platform::Settings::setForTesting(
         {{OutsidePaymentClient::kPublicKeyFileSetting, keyFiles().publicFile}});
-    platform::setLogSinkForTesting([this](std::string_view line) { log.emplace_back(line); });
+    log.clear();
+    platform::setLogSinkForTesting([](std::string_view line) { log.emplace_back(line); });
     window = UIView::make<UIWindow>();
     window->setRootViewController(root);
     window->makeKeyAndVisible();
@@ -102,7 +103,6 @@ class PaymentStandInsTest : public testing::Test {
     BankCardPaymentPlugin::shared()->setSettlementListener(nullptr);
     platform::setLogSinkForTesting(nullptr);
     platform::Settings::setForTesting(json::object());
-    UIApplication::sharedApplication()->resetForTesting();
   }
   std::shared_ptr<PaymentStandInSheet> sheet() const {
     return std::dynamic_pointer_cast<PaymentStandInSheet>(root->presentedViewController());
@@ -113,7 +113,7 @@ class PaymentStandInsTest : public testing::Test {
 
   std::shared_ptr<UIViewController> root = std::make_shared<UIViewController>();
   std::shared_ptr<UIWindow> window;
-  Texts log;
+  static inline Texts log;
 };
 
 TEST_F(PaymentStandInsTest, ASignedOrderShowsItsSheetAndEachButtonAnswersOnce) {
@@ -138,7 +138,8 @@ TEST_F(PaymentStandInsTest, ASignedOrderShowsItsSheetAndEachButtonAnswersOnce) {
     ASSERT_TRUE(sheet());
     Texts texts;
     collectTexts(*sheet()->view(), texts);
-    EXPECT_EQ(texts, (Texts{"Talvenor钱包充值", "金额：30 元"}));
+    EXPECT_EQ(texts,
+              (Texts{"Talvenor钱包充值", "金额：30 元", "支付成功", "取消支付", "支付失败"}));
     const auto button = buttonWithId(*sheet()->view(), c.id);
     ASSERT_TRUE(button);
     runLoop();
@@ -222,7 +223,7 @@ TEST_F(PaymentStandInsTest, APluginSheetShowsOverItsPresenterAndALaterPaymentRep
   EXPECT_NE(sheet(), first);
   Texts texts;
   collectTexts(*sheet()->view(), texts);
-  EXPECT_EQ(texts, (Texts{"银行卡支付", "交易号：TN2"}));
+  EXPECT_EQ(texts, (Texts{"银行卡支付", "交易号：TN2", "支付成功", "取消支付", "支付失败"}));
   buttonWithId(*sheet()->view(), PaymentStandInSheet::kCancelId)
       ->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   runLoop();
