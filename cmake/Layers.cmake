@@ -21,8 +21,9 @@ talvenor_layer(platform/net platform_net
 # The web view fetches through the platform HTTP client.
 talvenor_layer(platform/ui platform_ui
   USES platform/foundation platform/graphics platform/net)
+# The payment stand-ins draw their own small windows.
 talvenor_layer(platform/services platform_services
-  USES platform/foundation platform/ui)
+  USES platform/foundation platform/graphics platform/ui)
 talvenor_layer(platform/driver platform_driver
   USES platform/foundation platform/graphics platform/ui)
 # The application delegate talks to the push, payment, instant-messaging and
