@@ -40,10 +40,12 @@ talvenor_layer(ui app_ui
 talvenor_layer(account app_account
   USES platform/foundation platform/graphics platform/ui platform/services
        app/base net ui)
-# The payment manager hands orders to the payment client and the bank-card plugin.
+# The payment manager hands orders to the payment client and the bank-card
+# plugin; the change screen opens the password-recovery screen in its
+# payment mode.
 talvenor_layer(payments app_payments
-  USES platform/foundation platform/ui platform/services
-       app/base net ui)
+  USES platform/foundation platform/graphics platform/ui platform/services
+       app/base net ui account)
 # Stand-ins for screens of the subsystems above; their property setters are
 # what the frame and the home page call.
 talvenor_layer(app/screens app_screens

@@ -7,6 +7,7 @@
 #include "app/frame/TLFrame.h"
 #include "app/home/HomeScreens.h"
 #include "app/home/UpdateManager.h"
+#include "payments/PaymentScreens.h"
 
 namespace talvenor {
 
@@ -14,6 +15,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   auto delegate = installFrame();
   registerAccountScreens();
   registerHomeScreens();
+  registerPaymentScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

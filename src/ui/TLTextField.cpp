@@ -18,7 +18,11 @@ std::shared_ptr<TLTextField> TLTextField::initWithFrame(const CGRect& frame) {
   auto field = UIView::make<TLTextField>(frame);
   field->setTextColor(colorWithHex(kTextColor));
   if (auto image = UIImage::imageNamed(kBackgroundImage)) {
-    field->setBackground(image->stretchableImageWithLeftCapWidth(10, 10));
+    // Stretched at its middle: caps wider than half the picture would
+    // stretch its far edge across the field.
+    const CGSize size = image->size();
+    field->setBackground(image->stretchableImageWithLeftCapWidth(
+        static_cast<int>(size.width / 2), static_cast<int>(size.height / 2)));
   }
   field->setLeftView(marginView(frame.size.height));
   field->setLeftViewMode(UITextFieldViewMode::Always);

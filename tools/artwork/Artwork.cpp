@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   std::vector<artwork::Picture> all;
   for (auto family : {artwork::kitPictures, artwork::imagePictures, artwork::framePictures,
-                      artwork::accountPictures, artwork::homePictures}) {
+                      artwork::accountPictures, artwork::homePictures, artwork::paymentPictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }

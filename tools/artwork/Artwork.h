@@ -42,5 +42,6 @@ std::vector<Picture> imagePictures();
 std::vector<Picture> framePictures();
 std::vector<Picture> accountPictures();
 std::vector<Picture> homePictures();
+std::vector<Picture> paymentPictures();
 
 }  // namespace artwork

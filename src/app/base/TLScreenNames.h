@@ -32,6 +32,8 @@ inline constexpr const char* kWalletBillViewController = "WalletBillViewControll
 inline constexpr const char* kWalletRechargeResultViewController =
     "WalletRechargeResultViewController";
 inline constexpr const char* kRechargeResultViewController = "RechargeResultViewController";
+inline constexpr const char* kChangePaymentPassWordViewController =
+    "ChangePaymentPassWordViewController";
 // Campus card and bath card.
 inline constexpr const char* kOneCardViewController = "OneCardViewController";
 inline constexpr const char* kBillViewController = "BillViewController";
@@ -70,6 +72,7 @@ inline constexpr std::array kAllScreenNames = {
     kWalletBillViewController,
     kWalletRechargeResultViewController,
     kRechargeResultViewController,
+    kChangePaymentPassWordViewController,
     kOneCardViewController,
     kBillViewController,
     kCardLossListViewController,

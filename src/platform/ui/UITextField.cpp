@@ -37,6 +37,15 @@ std::size_t characterCount(std::string_view utf8) {
   }));
 }
 
+// What a keyboard of this type lets through of a user's edit. The phone's
+// number pad has ASCII digit keys only; the desktop keyboard, a paste or an
+// input method can bring anything, so the rest is dropped.
+std::string keyboardKeeps(UIKeyboardType type, std::string typed) {
+  if (type != UIKeyboardType::NumberPad) return typed;
+  std::erase_if(typed, [](char c) { return c < '0' || c > '9'; });
+  return typed;
+}
+
 }  // namespace
 
 UITextField::UITextField(Key key) : UITextField(key, CGRectZero) {}
@@ -216,6 +225,7 @@ void UITextField::insertText(const std::string& text) {
   std::string line;
   std::copy_if(text.begin(), text.end(), std::back_inserter(line),
                [](char c) { return c != '\n' && c != '\r'; });
+  line = keyboardKeeps(keyboardType_, std::move(line));
   if (line.empty()) return;
   const NSRange range = editing_.insertionRange();
   if (!askShouldChange(range, line)) return;
@@ -237,7 +247,9 @@ void UITextField::deleteBackward() {
 void UITextField::setMarkedText(const std::string& text) {
   if (!isEditing_) return;
   auto keepAlive = sharedSelf();
-  editing_.compose(text);
+  const std::string composing = keyboardKeeps(keyboardType_, text);
+  if (composing.empty() && !editing_.marked) return;
+  editing_.compose(composing);
   userChangedText();
 }
 

@@ -219,6 +219,35 @@ TEST_F(TextInput, CompositionIsPartOfTheTextUntilCommitted) {
   EXPECT_FALSE(field->markedTextRange());
 }
 
+TEST_F(TextInput, ANumberPadFieldKeepsOnlyTheDigitsOfWhatTheUserEnters) {
+  field->setKeyboardType(UIKeyboardType::NumberPad);
+  field->setText("x");  // the program's own text is its business
+  ASSERT_TRUE(field->becomeFirstResponder());
+  takeLog();
+  field->setText("");
+  field->insertText("a");   // a desktop key: nothing reaches the delegate
+  field->insertText("１");  // a full-width digit is no key of the pad
+  EXPECT_EQ(field->text(), "");
+  EXPECT_TRUE(takeLog().empty());
+
+  delegate->allowBegin.reset();
+  field->setDelegate(std::weak_ptr<UITextFieldDelegate>());  // the test delegate refuses digits
+  field->insertText("1a2-3 ");                               // a paste keeps its digits, in order
+  EXPECT_EQ(field->text(), "123");
+  UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+  field->setMarkedText("ni");  // an input method's letters compose nothing
+  EXPECT_FALSE(field->markedTextRange());
+  field->setMarkedText("4五5");
+  EXPECT_EQ(field->text(), "12345");
+  field->unmarkText();
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"event.changed", "notified:123", "event.changed",
+                                                 "notified:12345"}));
+
+  field->setKeyboardType(UIKeyboardType::Default);  // other keyboards take anything
+  field->insertText("ab");
+  EXPECT_EQ(field->text(), "12345ab");
+}
+
 TEST_F(TextInput, SecureEntryShowsOneDotPerCharacter) {
   field->setText("密码ab");
   EXPECT_EQ(field->displayText(), "密码ab");

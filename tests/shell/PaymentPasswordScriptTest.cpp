@@ -1,0 +1,150 @@
+// The payment password changed as a user would: the whole start-up against
+// the demo server, a login through the home grid, a first password set as
+// the payment pages set it, then the change screen (opened through the
+// screen table by its class name, as the account-security screen will),
+// its link to the reset screen, and a change the wallet accepts.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLAppDelegate.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "app/base/TLTabBarController.h"
+#include "app/frame/TLRootViewController.h"
+#include "demo-server/DemoServer.h"
+#include "payments/SetPasswordDao.h"
+#include "platform/driver/UIDriver.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
+#include "shell/AppStartup.h"
+#include "shell/HeadlessRunner.h"
+#include "shell/Script.h"
+
+namespace {
+
+class PaymentPasswordScriptTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset();
+    const std::string base = server.start();
+    ASSERT_FALSE(base.empty());
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, base}});
+    delegate = talvenor::installApplication();
+    UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
+  }
+  void TearDown() override {
+    reset();
+    // As the app ends: the shared objects before the demo server.
+    platform::endSharedObjects();
+    server.stop();
+    platform::Settings::setForTesting(nlohmann::json::object());
+    std::error_code ec;
+    std::filesystem::remove_all(shots, ec);
+  }
+  static void reset() {
+    talvenor::resetScreens();
+    TLAppDelegate::resetHooksForTesting();
+  }
+
+  std::string run(const char* source) {
+    const auto parsed = shell::parseScript(source);
+    if (parsed.error) return parsed.error->message;
+    shell::HeadlessRunner runner(driver, shots);
+    return runner.run(parsed, "pay-password.script").value_or("");
+  }
+
+  std::shared_ptr<UINavigationController> selectedTab() const {
+    auto root = std::static_pointer_cast<TLRootViewController>(delegate->rootVC());
+    return std::dynamic_pointer_cast<UINavigationController>(
+        root->tabBarVC()->selectedViewController());
+  }
+
+  demo::DemoServer server;
+  std::shared_ptr<TLAppDelegate> delegate;
+  platform::UIDriver driver;
+  std::filesystem::path shots = std::filesystem::temp_directory_path() /
+                                ("talvenor-pay-password-shots-" + std::to_string(::getpid()));
+};
+
+TEST_F(PaymentPasswordScriptTest, TheDemoAccountChangesItsPaymentPassword) {
+  ASSERT_EQ(run(R"(
+wait "洗浴"
+tap "洗浴"
+wait "忘记密码"
+tap #login.account
+type "13800138000"
+tap #login.password
+type "123456"
+tap #login.submit
+wait "洗浴服务"
+tap #nav.back
+wait "添加更多"
+)"),
+            "");
+  // The wallet's first password, as the payment pages set it.
+  auto first = std::make_shared<SetPasswordDao>();
+  first->setPassword("13800138000", platform::crypto::md5HexUpper("135790"));
+  ASSERT_TRUE(driver.waitUntil([&] { return !first->loadingData(); }, 10));
+
+  auto tab = selectedTab();
+  ASSERT_TRUE(tab);
+  auto screen = talvenor::makeScreen(talvenor::screen::kChangePaymentPassWordViewController);
+  ASSERT_TRUE(screen);
+  tab->pushViewController(screen, true);
+  ASSERT_EQ(run(R"(
+wait "修改支付密码"
+tap "忘记支付密码"
+wait "找回密码"
+tap #nav.back
+wait "修改支付密码"
+tap #payPassword.old
+type "000000"
+tap #payPassword.new
+type "246802"
+tap #payPassword.repeat
+type "246802"
+tap "提交"
+wait "原支付密码错误"
+shot change-pay-password-refused
+)"),
+            "");
+  EXPECT_TRUE(std::filesystem::exists(shots / "change-pay-password-refused.png"));
+
+  // A second screen with the right old password: the refused one's typing
+  // cannot be taken back by a script.
+  tab->popViewControllerAnimated(false);
+  tab->pushViewController(
+      talvenor::makeScreen(talvenor::screen::kChangePaymentPassWordViewController), false);
+  ASSERT_EQ(run(R"(
+advance 3
+wait "修改支付密码"
+tap #payPassword.old
+type "1a35790"
+tap #payPassword.new
+type "246802"
+tap #payPassword.repeat
+type "246802"
+shot change-pay-password
+tap #payPassword.submit
+wait "支付密码修改成功"
+shot change-pay-password-done
+advance 2
+wait "添加更多"
+)"),
+            "");
+  EXPECT_TRUE(std::filesystem::exists(shots / "change-pay-password.png"));
+  EXPECT_FALSE(talvenor::isScreen(*tab->topViewController(),
+                                  talvenor::screen::kChangePaymentPassWordViewController));
+}
+
+}  // namespace
