@@ -16,6 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/PinchSteps.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIKeyInput.h"
@@ -31,6 +32,8 @@ constexpr int kIdleWaitMs = 1000;
 constexpr int kAnimationFrameMs = 50;
 // Points the content moves per wheel notch.
 constexpr CGFloat kWheelStep = 40;
+// The zoom of one wheel notch with Ctrl held.
+constexpr CGFloat kPinchPerNotch = 1.25;
 
 // 2 pixels a point when the display has room for it, else 1.
 int pixelsPerPoint(CGSize screen) {
@@ -238,12 +241,20 @@ struct DesktopWindow::Impl {
     target->sendTouch(phase, {p.x - origin.x, p.y - origin.y});
   }
 
-  // The wheel moves the nearest scroll view under the pointer, within its content.
+  // The wheel moves the nearest scroll view under the pointer, within its
+  // content; with Ctrl held each notch is a pinch step around the pointer.
   void wheel(const SDL_MouseWheelEvent& w) {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     std::shared_ptr<UIView> hit;
-    if (!windowAt(toPoints(x, y), nullptr, &hit)) return;
+    CGPoint local;
+    auto target = windowAt(toPoints(x, y), &local, &hit);
+    if (!target) return;
+    if ((SDL_GetModState() & KMOD_CTRL) != 0) {
+      const int notches = (w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1) * w.y;
+      if (notches != 0) platform::sendPinchStep(*target, local, std::pow(kPinchPerNotch, notches));
+      return;
+    }
     std::shared_ptr<UIScrollView> scroll;
     for (auto v = hit; v && !scroll; v = v->superview()) {
       auto candidate = std::dynamic_pointer_cast<UIScrollView>(v);
