@@ -1,6 +1,7 @@
-// UIImageTLCategory: the app's image extension, geometry half — reduced
-// upright copies for upload and for the image decoder, upright redraws,
-// rotation, resizing, cropping, stacking and stretching. Free functions named
+// UIImageTLCategory: the app's image extension, geometry half (the effects
+// half is UIImageTLCategoryEffects.h) — reduced upright copies for upload
+// and for the image decoder, upright redraws, rotation, resizing, cropping,
+// stacking and stretching. Free functions named
 // by the selector's first keyword, receiver first; class-level operations
 // drop the receiver.
 //
