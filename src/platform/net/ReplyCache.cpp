@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +35,8 @@ bool isDamage(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+std::atomic<int> gQuickChecks{0};
 
 // One prepared statement, finalized when it goes out of scope.
 class Statement {
@@ -101,17 +108,28 @@ struct ReplyCache::Db {
     // In WAL mode NORMAL keeps every commit atomic; only the last commits
     // before a power cut may be lost, which a cache can afford.
     if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
-    Statement check(handle, "PRAGMA quick_check");
-    rc = check.step();
-    if (rc != SQLITE_ROW) return rc;
-    if (check.text(0) != "ok") return SQLITE_CORRUPT;
+    // No check of the whole file here: on a healthy start it would read
+    // every page. Damage shows up as a failing statement, and only then is
+    // the file checked (recoverFrom).
     return exec(kSchema);
+  }
+
+  // The full check of the open file: SQLITE_OK, or why it is not sound.
+  int quickCheck() {
+    ++gQuickChecks;
+    if (!handle) return SQLITE_CANTOPEN;
+    Statement check(handle, "PRAGMA quick_check");
+    int rc = check.step();
+    if (rc != SQLITE_ROW) return rc;
+    return check.text(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
   }
 
   void open() {
     int rc = openFile(path.string());
     if (rc == SQLITE_OK) return;
-    if (isDamage(rc)) {
+    // A failure that does not name damage may still come from it (a page
+    // the schema needs cannot be read): the full check decides.
+    if (isDamage(rc) || (handle && isDamage(quickCheck()))) {
       setAside();
       rc = openFile(path.string());
       if (rc == SQLITE_OK) return;
@@ -137,13 +155,75 @@ struct ReplyCache::Db {
         " and started afresh");
   }
 
-  // After a failed statement: a damaged file is replaced at once, so the
-  // next call works on a fresh one.
-  void recoverFrom(int rc) {
-    if (isDamage(rc)) {
-      setAside();
-      open();
+  // After a failed statement: when it found damage and the full check
+  // agrees, the file is replaced at once, so the next call works on a fresh
+  // one. True when it was replaced.
+  bool recoverFrom(int rc) {
+    if (!isDamage(rc) || quickCheck() == SQLITE_OK) return false;
+    setAside();
+    open();
+    return true;
+  }
+
+  // One put as a transaction: the entry, then eviction down to the cap.
+  // SQLITE_OK or the failing result code (rolled back).
+  int put(std::string_view key, std::string_view bytes, double storedAt, double maxAge,
+          std::uint64_t maxBytes);
+};
+
+// The cache's own thread: runs handed-over writes in order.
+struct ReplyCache::Writer {
+  using Job = std::function<void()>;
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable drained;
+  std::deque<Job> jobs;
+  bool busy = false;
+  bool stopping = false;
+  std::thread thread;
+
+  Writer() : thread([this] { run(); }) {}
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
     }
+    wake.notify_one();
+    thread.join();  // after every job handed over has run
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  void hand(Job job) {
+    {
+      std::lock_guard lock(mutex);
+      jobs.push_back(std::move(job));
+    }
+    wake.notify_one();
+  }
+
+  void flush() {
+    std::unique_lock lock(mutex);
+    drained.wait(lock, [this] { return jobs.empty() && !busy; });
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+      if (jobs.empty()) break;  // stopping, with nothing left
+      Job job = std::move(jobs.front());
+      jobs.pop_front();
+      busy = true;
+      lock.unlock();
+      job();
+      job = nullptr;
+      lock.lock();
+      busy = false;
+      if (jobs.empty()) drained.notify_all();
+    }
+    drained.notify_all();
   }
 };
 
@@ -172,32 +252,55 @@ std::shared_ptr<ReplyCache> ReplyCache::open(const std::filesystem::path& path,
 ReplyCache::ReplyCache(std::filesystem::path path, std::uint64_t maxBytes)
     : path_(std::move(path)), maxBytes_(maxBytes), db_(std::make_unique<Db>()) {
   db_->path = path_;
-  std::error_code ec;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  db_->open();
+  writer_ = std::make_unique<Writer>();
+  writer_->hand([db = db_.get()] {
+    std::error_code ec;
+    if (db->path.has_parent_path()) std::filesystem::create_directories(db->path.parent_path(), ec);
+    std::lock_guard lock(db->mutex);
+    db->open();
+  });
 }
 
-ReplyCache::~ReplyCache() = default;
+ReplyCache::~ReplyCache() {
+  writer_.reset();  // lands every write handed over
+}
+
+int ReplyCache::quickChecksForTesting() {
+  return gQuickChecks.load();
+}
+
+void ReplyCache::flush() {
+  writer_->flush();
+}
 
 bool ReplyCache::put(std::string_view key, std::string_view bytes, double storedAt, double maxAge) {
   const std::uint64_t size = key.size() + bytes.size();
   if (size > maxBytes_) return false;
-  std::lock_guard lock(db_->mutex);
-  if (!db_->handle) return false;
+  writer_->hand([db = db_.get(), key = std::string(key), bytes = std::string(bytes), storedAt,
+                 maxAge, cap = maxBytes_] {
+    std::lock_guard lock(db->mutex);
+    if (!db->handle) return;
+    int rc = db->put(key, bytes, storedAt, maxAge, cap);
+    // A damaged file has just been replaced: the entry goes into the new one.
+    if (rc != SQLITE_OK && db->recoverFrom(rc) && db->handle) {
+      db->put(key, bytes, storedAt, maxAge, cap);
+    }
+  });
+  return true;
+}
 
-  int rc = db_->exec("BEGIN IMMEDIATE");
-  if (rc != SQLITE_OK) {
-    db_->recoverFrom(rc);
-    return false;
-  }
+int ReplyCache::Db::put(std::string_view key, std::string_view bytes, double storedAt,
+                        double maxAge, std::uint64_t maxBytes) {
+  const std::uint64_t size = key.size() + bytes.size();
+  int rc = exec("BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return rc;
   auto fail = [&](int code) {
-    db_->exec("ROLLBACK");
-    db_->recoverFrom(code);
-    return false;
+    exec("ROLLBACK");
+    return code;
   };
 
   {
-    Statement insert(db_->handle,
+    Statement insert(handle,
                      "INSERT OR REPLACE INTO replies(key, bytes, stored_at, max_age, used, size) "
                      "VALUES(?1, ?2, ?3, ?4, (SELECT IFNULL(MAX(used), 0) + 1 FROM replies), ?5)");
     insert.bind(1, key);
@@ -210,17 +313,16 @@ bool ReplyCache::put(std::string_view key, std::string_view bytes, double stored
 
   std::uint64_t total = 0;
   {
-    Statement sum(db_->handle, "SELECT IFNULL(SUM(size), 0) FROM replies");
+    Statement sum(handle, "SELECT IFNULL(SUM(size), 0) FROM replies");
     if ((rc = sum.step()) != SQLITE_ROW) return fail(rc);
     total = static_cast<std::uint64_t>(sum.integer(0));
   }
-  if (total > maxBytes_) {
+  if (total > maxBytes) {
     std::vector<std::pair<std::string, std::uint64_t>> victims;
     {
-      Statement oldest(db_->handle,
-                       "SELECT key, size FROM replies WHERE key <> ?1 ORDER BY used ASC");
+      Statement oldest(handle, "SELECT key, size FROM replies WHERE key <> ?1 ORDER BY used ASC");
       oldest.bind(1, key);
-      while (total > maxBytes_ && (rc = oldest.step()) == SQLITE_ROW) {
+      while (total > maxBytes && (rc = oldest.step()) == SQLITE_ROW) {
         auto victimSize = static_cast<std::uint64_t>(oldest.integer(1));
         victims.emplace_back(oldest.text(0), victimSize);
         total -= victimSize;
@@ -228,17 +330,35 @@ bool ReplyCache::put(std::string_view key, std::string_view bytes, double stored
       if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
     }
     for (const auto& victim : victims) {
-      Statement erase(db_->handle, "DELETE FROM replies WHERE key = ?1");
+      Statement erase(handle, "DELETE FROM replies WHERE key = ?1");
       erase.bind(1, victim.first);
       if ((rc = erase.step()) != SQLITE_DONE) return fail(rc);
     }
   }
 
-  if ((rc = db_->exec("COMMIT")) != SQLITE_OK) return fail(rc);
-  return true;
+  if ((rc = exec("COMMIT")) != SQLITE_OK) return fail(rc);
+  return SQLITE_OK;
 }
 
 std::optional<ReplyCache::Entry> ReplyCache::get(std::string_view key) {
+  writer_->flush();
+  std::optional<Entry> found = read(key);
+  if (found) {
+    // Recording the use is a write: the cache's thread does it.
+    writer_->hand([db = db_.get(), key = std::string(key)] {
+      std::lock_guard lock(db->mutex);
+      if (!db->handle) return;
+      Statement touch(
+          db->handle,
+          "UPDATE replies SET used = (SELECT MAX(used) + 1 FROM replies) WHERE key = ?1");
+      touch.bind(1, key);
+      if (int rc = touch.step(); rc != SQLITE_DONE) db->recoverFrom(rc);
+    });
+  }
+  return found;
+}
+
+std::optional<ReplyCache::Entry> ReplyCache::read(std::string_view key) {
   std::lock_guard lock(db_->mutex);
   if (!db_->handle) return std::nullopt;
   Entry entry;
@@ -255,29 +375,29 @@ std::optional<ReplyCache::Entry> ReplyCache::get(std::string_view key) {
     entry.maxAge = find.real(2);
   }
   entry.fresh = RunLoop::main().now() < entry.storedAt + entry.maxAge;
-
-  Statement touch(db_->handle,
-                  "UPDATE replies SET used = (SELECT MAX(used) + 1 FROM replies) WHERE key = ?1");
-  touch.bind(1, key);
-  if (int rc = touch.step(); rc != SQLITE_DONE) db_->recoverFrom(rc);
   return entry;
 }
 
 void ReplyCache::remove(std::string_view key) {
-  std::lock_guard lock(db_->mutex);
-  if (!db_->handle) return;
-  Statement erase(db_->handle, "DELETE FROM replies WHERE key = ?1");
-  erase.bind(1, key);
-  if (int rc = erase.step(); rc != SQLITE_DONE) db_->recoverFrom(rc);
+  writer_->hand([db = db_.get(), key = std::string(key)] {
+    std::lock_guard lock(db->mutex);
+    if (!db->handle) return;
+    Statement erase(db->handle, "DELETE FROM replies WHERE key = ?1");
+    erase.bind(1, key);
+    if (int rc = erase.step(); rc != SQLITE_DONE) db->recoverFrom(rc);
+  });
 }
 
 void ReplyCache::clear() {
-  std::lock_guard lock(db_->mutex);
-  if (!db_->handle) return;
-  if (int rc = db_->exec("DELETE FROM replies"); rc != SQLITE_OK) db_->recoverFrom(rc);
+  writer_->hand([db = db_.get()] {
+    std::lock_guard lock(db->mutex);
+    if (!db->handle) return;
+    if (int rc = db->exec("DELETE FROM replies"); rc != SQLITE_OK) db->recoverFrom(rc);
+  });
 }
 
 std::uint64_t ReplyCache::totalBytes() {
+  writer_->flush();
   std::lock_guard lock(db_->mutex);
   if (!db_->handle) return 0;
   Statement sum(db_->handle, "SELECT IFNULL(SUM(size), 0) FROM replies");

@@ -10,12 +10,20 @@
 // turns out to be damaged is set aside (renamed with ".damaged") and a fresh
 // one is made, with a log line.
 //
+// Writes (put, remove, clear, and the use a read records) go to the cache's
+// own thread, so the caller never waits for the disk; the file is opened
+// there too. A read first lets the writes handed over before it land, so it
+// sees them, then answers with one indexed look-up. The full check of the
+// file (quick_check) runs only after an open fails or a statement finds
+// damage, never on a healthy start.
+//
 // The cache only stores and finds: the request layer decides what to store
 // and whether an old reply may be served (get() answers whatever the age).
 //
 // Ownership: shared; shared() is the process's instance (a
 // platform::SharedObject), made on first use.
-// Thread: any. One connection, used under a mutex.
+// Thread: any. One connection, used by the cache's thread and, for reads,
+// under a mutex by the reading thread.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +59,9 @@ class ReplyCache {
   ReplyCache(const ReplyCache&) = delete;
   ReplyCache& operator=(const ReplyCache&) = delete;
 
-  // Stores `bytes` under `key`, replacing what was there, then evicts the
-  // least recently used entries until the cache fits its cap. An entry larger
-  // than the whole cap is not stored (false).
+  // Hands `bytes` under `key` to the cache's thread, which replaces what was
+  // there, then evicts the least recently used entries until the cache fits
+  // its cap. An entry larger than the whole cap is refused (false).
   bool put(std::string_view key, std::string_view bytes, double storedAt, double maxAge);
   // The entry under `key`, whatever its age; marks it as most recently used.
   std::optional<Entry> get(std::string_view key);
@@ -62,16 +70,24 @@ class ReplyCache {
 
   // Bytes counted against the cap (keys and replies).
   std::uint64_t totalBytes();
+  // Blocks until every write handed over so far is on disk.
+  void flush();
+
+  // How many times any cache has run the full check of its file.
+  static int quickChecksForTesting();
   std::uint64_t maxBytes() const { return maxBytes_; }
   const std::filesystem::path& path() const { return path_; }
 
  private:
   struct Db;
+  struct Writer;
   ReplyCache(std::filesystem::path path, std::uint64_t maxBytes);
+  std::optional<Entry> read(std::string_view key);
 
   std::filesystem::path path_;
   std::uint64_t maxBytes_;
   std::unique_ptr<Db> db_;
+  std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -115,6 +116,7 @@ TEST_F(ReplyCacheTest, WhatWasCommittedIsSeenByAnotherInstanceAndSurvivesACrash)
       {
         auto cache = ReplyCache::open(path_);
         bool stored = cache->put("crash", "committed before the crash", now, kFiveDays);
+        cache->flush();
         ::_exit(stored ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
@@ -124,8 +126,45 @@ TEST_F(ReplyCacheTest, WhatWasCommittedIsSeenByAnotherInstanceAndSurvivesACrash)
 
   // Two instances on one file (two app processes) see each other's commits.
   auto second = ReplyCache::open(path_);
+  // A write lands on the cache's own thread; once it has, the other sees it.
   first->put("shared", "from the first", now, kFiveDays);
+  first->flush();
   EXPECT_EQ(bytesAt(*second, "shared"), "from the first");
+}
+
+// Writes land on the cache's own thread: whoever reads afterwards sees them
+// in the order they were handed over, whichever thread handed them, and
+// closing the cache lands what is still waiting. A healthy file is never
+// given the full check.
+TEST_F(ReplyCacheTest, WritesLandInTheOrderHandedOverAndAreSeenByTheNextRead) {
+  const int checksBefore = ReplyCache::quickChecksForTesting();
+  const double now = RunLoop::main().now();
+  {
+    auto cache = ReplyCache::open(path_);
+    for (int i = 0; i < 50; ++i) cache->put("v", "version " + std::to_string(i), now, kFiveDays);
+    EXPECT_EQ(bytesAt(*cache, "v"), "version 49");
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&cache, t, now] {
+        for (int i = 0; i < 20; ++i) {
+          cache->put("t" + std::to_string(t), std::to_string(i), now, kFiveDays);
+        }
+        cache->remove("v");
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(bytesAt(*cache, "t" + std::to_string(t)), "19");
+    EXPECT_EQ(bytesAt(*cache, "v"), "<none>");
+
+    cache->put("last", "handed over just before closing", now, kFiveDays);
+    cache->clear();
+    cache->put("last", "after the clear", now, kFiveDays);
+  }
+  auto reopened = ReplyCache::open(path_);
+  EXPECT_EQ(bytesAt(*reopened, "last"), "after the clear");
+  EXPECT_EQ(bytesAt(*reopened, "t0"), "<none>");
+  EXPECT_EQ(ReplyCache::quickChecksForTesting(), checksBefore);
 }
 
 TEST_F(ReplyCacheTest, EvictsTheLeastRecentlyUsedPastTheCap) {
