@@ -5,6 +5,10 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/select.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -316,8 +320,12 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   void deliverFinal(std::uint64_t id, std::optional<HTTPError> error, int status,
                     HTTPRequest::Headers headers, std::int64_t expected, std::string data);
 
-  // --- worker ---
+  // --- worker, and the main thread when it starts an exchange; under curlMutex ---
   void run();
+  void pump();
+  int waitMilliseconds() const;
+  void watchSockets(std::vector<pollfd>& watched, int& waitMs) const;
+  void wakeWorker() const;
   void activate();
   bool collect();
   bool expire();
@@ -350,10 +358,15 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   bool stopping = false;
   std::atomic<std::size_t> running{0};
   std::atomic<std::size_t> queued{0};
-  CURLM* multi = nullptr;
   std::thread worker;
+  // Wakes the worker's wait: a new exchange, a cancel, the end.
+  int wakeFd = -1;
 
-  // Worker only.
+  // Whoever drives libcurl holds curlMutex: the worker while it runs the
+  // exchanges, or the main thread while it puts a new exchange on the wire.
+  // Nobody holds it while waiting.
+  std::mutex curlMutex;
+  CURLM* multi = nullptr;
   std::deque<std::unique_ptr<Transfer>> pending;
   std::vector<std::unique_ptr<Transfer>> active;
   std::vector<CURL*> spareHandles;
@@ -431,41 +444,28 @@ void HTTPClient::Core::post(std::uint64_t id, Delivery deliver) {
 }
 
 void HTTPClient::Core::run() {
+  std::vector<pollfd> watched;
   for (;;) {
-    std::vector<Outgoing> starts;
-    std::vector<std::uint64_t> cancelled;
     {
       std::lock_guard lock(mutex);
       if (stopping) break;
-      starts.swap(inbox);
-      cancelled.swap(cancels);
     }
-    for (auto& out : starts)
-      pending.push_back(std::make_unique<Transfer>(std::move(out), *this, true));
-    for (auto id : cancelled) drop(id);
-    activate();
-    int stillRunning = 0;
-    curl_multi_perform(multi, &stillRunning);
-    bool freed = collect();
-    freed = expire() || freed;
-    if (freed && !pending.empty()) continue;  // start the next ones at once
-
-    // Under the manual clock time moves only when a test advances it, so
-    // look at the deadlines often; otherwise sleep until the nearest one.
-    int waitMs = 1000;
-    if (!active.empty()) {
-      if (RunLoop::main().isManualClock()) {
-        waitMs = 20;
-      } else {
-        double now = RunLoop::main().now();
-        for (const auto& t : active) {
-          double ms = (t->deadline - now) * 1000.0 + 1;
-          waitMs = std::clamp(static_cast<int>(ms), 0, waitMs);
-        }
-      }
+    int waitMs = 0;
+    {
+      std::lock_guard curl(curlMutex);
+      pump();
+      waitMs = waitMilliseconds();
+      watchSockets(watched, waitMs);
     }
-    curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+    // The wait holds no lock, so the main thread can send a new exchange
+    // meanwhile; it then wakes this wait, which watches the new socket too.
+    watched.push_back({wakeFd, POLLIN, 0});
+    if (::poll(watched.data(), watched.size(), waitMs) > 0 && (watched.back().revents & POLLIN)) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] auto drained = ::read(wakeFd, &count, sizeof count);
+    }
   }
+  std::lock_guard curl(curlMutex);
   for (auto& t : active) curl_multi_remove_handle(multi, t->easy);
   active.clear();
   pending.clear();
@@ -477,6 +477,76 @@ void HTTPClient::Core::run() {
     queued = 0;
   }
   idle.notify_all();
+}
+
+// Takes what the main thread handed over, starts what fits, moves every
+// exchange on and reports the finished ones.
+void HTTPClient::Core::pump() {
+  for (;;) {
+    std::vector<Outgoing> starts;
+    std::vector<std::uint64_t> cancelled;
+    {
+      std::lock_guard lock(mutex);
+      starts.swap(inbox);
+      cancelled.swap(cancels);
+    }
+    for (auto& out : starts)
+      pending.push_back(std::make_unique<Transfer>(std::move(out), *this, true));
+    for (auto id : cancelled) drop(id);
+    activate();
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    bool freed = collect();
+    freed = expire() || freed;
+    if (!freed || pending.empty()) return;  // else start the next ones at once
+  }
+}
+
+int HTTPClient::Core::waitMilliseconds() const {
+  // Under the manual clock time moves only when a test advances it, so
+  // look at the deadlines often; otherwise sleep until the nearest one.
+  int waitMs = 1000;
+  if (!active.empty()) {
+    if (RunLoop::main().isManualClock()) {
+      waitMs = 20;
+    } else {
+      double now = RunLoop::main().now();
+      for (const auto& t : active) {
+        double ms = (t->deadline - now) * 1000.0 + 1;
+        waitMs = std::clamp(static_cast<int>(ms), 0, waitMs);
+      }
+    }
+  }
+  long curlMs = -1;
+  curl_multi_timeout(multi, &curlMs);
+  if (curlMs >= 0) waitMs = std::min(waitMs, static_cast<int>(std::min(curlMs, 1000L)));
+  return waitMs;
+}
+
+void HTTPClient::Core::watchSockets(std::vector<pollfd>& watched, int& waitMs) const {
+  watched.clear();
+  fd_set readable, writable, failed;
+  FD_ZERO(&readable);
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  int maxFd = -1;
+  curl_multi_fdset(multi, &readable, &writable, &failed, &maxFd);
+  for (int fd = 0; fd <= maxFd; ++fd) {
+    short events = 0;
+    if (FD_ISSET(fd, &readable)) events |= POLLIN;
+    if (FD_ISSET(fd, &writable)) events |= POLLOUT;
+    if (FD_ISSET(fd, &failed)) events |= POLLPRI;
+    if (events) watched.push_back({fd, events, 0});
+  }
+  // Exchanges under way with no socket to show (one still resolving, or a
+  // socket past what fd_set holds): look again soon, as libcurl advises.
+  if (maxFd < 0 && !active.empty()) waitMs = std::min(waitMs, 100);
+}
+
+void HTTPClient::Core::wakeWorker() const {
+  if (wakeFd < 0) return;  // shut down
+  const std::uint64_t one = 1;
+  [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
 }
 
 void HTTPClient::Core::activate() {
@@ -872,6 +942,7 @@ HTTPClient::HTTPClient(Token, std::shared_ptr<CookieJar> jar) {
 
   core_ = std::make_shared<Core>(std::move(options));
   core_->multi = curl_multi_init();
+  core_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   core_->worker = std::thread([core = core_.get()] { core->run(); });
 }
 
@@ -903,7 +974,14 @@ void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
     core.inbox.push_back(std::move(out));
     ++core.queued;
   }
-  curl_multi_wakeup(core.multi);
+  // The request goes on the wire from here when libcurl is free, rather
+  // than after the worker has woken: under load that wake-up is what an
+  // exchange waited for. The worker then watches for the reply.
+  if (core.curlMutex.try_lock()) {
+    core.pump();
+    core.curlMutex.unlock();
+  }
+  core.wakeWorker();
 }
 
 void HTTPClient::startSynchronous(HTTPRequest& request) {
@@ -953,7 +1031,7 @@ void HTTPClient::cancel(HTTPRequest& request) {
     std::lock_guard lock(core.mutex);
     core.cancels.push_back(id);
   }
-  if (core.multi) curl_multi_wakeup(core.multi);
+  core.wakeWorker();
 }
 
 void HTTPClient::cancelAll() {
@@ -968,7 +1046,7 @@ void HTTPClient::cancelAll() {
     request->state_ = HTTPRequest::State::Cancelled;
     request->dropBlocks();
   }
-  if (core.multi) curl_multi_wakeup(core.multi);
+  core.wakeWorker();
 }
 
 const std::shared_ptr<CookieJar>& HTTPClient::cookieJar() const {
@@ -1000,10 +1078,12 @@ void HTTPClient::shutdownForTesting() {
     std::lock_guard lock(core.mutex);
     core.stopping = true;
   }
-  curl_multi_wakeup(core.multi);
+  core.wakeWorker();
   if (core.worker.joinable()) core.worker.join();
   curl_multi_cleanup(core.multi);
   core.multi = nullptr;
+  ::close(core.wakeFd);
+  core.wakeFd = -1;
   auto live = std::move(core.live);
   core.live.clear();
   for (const auto& [id, request] : live) {

@@ -1,4 +1,9 @@
-// HTTPClient: runs HTTP exchanges with libcurl on one worker thread.
+// HTTPClient: runs HTTP exchanges with libcurl's multi interface.
+//
+// Threads: start() puts a new exchange on the wire from the main thread when
+// libcurl is free, so it does not wait for another thread to wake up; one
+// worker thread waits on the sockets, moves the exchanges on and posts each
+// report to the main loop, a single hand-over per report.
 //
 // At most four exchanges run at once; later ones wait in the order they were
 // started. Every report (headers, chunks, progress, completion, failure)
