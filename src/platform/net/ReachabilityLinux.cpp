@@ -154,7 +154,15 @@ class SystemSource : public ReachabilitySource {
  public:
   ~SystemSource() override { stop(); }
 
-  ReachabilityReading read() override { return readSystem(); }
+  // While the watcher runs, its last reading is the answer: every change to
+  // the tables comes with a netlink message, and requests ask on every call.
+  ReachabilityReading read() override {
+    {
+      std::lock_guard lock(readingMutex_);
+      if (watching_) return reading_;
+    }
+    return readSystem();
+  }
 
   bool start(ChangeHandler changed) override {
     std::lock_guard lock(mutex_);
@@ -181,8 +189,10 @@ class SystemSource : public ReachabilitySource {
     }
     socket_ = socketFd;
     wake_ = wakeFd;
+    const ReachabilityReading initial = readSystem();
+    remember(initial, true);
     worker_ = std::thread(
-        [this, handler = std::move(changed), initial = readSystem()] { watch(handler, initial); });
+        [this, handler = std::move(changed), initial] { watch(handler, initial); });
     return true;
   }
 
@@ -192,6 +202,7 @@ class SystemSource : public ReachabilitySource {
     std::uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
     worker_.join();
+    remember({}, false);
     ::close(socket_);
     ::close(wake_);
     socket_ = wake_ = -1;
@@ -204,12 +215,14 @@ class SystemSource : public ReachabilitySource {
       if (::poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
         log(std::string("reachability: netlink wait failed (") + std::strerror(errno) + ")");
+        remember({}, false);  // nothing watches any more: read the tables again
         return;
       }
       if (fds[1].revents) return;
       if (!(fds[0].revents & POLLIN)) continue;
       drain();
       auto reading = readSystem();
+      remember(reading, true);
       if (reading != last) {
         last = reading;
         changed(reading);
@@ -228,7 +241,16 @@ class SystemSource : public ReachabilitySource {
     }
   }
 
-  std::mutex mutex_;
+  void remember(ReachabilityReading reading, bool watching) {
+    std::lock_guard lock(readingMutex_);
+    reading_ = reading;
+    watching_ = watching;
+  }
+
+  std::mutex mutex_;  // start and stop
+  std::mutex readingMutex_;
+  ReachabilityReading reading_;
+  bool watching_ = false;
   std::thread worker_;
   int socket_ = -1;
   int wake_ = -1;

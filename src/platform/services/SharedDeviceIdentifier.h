@@ -4,8 +4,9 @@
 // under a label of its own, 40 hexadecimal digits, so the raw machine id
 // never leaves the device. "" when the machine identity cannot be read.
 //
-// Ownership: free functions, no state beyond the source path tests set.
-// Thread: main.
+// Ownership: free functions; the identifier is read once and kept for the
+// process (until a test points at another file).
+// Thread: any.
 #pragma once
 
 #include <filesystem>
