@@ -24,6 +24,7 @@
 #include "net/TLZNetwork.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/ReplyCache.h"
 
@@ -100,8 +101,7 @@ int main(int argc, char** argv) {
         [&] { return plain.post(url, fields).size() == replySize; }, options);
   }
   network.reset();
-  platform::HTTPClient::resetSharedForTesting();
-  platform::ReplyCache::resetSharedForTesting();
+  platform::endSharedObjects();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::printf(
