@@ -191,8 +191,8 @@ class SystemSource : public ReachabilitySource {
     wake_ = wakeFd;
     const ReachabilityReading initial = readSystem();
     remember(initial, true);
-    worker_ = std::thread(
-        [this, handler = std::move(changed), initial] { watch(handler, initial); });
+    worker_ =
+        std::thread([this, handler = std::move(changed), initial] { watch(handler, initial); });
     return true;
   }
 
