@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoScriptFixture.h"
 #include "account/UserManager.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
@@ -36,50 +37,15 @@
 
 namespace {
 
-class HomeScriptTest : public testing::Test {
+class HomeScriptTest : public DemoScriptTest {
  protected:
-  void SetUp() override {
-    reset();
-    const std::string base = server.start();
-    ASSERT_FALSE(base.empty());
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, base}});
-    delegate = talvenor::installApplication();
-    UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
-  }
-  void TearDown() override {
-    reset();
-    // As the app ends: the shared objects before the demo server.
-    platform::endSharedObjects();
-    server.stop();
-    platform::Settings::setForTesting(nlohmann::json::object());
-    std::error_code ec;
-    std::filesystem::remove_all(shots, ec);
-  }
-  static void reset() {
-    talvenor::resetScreens();
-    TLAppDelegate::resetHooksForTesting();
-  }
-
-  std::string run(const char* source) {
-    const auto parsed = shell::parseScript(source);
-    if (parsed.error) return parsed.error->message;
-    shell::HeadlessRunner runner(driver, shots);
-    return runner.run(parsed, "home.script").value_or("");
-  }
+  HomeScriptTest() : DemoScriptTest("home") {}
 
   std::shared_ptr<HomePageViewController> home() const {
-    auto root = std::static_pointer_cast<TLRootViewController>(delegate->rootVC());
-    auto tab = std::dynamic_pointer_cast<UINavigationController>(
-        root->tabBarVC()->selectedViewController());
+    auto tab = selectedTab();
     return tab ? std::dynamic_pointer_cast<HomePageViewController>(tab->topViewController())
                : nullptr;
   }
-
-  demo::DemoServer server;
-  std::shared_ptr<TLAppDelegate> delegate;
-  platform::UIDriver driver;
-  std::filesystem::path shots = std::filesystem::temp_directory_path() /
-                                ("talvenor-home-script-shots-" + std::to_string(::getpid()));
 };
 
 // The start-up registers a screen under every name of TLScreenNames.h and

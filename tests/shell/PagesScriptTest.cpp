@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoScriptFixture.h"
 #include "account/TLHomePageItemModel.h"
 #include "account/UserManager.h"
 #include "account/UserManagerHomeItems.h"
@@ -35,36 +36,10 @@
 
 namespace {
 
-class PagesScriptTest : public testing::Test {
+class PagesScriptTest : public DemoScriptTest {
  protected:
-  void SetUp() override {
-    reset();
-    const std::string base = server.start();
-    ASSERT_FALSE(base.empty());
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, base}});
-    delegate = talvenor::installApplication();
-    UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
-  }
-  void TearDown() override {
-    reset();
-    // As the app ends: the shared objects before the demo server.
-    platform::endSharedObjects();
-    server.stop();
-    platform::Settings::setForTesting(nlohmann::json::object());
-    std::error_code ec;
-    std::filesystem::remove_all(shots, ec);
-  }
-  static void reset() {
-    talvenor::resetScreens();
-    TLAppDelegate::resetHooksForTesting();
-  }
+  PagesScriptTest() : DemoScriptTest("pages") {}
 
-  std::string run(const char* source) {
-    const auto parsed = shell::parseScript(source);
-    if (parsed.error) return parsed.error->message;
-    shell::HeadlessRunner runner(driver, shots);
-    return runner.run(parsed, "pages.script").value_or("");
-  }
   std::vector<std::string> grid() const {
     std::vector<std::string> names;
     for (const auto& item : readHomePageItemList(*UserManager::sharedUserManager())) {
@@ -77,12 +52,6 @@ class PagesScriptTest : public testing::Test {
         std::dynamic_pointer_cast<UINavigationController>(delegate->window()->rootViewController());
     return stack ? stack->topViewController() : nullptr;
   }
-
-  demo::DemoServer server;
-  std::shared_ptr<TLAppDelegate> delegate;
-  platform::UIDriver driver;
-  std::filesystem::path shots = std::filesystem::temp_directory_path() /
-                                ("talvenor-pages-script-shots-" + std::to_string(::getpid()));
 };
 
 TEST_F(PagesScriptTest, TheDiscoveryTabAddsAGroupToTheHomeGridAndASwipeTakesOneOff) {

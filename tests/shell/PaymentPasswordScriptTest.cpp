@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoScriptFixture.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -32,48 +33,9 @@
 
 namespace {
 
-class PaymentPasswordScriptTest : public testing::Test {
+class PaymentPasswordScriptTest : public DemoScriptTest {
  protected:
-  void SetUp() override {
-    reset();
-    const std::string base = server.start();
-    ASSERT_FALSE(base.empty());
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, base}});
-    delegate = talvenor::installApplication();
-    UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
-  }
-  void TearDown() override {
-    reset();
-    // As the app ends: the shared objects before the demo server.
-    platform::endSharedObjects();
-    server.stop();
-    platform::Settings::setForTesting(nlohmann::json::object());
-    std::error_code ec;
-    std::filesystem::remove_all(shots, ec);
-  }
-  static void reset() {
-    talvenor::resetScreens();
-    TLAppDelegate::resetHooksForTesting();
-  }
-
-  std::string run(const char* source) {
-    const auto parsed = shell::parseScript(source);
-    if (parsed.error) return parsed.error->message;
-    shell::HeadlessRunner runner(driver, shots);
-    return runner.run(parsed, "pay-password.script").value_or("");
-  }
-
-  std::shared_ptr<UINavigationController> selectedTab() const {
-    auto root = std::static_pointer_cast<TLRootViewController>(delegate->rootVC());
-    return std::dynamic_pointer_cast<UINavigationController>(
-        root->tabBarVC()->selectedViewController());
-  }
-
-  demo::DemoServer server;
-  std::shared_ptr<TLAppDelegate> delegate;
-  platform::UIDriver driver;
-  std::filesystem::path shots = std::filesystem::temp_directory_path() /
-                                ("talvenor-pay-password-shots-" + std::to_string(::getpid()));
+  PaymentPasswordScriptTest() : DemoScriptTest("pay-password") {}
 };
 
 TEST_F(PaymentPasswordScriptTest, TheDemoAccountChangesItsPaymentPassword) {

@@ -1,0 +1,94 @@
+// DemoScriptTest: the fixture of script tests that walk a road through the
+// real start-up against the in-process demo server, as a user starts the app.
+//
+// SetUp starts the demo server, points the settings at it, installs the
+// application and launches it; TearDown ends the shared objects before the
+// demo server stops (as the app ends) and removes the shots. `run` runs a
+// script headless and answers its failure, or empty.
+//
+//   class PagesScriptTest : public DemoScriptTest {
+//    protected:
+//     PagesScriptTest() : DemoScriptTest("pages") {}
+//   };
+//
+// Ownership: gtest makes one per test. Thread: main.
+#pragma once
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLAppDelegate.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLTabBarController.h"
+#include "app/frame/TLRootViewController.h"
+#include "demo-server/DemoServer.h"
+#include "platform/driver/UIDriver.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
+#include "shell/AppStartup.h"
+#include "shell/HeadlessRunner.h"
+#include "shell/Script.h"
+
+class DemoScriptTest : public testing::Test {
+ protected:
+  // `name` names the script in messages and the test's shots folder.
+  explicit DemoScriptTest(std::string name)
+      : name_(std::move(name)),
+        shots(std::filesystem::temp_directory_path() /
+              ("talvenor-" + name_ + "-script-shots-" + std::to_string(::getpid()))) {}
+
+  void SetUp() override {
+    reset();
+    const std::string base = server.start();
+    ASSERT_FALSE(base.empty());
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, base}});
+    delegate = talvenor::installApplication();
+    UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
+  }
+  void TearDown() override {
+    reset();
+    // As the app ends: the shared objects before the demo server.
+    platform::endSharedObjects();
+    server.stop();
+    platform::Settings::setForTesting(nlohmann::json::object());
+    std::error_code ec;
+    std::filesystem::remove_all(shots, ec);
+  }
+
+  std::string run(const char* source) {
+    const auto parsed = shell::parseScript(source);
+    if (parsed.error) return parsed.error->message;
+    shell::HeadlessRunner runner(driver, shots);
+    return runner.run(parsed, name_ + ".script").value_or("");
+  }
+
+  // The navigation stack of the tab shown.
+  std::shared_ptr<UINavigationController> selectedTab() const {
+    auto root = std::static_pointer_cast<TLRootViewController>(delegate->rootVC());
+    return std::dynamic_pointer_cast<UINavigationController>(
+        root->tabBarVC()->selectedViewController());
+  }
+
+ private:
+  static void reset() {
+    talvenor::resetScreens();
+    TLAppDelegate::resetHooksForTesting();
+  }
+
+  std::string name_;
+
+ protected:
+  demo::DemoServer server;
+  std::shared_ptr<TLAppDelegate> delegate;
+  platform::UIDriver driver;
+  std::filesystem::path shots;
+};
