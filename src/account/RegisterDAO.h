@@ -1,0 +1,59 @@
+// RegisterDAO: "register", a new account with a number, a password hash, a
+// school and the verification code sent to the number. The loading box
+// "提交中..." stands in the delegate's view while the call is open.
+//
+// Reports: a finish without user info; every failure with {"message": text}:
+// the code table's words for a refusal (never the server's "errorMsg"),
+// the reply's "info" (or "") for another "code", "网络不通，请稍后再试" for a
+// transfer error.
+//
+// Ownership: shared, owned by the registration screen, its delegate (held
+// weakly); going away cancels its call. Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "net/TLBaseDAO.h"
+
+class TLZNetwork;
+
+inline constexpr const char* kRegisterFunctionId = "register";
+inline constexpr const char* kSubmittingLoadingText = "提交中...";
+
+class RegisterDAO : public TLBaseDAO {
+ public:
+  using Text = std::optional<std::string>;
+
+  RegisterDAO();
+  ~RegisterDAO() override;
+
+  // Kept for the screen; not sent.
+  const Text& userName() const { return userName_; }
+  void setUserName(Text v) { userName_ = std::move(v); }
+  // The password's hash (upper-case hexadecimal MD5).
+  const Text& password() const { return password_; }
+  void setPassword(Text v) { password_ = std::move(v); }
+  const Text& randomCode() const { return randomCode_; }
+  void setRandomCode(Text v) { randomCode_ = std::move(v); }
+  const Text& phoneNumber() const { return phoneNumber_; }
+  void setPhoneNumber(Text v) { phoneNumber_ = std::move(v); }
+  std::int64_t schoolId() const { return schoolId_; }
+  void setSchoolId(std::int64_t v) { schoolId_ = v; }
+
+  // Sends "pin", "passwd", "schoolId", "randomCode"; an absent value ends
+  // the list.
+  void registerWithUser();
+  void cancel() override;
+
+ private:
+  void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
+
+  Text userName_, password_, randomCode_, phoneNumber_;
+  std::int64_t schoolId_ = 0;
+  std::shared_ptr<TLZNetwork> network_;
+};
