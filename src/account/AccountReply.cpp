@@ -3,12 +3,7 @@
 #include <utility>
 
 #include "account/UserManager.h"
-#include "net/TLAnimatingView.h"
 #include "net/TLModel.h"
-#include "platform/ui/UIActivityIndicatorView.h"
-#include "ui/TLLoadingView.h"
-#include "ui/UIViewTLCategory.h"
-#include "ui/UIViewTLLoading.h"
 
 namespace account {
 namespace {
@@ -81,25 +76,6 @@ AccountReport judgeRegisterReply(const nlohmann::json& reply, bool transferError
     default:
       return fail("注册失败");
   }
-}
-
-std::weak_ptr<UIView> showLoadingBox(const TLBaseDAO& dao, TLRequestSetup& setup,
-                                     const std::string& text) {
-  const auto host = dao.viewInDelegate();
-  if (!host) return {};
-  auto loading = tlLoadingAtCenter(*host, text);
-  std::weak_ptr<UIView> shown = loading;
-  setup.setLoading(std::move(loading));
-  return shown;
-}
-
-std::weak_ptr<UIView> showActivity(const TLBaseDAO& dao, TLRequestSetup& setup) {
-  const auto host = dao.viewInDelegate();
-  if (!host) return {};
-  auto indicator = activityAtCenter(*host);
-  std::weak_ptr<UIView> shown = indicator;
-  setup.setActivity(std::move(indicator));
-  return shown;
 }
 
 }  // namespace account

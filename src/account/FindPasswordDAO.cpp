@@ -6,6 +6,7 @@
 #include "account/RegisterDAO.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
+#include "ui/TLRequestProgress.h"
 
 FindPasswordDAO::FindPasswordDAO() : network_(TLZNetwork::network()) {}
 
@@ -30,11 +31,10 @@ void FindPasswordDAO::findPasswd() {
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kFindPasswdFunctionId);
   setup->setParams(params);
-  auto box = account::showLoadingBox(*this, *setup, kSubmittingLoadingText);
+  auto box = showLoadingBox(*this, *setup, kSubmittingLoadingText);
   setLoadingData(true);
   network_->startWithSetup(
-      setup,
-      account::removingThen(box, weakSelf<FindPasswordDAO>(), &FindPasswordDAO::didFinishRequest),
+      setup, removingThen(box, weakSelf<FindPasswordDAO>(), &FindPasswordDAO::didFinishRequest),
       [] {});
 }
 

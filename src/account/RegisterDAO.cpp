@@ -5,6 +5,7 @@
 #include "account/AccountReply.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
+#include "ui/TLRequestProgress.h"
 
 RegisterDAO::RegisterDAO() : network_(TLZNetwork::network()) {}
 
@@ -30,11 +31,10 @@ void RegisterDAO::registerWithUser() {
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kRegisterFunctionId);
   setup->setParams(params);
-  auto box = account::showLoadingBox(*this, *setup, kSubmittingLoadingText);
+  auto box = showLoadingBox(*this, *setup, kSubmittingLoadingText);
   setLoadingData(true);
   network_->startWithSetup(
-      setup, account::removingThen(box, weakSelf<RegisterDAO>(), &RegisterDAO::didFinishRequest),
-      [] {});
+      setup, removingThen(box, weakSelf<RegisterDAO>(), &RegisterDAO::didFinishRequest), [] {});
 }
 
 void RegisterDAO::didFinishRequest(const nlohmann::json& reply,

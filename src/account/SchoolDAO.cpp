@@ -12,6 +12,7 @@
 #include "net/TLZNetwork.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
+#include "ui/TLRequestProgress.h"
 
 namespace {
 
@@ -51,11 +52,10 @@ void SchoolDAO::cancel() {
 
 void SchoolDAO::getSchoolList() {
   auto setup = schoolSetup(kGetSchoolListFunctionId, nlohmann::json::object(), paySubmit_);
-  auto shown = account::showActivity(*this, *setup);
+  auto shown = showActivity(*this, *setup);
   setLoadingData(true);
   network_->startWithSetup(
-      setup, account::removingThen(shown, weakSelf<SchoolDAO>(), &SchoolDAO::didFinishRequest),
-      [] {});
+      setup, removingThen(shown, weakSelf<SchoolDAO>(), &SchoolDAO::didFinishRequest), [] {});
 }
 
 void SchoolDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error) {
@@ -83,11 +83,10 @@ void SchoolInfoDAO::fetchData() {
   const auto id = std::to_string(schoolId_);
   platform::log("self.schoolId:" + id);
   auto setup = schoolSetup(kGetSchoolInfoFunctionId, {{"id", id}}, paySubmit_);
-  auto shown = account::showActivity(*this, *setup);
+  auto shown = showActivity(*this, *setup);
   setLoadingData(true);
   network_->startWithSetup(
-      setup,
-      account::removingThen(shown, weakSelf<SchoolInfoDAO>(), &SchoolInfoDAO::didFinishRequest),
+      setup, removingThen(shown, weakSelf<SchoolInfoDAO>(), &SchoolInfoDAO::didFinishRequest),
       [] {});
 }
 

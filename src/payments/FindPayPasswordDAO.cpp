@@ -5,8 +5,8 @@
 #include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "payments/PaymentProgress.h"
 #include "payments/PaymentReply.h"
+#include "ui/TLRequestProgress.h"
 
 FindPayPasswordDAO::FindPayPasswordDAO() : network_(TLZNetwork::network()) {}
 
@@ -26,12 +26,12 @@ void FindPayPasswordDAO::findPayPasswd() {
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kResetPayPasswdFunctionId);
   setup->setParams({{"randomCode", *randomCode_}, {"passwd", *passwd_}});
-  auto box = payments::showLoadingBox(*this, *setup, kFindPayPasswordLoadingText);
+  auto box = showLoadingBox(*this, *setup, kFindPayPasswordLoadingText);
   setLoadingData(true);
-  network_->startWithSetup(setup,
-                           payments::removingThen(box, weakSelf<FindPayPasswordDAO>(),
-                                                  &FindPayPasswordDAO::didFinishRequest),
-                           [] {});
+  network_->startWithSetup(
+      setup,
+      removingThen(box, weakSelf<FindPayPasswordDAO>(), &FindPayPasswordDAO::didFinishRequest),
+      [] {});
 }
 
 void FindPayPasswordDAO::didFinishRequest(const nlohmann::json& reply,

@@ -6,13 +6,13 @@
 
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "payments/PaymentProgress.h"
 #include "payments/PaymentReply.h"
 #include "payments/RechargeModel.h"
 #include "payments/RechargeResultModel.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ProgressHUD.h"
 #include "ui/ProgressHUDAdd.h"
+#include "ui/TLRequestProgress.h"
 
 RechargeDAO::RechargeDAO() : network_(TLZNetwork::network()) {}
 
@@ -71,11 +71,10 @@ void RechargeDAO::rechargeSubmit(const RechargeModel& model) {
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kRechargeSubmitFunctionId);
   setup->setParams(*sent);
-  auto box = payments::showLoadingBox(*this, *setup, kRechargeSubmitLoadingText);
+  auto box = showLoadingBox(*this, *setup, kRechargeSubmitLoadingText);
   setLoadingData(true);
   network_->startWithSetup(
-      setup, payments::removingThen(box, weakSelf<RechargeDAO>(), &RechargeDAO::didFinishRequest),
-      [] {});
+      setup, removingThen(box, weakSelf<RechargeDAO>(), &RechargeDAO::didFinishRequest), [] {});
 }
 
 void RechargeDAO::didFinishRequest(const nlohmann::json& reply,

@@ -5,9 +5,9 @@
 #include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "payments/PaymentProgress.h"
 #include "payments/PaymentReply.h"
 #include "platform/ui/UIView.h"
+#include "ui/TLRequestProgress.h"
 
 RechargeInfoDAO::RechargeInfoDAO() : network_(TLZNetwork::network()) {}
 
@@ -46,7 +46,7 @@ void RechargeInfoDAO::getTextConfig() {
   setup->setParams(params);
   // A newer call replaces an open one, and with it its indicator.
   removeIndicator();
-  indicator_ = payments::showActivity(*this, *setup);
+  indicator_ = showActivity(*this, *setup);
   setLoadingData(true);
   network_->startWithSetup(setup, replyHandler(&RechargeInfoDAO::didFinishRequest), [] {});
 }

@@ -4,8 +4,8 @@
 
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "payments/PaymentProgress.h"
 #include "payments/PaymentReply.h"
+#include "ui/TLRequestProgress.h"
 
 RechargeQueryDAO::RechargeQueryDAO() : network_(TLZNetwork::network()) {}
 
@@ -32,12 +32,11 @@ void RechargeQueryDAO::query(const char* functionId) {
   nlohmann::json params = nlohmann::json::object();
   if (orderId_) params = {{"orderId", *orderId_}, {"type", requestType_}};
   setup->setParams(params);
-  auto box = payments::showLoadingBox(*this, *setup, kRechargeQueryLoadingText);
+  auto box = showLoadingBox(*this, *setup, kRechargeQueryLoadingText);
   setLoadingData(true);
-  network_->startWithSetup(setup,
-                           payments::removingThen(box, weakSelf<RechargeQueryDAO>(),
-                                                  &RechargeQueryDAO::didFinishRequest),
-                           [] {});
+  network_->startWithSetup(
+      setup, removingThen(box, weakSelf<RechargeQueryDAO>(), &RechargeQueryDAO::didFinishRequest),
+      [] {});
 }
 
 void RechargeQueryDAO::didFinishRequest(const nlohmann::json& reply,

@@ -4,8 +4,8 @@
 
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "payments/PaymentProgress.h"
 #include "payments/PaymentReply.h"
+#include "ui/TLRequestProgress.h"
 
 SetPasswordDao::SetPasswordDao() : network_(TLZNetwork::network()) {}
 
@@ -23,12 +23,11 @@ void SetPasswordDao::setPassword(const std::string& userName, const std::string&
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kSetPayPwdFunctionId);
   setup->setParams({{"pin", userName}, {"payPwd", payPasswordHash}});
-  auto indicator = payments::showActivity(*this, *setup);
+  auto indicator = showActivity(*this, *setup);
   setLoadingData(true);
-  network_->startWithSetup(setup,
-                           payments::removingThen(indicator, weakSelf<SetPasswordDao>(),
-                                                  &SetPasswordDao::didFinishRequest),
-                           [] {});
+  network_->startWithSetup(
+      setup, removingThen(indicator, weakSelf<SetPasswordDao>(), &SetPasswordDao::didFinishRequest),
+      [] {});
 }
 
 void SetPasswordDao::didFinishRequest(const nlohmann::json& reply,

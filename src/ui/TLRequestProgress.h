@@ -1,10 +1,11 @@
-// PaymentProgress: the progress views the payment requests show in their
+// TLRequestProgress: the progress views a data-access object shows in its
 // delegate's view while a call is open, and the finish block that takes
 // such a view away before the reply is judged (so a report may show a box
 // of its own). The request layer itself removes a loading box of a call
 // that is cancelled or replaced.
 //
-// Free functions over a data-access object. Thread: main.
+// Free functions over a data-access object; the views belong to the host
+// they are added to. Thread: main.
 #pragma once
 
 #include <memory>
@@ -17,8 +18,6 @@
 #include "net/TLRequestSetup.h"
 #include "platform/foundation/NSError.h"
 #include "platform/ui/UIView.h"
-
-namespace payments {
 
 // The loading box with `text` at the centre of the DAO's host view, made the
 // call's loading view; none without a host.
@@ -39,5 +38,3 @@ TLRequestSetup::FinishBlock removingThen(std::weak_ptr<UIView> shown, std::weak_
     if (auto self = dao.lock()) (self.get()->*handler)(reply, error);
   };
 }
-
-}  // namespace payments

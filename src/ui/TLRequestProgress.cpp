@@ -1,4 +1,4 @@
-#include "payments/PaymentProgress.h"
+#include "ui/TLRequestProgress.h"
 
 #include <utility>
 
@@ -7,8 +7,6 @@
 #include "ui/TLLoadingView.h"
 #include "ui/UIViewTLCategory.h"
 #include "ui/UIViewTLLoading.h"
-
-namespace payments {
 
 std::weak_ptr<UIView> showLoadingBox(const TLBaseDAO& dao, TLRequestSetup& setup,
                                      const std::string& text) {
@@ -28,5 +26,3 @@ std::weak_ptr<UIView> showActivity(const TLBaseDAO& dao, TLRequestSetup& setup) 
   setup.setActivity(std::move(indicator));
   return shown;
 }
-
-}  // namespace payments
