@@ -246,9 +246,7 @@ void LoginViewController::loginFailedNotifi(const NSNotification& notification) 
 }
 
 std::optional<bool> LoginViewController::textFieldShouldBeginEditing(UITextField& field) {
-  KeybordManager::sharedKeybordManager()->shouldShowBar(false);
-  NSNotificationCenter::defaultCenter().postNotificationName(KeybordManager::kWillShowNotification,
-                                                             field.sharedSelf());
+  KeybordManager::announceEditing(field.sharedSelf());
   return true;
 }
 

@@ -35,6 +35,11 @@ std::shared_ptr<KeybordManager> KeybordManager::sharedKeybordManager() {
   return slot.get();
 }
 
+void KeybordManager::announceEditing(const std::shared_ptr<NSObject>& field) {
+  sharedKeybordManager()->shouldShowBar(false);
+  NSNotificationCenter::defaultCenter().postNotificationName(kWillShowNotification, field);
+}
+
 KeybordManager::KeybordManager() = default;
 
 KeybordManager::~KeybordManager() {

@@ -40,6 +40,9 @@ class KeybordManager : public NSObject {
 
   // Made on first use; its bar joins the app delegate's window then.
   static std::shared_ptr<KeybordManager> sharedKeybordManager();
+  // What a form does before one of its fields is edited: no bar, and
+  // kWillShowNotification posted with the field as object.
+  static void announceEditing(const std::shared_ptr<NSObject>& field);
   KeybordManager();
   ~KeybordManager() override;
 

@@ -64,6 +64,20 @@ struct Listener : NSObject {
 using test_support::boxTexts;
 using test_support::loadingTexts;
 
+// A reply the server never sends: the connection drops after the request.
+inline FakeServer::Reply droppedReply() {
+  FakeServer::Reply reply = FakeServer::Reply::json("{}");
+  reply.fault = FakeServer::Fault::DisconnectAfterRequest;
+  return reply;
+}
+
+// One reply and the box a screen shows for it.
+struct ReplyBoxCase {
+  const char* what;
+  FakeServer::Reply reply;
+  std::string box;
+};
+
 class AccountTest : public RequestTest {
  protected:
   void SetUp() override {

@@ -88,19 +88,12 @@ TEST_F(LoginScreenTest, ChecksRunInOrderAndStopBeforeSending) {
 TEST_F(LoginScreenTest, FailureBoxShowsTheServersMessageElseAPlainOne) {
   auto screen = presentLogin();
   ASSERT_TRUE(screen);
-  FakeServer::Reply dropped = FakeServer::Reply::json("{}");
-  dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
-  struct Case {
-    const char* what;
-    FakeServer::Reply reply;
-    std::string box;
-  };
-  const Case cases[] = {
+  const ReplyBoxCase cases[] = {
       {"refused",
        FakeServer::Reply::json(R"({"code":"1","errorCode":"1001","errorMsg":"密码错误"})"),
        "密码错误"},
       {"empty message", FakeServer::Reply::json(R"({"code":"1","errorMsg":""})"), "登录失败"},
-      {"transfer error", dropped, "登录失败"},
+      {"transfer error", droppedReply(), "登录失败"},
   };
   std::size_t failures = 0;
   for (const auto& c : cases) {

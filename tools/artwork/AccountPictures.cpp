@@ -1,5 +1,6 @@
 // Accounts: the login screen's avatar placeholders, field separator and the
-// orange submit button (normal and pressed). The form's frame, "login_bg",
+// orange submit button (normal and pressed); the school field's frame (drawn
+// as the kit's form fields) and its down arrow. The form's frame, "login_bg",
 // belongs to the kit.
 #include <algorithm>
 
@@ -45,6 +46,18 @@ void submitButton(cairo_t* cr, double w, double h, double shade) {
   cairo_fill(cr);
 }
 
+// A grey chevron pointing down, centred in its square.
+void downArrow(cairo_t* cr, double w, double h) {
+  colour(cr, kGrey);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_move_to(cr, w * 0.30, h * 0.40);
+  cairo_line_to(cr, w * 0.50, h * 0.60);
+  cairo_line_to(cr, w * 0.70, h * 0.40);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> accountPictures() {
@@ -55,6 +68,8 @@ std::vector<Picture> accountPictures() {
       {"pay_btn", 11, 11, [](cairo_t* cr, double w, double h) { submitButton(cr, w, h, 1.0); }},
       {"pay_btn_tapped", 11, 11,
        [](cairo_t* cr, double w, double h) { submitButton(cr, w, h, 0.8); }},
+      {"schoolview_bg", 11, 11, fieldFrame},
+      {"down_arrow_icon", 25, 25, downArrow},
   };
 }
 

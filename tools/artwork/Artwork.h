@@ -35,6 +35,8 @@ struct Picture {
 void ring(cairo_t* cr, double w, double h, Rgb c, double line);
 void dot(cairo_t* cr, double w, double h, Rgb c);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// A white form field with a light rim, its corners within 5-point caps.
+void fieldFrame(cairo_t* cr, double w, double h);
 
 // One list per family, in the order they are drawn.
 std::vector<Picture> kitPictures();

@@ -32,6 +32,15 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
+void fieldFrame(cairo_t* cr, double w, double h) {
+  colour(cr, kWhite);
+  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 4);
+  cairo_fill_preserve(cr);
+  colour(cr, kLight);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
 namespace {
 
 void smallRing(cairo_t* cr, double w, double h) {
@@ -164,15 +173,6 @@ void sofa(cairo_t* cr, double w, double h) {
 }
 
 // The reload button's frame, stretched between 5-point caps.
-void buttonBackground(cairo_t* cr, double w, double h) {
-  colour(cr, kWhite);
-  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 4);
-  cairo_fill_preserve(cr);
-  colour(cr, kLight);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-}
-
 void footerNoMore(cairo_t* cr, double w, double h) {
   colour(cr, kLight);
   cairo_set_line_width(cr, 1);
@@ -326,7 +326,7 @@ std::vector<Picture> kitPictures() {
       {"tip_alert_icon", 20, 20, alertIcon},
       {"tip_nodata", 100, 100, noData},
       {"shafa_icon", 100, 100, sofa},
-      {"login_bg", 11, 11, buttonBackground},
+      {"login_bg", 11, 11, fieldFrame},
       {"footerview_nomore_icon", 20, 10, footerNoMore},
       {"tip_pop_bk", 115, 115, popBackground},
       {"tip_pop_success", 40, 40, popSuccess},

@@ -4,20 +4,19 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <random>
-#include <set>
 #include <sstream>
 #include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "demo-server/DemoAccounts.h"
+#include "demo-server/DemoParams.h"
 #include "demo-server/DemoWallet.h"
 
 namespace demo {
@@ -46,9 +45,6 @@ json badDemoData() {
 json loginExpired() {
   return failure("3", "登录已失效，请重新登录", "3");
 }
-json wrongPassword() {
-  return failure("1001", "用户名或密码错误");
-}
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,22 +52,6 @@ std::optional<std::string> readText(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-// A parameter as text: texts as they are, numbers in decimal.
-std::string parameterText(const json& params, const std::string& key) {
-  auto it = params.find(key);
-  if (it == params.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<long long>());
-  if (it->is_number()) return it->dump();
-  return {};
 }
 
 // A positive whole number from a parameter given as a number or as text.
@@ -99,19 +79,6 @@ void replaceBase(json& value, const std::string& origin) {
   }
 }
 
-std::string newSessionToken() {
-  static std::mutex mutex;
-  static std::random_device device;
-  std::lock_guard lock(mutex);
-  std::string token;
-  char digits[9];
-  for (int i = 0; i < 4; ++i) {
-    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(device()));
-    token += digits;
-  }
-  return token;
-}
-
 std::string sessionFromCookies(const std::string& header) {
   std::istringstream pairs(header);
   std::string pair;
@@ -129,25 +96,26 @@ std::string sessionFromCookies(const std::string& header) {
 
 struct DemoServer::Impl {
   explicit Impl(Options given)
-      : options(std::move(given)), wallet(options.dataDir / "wallet" / "wallet.json") {}
+      : options(std::move(given)),
+        accounts(options.dataDir, {options.codeLifetime, options.codeLog}),
+        wallet(options.dataDir / "wallet" / "wallet.json") {}
 
   Options options;
+  DemoAccounts accounts;
   DemoWallet wallet;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
   int port = 0;
 
-  std::mutex sessionsMutex;
-  std::set<std::string> sessions;
-  // Answers given so far per "function/key" of "$rising" (under sessionsMutex).
+  std::mutex risingMutex;
+  // Answers given so far per "function/key" of "$rising" (under risingMutex).
   std::map<std::string, long long> risingCounts;
 
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port); }
 
   bool hasSession(const httplib::Request& request) {
-    auto token = sessionFromCookies(request.get_header_value("Cookie"));
-    std::lock_guard lock(sessionsMutex);
-    return !token.empty() && sessions.count(token) > 0;
+    return accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie")))
+        .has_value();
   }
 
   void send(httplib::Response& response, json reply) {
@@ -184,8 +152,8 @@ struct DemoServer::Impl {
     if (damaged) return send(response, badDemoData());
     if (reply.is_null()) return send(response, unknownFunction());
 
-    if (functionId == "login") return login(params, reply, response);
-    if (functionId == "logout") logout(request, response);
+    if (DemoAccounts::handles(functionId))
+      return answerAccounts(functionId, params, reply, request, response);
 
     const bool walletFunction = DemoWallet::handles(functionId);
     if ((walletFunction || reply.value("$requiresLogin", false)) && !hasSession(request)) {
@@ -198,33 +166,21 @@ struct DemoServer::Impl {
     send(response, stripDirectives(std::move(reply)));
   }
 
-  void login(const json& params, json reply, httplib::Response& response) {
-    const json account = reply.value("$account", json::object());
-    auto userName =
-        params.contains("pin") ? parameterText(params, "pin") : parameterText(params, "userName");
-    auto passwd = parameterText(params, "passwd");
-    if (userName.empty() || userName != account.value("pin", std::string()) ||
-        upper(passwd) != upper(account.value("passwd", std::string()))) {
-      return send(response, wrongPassword());
+  // The accounts' functions: a login sets the session cookie, a logout
+  // expires it.
+  void answerAccounts(const std::string& functionId, const json& params, const json& reply,
+                      const httplib::Request& request, httplib::Response& response) {
+    const auto session = sessionFromCookies(request.get_header_value("Cookie"));
+    std::string newSession;
+    json answer = accounts.answer(functionId, params, reply, session, newSession);
+    if (!newSession.empty()) {
+      response.set_header("Set-Cookie",
+                          std::string(kSessionCookie) + "=" + newSession + "; Path=/; HttpOnly");
+    } else if (functionId == "logout") {
+      response.set_header("Set-Cookie",
+                          std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly");
     }
-    auto token = newSessionToken();
-    {
-      std::lock_guard lock(sessionsMutex);
-      sessions.insert(token);
-    }
-    response.set_header("Set-Cookie",
-                        std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly");
-    send(response, stripDirectives(std::move(reply)));
-  }
-
-  void logout(const httplib::Request& request, httplib::Response& response) {
-    auto token = sessionFromCookies(request.get_header_value("Cookie"));
-    {
-      std::lock_guard lock(sessionsMutex);
-      sessions.erase(token);
-    }
-    response.set_header("Set-Cookie",
-                        std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly");
+    send(response, stripDirectives(std::move(answer)));
   }
 
   // "$variants": {"param": {"value": {keys to put over the reply}}}
@@ -256,7 +212,7 @@ struct DemoServer::Impl {
       }
       long long answered = 0;
       {
-        std::lock_guard lock(sessionsMutex);
+        std::lock_guard lock(risingMutex);
         answered = risingCounts[functionId + "/" + key]++;
       }
       *value = value->get<long long>() + answered / every.get<long long>();
@@ -393,9 +349,11 @@ void DemoServer::stop() {
   if (impl_->listener.joinable()) impl_->listener.join();
   impl_->server.reset();
   impl_->port = 0;
-  std::lock_guard lock(impl_->sessionsMutex);
-  impl_->sessions.clear();
-  impl_->risingCounts.clear();
+  {
+    std::lock_guard lock(impl_->risingMutex);
+    impl_->risingCounts.clear();
+  }
+  impl_->accounts.reset();
   impl_->wallet.reset();
 }
 

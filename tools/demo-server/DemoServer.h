@@ -3,20 +3,22 @@
 //
 // It answers every server function at "<base>/ugw-web/<functionId>?" (a form
 // POST, or a GET with the same fields in the query) from the JSON file
-// <data>/<functionId>.json, with the little logic a demo needs: a demo account
-// that logs in and out with a session cookie, lists sliced by "pageNum" and
-// "pageSize", replies that vary with one parameter, counters that rise as
-// they are asked, and "{{base}}" in the data replaced by the server's own
-// address. Pictures are served from <pictures> at "/demo/pictures/NAME.png",
-// detail pages from <data>/pages at "/demo/pages/NAME.html". README.md
-// beside this file describes the data conventions and the demo account.
+// <data>/<functionId>.json, with the little logic a demo needs: accounts
+// (the demo account and those registered, DemoAccounts) that log in and out
+// with a session cookie, lists sliced by "pageNum" and "pageSize", replies
+// that vary with one parameter, counters that rise as they are asked, and
+// "{{base}}" in the data replaced by the server's own address. Pictures are served from <pictures>
+// at "/demo/pictures/NAME.png", detail pages from <data>/pages at "/demo/pages/NAME.html".
+// README.md beside this file describes the data conventions and the demo account.
 //
 // Ownership: whoever starts it (the app when it has no server setting, the
 // talvenor-demo-server program, a test) holds it; destroying it stops it.
 // Thread: start() and stop() from one thread; requests are answered on the
-// server's own threads, which share only the session list (under a lock).
+// server's own threads, which share the accounts, sessions and wallet (each
+// under its own lock).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +35,10 @@ class DemoServer {
     std::filesystem::path picturesDir = defaultPicturesDir();
     // Called with one line per request (the program prints them).
     std::function<void(const std::string&)> requestLog;
+    // How long a verification code stays good (0: stale at once), and a
+    // line per code issued (the demo sends no text messages).
+    std::chrono::seconds codeLifetime{300};
+    std::function<void(const std::string&)> codeLog;
   };
 
   // The data and pictures beside this file in the source tree.

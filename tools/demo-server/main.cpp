@@ -1,10 +1,12 @@
-// talvenor-demo-server --port N [--data DIR] [--pictures DIR] [--quiet]
+// talvenor-demo-server --port N [--data DIR] [--pictures DIR] [--code-lifetime S] [--quiet]
 //
 // Runs the demo application server alone on 127.0.0.1 until interrupted.
 // Point the app at it with the setting "serverBaseURL" set to the address it
-// prints.
+// prints. Each verification code issued is printed too, since the demo
+// sends no text messages.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -17,10 +19,12 @@ namespace {
 
 int usage() {
   std::cerr
-      << "usage: talvenor-demo-server --port N [--data DIR] [--pictures DIR] [--quiet]\n"
+      << "usage: talvenor-demo-server --port N [--data DIR] [--pictures DIR] [--code-lifetime S]\n"
+         "                            [--quiet]\n"
          "  --port N        port on 127.0.0.1 (0: any free port)\n"
          "  --data DIR      folder of <functionId>.json replies (default: the built-in demo data)\n"
          "  --pictures DIR  folder of pictures served at /demo/pictures/NAME.png\n"
+         "  --code-lifetime S  seconds a verification code stays good (default 300)\n"
          "  --quiet         do not print a line per request\n";
   return 2;
 }
@@ -43,6 +47,11 @@ int main(int argc, char** argv) {
       options.dataDir = argv[++i];
     } else if (arg == "--pictures" && hasValue) {
       options.picturesDir = argv[++i];
+    } else if (arg == "--code-lifetime" && hasValue) {
+      char* end = nullptr;
+      long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < 0 || value > 86400) return usage();
+      options.codeLifetime = std::chrono::seconds(value);
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -50,6 +59,10 @@ int main(int argc, char** argv) {
     }
   }
   if (port < 0) return usage();
+  options.codeLog = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
   if (!quiet) {
     options.requestLog = [](const std::string& line) {
       std::fprintf(stderr, "%s\n", line.c_str());

@@ -262,6 +262,9 @@ void UIPickerView::dropRowViews(Component& c) {
   for (auto& [row, view] : c.rowViews) view->removeFromSuperview();
   c.rowViews.clear();
   c.spare.clear();
+  // The wheel makes its rows again at its next layout, also when a reload
+  // leaves its frame and offset as they were.
+  if (c.wheel) c.wheel->setNeedsLayout();
 }
 
 void UIPickerView::updateRows(Component& c) {

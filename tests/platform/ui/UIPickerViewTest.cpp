@@ -2,6 +2,7 @@
 // delegate, selection in code versus by the user's spin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -111,6 +112,29 @@ TEST_F(PickerTest, RowsShowTitlesOrTheDelegatesViews) {
   picker->reloadComponent(0);
   EXPECT_EQ(picker->numberOfRowsInComponent(0), 2);
   EXPECT_TRUE(wheels->selections.empty());
+}
+
+TEST_F(PickerTest, AReloadThatLeavesTheWheelWhereItWasShowsTheNewRows) {
+  // A list that arrives while the wheel rests on its first row, as a sheet
+  // filled by a request does.
+  const auto titles = [&] {
+    std::vector<std::string> shown;
+    for (const auto& view : picker->wheelForComponent(0)->subviews()) {
+      if (auto label = std::dynamic_pointer_cast<UILabel>(view)) shown.push_back(label->text());
+    }
+    std::sort(shown.begin(), shown.end());
+    return shown;
+  };
+  wheels->rows = {1, 5};
+  picker->reloadAllComponents();
+  picker->layoutIfNeeded();
+  picker->wheelForComponent(0)->layoutIfNeeded();
+  EXPECT_EQ(titles(), std::vector<std::string>{"0-0"});
+
+  wheels->rows = {3, 5};
+  picker->reloadAllComponents();
+  picker->wheelForComponent(0)->layoutIfNeeded();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"0-0", "0-1", "0-2"}));
 }
 
 TEST_F(PickerTest, FingerDragAndTapInTheWindowSelect) {

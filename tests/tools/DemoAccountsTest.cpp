@@ -1,0 +1,140 @@
+// The demo accounts on their own: which numbers get a code, what a code is
+// good for, the order of the registration's refusals, and a new account
+// that logs in with a session naming it.
+#include "demo-server/DemoAccounts.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "demo-server/DemoServer.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kDemoCode = "246810";
+// MD5 of "secret88", upper-case, as the app sends it.
+constexpr const char* kHash = "E3899008B43C5932BEBC50D15F2B1EA2";
+
+class DemoAccountsTest : public testing::Test {
+ protected:
+  json call(const std::string& functionId, const json& params) {
+    std::string session;
+    return accounts.answer(functionId, params,
+                           {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}}, "", session);
+  }
+  json code(const std::string& number, int type) {
+    return call("getRandomCode", {{"phone", number}, {"type", type}});
+  }
+  json enrol(const std::string& number, const std::string& randomCode, int school = 2) {
+    return call(
+        "register",
+        {{"pin", number}, {"passwd", kHash}, {"schoolId", school}, {"randomCode", randomCode}});
+  }
+
+  std::vector<std::string> printed;
+  demo::DemoAccounts accounts{
+      demo::DemoServer::defaultDataDir(),
+      {std::chrono::seconds(300), [this](const std::string& line) { printed.push_back(line); }}};
+};
+
+TEST_F(DemoAccountsTest, CodesGoOnlyToNumbersThatFitTheirType) {
+  struct Case {
+    const char* number;
+    int type;
+    const char* errorCode;
+  };
+  const Case cases[] = {
+      {"13912345678", 1, "0"},  {"13800138000", 1, "102"}, {"13800138000", 2, "0"},
+      {"13800138000", 3, "0"},  {"13912345678", 2, "103"}, {"13912345678", 3, "103"},
+      {"1391234567", 1, "101"}, {"abcdefghijk", 1, "101"}, {"13912345678", 4, "104"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + " type " + std::to_string(c.type));
+    const auto reply = code(c.number, c.type);
+    EXPECT_EQ(reply["code"], "0");
+    EXPECT_EQ(reply["errorCode"], c.errorCode);
+    if (std::string(c.errorCode) != "0") {
+      EXPECT_FALSE(reply["errorMsg"].get<std::string>().empty());
+    }
+  }
+  EXPECT_EQ(code("12", 1)["errorMsg"], "手机号格式不正确");
+  ASSERT_EQ(printed.size(), 3u) << "one line per code issued";
+  EXPECT_NE(printed[0].find(kDemoCode), std::string::npos) << printed[0];
+}
+
+TEST_F(DemoAccountsTest, RegistrationRefusesInOrderAndACodeServesOnce) {
+  // The number's form first, then an existing account, then the code.
+  EXPECT_EQ(enrol("abcdefghijk", kDemoCode)["errorCode"], "101");
+  EXPECT_EQ(enrol("13800138000", "000000")["errorCode"], "102");
+  EXPECT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "100") << "never asked";
+  code("13912345678", 2);  // refused: another type's code is no use either
+  code("13700000000", 1);
+  EXPECT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "100") << "asked for another number";
+  code("13912345678", 1);
+  EXPECT_EQ(enrol("13912345678", "135790")["errorCode"], "100") << "wrong code";
+  EXPECT_EQ(enrol("13912345678", kDemoCode, 99)["errorCode"], "7") << "no such school";
+  EXPECT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "0");
+  EXPECT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "102") << "registered now";
+  code("13700000001", 1);
+  EXPECT_EQ(enrol("13700000001", kDemoCode)["errorCode"], "0");
+  EXPECT_EQ(enrol("13700000000", kDemoCode)["errorCode"], "0") << "its code still good";
+
+  // A reset forgets the accounts registered and the codes issued.
+  code("13600000000", 1);
+  accounts.reset();
+  EXPECT_EQ(enrol("13912345678", "000000")["errorCode"], "100") << "no longer registered";
+  EXPECT_EQ(enrol("13600000000", kDemoCode)["errorCode"], "100") << "its code forgotten";
+}
+
+TEST_F(DemoAccountsTest, AStaleCodeIsRefused) {
+  demo::DemoAccounts quick{demo::DemoServer::defaultDataDir(), {std::chrono::seconds(0), {}}};
+  std::string session;
+  const json envelope = {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}};
+  quick.answer("getRandomCode", {{"phone", "13912345678"}, {"type", 1}}, envelope, "", session);
+  const auto reply = quick.answer(
+      "register",
+      {{"pin", "13912345678"}, {"passwd", kHash}, {"schoolId", 1}, {"randomCode", kDemoCode}},
+      envelope, "", session);
+  EXPECT_EQ(reply["errorCode"], "100");
+}
+
+TEST_F(DemoAccountsTest, ANewAccountLogsInWithItsSchoolAndASessionNamingIt) {
+  code("13912345678", 1);
+  ASSERT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "0");
+  const json envelope = {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}};
+  std::string session;
+  auto wrong =
+      accounts.answer("login", {{"pin", "13912345678"}, {"passwd", "00"}}, envelope, "", session);
+  EXPECT_EQ(wrong["errorCode"], "1001");
+  EXPECT_TRUE(session.empty());
+
+  // The hash compares whatever its case.
+  std::string lower = kHash;
+  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto login =
+      accounts.answer("login", {{"pin", "13912345678"}, {"passwd", lower}}, envelope, "", session);
+  EXPECT_EQ(login["code"], "0");
+  EXPECT_EQ(login["pin"], "13912345678");
+  EXPECT_EQ(login["phone"], "13912345678");
+  EXPECT_EQ(login["schoolId"], 2);
+  EXPECT_EQ(login["schoolName"], "江南师范学院");
+  EXPECT_EQ(login["memberFlag"], 0);
+  EXPECT_EQ(login["realname"], "") << "the demo account's fields, empty";
+  EXPECT_GT(login["uid"].get<long long>(), 10086);
+  EXPECT_FALSE(login.contains("passwd"));
+  ASSERT_FALSE(session.empty());
+  EXPECT_EQ(accounts.accountOfSession(session), "13912345678");
+
+  std::string none;
+  accounts.answer("logout", json::object(), envelope, session, none);
+  EXPECT_EQ(accounts.accountOfSession(session), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include "demo-server/DemoAccounts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "demo-server/DemoParams.h"
+
+namespace demo {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr long long kRegisterType = 1;
+constexpr long long kRecoverType = 2;
+constexpr long long kChangeType = 3;
+
+json readJSON(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  return json::parse(in, nullptr, /*allow_exceptions=*/false);
+}
+
+bool isMobileNumber(const std::string& text) {
+  return text.size() == 11 &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The app reads "errorCode" from a text, as the real server sends it.
+json refusal(json reply, const char* errorCode, const char* errorMsg) {
+  reply["code"] = "0";
+  reply["errorCode"] = errorCode;
+  reply["errorMsg"] = errorMsg;
+  return reply;
+}
+
+json success(json reply) {
+  reply["code"] = "0";
+  reply["errorCode"] = "0";
+  reply["errorMsg"] = "";
+  return reply;
+}
+
+std::string newSessionToken(std::random_device& device) {
+  std::string token;
+  char digits[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(device()));
+    token += digits;
+  }
+  return token;
+}
+
+}  // namespace
+
+struct DemoAccounts::State {
+  struct Account {
+    std::string passwd;  // the upper-case MD5 hash received
+    json profile;        // what "login" answers besides code, errorCode, errorMsg
+  };
+  struct IssuedCode {
+    Clock::time_point issued;
+  };
+
+  std::filesystem::path dataDir;
+  Options options;
+  std::string demoCode;
+
+  mutable std::mutex mutex;
+  std::map<std::string, Account> accounts;                        // by "pin"
+  std::map<std::string, std::string> sessions;                    // token -> "pin"
+  std::map<std::pair<std::string, long long>, IssuedCode> codes;  // (number, type)
+  long long nextUid = 1;
+  std::random_device device;
+
+  void seed() {
+    accounts.clear();
+    sessions.clear();
+    codes.clear();
+    const json settings = readJSON(dataDir / "accounts" / "accounts.json");
+    demoCode = settings.is_object() ? settings.value("verificationCode", std::string()) : "";
+    const json login = readJSON(dataDir / "login.json");
+    nextUid = 1;
+    if (!login.is_object()) return;
+    const json account = login.value("$account", json::object());
+    json profile = json::object();
+    for (const auto& [key, value] : login.items()) {
+      if (!key.starts_with('$') && key != "code" && key != "errorCode" && key != "errorMsg") {
+        profile[key] = value;
+      }
+    }
+    const auto pin = account.value("pin", std::string());
+    if (pin.empty()) return;
+    nextUid = profile.value("uid", 0LL) + 1;
+    accounts[pin] = {upperCase(account.value("passwd", std::string())), profile};
+  }
+
+  // The school of that id in the school list's data; null when there is none.
+  json school(long long id) const {
+    const json list = readJSON(dataDir / "getSchoolList.json");
+    if (!list.is_object() || !list.contains("schoolItems") || !list["schoolItems"].is_array()) {
+      return nullptr;
+    }
+    for (const auto& item : list["schoolItems"]) {
+      if (item.is_object() && item.value("id", -1LL) == id) return item;
+    }
+    return nullptr;
+  }
+
+  // Every profile field of the demo account, empty, so a new account answers
+  // the same keys.
+  json emptyProfile() const {
+    json profile = json::object();
+    for (const auto& [pin, account] : accounts) {
+      for (const auto& [key, value] : account.profile.items()) {
+        if (value.is_string())
+          profile[key] = "";
+        else if (value.is_number())
+          profile[key] = 0;
+      }
+      break;
+    }
+    return profile;
+  }
+
+  // Whether `code` is good for (number, type): asked for, not yet used, not
+  // stale. A stale one is forgotten.
+  bool codeIsGood(const std::string& number, long long type, const std::string& code) {
+    auto it = codes.find({number, type});
+    if (it == codes.end()) return false;
+    if (Clock::now() >= it->second.issued + options.codeLifetime) {
+      codes.erase(it);
+      return false;
+    }
+    return !demoCode.empty() && code == demoCode;
+  }
+
+  json login(const json& params, const json& reply, std::string& newSession) {
+    const auto pin =
+        params.contains("pin") ? parameterText(params, "pin") : parameterText(params, "userName");
+    const auto account = accounts.find(pin);
+    if (pin.empty() || account == accounts.end() ||
+        upperCase(parameterText(params, "passwd")) != account->second.passwd) {
+      return {{"code", "1"}, {"errorCode", "1001"}, {"errorMsg", "用户名或密码错误"}};
+    }
+    newSession = newSessionToken(device);
+    sessions[newSession] = pin;
+    json answer = success(reply);
+    answer.update(account->second.profile);
+    return answer;
+  }
+
+  json randomCode(const json& params, const json& reply) {
+    const auto number = parameterText(params, "phone");
+    const auto type = wholeParameter(params, "type");
+    if (!isMobileNumber(number)) return refusal(reply, "101", "手机号格式不正确");
+    if (!type || (*type != kRegisterType && *type != kRecoverType && *type != kChangeType)) {
+      return refusal(reply, "104", "验证码类型有误");
+    }
+    const bool known = accounts.count(number) > 0;
+    if (*type == kRegisterType && known) return refusal(reply, "102", "该手机号已注册");
+    if (*type != kRegisterType && !known) return refusal(reply, "103", "用户不存在");
+    codes[{number, *type}] = {Clock::now()};
+    if (options.codeLog) {
+      options.codeLog("verification code " + demoCode + " for " + number + " (type " +
+                      std::to_string(*type) + ")");
+    }
+    return success(reply);
+  }
+
+  json registerAccount(const json& params, const json& reply) {
+    const auto number = parameterText(params, "pin");
+    if (!isMobileNumber(number)) return refusal(reply, "101", "手机号格式不正确");
+    if (accounts.count(number)) return refusal(reply, "102", "手机号已存在");
+    if (!codeIsGood(number, kRegisterType, parameterText(params, "randomCode"))) {
+      return refusal(reply, "100", "验证码不正确");
+    }
+    const auto passwd = upperCase(parameterText(params, "passwd"));
+    const json chosen = school(wholeParameter(params, "schoolId").value_or(-1));
+    if (passwd.empty()) return refusal(reply, "7", "请设置密码");
+    if (!chosen.is_object()) return refusal(reply, "7", "请选择学校");
+    codes.erase({number, kRegisterType});
+    json profile = emptyProfile();
+    profile["pin"] = number;
+    profile["phone"] = number;
+    profile["uid"] = nextUid++;
+    profile["schoolId"] = chosen.value("id", 0LL);
+    profile["schoolName"] = chosen.value("name", std::string());
+    profile["memberFlag"] = 0;
+    accounts[number] = {passwd, std::move(profile)};
+    return success(reply);
+  }
+};
+
+DemoAccounts::DemoAccounts(std::filesystem::path dataDir, Options options)
+    : state_(std::make_unique<State>()) {
+  state_->dataDir = std::move(dataDir);
+  state_->options = std::move(options);
+  state_->seed();
+}
+
+DemoAccounts::~DemoAccounts() = default;
+
+bool DemoAccounts::handles(const std::string& functionId) {
+  return functionId == "login" || functionId == "logout" || functionId == "getRandomCode" ||
+         functionId == "register";
+}
+
+json DemoAccounts::answer(const std::string& functionId, const json& params, const json& reply,
+                          const std::string& session, std::string& newSession) {
+  std::lock_guard lock(state_->mutex);
+  if (functionId == "login") return state_->login(params, reply, newSession);
+  if (functionId == "logout") {
+    state_->sessions.erase(session);
+    return reply;
+  }
+  if (functionId == "getRandomCode") return state_->randomCode(params, reply);
+  if (functionId == "register") return state_->registerAccount(params, reply);
+  return reply;
+}
+
+std::optional<std::string> DemoAccounts::accountOfSession(const std::string& session) const {
+  std::lock_guard lock(state_->mutex);
+  auto it = state_->sessions.find(session);
+  if (session.empty() || it == state_->sessions.end()) return std::nullopt;
+  return it->second;
+}
+
+void DemoAccounts::reset() {
+  std::lock_guard lock(state_->mutex);
+  state_->seed();
+}
+
+}  // namespace demo

@@ -1,0 +1,64 @@
+// DemoAccounts: the accounts and sessions of the demo server, kept in memory
+// for the server's run: the demo account (seeded from <data>/login.json)
+// and every account registered since, the sessions naming their account,
+// and the verification codes issued by "getRandomCode". It answers
+// "login", "logout", "getRandomCode" and "register". Nothing is ever
+// written back; passwords are kept as the upper-case MD5 hash received and
+// never logged.
+//
+// Every code is the one demo code of <data>/accounts/accounts.json, good
+// for the number and type it was asked for, once, within the lifetime.
+//
+// Ownership: one per DemoServer. Thread: any; calls are serialised by its
+// own lock.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace demo {
+
+class DemoAccounts {
+ public:
+  struct Options {
+    // How long an issued code stays good; 0 makes every code stale at once.
+    std::chrono::seconds codeLifetime{300};
+    // Told of each code issued (number, type, code): the demo sends no text
+    // messages, so the standalone program prints them.
+    std::function<void(const std::string&)> codeLog;
+  };
+
+  DemoAccounts(std::filesystem::path dataDir, Options options);
+  ~DemoAccounts();
+  DemoAccounts(const DemoAccounts&) = delete;
+  DemoAccounts& operator=(const DemoAccounts&) = delete;
+
+  // Whether the function is one of the accounts' ("login", "logout",
+  // "getRandomCode", "register").
+  static bool handles(const std::string& functionId);
+
+  // The reply to one of those functions; `reply` holds its data file's keys.
+  // `session` is the caller's session token (empty for none); a login that
+  // succeeds puts the new session's token in `newSession`.
+  nlohmann::json answer(const std::string& functionId, const nlohmann::json& params,
+                        const nlohmann::json& reply, const std::string& session,
+                        std::string& newSession);
+
+  // The account name ("pin") a session belongs to; none for an unknown one.
+  std::optional<std::string> accountOfSession(const std::string& session) const;
+
+  // Back to the seed: no registered account, session or code.
+  void reset();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace demo
