@@ -43,6 +43,8 @@ function(talvenor_folder_tests name label)
   add_executable(${name} ${_sources})
   talvenor_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} talvenor_test_main GTest::gtest GTest::gmock)
+  # Parsing these three takes about half of a test file's compile time.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} ENVIRONMENT "TALVENOR_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
