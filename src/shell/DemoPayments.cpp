@@ -35,21 +35,21 @@ std::unique_ptr<DemoPayments> DemoPayments::start(demo::DemoServer& server,
   std::unique_ptr<DemoPayments> session(new DemoPayments());
   const auto& settings = platform::Settings::shared();
   if (settings.paymentPartner().empty() && settings.paymentPrivateKeyFile().empty()) {
-    auto pair = platform::crypto::generateRsaKeyPair(2048);
     const auto folder =
         platform::AppFolders::tmp() / ("payment-keys-" + std::to_string(::getpid()));
     const auto privateFile = folder / "private.pem";
     const auto publicFile = folder / "public.pem";
-    const bool written =
-        pair && platform::ensurePrivateFolder(folder) &&
-        platform::writeFileAtomically(privateFile, pair->privateKeyPem, kOwnerOnly) &&
-        platform::writeFileAtomically(publicFile, pair->publicKeyPem, kOwnerOnly);
-    if (pair) platform::crypto::wipe(pair->privateKeyPem);
     session->keyFolder_ = folder;
-    if (!written) {
-      platform::log("demo payments: the session's key pair could not be made");
-      return nullptr;
-    }
+    session->keysWritten_ = std::async(
+        std::launch::async, [folder, privateFile, publicFile, cancel = &session->cancelKeys_] {
+          auto pair = platform::crypto::generateRsaKeyPair(2048, cancel);
+          const bool written =
+              pair && platform::ensurePrivateFolder(folder) &&
+              platform::writeFileAtomically(privateFile, pair->privateKeyPem, kOwnerOnly) &&
+              platform::writeFileAtomically(publicFile, pair->publicKeyPem, kOwnerOnly);
+          if (pair) platform::crypto::wipe(pair->privateKeyPem);
+          return written;
+        });
     nlohmann::json values = {
         {platform::Settings::kPaymentPartner, kDemoPartner},
         {platform::Settings::kPaymentPrivateKeyFile, privateFile.string()},
@@ -78,7 +78,22 @@ std::unique_ptr<DemoPayments> DemoPayments::start(demo::DemoServer& server,
   return session;
 }
 
+bool DemoPayments::waitForKeys() {
+  if (!keysWritten_.valid()) return keysMade_;
+  keysMade_ = keysWritten_.get();
+  if (!keysMade_) {
+    platform::log("demo payments: the session's key pair could not be made");
+    platform::Settings::applyStartupValues({{platform::Settings::kPaymentPartner, ""},
+                                            {platform::Settings::kPaymentPrivateKeyFile, ""}});
+  }
+  return keysMade_;
+}
+
 DemoPayments::~DemoPayments() {
+  if (keysWritten_.valid()) {
+    cancelKeys_ = true;
+    keysWritten_.wait();
+  }
   if (auto client = client_.lock()) client->setSettlementListener(nullptr);
   if (auto plugin = plugin_.lock()) plugin->setSettlementListener(nullptr);
   if (keyFolder_.empty()) return;

@@ -8,11 +8,20 @@
 // at them and at the demo server's root for notifications. No key is ever
 // kept beyond the session, and neither key is logged.
 //
+// A key pair takes a tenth of a second to a second to find, so it is made on
+// a thread of its own while the app starts; the settings name its files at
+// once, and waitForKeys() lands them. The user's first action waits for them
+// (nothing before it can sign an order); a session that ends first stops the
+// search.
+//
 // Ownership: main() (or a shell test) holds it while the demo server runs
-// and drops it before the server stops. Thread: main.
+// and drops it before the server stops. Thread: main (the key pair is made
+// on its own thread).
 #pragma once
 
+#include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -30,11 +39,16 @@ class DemoPayments {
   // The partner id a demo session uses: 16 digits, the service's form.
   static constexpr const char* kDemoPartner = "2088000000000001";
 
-  // `serverRoot`: the demo server's address without "ugw-web/". None only
-  // when the key pair cannot be made or written (logged).
+  // `serverRoot`: the demo server's address without "ugw-web/".
   static std::unique_ptr<DemoPayments> start(demo::DemoServer& server,
                                              const std::string& serverRoot);
   ~DemoPayments();
+
+  // Until the session's key files are written (at once when the deployment
+  // has its own keys). False when they could not be made (logged): the
+  // session then has no partner, and online payments say the settings lack
+  // one.
+  bool waitForKeys();
   DemoPayments(const DemoPayments&) = delete;
   DemoPayments& operator=(const DemoPayments&) = delete;
 
@@ -44,6 +58,9 @@ class DemoPayments {
  private:
   DemoPayments() = default;
   std::filesystem::path keyFolder_;
+  std::atomic<bool> cancelKeys_{false};
+  std::future<bool> keysWritten_;
+  bool keysMade_ = true;
   // The stand-ins told to settle here, which stop when this goes.
   std::weak_ptr<OutsidePaymentClient> client_;
   std::weak_ptr<BankCardPaymentPlugin> plugin_;

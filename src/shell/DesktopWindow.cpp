@@ -1,12 +1,14 @@
 #include "shell/DesktopWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,68 @@
 namespace shell {
 namespace {
 
+// SDL2 is opened only when a window opens, so a headless run never maps it
+// or the display, sound and input libraries it brings.
+#define TALVENOR_SDL_FUNCTIONS(X) \
+  X(SDL_CaptureMouse)             \
+  X(SDL_CreateRenderer)           \
+  X(SDL_CreateTexture)            \
+  X(SDL_CreateWindow)             \
+  X(SDL_DestroyRenderer)          \
+  X(SDL_DestroyTexture)           \
+  X(SDL_DestroyWindow)            \
+  X(SDL_GetDisplayUsableBounds)   \
+  X(SDL_GetError)                 \
+  X(SDL_GetModState)              \
+  X(SDL_GetMouseState)            \
+  X(SDL_Init)                     \
+  X(SDL_PollEvent)                \
+  X(SDL_PushEvent)                \
+  X(SDL_Quit)                     \
+  X(SDL_RegisterEvents)           \
+  X(SDL_RenderClear)              \
+  X(SDL_RenderCopy)               \
+  X(SDL_RenderPresent)            \
+  X(SDL_SetHint)                  \
+  X(SDL_SetTextInputRect)         \
+  X(SDL_StartTextInput)           \
+  X(SDL_UpdateTexture)            \
+  X(SDL_WaitEventTimeout)
+
+struct SdlLibrary {
+#define TALVENOR_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  TALVENOR_SDL_FUNCTIONS(TALVENOR_SDL_POINTER)
+#undef TALVENOR_SDL_POINTER
+};
+
+// The library's functions once loaded; none before the first window.
+const SdlLibrary* sdl = nullptr;
+
+// Loads SDL2 on first use; false, with `error` saying why, when it is missing.
+bool loadSdl(std::string& error) {
+  if (sdl) return true;
+  void* handle = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = ::dlerror();
+    error = std::string("cannot open a window: ") + (why ? why : "SDL2 is not installed");
+    return false;
+  }
+  static SdlLibrary loaded;
+  bool complete = true;
+#define TALVENOR_SDL_LOAD(name)                                              \
+  loaded.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
+  if (!loaded.name) {                                                        \
+    error = "cannot open a window: SDL2 lacks " #name;                       \
+    complete = false;                                                        \
+  }
+  TALVENOR_SDL_FUNCTIONS(TALVENOR_SDL_LOAD)
+#undef TALVENOR_SDL_LOAD
+  // The library stays mapped for the rest of the process either way: SDL
+  // cannot be unloaded safely once asked anything.
+  if (complete) sdl = &loaded;
+  return complete;
+}
+
 // The longest the window sleeps with nothing due, and the spinner's frame time.
 constexpr int kIdleWaitMs = 1000;
 constexpr int kAnimationFrameMs = 50;
@@ -42,7 +106,7 @@ int pixelsPerPoint(CGSize screen) {
     if (std::strcmp(forced, "2") == 0) return 2;
   }
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * screen.width &&
+  if (sdl->SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * screen.width &&
       usable.h >= 2 * screen.height) {
     return 2;
   }
@@ -73,16 +137,17 @@ struct DesktopWindow::Impl {
   std::shared_ptr<std::atomic<bool>> wakePending = std::make_shared<std::atomic<bool>>(false);
   bool running = false;
   bool exposed = true;
+  std::function<void()> beforeFirstInput;
   // The window a pressed mouse button is touching.
   std::weak_ptr<UIWindow> touchWindow;
   // What the last picture showed: each window and its change count.
   std::vector<std::pair<std::weak_ptr<UIWindow>, std::uint64_t>> drawn;
 
   ~Impl() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (texture) sdl->SDL_DestroyTexture(texture);
+    if (renderer) sdl->SDL_DestroyRenderer(renderer);
+    if (window) sdl->SDL_DestroyWindow(window);
+    sdl->SDL_Quit();
   }
 
   CGPoint toPoints(int x, int y) const {
@@ -127,20 +192,21 @@ struct DesktopWindow::Impl {
     exposed = false;
     if (!image) return;
     if (!texture || textureWidth != image->pixelWidth() || textureHeight != image->pixelHeight()) {
-      if (texture) SDL_DestroyTexture(texture);
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                  image->pixelWidth(), image->pixelHeight());
+      if (texture) sdl->SDL_DestroyTexture(texture);
+      texture =
+          sdl->SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                 image->pixelWidth(), image->pixelHeight());
       textureWidth = image->pixelWidth();
       textureHeight = image->pixelHeight();
       if (!texture) {
-        platform::log(std::string("cannot make the window's texture: ") + SDL_GetError());
+        platform::log(std::string("cannot make the window's texture: ") + sdl->SDL_GetError());
         return;
       }
     }
-    SDL_UpdateTexture(texture, nullptr, image->pixels().data(), image->pixelWidth() * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    sdl->SDL_UpdateTexture(texture, nullptr, image->pixels().data(), image->pixelWidth() * 4);
+    sdl->SDL_RenderClear(renderer);
+    sdl->SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    sdl->SDL_RenderPresent(renderer);
     placeCompositionWindow();
   }
 
@@ -154,7 +220,7 @@ struct DesktopWindow::Impl {
     SDL_Rect rect{static_cast<int>(r.minX() * pointScale), static_cast<int>(r.minY() * pointScale),
                   static_cast<int>(r.width() * pointScale),
                   static_cast<int>(r.height() * pointScale)};
-    SDL_SetTextInputRect(&rect);
+    sdl->SDL_SetTextInputRect(&rect);
   }
 
   int waitMilliseconds() const {
@@ -174,6 +240,10 @@ struct DesktopWindow::Impl {
       wakePending->store(false);
       return;
     }
+    const bool input = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEWHEEL ||
+                       e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING ||
+                       e.type == SDL_KEYDOWN;
+    if (input && beforeFirstInput) std::exchange(beforeFirstInput, nullptr)();
     switch (e.type) {
       case SDL_QUIT:
         quit();
@@ -198,7 +268,7 @@ struct DesktopWindow::Impl {
         if (e.button.button == SDL_BUTTON_LEFT) {
           touch(UITouchPhase::Ended, toPoints(e.button.x, e.button.y));
           touchWindow.reset();
-          SDL_CaptureMouse(SDL_FALSE);
+          sdl->SDL_CaptureMouse(SDL_FALSE);
         }
         break;
       case SDL_MOUSEWHEEL:
@@ -230,7 +300,7 @@ struct DesktopWindow::Impl {
     auto target = windowAt(p, &local);
     touchWindow = target;
     if (!target) return;
-    SDL_CaptureMouse(SDL_TRUE);
+    sdl->SDL_CaptureMouse(SDL_TRUE);
     target->sendTouch(UITouchPhase::Began, local);
   }
 
@@ -245,12 +315,12 @@ struct DesktopWindow::Impl {
   // content; with Ctrl held each notch is a pinch step around the pointer.
   void wheel(const SDL_MouseWheelEvent& w) {
     int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
+    sdl->SDL_GetMouseState(&x, &y);
     std::shared_ptr<UIView> hit;
     CGPoint local;
     auto target = windowAt(toPoints(x, y), &local, &hit);
     if (!target) return;
-    if ((SDL_GetModState() & KMOD_CTRL) != 0) {
+    if ((sdl->SDL_GetModState() & KMOD_CTRL) != 0) {
       const int notches = (w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1) * w.y;
       if (notches != 0) platform::sendPinchStep(*target, local, std::pow(kPinchPerNotch, notches));
       return;
@@ -355,43 +425,46 @@ DesktopWindow::~DesktopWindow() {
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(std::string& error) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    SDL_Quit();
+  if (!loadSdl(error)) return nullptr;
+  if (sdl->SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + sdl->SDL_GetError();
+    sdl->SDL_Quit();
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  sdl->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  sdl->SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   impl->screen = UIScreen::mainScreen()->bounds().size;
   impl->pointScale = pixelsPerPoint(impl->screen);
   const int width = static_cast<int>(std::lround(impl->screen.width * impl->pointScale));
   const int height = static_cast<int>(std::lround(impl->screen.height * impl->pointScale));
-  impl->window = SDL_CreateWindow("Talvenor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, SDL_WINDOW_SHOWN);
+  impl->window = sdl->SDL_CreateWindow("Talvenor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       width, height, SDL_WINDOW_SHOWN);
   if (!impl->window) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = std::string("cannot open a window: ") + sdl->SDL_GetError();
     return nullptr;
   }
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
-  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  impl->renderer = sdl->SDL_CreateRenderer(impl->window, -1, 0);
+  if (!impl->renderer)
+    impl->renderer = sdl->SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl->renderer) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    error = std::string("cannot draw in the window: ") + sdl->SDL_GetError();
     return nullptr;
   }
-  impl->wakeEvent = SDL_RegisterEvents(1);
+  impl->wakeEvent = sdl->SDL_RegisterEvents(1);
   if (impl->wakeEvent == static_cast<Uint32>(-1)) {
     error = "cannot register the window's wake-up event";
     return nullptr;
   }
-  SDL_StartTextInput();
+  sdl->SDL_StartTextInput();
   platform::log("window of " + std::to_string(width) + "×" + std::to_string(height) + " pixels (" +
                 std::to_string(impl->pointScale) + " a point)");
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
 }
 
-int DesktopWindow::run() {
+int DesktopWindow::run(std::function<void()> beforeFirstInput) {
   Impl& d = *impl_;
+  d.beforeFirstInput = std::move(beforeFirstInput);
   auto& loop = platform::RunLoop::main();
   // Work posted from other threads wakes the event wait; one wake event at a
   // time is enough, since the loop then runs everything posted.
@@ -400,7 +473,7 @@ int DesktopWindow::run() {
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = type;
-    SDL_PushEvent(&event);
+    sdl->SDL_PushEvent(&event);
   });
   d.running = true;
   d.exposed = true;
@@ -408,9 +481,9 @@ int DesktopWindow::run() {
     loop.runOnce(0);
     if (d.needsDrawing()) d.draw();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, d.waitMilliseconds())) {
+    if (sdl->SDL_WaitEventTimeout(&event, d.waitMilliseconds())) {
       d.handle(event);
-      while (d.running && SDL_PollEvent(&event)) d.handle(event);
+      while (d.running && sdl->SDL_PollEvent(&event)) d.handle(event);
     }
   }
   loop.setWakeHandler(nullptr);

@@ -2,6 +2,8 @@
 // of the screen (375 × 667 points; 2 pixels a point when the display has
 // room, else 1 — TALVENOR_WINDOW_SCALE=1 or 2 decides instead).
 //
+// SDL2 is loaded when the first window opens (never in a headless run).
+//
 // It runs the main run loop and SDL's events together: it waits for SDL
 // events until the loop's next work is due, and work posted from other
 // threads wakes the wait. The screen is drawn again whenever a window's
@@ -16,6 +18,7 @@
 // Ownership: one per process, owned by main (std::unique_ptr). Thread: main.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,7 +33,9 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   // Runs the app until the window closes; returns the exit status.
-  int run();
+  // `beforeFirstInput` runs once, before the first click, wheel turn or key
+  // reaches the app.
+  int run(std::function<void()> beforeFirstInput = {});
 
   struct Impl;
 

@@ -46,6 +46,8 @@ std::optional<std::string> HeadlessRunner::run(const ParsedScript& script,
 
 std::string HeadlessRunner::runStep(const ScriptStep& step) {
   using K = ScriptStep::Kind;
+  const bool acts = step.kind != K::Shot && step.kind != K::Wait && step.kind != K::Advance;
+  if (acts && beforeFirstAction_) std::exchange(beforeFirstAction_, nullptr)();
   platform::DriverResult result;
   switch (step.kind) {
     case K::Tap:
@@ -112,7 +114,8 @@ std::optional<ParsedScript> loadScript(const fs::path& script) {
   return parsed;
 }
 
-int runHeadlessScript(const ParsedScript& parsed, const fs::path& script, const fs::path& shots) {
+int runHeadlessScript(const ParsedScript& parsed, const fs::path& script, const fs::path& shots,
+                      std::function<void()> beforeFirstAction) {
   std::error_code ec;
   fs::create_directories(shots, ec);
   if (ec || !fs::is_directory(shots)) {
@@ -130,6 +133,7 @@ int runHeadlessScript(const ParsedScript& parsed, const fs::path& script, const 
 
   platform::UIDriver driver;
   HeadlessRunner runner(driver, shots);
+  runner.setBeforeFirstAction(std::move(beforeFirstAction));
   if (auto failure = runner.run(parsed, script.string())) {
     report(*failure);
     return 1;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,11 @@ class HeadlessRunner {
   // passed. `fileName` names the script in messages.
   std::optional<std::string> run(const ParsedScript& script, const std::string& fileName);
 
+  // Runs once, before the first step that acts as the user would (a tap,
+  // typing, a swipe, an application event, a push or an address opened);
+  // shots, waits and the clock's steps do not count.
+  void setBeforeFirstAction(std::function<void()> hook) { beforeFirstAction_ = std::move(hook); }
+
   int stepsRun() const { return stepsRun_; }
   int shotsWritten() const { return shotsWritten_; }
 
@@ -39,6 +45,7 @@ class HeadlessRunner {
   platform::UIDriver& driver_;
   std::filesystem::path shotsFolder_;
   std::string fileName_;
+  std::function<void()> beforeFirstAction_;
   int stepsRun_ = 0;
   int shotsWritten_ = 0;
 };
@@ -52,8 +59,9 @@ std::optional<ParsedScript> loadScript(const std::filesystem::path& script);
 // has launched: makes the shots folder, shows an empty key window when the
 // app has none yet, runs the loaded script and reports on standard error.
 // Returns the exit status: 0 when every step passed, 1 when a step failed, 2
-// when the shots folder cannot be made.
+// when the shots folder cannot be made. `beforeFirstAction` as above.
 int runHeadlessScript(const ParsedScript& parsed, const std::filesystem::path& script,
-                      const std::filesystem::path& shots);
+                      const std::filesystem::path& shots,
+                      std::function<void()> beforeFirstAction = {});
 
 }  // namespace shell

@@ -18,6 +18,7 @@
 #include "shell/AppStartup.h"
 #include "shell/DemoPayments.h"
 #include "shell/DesktopWindow.h"
+#include "shell/FirstHomeFrame.h"
 #include "shell/HeadlessRunner.h"
 #include "shell/SettingsCheck.h"
 
@@ -137,14 +138,21 @@ int main(int argc, char** argv) {
 
   // The frame makes the application's delegate, which builds the window,
   // the root controller and the four tabs at launch.
+  const auto firstHomeFrame = headless ? shell::FirstHomeFrame::watchIfAsked() : nullptr;
   talvenor::installApplication();
   auto app = UIApplication::sharedApplication();
   app->launchWithOptions(nlohmann::json::object());
   loop.runOnce(0);
+  if (firstHomeFrame) firstHomeFrame->check();
 
+  // The session's payment keys are still being made; the user's first
+  // action waits for them.
+  const auto keysBeforeFirstAction = [&demoPayments] {
+    if (demoPayments) demoPayments->waitForKeys();
+  };
   int status = 0;
   if (headless) {
-    status = shell::runHeadlessScript(*script, scriptPath, shotsDir);
+    status = shell::runHeadlessScript(*script, scriptPath, shotsDir, keysBeforeFirstAction);
   } else {
     std::string error;
     auto window = shell::DesktopWindow::open(error);
@@ -153,8 +161,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     // A script runs first, as in a headless run; then the window is the user's.
-    if (script) status = shell::runHeadlessScript(*script, scriptPath, shotsDir);
-    if (status == 0) status = window->run();
+    if (script) {
+      status = shell::runHeadlessScript(*script, scriptPath, shotsDir, keysBeforeFirstAction);
+    }
+    if (status == 0) status = window->run(keysBeforeFirstAction);
   }
   return status;
 }

@@ -52,6 +52,8 @@ class PaymentScriptTest : public testing::Test {
     const auto root = NSURL::URLWithString("/", *NSURL::URLWithString(base));
     payments = shell::DemoPayments::start(server, root->absoluteString());
     ASSERT_TRUE(payments);
+    // As the app's first action would, the orders below wait for the session's keys.
+    ASSERT_TRUE(payments->waitForKeys());
     delegate = talvenor::installApplication();
     UIApplication::sharedApplication()->launchWithOptions(json::object());
     for (const char* name : {kTLOnlinePaySuccessNotification, kTLOnlinePayCancelNotification,

@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/rsa.h>
 
 #include <algorithm>
 #include <array>
@@ -222,9 +223,27 @@ bool rsaSha1Verify(std::string_view publicKeyPem, ByteView data, ByteView signat
   return verified;
 }
 
-std::optional<RsaKeyPair> generateRsaKeyPair(unsigned bits) {
+std::optional<RsaKeyPair> generateRsaKeyPair(unsigned bits, const std::atomic<bool>* cancelled) {
   ERR_clear_error();
-  PkeyPtr key(EVP_RSA_gen(bits));
+  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(
+      EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+  EVP_PKEY* made = nullptr;
+  if (ctx && EVP_PKEY_keygen_init(ctx.get()) == 1 &&
+      EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), static_cast<int>(bits)) == 1) {
+    if (cancelled) {
+      // OpenSSL asks this callback at every step of the prime search; 0 stops it.
+      EVP_PKEY_CTX_set_app_data(ctx.get(), const_cast<std::atomic<bool>*>(cancelled));
+      EVP_PKEY_CTX_set_cb(ctx.get(), [](EVP_PKEY_CTX* c) {
+        return static_cast<std::atomic<bool>*>(EVP_PKEY_CTX_get_app_data(c))->load() ? 0 : 1;
+      });
+    }
+    if (EVP_PKEY_keygen(ctx.get(), &made) != 1) made = nullptr;
+  }
+  PkeyPtr key(made);
+  if (!key && cancelled && cancelled->load()) {
+    ERR_clear_error();
+    return std::nullopt;
+  }
   std::unique_ptr<BIO, BioFree> privateBio(BIO_new(BIO_s_secmem()));
   std::unique_ptr<BIO, BioFree> publicBio(BIO_new(BIO_s_mem()));
   if (!key || !privateBio || !publicBio ||

@@ -8,6 +8,7 @@
 // Thread: any.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -86,11 +87,15 @@ bool rsaSha1Verify(std::string_view publicKeyPem, ByteView data, ByteView signat
 
 // A fresh RSA key pair as PEM: the private key unencrypted PKCS#8, the public
 // key SubjectPublicKeyInfo. None, with a log line, when generation fails.
+// A search for primes takes a while (a tenth of a second to a second): when
+// `cancelled` is given and turns true meanwhile, generation stops soon after
+// and answers none without a log line.
 struct RsaKeyPair {
   std::string privateKeyPem;
   std::string publicKeyPem;
 };
-std::optional<RsaKeyPair> generateRsaKeyPair(unsigned bits = 2048);
+std::optional<RsaKeyPair> generateRsaKeyPair(unsigned bits = 2048,
+                                             const std::atomic<bool>* cancelled = nullptr);
 
 // Overwrites the text's bytes with zeros in a way the compiler keeps, then
 // empties it: for keys and passwords once they have been used.
