@@ -3,7 +3,8 @@
 // a road through the login screen and a pushed screen and then ends. The
 // process must end with status 0, headless and in the window (on SDL's dummy
 // video driver, so no display is needed, closed by the quit event SDL makes
-// of SIGTERM).
+// of SIGTERM). The dynamic loader's own report (LD_DEBUG=libs) shows which
+// libraries each run started: a headless run none of the window's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -76,6 +77,33 @@ Ended runProgram(const std::vector<std::string>& args, const std::vector<std::st
   }
   ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return ended;
+}
+
+// The window's libraries the loader started, as its LD_DEBUG=libs report
+// names them ("calling init: /lib/.../libSDL2-2.0.so.0"): SDL2 and what it
+// brings for displays, input and sound.
+std::vector<std::string> windowLibrariesStarted(const std::string& log) {
+  static const char* const kWindowLibraries[] = {
+      "libSDL2",   "libwayland", "libxkbcommon", "libdecor",   "libdrm",
+      "libgbm",    "libEGL",     "libGL",        "libXcursor", "libXi.",
+      "libXrandr", "libXss",     "libasound",    "libpulse",   "libdbus"};
+  std::vector<std::string> started;
+  std::size_t at = 0;
+  for (; (at = log.find("calling init: ", at)) != std::string::npos; ++at) {
+    const auto end = log.find('\n', at);
+    const std::string path = log.substr(at, end == std::string::npos ? end : end - at);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    for (const char* library : kWindowLibraries) {
+      if (name.rfind(library, 0) == 0) started.push_back(name);
+    }
+  }
+  return started;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += name + " ";
+  return text;
 }
 
 class ExitTest : public testing::Test {
@@ -162,9 +190,12 @@ TEST_F(ExitTest, TheHeadlessAppEndsCleanlyAfterALoginAndAPushedScreen) {
     const auto ended =
         runProgram({TALVENOR_BINARY, "--headless", "--script", writeScript(road.script).string(),
                     "--shots", (folder / "shots").string()},
-                   environment({}), nullptr);
+                   environment({"LD_DEBUG=libs"}), nullptr);
     EXPECT_NE(ended.log.find(" steps passed"), std::string::npos) << ended.log;
     EXPECT_EQ(ended.status, 0) << ended.log;
+    EXPECT_NE(ended.log.find("calling init: "), std::string::npos) << "no loader report";
+    const auto started = windowLibrariesStarted(ended.log);
+    EXPECT_TRUE(started.empty()) << "a headless run started " << joined(started);
   }
 }
 
@@ -194,18 +225,20 @@ TEST_F(ExitTest, AnUnusableScriptEndsWithStatusTwoBeforeAnythingStarts) {
 
 TEST_F(ExitTest, TheWindowEndsCleanlyWhenClosedAfterALoginAndAPushedScreen) {
   bool closed = false;
-  const auto ended =
-      runProgram({TALVENOR_BINARY, "--script", writeScript(kLoggedInRoad).string(), "--shots",
-                  (folder / "shots").string()},
-                 environment({"SDL_VIDEODRIVER=dummy"}), [&](const std::string& line, pid_t pid) {
-                   // The road is done and the window is the user's: close it.
-                   if (!closed && line.find("steps passed") != std::string::npos) {
-                     closed = true;
-                     ::kill(pid, SIGTERM);
-                   }
-                 });
+  const auto ended = runProgram({TALVENOR_BINARY, "--script", writeScript(kLoggedInRoad).string(),
+                                 "--shots", (folder / "shots").string()},
+                                environment({"SDL_VIDEODRIVER=dummy", "LD_DEBUG=libs"}),
+                                [&](const std::string& line, pid_t pid) {
+                                  // The road is done and the window is the user's: close it.
+                                  if (!closed && line.find("steps passed") != std::string::npos) {
+                                    closed = true;
+                                    ::kill(pid, SIGTERM);
+                                  }
+                                });
   EXPECT_TRUE(closed) << ended.log;
   EXPECT_EQ(ended.status, 0) << ended.log;
+  // The window opened SDL2 itself.
+  EXPECT_NE(joined(windowLibrariesStarted(ended.log)).find("libSDL2"), std::string::npos);
 }
 
 }  // namespace

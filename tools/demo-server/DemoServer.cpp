@@ -1,7 +1,9 @@
 #include "demo-server/DemoServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +23,38 @@
 
 namespace demo {
 namespace {
+
+// httplib keeps an idle keep-alive connection waiting for its next request
+// until the keep-alive time-out, and its stop() waits for every connection.
+// Shutting the reading side of this server's connections ends each idle
+// one at once (its wait sees the end of the stream), while a reply being
+// written still goes out whole. The listening socket is closed by then, so
+// every socket of this process whose own end is 127.0.0.1:`port` is one of
+// the server's connections.
+void endIdleConnections(int port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+        local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
+        local.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) {
+      continue;
+    }
+    sockaddr_in peer{};
+    length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+    ::shutdown(fd, SHUT_RD);
+  }
+}
 
 using nlohmann::json;
 
@@ -346,6 +380,7 @@ std::string DemoServer::start(int port) {
 void DemoServer::stop() {
   if (!impl_->server) return;
   impl_->server->stop();
+  endIdleConnections(impl_->port);
   if (impl_->listener.joinable()) impl_->listener.join();
   impl_->server.reset();
   impl_->port = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIApplication.h"
@@ -515,7 +516,9 @@ DriverResult UIDriver::shot(const std::filesystem::path& file, std::string* stil
   if (!image) return DriverResult::failed("there is no window to draw");
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!writePNG(*image, file)) return DriverResult::failed("cannot write " + file.string());
+  if (!writeFastPNG(*image, file)) {
+    return DriverResult::failed("cannot write " + file.string());
+  }
   return DriverResult::done();
 }
 

@@ -123,8 +123,9 @@ class UIDriver {
   // The screen as drawn now (every visible window, or the driven window).
   std::shared_ptr<UIImage> shot();
   // Settles at most kShotSettleSeconds, then writes the screen as a PNG at
-  // the screen's scale. `stillBusy`, when given, receives what was still
-  // busy when the picture was taken (empty when the loop had settled).
+  // the screen's scale, compressed fast. `stillBusy`, when given, receives
+  // what was still busy when the picture was taken (empty when the loop had
+  // settled).
   DriverResult shot(const std::filesystem::path& file, std::string* stillBusy = nullptr);
 
   // Runs the loop until `done` answers true or `timeout` seconds pass (on

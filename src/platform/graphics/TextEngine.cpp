@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/UIFont.h"
 
@@ -15,7 +19,7 @@ namespace platform::textengine {
 namespace {
 
 // The only fonts text is ever drawn with. Another installed font must not
-// change a measurement, so the configuration is built from these files alone.
+// change a measurement, so the configuration accepts these files alone.
 constexpr const char* kPinnedFontFiles[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
@@ -25,9 +29,7 @@ constexpr const char* kPinnedFontFiles[] = {
 // The colour emoji font is a bitmap font (no outlines) with one large strike; without this
 // rule it would draw at that strike's size whatever size was asked for. The
 // rule scales a bitmap font's glyphs by asked size / strike size.
-constexpr const char* kRules = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
+constexpr const char* kRules = R"(
   <match target="font">
     <test name="outline" compare="eq"><bool>false</bool></test>
     <edit name="matrix" mode="assign">
@@ -39,18 +41,75 @@ constexpr const char* kRules = R"(<?xml version="1.0"?>
       </matrix>
     </edit>
   </match>
-</fontconfig>
 )";
+
+std::string xmlText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// The pinned files' folders, read through fontconfig's caches: the system's
+// (fc-cache keeps it for installed fonts), else the app's own under
+// Library/Caches, written at the first start and read at every later one. So
+// a start reads a cache instead of opening each face of each font file; the
+// accept rules then keep the pinned files alone.
+std::string configurationText() {
+  std::string text =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+      "<fontconfig>\n";
+  std::vector<std::string> folders;
+  for (const char* file : kPinnedFontFiles) {
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+      text += "  <dir>" + xmlText(folder) + "</dir>\n";
+    }
+  }
+  text += "  <cachedir>" + xmlText((AppFolders::caches() / "fontconfig").string()) +
+          "</cachedir>\n  <cachedir>/var/cache/fontconfig</cachedir>\n";
+  text += "  <selectfont>\n    <rejectfont><glob>*</glob></rejectfont>\n    <acceptfont>\n";
+  for (const char* file : kPinnedFontFiles) {
+    text += "      <glob>" + xmlText(file) + "</glob>\n";
+  }
+  text += "    </acceptfont>\n  </selectfont>\n";
+  text += kRules;
+  text += "</fontconfig>\n";
+  return text;
+}
 
 FcConfig* makePinnedConfig() {
   FcConfig* made = FcConfigCreate();
-  if (!FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(kRules), FcTrue)) {
-    platform::log("fonts: the font rules did not load");
+  const std::string text = configurationText();
+  if (!FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(text.c_str()),
+                                      FcTrue) ||
+      !FcConfigBuildFonts(made)) {
+    platform::log("fonts: the font configuration did not load");
   }
+  // A file missing from the folders (or the accept rules) is reported by name.
+  FcFontSet* fonts = FcConfigGetFonts(made, FcSetSystem);
   for (const char* file : kPinnedFontFiles) {
-    if (!FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file))) {
-      platform::log(std::string("fonts: cannot load ") + file);
+    bool found = false;
+    for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
+      FcChar8* name = nullptr;
+      found = FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &name) == FcResultMatch &&
+              std::strcmp(reinterpret_cast<const char*>(name), file) == 0;
     }
+    if (!found) platform::log(std::string("fonts: cannot load ") + file);
   }
   // Anything else in the process that asks fontconfig (cairo's own
   // substitution, a web view) sees the same pinned fonts.
