@@ -32,11 +32,12 @@ std::unique_ptr<FirstHomeFrame> FirstHomeFrame::watchIfAsked() {
   const char* asked = std::getenv("TALVENOR_REPORT_FIRST_FRAME");
   if (!asked || !*asked || std::strcmp(asked, "0") == 0) return nullptr;
   std::unique_ptr<FirstHomeFrame> probe(new FirstHomeFrame());
-  // After every event the grid may have come; the look itself runs as work
-  // of its own, outside the event that changed the views.
+  // After an event that changed a window the grid may have come; the look
+  // itself runs as work of its own, outside the event that changed the views.
   probe->observer_ = platform::RunLoop::main().addEventObserver(
       nullptr, [self = probe.get(), alive = std::weak_ptr<bool>(probe->alive_)] {
         if (alive.expired() || self->reported_ || self->checkPosted_) return;
+        if (self->windowsChange() == self->checkedChange_) return;
         self->checkPosted_ = true;
         platform::RunLoop::main().post([self, alive] {
           if (alive.expired()) return;
@@ -54,10 +55,18 @@ FirstHomeFrame::~FirstHomeFrame() {
   if (observer_) platform::RunLoop::main().removeEventObserver(observer_);
 }
 
+std::uint64_t FirstHomeFrame::windowsChange() const {
+  std::uint64_t sum = 0;
+  for (const auto& window : UIApplication::sharedApplication()->windows()) {
+    sum += window->changeCount() + 1;
+  }
+  return sum;
+}
+
 void FirstHomeFrame::check() {
   if (reported_) return;
-  const auto app = UIApplication::sharedApplication();
-  const auto windows = app->windows();
+  checkedChange_ = windowsChange();
+  const auto windows = UIApplication::sharedApplication()->windows();
   const platform::UIDriver driver;
   bool shows = false;
   for (const auto& window : windows) shows = shows || anyVisibleGridCell(window, driver);

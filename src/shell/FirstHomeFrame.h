@@ -11,6 +11,7 @@
 // run loop's events).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace shell {
@@ -28,7 +29,11 @@ class FirstHomeFrame {
 
  private:
   FirstHomeFrame();
+  // The windows' change counts together: a look is due when they moved.
+  std::uint64_t windowsChange() const;
+
   int observer_ = 0;
+  std::uint64_t checkedChange_ = 0;
   bool reported_ = false;
   bool checkPosted_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
