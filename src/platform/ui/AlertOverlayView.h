@@ -9,9 +9,12 @@
 // Tests and the UI driver answer them by button title with
 // tapButtonInFrontmostOverlayForTesting().
 //
+// AlertOverlayDelegate and DelegatingAlertOverlay give alerts and sheets
+// one delegate shape: the concrete overlay names its delegate type, which
+// is held weakly and hears every event with the overlay itself.
+//
 // Ownership: shared; while shown an overlay is kept by the window and by
-// the list of visible overlays; its delegate is held weakly by the
-// subclass. Thread: main.
+// the list of visible overlays; its delegate is held weakly. Thread: main.
 #pragma once
 
 #include <memory>
@@ -85,6 +88,67 @@ class AlertOverlayView : public UIView {
 
   std::vector<std::shared_ptr<UIButton>> buttons_;
   bool visible_ = false;
+};
+
+// What an alert's or a sheet's delegate hears; every method has a default.
+template <class Overlay>
+class AlertOverlayDelegate {
+ public:
+  virtual ~AlertOverlayDelegate() = default;
+  virtual void clickedButtonAtIndex(Overlay&, int /*buttonIndex*/) {}
+  virtual void willPresent(Overlay&) {}
+  virtual void didPresent(Overlay&) {}
+  virtual void willDismissWithButtonIndex(Overlay&, int /*buttonIndex*/) {}
+  virtual void didDismissWithButtonIndex(Overlay&, int /*buttonIndex*/) {}
+  // The system takes the overlay away. True: handled here; false (the
+  // default): the cancel button counts as tapped.
+  virtual bool cancel(Overlay&) { return false; }
+};
+
+// An overlay of type `Overlay` (the class deriving from this) whose events
+// go to a weakly held `Delegate` (an AlertOverlayDelegate<Overlay>).
+template <class Overlay, class Delegate>
+class DelegatingAlertOverlay : public AlertOverlayView {
+ public:
+  std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<Delegate>& delegate) { delegate_ = delegate; }
+
+  // The visible overlays of this type, front last.
+  static std::vector<std::shared_ptr<Overlay>> visibleOfTypeForTesting() {
+    std::vector<std::shared_ptr<Overlay>> found;
+    for (const auto& overlay : visibleOverlaysForTesting()) {
+      if (auto typed = std::dynamic_pointer_cast<Overlay>(overlay)) found.push_back(typed);
+    }
+    return found;
+  }
+
+ protected:
+  explicit DelegatingAlertOverlay(Key key) : AlertOverlayView(key) {}
+
+  void relayWillPresent() override {
+    if (auto d = delegate()) d->willPresent(self());
+  }
+  void relayDidPresent() override {
+    if (auto d = delegate()) d->didPresent(self());
+  }
+  void relayClicked(int index) override {
+    if (auto d = delegate()) d->clickedButtonAtIndex(self(), index);
+  }
+  void relayWillDismiss(int index) override {
+    if (auto d = delegate()) d->willDismissWithButtonIndex(self(), index);
+  }
+  void relayDidDismiss(int index) override {
+    if (auto d = delegate()) d->didDismissWithButtonIndex(self(), index);
+  }
+  bool relayCancel() override {
+    auto d = delegate();
+    return d && d->cancel(self());
+  }
+
+ private:
+  Overlay& self() { return static_cast<Overlay&>(*this); }
+
+  std::weak_ptr<Delegate> delegate_;
 };
 
 }  // namespace platform

@@ -26,7 +26,7 @@ std::shared_ptr<UIView> makeGroup() {
 
 }  // namespace
 
-UIActionSheet::UIActionSheet(Key key) : AlertOverlayView(key) {
+UIActionSheet::UIActionSheet(Key key) : DelegatingAlertOverlay(key) {
   fadeDuration_ = kSlideDuration;
   setAccessibilityIdentifier(kOverlayId);
 }
@@ -37,7 +37,7 @@ UIActionSheet::UIActionSheet(Key key, std::string title,
                              std::vector<std::string> otherButtonTitles)
     : UIActionSheet(key) {
   title_ = std::move(title);
-  delegate_ = delegate;
+  setDelegate(delegate);
   if (!destructiveButtonTitle.empty()) {
     destructiveButtonIndex_ = addButtonWithTitle(std::move(destructiveButtonTitle));
   }
@@ -120,32 +120,4 @@ void UIActionSheet::layoutSubviews() {
     bottom -= kButtonHeight + kMargin;
   }
   group_->setFrame(CGRectMake(kMargin, bottom - y, width, y));
-}
-
-std::vector<std::shared_ptr<UIActionSheet>> UIActionSheet::visibleSheetsForTesting() {
-  std::vector<std::shared_ptr<UIActionSheet>> sheets;
-  for (const auto& overlay : visibleOverlaysForTesting()) {
-    if (auto sheet = std::dynamic_pointer_cast<UIActionSheet>(overlay)) sheets.push_back(sheet);
-  }
-  return sheets;
-}
-
-void UIActionSheet::relayWillPresent() {
-  if (auto d = delegate()) d->willPresentActionSheet(*this);
-}
-void UIActionSheet::relayDidPresent() {
-  if (auto d = delegate()) d->didPresentActionSheet(*this);
-}
-void UIActionSheet::relayClicked(int index) {
-  if (auto d = delegate()) d->clickedButtonAtIndex(*this, index);
-}
-void UIActionSheet::relayWillDismiss(int index) {
-  if (auto d = delegate()) d->willDismissWithButtonIndex(*this, index);
-}
-void UIActionSheet::relayDidDismiss(int index) {
-  if (auto d = delegate()) d->didDismissWithButtonIndex(*this, index);
-}
-bool UIActionSheet::relayCancel() {
-  auto d = delegate();
-  return d && d->actionSheetCancel(*this);
 }

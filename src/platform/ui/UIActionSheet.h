@@ -21,20 +21,10 @@ class UILabel;
 
 enum class UIActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque };
 
-class UIActionSheetDelegate {
- public:
-  virtual ~UIActionSheetDelegate() = default;
-  virtual void clickedButtonAtIndex(UIActionSheet&, int /*buttonIndex*/) {}
-  virtual void willPresentActionSheet(UIActionSheet&) {}
-  virtual void didPresentActionSheet(UIActionSheet&) {}
-  virtual void willDismissWithButtonIndex(UIActionSheet&, int /*buttonIndex*/) {}
-  virtual void didDismissWithButtonIndex(UIActionSheet&, int /*buttonIndex*/) {}
-  // The system takes the sheet away. True: handled here; false (the
-  // default): the cancel button counts as tapped.
-  virtual bool actionSheetCancel(UIActionSheet&) { return false; }
-};
+class UIActionSheetDelegate : public platform::AlertOverlayDelegate<UIActionSheet> {};
 
-class UIActionSheet : public platform::AlertOverlayView {
+class UIActionSheet
+    : public platform::DelegatingAlertOverlay<UIActionSheet, UIActionSheetDelegate> {
  public:
   static constexpr double kSlideDuration = 0.3;
   // The dimmed overlay, for scripts and tests.
@@ -49,8 +39,6 @@ class UIActionSheet : public platform::AlertOverlayView {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
-  std::shared_ptr<UIActionSheetDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::weak_ptr<UIActionSheetDelegate>& delegate) { delegate_ = delegate; }
   // -1 when there is none.
   int destructiveButtonIndex() const { return destructiveButtonIndex_; }
   void setDestructiveButtonIndex(int index);
@@ -64,20 +52,15 @@ class UIActionSheet : public platform::AlertOverlayView {
 
   void layoutSubviews() override;
 
-  static std::vector<std::shared_ptr<UIActionSheet>> visibleSheetsForTesting();
+  static std::vector<std::shared_ptr<UIActionSheet>> visibleSheetsForTesting() {
+    return visibleOfTypeForTesting();
+  }
 
  protected:
   void buildContent() override;
-  void relayWillPresent() override;
-  void relayDidPresent() override;
-  void relayClicked(int index) override;
-  void relayWillDismiss(int index) override;
-  void relayDidDismiss(int index) override;
-  bool relayCancel() override;
 
  private:
   std::string title_;
-  std::weak_ptr<UIActionSheetDelegate> delegate_;
   int destructiveButtonIndex_ = -1;
   UIActionSheetStyle style_ = UIActionSheetStyle::Automatic;
   std::shared_ptr<UIView> group_;

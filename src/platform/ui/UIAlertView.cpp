@@ -40,7 +40,7 @@ std::shared_ptr<UIWindow> hostWindow() {
 
 }  // namespace
 
-UIAlertView::UIAlertView(Key key) : AlertOverlayView(key) {
+UIAlertView::UIAlertView(Key key) : DelegatingAlertOverlay(key) {
   fadeDuration_ = kFadeDuration;
   setAccessibilityIdentifier(kOverlayId);
 }
@@ -51,7 +51,7 @@ UIAlertView::UIAlertView(Key key, std::string title, std::string message,
     : UIAlertView(key) {
   title_ = std::move(title);
   message_ = std::move(message);
-  delegate_ = delegate;
+  setDelegate(delegate);
   if (!cancelButtonTitle.empty()) {
     titles_.push_back(std::move(cancelButtonTitle));
     cancelButtonIndex_ = 0;
@@ -172,32 +172,4 @@ void UIAlertView::updateFirstOtherButton() {
   auto d = delegate();
   const bool enabled = !d || d->shouldEnableFirstOtherButton(*this).value_or(true);
   buttons()[static_cast<std::size_t>(index)]->setEnabled(enabled);
-}
-
-std::vector<std::shared_ptr<UIAlertView>> UIAlertView::visibleAlertsForTesting() {
-  std::vector<std::shared_ptr<UIAlertView>> alerts;
-  for (const auto& overlay : visibleOverlaysForTesting()) {
-    if (auto alert = std::dynamic_pointer_cast<UIAlertView>(overlay)) alerts.push_back(alert);
-  }
-  return alerts;
-}
-
-void UIAlertView::relayWillPresent() {
-  if (auto d = delegate()) d->willPresentAlertView(*this);
-}
-void UIAlertView::relayDidPresent() {
-  if (auto d = delegate()) d->didPresentAlertView(*this);
-}
-void UIAlertView::relayClicked(int index) {
-  if (auto d = delegate()) d->clickedButtonAtIndex(*this, index);
-}
-void UIAlertView::relayWillDismiss(int index) {
-  if (auto d = delegate()) d->willDismissWithButtonIndex(*this, index);
-}
-void UIAlertView::relayDidDismiss(int index) {
-  if (auto d = delegate()) d->didDismissWithButtonIndex(*this, index);
-}
-bool UIAlertView::relayCancel() {
-  auto d = delegate();
-  return d && d->alertViewCancel(*this);
 }

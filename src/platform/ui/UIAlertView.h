@@ -26,22 +26,13 @@ class UITextField;
 
 enum class UIAlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
 
-class UIAlertViewDelegate {
+class UIAlertViewDelegate : public platform::AlertOverlayDelegate<UIAlertView> {
  public:
-  virtual ~UIAlertViewDelegate() = default;
-  virtual void clickedButtonAtIndex(UIAlertView&, int /*buttonIndex*/) {}
-  virtual void willPresentAlertView(UIAlertView&) {}
-  virtual void didPresentAlertView(UIAlertView&) {}
-  virtual void willDismissWithButtonIndex(UIAlertView&, int /*buttonIndex*/) {}
-  virtual void didDismissWithButtonIndex(UIAlertView&, int /*buttonIndex*/) {}
-  // The system takes the alert away. True: handled here; false (the
-  // default): the cancel button counts as tapped.
-  virtual bool alertViewCancel(UIAlertView&) { return false; }
   // Asked when shown and after each edit of a text input; none counts as yes.
   virtual std::optional<bool> shouldEnableFirstOtherButton(UIAlertView&) { return std::nullopt; }
 };
 
-class UIAlertView : public platform::AlertOverlayView {
+class UIAlertView : public platform::DelegatingAlertOverlay<UIAlertView, UIAlertViewDelegate> {
  public:
   static constexpr double kFadeDuration = 0.2;
   // The dimmed overlay, for scripts and tests.
@@ -58,8 +49,6 @@ class UIAlertView : public platform::AlertOverlayView {
   void setTitle(std::string title) { title_ = std::move(title); }
   const std::string& message() const { return message_; }
   void setMessage(std::string message) { message_ = std::move(message); }
-  std::shared_ptr<UIAlertViewDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::weak_ptr<UIAlertViewDelegate>& delegate) { delegate_ = delegate; }
   // -1 without other buttons.
   int firstOtherButtonIndex() const;
 
@@ -74,23 +63,18 @@ class UIAlertView : public platform::AlertOverlayView {
 
   void layoutSubviews() override;
 
-  static std::vector<std::shared_ptr<UIAlertView>> visibleAlertsForTesting();
+  static std::vector<std::shared_ptr<UIAlertView>> visibleAlertsForTesting() {
+    return visibleOfTypeForTesting();
+  }
 
  protected:
   void buildContent() override;
-  void relayWillPresent() override;
-  void relayDidPresent() override;
-  void relayClicked(int index) override;
-  void relayWillDismiss(int index) override;
-  void relayDidDismiss(int index) override;
-  bool relayCancel() override;
 
  private:
   void updateFirstOtherButton();
 
   std::string title_;
   std::string message_;
-  std::weak_ptr<UIAlertViewDelegate> delegate_;
   UIAlertViewStyle style_ = UIAlertViewStyle::Default;
   std::vector<std::shared_ptr<UITextField>> fields_;
   std::shared_ptr<UIView> box_;

@@ -39,16 +39,21 @@ bool windowShows(const std::shared_ptr<UIWindow>& window, const std::string& tex
 }
 
 struct AlertRecorder : UIAlertViewDelegate, UIActionSheetDelegate {
+  // The sheet's presentation and cancel keep their defaults.
+  using UIActionSheetDelegate::cancel;
+  using UIActionSheetDelegate::didPresent;
+  using UIActionSheetDelegate::willPresent;
+
   void clickedButtonAtIndex(UIAlertView&, int i) override { note("clicked", i); }
-  void willPresentAlertView(UIAlertView&) override { events.push_back("willPresent"); }
-  void didPresentAlertView(UIAlertView&) override { events.push_back("didPresent"); }
+  void willPresent(UIAlertView&) override { events.push_back("willPresent"); }
+  void didPresent(UIAlertView&) override { events.push_back("didPresent"); }
   void willDismissWithButtonIndex(UIAlertView&, int i) override { note("willDismiss", i); }
   void didDismissWithButtonIndex(UIAlertView&, int i) override { note("didDismiss", i); }
   std::optional<bool> shouldEnableFirstOtherButton(UIAlertView& alert) override {
     if (!requireText) return std::nullopt;
     return !alert.textFieldAtIndex(0)->text().empty();
   }
-  bool alertViewCancel(UIAlertView&) override {
+  bool cancel(UIAlertView&) override {
     events.push_back("cancel");
     return handlesCancel;
   }
