@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/services/PaymentStandInSheet.h"
 #include "platform/ui/UIViewController.h"
@@ -24,14 +26,23 @@ void BankCardPaymentPlugin::startPay(const std::string& tradeNumber, const std::
   // Over whatever the presenter already presents.
   auto over = presentingController.lock();
   while (over && over->presentedViewController()) over = over->presentedViewController();
-  sheet_ = PaymentStandInSheet::present(
+  const std::weak_ptr<BankCardPaymentPlugin> weak = weakSelf<BankCardPaymentPlugin>();
+  auto sheet = PaymentStandInSheet::present(
       over, "银行卡支付", {"交易号：" + tradeNumber},
-      [weak = weakSelf<BankCardPaymentPlugin>(), serial](PaymentStandInSheet::Answer chosen) {
+      [weak, serial](PaymentStandInSheet::Answer chosen) {
         const char* result = chosen == PaymentStandInSheet::Answer::Paid        ? kResultSuccess
                              : chosen == PaymentStandInSheet::Answer::Cancelled ? kResultCancel
                                                                                 : kResultFail;
         if (auto self = weak.lock()) self->answer(serial, result);
       });
+  sheet_ = sheet;
+  // A window that refuses the sheet would leave the payment waiting for ever.
+  if (!sheet && PaymentStandInSheet::isOnScreen(over)) {
+    platform::log("bank-card plugin: its window could not be shown; answered fail");
+    platform::RunLoop::main().post([weak, serial] {
+      if (auto self = weak.lock()) self->answer(serial, kResultFail);
+    });
+  }
 }
 
 void BankCardPaymentPlugin::answer(unsigned serial, const std::string& result) {

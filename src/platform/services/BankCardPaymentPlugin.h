@@ -2,7 +2,9 @@
 // it, here a stand-in. startPay() shows a small modal window over its
 // presenting screen with the trade number and "支付成功", "取消支付",
 // "支付失败", whose choice answers "success", "cancel" or "fail"; without a
-// presenter in a window it waits for the result a test feeds. The answer
+// presenter in a window it waits for the result a test feeds. A presenter
+// being dismissed hands over to the screen it uncovers; a window that still
+// refuses the sheet is answered "fail" with a log line. The answer
 // comes once, on the main loop, never inside startPay(); the settlement
 // listener, when one is set (the in-process demo server), hears the trade
 // number and the result before the app's callback runs.

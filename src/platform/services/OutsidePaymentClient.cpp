@@ -83,14 +83,23 @@ void OutsidePaymentClient::payOrder(const std::string& orderString, const std::s
     return;
   }
   const std::string amount = orderField(orderString, "total_fee");
-  sheet_ = PaymentStandInSheet::present(
-      PaymentStandInSheet::topScreenOfKeyWindow(), orderField(orderString, "subject"),
-      {"金额：" + amount + " 元"}, [weak, serial](PaymentStandInSheet::Answer chosen) {
+  const auto over = PaymentStandInSheet::topScreenOfKeyWindow();
+  auto sheet = PaymentStandInSheet::present(
+      over, orderField(orderString, "subject"), {"金额：" + amount + " 元"},
+      [weak, serial](PaymentStandInSheet::Answer chosen) {
         const char* status = chosen == PaymentStandInSheet::Answer::Paid        ? "9000"
                              : chosen == PaymentStandInSheet::Answer::Cancelled ? "6001"
                                                                                 : "4000";
         if (auto self = weak.lock()) self->answer(serial, resultWithStatus(status));
       });
+  sheet_ = sheet;
+  // A window that refuses the sheet would leave the order waiting for ever.
+  if (!sheet && PaymentStandInSheet::isOnScreen(over)) {
+    platform::log("payment client: its window could not be shown; answered 4000");
+    platform::RunLoop::main().post([weak, serial] {
+      if (auto self = weak.lock()) self->answer(serial, resultWithStatus("4000"));
+    });
+  }
 }
 
 void OutsidePaymentClient::answer(unsigned serial, const nlohmann::json& resultDic) {

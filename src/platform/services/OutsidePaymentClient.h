@@ -8,8 +8,10 @@
 // order shows a small modal window over the top screen of the key window
 // (its subject and total_fee, and "支付成功", "取消支付", "支付失败"), whose
 // choice answers "9000", "6001" or "4000"; without a window it waits for
-// the answer a test feeds. The result also comes back the way the real
-// service sends it, through the app's own address
+// the answer a test feeds. A screen being dismissed hands the window over
+// to the screen it uncovers; a window that still refuses the sheet is
+// answered "4000" on the main loop with a log line, never left waiting. The result also comes back
+// the way the real service sends it, through the app's own address
 // ("<scheme>://safepay/?<result as JSON, percent-encoded>"), which the app
 // hands to processOrderWithPaymentResult(): while an order waits, that
 // answers it, once.

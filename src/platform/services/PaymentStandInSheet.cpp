@@ -34,13 +34,27 @@ std::shared_ptr<UIViewController> PaymentStandInSheet::topScreenOfKeyWindow() {
   return top;
 }
 
+bool PaymentStandInSheet::isOnScreen(const std::shared_ptr<UIViewController>& over) {
+  return over && over->isViewLoaded() && over->view()->window();
+}
+
 std::shared_ptr<PaymentStandInSheet> PaymentStandInSheet::present(
     const std::shared_ptr<UIViewController>& over, std::string heading,
     std::vector<std::string> lines, Chosen chosen) {
-  if (!over || !over->isViewLoaded() || !over->view()->window()) return nullptr;
+  auto target = over;
+  // A presented screen being dismissed leaves the window once its dismissal
+  // ends, which presenting over it would bring about at once: present over
+  // the screen it uncovers instead.
+  while (target) {
+    auto top = target;
+    while (auto parent = top->parentViewController()) top = parent;
+    if (!top->isBeingDismissed()) break;
+    target = top->presentingViewController();
+  }
+  if (!isOnScreen(target)) return nullptr;
   auto sheet = std::make_shared<PaymentStandInSheet>(std::move(heading), std::move(lines),
                                                      std::move(chosen));
-  over->presentViewController(sheet, false);
+  target->presentViewController(sheet, false);
   if (!sheet->presentingViewController()) return nullptr;
   return sheet;
 }

@@ -35,13 +35,18 @@ class PaymentStandInSheet : public UIViewController {
   ~PaymentStandInSheet() override;
 
   // Shows a sheet over `over` (not animated); none when `over` is gone, has
-  // no window or already presents something that will not go.
+  // no window or already presents something that will not go. A screen on
+  // its way out (a dismissal under way, as after a login) hands over to the
+  // screen it uncovers, and the dismissal is brought to its end first, so a
+  // payment started during that transition still shows its sheet.
   static std::shared_ptr<PaymentStandInSheet> present(const std::shared_ptr<UIViewController>& over,
                                                       std::string heading,
                                                       std::vector<std::string> lines,
                                                       Chosen chosen);
   // The top screen of the key window: its root, then what each presents.
   static std::shared_ptr<UIViewController> topScreenOfKeyWindow();
+  // Whether `over` is a screen in a window, one a sheet should show over.
+  static bool isOnScreen(const std::shared_ptr<UIViewController>& over);
 
   // Takes the sheet away without an answer.
   void withdraw();

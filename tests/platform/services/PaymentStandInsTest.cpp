@@ -253,4 +253,36 @@ TEST_F(PaymentStandInsTest, APluginSheetShowsOverItsPresenterAndALaterPaymentRep
   EXPECT_EQ(heard.back(), "third fail");
 }
 
+TEST_F(PaymentStandInsTest,
+       APaymentStartedWhileAScreenIsDismissedShowsItsSheetOverTheOneUncovered) {
+  // As after a login: the login screen leaves, animated, and the payment that
+  // waited for the login starts at once, before the dismissal has ended.
+  for (const bool plugin : {false, true}) {
+    SCOPED_TRACE(plugin ? "bank-card plugin" : "payment client");
+    auto leaving = std::make_shared<UIViewController>();
+    root->presentViewController(leaving, true);
+    runLoop();
+    ASSERT_EQ(root->presentedViewController(), leaving);
+    leaving->dismissViewControllerAnimated(true);
+    ASSERT_TRUE(leaving->isBeingDismissed());
+    Texts heard;
+    if (plugin) {
+      BankCardPaymentPlugin::shared()->startPay(
+          "TN5", BankCardPaymentPlugin::kModeProduction, leaving,
+          [&](const std::string& result) { heard.push_back(result); });
+    } else {
+      OutsidePaymentClient::shared()->payOrder(
+          signedOrder(keyFiles().privatePem), "Talvenor",
+          [&](const json& result) { heard.push_back(result["resultStatus"].get<std::string>()); });
+    }
+    ASSERT_TRUE(sheet()) << "the sheet shows over the screen the dismissal uncovers";
+    EXPECT_FALSE(leaving->presentingViewController()) << "the dismissal was brought to its end";
+    buttonWithId(*sheet()->view(), PaymentStandInSheet::kPaidId)
+        ->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+    runLoop();
+    EXPECT_EQ(heard, Texts{plugin ? "success" : "9000"});
+    EXPECT_FALSE(sheet());
+  }
+}
+
 }  // namespace
