@@ -30,6 +30,12 @@ talvenor_layer(platform/driver platform_driver
 # map clients.
 talvenor_layer(app/base app_base
   USES platform/foundation platform/graphics platform/ui platform/services)
+# Stand-ins for screens of the subsystems above, and the small interfaces
+# through which the frame, the home page and the subsystems set a screen
+# they make by class name (a post list, a web page, the order payment page).
+talvenor_layer(app/screens app_screens
+  USES platform/foundation platform/graphics platform/ui
+       app/base)
 # TLBaseDAO finds its loading host through the application delegate.
 talvenor_layer(net app_net
   USES platform/foundation platform/graphics platform/net platform/ui platform/services
@@ -42,15 +48,11 @@ talvenor_layer(account app_account
        app/base net ui)
 # The payment manager hands orders to the payment client and the bank-card
 # plugin; the change screen opens the password-recovery screen in its
-# payment mode.
+# payment mode; the order payment page takes its order through the screen
+# interface of app/screens.
 talvenor_layer(payments app_payments
   USES platform/foundation platform/graphics platform/ui platform/services
-       app/base net ui account)
-# Stand-ins for screens of the subsystems above; their property setters are
-# what the frame and the home page call.
-talvenor_layer(app/screens app_screens
-  USES platform/foundation platform/graphics platform/ui
-       app/base)
+       app/base app/screens net ui account)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)

@@ -5,13 +5,25 @@
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "payments/ChangePaymentPassWordViewController.h"
+#include "payments/RechargeResultViewController.h"
+#include "payments/WalletRechargeResultViewController.h"
+#include "payments/WalletRecharge_ViewController.h"
 
 namespace talvenor {
+namespace {
+
+template <class Screen>
+void registerPlain(const char* className) {
+  registerScreen<Screen>(className, [] { return std::make_shared<Screen>(); });
+}
+
+}  // namespace
 
 void registerPaymentScreens() {
-  registerScreen<ChangePaymentPassWordViewController>(
-      screen::kChangePaymentPassWordViewController,
-      [] { return std::make_shared<ChangePaymentPassWordViewController>(); });
+  registerPlain<ChangePaymentPassWordViewController>(screen::kChangePaymentPassWordViewController);
+  registerPlain<RechargeResultViewController>(screen::kRechargeResultViewController);
+  registerPlain<WalletRecharge_ViewController>(screen::kWalletRecharge_ViewController);
+  registerPlain<WalletRechargeResultViewController>(screen::kWalletRechargeResultViewController);
 }
 
 }  // namespace talvenor

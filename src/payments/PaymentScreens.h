@@ -4,6 +4,9 @@
 #pragma once
 
 namespace talvenor {
-// Registers "ChangePaymentPassWordViewController" in the screen factory.
+// Registers "ChangePaymentPassWordViewController", the order payment page
+// "RechargeResultViewController", the recharge screen
+// "WalletRecharge_ViewController" and the top-up page
+// "WalletRechargeResultViewController" in the screen factory.
 void registerPaymentScreens();
 }  // namespace talvenor

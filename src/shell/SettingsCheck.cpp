@@ -14,6 +14,7 @@
 #include "net/TLNetKeys.h"
 #include "net/TLSecrets.h"
 #include "payments/OnlinePayManager.h"
+#include "payments/OnlinePayView.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Settings.h"
@@ -64,6 +65,8 @@ const std::vector<Rule>& rules() {
       {Settings::kPaymentPrivateKeyFile, Kind::Text},
       {OnlinePayManager::kShowURLSetting, Kind::ServerAddress},
       {OutsidePaymentClient::kPublicKeyFileSetting, Kind::Text},
+      {OnlinePayView::kOutsideNameSetting, Kind::Text},
+      {OnlinePayView::kBankCardNameSetting, Kind::Text},
       {Settings::kChatPassword, Kind::Secret},
       {Settings::kSystemVersion, Kind::Text},
       {Settings::kDeviceModel, Kind::Text},

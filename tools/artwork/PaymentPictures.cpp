@@ -1,6 +1,9 @@
 // Payments: the payment-password sheet's box and the dot that stands for
 // one typed digit. The box is stretched to a sixth of the row, the dot to
-// half a box, so the dot's own disc sits small in a clear square.
+// half a box, so the dot's own disc sits small in a clear square. The
+// recharge screen's amount tiles (stretched with 5-point caps, so their
+// corners stay round), and the bath-card prompt under a payment result
+// (640 × 188 pixels: a card, a drop and a shower's spray).
 #include "Artwork.h"
 
 namespace artwork {
@@ -24,12 +27,71 @@ void digitDot(cairo_t* cr, double w, double h) {
   dot(cr, w * 0.4, h * 0.4, kBlack);
 }
 
+// An amount tile: white with a light edge, or the accent yellow when chosen.
+void amountTile(cairo_t* cr, double w, double h, bool chosen) {
+  constexpr Rgb kYellow{1.0, 0xd5 / 255.0, 0x4f / 255.0};
+  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 4);
+  colour(cr, chosen ? kYellow : kWhite);
+  cairo_fill_preserve(cr);
+  colour(cr, chosen ? kOrange : kLight);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+// The bath-card prompt: a pale panel with a blue card on the left, a drop on
+// it and a spray of short lines falling to the right.
+void waterCardPrompt(cairo_t* cr, double w, double h) {
+  constexpr Rgb kPale{0xee / 255.0, 0xf6 / 255.0, 0xfc / 255.0};
+  constexpr Rgb kBlue{0x4a / 255.0, 0x9b / 255.0, 0xe0 / 255.0};
+  constexpr Rgb kDeep{0x2f / 255.0, 0x6f / 255.0, 0xb0 / 255.0};
+  roundedRect(cr, 0, 0, w, h, 8);
+  colour(cr, kPale);
+  cairo_fill(cr);
+
+  const double cardW = h * 1.1, cardH = h * 0.7, cardX = h * 0.25, cardY = (h - cardH) / 2;
+  roundedRect(cr, cardX, cardY, cardW, cardH, 6);
+  colour(cr, kBlue);
+  cairo_fill(cr);
+  colour(cr, kWhite, 0.85);
+  cairo_rectangle(cr, cardX, cardY + cardH * 0.22, cardW, cardH * 0.12);
+  cairo_fill(cr);
+
+  // The drop: a circle with a point on top.
+  const double cx = cardX + cardW * 0.5, cy = cardY + cardH * 0.66, r = cardH * 0.18;
+  cairo_move_to(cr, cx, cy - r * 2.2);
+  cairo_curve_to(cr, cx + r * 0.4, cy - r * 1.2, cx + r, cy - r * 0.6, cx + r, cy);
+  cairo_arc(cr, cx, cy, r, 0, kPi);
+  cairo_curve_to(cr, cx - r, cy - r * 0.6, cx - r * 0.4, cy - r * 1.2, cx, cy - r * 2.2);
+  colour(cr, kWhite);
+  cairo_fill(cr);
+
+  // The spray: rows of short strokes, fading to the right.
+  cairo_set_line_width(cr, 2.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  const double left = cardX + cardW + h * 0.3;
+  for (int column = 0; column < 9; ++column) {
+    const double x = left + column * (w - left - h * 0.2) / 9;
+    for (int row = 0; row < 4; ++row) {
+      const double y = h * 0.18 + row * h * 0.2 + (column % 2) * h * 0.08;
+      colour(cr, row % 2 ? kBlue : kDeep, 1.0 - column * 0.08);
+      cairo_move_to(cr, x, y);
+      cairo_line_to(cr, x - 3, y + h * 0.09);
+      cairo_stroke(cr);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Picture> paymentPictures() {
   return {
       {"mine_Paymentpassword", 50, 50, passwordBox},
       {"黑点", 28, 28, digitDot},
+      {"recharge_money_btn", 11, 11,
+       [](cairo_t* cr, double w, double h) { amountTile(cr, w, h, false); }},
+      {"recharge_money_btn_selected", 11, 11,
+       [](cairo_t* cr, double w, double h) { amountTile(cr, w, h, true); }},
+      {"waterCardPropt", 320, 94, waterCardPrompt},
   };
 }
 

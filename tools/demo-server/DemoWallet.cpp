@@ -38,10 +38,17 @@ constexpr const char* kNoAccount = "缺少用户账号";
 constexpr long long kMaxRechargeFen = 100'000;
 
 const std::set<std::string>& walletFunctions() {
-  static const std::set<std::string> names = {
-      "rechargeCheck",       "rechargeSubmit",     "submitItemOrder",  "setPayPwd",
-      "updatePayPassword",   "resetPayPasswd",     "getTicketSuccess", "rechargeQuery",
-      "queryWalletRecharge", "checkWalletRecharge"};
+  static const std::set<std::string> names = {"rechargeCheck",
+                                              "rechargeSubmit",
+                                              "submitItemOrder",
+                                              "setPayPwd",
+                                              "updatePayPassword",
+                                              "resetPayPasswd",
+                                              "getTicketSuccess",
+                                              "rechargeQuery",
+                                              "queryWalletRecharge",
+                                              "checkWalletRecharge",
+                                              "getYue"};
   return names;
 }
 
@@ -256,6 +263,13 @@ struct DemoWallet::State {
     return reply;
   }
 
+  // The balance in fen, as the wallet has it now.
+  json balanceReply() const {
+    json reply = refusal("0", "");
+    reply["yue"] = balance;
+    return reply;
+  }
+
   json query(const json& params) {
     auto it = orders.find(text(params, "orderId"));
     if (it == orders.end()) return refusal("1", kUnknownOrder);
@@ -310,6 +324,8 @@ json DemoWallet::answer(const std::string& functionId, const json& params, const
     answered = s.ticketsEarned(params);
   } else if (functionId == "checkWalletRecharge") {
     answered = s.newTopUpOrder(params);
+  } else if (functionId == "getYue") {
+    answered = s.balanceReply();
   } else if (functionId == "rechargeQuery" || functionId == "queryWalletRecharge") {
     answered = s.query(params);
   } else {

@@ -2,8 +2,9 @@
 // for the server's run: a balance in fen, the payment password's hash, an
 // order book and the recharge and consumption bills, seeded from
 // <data>/wallet/wallet.json (nothing is ever written back). It answers the
-// payment functions with state: a recharge order can be paid from the
-// wallet once, which lowers the balance and adds a bill.
+// payment functions with state: an order (a seeded goods order, a recharge)
+// can be paid from the wallet once, which lowers the balance and adds a
+// bill; "getYue" answers the balance as it stands.
 //
 // Ownership: one per DemoServer. Thread: any; calls are serialised by its
 // own lock.

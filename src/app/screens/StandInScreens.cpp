@@ -59,11 +59,7 @@ void registerStandInScreens() {
 
   registerPlain<MineTicketViewController>(talvenor::screen::kMineTicketViewController);
   registerPlain<WalletViewController>(talvenor::screen::kWalletViewController);
-  registerPlain<WalletRecharge_ViewController>(talvenor::screen::kWalletRecharge_ViewController);
   registerPlain<WalletBillViewController>(talvenor::screen::kWalletBillViewController);
-  registerPlain<WalletRechargeResultViewController>(
-      talvenor::screen::kWalletRechargeResultViewController);
-  registerPlain<RechargeResultViewController>(talvenor::screen::kRechargeResultViewController);
 
   registerScreen<OneCardViewController>(talvenor::screen::kOneCardViewController, [] {
     return OneCardViewController::initWithNibName(kOneCardNibName, kMainBundleName);

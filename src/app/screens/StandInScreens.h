@@ -76,10 +76,7 @@ TL_STAND_IN(MineViewController, TLStandInTabRoot, "");
 // Payments and wallet.
 TL_STAND_IN(MineTicketViewController, TLStandInSubScreen, "我的优惠劵");
 TL_STAND_IN(WalletViewController, TLStandInSubScreen, "我的钱包");
-TL_STAND_IN(WalletRecharge_ViewController, TLStandInSubScreen, "钱包充值");
 TL_STAND_IN(WalletBillViewController, TLStandInSubScreen, "账单");
-TL_STAND_IN(WalletRechargeResultViewController, TLStandInSubScreen, "");
-TL_STAND_IN(RechargeResultViewController, TLStandInSubScreen, "");
 // Campus card and bath card.
 TL_STAND_IN(BillViewController, TLStandInSubScreen, "洗浴卡充值记录");
 TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");

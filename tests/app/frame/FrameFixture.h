@@ -53,6 +53,8 @@ class FrameTest : public testing::Test {
     registerRecording<TLViewController>(talvenor::screen::kFoundViewController, "");
     registerRecording<TLSubViewController>(talvenor::screen::kNoticeViewController, "公告");
     registerRecording<TLSubViewController>(talvenor::screen::kTLWebViewController, "");
+    registerRecording<TLSubViewController>(talvenor::screen::kWalletRecharge_ViewController,
+                                           "钱包充值");
   }
   template <class Base>
   static void registerRecording(const char* name, const char* title) {

@@ -1,0 +1,133 @@
+#include "payments/WalletRechargeResultViewController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLScreenNames.h"
+#include "net/TLModel.h"
+#include "payments/OnlinePayManager.h"
+#include "payments/OnlinePayView.h"
+#include "payments/PayResultView.h"
+#include "payments/PaymentPageParts.h"
+#include "payments/RechargeQueryDAO.h"
+#include "payments/RechargeResultModel.h"
+#include "payments/RechargeSuccessView.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIScrollView.h"
+#include "ui/TLViewControllerTLPrompt.h"
+#include "ui/UIColorQorvCategory.h"
+#include "ui/UIViewTLCategory.h"
+
+WalletRechargeResultViewController::~WalletRechargeResultViewController() = default;
+
+void WalletRechargeResultViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  setTitle(kTitle);
+  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  setupUI();
+  auto& center = NSNotificationCenter::defaultCenter();
+  const struct {
+    const char* name;
+    const char* message;
+  } results[] = {{kTLOnlinePaySuccessNotification, kPaidText},
+                 {kTLOnlinePayCancelNotification, kCancelledText},
+                 {kTLOnlinePayFailedNotification, kFailedText}};
+  for (const auto& r : results) {
+    center.addObserver(weakSelf(), r.name, [this, message = r.message](const NSNotification& note) {
+      onlinePayResult(note, message);
+    });
+  }
+}
+
+void WalletRechargeResultViewController::setupUI() {
+  const CGFloat width = view()->bounds().size.width;
+  container_ = payments::makePageContainer(*view());
+  view()->addSubview(container_);
+
+  summaryView_ = UIView::make<RechargeSuccessView>(CGRectMake(0, 20, width, 118));
+  summaryView_->setBackgroundColor(UIColor::whiteColor());
+  container_->addSubview(summaryView_);
+
+  payView_ = UIView::make<OnlinePayView>(CGRectMake(0, bottom(*summaryView_) + 5, width, 100),
+                                         OnlinePayView::kOnlineMode);
+  container_->addSubview(payView_);
+
+  payBtn_ = payments::makePayButton(*view(), bottom(*payView_) + 50, kPayTitle);
+  payBtn_->setAccessibilityIdentifier("topUp.pay");
+  payBtn_->addTarget(sharedSelf<WalletRechargeResultViewController>(),
+                     &WalletRechargeResultViewController::payAction,
+                     UIControlEvents::TouchUpInside);
+  container_->addSubview(payBtn_);
+
+  auto result = payments::makeResultContainer(*view(), container_->frame());
+  resultContainer_ = result.view;
+  payResultView_ = result.result;
+  queryBtn_ = result.query;
+  queryBtn_->addTarget(sharedSelf<WalletRechargeResultViewController>(),
+                       &WalletRechargeResultViewController::requeryAction,
+                       UIControlEvents::TouchUpInside);
+}
+
+void WalletRechargeResultViewController::viewWillAppear(bool animated) {
+  TLSubViewController::viewWillAppear(animated);
+  summaryView_->setModel(model_);
+}
+
+void WalletRechargeResultViewController::payAction() {
+  if (!model_ || !model_->tradeNo() || model_->tradeNo()->empty()) {
+    return ::showLoadedFailedView(*this, std::string(kNoTradeNoText));
+  }
+  // The form goes first: a result may come back before the call returns.
+  if (container_->superview()) container_->removeFromSuperview();
+  setTitle(kResultTitle);
+  OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
+      model_, payView_->payMethod(), talvenor::screen::kWalletRechargeResultViewController);
+}
+
+void WalletRechargeResultViewController::onlinePayResult(const NSNotification& note,
+                                                         const char* message) {
+  // Only this class's payment of this order: another page's, or an earlier
+  // top-up's late answer, leaves the page as it is.
+  const nlohmann::json* object = NSDictionary::valueOf(note.object());
+  const auto caller =
+      object ? TLModel::textForKey(*object, OnlinePayManager::kSuperControllerKey) : std::nullopt;
+  if (caller != talvenor::screen::kWalletRechargeResultViewController) return;
+  const auto order = TLModel::descriptionForKey(note.userInfo(), OnlinePayManager::kOrderIdKey);
+  if (!model_ || order != model_->orderId()) return;
+  showResult(message);
+}
+
+void WalletRechargeResultViewController::showResult(const std::string& message) {
+  if (!resultContainer_->superview()) view()->addSubview(resultContainer_);
+  model_->setMessage(message);
+  payResultView_->setModel(model_);
+}
+
+void WalletRechargeResultViewController::requeryAction() {
+  if (!queryDao_) {
+    queryDao_ = std::make_shared<RechargeQueryDAO>();
+    queryDao_->setDelegate(weakSelf<WalletRechargeResultViewController>());
+  }
+  queryDao_->setOrderId(model_ ? model_->orderId() : std::nullopt);
+  queryDao_->setRequestType(0);
+  queryDao_->walletRechargeRechargeQuery();
+}
+
+void WalletRechargeResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao != queryDao_.get() || !model_) return;
+  model_->setMessage(kPaidText);
+  payResultView_->setModel(model_);
+}
+
+void WalletRechargeResultViewController::didFailDAO(TLBaseDAO& dao,
+                                                    const nlohmann::json& userInfo) {
+  if (&dao != queryDao_.get() || !model_) return;
+  const auto message = TLModel::textForKey(userInfo, "errorMsg");
+  model_->setMessage(message && !message->empty() ? *message : std::string(kFailedText));
+  payResultView_->setModel(model_);
+  queryBtn_->setHidden(true);
+}
