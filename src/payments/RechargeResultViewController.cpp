@@ -225,9 +225,9 @@ void RechargeResultViewController::setPaying(bool paying) {
 }
 
 bool RechargeResultViewController::isMine(const NSNotification& note) const {
-  return model_->orderId() &&
-         TLModel::descriptionForKey(note.userInfo(), OnlinePayManager::kOrderIdKey) ==
-             model_->orderId();
+  // The manager names an order without an id by the empty text.
+  return TLModel::descriptionForKey(note.userInfo(), OnlinePayManager::kOrderIdKey).value_or("") ==
+         model_->orderId().value_or("");
 }
 
 void RechargeResultViewController::walletPaySuccessNotifi(const NSNotification& note) {

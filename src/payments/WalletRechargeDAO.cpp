@@ -7,12 +7,12 @@
 #include "net/TLNetKeys.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "ui/TLRequestProgress.h"
 #include "payments/PaymentReply.h"
 #include "payments/RechargeModel.h"
 #include "payments/RechargeResultModel.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Text.h"
+#include "ui/TLRequestProgress.h"
 
 WalletRechargeDAO::WalletRechargeDAO() : network_(TLZNetwork::network()) {}
 
@@ -43,10 +43,9 @@ void WalletRechargeDAO::rechargeSubmit(const RechargeModel& model) {
   setup->setParams({{"pin", *pin}, {"amount", yuan * 100}, {"location", kLocation}});
   auto box = showLoadingBox(*this, *setup, kLoadingText);
   setLoadingData(true);
-  network_->startWithSetup(setup,
-                           removingThen(box, weakSelf<WalletRechargeDAO>(),
-                                                  &WalletRechargeDAO::didFinishRequest),
-                           [] {});
+  network_->startWithSetup(
+      setup, removingThen(box, weakSelf<WalletRechargeDAO>(), &WalletRechargeDAO::didFinishRequest),
+      [] {});
 }
 
 void WalletRechargeDAO::didFinishRequest(const nlohmann::json& reply,

@@ -97,7 +97,7 @@ void WalletRechargeResultViewController::onlinePayResult(const NSNotification& n
       object ? TLModel::textForKey(*object, OnlinePayManager::kSuperControllerKey) : std::nullopt;
   if (caller != talvenor::screen::kWalletRechargeResultViewController) return;
   const auto order = TLModel::descriptionForKey(note.userInfo(), OnlinePayManager::kOrderIdKey);
-  if (!model_ || order != model_->orderId()) return;
+  if (!model_ || order.value_or("") != model_->orderId().value_or("")) return;
   showResult(message);
 }
 

@@ -213,7 +213,10 @@ TEST_F(PaymentViewsTest, TheResultShowsTwoDecimalsOneLineAndThePromptPictureBelo
   ASSERT_TRUE(view->promptImageview()->image()) << "the picture is drawn";
 
   // A long message keeps one line within W - 20.
-  model->setMessage(std::string(60, 'x') + " 订单尚未支付，请稍后再查询订单状态");
+  const std::string longMessage =
+      "订单尚未支付，请稍后再查询订单状态。如已付款，请勿重复支付，"
+      "系统将在五分钟内自动核对并更新订单状态";
+  model->setMessage(longMessage);
   view->setModel(model);
   EXPECT_LE(view->infoLabel()->frame().size.width, w - 20);
   EXPECT_EQ(view->infoLabel()->frame().size.height,

@@ -31,6 +31,8 @@ class OrderPaymentScriptTest : public DemoScriptTest {
     ASSERT_TRUE(root);
     payments = shell::DemoPayments::start(server, root->absoluteString());
     ASSERT_TRUE(payments);
+    // As the app's first action would, the payments below wait for the session's keys.
+    ASSERT_TRUE(payments->waitForKeys());
   }
   void TearDown() override {
     payments.reset();

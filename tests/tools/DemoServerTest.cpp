@@ -66,7 +66,7 @@ class DemoServerTest : public testing::Test {
                     {"pin", "13800138000"},
                     {"realname", "李明轩"}});
     write("logout", {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}});
-    write("getYue", {{"$requiresLogin", true}, {"code", "0"}, {"yue", "88.50"}});
+    write("sessionProbe", {{"$requiresLogin", true}, {"code", "0"}, {"yue", "88.50"}});
   }
   void TearDown() override {
     server_.reset();
@@ -114,7 +114,7 @@ TEST_F(DemoServerTest, LoginGivesASessionCookieThatLogoutEnds) {
   auto app = start();
   ASSERT_FALSE(base_.empty());
 
-  EXPECT_EQ(app.call("getYue")["code"], "3") << "no session yet";
+  EXPECT_EQ(app.call("sessionProbe")["code"], "3") << "no session yet";
 
   struct Refusal {
     const char* why;
@@ -143,7 +143,7 @@ TEST_F(DemoServerTest, LoginGivesASessionCookieThatLogoutEnds) {
   EXPECT_TRUE(app.cookie().starts_with("JSESSIONID=")) << app.lastSetCookie();
   const std::string session = app.cookie();
 
-  auto yue = app.call("getYue");
+  auto yue = app.call("sessionProbe");
   EXPECT_EQ(yue["code"], "0");
   EXPECT_EQ(yue["yue"], "88.50");
   EXPECT_FALSE(yue.contains("$requiresLogin"));
@@ -151,13 +151,13 @@ TEST_F(DemoServerTest, LoginGivesASessionCookieThatLogoutEnds) {
   // Another client's made-up cookie is no session.
   AppClient stranger(server_->port());
   stranger.setCookie("JSESSIONID=0000");
-  EXPECT_EQ(stranger.call("getYue")["code"], "3");
+  EXPECT_EQ(stranger.call("sessionProbe")["code"], "3");
 
   EXPECT_EQ(app.call("logout")["code"], "0");
   EXPECT_NE(app.lastSetCookie().find("Max-Age=0"), std::string::npos) << app.lastSetCookie();
   // Even a client that kept the old cookie is logged out.
   app.setCookie(session);
-  EXPECT_EQ(app.call("getYue")["code"], "3");
+  EXPECT_EQ(app.call("sessionProbe")["code"], "3");
 
   // The app's own name for the field works as well as the protocol's "pin".
   EXPECT_EQ(app.call("login", {{"userName", "13800138000"}, {"passwd", kPasswd}})["code"], "0");
@@ -282,8 +282,8 @@ TEST_F(DemoServerTest, UnknownFunctionsBadParametersAndStrayPathsAreRefused) {
   };
   const Case cases[] = {
       {"getSomethingNew", "{}", "404"},
-      {"getYue", "[1, 2]", "400"},
-      {"getYue", "{\"pageNum\":", "400"},
+      {"sessionProbe", "[1, 2]", "400"},
+      {"sessionProbe", "{\"pageNum\":", "400"},
       {"broken", "{}", "500"},
   };
   for (const auto& c : cases) {
