@@ -18,9 +18,13 @@ talvenor_layer(platform/graphics platform_graphics
   USES platform/foundation)
 talvenor_layer(platform/net platform_net
   USES platform/foundation)
-# The web view fetches through the platform HTTP client.
+# The script engine (duktape) behind JSContext, for the web view's bundled pages.
+talvenor_layer(platform/script platform_script
+  USES platform/foundation)
+# The web view fetches through the platform HTTP client and runs the scripts
+# of bundled pages.
 talvenor_layer(platform/ui platform_ui
-  USES platform/foundation platform/graphics platform/net)
+  USES platform/foundation platform/graphics platform/net platform/script)
 # The payment stand-ins draw their own small windows.
 talvenor_layer(platform/services platform_services
   USES platform/foundation platform/graphics platform/ui)

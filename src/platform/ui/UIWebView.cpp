@@ -3,11 +3,13 @@
 #include <filesystem>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequest.h"
+#include "platform/script/JSContext.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWebViewDocument.h"
@@ -158,7 +160,7 @@ void UIWebView::navigate(const Entry& entry, UIWebViewNavigationType type, bool 
       fail({platform::HTTPError::kDomain, -1100, "No such file: " + entry.url});
       return;
     }
-    show(bytes, entry.url);
+    show(bytes, entry.url, true);
   } else {
     fetch(address->absoluteString(), type);
   }
@@ -186,8 +188,21 @@ void UIWebView::fetch(const std::string& url, UIWebViewNavigationType) {
   platform::HTTPClient::shared()->start(request);
 }
 
-void UIWebView::show(const std::string& html, const std::string& baseURL) {
+void UIWebView::show(const std::string& html, const std::string& baseURL, bool runsScripts) {
   document_ = std::make_unique<Document>(html, baseURL, sharedSelf<UIWebView>());
+  context_.reset();
+  if (runsScripts) {
+    auto context = JSContext::create();
+    if (context) {
+      const std::string page = std::filesystem::path(baseURL).filename().string();
+      context->setExceptionHandler([page](JSContext& c, const JSValue& exception) {
+        platform::log("UIWebView: a script of " + page + " failed: " + exception.toString());
+        c.setException(exception);
+      });
+      context_ = context;
+      for (const auto& script : document_->inlineScripts()) context->evaluateScript(script);
+    }
+  }
   layoutWidth_ = -1;
   setNeedsLayout();
   layoutIfNeeded();
@@ -229,9 +244,31 @@ void UIWebView::drawRect(CGContext& context, const CGRect& rect) {
 bool UIWebView::tapAtPoint(CGPoint point) {
   if (!document_) return false;
   const CGPoint offset = scrollView_->contentOffset();
-  const auto link =
-      document_->linkAt(static_cast<int>(point.x + offset.x), static_cast<int>(point.y + offset.y));
-  if (!link) return false;
+  const int x = static_cast<int>(point.x + offset.x), y = static_cast<int>(point.y + offset.y);
+  bool handled = false;
+  if (auto context = context_) {
+    if (const auto onclick = document_->onclickAt(x, y)) {
+      const Document* page = document_.get();
+      context->evaluateScript(*onclick);
+      handled = true;
+      // The script's native calls may have moved the view to another page.
+      if (document_.get() != page) return true;
+    }
+  }
+  const auto link = document_->linkAt(x, y);
+  if (!link) return handled;
   navigate({*link, std::nullopt}, UIWebViewNavigationType::LinkClicked, true);
   return true;
+}
+
+std::string UIWebView::visibleText() const {
+  return document_ ? document_->visibleText() : std::string();
+}
+
+std::optional<CGRect> UIWebView::rectOfText(std::string_view text) const {
+  if (!document_) return std::nullopt;
+  const auto box = document_->rectOfText(text);
+  if (!box) return std::nullopt;
+  const CGPoint offset = scrollView_->contentOffset();
+  return box->offsetBy(-offset.x, -offset.y);
 }

@@ -1,6 +1,14 @@
 // UIWebView: shows a web page inside the app: fetched with the platform's
 // HTTP client, laid out and drawn with litehtml on the graphics layer.
-// Scripts are not run.
+//
+// Scripts run only on the app's own pages: a page loaded from a file inside
+// the resources folder gets a script context of its own
+// (javaScriptContext()), in which its inline <script> elements run in
+// document order before webViewDidFinishLoad; a tap on an element with an
+// onclick attribute (or inside one) runs that attribute's text there. No
+// script file is ever loaded. Pages from http or https, and pages loaded
+// from a string, run nothing and have no context. A script exception on
+// the page is logged (until the page's owner sets its own handler).
 //
 // What it follows: http and https addresses, about:blank, and the app's
 // own resource files (file:// inside the resources folder). Any other
@@ -27,11 +35,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/NSError.h"
 #include "platform/ui/UIView.h"
 
+class JSContext;
 class UIScrollView;
 class UIWebView;
 
@@ -92,10 +102,22 @@ class UIWebView : public UIView {
 
   // Whether the view would follow `url` at all (read by NSURL::URLWithString).
   static bool isAllowedURL(const std::string& url);
+  // The file inside the resources folder that a file: address names.
+  static std::optional<std::string> resourceFileForURL(const std::string& url);
 
-  // A tap at `point` (view coordinates): follows a link there. The tap
-  // recognizer calls it; so can the UI driver.
+  // The script context of the page shown now; none for pages that run no
+  // scripts. A new page gets a new one.
+  std::shared_ptr<JSContext> javaScriptContext() const { return context_; }
+
+  // A tap at `point` (view coordinates): runs the onclick text there, then
+  // follows a link there. The tap recognizer calls it; so can the UI driver.
   bool tapAtPoint(CGPoint point);
+
+  // For the UI driver: the texts the page shows (one line per element
+  // holding text), and where the element showing `text` lies now, in view
+  // coordinates (as scrolled).
+  std::string visibleText() const;
+  std::optional<CGRect> rectOfText(std::string_view text) const;
 
   void layoutSubviews() override;
   void drawRect(CGContext& context, const CGRect& rect) override;
@@ -115,11 +137,9 @@ class UIWebView : public UIView {
 
   void navigate(const Entry& entry, UIWebViewNavigationType type, bool addToHistory);
   void fetch(const std::string& url, UIWebViewNavigationType type);
-  void show(const std::string& html, const std::string& baseURL);
+  void show(const std::string& html, const std::string& baseURL, bool runsScripts = false);
   void fail(const NSError& error);
   void imageArrived();
-  // The file inside the resources folder that a file: address names.
-  static std::optional<std::string> resourceFileForURL(const std::string& url);
   friend struct Document;
 
   std::weak_ptr<UIWebViewDelegate> delegate_;
@@ -129,5 +149,6 @@ class UIWebView : public UIView {
   std::size_t index_ = 0;
   std::shared_ptr<NSObject> exchange_;
   std::unique_ptr<Document> document_;
+  std::shared_ptr<JSContext> context_;
   int layoutWidth_ = -1;
 };

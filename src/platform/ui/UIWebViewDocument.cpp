@@ -1,9 +1,11 @@
 #include "platform/ui/UIWebViewDocument.h"
 
 #include <litehtml.h>
+#include <litehtml/el_script.h>
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <vector>
 
 #include "platform/foundation/AppFolders.h"
@@ -67,6 +69,51 @@ CGContext& contextOf(litehtml::uint_ptr hdc) {
   return *reinterpret_cast<CGContext*>(hdc);
 }
 
+// A <script> element that keeps its text, which litehtml's own keeps to
+// itself.
+struct ScriptElement : litehtml::el_script {
+  ScriptElement(const std::shared_ptr<litehtml::document>& page, bool javaScript)
+      : litehtml::el_script(page), runs(javaScript) {}
+  bool appendChild(const ptr& child) override {
+    if (child) child->get_text(text);
+    return litehtml::el_script::appendChild(child);
+  }
+  bool runs;
+  std::string text;
+};
+
+bool isJavaScript(const litehtml::string_map& attributes) {
+  if (attributes.count("src")) return false;
+  const auto type = attributes.find("type");
+  if (type == attributes.end() || type->second.empty()) return true;
+  std::string lower = type->second;
+  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("javascript") != std::string::npos ||
+         lower.find("ecmascript") != std::string::npos;
+}
+
+// White space runs as one blank, none at the ends, as a page shows text.
+std::string collapsed(const std::string& text) {
+  std::string out;
+  bool blank = false;
+  for (const char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string textOf(const litehtml::element::ptr& element) {
+  litehtml::tstring text;
+  element->get_text(text);
+  return collapsed(text);
+}
+
 }  // namespace
 
 struct UIWebView::Document::Impl : litehtml::document_container {
@@ -81,6 +128,8 @@ struct UIWebView::Document::Impl : litehtml::document_container {
   std::map<std::string, std::shared_ptr<UIImage>> images;
   std::vector<std::shared_ptr<platform::HTTPRequest>> fetches;
   std::optional<std::string> clicked;
+  std::vector<std::shared_ptr<ScriptElement>> scripts;
+  std::vector<std::string> scriptTexts;
   int width = 0;
 
   const UIFont& font(litehtml::uint_ptr handle) const { return *fonts.at(handle - 1); }
@@ -230,9 +279,21 @@ struct UIWebView::Document::Impl : litehtml::document_container {
     client.height = 10000;
   }
   std::shared_ptr<litehtml::element> create_element(
-      const litehtml::tchar_t*, const litehtml::string_map&,
-      const std::shared_ptr<litehtml::document>&) override {
-    return nullptr;
+      const litehtml::tchar_t* tag, const litehtml::string_map& attributes,
+      const std::shared_ptr<litehtml::document>& page) override {
+    if (!tag || std::string_view(tag) != "script") return nullptr;
+    auto script = std::make_shared<ScriptElement>(page, isJavaScript(attributes));
+    scripts.push_back(script);
+    return script;
+  }
+
+  // Shown elements, parents before children.
+  void walkShown(const litehtml::element::ptr& element,
+                 const std::function<void(const litehtml::element::ptr&)>& visit) const {
+    if (!element || !element->is_visible()) return;
+    visit(element);
+    const auto count = static_cast<int>(element->get_children_count());
+    for (int i = 0; i < count; ++i) walkShown(element->get_child(i), visit);
   }
   void get_media_features(litehtml::media_features& media) const override {
     media.type = litehtml::media_type_screen;
@@ -256,6 +317,10 @@ UIWebView::Document::Document(const std::string& html, const std::string& baseUR
   impl->base = baseURL;
   impl->context.load_master_stylesheet(kMasterStyleSheet);
   impl->document = litehtml::document::createFromUTF8(html.c_str(), impl.get(), &impl->context);
+  for (const auto& script : impl->scripts) {
+    if (script->runs) impl->scriptTexts.push_back(script->text);
+  }
+  impl->scripts.clear();
 }
 
 UIWebView::Document::~Document() {
@@ -301,4 +366,48 @@ const std::string& UIWebView::Document::title() const {
 }
 const std::string& UIWebView::Document::baseURL() const {
   return impl->base;
+}
+
+std::optional<std::string> UIWebView::Document::onclickAt(int x, int y) {
+  if (!impl->document) return std::nullopt;
+  for (auto element = impl->document->root()->get_element_by_point(x, y, x, y); element;
+       element = element->parent()) {
+    if (const char* onclick = element->get_attr("onclick")) return std::string(onclick);
+  }
+  return std::nullopt;
+}
+
+const std::vector<std::string>& UIWebView::Document::inlineScripts() const {
+  return impl->scriptTexts;
+}
+
+std::string UIWebView::Document::visibleText() const {
+  std::string text;
+  if (!impl->document) return text;
+  impl->walkShown(impl->document->root(), [&text](const litehtml::element::ptr& element) {
+    // Elements whose children are all text: a paragraph, a button, a cell.
+    const auto count = static_cast<int>(element->get_children_count());
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+      if (element->get_child(i)->get_children_count() > 0) return;
+    }
+    if (auto line = textOf(element); !line.empty()) text += line + "\n";
+  });
+  return text;
+}
+
+std::optional<CGRect> UIWebView::Document::rectOfText(std::string_view wanted) const {
+  if (!impl->document || wanted.empty()) return std::nullopt;
+  std::optional<CGRect> exact, containing;
+  impl->walkShown(impl->document->root(), [&](const litehtml::element::ptr& element) {
+    const auto placement = element->get_placement();
+    if (placement.width <= 0 || placement.height <= 0) return;
+    const std::string text = textOf(element);
+    // Parents come first, so a later match is an element further in.
+    if (text == wanted)
+      exact = rect(placement);
+    else if (text.find(wanted) != std::string::npos)
+      containing = rect(placement);
+  });
+  return exact ? exact : containing;
 }
