@@ -53,9 +53,10 @@ talvenor_layer(account app_account
 # The payment manager hands orders to the payment client and the bank-card
 # plugin; the change screen opens the password-recovery screen in its
 # payment mode; the order payment page takes its order through the screen
-# interface of app/screens.
+# interface of app/screens; the help page's bridge works in its page's script
+# context.
 talvenor_layer(payments app_payments
-  USES platform/foundation platform/graphics platform/ui platform/services
+  USES platform/foundation platform/graphics platform/script platform/ui platform/services
        app/base app/screens net ui account)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui

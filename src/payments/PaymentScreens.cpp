@@ -5,6 +5,7 @@
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "payments/ChangePaymentPassWordViewController.h"
+#include "payments/PayHelpViewController.h"
 #include "payments/RechargeResultViewController.h"
 #include "payments/WalletRechargeResultViewController.h"
 #include "payments/WalletRecharge_ViewController.h"
@@ -24,6 +25,8 @@ void registerPaymentScreens() {
   registerPlain<RechargeResultViewController>(screen::kRechargeResultViewController);
   registerPlain<WalletRecharge_ViewController>(screen::kWalletRecharge_ViewController);
   registerPlain<WalletRechargeResultViewController>(screen::kWalletRechargeResultViewController);
+  // Opened by nothing in the app; tests open it by name.
+  registerPlain<PayHelpViewController>(screen::kPayHelpViewController);
 }
 
 }  // namespace talvenor

@@ -6,7 +6,8 @@
 namespace talvenor {
 // Registers "ChangePaymentPassWordViewController", the order payment page
 // "RechargeResultViewController", the recharge screen
-// "WalletRecharge_ViewController" and the top-up page
-// "WalletRechargeResultViewController" in the screen factory.
+// "WalletRecharge_ViewController", the top-up page
+// "WalletRechargeResultViewController" and the help page
+// "PayHelpViewController" in the screen factory.
 void registerPaymentScreens();
 }  // namespace talvenor

@@ -34,6 +34,7 @@ inline constexpr const char* kWalletRechargeResultViewController =
 inline constexpr const char* kRechargeResultViewController = "RechargeResultViewController";
 inline constexpr const char* kChangePaymentPassWordViewController =
     "ChangePaymentPassWordViewController";
+inline constexpr const char* kPayHelpViewController = "PayHelpViewController";
 // Campus card and bath card.
 inline constexpr const char* kOneCardViewController = "OneCardViewController";
 inline constexpr const char* kBillViewController = "BillViewController";
@@ -73,6 +74,7 @@ inline constexpr std::array kAllScreenNames = {
     kWalletRechargeResultViewController,
     kRechargeResultViewController,
     kChangePaymentPassWordViewController,
+    kPayHelpViewController,
     kOneCardViewController,
     kBillViewController,
     kCardLossListViewController,

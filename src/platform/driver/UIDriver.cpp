@@ -21,6 +21,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
+#include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 
 namespace platform {
@@ -164,6 +165,13 @@ std::vector<std::string> visibleTextsOf(const UIView& view) {
     }
   } else if (const auto* textView = dynamic_cast<const UITextView*>(&view)) {
     add(textView->text());
+  } else if (const auto* web = dynamic_cast<const UIWebView*>(&view)) {
+    const std::string page = web->visibleText();
+    for (std::size_t start = 0; start < page.size();) {
+      const std::size_t end = std::min(page.find('\n', start), page.size());
+      add(page.substr(start, end - start));
+      start = end + 1;
+    }
   }
   for (const auto& provider : providers()) provider(view, texts);
   add(view.accessibilityLabel());
@@ -257,12 +265,21 @@ std::shared_ptr<UIWindow> UIDriver::frontWindowAt(CGPoint screen,
 }
 
 std::string UIDriver::whyNotTappable(const std::shared_ptr<UIView>& view,
-                                     std::shared_ptr<UIWindow>* receiver, CGPoint* point) const {
+                                     std::shared_ptr<UIWindow>* receiver, CGPoint* point,
+                                     std::string_view text) const {
   auto window = view->window();
   if (!window) return "is not in a window";
   if (!isVisible(*view)) return "is not visible";
   const CGRect& b = view->bounds();
-  const CGPoint centre = view->convertPointToView({b.midX(), b.midY()}, nullptr);
+  CGPoint local{b.midX(), b.midY()};
+  if (const auto* web = dynamic_cast<const UIWebView*>(view.get()); web && !text.empty()) {
+    const auto box = web->rectOfText(text);
+    if (!box) return "shows " + inQuotes(text) + " nowhere on its page";
+    local = {box->midX(), box->midY()};
+    if (!b.contains(local))
+      return "shows " + inQuotes(text) + " outside the part of its page in view";
+  }
+  const CGPoint centre = view->convertPointToView(local, nullptr);
   std::shared_ptr<UIView> hit;
   auto front = frontWindowAt(screenPoint(*window, centre), &hit);
   if (!front) return "takes no touches";
@@ -292,7 +309,7 @@ DriverResult UIDriver::tap(std::string_view text) {
   for (const auto& view : candidates) {
     std::shared_ptr<UIWindow> receiver;
     CGPoint point;
-    const std::string reason = whyNotTappable(view, &receiver, &point);
+    const std::string reason = whyNotTappable(view, &receiver, &point, text);
     if (reason.empty()) {
       receiver->sendTouch(UITouchPhase::Began, point);
       receiver->sendTouch(UITouchPhase::Ended, point);

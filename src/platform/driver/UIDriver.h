@@ -18,10 +18,12 @@
 //
 // Texts: a view shows the texts visibleTextsOf() gives (labels, button
 // titles, a field's text or else its placeholder, a text view's text, the
-// accessibility label); other kinds of views add theirs with
-// addVisibleTextProvider(). A view matches a text that equals one of its
-// texts; when no view does, one whose text contains it. Views are searched
-// front to back, the frontmost window first.
+// accessibility label, a web view's page texts, one per element holding
+// text); other kinds of views add theirs with addVisibleTextProvider(). A
+// view matches a text that equals one of its texts; when no view does, one
+// whose text contains it. Views are searched front to back, the frontmost
+// window first. A tap on a text inside a web page goes to the centre of the
+// element showing it, which the web view tells.
 //
 // Ownership: a plain object owned by its user; it holds its window weakly.
 // Thread: main.
@@ -137,9 +139,11 @@ class UIDriver {
   // Whose coordinates tapAt() takes: the driven window, else the key
   // window, else the frontmost shown one.
   std::shared_ptr<UIWindow> referenceWindow() const;
-  // Why a touch at the centre of `view` would not reach it; empty if it would.
+  // Why a touch at the centre of `view` (or of where it shows `text`) would
+  // not reach it; empty if it would.
   std::string whyNotTappable(const std::shared_ptr<UIView>& view,
-                             std::shared_ptr<UIWindow>* receiver, CGPoint* point) const;
+                             std::shared_ptr<UIWindow>* receiver, CGPoint* point,
+                             std::string_view text = {}) const;
   std::shared_ptr<UIWindow> frontWindowAt(CGPoint screenPoint, std::shared_ptr<UIView>* hit) const;
 
   bool explicitWindow_ = false;

@@ -172,7 +172,7 @@ std::string utf8(const char* text, std::size_t length) {
   std::string out;
   out.reserve(length);
   auto half = [&](std::size_t i, unsigned lo, unsigned hi) -> unsigned {
-    if (i + 2 >= length + 0 || i + 3 > length) return 0;
+    if (i + 3 > length) return 0;
     const auto b0 = static_cast<unsigned char>(text[i]);
     const auto b1 = static_cast<unsigned char>(text[i + 1]);
     const auto b2 = static_cast<unsigned char>(text[i + 2]);
@@ -222,7 +222,9 @@ Step runNative(JSContext::Engine& engine, int index) {
       arguments.push_back(engine.capture());
     }
     if (engine.closed) return Step::Closed;
-    JSValue result = engine.methods.at(static_cast<std::size_t>(index))(arguments);
+    // A copy: the method may export more and so move the table.
+    const JSContext::NativeMethod method = engine.methods.at(static_cast<std::size_t>(index));
+    JSValue result = method(arguments);
     if (engine.closed) return Step::Closed;
     auto push = [&engine, &result](duk_context*) -> duk_ret_t {
       engine.push(result);

@@ -396,18 +396,34 @@ std::string UIWebView::Document::visibleText() const {
   return text;
 }
 
+namespace {
+
+// Where an element shows: its own box, or for an inline element (which has
+// none of its own) the boxes of what it holds, together.
+std::optional<CGRect> boxOf(const litehtml::element::ptr& element) {
+  const auto placement = element->get_placement();
+  if (placement.width > 0 && placement.height > 0) return rect(placement);
+  std::optional<CGRect> box;
+  const auto count = static_cast<int>(element->get_children_count());
+  for (int i = 0; i < count; ++i) {
+    const auto child = element->get_child(i);
+    if (!child->is_visible()) continue;
+    if (const auto part = boxOf(child)) box = box ? box->unionWith(*part) : *part;
+  }
+  return box;
+}
+
+}  // namespace
+
 std::optional<CGRect> UIWebView::Document::rectOfText(std::string_view wanted) const {
   if (!impl->document || wanted.empty()) return std::nullopt;
   std::optional<CGRect> exact, containing;
   impl->walkShown(impl->document->root(), [&](const litehtml::element::ptr& element) {
-    const auto placement = element->get_placement();
-    if (placement.width <= 0 || placement.height <= 0) return;
     const std::string text = textOf(element);
+    const bool equal = text == wanted;
+    if (!equal && text.find(wanted) == std::string::npos) return;
     // Parents come first, so a later match is an element further in.
-    if (text == wanted)
-      exact = rect(placement);
-    else if (text.find(wanted) != std::string::npos)
-      containing = rect(placement);
+    if (const auto box = boxOf(element)) (equal ? exact : containing) = box;
   });
   return exact ? exact : containing;
 }

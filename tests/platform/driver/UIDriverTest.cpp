@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/script/JSContext.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -26,6 +31,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 #include "platform/ui/UIViewAnimation.h"
+#include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 
 using platform::RunLoop;
@@ -505,3 +511,43 @@ TEST_F(UIDriverTest, DrivesTheApplicationsLifeCycleAndMessages) {
 }
 
 }  // namespace
+
+TEST_F(UIDriverTest, ItReachesTextsInsideABundledWebPage) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("talvenor-driver-web-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream page(folder / "page.html");
+    page << "<body style='margin:0'><p style='margin:0;height:300px'>上面的说明</p>"
+            "<div onclick='taps++' style='height:40px;background:#ffd54f'>点我一下</div>"
+            "<div style='height:900px'></div><p>底部文字</p>"
+            "<script>var taps = 0;</script></body>";
+  }
+  const char* previous = std::getenv("TALVENOR_RESOURCES");
+  const std::string saved = previous ? previous : "";
+  ::setenv("TALVENOR_RESOURCES", folder.c_str(), 1);
+
+  auto web = UIView::make<UIWebView>(CGRectMake(0, 100, 375, 500));
+  window_->addSubview(web);
+  web->loadRequest("file://" + (folder / "page.html").string());
+  EXPECT_TRUE(driver_.waitForText("点我一下", 1));
+  EXPECT_EQ(driver_.viewWithText("说明"), web) << "a part of a page's text matches too";
+  ASSERT_TRUE(driver_.tap("点我一下"));
+  EXPECT_EQ(web->javaScriptContext()->evaluateScript("taps").toJSON(), 1);
+
+  // A text scrolled out of the web view's sight cannot be tapped.
+  const auto refused = driver_.tap("底部文字");
+  EXPECT_NE(refused.failure.find("outside the part of its page in view"), std::string::npos)
+      << refused.failure;
+  // Covered by another view, the page's element is not reached either.
+  window_->addSubview(plainView(CGRectMake(0, 380, 375, 80)));
+  EXPECT_FALSE(driver_.tap("点我一下"));
+  EXPECT_EQ(web->javaScriptContext()->evaluateScript("taps").toJSON(), 1);
+
+  if (previous) {
+    ::setenv("TALVENOR_RESOURCES", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TALVENOR_RESOURCES");
+  }
+  std::filesystem::remove_all(folder);
+}

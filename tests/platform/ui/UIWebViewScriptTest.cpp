@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ class UIWebViewScriptTest : public testing::Test {
     std::ofstream(folder / "broken.html")
         << "<p>坏</p><script>ran = 1; undefinedFunction();</script><script>var ran = 'after';"
            "</script>";
+    std::ofstream(folder / "heap.html") << "<p onclick='native.fail()' style='height:40px'>耗尽</p>"
+                                           "<script>var s = 'x'; while (true) s = s + "
+                                           "s;</script><script>var ran = 'after';</script>";
     if (const char* old = std::getenv("TALVENOR_RESOURCES")) previous = old;
     ::setenv("TALVENOR_RESOURCES", folder.c_str(), 1);
     web->setDelegate(delegate);
@@ -124,6 +128,22 @@ TEST_F(UIWebViewScriptTest, AScriptErrorIsLoggedAndTheNextScriptsStillRun) {
   EXPECT_NE(logLines()[0].find("broken.html"), std::string::npos) << logLines()[0];
   EXPECT_NE(logLines()[0].find("ReferenceError"), std::string::npos) << logLines()[0];
   EXPECT_EQ(delegate->ran, std::vector<std::string>{"after"});
+
+  // A page that exhausts its heap, then a native method that fails: a log
+  // line each, and the page goes on.
+  logLines().clear();
+  web->loadRequest(fileURL("heap.html"));
+  ASSERT_EQ(logLines().size(), 1u);
+  EXPECT_NE(logLines()[0].find("heap.html failed: Error: alloc failed"), std::string::npos)
+      << logLines()[0];
+  EXPECT_EQ(delegate->ran.back(), "after");
+  web->javaScriptContext()->exportObject(
+      "native", nullptr,
+      {{"fail", [](const std::vector<JSValue>&) -> JSValue { throw std::runtime_error("坏"); }}});
+  EXPECT_TRUE(web->tapAtPoint(centreOf("耗尽")));
+  ASSERT_EQ(logLines().size(), 2u);
+  EXPECT_NE(logLines()[1].find("heap.html failed: Error: 坏"), std::string::npos) << logLines()[1];
+  EXPECT_TRUE(web->javaScriptContext()->isValid());
 }
 
 TEST_F(UIWebViewScriptTest, PagesFromTheNetworkOrAStringRunNothing) {
