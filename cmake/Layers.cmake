@@ -58,6 +58,10 @@ talvenor_layer(account app_account
 talvenor_layer(payments app_payments
   USES platform/foundation platform/graphics platform/script platform/ui platform/services
        app/base app/screens net ui account)
+# The course schedule: its screens, requests and stored state.
+talvenor_layer(schedule app_schedule
+  USES platform/foundation platform/graphics platform/ui
+       app/base net ui account)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)
@@ -69,4 +73,5 @@ talvenor_layer(app/home app_home
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/ui platform/services
-       platform/driver demo-server net app/base account payments app/frame app/home)
+       platform/driver demo-server net app/base account payments schedule app/frame
+       app/home)

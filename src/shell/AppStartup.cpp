@@ -8,6 +8,7 @@
 #include "app/home/HomeScreens.h"
 #include "app/home/UpdateManager.h"
 #include "payments/PaymentScreens.h"
+#include "schedule/ScheduleScreens.h"
 
 namespace talvenor {
 
@@ -16,6 +17,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerAccountScreens();
   registerHomeScreens();
   registerPaymentScreens();
+  registerScheduleScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   std::vector<artwork::Picture> all;
   for (auto family : {artwork::kitPictures, artwork::imagePictures, artwork::framePictures,
-                      artwork::accountPictures, artwork::homePictures, artwork::paymentPictures}) {
+                      artwork::accountPictures, artwork::homePictures, artwork::paymentPictures,
+                      artwork::schedulePictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }

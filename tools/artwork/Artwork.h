@@ -45,5 +45,6 @@ std::vector<Picture> framePictures();
 std::vector<Picture> accountPictures();
 std::vector<Picture> homePictures();
 std::vector<Picture> paymentPictures();
+std::vector<Picture> schedulePictures();
 
 }  // namespace artwork

@@ -19,6 +19,7 @@
 
 #include "demo-server/DemoAccounts.h"
 #include "demo-server/DemoParams.h"
+#include "demo-server/DemoSchedule.h"
 #include "demo-server/DemoWallet.h"
 
 namespace demo {
@@ -132,11 +133,13 @@ struct DemoServer::Impl {
   explicit Impl(Options given)
       : options(std::move(given)),
         accounts(options.dataDir, {options.codeLifetime, options.codeLog}),
-        wallet(options.dataDir / "wallet" / "wallet.json") {}
+        wallet(options.dataDir / "wallet" / "wallet.json"),
+        schedule(options.dataDir / "schedule" / "schedule.json") {}
 
   Options options;
   DemoAccounts accounts;
   DemoWallet wallet;
+  DemoSchedule schedule;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
   int port = 0;
@@ -195,6 +198,11 @@ struct DemoServer::Impl {
     }
     applyVariants(reply, params);
     if (walletFunction) reply = wallet.answer(functionId, params, reply);
+    if (DemoSchedule::handles(functionId)) {
+      const auto account =
+          accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie")));
+      reply = schedule.answer(functionId, params, account.value_or(""), reply);
+    }
     applyRising(functionId, reply);
     applyPaging(reply, params);
     send(response, stripDirectives(std::move(reply)));
@@ -390,6 +398,7 @@ void DemoServer::stop() {
   }
   impl_->accounts.reset();
   impl_->wallet.reset();
+  impl_->schedule.reset();
 }
 
 bool DemoServer::isRunning() const {

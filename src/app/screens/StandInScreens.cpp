@@ -73,7 +73,6 @@ void registerStandInScreens() {
   registerPlain<DishesListViewController>(talvenor::screen::kDishesListViewController);
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
 
-  registerPlain<ScheduleViewController>(talvenor::screen::kScheduleViewController);
   registerPlain<FaultPairViewController>(talvenor::screen::kFaultPairViewController);
   registerPlain<EmploymentViewController>(talvenor::screen::kEmploymentViewController);
   registerPlain<EmploymentOtherViewController>(talvenor::screen::kEmploymentOtherViewController);

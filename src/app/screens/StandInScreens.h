@@ -85,8 +85,7 @@ TL_STAND_IN(BathRechargeResultViewController, TLStandInSubScreen, "");
 TL_STAND_IN(FruitListViewController, TLStandInSubScreen, "rez");
 TL_STAND_IN(DishesListViewController, TLStandInSubScreen, "");
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
-// Course schedule, repairs, campus information.
-TL_STAND_IN(ScheduleViewController, TLStandInSubScreen, "课程表");
+// Repairs, campus information.
 TL_STAND_IN(FaultPairViewController, TLStandInSubScreen, "宿舍报修");
 TL_STAND_IN(BusViewController, TLStandInSubScreen, "校园班车");
 TL_STAND_IN(MapViewController, TLStandInSubScreen, "校园地图");

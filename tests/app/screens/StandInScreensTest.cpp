@@ -51,7 +51,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kFruitListViewController, "rez", true},
       {talvenor::screen::kDishesListViewController, "", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
-      {talvenor::screen::kScheduleViewController, "课程表", true},
       {talvenor::screen::kFaultPairViewController, "宿舍报修", true},
       {talvenor::screen::kBusViewController, "校园班车", true},
       {talvenor::screen::kMapViewController, "校园地图", true},

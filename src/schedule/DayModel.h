@@ -1,0 +1,30 @@
+// DayModel: one calendar day of a term's week list, read with the device's
+// current calendar. Its weekday counts as the calendar does, 1 Sunday …
+// 7 Saturday, unlike the Monday-first numbering of the course records.
+//
+// Ownership: shared; held by the week groups of ScheduleTermModel.
+// Thread: main.
+#pragma once
+
+#include <cstdint>
+
+#include "net/TLModel.h"
+
+class NSDate;
+
+class DayModel : public TLModelOf<DayModel> {
+ public:
+  void setDataWithDate(NSDate date);
+
+  std::int64_t year() const { return year_; }
+  std::int64_t month() const { return month_; }
+  std::int64_t day() const { return day_; }
+  // 1 Sunday … 7 Saturday.
+  std::int64_t week() const { return week_; }
+
+ private:
+  std::int64_t year_ = 0;
+  std::int64_t month_ = 0;
+  std::int64_t day_ = 0;
+  std::int64_t week_ = 0;
+};

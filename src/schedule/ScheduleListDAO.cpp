@@ -1,0 +1,121 @@
+#include "schedule/ScheduleListDAO.h"
+
+#include <nlohmann/json.hpp>
+
+#include "net/TLModel.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/foundation/Log.h"
+#include "schedule/ScheduleItemModel.h"
+#include "ui/TLRequestProgress.h"
+
+ScheduleListDAO::ScheduleListDAO() : network_(TLZNetwork::network()) {}
+
+ScheduleListDAO::~ScheduleListDAO() {
+  network_->cancel();
+}
+
+std::vector<std::shared_ptr<ScheduleItemModel>> ScheduleListDAO::courses() const {
+  std::vector<std::shared_ptr<ScheduleItemModel>> list;
+  for (const auto& item : dataArr()) {
+    if (auto course = std::dynamic_pointer_cast<ScheduleItemModel>(item)) list.push_back(course);
+  }
+  return list;
+}
+
+void ScheduleListDAO::initMySchedule() {
+  myScheduleArr_.clear();
+  for (std::size_t period = 0; period < kPeriods; ++period) {
+    Slots row;
+    for (std::size_t day = 0; day < kWeekdays; ++day) row.push_back(ScheduleItemModel::model());
+    myScheduleArr_.push_back(std::move(row));
+  }
+}
+
+void ScheduleListDAO::reloadData() {
+  isReloading = true;
+  setHasMore(false);
+  setLoadingData(false);
+  setCurrentPage(1);
+  myScheduleArr_.clear();
+  network_->cancel();
+}
+
+void ScheduleListDAO::cancel() {
+  network_->cancel();
+}
+
+nlohmann::json ScheduleListDAO::parameters() const {
+  nlohmann::json params = {
+      {"type", requestType_}, {"pageNum", currentPage()}, {"pageSize", pageSize()}};
+  if (week_ >= 1) params["week"] = week_;
+  if (section_ >= 1) params["section"] = section_;
+  if (dayWeek_ >= 1) params["dayWeek"] = dayWeek_;
+  if (gradeId_ >= 1) params["gradeId"] = gradeId_;
+  if (scheduleName_) params["name"] = *scheduleName_;
+  return params;
+}
+
+void ScheduleListDAO::fetchData() {
+  setLoadingData(true);
+  initMySchedule();
+  const auto params = parameters();
+  platform::log("paramsweeekk:" + platform::json::dump(params));
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId(kGetClassScheduleListFunctionId);
+  setup->setParams(params);
+  auto shown = showActivity(*this, *setup);
+  network_->startWithSetup(setup,
+                           removingThen(std::move(shown), weakSelf<ScheduleListDAO>(),
+                                        &ScheduleListDAO::didFinishRequest),
+                           [] {});
+}
+
+void ScheduleListDAO::place(const std::shared_ptr<ScheduleItemModel>& course) {
+  for (const auto period : course->sectionsArr()) {
+    if (period < 0 || static_cast<std::size_t>(period) >= myScheduleArr_.size()) continue;
+    auto& row = myScheduleArr_[static_cast<std::size_t>(period)];
+    for (const auto day : course->dayWeeksArr()) {
+      if (day < 0 || static_cast<std::size_t>(day) >= row.size()) continue;
+      row[static_cast<std::size_t>(day)] = course;
+    }
+  }
+}
+
+void ScheduleListDAO::didFinishRequest(const nlohmann::json& reply,
+                                       const std::optional<NSError>& error) {
+  setLoadingData(false);
+  if (isReloading) {
+    dataArr().clear();
+    isReloading = false;
+  }
+  const auto stepBack = [this] {
+    if (hasMore()) setCurrentPage(currentPage() - 1);
+  };
+  if (error) {
+    stepBack();
+    return reportFail({{"NetError", true}});
+  }
+  if (TLModel::descriptionForKey(reply, "code") != "0") {
+    if (hasMore()) return stepBack();
+    return reportFail(nullptr);
+  }
+  const auto readCount = [this, &reply] {
+    setTotalCount(TLModel::integerForKey(reply, "count").value_or(0));
+    setHasMore(pageSize() == totalCount());
+  };
+  const auto* items = platform::json::find(reply, "classScheduleItems");
+  if (items && items->is_array() && !items->empty()) {
+    readCount();
+    for (const auto& item : *items) {
+      auto course = ScheduleItemModel::modelWithDic(item);
+      place(course);
+      dataArr().push_back(course);
+    }
+    return reportFinish(nullptr);
+  }
+  stepBack();
+  readCount();
+  reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
+}

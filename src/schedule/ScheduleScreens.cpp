@@ -1,0 +1,16 @@
+#include "schedule/ScheduleScreens.h"
+
+#include <memory>
+
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "schedule/ScheduleViewController.h"
+
+namespace talvenor {
+
+void registerScheduleScreens() {
+  registerScreen<ScheduleViewController>(screen::kScheduleViewController,
+                                         [] { return std::make_shared<ScheduleViewController>(); });
+}
+
+}  // namespace talvenor

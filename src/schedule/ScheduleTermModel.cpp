@@ -1,0 +1,59 @@
+#include "schedule/ScheduleTermModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/NSCalendar.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSDateFormatter.h"
+#include "schedule/DayModel.h"
+
+namespace {
+
+constexpr std::int64_t kSunday = 1;
+
+std::optional<NSDate> readDay(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  NSDateFormatter formatter("yyyy-MM-dd");
+  return formatter.dateFromString(*text);
+}
+
+}  // namespace
+
+void ScheduleTermModel::setDataWithDic(const nlohmann::json& dic) {
+  schoolId_ = integerForKey(dic, "schoolId").value_or(0);
+  termId_ = integerForKey(dic, "id").value_or(0);
+  termName_ = textForKey(dic, "name");
+  startTime_ = textForKey(dic, "startTime");
+  endTime_ = textForKey(dic, "endTime");
+  readWeeks();
+}
+
+void ScheduleTermModel::readWeeks() {
+  weeks_ = 0;
+  weekModelArr_.clear();
+  const auto start = readDay(startTime_);
+  const auto end = readDay(endTime_);
+  if (!start || !end || !(*start < *end)) return;
+
+  const auto calendar = NSCalendar::currentCalendar();
+  // Whole calendar days: a day of 23 or 25 hours still counts as one.
+  const auto days = calendar
+                        .components(NSCalendarUnit::Day, calendar.startOfDayForDate(*start),
+                                    calendar.startOfDayForDate(*end))
+                        .day.value_or(0);
+  if (days <= 0) return;
+  weeks_ = (days + 6) / 7;
+
+  WeekGroup group;
+  for (int step = 1; step <= days; ++step) {
+    const auto cursor = calendar.dateByAddingComponents({.day = step}, *start);
+    if (!cursor) break;
+    auto day = DayModel::model();
+    day->setDataWithDate(*cursor);
+    group.push_back(day);
+    if (day->week() == kSunday && group.size() > 1) {
+      weekModelArr_.push_back(std::move(group));
+      group.clear();
+    }
+  }
+}

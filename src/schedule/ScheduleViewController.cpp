@@ -1,0 +1,300 @@
+#include "schedule/ScheduleViewController.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "account/UserManager.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSTimer.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "schedule/DayModel.h"
+#include "schedule/ScheduleDetailViewController.h"
+#include "schedule/ScheduleItemModel.h"
+#include "schedule/ScheduleListDAO.h"
+#include "schedule/ScheduleListViewController.h"
+#include "schedule/ScheduleTermModel.h"
+#include "schedule/SchoolTermDAO.h"
+#include "schedule/UserManagerSchedule.h"
+
+namespace {
+
+constexpr CGFloat kTop = 65;
+constexpr CGFloat kHeadHeight = 80;
+constexpr CGFloat kChooserTop = 95;
+constexpr CGFloat kPeriodHeight = 30;
+
+UserManager& manager() {
+  return *UserManager::sharedUserManager();
+}
+
+std::string weekTitle(std::int64_t week) {
+  return "第" + std::to_string(week) + "周";
+}
+
+}  // namespace
+
+ScheduleViewController::ScheduleViewController() = default;
+ScheduleViewController::~ScheduleViewController() = default;
+
+void ScheduleViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  setupUI();
+  currentWeek_ = readCurrentWeek(manager());
+  if (currentWeek_ == 0) {
+    saveCurrentWeek(manager(), 1);
+    currentWeek_ = 1;
+  }
+  currentTerm_ = readCurrentTerm(manager());
+  if (currentTerm_ == 0) saveCurrentTerm(manager(), 0);
+  loadTermData();
+}
+
+void ScheduleViewController::setupUI() {
+  setTitle(kTitle);
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const CGFloat w = screen.width(), h = screen.height();
+  scheduleHeadView_ = UIView::make<ScheduleHeadView>(CGRect{{0, kTop}, {w, kHeadHeight}});
+  scheduleHeadView_->setDelegate(weakSelf<ScheduleViewController>());
+  view()->addSubview(scheduleHeadView_);
+
+  listView_ = TLTableView::create(CGRect{{0, kTop + kHeadHeight}, {w, h - kTop - kHeadHeight}},
+                                  UITableViewStyle::Plain);
+  listView_->setBackgroundColor(UIColor::clearColor());
+  listView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  listView_->setCanShowFooterTip(false);
+  listView_->setDataSource(weakSelf<ScheduleViewController>());
+  listView_->setActionDelegate(weakSelf<ScheduleViewController>());
+  view()->addSubview(listView_);
+}
+
+void ScheduleViewController::viewWillAppear(bool animated) {
+  TLSubViewController::viewWillAppear(animated);
+  if (scheduleHeadView_) {
+    scheduleHeadView_->weekBtn()->setTitle(weekTitle(currentWeek_), UIControlState::Normal);
+  }
+  if (canRefreshSchedule(manager())) {
+    saveNeedRefreshSchedule(manager(), false);
+    const bool loaded = scheduleListDAO_ && scheduleListDAO_->week() >= 1;
+    loadData(loaded ? scheduleListDAO_->week() : currentWeek_);
+  }
+}
+
+std::shared_ptr<ScheduleTermModel> ScheduleViewController::storedTerm() const {
+  return scheduleTermDAO_ ? scheduleTermDAO_->termAtIndex(readCurrentTerm(manager())) : nullptr;
+}
+
+void ScheduleViewController::loadTermData() {
+  if (!scheduleTermDAO_) {
+    scheduleTermDAO_ = std::make_shared<SchoolTermDAO>();
+    scheduleTermDAO_->setDelegate(weakSelf<ScheduleViewController>());
+  }
+  if (scheduleTermDAO_->dataArr().empty()) return scheduleTermDAO_->getClassSchoolTerm();
+  if (auto term = scheduleTermDAO_->termAtIndex(currentTerm_); term && weekView_) {
+    weekView_->setModel(term);
+    weekView_->reloadData();
+  }
+}
+
+void ScheduleViewController::loadData(std::int64_t week) {
+  removeScheduleViewFromSelf();
+  if (!scheduleListDAO_) {
+    scheduleListDAO_ = std::make_shared<ScheduleListDAO>();
+    scheduleListDAO_->setDelegate(weakSelf<ScheduleViewController>());
+  }
+  scheduleListDAO_->setRequestType(ScheduleListDAO::kTimetableType);
+  scheduleListDAO_->setWeek(week);
+  platform::log("current:" + std::to_string(week));
+  currentTerm_ = readCurrentTerm(manager());
+  if (auto term = scheduleTermDAO_ ? scheduleTermDAO_->termAtIndex(currentTerm_) : nullptr) {
+    scheduleListDAO_->setGradeId(term->termId());
+  }
+  scheduleListDAO_->reloadData();
+  scheduleListDAO_->fetchData();
+}
+
+void ScheduleViewController::showWeekDates() {
+  const auto term = storedTerm();
+  if (!term) return;
+  const auto& groups = term->weekModelArr();
+  if (currentWeek_ >= 1 && static_cast<std::size_t>(currentWeek_) <= groups.size()) {
+    scheduleHeadView_->refreshData(groups[static_cast<std::size_t>(currentWeek_ - 1)]);
+  }
+}
+
+void ScheduleViewController::updateTableData() {
+  listView_->reloadData();
+}
+
+void ScheduleViewController::removeScheduleViewFromSelf() {
+  for (const auto& block : blocks_) block->removeFromSuperview();
+  blocks_.clear();
+}
+
+void ScheduleViewController::addScheduleList() {
+  removeScheduleViewFromSelf();
+  const float column = static_cast<float>(UIScreen::mainScreen()->bounds().width() / 8);
+  for (const auto& course : scheduleListDAO_->courses()) {
+    if (course->dayWeeksArr().empty() || course->sectionsArr().empty()) continue;
+    auto block = UIView::make<CurriculumView>();
+    block->setDelegate(weakSelf<ScheduleViewController>());
+    block->setModel(course);
+    block->setIsSingleCUrriculum(false);
+    block->setSectionNumebr(static_cast<std::int64_t>(course->sectionsArr().size()));
+    block->setTitle(course->name().value_or(""));
+    const float x = static_cast<float>(course->dayWeeksArr().front() + 1) * column;
+    const float y = static_cast<float>(course->sectionsArr().front()) * kPeriodHeight;
+    block->drawWithPoisition({x, y}, course->userColor());
+    listView_->addSubview(block);
+    blocks_.push_back(block);
+  }
+}
+
+// --- reports ---
+
+void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (scheduleTermDAO_ && &dao == scheduleTermDAO_.get()) {
+    const auto term = storedTerm();
+    if (!term) return;
+    if (weekView_) {
+      weekView_->setModel(term);
+      weekView_->reloadData();
+    }
+    const auto groups = term->weekModelArr().size();
+    if (groups == 0) return;
+    if (currentWeek_ >= 1 && static_cast<std::size_t>(currentWeek_) <= groups) {
+      showWeekDates();
+      loadData(currentWeek_);
+    }
+    return;
+  }
+  if (scheduleListDAO_ && &dao == scheduleListDAO_.get()) {
+    listView_->didFinishLoadData();
+    listView_->reloadData();
+    addScheduleList();
+    listView_->setHasMore(scheduleListDAO_->hasMore());
+    listView_->showPromptView(false, 0);
+    showWeekDates();
+  }
+}
+
+void ScheduleViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (!scheduleListDAO_ || &dao != scheduleListDAO_.get()) return;
+  listView_->didFinishLoadData();
+  listView_->reloadData();
+  listView_->showPromptView(false, 0);
+  showWeekDates();
+}
+
+void ScheduleViewController::changeCurrentWeek() {
+  if (!weekView_) {
+    const CGRect screen = UIScreen::mainScreen()->bounds();
+    const CGFloat w = screen.width();
+    weekView_ =
+        UIView::make<ScheduleWeekView>(CGRect{{0, kChooserTop}, {w, screen.height() - kTop - 30}});
+    weekView_->setBackgroundColor(UIColor::clearColor());
+    weekView_->listView()->setBackgroundColor(UIColor::clearColor());
+    weekView_->listView()->setFrame({{(w - 200) / 2, 0}, {200, 300}});
+    weekView_->setDelegate(weakSelf<ScheduleViewController>());
+  }
+  if (weekView_->superview()) {
+    scheduleHeadView_->weekBtn()->setSelected(false);
+    weekView_->removeFromSuperview();
+    return;
+  }
+  scheduleHeadView_->weekBtn()->setSelected(true);
+  view()->addSubview(weekView_);
+  loadTermData();
+}
+
+void ScheduleViewController::selectCurrentWeek(std::int64_t index) {
+  auto& button = *scheduleHeadView_->weekBtn();
+  button.setSelected(false);
+  button.setTitle(weekTitle(index + 1), UIControlState::Normal);
+  saveCurrentWeek(manager(), index + 1);
+  currentWeek_ = readCurrentWeek(manager());
+  loadData(currentWeek_);
+}
+
+void ScheduleViewController::cancelSelect() {
+  scheduleHeadView_->weekBtn()->setSelected(false);
+}
+
+void ScheduleViewController::scheduleCellTapped(const std::shared_ptr<ScheduleItemModel>& slot) {
+  if (!slot) return;
+  if (slot->schoolId() >= 1) return pushDetail(slot);
+  showScheduleSetting(slot);
+}
+
+void ScheduleViewController::refreshCellData(const nlohmann::json& info) {
+  const auto read = [&info](const char* key) {
+    const auto* value = platform::json::find(info, key);
+    return value ? platform::json::integerValue(*value) : 0;
+  };
+  curSelectedDayWeek_ = read("curDayWeek");
+  curSelectedSection_ = read("curSection");
+  NSTimer::scheduledTimerWithTimeInterval(
+      kSlotReloadDelay, false,
+      platform::weakBind(weakSelf<ScheduleViewController>(),
+                         &ScheduleViewController::updateTableData));
+}
+
+void ScheduleViewController::pushToScheduleDetail(
+    const std::shared_ptr<ScheduleItemModel>& course) {
+  if (course && course->schoolId() >= 1) pushDetail(course);
+}
+
+void ScheduleViewController::pushDetail(const std::shared_ptr<ScheduleItemModel>& course) {
+  auto detail = std::make_shared<ScheduleDetailViewController>();
+  detail->setModel(course);
+  if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
+}
+
+void ScheduleViewController::showScheduleSetting(const std::shared_ptr<ScheduleItemModel>& slot) {
+  auto list = ScheduleListViewController::initWithModel(slot);
+  if (auto navigation = navigationController()) navigation->pushViewController(list, true);
+}
+
+// --- the list ---
+
+int ScheduleViewController::numberOfRowsInSection(UITableView&, int) {
+  return scheduleListDAO_ ? static_cast<int>(scheduleListDAO_->myScheduleArr().size() / 2) : 0;
+}
+
+std::shared_ptr<UITableViewCell> ScheduleViewController::cellForRowAtIndexPath(
+    UITableView& table, const NSIndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<ScheduleCell>(
+      table.dequeueReusableCellWithIdentifier(ScheduleCell::kIdentifier));
+  if (!cell) {
+    cell = UIView::make<ScheduleCell>(UITableViewCellStyle::Default, ScheduleCell::kIdentifier);
+    cell->setDelegate(weakSelf<ScheduleViewController>());
+  }
+  const auto& grid = scheduleListDAO_->myScheduleArr();
+  const auto first = static_cast<std::size_t>(path.row()) * 2;
+  if (first + 1 >= grid.size()) return cell;
+  cell->setCell1Arr(grid[first]);
+  cell->setCell2Arr(grid[first + 1]);
+  cell->initDataWithArr(grid[first], grid[first + 1], static_cast<std::int64_t>(first));
+  cell->checkIfCanAdd(curSelectedDayWeek_, curSelectedSection_);
+  cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+  return cell;
+}
+
+std::optional<CGFloat> ScheduleViewController::heightForRowAtIndexPath(TLTableView&,
+                                                                       const NSIndexPath&) {
+  return ScheduleCell::cellHeight();
+}
+
+void ScheduleViewController::didSelectRowAtIndexPath(TLTableView&, const NSIndexPath& path) {
+  platform::log("schedule row " + std::to_string(path.row()));
+}
+
+bool ScheduleViewController::tableViewRefresh(TLTableView&) {
+  loadData(currentWeek_);
+  return true;
+}

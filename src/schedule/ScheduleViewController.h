@@ -1,0 +1,106 @@
+// ScheduleViewController: the timetable ("课程表"), pushed by the home grid's
+// "课程表" and the push key "getClassScheduleList": the stored week of the
+// stored term as six rows of two periods under a header with the week and
+// its dates, one coloured block per course, and the week chooser under the
+// week button. A week loads once the term list has come, and only when the
+// stored term index and week fit it; the current week is never worked out
+// from today's date. A block or a course slot opens the course detail; a
+// free slot takes the add icon (0.2 s later, on the run loop), which opens
+// the course list for that weekday and period. Coming back after a join or
+// quit elsewhere ("kScheduleRefresh") reloads the week once.
+//
+// Ownership: shared; pushed on a navigation controller, which owns it. It
+// owns its requests, header, list, blocks and chooser; they refer to it
+// weakly. Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/base/TLSubViewController.h"
+#include "net/TLBaseDAO.h"
+#include "schedule/CurriculumView.h"
+#include "schedule/ScheduleCell.h"
+#include "schedule/ScheduleHeadView.h"
+#include "schedule/ScheduleWeekView.h"
+#include "ui/TLTableView.h"
+
+class ScheduleItemModel;
+class ScheduleListDAO;
+class ScheduleTermModel;
+class SchoolTermDAO;
+
+class ScheduleViewController : public TLSubViewController,
+                               public DAODelegate,
+                               public ScheduleHeadViewDelegate,
+                               public ScheduleWeekViewDelegate,
+                               public ScheduleCellDelegate,
+                               public CurriculumViewDelegate,
+                               public UITableViewDataSource,
+                               public TLTableViewDelegate {
+ public:
+  static constexpr const char* kTitle = "课程表";
+  static constexpr double kSlotReloadDelay = 0.2;
+
+  ScheduleViewController();
+  ~ScheduleViewController() override;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  void loadData(std::int64_t week);
+  void loadTermData();
+  void updateTableData();
+  void addScheduleList();
+  void removeScheduleViewFromSelf();
+  void showScheduleSetting(const std::shared_ptr<ScheduleItemModel>& slot);
+
+  std::int64_t currentWeek() const { return currentWeek_; }
+  const std::shared_ptr<ScheduleListDAO>& scheduleListDAO() const { return scheduleListDAO_; }
+  const std::shared_ptr<SchoolTermDAO>& scheduleTermDAO() const { return scheduleTermDAO_; }
+  const std::shared_ptr<ScheduleHeadView>& headView() const { return scheduleHeadView_; }
+  const std::shared_ptr<TLTableView>& listView() const { return listView_; }
+  const std::shared_ptr<ScheduleWeekView>& weekView() const { return weekView_; }
+  const std::vector<std::shared_ptr<CurriculumView>>& blocks() const { return blocks_; }
+
+  // --- reports ---
+  void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void changeCurrentWeek() override;
+  void selectCurrentWeek(std::int64_t index) override;
+  void cancelSelect() override;
+  void scheduleCellTapped(const std::shared_ptr<ScheduleItemModel>& slot) override;
+  void refreshCellData(const nlohmann::json& info) override;
+  void pushToScheduleDetail(const std::shared_ptr<ScheduleItemModel>& course) override;
+
+  // --- the list ---
+  int numberOfSectionsInTableView(UITableView&) override { return 1; }
+  int numberOfRowsInSection(UITableView&, int section) override;
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
+                                                         const NSIndexPath& path) override;
+  std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath&) override;
+  void didSelectRowAtIndexPath(TLTableView&, const NSIndexPath& path) override;
+  bool tableViewRefresh(TLTableView&) override;
+
+ private:
+  void setupUI();
+  // The stored term when the term list holds it.
+  std::shared_ptr<ScheduleTermModel> storedTerm() const;
+  // Fills the header with the shown week of the stored term, when both exist.
+  void showWeekDates();
+  void pushDetail(const std::shared_ptr<ScheduleItemModel>& course);
+
+  std::int64_t currentWeek_ = 0;
+  std::int64_t currentTerm_ = 0;
+  std::int64_t curSelectedDayWeek_ = 0;
+  std::int64_t curSelectedSection_ = 0;
+  std::shared_ptr<ScheduleListDAO> scheduleListDAO_;
+  std::shared_ptr<SchoolTermDAO> scheduleTermDAO_;
+  std::shared_ptr<ScheduleHeadView> scheduleHeadView_;
+  std::shared_ptr<TLTableView> listView_;
+  std::shared_ptr<ScheduleWeekView> weekView_;
+  std::vector<std::shared_ptr<CurriculumView>> blocks_;
+};

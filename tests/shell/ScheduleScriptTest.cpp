@@ -1,0 +1,71 @@
+// The timetable walked as a user would: the whole start-up against the demo
+// server, a login through the home grid, the push that opens the timetable,
+// the week chooser, a course quit from its detail (gone from the week on
+// return), and a free slot's add icon that opens the course list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DemoScriptFixture.h"
+
+namespace {
+
+class ScheduleScriptTest : public DemoScriptTest {
+ protected:
+  ScheduleScriptTest() : DemoScriptTest("schedule") {}
+};
+
+TEST_F(ScheduleScriptTest, TheDemoAccountQuitsACourseAndOpensTheListOfAFreeSlot) {
+  ASSERT_EQ(run(R"(
+wait "洗浴"
+tap "洗浴"
+wait "忘记密码"
+tap #login.account
+type "13800138000"
+tap #login.password
+type "123456"
+tap #login.submit
+wait "洗浴服务"
+tap #nav.back
+wait "添加更多"
+push {"key": "getClassScheduleList"}
+wait "课程表"
+wait "9月"
+shot schedule-timetable
+tap #schedule.week
+wait "第2周"
+shot schedule-weeks
+tap "第2周"
+advance 1
+wait "第2周"
+shot schedule-week-2
+tap #schedule.course.1001
+wait "课程表详情"
+shot schedule-detail
+tap "退出课程"
+wait "课程退出成功！"
+shot schedule-quit
+advance 3
+wait "周一"
+shot schedule-after-quit
+)"),
+            "");
+  EXPECT_FALSE(driver.viewWithId("schedule.course.1001"));
+  EXPECT_TRUE(driver.viewWithId("schedule.course.1002"));
+  ASSERT_EQ(run(R"(
+tap #schedule.slot.3.6
+advance 1
+shot schedule-free-slot
+tap #schedule.add.3.6
+wait "课程表选课"
+shot schedule-course-list
+)"),
+            "");
+  for (const char* shot :
+       {"schedule-timetable", "schedule-weeks", "schedule-week-2", "schedule-detail",
+        "schedule-quit", "schedule-after-quit", "schedule-free-slot", "schedule-course-list"}) {
+    EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
+  }
+}
+
+}  // namespace
