@@ -25,9 +25,10 @@ talvenor_layer(platform/script platform_script
 # of bundled pages.
 talvenor_layer(platform/ui platform_ui
   USES platform/foundation platform/graphics platform/net platform/script)
-# The payment stand-ins draw their own small windows.
+# The payment stand-ins draw their own small windows; the instant-messaging
+# stand-in fetches attachments through the HTTP client.
 talvenor_layer(platform/services platform_services
-  USES platform/foundation platform/graphics platform/ui)
+  USES platform/foundation platform/graphics platform/net platform/ui)
 talvenor_layer(platform/driver platform_driver
   USES platform/foundation platform/graphics platform/ui)
 # The application delegate talks to the push, payment, instant-messaging and
@@ -62,6 +63,12 @@ talvenor_layer(payments app_payments
 talvenor_layer(schedule app_schedule
   USES platform/foundation platform/graphics platform/ui
        app/base net ui account)
+# The chat core: texts, faces, message rows, sending, robots and the read
+# manager, over the instant-messaging stand-in; the chat's input, cells,
+# voice and screen stand on it.
+talvenor_layer(chat app_chat
+  USES platform/foundation platform/graphics platform/ui platform/services
+       account ui)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)

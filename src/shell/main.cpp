@@ -16,6 +16,7 @@
 #include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/AppStartup.h"
+#include "shell/DemoChat.h"
 #include "shell/DemoPayments.h"
 #include "shell/DesktopWindow.h"
 #include "shell/FirstHomeFrame.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     const auto base = NSURL::URLWithString(demoServer->baseURL());
     const auto root = base ? NSURL::URLWithString("/", *base) : std::nullopt;
     demoPayments = shell::DemoPayments::start(*demoServer, root ? root->absoluteString() : "");
+    shell::installDemoChat(*demoServer);
   }
   // The shared objects end before main returns: in their one order, while the
   // run loop, the notification centre and the registries still exist, and

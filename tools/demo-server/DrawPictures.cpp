@@ -266,6 +266,45 @@ void drawAvatar(cairo_t* cr, int w, int h) {
   fill(cr, {0.20, 0.16, 0.14});
 }
 
+// A campus view: sky, sun, the library with its windows, a lawn and a path.
+// The customer-service peer of the chat sends it (full size and thumbnail).
+void drawCampusPhoto(cairo_t* cr, int w, int h) {
+  background(cr, w, h, {0.55, 0.78, 0.98}, {0.86, 0.94, 1.0});
+  circle(cr, w * 0.82, h * 0.2, h * 0.09);
+  fill(cr, {1.0, 0.85, 0.35});
+  cairo_rectangle(cr, 0, h * 0.68, w, h * 0.32);
+  fill(cr, {0.45, 0.72, 0.36});
+  cairo_new_path(cr);
+  cairo_move_to(cr, w * 0.44, h);
+  cairo_line_to(cr, w * 0.49, h * 0.68);
+  cairo_line_to(cr, w * 0.53, h * 0.68);
+  cairo_line_to(cr, w * 0.62, h);
+  cairo_close_path(cr);
+  fill(cr, {0.88, 0.84, 0.76});
+  roundedRect(cr, w * 0.22, h * 0.3, w * 0.56, h * 0.4, h * 0.02);
+  fill(cr, {0.93, 0.90, 0.84});
+  cairo_new_path(cr);
+  cairo_move_to(cr, w * 0.18, h * 0.31);
+  cairo_line_to(cr, w * 0.5, h * 0.16);
+  cairo_line_to(cr, w * 0.82, h * 0.31);
+  cairo_close_path(cr);
+  fill(cr, {0.72, 0.27, 0.22});
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 6; ++col) {
+      cairo_rectangle(cr, w * (0.26 + col * 0.085), h * (0.36 + row * 0.13), w * 0.05, h * 0.08);
+      fill(cr, {0.36, 0.56, 0.78});
+    }
+  }
+  cairo_rectangle(cr, w * 0.465, h * 0.58, w * 0.07, h * 0.12);
+  fill(cr, {0.45, 0.30, 0.20});
+  for (double x : {0.1, 0.9}) {
+    cairo_rectangle(cr, w * (x - 0.01), h * 0.58, w * 0.02, h * 0.14);
+    fill(cr, {0.45, 0.30, 0.20});
+    circle(cr, w * x, h * 0.55, h * 0.08);
+    fill(cr, {0.24, 0.55, 0.27});
+  }
+}
+
 bool draw(const std::string& path, int width, int height,
           const std::function<void(cairo_t*, int, int)>& painter) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -293,6 +332,8 @@ int main(int argc, char** argv) {
             draw(dir + "/banner_sports.png", 750, 300, drawSportsBanner) &&
             draw(dir + "/ad_bath.png", 750, 200, drawBathAd) &&
             draw(dir + "/ad_repair.png", 750, 200, drawRepairAd) &&
-            draw(dir + "/avatar.png", 160, 160, drawAvatar);
+            draw(dir + "/avatar.png", 160, 160, drawAvatar) &&
+            draw(dir + "/chat_campus.png", 640, 480, drawCampusPhoto) &&
+            draw(dir + "/chat_campus_thumb.png", 160, 120, drawCampusPhoto);
   return ok ? 0 : 1;
 }

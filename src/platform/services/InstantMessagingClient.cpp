@@ -1,14 +1,72 @@
 #include "platform/services/InstantMessagingClient.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/HTTPRequest.h"
+#include "platform/services/IMStore.h"
+
+namespace {
+
+constexpr double kThumbnailSide = 120;
+constexpr std::size_t kMaxFileNameBytes = 80;
+
+const auto kPrivateFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+// Runs `work` on the main loop at its next pass: never inside the caller.
+void later(std::function<void()> work) {
+  platform::RunLoop::main().post(std::move(work));
+}
+
+bool isPlainName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+std::filesystem::path accountsRoot() {
+  return platform::AppFolders::library() / "InstantMessaging";
+}
+
+std::shared_ptr<UIImage> scaledToFit(const UIImage& image, double side) {
+  const auto size = image.size();
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  const double factor = std::min(1.0, side / std::max(size.width, size.height));
+  const CGSize target{std::max(1.0, std::round(size.width * factor)),
+                      std::max(1.0, std::round(size.height * factor))};
+  UIGraphicsBeginImageContextWithOptions(target, true, 1);
+  image.drawInRect(CGRect{{0, 0}, target});
+  auto out = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  return out;
+}
+
+}  // namespace
 
 std::shared_ptr<InstantMessagingClient> InstantMessagingClient::shared() {
   static platform::SharedObject<InstantMessagingClient> slot(
       {.stage = platform::SharedObjectStage::Service});
   return slot.get();
 }
+
+InstantMessagingClient::InstantMessagingClient()
+    : store_(im::IMStore::open({})), live_(std::make_shared<im::IMLiveMessages>()) {}
+
+InstantMessagingClient::~InstantMessagingClient() = default;
 
 void InstantMessagingClient::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
   log_.record("didFinishLaunchingWithOptions", launchOptions.is_null() ? "" : launchOptions.dump());
@@ -20,4 +78,413 @@ void InstantMessagingClient::applicationDidEnterBackground() {
 
 void InstantMessagingClient::applicationWillEnterForeground() {
   log_.record("applicationWillEnterForeground");
+}
+
+std::string InstantMessagingClient::accountFolderName(const std::string& username) {
+  if (isPlainName(username)) return username;
+  return "u-" + platform::crypto::md5HexLower(username);
+}
+
+std::string InstantMessagingClient::safeFileName(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-' || c == '.';
+    out += plain ? static_cast<char>(c) : '_';
+    if (out.size() >= kMaxFileNameBytes) break;
+  }
+  // No hidden files, no "." or "..".
+  while (!out.empty() && out.front() == '.') out.front() = '_';
+  return out.empty() ? "file" : out;
+}
+
+std::shared_ptr<im::IMService> InstantMessagingClient::service() const {
+  return im::IMService::shared();
+}
+
+std::shared_ptr<im::IMStore> InstantMessagingClient::store() const {
+  std::lock_guard lock(mutex_);
+  return store_;
+}
+
+std::string InstantMessagingClient::username() const {
+  std::lock_guard lock(mutex_);
+  return username_;
+}
+
+nlohmann::json InstantMessagingClient::loginInfo() const {
+  const auto name = username();
+  if (name.empty()) return nlohmann::json::object();
+  return {{kLoginInfoUsername, name}};
+}
+
+bool InstantMessagingClient::isLoggedIn() const {
+  return !username().empty();
+}
+
+std::int64_t InstantMessagingClient::nextTimestamp() {
+  // Strictly rising, so "before this message" never skips one sent in the same millisecond.
+  const auto now = std::llround(platform::RunLoop::main().now() * 1000);
+  std::lock_guard lock(mutex_);
+  lastTimestamp_ = std::max<std::int64_t>(lastTimestamp_ + 1, now);
+  return lastTimestamp_;
+}
+
+// --- accounts -----------------------------------------------------------------
+
+void InstantMessagingClient::registerNewAccount(const std::string& username,
+                                                const std::string& password,
+                                                AccountCompletion completion) {
+  auto error = service()->registerAccount(username, password);
+  if (!completion) return;
+  later([completion = std::move(completion), username, password, error] {
+    completion(username, password, error);
+  });
+}
+
+void InstantMessagingClient::asyncLogin(const std::string& username, const std::string& password,
+                                        LoginCompletion completion) {
+  auto self = sharedSelf<InstantMessagingClient>();
+  IMError error = service()->login(username, password, self);
+  if (!error) {
+    auto opened = im::IMStore::open(accountsRoot() / accountFolderName(username));
+    if (!opened) {
+      service()->logoff(username);
+      error = im::makeError(im::kErrorStoreFailed, "message store unavailable");
+    } else {
+      const auto previous = this->username();
+      if (!previous.empty() && previous != username) service()->logoff(previous);
+      std::lock_guard lock(mutex_);
+      username_ = username;
+      store_ = std::move(opened);
+      live_ = std::make_shared<im::IMLiveMessages>();
+    }
+  }
+  if (!completion) return;
+  const auto info = error ? nlohmann::json::object() : loginInfo();
+  later([completion = std::move(completion), info, error] { completion(info, error); });
+}
+
+void InstantMessagingClient::asyncLogoff(bool /*unbindDeviceToken*/, LoginCompletion completion) {
+  const auto name = username();
+  IMError error;
+  if (service()->isNetworkDown()) {
+    error = im::makeError(im::kErrorNetworkDown, "network down");
+  } else {
+    if (!name.empty()) service()->logoff(name);
+    std::lock_guard lock(mutex_);
+    username_.clear();
+    store_ = im::IMStore::open({});
+    live_ = std::make_shared<im::IMLiveMessages>();
+  }
+  if (!completion) return;
+  later(
+      [completion = std::move(completion), error] { completion(nlohmann::json::object(), error); });
+}
+
+void InstantMessagingClient::addDelegate(const std::shared_ptr<IMChatDelegate>& delegate) {
+  if (!delegate) return;
+  removeDelegate(delegate.get());
+  delegates_.push_back(delegate);
+}
+
+void InstantMessagingClient::removeDelegate(const IMChatDelegate* delegate) {
+  std::erase_if(delegates_, [delegate](const auto& weak) {
+    auto held = weak.lock();
+    return !held || held.get() == delegate;
+  });
+}
+
+void InstantMessagingClient::addCallDelegate(const std::shared_ptr<IMCallDelegate>& delegate) {
+  if (!delegate) return;
+  removeCallDelegate(delegate.get());
+  callDelegates_.push_back(delegate);
+}
+
+void InstantMessagingClient::removeCallDelegate(const IMCallDelegate* delegate) {
+  std::erase_if(callDelegates_, [delegate](const auto& weak) {
+    auto held = weak.lock();
+    return !held || held.get() == delegate;
+  });
+}
+
+void InstantMessagingClient::forEachDelegate(const std::function<void(IMChatDelegate&)>& call) {
+  // A copy: a delegate may add or remove delegates while it is called.
+  const auto delegates = delegates_;
+  for (const auto& weak : delegates) {
+    if (auto delegate = weak.lock()) call(*delegate);
+  }
+}
+
+// --- conversations ----------------------------------------------------------
+
+std::shared_ptr<im::IMConversation> InstantMessagingClient::conversationForChatter(
+    const std::string& chatter, int chatType) {
+  std::shared_ptr<im::IMStore> s;
+  std::shared_ptr<im::IMLiveMessages> live;
+  {
+    std::lock_guard lock(mutex_);
+    s = store_;
+    live = live_;
+  }
+  if (!s) return nullptr;
+  s->ensureConversation(chatter, chatType);
+  return std::make_shared<im::IMConversation>(chatter, chatType, s, live);
+}
+
+void InstantMessagingClient::removeConversationByChatter(const std::string& chatter,
+                                                         bool deleteMessages,
+                                                         bool /*alsoFromChatList*/) {
+  if (auto s = store()) s->removeConversation(chatter, deleteMessages);
+}
+
+std::vector<std::string> InstantMessagingClient::conversationChattersForTesting() {
+  auto s = store();
+  return s ? s->conversationChatters() : std::vector<std::string>{};
+}
+
+// --- sending ------------------------------------------------------------------
+
+void InstantMessagingClient::prepareOutgoingPictures(const IMMessagePtr& message) {
+  auto s = store();
+  const auto folder = s ? s->folder() : std::filesystem::path();
+  for (const auto& body : message->bodies()) {
+    auto picture = body->pictureToSend();
+    if (body->kind() != im::IMBodyData::Image || !picture) continue;
+    auto thumbnail = body->thumbnailToSend();
+    if (!thumbnail) thumbnail = scaledToFit(*picture, kThumbnailSide);
+    const double quality = body->data().compressionQuality;
+    std::string localPath, thumbnailPath;
+    if (!folder.empty()) {
+      const auto files = folder / "files";
+      platform::ensurePrivateFolder(files);
+      const auto base = safeFileName(message->messageId());
+      const auto full = files / (base + ".jpg");
+      const auto small = files / (base + "-thumb.jpg");
+      if (platform::writeFileAtomically(full, UIImageJPEGRepresentation(*picture, quality),
+                                        kPrivateFile)) {
+        localPath = full.string();
+      }
+      if (thumbnail && platform::writeFileAtomically(
+                           small, UIImageJPEGRepresentation(*thumbnail, quality), kPrivateFile)) {
+        thumbnailPath = small.string();
+      }
+    }
+    const auto size = picture->size();
+    const auto thumbSize = thumbnail ? thumbnail->size() : CGSize{};
+    body->update([&](im::IMBodyData& d) {
+      d.localPath = localPath;
+      d.thumbnailLocalPath = thumbnailPath;
+      d.size = {size.width, size.height};
+      d.thumbnailSize = {thumbSize.width, thumbSize.height};
+      d.downloadState = im::kDownloadSucceeded;
+      d.thumbnailDownloadState = im::kDownloadSucceeded;
+    });
+    body->dropPicturesToSend();
+  }
+}
+
+IMMessagePtr InstantMessagingClient::asyncSendMessage(const IMMessagePtr& message) {
+  if (!message) return message;
+  const auto me = username();
+  const auto to = message->to();
+  message->setRouting(platform::crypto::uuidString(), me, to, to, nextTimestamp());
+  message->setDeliveryState(im::kDeliveryPending);
+  message->setIsRead(true);
+  prepareOutgoingPictures(message);
+  live_->add(message);
+  if (auto s = store()) {
+    s->ensureConversation(message->conversationChatter(), message->chatType());
+    s->save(message->toJSON());
+  }
+  deliverSend(message);
+  return message;
+}
+
+IMMessagePtr InstantMessagingClient::asyncResendMessage(const IMMessagePtr& message) {
+  if (!message) return message;
+  message->setDeliveryState(im::kDeliveryPending);
+  if (auto s = store()) s->save(message->toJSON());
+  deliverSend(message);
+  return message;
+}
+
+void InstantMessagingClient::deliverSend(const IMMessagePtr& message) {
+  auto self = weakSelf<InstantMessagingClient>();
+  later([self, message] {
+    auto client = self.lock();
+    if (!client) return;
+    message->setDeliveryState(im::kDeliveryDelivering);
+    if (auto s = client->store()) s->save(message->toJSON());
+    client->performAfterDelay(im::IMService::kTransportDelay, [client = client.get(), message] {
+      IMError error = client->service()->submit(client->username(), message->toJSON());
+      message->setDeliveryState(error ? im::kDeliveryFailed : im::kDeliveryDelivered);
+      if (auto s = client->store()) s->save(message->toJSON());
+      if (error) {
+        client->forEachDelegate([&](IMChatDelegate& d) {
+          d.didFailToSendMessage(message->messageId(), message->conversationChatter(), *error);
+        });
+      }
+      client->forEachDelegate([&](IMChatDelegate& d) { d.didSendMessage(message, error); });
+    });
+  });
+}
+
+void InstantMessagingClient::sendReadAckForMessage(const IMMessagePtr& message) {
+  if (!message) return;
+  auto self = weakSelf<InstantMessagingClient>();
+  later([self, message] {
+    auto client = self.lock();
+    if (!client || !client->isLoggedIn()) return;
+    client->service()->sendReadReceipt(client->username(), message->from(), message->messageId());
+  });
+}
+
+void InstantMessagingClient::updateMessageExtToDB(const IMMessagePtr& message) {
+  if (!message) return;
+  auto s = store();
+  if (!s || !s->find(message->messageId())) return;
+  s->save(message->toJSON());
+}
+
+void InstantMessagingClient::insertMessage(const IMMessagePtr& message) {
+  if (!message) return;
+  if (message->messageId().empty()) {
+    message->setRouting(platform::crypto::uuidString(), message->from(), message->to(),
+                        message->conversationChatter(), nextTimestamp());
+  }
+  live_->add(message);
+  if (auto s = store()) {
+    s->ensureConversation(message->conversationChatter(), message->chatType());
+    s->save(message->toJSON());
+  }
+}
+
+std::vector<im::IMRobot> InstantMessagingClient::robotList() const {
+  return service()->robots();
+}
+
+// --- fetching -----------------------------------------------------------------
+
+void InstantMessagingClient::asyncFetchMessage(const IMMessagePtr& message,
+                                               MessageCompletion completion) {
+  fetch(message, false, std::move(completion));
+}
+
+void InstantMessagingClient::asyncFetchMessageThumbnail(const IMMessagePtr& message,
+                                                        MessageCompletion completion) {
+  fetch(message, true, std::move(completion));
+}
+
+void InstantMessagingClient::fetch(const IMMessagePtr& message, bool thumbnail,
+                                   MessageCompletion completion) {
+  if (!message || message->bodies().empty()) return;
+  auto body = message->bodies().front();
+  auto self = weakSelf<InstantMessagingClient>();
+  auto finish = [self, message, body, thumbnail, completion](const std::string& path) {
+    auto client = self.lock();
+    if (!client) return;
+    IMError error;
+    if (path.empty()) error = im::makeError(im::kErrorFetchFailed, "attachment not fetched");
+    body->update([&](im::IMBodyData& d) {
+      (thumbnail ? d.thumbnailDownloadState : d.downloadState) =
+          error ? im::kDownloadFailed : im::kDownloadSucceeded;
+      if (!error) (thumbnail ? d.thumbnailLocalPath : d.localPath) = path;
+    });
+    if (auto s = client->store(); s && s->find(message->messageId())) s->save(message->toJSON());
+    client->forEachDelegate(
+        [&](IMChatDelegate& d) { d.didMessageAttachmentsStatusChanged(message, error); });
+    if (completion) completion(message, error);
+  };
+
+  const auto data = body->data();
+  const auto remote = thumbnail ? data.thumbnailRemotePath : data.remotePath;
+  body->update([&](im::IMBodyData& d) {
+    (thumbnail ? d.thumbnailDownloadState : d.downloadState) = im::kDownloadDownloading;
+  });
+  const auto url = NSURL::URLWithString(remote);
+  auto s = store();
+  if (!url || !url->isWebAddress() || service()->isNetworkDown() || !s || s->folder().empty()) {
+    later([finish] { finish({}); });
+    return;
+  }
+  auto files = s->folder() / "files";
+  const std::string name = safeFileName(message->messageId()) + (thumbnail ? "-thumb-" : "-") +
+                           safeFileName(data.displayName.empty() ? "attachment" : data.displayName);
+  auto target = files / name;
+  auto request = platform::HTTPRequest::requestWithURL(url->absoluteString());
+  request->setCompletionBlock([finish, files, target](platform::HTTPRequest& r) {
+    const int status = r.responseStatusCode();
+    const bool ok = status >= 200 && status < 300 && platform::ensurePrivateFolder(files) &&
+                    platform::writeFileAtomically(target, r.responseData(), kPrivateFile);
+    finish(ok ? target.string() : std::string());
+  });
+  request->setFailedBlock([finish](platform::HTTPRequest&) { finish({}); });
+  request->startAsynchronous();
+}
+
+// --- receiving ----------------------------------------------------------------
+
+IMMessagePtr InstantMessagingClient::receive(const nlohmann::json& wire) {
+  auto message = im::IMMessage::fromJSON(wire);
+  auto s = store();
+  if (s) {
+    s->ensureConversation(message->conversationChatter(), message->chatType());
+    s->save(message->toJSON());
+  }
+  live_->add(message);
+  return message;
+}
+
+void InstantMessagingClient::serviceDidDeliver(const nlohmann::json& wire) {
+  auto message = receive(wire);
+  const bool command =
+      !message->bodies().empty() && message->bodies().front()->kind() == im::IMBodyData::Command;
+  forEachDelegate([&](IMChatDelegate& d) {
+    if (command) {
+      d.didReceiveCmdMessage(message);
+    } else {
+      d.didReceiveMessage(message);
+    }
+  });
+}
+
+void InstantMessagingClient::serviceDidDeliverOffline(const std::vector<nlohmann::json>& batch) {
+  std::vector<IMMessagePtr> messages;
+  for (const auto& wire : batch) messages.push_back(receive(wire));
+  if (messages.empty()) return;
+  forEachDelegate([&](IMChatDelegate& d) { d.didReceiveOfflineMessages(messages); });
+}
+
+void InstantMessagingClient::serviceDidDeliverReadReceipt(const std::string& messageId,
+                                                          const std::string& reader) {
+  auto message = live_->find(messageId);
+  auto s = store();
+  if (!message && s) {
+    if (auto stored = s->find(messageId)) message = live_->adopt(*stored);
+  }
+  if (message) {
+    message->setIsReadAcked(true);
+    if (s) s->save(message->toJSON());
+  }
+  const im::IMReadReceipt receipt{messageId, reader};
+  forEachDelegate([&](IMChatDelegate& d) { d.didReceiveHasReadResponse(receipt); });
+}
+
+// --- rooms and groups -----------------------------------------------------------
+
+void InstantMessagingClient::joinChatroom(const std::string& /*roomId*/,
+                                          ErrorCompletion completion) {
+  if (!completion) return;
+  later([completion = std::move(completion)] {
+    completion(im::makeError(im::kErrorUnsupported, "chat rooms are not offered"));
+  });
+}
+
+void InstantMessagingClient::leaveChatroom(const std::string& roomId, ErrorCompletion completion) {
+  joinChatroom(roomId, std::move(completion));
+}
+
+void InstantMessagingClient::leaveGroup(const std::string& groupId, ErrorCompletion completion) {
+  joinChatroom(groupId, std::move(completion));
 }

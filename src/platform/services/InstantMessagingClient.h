@@ -1,30 +1,165 @@
-// InstantMessagingClient: the instant-messaging service's client as the app
-// frame calls it at launch and on moving to and from the background, here
-// a recorder for tests and the UI driver.
+// InstantMessagingClient: the instant-messaging service's client, here a
+// stand-in that really carries messages: to and from the in-process service
+// (IMService) with its scripted peers, kept in one SQLite store per chat
+// account under the home folder (Library/InstantMessaging/<account>/, the
+// account's attachments in its files/ folder). Account names and received
+// display names become file names only through a sanitising step, never
+// as they arrive.
+//
+// It also records the launch options and the moves to and from the
+// background, as the frame hands them over (callsForTesting()).
+//
+// Every completion and delegate callback arrives on the main loop, never
+// inside the call that caused it. Sending returns the message still pending,
+// then moves it to delivering and to delivered (or failed) on the run loop,
+// with the sent callback. Fetches move an attachment's download state from
+// not started to downloading, then to succeeded with the file written, or
+// to failed; only http and https addresses are fetched.
+//
+// Delegates are held weakly. Rooms, groups and calls are not offered by the
+// service: the calls answer at once with "unsupported" and no callback of
+// theirs is ever made.
 //
 // Ownership: one shared instance (a platform::SharedObject), made on first
-// use. Thread: main.
+// use. Thread: main, except loginInfo(), the conversations,
+// sendReadAckForMessage() and updateMessageExtToDB(), which the chat
+// screen's queue may call.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/services/IMConversation.h"
+#include "platform/services/IMMessage.h"
+#include "platform/services/IMService.h"
 #include "platform/services/ServiceCallLog.h"
 
-class InstantMessagingClient : public NSObject {
- public:
-  static std::shared_ptr<InstantMessagingClient> shared();
+namespace im {
+class IMStore;
+}
 
+using IMMessagePtr = std::shared_ptr<im::IMMessage>;
+using IMError = std::optional<NSError>;
+
+// The chat screen's side of the client: every function does nothing by default.
+class IMChatDelegate {
+ public:
+  virtual ~IMChatDelegate() = default;
+  virtual void didSendMessage(const IMMessagePtr&, const IMError&) {}
+  virtual void didReceiveHasReadResponse(const im::IMReadReceipt&) {}
+  virtual void didMessageAttachmentsStatusChanged(const IMMessagePtr&, const IMError&) {}
+  virtual void didFetchingMessageAttachments(const IMMessagePtr&, double /*progress*/) {}
+  virtual void didReceiveMessage(const IMMessagePtr&) {}
+  virtual void didReceiveCmdMessage(const IMMessagePtr&) {}
+  virtual void didFailToSendMessage(const std::string& /*messageId*/,
+                                    const std::string& /*chatter*/, const NSError&) {}
+  virtual void didReceiveOfflineMessages(const std::vector<IMMessagePtr>&) {}
+  virtual void didLoginFromOtherDevice() {}
+  virtual void didRemovedFromServer() {}
+};
+
+class IMCallDelegate {
+ public:
+  virtual ~IMCallDelegate() = default;
+  virtual void callSessionStatusChanged(const std::string& /*callId*/, int /*reason*/,
+                                        const IMError&) {}
+};
+
+class InstantMessagingClient : public NSObject, public im::IMServiceListener {
+ public:
+  using AccountCompletion =
+      std::function<void(const std::string& username, const std::string& password, const IMError&)>;
+  using LoginCompletion = std::function<void(const nlohmann::json& loginInfo, const IMError&)>;
+  using MessageCompletion = std::function<void(const IMMessagePtr&, const IMError&)>;
+  using ErrorCompletion = std::function<void(const IMError&)>;
+
+  static constexpr const char* kLoginInfoUsername = "username";
+
+  static std::shared_ptr<InstantMessagingClient> shared();
+  InstantMessagingClient();
+  ~InstantMessagingClient() override;
+
+  // --- the frame's hand-overs, recorded
   void didFinishLaunchingWithOptions(const nlohmann::json& launchOptions);
   void applicationDidEnterBackground();
   void applicationWillEnterForeground();
-
   const std::vector<std::string>& callsForTesting() const { return log_.calls(); }
 
+  // --- accounts
+  void registerNewAccount(const std::string& username, const std::string& password,
+                          AccountCompletion completion);
+  // The completion gets {"username": …} on success.
+  void asyncLogin(const std::string& username, const std::string& password,
+                  LoginCompletion completion);
+  void asyncLogoff(bool unbindDeviceToken, LoginCompletion completion);
+  // {"username": …} while logged in, else an empty object.
+  nlohmann::json loginInfo() const;
+  bool isLoggedIn() const;
+
+  void addDelegate(const std::shared_ptr<IMChatDelegate>& delegate);
+  void removeDelegate(const IMChatDelegate* delegate);
+  void addCallDelegate(const std::shared_ptr<IMCallDelegate>& delegate);
+  void removeCallDelegate(const IMCallDelegate* delegate);
+
+  // --- conversations
+  std::shared_ptr<im::IMConversation> conversationForChatter(const std::string& chatter,
+                                                             int chatType);
+  void removeConversationByChatter(const std::string& chatter, bool deleteMessages,
+                                   bool alsoFromChatList);
+  std::vector<std::string> conversationChattersForTesting();
+
+  // --- messages
+  IMMessagePtr asyncSendMessage(const IMMessagePtr& message);
+  IMMessagePtr asyncResendMessage(const IMMessagePtr& message);
+  void sendReadAckForMessage(const IMMessagePtr& message);
+  void updateMessageExtToDB(const IMMessagePtr& message);
+  // Stores a message made here (a call record) in its conversation as it is.
+  void insertMessage(const IMMessagePtr& message);
+  void asyncFetchMessage(const IMMessagePtr& message, MessageCompletion completion = {});
+  void asyncFetchMessageThumbnail(const IMMessagePtr& message, MessageCompletion completion = {});
+  std::vector<im::IMRobot> robotList() const;
+
+  // --- rooms and groups, which the service does not offer
+  void joinChatroom(const std::string& roomId, ErrorCompletion completion);
+  void leaveChatroom(const std::string& roomId, ErrorCompletion completion);
+  void leaveGroup(const std::string& groupId, ErrorCompletion completion);
+
+  // --- IMServiceListener
+  void serviceDidDeliver(const nlohmann::json& message) override;
+  void serviceDidDeliverOffline(const std::vector<nlohmann::json>& messages) override;
+  void serviceDidDeliverReadReceipt(const std::string& messageId,
+                                    const std::string& reader) override;
+
+  // The folder of an account's store and files (its name sanitised).
+  static std::string accountFolderName(const std::string& username);
+  // A safe file name made from a received display name.
+  static std::string safeFileName(const std::string& name);
+
  private:
+  std::shared_ptr<im::IMStore> store() const;
+  std::string username() const;
+  std::int64_t nextTimestamp();
+  void deliverSend(const IMMessagePtr& message);
+  void prepareOutgoingPictures(const IMMessagePtr& message);
+  void fetch(const IMMessagePtr& message, bool thumbnail, MessageCompletion completion);
+  IMMessagePtr receive(const nlohmann::json& wire);
+  void forEachDelegate(const std::function<void(IMChatDelegate&)>& call);
+  std::shared_ptr<im::IMService> service() const;
+
   platform::ServiceCallLog log_;
+  mutable std::mutex mutex_;
+  std::string username_;
+  std::shared_ptr<im::IMStore> store_;
+  std::shared_ptr<im::IMLiveMessages> live_;
+  std::int64_t lastTimestamp_ = 0;
+  std::vector<std::weak_ptr<IMChatDelegate>> delegates_;
+  std::vector<std::weak_ptr<IMCallDelegate>> callDelegates_;
 };

@@ -1,0 +1,96 @@
+#include "platform/services/IMConversation.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/services/IMStore.h"
+
+namespace im {
+
+std::shared_ptr<IMMessage> IMLiveMessages::adopt(const nlohmann::json& stored) {
+  const std::string id = stored.value("id", "");
+  std::lock_guard lock(mutex_);
+  if (auto it = messages_.find(id); it != messages_.end()) {
+    if (auto live = it->second.lock()) return live;
+  }
+  auto message = IMMessage::fromJSON(stored);
+  messages_[id] = message;
+  return message;
+}
+
+void IMLiveMessages::add(const std::shared_ptr<IMMessage>& message) {
+  std::lock_guard lock(mutex_);
+  // Drop what has gone, so the map stays as small as what is alive.
+  for (auto it = messages_.begin(); it != messages_.end();) {
+    it = it->second.expired() ? messages_.erase(it) : std::next(it);
+  }
+  messages_[message->messageId()] = message;
+}
+
+std::shared_ptr<IMMessage> IMLiveMessages::find(const std::string& messageId) {
+  std::lock_guard lock(mutex_);
+  auto it = messages_.find(messageId);
+  return it == messages_.end() ? nullptr : it->second.lock();
+}
+
+IMConversation::IMConversation(std::string chatter, int chatType, std::shared_ptr<IMStore> store,
+                               std::shared_ptr<IMLiveMessages> live)
+    : chatter_(std::move(chatter)),
+      chatType_(chatType),
+      store_(std::move(store)),
+      live_(std::move(live)) {}
+
+void IMConversation::markRead(const std::string& messageId, bool read) {
+  auto stored = store_->find(messageId);
+  if (!stored || stored->value("chatter", "") != chatter_) return;
+  auto message = live_->adopt(*stored);
+  message->setIsRead(read);
+  store_->save(message->toJSON());
+}
+
+void IMConversation::markAllMessagesAsRead(bool read) {
+  // Walks the history a page at a time, newest first.
+  std::int64_t before = std::numeric_limits<std::int64_t>::max();
+  for (;;) {
+    auto page = store_->load(chatter_, before, 200);
+    if (page.empty()) break;
+    for (const auto& stored : page) {
+      if (stored.value("read", false) != read) markRead(stored.value("id", ""), read);
+    }
+    before = page.front().value("timestamp", std::int64_t{0});
+    if (page.size() < 200) break;
+  }
+}
+
+void IMConversation::markMessageWithId(const std::string& messageId, bool read) {
+  markRead(messageId, read);
+}
+
+int IMConversation::unreadMessagesCount() {
+  return store_->unreadCount(chatter_);
+}
+
+std::vector<std::shared_ptr<IMMessage>> IMConversation::loadMessagesBefore(std::int64_t timestampMs,
+                                                                           int count) {
+  std::vector<std::shared_ptr<IMMessage>> out;
+  for (const auto& stored : store_->load(chatter_, timestampMs, count)) {
+    out.push_back(live_->adopt(stored));
+  }
+  return out;
+}
+
+std::shared_ptr<IMMessage> IMConversation::latestMessage() {
+  auto stored = store_->latest(chatter_);
+  return stored ? live_->adopt(*stored) : nullptr;
+}
+
+void IMConversation::removeMessage(const std::shared_ptr<IMMessage>& message) {
+  if (message) store_->remove(message->messageId());
+}
+
+void IMConversation::removeAllMessages() {
+  store_->removeAll(chatter_);
+}
+
+}  // namespace im

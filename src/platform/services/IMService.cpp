@@ -1,0 +1,402 @@
+#include "platform/services/IMService.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WeakBind.h"
+
+namespace im {
+namespace {
+
+constexpr int kHashRounds = 2000;
+constexpr std::size_t kMaxNameBytes = 64;
+
+std::int64_t nowMs() {
+  return std::llround(platform::RunLoop::main().now() * 1000);
+}
+
+// Salted and stretched, so a copy of the account store does not give the
+// passwords away at a glance.
+std::string passwordHash(const std::string& salt, const std::string& password) {
+  std::string digest = salt + password;
+  for (int i = 0; i < kHashRounds; ++i) {
+    const auto bytes = platform::crypto::sha1(salt + digest + password);
+    digest.assign(bytes.begin(), bytes.end());
+  }
+  return platform::crypto::hexString(digest);
+}
+
+bool validName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameBytes) return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f) return false;
+  }
+  return true;
+}
+
+std::string textOf(const nlohmann::json& message) {
+  std::string text;
+  if (!message.is_object()) return text;
+  auto it = message.find("bodies");
+  if (it == message.end() || !it->is_array()) return text;
+  for (const auto& body : *it) {
+    if (body.is_object() && body.value("kind", 0) == IMBodyData::Text) {
+      text += body.value("text", "");
+    }
+  }
+  return text;
+}
+
+int firstKind(const nlohmann::json& message) {
+  auto it = message.find("bodies");
+  if (it == message.end() || !it->is_array() || it->empty() || !(*it)[0].is_object()) return 0;
+  return (*it)[0].value("kind", 0);
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement& bind(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  std::string text(int column) {
+    const auto* data = sqlite3_column_text(stmt_, column);
+    return data ? reinterpret_cast<const char*>(data) : "";
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+// --- IMPeer -----------------------------------------------------------------
+
+IMPeer::IMPeer(std::weak_ptr<IMService> service, std::string name)
+    : service_(std::move(service)), name_(std::move(name)) {}
+
+void IMPeer::setOnline(bool online) {
+  online_ = online;
+  if (!online_) return;
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (const auto& message : waiting) handle(message);
+}
+
+std::string IMPeer::send(const std::string& user, const IMBodyData& body,
+                         const nlohmann::json* ext) {
+  auto service = service_.lock();
+  if (!service) return {};
+  const std::string id = platform::crypto::uuidString();
+  nlohmann::json message = {{"id", id},
+                            {"from", name_},
+                            {"to", user},
+                            {"chatter", name_},
+                            {"chatType", kChatTypeChat},
+                            {"timestamp", nowMs()},
+                            {"delivery", kDeliveryDelivered},
+                            {"bodies", nlohmann::json::array({body.toJSON()})}};
+  if (ext && ext->is_object()) message["ext"] = *ext;
+  service->deliver(user, message);
+  return id;
+}
+
+std::string IMPeer::sendText(const std::string& user, const std::string& text) {
+  IMBodyData body;
+  body.kind = IMBodyData::Text;
+  body.text = text;
+  return send(user, body);
+}
+
+void IMPeer::acknowledge(const std::string& user, const std::string& messageId) {
+  if (auto service = service_.lock()) service->deliverReceipt(user, name_, messageId);
+}
+
+void IMPeer::receive(const nlohmann::json& message) {
+  received_.push_back(message);
+  if (online_) {
+    handle(message);
+  } else {
+    waiting_.push_back(message);
+  }
+}
+
+void IMPeer::handle(const nlohmann::json& message) {
+  if (!script_) return;
+  const auto& script = *script_;
+  const std::string user = message.value("from", "");
+  const std::string id = message.value("id", "");
+  const double ackDelay = script.value("ackDelay", 0.5);
+  auto weakService = service_;
+  const std::string peerName = name_;
+  platform::RunLoop::main().schedule(ackDelay, [weakService, peerName, user, id] {
+    if (auto service = weakService.lock()) {
+      if (auto peer = service->peers_.find(peerName); peer != service->peers_.end()) {
+        peer->second->acknowledge(user, id);
+      }
+    }
+  });
+
+  const double replyDelay = script.value("replyDelay", 1.5);
+  if (firstKind(message) != IMBodyData::Text) {
+    if (auto it = script.find("mediaReply"); it != script.end()) {
+      sendScripted(user, *it, replyDelay);
+    }
+    return;
+  }
+  const std::string text = textOf(message);
+  if (auto replies = script.find("replies"); replies != script.end() && replies->is_array()) {
+    for (const auto& rule : *replies) {
+      if (!rule.is_object()) continue;
+      auto keywords = rule.find("keywords");
+      if (keywords == rule.end() || !keywords->is_array()) continue;
+      for (const auto& keyword : *keywords) {
+        if (keyword.is_string() && !keyword.get<std::string>().empty() &&
+            text.find(keyword.get<std::string>()) != std::string::npos) {
+          if (auto messages = rule.find("messages"); messages != rule.end()) {
+            sendScripted(user, *messages, replyDelay);
+          }
+          return;
+        }
+      }
+    }
+  }
+  if (auto it = script.find("fallback"); it != script.end()) sendScripted(user, *it, replyDelay);
+}
+
+// Each scripted message follows the one before it by a little, as a person types.
+void IMPeer::sendScripted(const std::string& user, const nlohmann::json& messages, double delay) {
+  if (!messages.is_array()) return;
+  double at = delay;
+  for (const auto& entry : messages) {
+    if (!entry.is_object()) continue;
+    IMBodyData body;
+    if (auto text = entry.find("text"); text != entry.end() && text->is_string()) {
+      body.text = text->get<std::string>();
+    } else {
+      body = IMBodyData::fromJSON(entry.value("body", nlohmann::json::object()));
+    }
+    auto ext = entry.value("ext", nlohmann::json());
+    auto weakService = service_;
+    const std::string peerName = name_;
+    platform::RunLoop::main().schedule(at, [weakService, peerName, user, body, ext] {
+      auto service = weakService.lock();
+      if (!service) return;
+      auto peer = service->peers_.find(peerName);
+      if (peer == service->peers_.end()) return;
+      peer->second->send(user, body, ext.is_object() ? &ext : nullptr);
+    });
+    at += 0.3;
+  }
+}
+
+// --- IMService --------------------------------------------------------------
+
+std::shared_ptr<IMService> IMService::shared() {
+  static platform::SharedObject<IMService> slot({.stage = platform::SharedObjectStage::Service});
+  return slot.get();
+}
+
+IMService::IMService() = default;
+
+IMService::~IMService() {
+  sqlite3_close(accounts_);
+}
+
+bool IMService::openAccounts() {
+  if (accounts_) return true;
+  const auto folder = platform::AppFolders::library() / "InstantMessagingService";
+  if (!platform::ensurePrivateFolder(folder)) return false;
+  const auto file = (folder / "accounts.sqlite").string();
+  if (sqlite3_open(file.c_str(), &accounts_) != SQLITE_OK ||
+      sqlite3_exec(accounts_,
+                   "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY NOT NULL,"
+                   " salt TEXT NOT NULL, hash TEXT NOT NULL)",
+                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+    platform::log("chat service: cannot open its account store");
+    sqlite3_close(accounts_);
+    accounts_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+std::optional<NSError> IMService::registerAccount(const std::string& name,
+                                                  const std::string& password) {
+  if (networkDown_) return makeError(kErrorNetworkDown, "network down");
+  if (!validName(name)) return makeError(kErrorBadAccountName, "account name not allowed");
+  if (peers_.count(name) || name == kCustomerServicePeer) {
+    return makeError(kErrorAccountExists, "account exists");
+  }
+  if (!openAccounts()) return makeError(kErrorStoreFailed, "account store unavailable");
+  const auto saltBytes = platform::crypto::uuidString();
+  Statement insert(accounts_, "INSERT OR IGNORE INTO accounts(name, salt, hash) VALUES(?, ?, ?)");
+  insert.bind(1, name).bind(2, saltBytes).bind(3, passwordHash(saltBytes, password));
+  if (insert.step() != SQLITE_DONE) return makeError(kErrorStoreFailed, "account store failed");
+  if (sqlite3_changes(accounts_) == 0) return makeError(kErrorAccountExists, "account exists");
+  // A new account finds the scripted peers' greetings waiting.
+  for (const auto& [peerName, peer] : peers_) {
+    if (!peer->script_) continue;
+    if (auto greeting = peer->script_->find("greeting"); greeting != peer->script_->end()) {
+      peer->sendScripted(name, *greeting, 0);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<NSError> IMService::login(const std::string& name, const std::string& password,
+                                        std::weak_ptr<IMServiceListener> listener) {
+  if (networkDown_) return makeError(kErrorNetworkDown, "network down");
+  if (!openAccounts()) return makeError(kErrorStoreFailed, "account store unavailable");
+  Statement query(accounts_, "SELECT salt, hash FROM accounts WHERE name = ?");
+  query.bind(1, name);
+  if (query.step() != SQLITE_ROW || passwordHash(query.text(0), password) != query.text(1)) {
+    return makeError(kErrorWrongPassword, "wrong account or password");
+  }
+  sessions_[name] = std::move(listener);
+  auto waiting = offline_.find(name);
+  if (waiting != offline_.end()) {
+    auto batch = std::move(waiting->second);
+    offline_.erase(waiting);
+    performAfterDelay(kTransportDelay, [this, name, batch]() {
+      auto session = sessions_.find(name);
+      auto client = session == sessions_.end() ? nullptr : session->second.lock();
+      if (client) {
+        client->serviceDidDeliverOffline(batch);
+      } else {
+        auto& queue = offline_[name];
+        queue.insert(queue.begin(), batch.begin(), batch.end());
+      }
+    });
+  }
+  return std::nullopt;
+}
+
+void IMService::logoff(const std::string& name) {
+  sessions_.erase(name);
+}
+
+bool IMService::isOnline(const std::string& name) const {
+  auto it = sessions_.find(name);
+  return it != sessions_.end() && !it->second.expired();
+}
+
+std::optional<NSError> IMService::submit(const std::string& sender, const nlohmann::json& message) {
+  if (networkDown_) return makeError(kErrorNetworkDown, "network down");
+  if (!isOnline(sender)) return makeError(kErrorNotLoggedIn, "not logged in");
+  if (failCount_ > 0) {
+    --failCount_;
+    return makeError(failCode_, "send refused");
+  }
+  const std::string text = textOf(message);
+  for (const auto& word : forbiddenWords_) {
+    if (text.find(word) != std::string::npos) {
+      return makeError(kErrorForbiddenWords, "forbidden words");
+    }
+  }
+  const std::string to = message.value("to", "");
+  if (to == kCustomerServicePeer) peer(to);
+  if (auto peer = peers_.find(to); peer != peers_.end()) {
+    std::weak_ptr<IMPeer> weakPeer = peer->second;
+    performAfterDelay(kTransportDelay, [weakPeer, message] {
+      if (auto p = weakPeer.lock()) p->receive(message);
+    });
+    return std::nullopt;
+  }
+  if (!openAccounts()) return makeError(kErrorStoreFailed, "account store unavailable");
+  Statement query(accounts_, "SELECT 1 FROM accounts WHERE name = ?");
+  query.bind(1, to);
+  if (query.step() != SQLITE_ROW) return makeError(kErrorBadAccountName, "no such account");
+  auto forwarded = message;
+  forwarded["chatter"] = sender;
+  forwarded["from"] = sender;
+  forwarded["delivery"] = kDeliveryDelivered;
+  forwarded["read"] = false;
+  forwarded["readAcked"] = false;
+  deliver(to, forwarded);
+  return std::nullopt;
+}
+
+void IMService::sendReadReceipt(const std::string& reader, const std::string& author,
+                                const std::string& messageId) {
+  if (networkDown_ || !isOnline(reader)) return;
+  if (auto peer = peers_.find(author); peer != peers_.end()) {
+    std::weak_ptr<IMPeer> weakPeer = peer->second;
+    performAfterDelay(kTransportDelay, [weakPeer, messageId] {
+      if (auto p = weakPeer.lock()) p->readReceipts_.push_back(messageId);
+    });
+    return;
+  }
+  deliverReceipt(author, reader, messageId);
+}
+
+void IMService::deliver(const std::string& user, const nlohmann::json& message) {
+  performAfterDelay(kTransportDelay, [this, user, message] {
+    auto session = sessions_.find(user);
+    auto listener = session == sessions_.end() ? nullptr : session->second.lock();
+    if (listener) {
+      listener->serviceDidDeliver(message);
+    } else {
+      offline_[user].push_back(message);
+    }
+  });
+}
+
+void IMService::deliverReceipt(const std::string& author, const std::string& reader,
+                               const std::string& messageId) {
+  performAfterDelay(kTransportDelay, [this, author, reader, messageId] {
+    auto session = sessions_.find(author);
+    if (auto listener = session == sessions_.end() ? nullptr : session->second.lock()) {
+      listener->serviceDidDeliverReadReceipt(messageId, reader);
+    }
+  });
+}
+
+std::vector<IMRobot> IMService::robots() const {
+  std::vector<IMRobot> out;
+  for (const auto& [name, peer] : peers_) {
+    if (peer->script_ && peer->script_->value("robot", false)) {
+      out.push_back({name, peer->script_->value("nickname", name)});
+    }
+  }
+  return out;
+}
+
+void IMService::failNextSends(long code, int count) {
+  failCode_ = code;
+  failCount_ = count;
+}
+
+std::shared_ptr<IMPeer> IMService::peer(const std::string& name) {
+  auto& slot = peers_[name];
+  if (!slot) slot = std::make_shared<IMPeer>(weakSelf<IMService>(), name);
+  return slot;
+}
+
+void IMService::installPeerScript(const nlohmann::json& script) {
+  if (!script.is_object() || !script.contains("peer") || !script["peer"].is_string()) return;
+  auto target = peer(script["peer"].get<std::string>());
+  target->script_ = std::make_shared<const nlohmann::json>(script);
+  if (auto words = script.find("forbiddenWords"); words != script.end() && words->is_array()) {
+    for (const auto& word : *words) {
+      if (word.is_string() && !word.get<std::string>().empty()) {
+        forbiddenWords_.insert(word.get<std::string>());
+      }
+    }
+  }
+}
+
+}  // namespace im

@@ -1,0 +1,147 @@
+// IMService: the far side of the instant-messaging stand-in, run inside the
+// process: chat accounts (salted password hashes in a store of their own
+// under the home folder), the sessions of logged-in accounts, offline
+// messages queued for an account that is not logged in and delivered as one
+// batch at its next login, read receipts, and the peers: service accounts
+// such as "kefu1001" that answer from a script.
+//
+// A peer acknowledges and answers what it is sent; tests make it send any
+// body, acknowledge or go offline. With a script installed
+// (installPeerScript) it also greets every new account with a message
+// waiting offline, answers texts by keyword after a delay, and the service
+// refuses a text holding one of the script's forbidden words with 1014. The
+// script (the demo's lives with the demo server's data):
+//   {"peer": "kefu1001", "nickname": "…", "robot": true,
+//    "ackDelay": 0.5, "replyDelay": 1.5, "forbiddenWords": ["…"],
+//    "greeting": [MESSAGE…], "replies": [{"keywords": ["…"], "messages": [MESSAGE…]}],
+//    "fallback": [MESSAGE…], "mediaReply": [MESSAGE…]}
+// where a MESSAGE is {"body": <IMBodyData as JSON>, "ext": {…}} or {"text": "…"}.
+//
+// The console (network down, injected send failures) lets tests and demos
+// try the client's failure paths.
+//
+// Every delivery travels through the run loop after a short transport
+// delay, never inside the call that caused it.
+//
+// Ownership: one shared instance (a platform::SharedObject). Thread: main.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/services/IMMessage.h"
+
+struct sqlite3;
+
+namespace im {
+
+// What a logged-in account hears from the service (the client).
+class IMServiceListener {
+ public:
+  virtual ~IMServiceListener() = default;
+  virtual void serviceDidDeliver(const nlohmann::json& message) = 0;
+  virtual void serviceDidDeliverOffline(const std::vector<nlohmann::json>& messages) = 0;
+  virtual void serviceDidDeliverReadReceipt(const std::string& messageId,
+                                            const std::string& reader) = 0;
+};
+
+class IMService;
+
+class IMPeer {
+ public:
+  IMPeer(std::weak_ptr<IMService> service, std::string name);
+
+  const std::string& name() const { return name_; }
+  bool isOnline() const { return online_; }
+  // Going online handles what arrived meanwhile, in order.
+  void setOnline(bool online);
+
+  // Every message the peer has been handed, as sent; and the ids of its own
+  // messages that users have acknowledged.
+  const std::vector<nlohmann::json>& receivedMessages() const { return received_; }
+  const std::vector<std::string>& readReceipts() const { return readReceipts_; }
+
+  // Sends `user` a message now; answers its id.
+  std::string send(const std::string& user, const IMBodyData& body,
+                   const nlohmann::json* ext = nullptr);
+  std::string sendText(const std::string& user, const std::string& text);
+  // Tells `user` the peer has read their message.
+  void acknowledge(const std::string& user, const std::string& messageId);
+
+ private:
+  friend class IMService;
+  void receive(const nlohmann::json& message);
+  void handle(const nlohmann::json& message);
+  void sendScripted(const std::string& user, const nlohmann::json& messages, double delay);
+
+  std::weak_ptr<IMService> service_;
+  std::string name_;
+  bool online_ = true;
+  std::vector<nlohmann::json> received_;
+  std::vector<nlohmann::json> waiting_;
+  std::vector<std::string> readReceipts_;
+  std::shared_ptr<const nlohmann::json> script_;
+};
+
+class IMService : public NSObject {
+ public:
+  // Seconds a message, a receipt or a batch spends on the way.
+  static constexpr double kTransportDelay = 0.05;
+  // The customer-service peer, always there (made on first use).
+  static constexpr const char* kCustomerServicePeer = "kefu1001";
+
+  static std::shared_ptr<IMService> shared();
+  IMService();
+  ~IMService() override;
+
+  // --- accounts
+  std::optional<NSError> registerAccount(const std::string& name, const std::string& password);
+  std::optional<NSError> login(const std::string& name, const std::string& password,
+                               std::weak_ptr<IMServiceListener> listener);
+  void logoff(const std::string& name);
+  bool isOnline(const std::string& name) const;
+
+  // --- traffic, from a logged-in account
+  // Accepts a message (its IMMessage::toJSON()) from `sender` or says why not.
+  std::optional<NSError> submit(const std::string& sender, const nlohmann::json& message);
+  void sendReadReceipt(const std::string& reader, const std::string& author,
+                       const std::string& messageId);
+  std::vector<IMRobot> robots() const;
+
+  // --- the console
+  void setNetworkDown(bool down) { networkDown_ = down; }
+  bool isNetworkDown() const { return networkDown_; }
+  // The next `count` sends fail with `code`.
+  void failNextSends(long code, int count = 1);
+  // The peer of that name, made on first ask.
+  std::shared_ptr<IMPeer> peer(const std::string& name);
+  // Gives the peer named by the script's "peer" its script.
+  void installPeerScript(const nlohmann::json& script);
+
+ private:
+  friend class IMPeer;
+  // From a peer or another account to `user`: now if online, else queued.
+  void deliver(const std::string& user, const nlohmann::json& message);
+  void deliverReceipt(const std::string& author, const std::string& reader,
+                      const std::string& messageId);
+  bool openAccounts();
+
+  sqlite3* accounts_ = nullptr;
+  bool networkDown_ = false;
+  long failCode_ = 0;
+  int failCount_ = 0;
+  std::set<std::string> forbiddenWords_;
+  std::map<std::string, std::weak_ptr<IMServiceListener>> sessions_;
+  std::map<std::string, std::vector<nlohmann::json>> offline_;
+  std::map<std::string, std::shared_ptr<IMPeer>> peers_;
+};
+
+}  // namespace im

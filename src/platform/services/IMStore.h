@@ -1,0 +1,62 @@
+// IMStore: one chat account's messages and conversations on disk, a SQLite
+// file in the account's folder (bound parameters only), for the
+// instant-messaging stand-in. Without a folder it keeps them in memory (the
+// client before any login).
+//
+// Ownership: the client holds the store of the logged-in account and every
+// conversation of it holds the store too. Thread: any; calls are serialised
+// by the store, since the chat screen loads history and stores read marks
+// and extensions from its own queue.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct sqlite3;
+
+namespace im {
+
+class IMStore {
+ public:
+  // The store in `folder` (made when missing); an empty path keeps it in
+  // memory. None, with a log line, when the file cannot be opened.
+  static std::shared_ptr<IMStore> open(const std::filesystem::path& folder);
+  ~IMStore();
+  IMStore(const IMStore&) = delete;
+  IMStore& operator=(const IMStore&) = delete;
+
+  // Where attachments go; empty for a store in memory.
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // Inserts or replaces a message (its toJSON()).
+  bool save(const nlohmann::json& message);
+  bool remove(const std::string& messageId);
+  bool removeAll(const std::string& chatter);
+  // Up to `limit` messages of `chatter` older than `beforeMs`, oldest first.
+  std::vector<nlohmann::json> load(const std::string& chatter, std::int64_t beforeMs, int limit);
+  std::optional<nlohmann::json> latest(const std::string& chatter);
+  std::optional<nlohmann::json> find(const std::string& messageId);
+  int unreadCount(const std::string& chatter);
+
+  void ensureConversation(const std::string& chatter, int chatType);
+  bool hasConversation(const std::string& chatter);
+  void removeConversation(const std::string& chatter, bool deleteMessages);
+  std::vector<std::string> conversationChatters();
+
+ private:
+  IMStore() = default;
+  bool exec(const char* sql);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::filesystem::path folder_;
+};
+
+}  // namespace im

@@ -1,0 +1,26 @@
+// DemoChat: the chat set-up of a session that runs the in-process demo
+// server. The instant-messaging stand-in's peer "kefu1001" gets the demo's
+// script (tools/demo-server/data/chat), whose pictures the demo server
+// serves. When the deployment sets no chat password, the session uses a
+// six-digit demo password made once per installation and kept in the
+// keychain; it is set as the "chatPassword" setting and never logged.
+//
+// Free function, called by main() (or a test) after the demo server has
+// started. Thread: main.
+#pragma once
+
+#include <string>
+
+namespace demo {
+class DemoServer;
+}
+
+namespace shell {
+
+inline constexpr const char* kDemoChatKeychainService = "TalvenorDemoChat";
+inline constexpr const char* kDemoChatKeychainAccount = "chatPassword";
+
+// False (with a log line) when the script cannot be read.
+bool installDemoChat(const demo::DemoServer& server);
+
+}  // namespace shell

@@ -1,0 +1,443 @@
+// The instant-messaging stand-in: accounts, conversations, sending with its
+// delivery states, history pages, offline batches, fetches, the store on
+// disk and the scripted peer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/services/IMService.h"
+#include "platform/services/InstantMessagingClient.h"
+#include "support/FakeServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using im::IMBodyData;
+
+constexpr const char* kPeer = "kefu1001";
+
+// A body of that kind, filled by `fill`.
+im::IMBodyData bodyOf(int kind, const std::function<void(im::IMBodyData&)>& fill = {}) {
+  im::IMBodyData d;
+  d.kind = kind;
+  if (fill) fill(d);
+  return d;
+}
+
+class Recorder : public IMChatDelegate {
+ public:
+  void didSendMessage(const IMMessagePtr& m, const IMError& e) override {
+    note("sent " + std::to_string(m->deliveryState()) + (e ? " " + std::to_string(e->code) : ""));
+  }
+  void didFailToSendMessage(const std::string&, const std::string& chatter,
+                            const NSError& e) override {
+    note("failed " + chatter + " " + std::to_string(e.code));
+  }
+  void didReceiveMessage(const IMMessagePtr& m) override {
+    received.push_back(m);
+    note("received");
+  }
+  void didReceiveCmdMessage(const IMMessagePtr& m) override {
+    received.push_back(m);
+    note("command");
+  }
+  void didReceiveOfflineMessages(const std::vector<IMMessagePtr>& batch) override {
+    offline.push_back(batch);
+    note("offline " + std::to_string(batch.size()));
+  }
+  void didReceiveHasReadResponse(const im::IMReadReceipt& r) override { note("read " + r.chatter); }
+  void didMessageAttachmentsStatusChanged(const IMMessagePtr&, const IMError& e) override {
+    note(e ? "fetch failed" : "fetched");
+  }
+  void note(std::string event) {
+    EXPECT_TRUE(platform::RunLoop::main().isMainThread());
+    EXPECT_FALSE(insideCall) << event << " arrived inside the call";
+    events.push_back(std::move(event));
+  }
+  bool insideCall = false;
+  std::vector<std::string> events;
+  std::vector<IMMessagePtr> received;
+  std::vector<std::vector<IMMessagePtr>> offline;
+};
+
+class InstantMessagingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::error_code ec;
+    fs::remove_all(platform::AppFolders::library() / "InstantMessaging", ec);
+    fs::remove_all(platform::AppFolders::library() / "InstantMessagingService", ec);
+    client = InstantMessagingClient::shared();
+    service = im::IMService::shared();
+    recorder = std::make_shared<Recorder>();
+    client->addDelegate(recorder);
+  }
+
+  // Moves the clock in small steps until `done`, at most `seconds`.
+  static bool advanceUntil(const std::function<bool()>& done, double seconds = 10) {
+    for (double t = 0; t <= seconds; t += 0.05) {
+      if (done()) return true;
+      platform::RunLoop::main().advance(0.05);
+    }
+    return done();
+  }
+
+  IMError registerAndLogin(const std::string& name, const std::string& password = "123456") {
+    bool registered = false, loggedIn = false;
+    IMError error;
+    client->registerNewAccount(name, password,
+                               [&](auto&, auto&, const IMError&) { registered = true; });
+    EXPECT_TRUE(advanceUntil([&] { return registered; }));
+    client->asyncLogin(name, password, [&](const nlohmann::json&, const IMError& e) {
+      loggedIn = true;
+      error = e;
+    });
+    EXPECT_TRUE(advanceUntil([&] { return loggedIn; }));
+    return error;
+  }
+
+  IMMessagePtr sendText(const std::string& text, const std::string& to = kPeer) {
+    recorder->insideCall = true;
+    auto message =
+        client->asyncSendMessage(im::IMMessage::make(to, {im::IMMessageBody::text(text)}));
+    recorder->insideCall = false;
+    return message;
+  }
+
+  std::shared_ptr<InstantMessagingClient> client;
+  std::shared_ptr<im::IMService> service;
+  std::shared_ptr<Recorder> recorder;
+};
+
+}  // namespace
+
+TEST_F(InstantMessagingTest, AccountsRegisterLogInAndFailAsTheServiceSays) {
+  struct Step {
+    std::string what;
+    std::function<void(InstantMessagingClient::LoginCompletion)> run;
+    long code;  // 0: no error
+    std::string username;
+  };
+  auto login = [this](std::string name, std::string password) {
+    return [this, name, password](InstantMessagingClient::LoginCompletion done) {
+      client->asyncLogin(name, password, std::move(done));
+    };
+  };
+  auto registration = [this](std::string name) {
+    return [this, name](InstantMessagingClient::LoginCompletion done) {
+      client->registerNewAccount(name, "123456", [done](auto&, auto&, const IMError& e) {
+        done(nlohmann::json::object(), e);
+      });
+    };
+  };
+  const std::vector<Step> steps = {
+      {"register", registration("13800138000"), 0, ""},
+      {"second registration", registration("13800138000"), im::kErrorAccountExists, ""},
+      {"wrong password", login("13800138000", "654321"), im::kErrorWrongPassword, ""},
+      {"unknown account", login("nobody", "123456"), im::kErrorWrongPassword, ""},
+      {"login", login("13800138000", "123456"), 0, "13800138000"},
+      {"log off", [this](auto done) { client->asyncLogoff(false, std::move(done)); }, 0, ""},
+      {"network down",
+       [this, login](auto done) {
+         service->setNetworkDown(true);
+         login("13800138000", "123456")(std::move(done));
+       },
+       im::kErrorNetworkDown, ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    bool called = false;
+    nlohmann::json info;
+    IMError error;
+    step.run([&](const nlohmann::json& i, const IMError& e) {
+      EXPECT_TRUE(platform::RunLoop::main().isMainThread());
+      called = true;
+      info = i;
+      error = e;
+    });
+    EXPECT_FALSE(called) << "answered inside the call";
+    ASSERT_TRUE(advanceUntil([&] { return called; }));
+    EXPECT_EQ(error ? error->code : 0, step.code);
+    if (!step.username.empty()) {
+      EXPECT_EQ(info.value("username", ""), step.username);
+      EXPECT_EQ(client->loginInfo().value("username", ""), step.username);
+    }
+  }
+  EXPECT_FALSE(client->isLoggedIn());
+  EXPECT_EQ(client->loginInfo(), nlohmann::json::object());
+}
+
+TEST_F(InstantMessagingTest, ASendIsPendingThenDeliveredOrFailedOnTheMainLoop) {
+  ASSERT_FALSE(registerAndLogin("alice"));
+  auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
+  EXPECT_EQ(conversation->latestMessage(), nullptr);
+  EXPECT_EQ(conversation->loadMessagesBefore(INT64_MAX, 20).size(), 0u);
+
+  auto message = sendText("你好");
+  EXPECT_EQ(message->deliveryState(), im::kDeliveryPending);
+  EXPECT_EQ(message->from(), "alice");
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->events.empty(); }));
+  EXPECT_EQ(recorder->events, std::vector<std::string>{"sent 2"});
+  EXPECT_EQ(conversation->latestMessage(), message) << "the live object comes back";
+
+  recorder->events.clear();
+  service->failNextSends(im::kErrorForbiddenWords);
+  auto refused = sendText("something");
+  ASSERT_TRUE(advanceUntil([&] { return recorder->events.size() == 2; }));
+  EXPECT_EQ(refused->deliveryState(), im::kDeliveryFailed);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"failed kefu1001 1014", "sent 3 1014"}));
+
+  // A resend goes through once the service takes it.
+  recorder->events.clear();
+  client->asyncResendMessage(refused);
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->events.empty(); }));
+  EXPECT_EQ(refused->deliveryState(), im::kDeliveryDelivered);
+}
+
+TEST_F(InstantMessagingTest, HistoryLoadsInPagesBeforeATimestampOldestFirst) {
+  ASSERT_FALSE(registerAndLogin("bob"));
+  for (int i = 0; i < 45; ++i) {
+    auto message = im::IMMessage::make(kPeer, {im::IMMessageBody::text(std::to_string(i))});
+    message->setRouting("m" + std::to_string(i), "bob", kPeer, kPeer, 1'000'000 + i * 10);
+    client->insertMessage(message);
+  }
+  auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
+  std::int64_t before = 2'000'000;
+  std::vector<std::size_t> sizes;
+  std::vector<std::string> all;
+  for (int page = 0; page < 4; ++page) {
+    auto messages = conversation->loadMessagesBefore(before, 20);
+    sizes.push_back(messages.size());
+    for (std::size_t i = 1; i < messages.size(); ++i) {
+      EXPECT_LT(messages[i - 1]->timestamp(), messages[i]->timestamp());
+    }
+    if (!messages.empty()) before = messages.front()->timestamp();
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+      all.push_back((*it)->messageId());
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{20, 20, 5, 0}));
+  EXPECT_EQ(all.size(), 45u);
+  EXPECT_EQ(all.back(), "m0");
+}
+
+TEST_F(InstantMessagingTest, PeerMessagesWaitOfflineAndArriveAsOneBatchAtLogin) {
+  ASSERT_FALSE(registerAndLogin("carol"));
+  bool off = false;
+  client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
+  ASSERT_TRUE(advanceUntil([&] { return off; }));
+
+  auto peer = service->peer(kPeer);
+  peer->sendText("carol", "第一条");
+  IMBodyData location;
+  location.kind = IMBodyData::Location;
+  location.latitude = 39.9;
+  location.longitude = 116.3;
+  location.address = "北华理工大学图书馆";
+  peer->send("carol", location);
+  platform::RunLoop::main().advance(1);
+  EXPECT_TRUE(recorder->events.empty());
+
+  bool in = false;
+  client->asyncLogin("carol", "123456", [&](auto&, auto&) { in = true; });
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->offline.empty(); }));
+  EXPECT_TRUE(in);
+  ASSERT_EQ(recorder->offline[0].size(), 2u);
+  EXPECT_EQ(recorder->offline[0][0]->bodies()[0]->data().text, "第一条");
+  EXPECT_EQ(recorder->offline[0][1]->bodies()[0]->data().address, "北华理工大学图书馆");
+  EXPECT_EQ(client->conversationForChatter(kPeer, 0)->unreadMessagesCount(), 2);
+
+  // Online, a command arrives on its own callback.
+  peer->send("carol", bodyOf(IMBodyData::Command, [&](im::IMBodyData& d) { d.text = "refresh"; }));
+  ASSERT_TRUE(advanceUntil([&] { return recorder->events.back() == "command"; }));
+}
+
+TEST_F(InstantMessagingTest, FetchesMoveThroughTheDownloadStates) {
+  FakeServer server;
+  server.setDispatcher([](const FakeServer::Request& r) {
+    if (r.path != "/voice.amr") return FakeServer::Reply::withStatus(404);
+    FakeServer::Reply reply;
+    reply.body = "#!AMR\nbytes";
+    reply.contentType = "audio/amr";
+    return reply;
+  });
+  ASSERT_FALSE(registerAndLogin("dave"));
+  auto peer = service->peer(kPeer);
+  struct Case {
+    std::string path;
+    std::string displayName;
+    int state;
+  };
+  for (const Case& c : {Case{"/voice.amr", "../x", im::kDownloadSucceeded},
+                        Case{"/missing.amr", "audio", im::kDownloadFailed}}) {
+    SCOPED_TRACE(c.path);
+    recorder->received.clear();
+    peer->send("dave", bodyOf(IMBodyData::Voice, [&](im::IMBodyData& d) {
+                 d.displayName = c.displayName;
+                 d.remotePath = server.url(c.path);
+                 d.duration = 2;
+               }));
+    ASSERT_TRUE(advanceUntil([&] { return !recorder->received.empty(); }));
+    auto message = recorder->received[0];
+    auto body = message->bodies()[0];
+    EXPECT_EQ(body->data().downloadState, im::kDownloadNotStarted);
+    bool done = false;
+    IMError error;
+    client->asyncFetchMessage(message, [&](const IMMessagePtr&, const IMError& e) {
+      done = true;
+      error = e;
+    });
+    EXPECT_EQ(body->data().downloadState, im::kDownloadDownloading);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return done; }, 10));
+    EXPECT_EQ(body->data().downloadState, c.state);
+    EXPECT_EQ(static_cast<bool>(error), c.state == im::kDownloadFailed);
+    if (c.state == im::kDownloadSucceeded) {
+      const fs::path file = body->data().localPath;
+      const auto account = platform::AppFolders::library() / "InstantMessaging" / "dave";
+      EXPECT_TRUE(fs::exists(file));
+      EXPECT_EQ(fs::weakly_canonical(file).parent_path(), fs::weakly_canonical(account / "files"));
+      std::string bytes;
+      ASSERT_TRUE(platform::readFile(file, bytes));
+      EXPECT_EQ(bytes, "#!AMR\nbytes");
+    }
+  }
+  // The network switch fails a fetch at once.
+  service->setNetworkDown(true);
+  bool done = false;
+  client->asyncFetchMessage(recorder->received[0], [&](auto&, auto&) { done = true; });
+  ASSERT_TRUE(advanceUntil([&] { return done; }));
+  EXPECT_EQ(recorder->received[0]->bodies()[0]->data().downloadState, im::kDownloadFailed);
+}
+
+TEST_F(InstantMessagingTest, TheStoreOutlivesItsClient) {
+  ASSERT_FALSE(registerAndLogin("erin"));
+  auto message = sendText("请问校园卡怎么充值");
+  ASSERT_TRUE(advanceUntil([&] { return message->deliveryState() == im::kDeliveryDelivered; }));
+  message->setExt(nlohmann::json{{"isPlayed", true}});
+  client->updateMessageExtToDB(message);
+  const auto id = message->messageId();
+  message.reset();
+
+  platform::endSharedObjectForTesting<InstantMessagingClient>();
+  client = InstantMessagingClient::shared();
+  bool in = false;
+  client->asyncLogin("erin", "123456", [&](auto&, auto&) { in = true; });
+  ASSERT_TRUE(advanceUntil([&] { return in; }));
+  EXPECT_EQ(client->conversationChattersForTesting(), std::vector<std::string>{kPeer});
+  auto latest = client->conversationForChatter(kPeer, 0)->latestMessage();
+  ASSERT_TRUE(latest);
+  EXPECT_EQ(latest->messageId(), id);
+  EXPECT_EQ(latest->deliveryState(), im::kDeliveryDelivered);
+  ASSERT_TRUE(latest->ext());
+  EXPECT_EQ(*latest->ext(), (nlohmann::json{{"isPlayed", true}}));
+}
+
+TEST_F(InstantMessagingTest, TheScriptedPeerGreetsAcknowledgesAnswersAndRefusesForbiddenWords) {
+  service->installPeerScript(nlohmann::json::parse(R"({
+    "peer": "kefu1001", "nickname": "小薇", "robot": true,
+    "ackDelay": 0.5, "replyDelay": 1.5, "forbiddenWords": ["代考"],
+    "greeting": [{"body": {"kind": 1, "text": "您好"},
+                  "ext": {"vq_robot_message": true, "msgtype": {"choice": {"title": "请选择", "list": ["充值"]}}}}],
+    "replies": [{"keywords": ["充值"], "messages": [{"text": "请到一卡通页面充值[):]"}]}],
+    "fallback": [{"text": "客服稍后回复您"}]
+  })"));
+  ASSERT_FALSE(registerAndLogin("frank"));
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->offline.empty(); }));
+  ASSERT_EQ(recorder->offline[0].size(), 1u);
+  EXPECT_TRUE(recorder->offline[0][0]->ext()->contains("vq_robot_message"));
+
+  recorder->events.clear();
+  auto question = sendText("怎么充值？");
+  const double sentAt = platform::RunLoop::main().now();
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->received.empty(); }));
+  EXPECT_GE(platform::RunLoop::main().now() - sentAt, 1.5);
+  EXPECT_EQ(recorder->received[0]->bodies()[0]->data().text, "请到一卡通页面充值[):]");
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"sent 2", "read kefu1001", "received"}));
+  EXPECT_TRUE(question->isReadAcked());
+  auto peer = service->peer(kPeer);
+  ASSERT_EQ(peer->receivedMessages().size(), 1u);
+  EXPECT_EQ(peer->receivedMessages()[0].value("id", ""), question->messageId());
+
+  // Read receipts the other way.
+  client->sendReadAckForMessage(recorder->received[0]);
+  ASSERT_TRUE(advanceUntil([&] { return !peer->readReceipts().empty(); }));
+  EXPECT_EQ(peer->readReceipts()[0], recorder->received[0]->messageId());
+
+  recorder->events.clear();
+  auto refused = sendText("找人代考");
+  ASSERT_TRUE(advanceUntil([&] { return recorder->events.size() >= 2; }));
+  EXPECT_EQ(refused->deliveryState(), im::kDeliveryFailed);
+  EXPECT_EQ(recorder->events[0], "failed kefu1001 1014");
+
+  // An offline peer answers once it is back.
+  peer->setOnline(false);
+  recorder->received.clear();
+  sendText("你好");
+  platform::RunLoop::main().advance(5);
+  EXPECT_TRUE(recorder->received.empty());
+  peer->setOnline(true);
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->received.empty(); }));
+  EXPECT_EQ(recorder->received[0]->bodies()[0]->data().text, "客服稍后回复您");
+
+  ASSERT_EQ(client->robotList().size(), 1u);
+  EXPECT_EQ(client->robotList()[0].nickname, "小薇");
+}
+
+TEST_F(InstantMessagingTest, PicturesAreSentAsAJpegWithAThumbnail) {
+  ASSERT_FALSE(registerAndLogin("grace"));
+  UIGraphicsBeginImageContextWithOptions({600, 400}, true, 1);
+  auto picture = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  auto message = client->asyncSendMessage(
+      im::IMMessage::make(kPeer, {im::IMMessageBody::image(picture, "image", 0.6)}));
+  const auto data = message->bodies()[0]->data();
+  EXPECT_TRUE(fs::exists(data.localPath));
+  EXPECT_TRUE(fs::exists(data.thumbnailLocalPath));
+  EXPECT_EQ(data.size.width, 600);
+  EXPECT_EQ(data.thumbnailSize.width, 120);
+  EXPECT_EQ(data.thumbnailSize.height, 80);
+  EXPECT_EQ(data.compressionQuality, 0.6);
+  std::string bytes;
+  ASSERT_TRUE(platform::readFile(data.localPath, bytes));
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+}
+
+TEST_F(InstantMessagingTest, AccountAndFileNamesNeverLeaveTheirFolders) {
+  struct Case {
+    std::string name;
+    bool kept;
+  };
+  for (const Case& c : {Case{"13800138000", true}, Case{"alice_b-1", true}, Case{"../evil", false},
+                        Case{"a/b", false}, Case{"..", false}, Case{"张三", false}}) {
+    const auto folder = InstantMessagingClient::accountFolderName(c.name);
+    EXPECT_EQ(folder == c.name, c.kept) << c.name;
+    EXPECT_EQ(folder.find('/'), std::string::npos);
+    EXPECT_NE(folder.front(), '.');
+  }
+  for (const std::string name : {"../x", "..", "/etc/passwd", "", "a\\b"}) {
+    const auto file = InstantMessagingClient::safeFileName(name);
+    EXPECT_EQ(file.find('/'), std::string::npos) << name;
+    EXPECT_FALSE(file.empty() || file.front() == '.') << name;
+  }
+}
+
+TEST_F(InstantMessagingTest, RoomsGroupsAndCallsAreNotOffered) {
+  std::vector<long> codes;
+  client->joinChatroom("room1", [&](const IMError& e) { codes.push_back(e ? e->code : 0); });
+  client->leaveChatroom("room1", [&](const IMError& e) { codes.push_back(e ? e->code : 0); });
+  client->leaveGroup("group1", [&](const IMError& e) { codes.push_back(e ? e->code : 0); });
+  auto calls = std::make_shared<IMCallDelegate>();
+  client->addCallDelegate(calls);
+  client->removeCallDelegate(calls.get());
+  EXPECT_TRUE(codes.empty());
+  platform::RunLoop::main().advance(0.1);
+  EXPECT_EQ(codes, std::vector<long>(3, im::kErrorUnsupported));
+}

@@ -1,0 +1,20 @@
+// DemoChat: the demo's customer-service peer "kefu1001" of the
+// instant-messaging stand-in: its script (data/chat/kefu1001.json: texts,
+// delays, keywords, forbidden words, the greeting menu) with "{{base}}"
+// made the running server's address, so the pictures it sends come from
+// this server. The app installs it into the stand-in when it starts the
+// demo server in its own process.
+//
+// Free function. Thread: any.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace demo {
+
+// The script's JSON text; empty when the file cannot be read.
+// `base`: "http://127.0.0.1:PORT".
+std::string chatPeerScript(const std::filesystem::path& dataDir, const std::string& base);
+
+}  // namespace demo
