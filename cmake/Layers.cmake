@@ -25,6 +25,8 @@ talvenor_layer(platform/script platform_script
 # of bundled pages.
 talvenor_layer(platform/ui platform_ui
   USES platform/foundation platform/graphics platform/net platform/script)
+# The audio pieces and the AMR-NB codec.
+talvenor_layer(platform/media platform_media)
 # The payment stand-ins draw their own small windows; the instant-messaging
 # stand-in fetches attachments through the HTTP client.
 talvenor_layer(platform/services platform_services
@@ -69,6 +71,9 @@ talvenor_layer(schedule app_schedule
 talvenor_layer(chat app_chat
   USES platform/foundation platform/graphics platform/ui platform/services
        account ui)
+# The voice files and their conversions, and the press-to-talk box.
+talvenor_layer(chat/voice app_chat_voice
+  USES platform/foundation platform/graphics platform/media platform/ui chat)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)

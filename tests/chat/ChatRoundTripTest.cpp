@@ -3,6 +3,7 @@
 // and its answer, a picture from the demo server, the store afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -165,6 +166,8 @@ TEST_F(ChatRoundTripTest, AStudentChatsWithTheDemoCustomerService) {
   const auto history = conversation->loadMessagesBefore(INT64_MAX, 20);
   EXPECT_GE(history.size(), 6u);
   EXPECT_EQ(history.front()->messageId(), greeting->messageId());
+  EXPECT_TRUE(std::any_of(history.begin(), history.end(),
+                          [&](const IMMessagePtr& m) { return m->messageId() == lastId; }));
 
   std::lock_guard lock(gLogMutex);
   for (const auto& line : gLogLines) EXPECT_EQ(line.find(password), std::string::npos) << line;

@@ -46,5 +46,6 @@ std::vector<Picture> accountPictures();
 std::vector<Picture> homePictures();
 std::vector<Picture> paymentPictures();
 std::vector<Picture> schedulePictures();
+std::vector<Picture> chatPictures();
 
 }  // namespace artwork
