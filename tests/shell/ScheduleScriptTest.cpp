@@ -1,7 +1,9 @@
 // The timetable walked as a user would: the whole start-up against the demo
 // server, a login through the home grid, the push that opens the timetable,
 // the week chooser, a course quit from its detail (gone from the week on
-// return), and a free slot's add icon that opens the course list.
+// return), and a free slot's add icon that opens the course list, where a
+// search, the term chooser and a join lead back to a timetable showing the
+// joined course.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,7 @@ class ScheduleScriptTest : public DemoScriptTest {
   ScheduleScriptTest() : DemoScriptTest("schedule") {}
 };
 
-TEST_F(ScheduleScriptTest, TheDemoAccountQuitsACourseAndOpensTheListOfAFreeSlot) {
+TEST_F(ScheduleScriptTest, TheDemoAccountQuitsACourseAndJoinsAnotherFromTheListOfAFreeSlot) {
   ASSERT_EQ(run(R"(
 wait "洗浴"
 tap "洗浴"
@@ -58,9 +60,30 @@ advance 1
 shot schedule-free-slot
 tap #schedule.add.3.6
 wait "课程表选课"
+wait "2024-2025学年第一学期"
 shot schedule-course-list
+tap #scheduleList.search
+type "数学\n"
+advance 1
+shot schedule-course-search
+tap #scheduleList.clearSearch
+advance 1
+tap #scheduleList.term
+wait "2025-2026学年第一学期"
+shot schedule-course-terms
+tap #scheduleList.term
+tap #scheduleList.button.1007
+wait "课程添加成功！"
+shot schedule-course-joined
+advance 3
+wait "退出课程"
+tap #nav.back
+advance 1
+wait "离散数学"
+shot schedule-timetable-joined
 )"),
             "");
+  EXPECT_TRUE(driver.viewWithId("schedule.course.1007"));
   for (const char* shot :
        {"schedule-timetable", "schedule-weeks", "schedule-week-2", "schedule-detail",
         "schedule-quit", "schedule-after-quit", "schedule-free-slot", "schedule-course-list"}) {
