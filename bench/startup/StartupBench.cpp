@@ -9,7 +9,9 @@
 // startup_whole_run_bench: from exec to the process's exit.
 //
 // Each prints every run, the first (cold) run apart, then min, median and
-// max of the warm runs, and as its last line the median against its goal.
+// max of the warm runs (and of the app's main-thread processor time to the
+// first frame, which a busy machine does not stretch), and as its last line
+// the median against its goal.
 // Usage: PROGRAM [--runs N] [--program PATH]
 //
 // Thread: main; the app runs in child processes.
@@ -51,6 +53,7 @@ long long monotonicNs() {
 struct Run {
   bool ok = false;
   double firstFrameMs = 0;
+  double firstFrameCpuMs = 0;  // the app's main thread, loader included
   double exitMs = 0;
   std::string output;
 };
@@ -106,6 +109,12 @@ Run startOnce(const std::string& program, const fs::path& folder) {
   if (at != std::string::npos) {
     const long long frame = std::atoll(run.output.c_str() + at + mark.size());
     run.firstFrameMs = static_cast<double>(frame - start) / 1e6;
+    const std::string cpuMark = "main thread cpu ";
+    const auto cpuAt = run.output.find(cpuMark, at);
+    if (cpuAt != std::string::npos) {
+      run.firstFrameCpuMs =
+          static_cast<double>(std::atoll(run.output.c_str() + cpuAt + cpuMark.size())) / 1e6;
+    }
   }
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos;
   return run;
@@ -140,6 +149,7 @@ int main(int argc, char** argv) {
   const char* measure = kFirstFrame ? "exec to first home frame" : "exec to exit, one-shot run";
   std::printf("%s: %s, %d warm runs after one cold run\n", measure, program.c_str(), runs);
   std::vector<double> times;
+  std::vector<double> cpuTimes;
   for (int i = 0; i <= runs; ++i) {
     const Run run = startOnce(program, folder);
     if (!run.ok) {
@@ -147,13 +157,23 @@ int main(int argc, char** argv) {
       fs::remove_all(folder);
       return 1;
     }
-    std::printf("%s %2d: first home frame %7.1f ms, exit %7.1f ms\n", i == 0 ? "cold" : "run ", i,
-                run.firstFrameMs, run.exitMs);
-    if (i > 0) times.push_back(kFirstFrame ? run.firstFrameMs : run.exitMs);
+    std::printf("%s %2d: first home frame %7.1f ms (main thread cpu %5.1f ms), exit %7.1f ms\n",
+                i == 0 ? "cold" : "run ", i, run.firstFrameMs, run.firstFrameCpuMs, run.exitMs);
+    if (i > 0) {
+      times.push_back(kFirstFrame ? run.firstFrameMs : run.exitMs);
+      cpuTimes.push_back(run.firstFrameCpuMs);
+    }
   }
   fs::remove_all(folder);
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
+  // On a busy machine the wall time waits for cores; the processor time
+  // says what the start itself costs.
+  std::sort(cpuTimes.begin(), cpuTimes.end());
+  std::printf(
+      "main thread processor time to the first home frame: min %.1f ms, median %.1f ms, "
+      "max %.1f ms\n",
+      cpuTimes.front(), cpuTimes[cpuTimes.size() / 2], cpuTimes.back());
   std::printf("%s over %zu warm runs: min %.1f ms, median %.1f ms, max %.1f ms\n", measure,
               times.size(), times.front(), median, times.back());
   const double ratio = median / kGoalMs;

@@ -75,10 +75,16 @@ void FirstHomeFrame::check() {
   const auto frame = renderer.renderScreen(windows, UIScreen::mainScreen()->bounds().size);
   if (!frame) return;
   reported_ = true;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long ns = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-  std::fprintf(stderr, "first home frame at monotonic %lld ns\n", ns);
+  // Both clocks: the moment, and the main thread's processor time so far
+  // (the loader's work included), which a busy machine does not stretch.
+  const auto nanoseconds = [](clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+  };
+  const long long cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+  std::fprintf(stderr, "first home frame at monotonic %lld ns, main thread cpu %lld ns\n",
+               nanoseconds(CLOCK_MONOTONIC), cpu);
 }
 
 }  // namespace shell

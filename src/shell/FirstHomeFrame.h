@@ -5,7 +5,8 @@
 // not, as a display would show it), then prints one line on standard error:
 // "first home frame at monotonic N ns", N read from CLOCK_MONOTONIC, which
 // the benchmark compares with its own reading at exec. Without the variable
-// nothing is watched or drawn.
+// nothing is watched or drawn. The line ends with the main thread's
+// processor time until then: ", main thread cpu N ns".
 //
 // Ownership: main holds it for the run. Thread: main (it watches the main
 // run loop's events).

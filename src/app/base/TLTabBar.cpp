@@ -57,6 +57,9 @@ void TLTabBar::singleTapItemIndex(int index) {
 void TLTabBar::slideSelectionTo(int index) {
   if (!selectedV_ || index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
   const CGFloat x = items_[static_cast<std::size_t>(index)]->center().x;
+  // Already there (the first tab at launch): nothing to slide, and no
+  // animation to keep the app busy for its duration.
+  if (selectedV_->center().x == x) return;
   UIViewAnimation::animateWithDuration(kSlideDuration,
                                        platform::weakBind(selectedV_, [x](UIView& line) {
                                          line.setCenter({x, line.center().y});
