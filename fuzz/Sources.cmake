@@ -8,3 +8,9 @@ set(TALVENOR_REPLY_FUZZ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/net/TLURICode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/net/NSDataBase64Additions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/platform/foundation/Base64.cpp)
+
+# The voice fuzzer: the WAV and AMR readers over bytes and the codec.
+set(TALVENOR_VOICE_FUZZ_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/VoiceFuzzer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/chat/voice/VoiceFormats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/platform/media/AmrCodec.cpp)

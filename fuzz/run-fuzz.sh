@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the reply fuzzer with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build/fuzz and runs it for a bounded time
-# over the seed corpus in fuzz/corpus/reply. New inputs go to a scratch
+# Builds the fuzzers with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build/fuzz and runs one for a bounded time
+# over its seed corpus: the reply fuzzer over fuzz/corpus/reply, or, with the
+# argument "voice", the voice file fuzzer over fuzz/corpus/voice. New inputs go to a scratch
 # folder, never into the repository; a crashing input is kept in
 # build/fuzz/artifacts.
 #
@@ -42,6 +43,11 @@ if ! { cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$CXX_BIN
 fi
 
 mkdir -p "$scratch/corpus" "$build/artifacts"
-"$build/reply_fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+target="${1:-reply}"
+case "$target" in
+  reply | voice) ;;
+  *) echo "run-fuzz: unknown fuzzer \"$target\" (reply or voice)"; exit 2 ;;
+esac
+"$build/${target}_fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
-  "$scratch/corpus" "$root/fuzz/corpus/reply"
+  "$scratch/corpus" "$root/fuzz/corpus/$target"
