@@ -7,8 +7,10 @@
 #include "payments/ChangePaymentPassWordViewController.h"
 #include "payments/PayHelpViewController.h"
 #include "payments/RechargeResultViewController.h"
+#include "payments/WalletBillViewController.h"
 #include "payments/WalletRechargeResultViewController.h"
 #include "payments/WalletRecharge_ViewController.h"
+#include "payments/WalletViewController.h"
 
 namespace talvenor {
 namespace {
@@ -25,6 +27,8 @@ void registerPaymentScreens() {
   registerPlain<RechargeResultViewController>(screen::kRechargeResultViewController);
   registerPlain<WalletRecharge_ViewController>(screen::kWalletRecharge_ViewController);
   registerPlain<WalletRechargeResultViewController>(screen::kWalletRechargeResultViewController);
+  registerPlain<WalletViewController>(screen::kWalletViewController);
+  registerPlain<WalletBillViewController>(screen::kWalletBillViewController);
   // Opened by nothing in the app; tests open it by name.
   registerPlain<PayHelpViewController>(screen::kPayHelpViewController);
 }

@@ -6,7 +6,9 @@
 namespace talvenor {
 // Registers "ChangePaymentPassWordViewController", the order payment page
 // "RechargeResultViewController", the recharge screen
-// "WalletRecharge_ViewController", the top-up page
+// "WalletRecharge_ViewController", the wallet page "WalletViewController",
+// its bills "WalletBillViewController",
+// the top-up page
 // "WalletRechargeResultViewController" and the help page
 // "PayHelpViewController" in the screen factory.
 void registerPaymentScreens();

@@ -1,6 +1,7 @@
 // End to end against the in-process demo server: the payment requests need
 // a session; a recharge order is paid from the wallet once, with the right
-// password only; the explanation texts arrive as lines.
+// password only; the explanation texts arrive as lines; the bills page
+// newest first, a payment among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "payments/RechargeResultModel.h"
 #include "payments/SetPasswordDao.h"
 #include "payments/SubmitItemOrderDAO.h"
+#include "payments/WalletBill.h"
 #include "platform/foundation/Crypto.h"
 
 namespace payments_test {
@@ -62,6 +64,14 @@ class DemoWalletPaymentsTest : public PaymentsTest {
     payment->setPaySubmit("bath_submitOrder$value$");
     payment->setPayPassword(digits);
     return await([&] { payment->submitItemOrderDao(); });
+  }
+
+  void logIn() {
+    auto user = UserModel::model();
+    user->setUserName("13800138000");
+    user->setPassword(platform::crypto::md5HexUpper("123456"));
+    const auto login = make<UserLoginDAO>();
+    ASSERT_EQ(await([&] { login->loginWithUser(*user); }).kind, "finish");
   }
 
   demo::DemoServer demoServer;
@@ -113,6 +123,44 @@ TEST_F(DemoWalletPaymentsTest, AnOrderIsPaidOnceWithTheRightPassword) {
   EXPECT_EQ(await([&] { texts->getTextConfig(); }).kind, "finish");
   ASSERT_FALSE(texts->lines().empty());
   EXPECT_EQ(texts->lines().front(), "挂失说明");
+}
+
+TEST_F(DemoWalletPaymentsTest, BillsPageNewestFirstWithAPaymentAmongThem) {
+  logIn();
+  const auto setter = make<SetPasswordDao>();
+  ASSERT_EQ(await([&] {
+              setter->setPassword("13800138000", platform::crypto::md5HexUpper("123456"));
+            }).kind,
+            "finish");
+  const auto order = placeOrder("20");
+  ASSERT_TRUE(order);
+  ASSERT_EQ(pay(*order, "123456").userInfo["errorMsg"], "");
+
+  const auto bills = make<WalletBillDAO>();
+  // Recharges: 12 seeded, so a full page and a short one; payments: 12
+  // seeded and the one just made, newest first.
+  const struct {
+    int type;
+    std::size_t firstPage, all;
+  } kinds[] = {{0, 10, 12}, {1, 10, 13}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.type);
+    bills->setRequestType(kind.type);
+    bills->reloadData();
+    ASSERT_EQ(await([&] { bills->fetchData(); }).kind, "finish");
+    EXPECT_EQ(bills->listOf(kind.type).size(), kind.firstPage);
+    EXPECT_TRUE(bills->hasMore());
+    ASSERT_EQ(await([&] { bills->fetchMoreBills(); }).kind, "finish");
+    EXPECT_EQ(bills->listOf(kind.type).size(), kind.all);
+    EXPECT_FALSE(bills->hasMore());
+    EXPECT_EQ(await([&] { bills->fetchMoreBills(); }).userInfo, json({{"Declined", true}}));
+  }
+  const auto& newest = *bills->consumeArr().front();
+  EXPECT_EQ(newest.order_id(), order->orderId());
+  EXPECT_EQ(newest.amount(), "-2000");
+  EXPECT_EQ(newest.absoluteYuanText(), "20.00");
+  EXPECT_EQ(newest.type_name(), "洗浴卡充值");
+  EXPECT_EQ(bills->rechargeArr().front()->type_name(), "钱包充值（支付宝）");
 }
 
 }  // namespace

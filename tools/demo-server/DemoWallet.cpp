@@ -38,17 +38,10 @@ constexpr const char* kNoAccount = "缺少用户账号";
 constexpr long long kMaxRechargeFen = 100'000;
 
 const std::set<std::string>& walletFunctions() {
-  static const std::set<std::string> names = {"rechargeCheck",
-                                              "rechargeSubmit",
-                                              "submitItemOrder",
-                                              "setPayPwd",
-                                              "updatePayPassword",
-                                              "resetPayPasswd",
-                                              "getTicketSuccess",
-                                              "rechargeQuery",
-                                              "queryWalletRecharge",
-                                              "checkWalletRecharge",
-                                              "getYue"};
+  static const std::set<std::string> names = {
+      "rechargeCheck",       "rechargeSubmit",      "submitItemOrder",  "setPayPwd",
+      "updatePayPassword",   "resetPayPasswd",      "getTicketSuccess", "rechargeQuery",
+      "queryWalletRecharge", "checkWalletRecharge", "getYue",           "getWalletHis"};
   return names;
 }
 
@@ -194,6 +187,7 @@ struct DemoWallet::State {
     if (order.kind == "topup") {
       balance += order.fen;
       bills.push_back({{"kind", "recharge"},
+                       {"orderId", order.orderId},
                        {"title", order.title + "（在线支付）"},
                        {"money", order.fen},
                        {"time", stamp()}});
@@ -214,8 +208,11 @@ struct DemoWallet::State {
     if (order.fen > balance) return refusal("5", kShortBalance);
     balance -= order.fen;
     order.paid = true;
-    bills.push_back(
-        {{"kind", "consume"}, {"title", order.title}, {"money", order.fen}, {"time", stamp()}});
+    bills.push_back({{"kind", "consume"},
+                     {"orderId", order.orderId},
+                     {"title", order.title},
+                     {"money", order.fen},
+                     {"time", stamp()}});
     json reply = orderReply(order);
     reply["purse_remaining"] = balance;
     return reply;
@@ -267,6 +264,27 @@ struct DemoWallet::State {
   json balanceReply() const {
     json reply = refusal("0", "");
     reply["yue"] = balance;
+    return reply;
+  }
+
+  // The bills of one kind ("type" 2 recharges, 3 payments), newest first,
+  // as "orderHisItems" rows with the amount in fen, a payment negative; the
+  // data file's paging cuts the page.
+  json billsReply(const json& params) const {
+    const auto type = wholeNumber(params, "type");
+    const char* kind = type == 2 ? "recharge" : type == 3 ? "consume" : nullptr;
+    json reply = refusal("0", "");
+    reply["orderHisItems"] = json::array();
+    if (!kind) return reply;
+    for (auto it = bills.rbegin(); it != bills.rend(); ++it) {
+      if (it->value("kind", "") != kind) continue;
+      const long long fen = it->value("money", 0LL);
+      reply["orderHisItems"].push_back({{"type", *type},
+                                        {"order_id", it->value("orderId", "")},
+                                        {"time", it->value("time", "")},
+                                        {"amount", *type == 3 ? -fen : fen},
+                                        {"type_name", it->value("title", "")}});
+    }
     return reply;
   }
 
@@ -326,6 +344,8 @@ json DemoWallet::answer(const std::string& functionId, const json& params, const
     answered = s.newTopUpOrder(params);
   } else if (functionId == "getYue") {
     answered = s.balanceReply();
+  } else if (functionId == "getWalletHis") {
+    answered = s.billsReply(params);
   } else if (functionId == "rechargeQuery" || functionId == "queryWalletRecharge") {
     answered = s.query(params);
   } else {

@@ -4,7 +4,8 @@
 // <data>/wallet/wallet.json (nothing is ever written back). It answers the
 // payment functions with state: an order (a seeded goods order, a recharge)
 // can be paid from the wallet once, which lowers the balance and adds a
-// bill; "getYue" answers the balance as it stands.
+// bill; "getYue" answers the balance as it stands and "getWalletHis" the
+// bills of one kind, newest first.
 //
 // Ownership: one per DemoServer. Thread: any; calls are serialised by its
 // own lock.

@@ -58,8 +58,6 @@ void registerStandInScreens() {
   registerPlain<MineViewController>(talvenor::screen::kMineViewController);
 
   registerPlain<MineTicketViewController>(talvenor::screen::kMineTicketViewController);
-  registerPlain<WalletViewController>(talvenor::screen::kWalletViewController);
-  registerPlain<WalletBillViewController>(talvenor::screen::kWalletBillViewController);
 
   registerScreen<OneCardViewController>(talvenor::screen::kOneCardViewController, [] {
     return OneCardViewController::initWithNibName(kOneCardNibName, kMainBundleName);

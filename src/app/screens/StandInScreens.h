@@ -75,8 +75,6 @@ TL_STAND_IN(MineViewController, TLStandInTabRoot, "");
 
 // Payments and wallet.
 TL_STAND_IN(MineTicketViewController, TLStandInSubScreen, "我的优惠劵");
-TL_STAND_IN(WalletViewController, TLStandInSubScreen, "我的钱包");
-TL_STAND_IN(WalletBillViewController, TLStandInSubScreen, "账单");
 // Campus card and bath card.
 TL_STAND_IN(BillViewController, TLStandInSubScreen, "洗浴卡充值记录");
 TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");

@@ -42,8 +42,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kServinceViewController, "", false},
       {talvenor::screen::kMineViewController, "", false},
       {talvenor::screen::kMineTicketViewController, "我的优惠劵", true},
-      {talvenor::screen::kWalletViewController, "我的钱包", true},
-      {talvenor::screen::kWalletBillViewController, "账单", true},
       {talvenor::screen::kOneCardViewController, "洗浴服务", true},
       {talvenor::screen::kBillViewController, "洗浴卡充值记录", true},
       {talvenor::screen::kCardLossListViewController, "洗浴卡挂失", true},
@@ -72,9 +70,10 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
     EXPECT_EQ(base->navBar()->titleText(), c.title);
     EXPECT_EQ(base->navBar()->leftView() != nullptr, c.pushed) << "tab roots have no back button";
   }
-  // Names are told apart: a wallet is not a wallet bill list.
-  EXPECT_FALSE(talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kWalletViewController),
-                                  talvenor::screen::kWalletBillViewController));
+  // Names are told apart: a coupon list is not a bath-card bill list.
+  EXPECT_FALSE(
+      talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kMineTicketViewController),
+                         talvenor::screen::kBillViewController));
 }
 
 TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
