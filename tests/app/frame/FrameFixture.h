@@ -56,6 +56,8 @@ class FrameTest : public testing::Test {
     registerRecording<TLSubViewController>(talvenor::screen::kTLWebViewController, "");
     registerRecording<TLSubViewController>(talvenor::screen::kWalletRecharge_ViewController,
                                            "钱包充值");
+    registerRecording<TLSubViewController>(talvenor::screen::kWalletViewController, "我的钱包");
+    registerRecording<TLSubViewController>(talvenor::screen::kWalletBillViewController, "账单");
   }
   template <class Base>
   static void registerRecording(const char* name, const char* title) {
