@@ -26,7 +26,8 @@ talvenor_layer(platform/script platform_script
 talvenor_layer(platform/ui platform_ui
   USES platform/foundation platform/graphics platform/net platform/script)
 # The audio pieces and the AMR-NB codec.
-talvenor_layer(platform/media platform_media)
+talvenor_layer(platform/media platform_media
+  USES platform/foundation)
 # The payment stand-ins draw their own small windows; the instant-messaging
 # stand-in fetches attachments through the HTTP client.
 talvenor_layer(platform/services platform_services
