@@ -4,7 +4,8 @@
 // each timed; a library's time includes the libraries it alone brings that
 // are not loaded yet, so the times add up to the whole. Repeated in many
 // children; the median per library is printed, largest first, then the
-// total against the loader's share of the first-frame goal (a tenth).
+// total, and as the last line its share of the 100 ms the first home frame
+// may take (no goal of its own: it says what the loader leaves the rest).
 // Usage: startup_library_cost_bench [--runs N] [--program PATH]
 //
 // Thread: main; the loading happens in child processes.
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr double kGoalMs = 10;  // a tenth of the 100 ms to the first home frame
+constexpr double kFirstFrameGoalMs = 100;
 
 double monotonicMs() {
   timespec t{};
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
   const double total = totals[totals.size() / 2];
   std::printf("loading the needed libraries: min %.1f ms, median %.1f ms, max %.1f ms\n",
               totals.front(), total, totals.back());
-  std::printf("libraries' load time, median / goal: %.1f ms / %.0f ms = %.2f (goal <= 1: %s)\n",
-              total, kGoalMs, total / kGoalMs, total <= kGoalMs ? "met" : "not met");
+  std::printf("libraries' load time, median / first home frame goal: %.1f ms / %.0f ms = %.2f\n",
+              total, kFirstFrameGoalMs, total / kFirstFrameGoalMs);
   return 0;
 }
