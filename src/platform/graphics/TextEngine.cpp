@@ -117,24 +117,11 @@ FcConfig* makePinnedConfig() {
   return made;
 }
 
-struct PinnedConfig {
-  FcConfig* config = makePinnedConfig();
-#if defined(__SANITIZE_ADDRESS__)
-  // Fontconfig keeps its internal pointers encoded, so the leak checker
-  // takes a configuration that lives to the end for a leak. Under the
-  // sanitizer it is taken down at exit (after the main thread's font map);
-  // otherwise the process's end frees it.
-  ~PinnedConfig() {
-    FcConfigAppFontClear(config);
-    FcConfigDestroy(config);
-    FcFini();
-  }
-#endif
-};
-
+// The configuration lives to the end of the process: fonts drawn until then
+// (cairo's caches among them) keep references into its font caches.
 FcConfig* pinnedConfig() {
-  static PinnedConfig pinned;
-  return pinned.config;
+  static FcConfig* const pinned = makePinnedConfig();
+  return pinned;
 }
 
 cairo_font_options_t* makeFontOptions() {
