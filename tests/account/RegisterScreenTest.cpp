@@ -217,7 +217,8 @@ TEST_F(RegisterScreenTest, EveryArrivalOfTheListChoosesTheFirstSchoolAndTheWheel
   const auto before = server.requestCount();
   tap(screen->submitButton());
   ASSERT_TRUE(waitForRequests(before + 1));
-  const auto& request = server.requests().back();
+  const auto requests = server.requests();  // a copy: hold it while reading
+  const auto& request = requests.back();
   EXPECT_EQ(request.functionId, "register");
   const auto sent = request.bodyJSON();
   EXPECT_EQ(sent["pin"], "13900000001");
