@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <system_error>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -166,11 +167,20 @@ double AVAudioRecorder::peakPowerForChannel(int channel) const {
   return 20.0 * std::log10(static_cast<double>(peak_) / 32767.0);
 }
 
+void AVAudioRecorder::deleteRecording() {
+  std::lock_guard lock(mutex_);
+  recording_ = false;
+  std::error_code ec;
+  std::filesystem::remove(url_, ec);
+}
+
 void AVAudioRecorder::stop() {
-  std::string wav;
+  bool written = false;
   {
+    // The file is written under the lock, so a deletion comes before or after it.
     std::lock_guard lock(mutex_);
     if (!recording_) return;
+    std::string wav;
     takeDueSamples();
     recording_ = false;
     const auto rate = static_cast<std::uint32_t>(settings_.sampleRate);
@@ -189,8 +199,8 @@ void AVAudioRecorder::stop() {
     wav += "data";
     put32(wav, dataBytes);
     for (const auto s : samples_) put16(wav, static_cast<std::uint16_t>(s));
+    written = writeFileAtomically(url_, wav);
   }
-  const bool written = writeFileAtomically(url_, wav);
   RunLoop::main().post([weak = weak_from_this(), written] {
     const auto self = weak.lock();
     if (self && self->didFinishRecording) self->didFinishRecording(written);

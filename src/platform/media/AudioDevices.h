@@ -165,6 +165,9 @@ class AVAudioRecorder : public std::enable_shared_from_this<AVAudioRecorder> {
   bool record();
   // Any thread.
   void stop();
+  // Stops without a report and removes the file, also one a stop under way
+  // on another thread has written. Any thread.
+  void deleteRecording();
   bool isRecording() const;
   const std::filesystem::path& url() const { return url_; }
   // Takes the samples due by now and keeps their peak for peakPowerForChannel.

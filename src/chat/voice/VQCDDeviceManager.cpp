@@ -1,0 +1,289 @@
+#include "chat/voice/VQCDDeviceManager.h"
+
+#include <cmath>
+#include <system_error>
+
+#include "chat/ChatTexts.h"
+#include "chat/MessageReadManager.h"
+#include "chat/voice/KRRecordView.h"
+#include "chat/voice/VoiceFiles.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/media/AudioDevices.h"
+
+namespace fs = std::filesystem;
+using platform::media::AVAudioPlayer;
+using platform::media::AVAudioRecorder;
+using platform::media::AVAudioSession;
+using platform::media::ProximitySensor;
+
+namespace {
+
+NSError voiceError(long code, std::string_view key) {
+  return NSError{chat::text::localized(key), code, {}};
+}
+
+void removeQuietly(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+fs::path withExtension(fs::path path, const char* extension) {
+  return path.replace_extension(extension);
+}
+
+}  // namespace
+
+platform::SharedObject<VQCDDeviceManager>& VQCDDeviceManager::slot() {
+  static platform::SharedObject<VQCDDeviceManager> s(
+      {.stage = platform::SharedObjectStage::Manager, .didMake = &VQCDDeviceManager::didMake});
+  return s;
+}
+
+std::shared_ptr<VQCDDeviceManager> VQCDDeviceManager::sharedInstance() {
+  return slot().get();
+}
+
+std::shared_ptr<VQCDDeviceManager> VQCDDeviceManager::existing() {
+  return slot().existing();
+}
+
+fs::path VQCDDeviceManager::voiceFolder() {
+  return platform::AppFolders::home() / "Library" / "appdata" / "chatbuffer";
+}
+
+void VQCDDeviceManager::didMake(VQCDDeviceManager& manager) {
+  // The sensor is probed by switching it on and reading it back.
+  const auto sensor = ProximitySensor::shared();
+  sensor->setMonitoringEnabled(true);
+  manager.supportsProximity_ = sensor->isMonitoringEnabled();
+  if (manager.supportsProximity_) {
+    sensor->setMonitoringEnabled(false);
+    NSNotificationCenter::defaultCenter().addObserver(
+        manager.weakSelf(), ProximitySensor::kStateDidChange,
+        [weak = manager.weakSelf<VQCDDeviceManager>()](const auto&) {
+          if (const auto self = weak.lock()) self->sensorStateChanged();
+        });
+  }
+  // The hooks reach the manager only while it exists, so they never make one.
+  MessageReadManager::setStopPlayingHook([] {
+    if (const auto m = existing()) m->stopPlaying();
+  });
+  KRRecordView::setMeterSource([] {
+    const auto m = existing();
+    return m ? m->vqPeekRecorderVoiceMeter() : 0.0;
+  });
+}
+
+std::optional<NSError> VQCDDeviceManager::setupAudioSessionCategory(int kind, bool active) {
+  const auto session = AVAudioSession::sharedInstance();
+  const bool changeActivation = active != currActive_;
+  const char* category = kind == 1   ? AVAudioSession::kCategoryPlayback
+                         : kind == 2 ? AVAudioSession::kCategoryRecord
+                                     : AVAudioSession::kCategoryAmbient;
+  if (currCategory_ != category) session->setCategory(category);  // a refusal is ignored
+  if (changeActivation) {
+    // A refused activation is not remembered, so the next call tries again.
+    if (!session->setActive(active, true))
+      return voiceError(1035, chat::text::kErrorInitPlayerFail);
+    currActive_ = active;
+  }
+  currCategory_ = category;
+  return std::nullopt;
+}
+
+void VQCDDeviceManager::asyncStartRecordingWithFileName(const std::string& fileName,
+                                                        Completion completion) {
+  if (!completion) completion = [](std::optional<NSError>) {};
+  if (recorder_) return completion(voiceError(-102, chat::text::kErrorRecordStoping));
+  if (fileName.empty()) return completion(voiceError(1010, chat::text::kErrorNotFound));
+  setupAudioSessionCategory(2, true);
+  recorderStartDate_ = platform::RunLoop::main().now();
+  std::error_code ec;
+  fs::create_directories(voiceFolder(), ec);
+  const fs::path wav = withExtension(voiceFolder() / fs::path(fileName), "wav");
+  NSError error;
+  auto recorder = AVAudioRecorder::make(wav, {}, &error);
+  if (!recorder) return completion(voiceError(1035, chat::text::kErrorInitRecorderFail));
+  recorder->meteringEnabled = true;
+  recorder->didFinishRecording = [weak = weakSelf<VQCDDeviceManager>(),
+                                  raw = recorder.get()](bool successfully) {
+    const auto self = weak.lock();
+    if (!self || self->recorder_.get() != raw) return;
+    auto finish = std::move(self->recordFinish_);
+    const fs::path url = raw->url();
+    self->recorder_.reset();
+    self->recordFinish_ = nullptr;
+    self->stopping_ = false;
+    if (finish) finish(successfully ? std::optional<fs::path>(url) : std::nullopt);
+  };
+  recorder_ = std::move(recorder);
+  stopping_ = false;
+  recorder_->record();
+  completion(std::nullopt);
+}
+
+void VQCDDeviceManager::stopRecorder(std::function<void(std::optional<fs::path>)> report) {
+  recordFinish_ = std::move(report);
+  stopping_ = true;
+  auto recorder = recorder_;
+  queue_->add(std::make_shared<platform::WorkOperation>(),
+              [recorder = std::move(recorder)] { recorder->stop(); });
+}
+
+void VQCDDeviceManager::asyncStopRecordingWithCompletion(StopCompletion completion) {
+  if (!completion) completion = [](std::optional<fs::path>, int, std::optional<NSError>) {};
+  if (!recorder_)
+    return completion(std::nullopt, 0, voiceError(-103, chat::text::kErrorRecordNotBegin));
+  // A stop already under way answers as a start would.
+  if (stopping_)
+    return completion(std::nullopt, 0, voiceError(-102, chat::text::kErrorRecordStoping));
+  recorderEndDate_ = platform::RunLoop::main().now();
+  const double elapsed = recorderEndDate_ - recorderStartDate_;
+  auto weak = weakSelf<VQCDDeviceManager>();
+  if (elapsed < recordMinDuration) {
+    // The recorder runs on for a second, so a quick second press meets -102.
+    stopping_ = true;
+    completion(std::nullopt, 0, voiceError(-100, chat::text::kErrorRecordTooShort));
+    platform::RunLoop::main().schedule(
+        recordMinDuration,
+        [weak] {
+          const auto self = weak.lock();
+          if (!self || !self->recorder_) return;
+          self->stopRecorder([weak](std::optional<fs::path> wav) {
+            if (wav) removeQuietly(*wav);
+            if (const auto manager = weak.lock()) manager->setupAudioSessionCategory(0, false);
+          });
+        },
+        this);
+    return;
+  }
+  const int seconds = static_cast<int>(elapsed);
+  stopRecorder([weak, seconds, completion = std::move(completion)](std::optional<fs::path> wav) {
+    const auto self = weak.lock();
+    if (!self) return;
+    self->setupAudioSessionCategory(0, false);
+    if (!wav)
+      return completion(std::nullopt, 0, voiceError(1035, chat::text::kErrorInitRecorderFail));
+    // The conversion runs on the worker; its answer comes back to the main loop.
+    self->queue_->add(
+        std::make_shared<platform::WorkOperation>(),
+        // The completion moves on to the main loop, so it is released there.
+        [wav = *wav, seconds, completion]() mutable {
+          const fs::path amr = withExtension(wav, "amr");
+          const bool converted = convertWAVToAMR(wav, amr);
+          if (converted) removeQuietly(wav);
+          platform::RunLoop::main().post(
+              [converted, amr, seconds, completion = std::move(completion)] {
+                if (converted) return completion(amr, seconds, std::nullopt);
+                completion(std::nullopt, 0, voiceError(-101, chat::text::kErrorInitRecorderFail));
+              });
+        },
+        true);
+  });
+}
+
+void VQCDDeviceManager::cancelCurrentRecording() {
+  platform::RunLoop::main().cancelAll(this);
+  if (!recorder_) return;
+  const auto recorder = std::move(recorder_);
+  recorder_.reset();
+  recordFinish_ = nullptr;
+  stopping_ = false;
+  recorder->didFinishRecording = nullptr;
+  recorder->deleteRecording();
+}
+
+bool VQCDDeviceManager::convertAMRToWAV(const fs::path& amr, const fs::path& wav) {
+  std::error_code ec;
+  return fs::exists(amr, ec) && VQVoiceConverter::amrToWav(amr, wav) == 0;
+}
+
+bool VQCDDeviceManager::convertWAVToAMR(const fs::path& wav, const fs::path& amr) {
+  std::error_code ec;
+  return fs::exists(wav, ec) && VQVoiceConverter::wavToAmr(wav, amr) == 0;
+}
+
+void VQCDDeviceManager::asyncPlayingWithPath(const fs::path& path, Completion completion) {
+  if (!completion) completion = [](std::optional<NSError>) {};
+  if (player_) {
+    dropPlayer();
+  } else {
+    setupAudioSessionCategory(1, true);
+  }
+  const fs::path wav = withExtension(path, "wav");
+  std::error_code ec;
+  if (!fs::exists(wav, ec) && !convertAMRToWAV(path, wav))
+    return completion(voiceError(-101, chat::text::kErrorInitRecorderFail));
+  playFinish_ = [weak = weakSelf<VQCDDeviceManager>(), completion](std::optional<NSError> error) {
+    if (const auto self = weak.lock()) self->setupAudioSessionCategory(0, false);
+    completion(std::move(error));
+  };
+  if (!fs::exists(wav, ec)) return finishPlaying(voiceError(1010, chat::text::kErrorNotFound));
+  NSError error;
+  player_ = AVAudioPlayer::make(wav, &error);
+  if (!player_) return finishPlaying(voiceError(1035, chat::text::kErrorInitPlayerFail));
+  const auto weak = weakSelf<VQCDDeviceManager>();
+  player_->didFinishPlaying = [weak](bool) {
+    if (const auto self = weak.lock()) self->finishPlaying(std::nullopt);
+  };
+  player_->decodeErrorDidOccur = [weak](const NSError&) {
+    if (const auto self = weak.lock())
+      self->finishPlaying(voiceError(1037, chat::text::kErrorPalyFail));
+  };
+  player_->prepareToPlay();
+  player_->play();
+}
+
+void VQCDDeviceManager::finishPlaying(std::optional<NSError> error) {
+  auto finish = std::move(playFinish_);
+  playFinish_ = nullptr;
+  dropPlayer();
+  if (finish) finish(std::move(error));
+}
+
+void VQCDDeviceManager::dropPlayer() {
+  playFinish_ = nullptr;
+  if (!player_) return;
+  const auto player = std::move(player_);
+  player_.reset();
+  player->didFinishPlaying = nullptr;
+  player->decodeErrorDidOccur = nullptr;
+  player->stop();
+}
+
+void VQCDDeviceManager::stopPlaying() {
+  dropPlayer();
+  setupAudioSessionCategory(0, false);
+}
+
+bool VQCDDeviceManager::isProximitySensorEnabled() const {
+  return supportsProximity_ && ProximitySensor::shared()->isMonitoringEnabled();
+}
+
+bool VQCDDeviceManager::enableProximitySensor() {
+  if (!supportsProximity_) return false;
+  ProximitySensor::shared()->setMonitoringEnabled(true);
+  return true;
+}
+
+bool VQCDDeviceManager::disableProximitySensor() {
+  if (!supportsProximity_) return false;
+  ProximitySensor::shared()->setMonitoringEnabled(false);
+  closeToUser_ = false;
+  return true;
+}
+
+void VQCDDeviceManager::sensorStateChanged() {
+  closeToUser_ = ProximitySensor::shared()->proximityState();
+  if (const auto delegate = delegate_.lock()) delegate->proximitySensorChanged(closeToUser_);
+}
+
+double VQCDDeviceManager::vqPeekRecorderVoiceMeter() const {
+  if (!recorder_ || !recorder_->isRecording()) return 0;
+  recorder_->updateMeters();
+  return std::pow(10.0, 0.05 * recorder_->peakPowerForChannel(0));
+}
