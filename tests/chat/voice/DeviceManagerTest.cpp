@@ -9,12 +9,16 @@
 #include <optional>
 #include <thread>
 
+#include "chat/MessageModel.h"
+#include "chat/MessageReadManager.h"
 #include "chat/voice/KRRecordView.h"
 #include "chat/voice/VQCDDeviceManager.h"
 #include "chat/voice/VoiceFiles.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/media/AudioDevices.h"
+#include "platform/ui/UIImageView.h"
 
 namespace {
 
@@ -206,6 +210,31 @@ TEST_F(DeviceManagerTest, PlayingConvertsOnceAndEndsOnTheClock) {
   EXPECT_EQ(first, 0);
   EXPECT_FALSE(manager->isPlaying());
   EXPECT_FALSE(AVAudioSession::sharedInstance()->isActive());
+}
+
+TEST_F(DeviceManagerTest, TheReadManagerStopsPlaybackAndTheBoxReadsTheLevel) {
+  const StopResult recorded = recordFor("hooked", 2);
+  ASSERT_TRUE(recorded.path);
+  int completions = 0;
+  manager->asyncPlayingWithPath(*recorded.path, [&](auto) { ++completions; });
+  ASSERT_TRUE(manager->isPlaying());
+  // Tapping the playing row again stops it.
+  const auto model = std::make_shared<MessageModel>();
+  model->type = 5;
+  model->isPlaying = true;
+  MessageReadManager::defaultManager()->prepareMessageAudioModel(model, nullptr);
+  EXPECT_FALSE(manager->isPlaying());
+  loop.advance(10);
+  EXPECT_EQ(completions, 0);
+
+  ASSERT_FALSE(start("level"));
+  const auto box = UIView::make<KRRecordView>(CGRect{{0, 0}, {140, 140}});
+  box->recordButtonTouchDown();
+  loop.advance(KRRecordView::kMeterInterval);
+  // -40 dB is 0.01: the second picture.
+  EXPECT_EQ(box->recordAnimationView()->image(), UIImage::imageNamed("VoiceSearchFeedback002"));
+  box->recordButtonTouchUpInside();
+  manager->cancelCurrentRecording();
 }
 
 TEST_F(DeviceManagerTest, PlayErrors) {
