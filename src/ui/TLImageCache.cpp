@@ -6,8 +6,11 @@
 
 #include <chrono>
 #include <limits>
+#include <list>
 #include <map>
+#include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +19,9 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
@@ -34,6 +39,44 @@ std::shared_ptr<UIImage> imageFromBytes(const std::string& bytes, const std::str
   return scaledImageForKey(key, bytes);
 }
 
+bool isLoopbackHost(const std::string& host) {
+  return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
+
+bool sameOrigin(const NSURL& a, const std::string& b) {
+  auto other = NSURL::URLWithString(b);
+  return other && other->scheme() == a.scheme() && other->host() == a.host() &&
+         other->port() == a.port();
+}
+
+// What the stores file a key under. A picture of the app's own server on
+// this machine goes without the port: the in-process demo server takes a new
+// port at every start, and its pictures would otherwise miss (and add files)
+// at every start. Askers and notifications keep the key as given.
+std::string storedKey(const std::string& key) {
+  if (key.find("127.0.0.1") == std::string::npos && key.find("localhost") == std::string::npos &&
+      key.find("[::1]") == std::string::npos)
+    return key;
+  auto parsed = NSURL::URLWithString(key);
+  if (!parsed || !parsed->port() || !isLoopbackHost(parsed->host())) return key;
+  const auto& settings = platform::Settings::shared();
+  if (!sameOrigin(*parsed, settings.serverBaseURL()) &&
+      !sameOrigin(*parsed, settings.webServerURL()))
+    return key;
+  const std::string host =
+      parsed->host().find(':') == std::string::npos ? parsed->host() : "[" + parsed->host() + "]";
+  std::string stored = parsed->scheme() + "://" + host + parsed->path();
+  if (parsed->query()) stored += "?" + *parsed->query();
+  return stored;
+}
+
+std::uint64_t memoryBudget() {
+  const auto value =
+      platform::Settings::shared().number(platform::Settings::kImageMemoryCacheMaxBytes);
+  return value && *value >= 0 ? static_cast<std::uint64_t>(*value)
+                              : TLImageCache::kDefaultMemoryBytes;
+}
+
 // Pictures downloaded for a logged-in user are private, like every other
 // store of the app: owner-only folder and files, whatever the umask.
 constexpr auto kFileModes =
@@ -48,8 +91,38 @@ double secondsSince1970(std::filesystem::file_time_type t) {
 
 struct TLImageCache::Impl {
   std::filesystem::path directory;
-  std::map<std::string, std::shared_ptr<UIImage>> memCache;
+  // The memory store: most recently used first, each picture with the cost
+  // it had when stored.
+  struct Entry {
+    std::string key;
+    std::shared_ptr<UIImage> image;
+    std::uint64_t cost = 0;
+  };
+  std::list<Entry> memCache;
+  std::unordered_map<std::string, std::list<Entry>::iterator> memIndex;
+  std::uint64_t memCost = 0;
+  std::uint64_t memBudget = TLImageCache::kDefaultMemoryBytes;
+  bool closed = false;
   std::function<std::uint64_t()> freeMemory = hostFreeMemory;
+
+  std::shared_ptr<UIImage> lookUp(const std::string& key) {
+    auto it = memIndex.find(storedKey(key));
+    if (it == memIndex.end()) return nullptr;
+    memCache.splice(memCache.begin(), memCache, it->second);
+    return it->second->image;
+  }
+  void forget(const std::string& key) {
+    auto it = memIndex.find(storedKey(key));
+    if (it == memIndex.end()) return;
+    memCost -= it->second->cost;
+    memCache.erase(it->second);
+    memIndex.erase(it);
+  }
+  void forgetAll() {
+    memCache.clear();
+    memIndex.clear();
+    memCost = 0;
+  }
   // A pending read's asker, kept on the main thread only.
   struct PendingRead {
     std::string key;
@@ -75,6 +148,8 @@ std::shared_ptr<TLImageCache> TLImageCache::sharedImageCache() {
   static platform::SharedObject<TLImageCache> slot({
       .stage = platform::SharedObjectStage::Manager,
       .make = [] { return create(platform::AppFolders::caches() / "ImageCache"); },
+      // Whoever still holds it, no write of it lands after it has ended.
+      .willEnd = [](TLImageCache& cache) { cache.close(); },
   });
   return slot.get();
 }
@@ -82,6 +157,7 @@ std::shared_ptr<TLImageCache> TLImageCache::sharedImageCache() {
 std::shared_ptr<TLImageCache> TLImageCache::create(std::filesystem::path directory) {
   auto impl = std::make_unique<Impl>();
   impl->directory = std::move(directory);
+  impl->memBudget = memoryBudget();
   platform::ensurePrivateFolder(impl->directory);
   auto cache = std::make_shared<TLImageCache>(std::move(impl));
   std::weak_ptr<TLImageCache> weak = cache;
@@ -99,28 +175,44 @@ const std::filesystem::path& TLImageCache::diskCachePath() const {
 }
 
 std::filesystem::path TLImageCache::cachePathForKey(const std::string& key) const {
-  return impl_->directory / platform::crypto::md5HexLower(key);
+  return impl_->directory / platform::crypto::md5HexLower(storedKey(key));
 }
 
 void TLImageCache::purgeIfLow() {
-  if (impl_->freeMemory() < kLowMemoryBytes) impl_->memCache.clear();
+  if (impl_->freeMemory() < kLowMemoryBytes) impl_->forgetAll();
+}
+
+void TLImageCache::remember(const std::string& key, const std::shared_ptr<UIImage>& image) {
+  purgeIfLow();
+  auto& impl = *impl_;
+  const std::string stored = storedKey(key);
+  impl.forget(stored);
+  const std::uint64_t cost = image->byteCost();
+  if (cost > impl.memBudget) return;
+  impl.memCache.push_front({stored, image, cost});
+  impl.memIndex[stored] = impl.memCache.begin();
+  impl.memCost += cost;
+  while (impl.memCost > impl.memBudget) impl.forget(impl.memCache.back().key);
 }
 
 void TLImageCache::storeImage(const std::shared_ptr<UIImage>& image, const std::string* imageData,
                               const std::string& key, bool toDisk) {
   if (!image || key.empty()) return;
-  purgeIfLow();
-  impl_->memCache[key] = image;
-  if (!toDisk) return;
-  // Encoded here rather than on the worker, which must not touch the memory store.
-  std::string bytes = imageData ? *imageData : UIImageJPEGRepresentation(*image, 1.0);
-  if (bytes.empty()) return;
+  remember(key, image);
+  if (!toDisk || impl_->closed) return;
   auto path = cachePathForKey(key);
+  // The worker gets the bytes, or the (immutable) picture to encode; never
+  // the memory store.
+  std::optional<std::string> bytes;
+  if (imageData) bytes = *imageData;
   impl_->cacheInQueue->add(std::make_shared<TLImageCacheOperation>(),
-                           [path = std::move(path), bytes = std::move(bytes)] {
+                           [path = std::move(path), bytes = std::move(bytes), image] {
+                             const std::string data =
+                                 bytes ? *bytes : UIImageJPEGRepresentation(*image, 1.0);
+                             if (data.empty()) return;
                              // The folder may have been deleted since: made again, private.
                              if (!platform::ensurePrivateFolder(path.parent_path())) return;
-                             platform::writeFileAtomically(path, bytes, kFileModes);
+                             platform::writeFileAtomically(path, data, kFileModes);
                            });
 }
 
@@ -131,30 +223,27 @@ void TLImageCache::storeImage(const std::shared_ptr<UIImage>& image, const std::
 
 std::shared_ptr<UIImage> TLImageCache::imageFromKey(const std::string& key, bool fromDisk) {
   if (key.empty()) return nullptr;
-  if (auto it = impl_->memCache.find(key); it != impl_->memCache.end()) return it->second;
+  if (auto image = impl_->lookUp(key)) return image;
   if (!fromDisk) return nullptr;
   std::string bytes;
   if (!platform::readFile(cachePathForKey(key), bytes)) return nullptr;
   auto image = imageFromBytes(bytes, key);
-  if (image) {
-    purgeIfLow();
-    impl_->memCache[key] = image;
-  }
+  if (image) remember(key, image);
   return image;
 }
 
 void TLImageCache::queryDiskCacheForKey(const std::string& key,
                                         const std::weak_ptr<TLImageCacheDelegate>& delegate,
                                         const std::shared_ptr<NSObject>& userInfo,
-                                        const std::weak_ptr<TLImageCacheQueryHolder>& imageView) {
+                                        const std::weak_ptr<TLImageCacheQueryHolder>& imageView,
+                                        CGSize viewBox) {
   auto asker = delegate.lock();
   if (!asker) return;
   if (key.empty()) {
     asker->didNotFindImageForKey(*this, key, userInfo);
     return;
   }
-  if (auto it = impl_->memCache.find(key); it != impl_->memCache.end()) {
-    auto image = it->second;
+  if (auto image = impl_->lookUp(key)) {
     asker->didFindImage(*this, image, key, userInfo);
     return;
   }
@@ -167,11 +256,11 @@ void TLImageCache::queryDiskCacheForKey(const std::string& key,
   // and the holder's hook are cleared on the main thread.
   impl_->cacheOutQueue->add(
       op,
-      [weak, id, key, op, path = cachePathForKey(key)] {
+      [weak, id, key, op, viewBox, path = cachePathForKey(key)] {
         std::string bytes;
         std::shared_ptr<UIImage> image;
         if (!op->isCancelled() && platform::readFile(path, bytes))
-          image = imageFromBytes(bytes, key);
+          image = readyToDrawImage(imageFromBytes(bytes, key), viewBox);
         platform::RunLoop::main().post([weak, id, image = std::move(image)]() mutable {
           if (auto self = weak.lock()) self->notifyDelegate(id, std::move(image));
         });
@@ -188,8 +277,7 @@ void TLImageCache::notifyDelegate(std::uint64_t readId, std::shared_ptr<UIImage>
   if (read.op->isCancelled()) return;
   auto asker = read.delegate.lock();
   if (image) {
-    purgeIfLow();
-    impl_->memCache[read.key] = image;
+    remember(read.key, image);
     if (asker) asker->didFindImage(*this, image, read.key, read.userInfo);
     NSNotificationCenter::defaultCenter().postNotificationName(
         kTLMsgWebDownloadImage, nullptr, nlohmann::json{{"imageUrl", read.key}});
@@ -200,7 +288,7 @@ void TLImageCache::notifyDelegate(std::uint64_t readId, std::shared_ptr<UIImage>
 
 void TLImageCache::removeImageForKey(const std::string& key, bool fromDisk) {
   if (key.empty()) return;
-  impl_->memCache.erase(key);
+  impl_->forget(key);
   if (fromDisk) {
     std::error_code ec;
     std::filesystem::remove(cachePathForKey(key), ec);
@@ -209,11 +297,13 @@ void TLImageCache::removeImageForKey(const std::string& key, bool fromDisk) {
 
 void TLImageCache::clearMemory() {
   impl_->cacheInQueue->cancelAll();
-  impl_->memCache.clear();
+  impl_->forgetAll();
 }
 
 void TLImageCache::clearDisk() {
   impl_->cacheInQueue->cancelAll();
+  // A write already under way lands before the folder goes, not into it as it goes.
+  impl_->cacheInQueue->waitUntilIdle();
   std::error_code ec;
   std::filesystem::remove_all(impl_->directory, ec);
   platform::ensurePrivateFolder(impl_->directory);
@@ -259,14 +349,31 @@ std::int64_t TLImageCache::getDiskCount() const {
 
 std::int64_t TLImageCache::getMemorySize() const {
   std::int64_t total = 0;
-  for (const auto& [key, image] : impl_->memCache) {
-    total += static_cast<std::int64_t>(UIImageJPEGRepresentation(*image, 0.0).size());
+  for (const auto& entry : impl_->memCache) {
+    total += static_cast<std::int64_t>(UIImageJPEGRepresentation(*entry.image, 0.0).size());
   }
   return total;
 }
 
 std::int64_t TLImageCache::getMemoryCount() const {
   return static_cast<std::int64_t>(impl_->memCache.size());
+}
+
+std::uint64_t TLImageCache::memoryCost() const {
+  return impl_->memCost;
+}
+
+std::uint64_t TLImageCache::maxMemoryCost() const {
+  return impl_->memBudget;
+}
+
+void TLImageCache::close() {
+  auto& impl = *impl_;
+  impl.closed = true;
+  impl.cacheOutQueue->cancelAll();
+  for (auto& [id, read] : impl.reads) read.op->cancel();
+  impl.reads.clear();
+  impl.cacheInQueue->waitUntilIdle();
 }
 
 void TLImageCache::setFreeMemorySource(std::function<std::uint64_t()> source) {

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
-#include "platform/foundation/WorkQueue.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/UIImage.h"
 #include "ui/UIImageForceDecode.h"
 #include "ui/UIImageTLCategory.h"
@@ -22,6 +22,19 @@ std::shared_ptr<UIImage> scaledImageForKey(std::string_view key, const UIImage& 
   return UIImage::imageWithImage(image, imageScaleForKey(key), UIImageOrientation::Up);
 }
 
+std::shared_ptr<UIImage> readyToDrawImage(const std::shared_ptr<UIImage>& image, CGSize viewBox) {
+  if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return image;
+  auto upright = UIImage::imageWithImage(*image, image->scale(), UIImageOrientation::Up);
+  const CGSize box{viewBox.width * 2, viewBox.height * 2};
+  const CGSize s = upright->size();
+  // Shrunk before the drawing copy is made, so the large one never gets one.
+  if (box.width > 0 && box.height > 0 && (s.width > box.width || s.height > box.height)) {
+    if (auto shrunk = scaledCopyOfSize(box, *upright)) upright = std::move(shrunk);
+  }
+  auto ready = decodedImageWithImage(*upright);
+  return ready ? ready : upright;
+}
+
 std::shared_ptr<TLWebImageDecoder> TLWebImageDecoder::sharedImageDecoder() {
   static platform::SharedObject<TLWebImageDecoder> slot(
       {.stage = platform::SharedObjectStage::Manager});
@@ -33,28 +46,63 @@ TLWebImageDecoder::TLWebImageDecoder()
 
 TLWebImageDecoder::~TLWebImageDecoder() = default;
 
-void TLWebImageDecoder::decodeImage(const std::shared_ptr<UIImage>& image,
-                                    const std::shared_ptr<TLWebImageDecoderDelegate>& delegate,
-                                    const std::shared_ptr<NSObject>& userInfo, CGSize viewBox,
-                                    bool partial) {
+std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::decodeImage(
+    const std::shared_ptr<UIImage>& image,
+    const std::shared_ptr<TLWebImageDecoderDelegate>& delegate,
+    const std::shared_ptr<NSObject>& userInfo, CGSize viewBox, bool partial) {
+  return queue(delegate, userInfo, partial, viewBox, [image] { return image; });
+}
+
+std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::decodeData(
+    std::string key, std::string bytes, const std::shared_ptr<TLWebImageDecoderDelegate>& delegate,
+    const std::shared_ptr<NSObject>& userInfo, CGSize viewBox) {
+  return queue(
+      delegate, userInfo, false, viewBox,
+      [key = std::move(key), bytes = std::move(bytes)] { return scaledImageForKey(key, bytes); });
+}
+
+std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::decodePartialData(
+    std::string key, std::shared_ptr<ImageDecoder> progress, std::string moreBytes,
+    const std::shared_ptr<TLWebImageDecoderDelegate>& delegate, CGSize viewBox) {
+  return queue(delegate, nullptr, true, viewBox,
+               [key = std::move(key), progress = std::move(progress),
+                more = std::move(moreBytes)]() -> std::shared_ptr<UIImage> {
+                 // The decoder refuses headers over its pixel limits before
+                 // taking any pixel memory; a refused picture gives no
+                 // partial pictures.
+                 if (!progress->feed(more)) return nullptr;
+                 auto partial = progress->currentImage();
+                 return partial ? scaledImageForKey(key, *partial) : nullptr;
+               });
+}
+
+std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::queue(
+    const std::shared_ptr<TLWebImageDecoderDelegate>& delegate,
+    const std::shared_ptr<NSObject>& userInfo, bool partial, CGSize viewBox,
+    std::function<std::shared_ptr<UIImage>()> make) {
   const std::uint64_t id = nextId_++;
-  jobs_[id] = {delegate, userInfo, partial};
+  auto operation = std::make_shared<Operation>();
+  jobs_[id] = {delegate, userInfo, operation, partial};
   std::weak_ptr<TLWebImageDecoder> weak = sharedSelf<TLWebImageDecoder>();
-  const CGSize box{viewBox.width * 2, viewBox.height * 2};
-  imageDecodingQueue_->add(std::make_shared<platform::WorkOperation>(), [weak, id, image, box] {
-    std::shared_ptr<UIImage> d;
-    if (image) {
-      d = decodedImageWithImage(*image);
-      if (!d) d = image;
-      const CGSize s = d->size();
-      if (box.width > 0 && box.height > 0 && (s.width > box.width || s.height > box.height)) {
-        if (auto shrunk = scaledCopyOfSize(box, *d)) d = std::move(shrunk);
-      }
-    }
-    platform::RunLoop::main().post([weak, id, d = std::move(d)]() mutable {
-      if (auto self = weak.lock()) self->notifyDelegateOnMainThread(id, std::move(d));
+  imageDecodingQueue_->add(operation, [weak, id, operation, viewBox, make = std::move(make)] {
+    auto image = readyToDrawImage(make(), viewBox);
+    // A job cancelled while it ran has nobody to tell; its record is gone.
+    if (operation->isCancelled()) return;
+    platform::RunLoop::main().post([weak, id, image = std::move(image)]() mutable {
+      if (auto self = weak.lock()) self->notifyDelegateOnMainThread(id, std::move(image));
     });
   });
+  return operation;
+}
+
+void TLWebImageDecoder::cancel(const std::shared_ptr<Operation>& operation) {
+  if (!operation) return;
+  operation->cancel();
+  std::erase_if(jobs_, [&](const auto& entry) { return entry.second.operation == operation; });
+}
+
+void TLWebImageDecoder::setSuspendedForTesting(bool suspended) {
+  imageDecodingQueue_->setSuspended(suspended);
 }
 
 void TLWebImageDecoder::notifyDelegateOnMainThread(std::uint64_t id,
@@ -63,5 +111,6 @@ void TLWebImageDecoder::notifyDelegateOnMainThread(std::uint64_t id,
   if (it == jobs_.end()) return;
   Job job = std::move(it->second);
   jobs_.erase(it);
+  if (job.operation->isCancelled()) return;
   if (job.delegate) job.delegate->didFinishDecodingImage(*this, image, job.userInfo, job.partial);
 }

@@ -1,6 +1,7 @@
 #include "ui/TLWebImageDownloader.h"
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/UIImage.h"
@@ -35,6 +36,7 @@ TLWebImageDownloader::TLWebImageDownloader() = default;
 
 TLWebImageDownloader::~TLWebImageDownloader() {
   if (connection_) connection_->cancel();
+  if (partialWait_) platform::RunLoop::main().cancel(*partialWait_);
 }
 
 void TLWebImageDownloader::start() {
@@ -62,6 +64,12 @@ void TLWebImageDownloader::start() {
 }
 
 void TLWebImageDownloader::cancel() {
+  endPartialDecoding();
+  if (decodeJob_) {
+    // The decoder lets go of this downloader here, on the main thread.
+    if (auto decoder = decoder_.lock()) decoder->cancel(decodeJob_);
+    decodeJob_.reset();
+  }
   if (!connection_) return;
   connection_->cancel();
   connection_.reset();
@@ -70,7 +78,17 @@ void TLWebImageDownloader::cancel() {
 
 void TLWebImageDownloader::endConnection() {
   connection_.reset();
+  endPartialDecoding();
+}
+
+void TLWebImageDownloader::endPartialDecoding() {
+  if (partialWait_) platform::RunLoop::main().cancel(*partialWait_);
+  partialWait_.reset();
+  // A partial picture still being decoded would only precede the whole one.
+  if (auto decoder = decoder_.lock(); decoder && partialJob_) decoder->cancel(partialJob_);
+  partialJob_.reset();
   partialDecoder_.reset();
+  partialFed_ = 0;
 }
 
 void TLWebImageDownloader::didReceiveResponse() {
@@ -97,19 +115,34 @@ void TLWebImageDownloader::didReceiveData(std::string_view bytes) {
   imageData_.append(bytes);
   auto d = delegate_.lock();
   if (!progressive_ || expectedSize_ == 0 || !d || !d->answersPartialImages()) return;
-  if (!partialDecoder_) partialDecoder_ = std::make_unique<ImageDecoder>();
-  // The decoder refuses headers over its pixel limits before taking any
-  // pixel memory; a refused picture simply gives no partial pictures.
-  if (!partialDecoder_->feed(bytes)) return;
-  if (width_ == 0 && height_ == 0) {
-    if (auto size = partialDecoder_->pixelSize()) width_ = size->width, height_ = size->height;
+  if (imageData_.size() >= expectedSize_) return;
+  decodePartialImage();
+}
+
+// Starts the next partial decode when none runs and the last started at
+// least kPartialInterval ago; otherwise the running job's report, or a wait
+// until the interval is over, comes back here.
+void TLWebImageDownloader::decodePartialImage() {
+  if (!connection_ || partialJob_ || partialWait_ || imageData_.size() <= partialFed_) return;
+  if (partialDecoder_ && partialDecoder_->failed()) return;
+  auto& loop = platform::RunLoop::main();
+  const double now = loop.now();
+  if (partialDecoder_ && now < partialStarted_ + kPartialInterval) {
+    partialWait_ = loop.schedule(partialStarted_ + kPartialInterval - now,
+                                 platform::weakBind(this, [](TLWebImageDownloader& self) {
+                                   self.partialWait_.reset();
+                                   self.decodePartialImage();
+                                 }));
+    return;
   }
-  if (width_ + height_ <= 0 || imageData_.size() >= expectedSize_) return;
-  auto partial = partialDecoder_->currentImage();
-  if (!partial) return;
-  TLWebImageDecoder::sharedImageDecoder()->decodeImage(scaledImageForKey(url_, *partial),
-                                                       sharedSelf<TLWebImageDownloader>(), nullptr,
-                                                       viewBox(), true);
+  if (!partialDecoder_) partialDecoder_ = std::make_shared<ImageDecoder>();
+  partialStarted_ = now;
+  std::string more = imageData_.substr(partialFed_);
+  partialFed_ = imageData_.size();
+  auto decoder = TLWebImageDecoder::sharedImageDecoder();
+  decoder_ = decoder;
+  partialJob_ = decoder->decodePartialData(url_, partialDecoder_, std::move(more),
+                                           sharedSelf<TLWebImageDownloader>(), viewBox());
 }
 
 void TLWebImageDownloader::didFinishLoading() {
@@ -123,8 +156,10 @@ void TLWebImageDownloader::didFinishLoading() {
     return;
   }
   if (auto d = delegate_.lock()) d->imageDownloaderDidFinish(*this);
-  TLWebImageDecoder::sharedImageDecoder()->decodeImage(scaledImageForKey(url_, imageData_),
-                                                       keepAlive, userInfo_, viewBox());
+  // The bytes stay here for the disk cache; the worker decodes its own copy.
+  auto decoder = TLWebImageDecoder::sharedImageDecoder();
+  decoder_ = decoder;
+  decodeJob_ = decoder->decodeData(url_, imageData_, keepAlive, userInfo_, viewBox());
 }
 
 void TLWebImageDownloader::didFail(std::optional<platform::HTTPError> error) {
@@ -155,13 +190,16 @@ CGSize TLWebImageDownloader::viewBox() const {
 void TLWebImageDownloader::didFinishDecodingImage(TLWebImageDecoder&,
                                                   const std::shared_ptr<UIImage>& image,
                                                   const std::shared_ptr<NSObject>&, bool partial) {
-  auto d = delegate_.lock();
-  if (!d) return;
-  // A partial picture decoded after the transfer ended would follow the final one.
-  if (partial && !connection_) return;
   if (partial) {
-    d->didUpdatePartialImage(*this, image);
-  } else {
-    d->didFinishWithImage(*this, image);
+    partialJob_.reset();
+    // A partial picture decoded after the transfer ended would follow the final one.
+    if (!connection_) return;
+    auto d = delegate_.lock();
+    if (image && d) d->didUpdatePartialImage(*this, image);
+    // Bytes that came while this one was decoded.
+    decodePartialImage();
+    return;
   }
+  decodeJob_.reset();
+  if (auto d = delegate_.lock()) d->didFinishWithImage(*this, image);
 }

@@ -1,11 +1,14 @@
 // TLWebImageDownloader: fetches one picture URL with one GET (15 s, never
 // from a local cache), optionally reporting partial pictures while the bytes
-// arrive, and hands the finished bytes to the decoder. Announces each
-// transfer with the start and stop notifications.
+// arrive, and hands the finished bytes to the decoder. The bytes are decoded
+// on the decoder's workers, partial pictures at most every
+// kPartialInterval seconds (the run loop's clock) and one at a time, so the
+// main thread only receives pictures. Announces each transfer with the start
+// and stop notifications.
 //
 // Ownership: the caller (the image manager) owns it by shared_ptr; the
 // delegate and the requesting view are held weakly; a running decode job
-// keeps the downloader alive until it reports. The platform client refuses
+// keeps the downloader alive until it reports; cancel() drops it. The platform client refuses
 // schemes other than http/https (redirects too), bounds redirects and caps
 // the reply size; the incremental decoder refuses oversized pixel headers.
 // Thread: main.
@@ -26,6 +29,7 @@ class UIView;
 namespace platform {
 class HTTPClient;
 class HTTPRequest;
+class WorkOperation;
 }  // namespace platform
 
 inline constexpr const char* TLWebImageDownloadStartNotification =
@@ -54,6 +58,8 @@ class TLWebImageDownloader : public NSObject, public TLWebImageDecoderDelegate {
   static constexpr double kTimeOutSeconds = 15;
   // A body shorter than announced.
   static constexpr long kShortBodyErrorCode = -3007;
+  // The least time between the starts of two partial decodes of a picture.
+  static constexpr double kPartialInterval = 0.3;
 
   // A new downloader, already started, on `client` (the shared one when none).
   static std::shared_ptr<TLWebImageDownloader> downloaderWithURL(
@@ -67,7 +73,9 @@ class TLWebImageDownloader : public NSObject, public TLWebImageDecoderDelegate {
   ~TLWebImageDownloader() override;
 
   void start();
-  // Ends a running transfer silently (the stop notification is posted).
+  // Ends a running transfer silently (the stop notification is posted) and
+  // drops its decoding, also once the bytes are all in: nothing more is
+  // reported.
   void cancel();
 
   const std::string& url() const { return url_; }
@@ -95,6 +103,8 @@ class TLWebImageDownloader : public NSObject, public TLWebImageDecoderDelegate {
   void didFinishLoading();
   void didFail(std::optional<platform::HTTPError> error);
   void endConnection();
+  void endPartialDecoding();
+  void decodePartialImage();
   CGSize viewBox() const;
 
   std::string url_;
@@ -107,7 +117,15 @@ class TLWebImageDownloader : public NSObject, public TLWebImageDecoderDelegate {
   std::shared_ptr<platform::HTTPRequest> connection_;
   std::string imageData_;
   std::uint64_t expectedSize_ = 0;
-  std::unique_ptr<ImageDecoder> partialDecoder_;
-  int width_ = 0;
-  int height_ = 0;
+  // The partial pictures: the incremental decoder (fed on the workers, one
+  // job at a time), how many bytes it has been given, the running job, when
+  // the last one started, and the wait for the next.
+  std::shared_ptr<ImageDecoder> partialDecoder_;
+  std::size_t partialFed_ = 0;
+  std::shared_ptr<platform::WorkOperation> partialJob_;
+  double partialStarted_ = 0;
+  std::optional<std::uint64_t> partialWait_;
+  std::shared_ptr<platform::WorkOperation> decodeJob_;
+  // The decoder of the jobs, held weakly: cancelling never makes one.
+  std::weak_ptr<TLWebImageDecoder> decoder_;
 };

@@ -232,10 +232,14 @@ void TLWebImageManager::downloadWithURL(const std::string& url,
   record->failure = std::move(failure);
   impl_->cacheWaits.push_back({record});
   std::weak_ptr<TLImageCacheQueryHolder> holder;
-  if (record->userInfo) holder = record->userInfo->queryHolder;
+  CGSize viewBox;
+  if (record->userInfo) {
+    holder = record->userInfo->queryHolder;
+    if (auto view = record->userInfo->imageView.lock()) viewBox = view->frame().size;
+  }
   // A memory hit is answered inside this call.
   impl_->cache->queryDiskCacheForKey(cacheKeyForURL(url), sharedSelf<TLImageCacheDelegate>(),
-                                     record, holder);
+                                     record, holder, viewBox);
 }
 
 namespace {

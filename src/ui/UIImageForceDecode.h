@@ -9,5 +9,5 @@
 class UIImage;
 
 // The picture's pixels at its scale, orientation up (a stored code is not
-// applied); none for an empty picture.
+// applied), with their drawing copy made; none for an empty picture.
 std::shared_ptr<UIImage> decodedImageWithImage(const UIImage& image);

@@ -338,7 +338,9 @@ std::shared_ptr<UIImage> stretchableImageWithLeftWidth(const UIImage& image, CGF
 }
 
 std::shared_ptr<UIImage> cropImageSides(const UIImage& image, CGFloat fraction) {
-  const CGSize s = image.size();
-  return imageCroppedToRect(image,
-                            {{s.width * fraction, 0}, {s.width * (1 - 2 * fraction), s.height}});
+  // The cut is in stored pixels, not points, and the strip keeps the
+  // picture's scale: a scale-2 picture keeps its middle at its own size.
+  const CGFloat w = image.pixelWidth(), h = image.pixelHeight();
+  auto strip = imageCroppedToRect(image, {{w * fraction, 0}, {w * (1 - 2 * fraction), h}});
+  return strip ? UIImage::imageWithImage(*strip, image.scale(), UIImageOrientation::Up) : nullptr;
 }

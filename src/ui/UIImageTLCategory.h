@@ -88,5 +88,6 @@ std::shared_ptr<UIImage> scaleToResolution(const UIImage& image, int resolution)
 std::shared_ptr<UIImage> stretchableImageWithLeftWidth(const UIImage& image, CGFloat leftWidth,
                                                        CGFloat topHeight);
 
-// The middle strip without the fraction `fraction` of the width on each side.
+// The middle strip without the fraction `fraction` of the width on each
+// side, at the picture's scale, orientation code up.
 std::shared_ptr<UIImage> cropImageSides(const UIImage& image, CGFloat fraction);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,13 @@
 
 #include "TestPictures.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "ui/TLImageCache.h"
@@ -250,6 +255,122 @@ TEST_F(ImageCacheTest, GoneAskersCancelledReadsAndAGoneCacheHearNothing) {
   cache.reset();  // joins its workers; a read already posted finds no cache
   for (int i = 0; i < 5; ++i) RunLoop::main().runOnce();
   EXPECT_TRUE(late->answers.empty());
+}
+
+TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget) {
+  // 10 × 10 pictures cost 400 bytes, 800 once their drawing copy is made.
+  platform::Settings::setForTesting({{platform::Settings::kImageMemoryCacheMaxBytes, 1000}});
+  cache = TLImageCache::create(dir);
+  platform::Settings::setForTesting(nlohmann::json::object());
+  EXPECT_EQ(cache->maxMemoryCost(), 1000u);
+
+  cache->storeImage(picture(10, 10), "a", false);
+  cache->storeImage(picture(10, 10), "b", false);
+  EXPECT_TRUE(cache->imageFromKey("a", false));  // a is now the more recent
+  cache->storeImage(picture(10, 10), "c", false);
+  EXPECT_TRUE(cache->imageFromKey("a", false));
+  EXPECT_FALSE(cache->imageFromKey("b", false));
+  EXPECT_TRUE(cache->imageFromKey("c", false));
+  EXPECT_EQ(cache->memoryCost(), 800u);
+
+  // A picture ready to draw costs its drawing copy too: it pushes out both.
+  auto ready = picture(10, 10);
+  ready->prepareForDrawing();
+  cache->storeImage(ready, "d", false);
+  EXPECT_EQ(cache->getMemoryCount(), 1);
+  EXPECT_EQ(cache->memoryCost(), 800u);
+  // Storing a key again replaces its cost; one larger than the budget is not kept.
+  cache->storeImage(picture(10, 10), "d", false);
+  EXPECT_EQ(cache->memoryCost(), 400u);
+  cache->storeImage(picture(20, 20), "big", false);
+  EXPECT_FALSE(cache->imageFromKey("big", false));
+  EXPECT_TRUE(cache->imageFromKey("d", false));
+
+  NSNotificationCenter::defaultCenter().postNotificationName(
+      UIApplicationDidReceiveMemoryWarningNotification);
+  EXPECT_EQ(cache->getMemoryCount(), 0);
+  EXPECT_EQ(cache->memoryCost(), 0u);
+
+  // Without the setting: the default budget.
+  EXPECT_EQ(TLImageCache::create(dir)->maxMemoryCost(), TLImageCache::kDefaultMemoryBytes);
+}
+
+TEST_F(ImageCacheTest, ADiskReadComesBackShrunkForItsViewAndReadyToDraw) {
+  const std::string bytes = UIImagePNGRepresentation(*picture(40, 20));
+  cache->storeImage(picture(40, 20), &bytes, "wide", true);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return fs::exists(cache->cachePathForKey("wide")); },
+                                       kWatchdog));
+  cache->clearMemory();
+  auto recorder = std::make_shared<Recorder>();
+  cache->queryDiskCacheForKey("wide", recorder, nullptr, {}, CGSize{5, 5});
+  EXPECT_TRUE(recorder->answers.empty());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->answers.empty(); }, kWatchdog));
+  auto image = recorder->answers[0].image;
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 10);  // twice the 5-point box
+  EXPECT_EQ(image->pixelHeight(), 5);
+  EXPECT_EQ(image->byteCost(), 2u * 10 * 5 * 4);  // the drawing copy is made
+}
+
+TEST_F(ImageCacheTest, PicturesOfTheAppsServerOnThisMachineOutliveItsPort) {
+  auto startOn = [](int port) {
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, origin + "/ugw-web/"}});
+    return origin + "/demo/pictures/a.png?v=1";
+  };
+  const std::string first = startOn(41000);
+  cache->storeImage(picture(2, 2), first, false);
+  const fs::path path = cache->cachePathForKey(first);
+  // The next start: the demo server on another port.
+  const std::string second = startOn(42000);
+  EXPECT_EQ(cache->cachePathForKey(second), path);
+  EXPECT_TRUE(cache->imageFromKey(second, false));
+  // Another server, even on this machine, and remote addresses keep their ports.
+  for (const std::string other : {"http://127.0.0.1:43000/demo/pictures/a.png?v=1",
+                                  "http://img.test:42000/demo/pictures/a.png?v=1"}) {
+    EXPECT_NE(cache->cachePathForKey(other), path) << other;
+    EXPECT_EQ(cache->cachePathForKey(other), dir / platform::crypto::md5HexLower(other));
+  }
+  platform::Settings::setForTesting(nlohmann::json::object());
+}
+
+// Lines of the platform log while a test runs (workers log too).
+std::mutex loggedMutex;
+std::vector<std::string>& loggedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+TEST(SharedImageCacheTest, ItsWritesLandBeforeItEndsAndNoneAfter) {
+  loggedLines().clear();
+  platform::setLogSinkForTesting([](std::string_view line) {
+    std::lock_guard lock(loggedMutex);
+    loggedLines().push_back(std::string(line));
+  });
+  auto cache = TLImageCache::sharedImageCache();
+  cache->clearDisk();
+  cache->setWritesSuspendedForTesting(true);
+  const std::string bytes = UIImagePNGRepresentation(*picture(3, 3));
+  const std::vector<std::string> keys = {"http://img.test/1.png", "http://img.test/2.png"};
+  for (const auto& key : keys) cache->storeImage(picture(3, 3), &bytes, key, true);
+  cache->storeImage(picture(3, 3), "http://img.test/encoded.png");
+
+  // Ending it lets the writes handed over finish, held back or not.
+  platform::endSharedObjectForTesting<TLImageCache>();
+  for (const auto& key : keys) EXPECT_TRUE(fs::exists(cache->cachePathForKey(key))) << key;
+  EXPECT_TRUE(fs::exists(cache->cachePathForKey("http://img.test/encoded.png")));
+
+  // Someone who still holds the ended cache writes nothing more, so the next
+  // cache's clearDisk never races a write of it.
+  cache->storeImage(picture(3, 3), &bytes, "http://img.test/late.png", true);
+  auto next = TLImageCache::sharedImageCache();
+  ASSERT_NE(next, cache);
+  next->clearDisk();
+  cache.reset();
+  EXPECT_EQ(next->getDiskCount(), 0);
+  platform::setLogSinkForTesting(nullptr);
+  std::lock_guard lock(loggedMutex);
+  for (const auto& line : loggedLines()) EXPECT_EQ(line.find("cannot write"), std::string::npos);
 }
 
 }  // namespace

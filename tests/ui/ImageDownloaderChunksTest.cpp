@@ -1,7 +1,8 @@
 // A picture that arrives in pieces: the downloader shows it in part while
-// the bytes come, and the final picture is the whole one. The server here
-// writes each piece only when the test says so, so the pieces are real
-// separate arrivals, not a timing accident.
+// the bytes come (decoded on the decoder's workers, at most once per
+// interval of the run loop's clock), and the final picture is the whole one.
+// The server here writes each piece only when the test says so, so the
+// pieces are real separate arrivals, not a timing accident.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
 #include "support/PieceServer.h"
+#include "ui/TLWebImageDecoder.h"
 #include "ui/TLWebImageDownloader.h"
 
 namespace {
@@ -87,9 +89,11 @@ class ImageDownloaderChunksTest : public testing::Test {
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.hasRequest(); }, kWatchdog));
     server.send(head(body.size()));
   }
-  // Sends body[from, to) and waits for a partial picture that shows it.
+  // Sends body[from, to) and waits for a partial picture that shows it (the
+  // interval between partial decodes has passed).
   void sendPiece(std::size_t from, std::size_t to) {
     const std::size_t before = recorder->partials.size();
+    RunLoop::main().advance(TLWebImageDownloader::kPartialInterval);
     server.send(body.substr(from, to - from));
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] { return recorder->partials.size() > before || recorder->ended; }, kWatchdog));
@@ -145,6 +149,57 @@ TEST_F(ImageDownloaderChunksTest, PiecesShowAGrowingPictureThenTheWholeOne) {
   const std::size_t partials = recorder->partials.size();
   for (int i = 0; i < 5; ++i) RunLoop::main().runOnce();
   EXPECT_EQ(recorder->partials.size(), partials);
+}
+
+TEST_F(ImageDownloaderChunksTest, PiecesWithinTheIntervalShareOnePartialDecode) {
+  start();
+  const std::size_t quarter = body.size() / 4;
+  sendPiece(0, quarter);
+  ASSERT_EQ(recorder->partials.size(), 1u);
+  const int first = drawnRows(*recorder->partials[0]);
+
+  // Two more pieces before the interval is over: no decode yet.
+  for (std::size_t piece = 1; piece <= 2; ++piece) {
+    server.send(body.substr(piece * quarter, quarter));
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return downloader->imageData().size() == (piece + 1) * quarter; }, kWatchdog));
+  }
+  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.01);
+  EXPECT_EQ(recorder->partials.size(), 1u);
+
+  // Once it is over, one decode shows both.
+  RunLoop::main().advance(TLWebImageDownloader::kPartialInterval);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->partials.size() == 2; }, kWatchdog));
+  EXPECT_GT(drawnRows(*recorder->partials[1]), first);
+
+  server.send(body.substr(3 * quarter));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended; }, kWatchdog));
+  ASSERT_TRUE(recorder->image);
+  EXPECT_EQ(recorder->partials.size(), 2u);
+}
+
+TEST_F(ImageDownloaderChunksTest, APartialPictureStillOnTheWorkerNeverFollowsTheWholeOne) {
+  auto decoder = TLWebImageDecoder::sharedImageDecoder();
+  decoder->setSuspendedForTesting(true);
+  start();
+  // The first piece's partial decode is queued and held on the worker.
+  server.send(body.substr(0, body.size() / 2));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return decoder->pendingJobCountForTesting() == 1; },
+                                       kWatchdog));
+  // The rest arrives: the partial job is dropped and the whole picture queued.
+  server.send(body.substr(body.size() / 2));
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] { return downloader->imageData().size() == body.size() && !downloader->isRunning(); },
+      kWatchdog));
+  EXPECT_EQ(decoder->pendingJobCountForTesting(), 1u);
+  EXPECT_FALSE(recorder->ended);
+  decoder->setSuspendedForTesting(false);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended; }, kWatchdog));
+  ASSERT_TRUE(recorder->image);
+  EXPECT_EQ(drawnRows(*recorder->image), kSide);
+  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.01);
+  EXPECT_TRUE(recorder->partials.empty());
+  EXPECT_EQ(decoder->pendingJobCountForTesting(), 0u);
 }
 
 TEST_F(ImageDownloaderChunksTest, APeerThatStopsAfterAPartialPictureFailsShort) {

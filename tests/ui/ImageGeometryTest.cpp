@@ -179,11 +179,19 @@ TEST(ImageGeometryTest, CropsKeepTheRightPixels) {
     for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<std::uint32_t>(x) << 16;
   auto image = imageOf(ramp);
 
-  auto sides = cropImageSides(*image, 0.15);
-  ASSERT_TRUE(sides);
-  EXPECT_EQ(sides->pixelWidth(), 140);
-  EXPECT_EQ(gridOf(*sides)[0].front(), 30u << 16);
-  EXPECT_EQ(gridOf(*sides)[0].back(), 169u << 16);
+  // The sides are cut in pixels at any scale, and the strip keeps the scale.
+  for (const CGFloat scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    auto sides =
+        cropImageSides(*UIImage::imageWithImage(*image, scale, UIImageOrientation::Up), 0.15);
+    ASSERT_TRUE(sides);
+    EXPECT_EQ(sides->pixelWidth(), 140);
+    EXPECT_EQ(sides->pixelHeight(), 4);
+    EXPECT_EQ(sides->scale(), scale);
+    EXPECT_EQ(sides->size(), (CGSize{140 / scale, 4 / scale}));
+    EXPECT_EQ(gridOf(*sides)[0].front(), 30u << 16);
+    EXPECT_EQ(gridOf(*sides)[0].back(), 169u << 16);
+  }
 
   auto inPoints = cropImageToRect(*image, {{50, 1}, {10, 2}});
   ASSERT_TRUE(inPoints);

@@ -28,6 +28,7 @@
 #include "ui/TLImageButton.h"
 #include "ui/TLImageCache.h"
 #include "ui/TLImageView.h"
+#include "ui/TLWebImageDecoder.h"
 #include "ui/TLWebImageManager.h"
 #include "ui/UIImageViewTLWebCache.h"
 
@@ -113,6 +114,30 @@ class ImageViewsTest : public RequestTest {
   std::shared_ptr<UIImage> placeholder;
   int probes = 0;
 };
+
+// --- image views ---
+
+TEST_F(ImageViewsTest, AReusedViewNeverShowsThePictureItLeftOnTheWorker) {
+  auto decoder = TLWebImageDecoder::sharedImageDecoder();
+  decoder->setSuspendedForTesting(true);
+  auto view = UIView::make<UIImageView>(CGRect{{0, 0}, {40, 40}});
+  const std::string first = serve("first.png", 12);
+  setImageWithURL(*view, first, placeholder, TLWebImageDownloadAlways);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return decoder->pendingJobCountForTesting() == 1; },
+                                       kWatchdog));
+
+  // The view (a reused cell) asks for another row's picture while the first
+  // one is being decoded: that decode is dropped at once.
+  setImageWithURL(*view, serve("second.png", 14), placeholder, TLWebImageDownloadAlways);
+  EXPECT_EQ(decoder->pendingJobCountForTesting(), 0u);
+  EXPECT_EQ(view->image(), placeholder);
+  decoder->setSuspendedForTesting(false);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return side(view->image()) == 14; }, kWatchdog));
+  settle();
+  EXPECT_EQ(side(view->image()), 14);
+  auto manager = TLWebImageManager::sharedManager();
+  EXPECT_FALSE(TLImageCache::sharedImageCache()->imageFromKey(manager->cacheKeyForURL(first)));
+}
 
 // --- PostImageView ---
 

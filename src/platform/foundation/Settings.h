@@ -39,6 +39,8 @@ class Settings {
   static constexpr const char* kListDigestSalt = "listDigestSalt";
   static constexpr const char* kNetworkInterface = "networkInterface";
   static constexpr const char* kCameraAvailable = "cameraAvailable";
+  // The byte budget of the image component's memory store.
+  static constexpr const char* kImageMemoryCacheMaxBytes = "imageMemoryCacheMaxBytes";
 
   static const Settings& shared();
   // Replaces the shared settings (tests); later calls of shared() see `values`.

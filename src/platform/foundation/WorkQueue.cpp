@@ -14,6 +14,7 @@ WorkQueue::~WorkQueue() {
     stopping_ = true;
   }
   wake_.notify_all();
+  idle_.notify_all();
   for (auto& t : threads_) t.join();
 }
 
@@ -26,9 +27,12 @@ void WorkQueue::add(std::shared_ptr<WorkOperation> op, std::function<void()> job
 }
 
 void WorkQueue::cancelAll() {
-  std::lock_guard lock(mutex_);
-  for (auto& job : jobs_) job.op->cancel();
-  jobs_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& job : jobs_) job.op->cancel();
+    jobs_.clear();
+  }
+  idle_.notify_all();
 }
 
 void WorkQueue::setSuspended(bool suspended) {
@@ -39,17 +43,35 @@ void WorkQueue::setSuspended(bool suspended) {
   wake_.notify_all();
 }
 
+void WorkQueue::waitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  if (threads_.empty()) return;
+  draining_ = true;
+  wake_.notify_all();
+  idle_.wait(lock, [this] { return stopping_ || (running_ == 0 && jobs_.empty()); });
+  draining_ = false;
+}
+
 void WorkQueue::run() {
   for (;;) {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || (!suspended_ && !jobs_.empty()); });
+      wake_.wait(lock,
+                 [this] { return stopping_ || ((!suspended_ || draining_) && !jobs_.empty()); });
       if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      ++running_;
     }
     if (job.always || !job.op->isCancelled()) job.work();
+    // The job's captures go before the queue counts it done.
+    job = Job();
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+    }
+    idle_.notify_all();
   }
 }
 

@@ -45,6 +45,9 @@ class WorkQueue {
   void cancelAll();
   // While suspended, no job starts; running ones finish.
   void setSuspended(bool suspended);
+  // Returns once no job runs and none waits (waiting jobs of a suspended
+  // queue are run first): what was added before has then finished.
+  void waitUntilIdle();
 
  private:
   struct Job {
@@ -56,6 +59,9 @@ class WorkQueue {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  int running_ = 0;
+  bool draining_ = false;
   std::deque<Job> jobs_;
   bool suspended_ = false;
   bool stopping_ = false;

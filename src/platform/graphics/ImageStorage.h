@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -24,10 +25,13 @@ struct UIImage::Storage {
   // A cairo image surface (premultiplied ARGB in native words) of the pixels;
   // owned here, valid as long as the storage. Safe from any thread.
   cairo_surface_t* surface() const;
+  // Whether surface() has been made.
+  bool hasSurface() const;
 
  private:
   mutable std::once_flag once_;
   mutable cairo_surface_t* surface_ = nullptr;
+  mutable std::atomic<bool> made_{false};
 };
 
 namespace platform::image {

@@ -27,6 +27,10 @@ UIImage::Storage::~Storage() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
+bool UIImage::Storage::hasSurface() const {
+  return made_.load(std::memory_order_acquire);
+}
+
 cairo_surface_t* UIImage::Storage::surface() const {
   std::call_once(once_, [this] {
     surface_ =
@@ -36,6 +40,7 @@ cairo_surface_t* UIImage::Storage::surface() const {
                                  cairo_image_surface_get_data(surface_),
                                  cairo_image_surface_get_stride(surface_));
     cairo_surface_mark_dirty(surface_);
+    made_.store(true, std::memory_order_release);
   });
   return surface_;
 }
@@ -122,6 +127,15 @@ CGSize UIImage::size() const {
 
 const std::vector<std::uint8_t>& UIImage::pixels() const {
   return storage_->pixels;
+}
+
+void UIImage::prepareForDrawing() const {
+  storage_->surface();
+}
+
+std::uint64_t UIImage::byteCost() const {
+  const std::uint64_t pixelBytes = static_cast<std::uint64_t>(pixelWidth_) * pixelHeight_ * 4;
+  return storage_->hasSurface() ? 2 * pixelBytes : pixelBytes;
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes, CGFloat scale) {

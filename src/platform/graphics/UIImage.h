@@ -59,6 +59,12 @@ class UIImage : public NSObject {
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
   const std::vector<std::uint8_t>& pixels() const;
+  // Makes the drawing copy of the pixels now (once per picture), so that the
+  // first draw does no conversion: a worker calls it before handing a
+  // picture to the main thread.
+  void prepareForDrawing() const;
+  // The bytes the picture holds: its pixels, and their drawing copy once made.
+  std::uint64_t byteCost() const;
 
   // Resizable images: caps in points that keep their size when drawn larger.
   std::shared_ptr<UIImage> resizableImageWithCapInsets(
