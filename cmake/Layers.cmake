@@ -85,6 +85,6 @@ talvenor_layer(app/home app_home
 # folder that the program links besides these.
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
-  USES platform/foundation platform/graphics platform/net platform/ui platform/services
-       platform/driver demo-server net app/base account payments schedule app/frame
+  USES platform/foundation platform/graphics platform/net platform/media platform/ui
+       platform/services platform/driver demo-server net app/base account payments schedule app/frame
        app/home)

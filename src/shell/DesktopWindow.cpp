@@ -1,4 +1,5 @@
 #include "shell/DesktopWindow.h"
+#include "shell/DesktopAudio.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -457,6 +458,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(std::string& error) {
     return nullptr;
   }
   sdl->SDL_StartTextInput();
+  installDesktopAudio();
   platform::log("window of " + std::to_string(width) + "×" + std::to_string(height) + " pixels (" +
                 std::to_string(impl->pointScale) + " a point)");
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));

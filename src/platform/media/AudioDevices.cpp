@@ -129,6 +129,7 @@ bool AVAudioRecorder::record() {
   if (recording_) return true;
   recording_ = true;
   startedAt_ = RunLoop::main().now();
+  input_->begin();
   return true;
 }
 
@@ -169,6 +170,7 @@ double AVAudioRecorder::peakPowerForChannel(int channel) const {
 
 void AVAudioRecorder::deleteRecording() {
   std::lock_guard lock(mutex_);
+  if (recording_) input_->end();
   recording_ = false;
   std::error_code ec;
   std::filesystem::remove(url_, ec);
@@ -183,6 +185,7 @@ void AVAudioRecorder::stop() {
     std::string wav;
     takeDueSamples();
     recording_ = false;
+    input_->end();
     const auto rate = static_cast<std::uint32_t>(settings_.sampleRate);
     const auto dataBytes = static_cast<std::uint32_t>(samples_.size() * 2);
     wav.reserve(44 + dataBytes);

@@ -37,6 +37,9 @@ inline constexpr double kVoiceSampleRate = 8000.0;
 class AudioInput {
  public:
   virtual ~AudioInput() = default;
+  // A recording begins or ends: a device opens the microphone only between.
+  virtual void begin() {}
+  virtual void end() {}
   // The next `count` samples of the stream.
   virtual void read(std::int16_t* samples, std::size_t count) = 0;
 };
