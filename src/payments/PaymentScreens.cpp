@@ -5,8 +5,10 @@
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "payments/ChangePaymentPassWordViewController.h"
+#include "payments/MineTicketViewController.h"
 #include "payments/PayHelpViewController.h"
 #include "payments/RechargeResultViewController.h"
+#include "payments/SelectTicketViewController.h"
 #include "payments/WalletBillViewController.h"
 #include "payments/WalletRechargeResultViewController.h"
 #include "payments/WalletRecharge_ViewController.h"
@@ -29,6 +31,9 @@ void registerPaymentScreens() {
   registerPlain<WalletRechargeResultViewController>(screen::kWalletRechargeResultViewController);
   registerPlain<WalletViewController>(screen::kWalletViewController);
   registerPlain<WalletBillViewController>(screen::kWalletBillViewController);
+  registerPlain<MineTicketViewController>(screen::kMineTicketViewController);
+  // The cart opens it by name and hands it its callback.
+  registerPlain<SelectTicketViewController>(screen::kSelectTicketViewController);
   // Opened by nothing in the app; tests open it by name.
   registerPlain<PayHelpViewController>(screen::kPayHelpViewController);
 }

@@ -7,7 +7,8 @@ namespace talvenor {
 // Registers "ChangePaymentPassWordViewController", the order payment page
 // "RechargeResultViewController", the recharge screen
 // "WalletRecharge_ViewController", the wallet page "WalletViewController",
-// its bills "WalletBillViewController",
+// its bills "WalletBillViewController", the coupon list
+// "MineTicketViewController", the coupon picker "SelectTicketViewController",
 // the top-up page
 // "WalletRechargeResultViewController" and the help page
 // "PayHelpViewController" in the screen factory.

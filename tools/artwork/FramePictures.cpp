@@ -129,6 +129,8 @@ std::vector<Picture> framePictures() {
       {"nav_back_h", 22, 22,
        [](cairo_t* cr, double w, double h) { backArrow(cr, w, h, kBarText, 0.4); }},
       {"img_default", 95, 120, emptyData},
+      // The coupon screens' no-data picture, asked for at scale 3 by name.
+      {"img_default@3x", 120, 150, emptyData},
       // Stretched from caps 2 and 51: a plain fill, drawn as a hairline.
       {"tab_bg", 5, 52, [](cairo_t* cr, double w, double h) { fill(cr, w, h, kHairline); }},
       {"tab_selected_bg", 5, 52, [](cairo_t* cr, double w, double h) { fill(cr, w, h, kOrange); }},

@@ -3,7 +3,9 @@
 // half a box, so the dot's own disc sits small in a clear square. The
 // recharge screen's amount tiles (stretched with 5-point caps, so their
 // corners stay round), and the bath-card prompt under a payment result
-// (640 × 188 pixels: a card, a drop and a shower's spray).
+// (640 × 188 pixels: a card, a drop and a shower's spray). The wallet
+// page's purse and wide buttons, the wallet row's three entry icons, and the
+// coupon ticket with its red (unused) and grey (used) blocks.
 #include "Artwork.h"
 
 namespace artwork {
@@ -81,6 +83,103 @@ void waterCardPrompt(cairo_t* cr, double w, double h) {
   }
 }
 
+constexpr Rgb kRed{0xf1 / 255.0, 0x53 / 255.0, 0x53 / 255.0};
+constexpr Rgb kYellow{1.0, 0xd5 / 255.0, 0x4f / 255.0};
+
+// The wallet page's wallet: an orange purse with a flap and a clasp, a card
+// peeking out of it.
+void wallet(cairo_t* cr, double w, double h) {
+  constexpr Rgb kCard{0x4a / 255.0, 0x9b / 255.0, 0xe0 / 255.0};
+  roundedRect(cr, w * 0.18, h * 0.06, w * 0.5, h * 0.4, 5);
+  colour(cr, kCard);
+  cairo_fill(cr);
+  roundedRect(cr, w * 0.06, h * 0.22, w * 0.88, h * 0.72, 10);
+  colour(cr, kOrange);
+  cairo_fill(cr);
+  roundedRect(cr, w * 0.62, h * 0.44, w * 0.32, h * 0.26, 6);
+  colour(cr, kYellow);
+  cairo_fill(cr);
+  cairo_arc(cr, w * 0.72, h * 0.57, h * 0.055, 0, 2 * kPi);
+  colour(cr, kWhite);
+  cairo_fill(cr);
+}
+
+// The wallet page's wide buttons: filled accent yellow, or white with a rim.
+void wideButton(cairo_t* cr, double w, double h, bool filled) {
+  roundedRect(cr, 1, 1, w - 2, h - 2, 6);
+  colour(cr, filled ? kOrange : kWhite);
+  cairo_fill_preserve(cr);
+  colour(cr, filled ? kOrange : kLight);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+// The wallet row's entries: a coin with a plus, a bill with lines, a ticket.
+void rechargeIcon(cairo_t* cr, double w, double h) {
+  dot(cr, w, h, kOrange);
+  colour(cr, kWhite);
+  cairo_set_line_width(cr, w * 0.1);
+  cairo_move_to(cr, w * 0.3, h * 0.5);
+  cairo_line_to(cr, w * 0.7, h * 0.5);
+  cairo_move_to(cr, w * 0.5, h * 0.3);
+  cairo_line_to(cr, w * 0.5, h * 0.7);
+  cairo_stroke(cr);
+}
+
+void billIcon(cairo_t* cr, double w, double h) {
+  roundedRect(cr, w * 0.16, h * 0.06, w * 0.68, h * 0.88, 2);
+  colour(cr, kRed);
+  cairo_fill(cr);
+  colour(cr, kWhite);
+  cairo_set_line_width(cr, h * 0.07);
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(cr, w * 0.3, h * (0.3 + 0.2 * i));
+    cairo_line_to(cr, w * 0.7, h * (0.3 + 0.2 * i));
+  }
+  cairo_stroke(cr);
+}
+
+void ticketIcon(cairo_t* cr, double w, double h) {
+  cairo_rectangle(cr, 0, h * 0.2, w, h * 0.6);
+  colour(cr, kYellow);
+  cairo_fill(cr);
+  colour(cr, kWhite);
+  cairo_arc(cr, 0, h * 0.5, h * 0.12, 0, 2 * kPi);
+  cairo_arc(cr, w, h * 0.5, h * 0.12, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 1);
+  const double dash[] = {1.5, 1.5};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_move_to(cr, w * 0.35, h * 0.24);
+  cairo_line_to(cr, w * 0.35, h * 0.76);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// A coupon: a white ticket with round notches top and bottom where the
+// coloured block ends; the block is drawn over its left part.
+void couponTicket(cairo_t* cr, double w, double h) {
+  roundedRect(cr, 0, 0, w, h, 4);
+  colour(cr, kWhite);
+  cairo_fill(cr);
+  colour(cr, {0xf6 / 255.0, 0xf6 / 255.0, 0xf6 / 255.0});
+  cairo_arc(cr, w * 0.28387, 0, 5, 0, 2 * kPi);
+  cairo_arc(cr, w * 0.28387, h, 5, 0, 2 * kPi);
+  cairo_fill(cr);
+}
+
+void couponBlock(cairo_t* cr, double w, double h, Rgb c) {
+  roundedRect(cr, 0, 0, w, h, 4);
+  colour(cr, c);
+  cairo_fill(cr);
+  // A row of small half circles along the right edge, as a torn ticket.
+  colour(cr, kWhite, 0.6);
+  for (double y = 6; y < h - 3; y += 9) {
+    cairo_arc(cr, w, y, 2.2, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+
 }  // namespace
 
 std::vector<Picture> paymentPictures() {
@@ -92,6 +191,19 @@ std::vector<Picture> paymentPictures() {
       {"recharge_money_btn_selected", 11, 11,
        [](cairo_t* cr, double w, double h) { amountTile(cr, w, h, true); }},
       {"waterCardPropt", 320, 94, waterCardPrompt},
+      {"mine_wattel_icon", 112, 95, wallet},
+      {"mine_wattel_rechargeBackground_icon", 240, 50,
+       [](cairo_t* cr, double w, double h) { wideButton(cr, w, h, true); }},
+      {"mine_wattel_billBackground_icon", 240, 50,
+       [](cairo_t* cr, double w, double h) { wideButton(cr, w, h, false); }},
+      {"mine_icon_recharge@3x", 18, 18, rechargeIcon},
+      {"mine_icon_bill", 18, 18, billIcon},
+      {"mine_icon_quan", 18, 18, ticketIcon},
+      {"shopping_preference_bg", 310, 90, couponTicket},
+      {"shopping_preference_red", 88, 90,
+       [](cairo_t* cr, double w, double h) { couponBlock(cr, w, h, kRed); }},
+      {"shopping_preference_gray", 88, 90,
+       [](cairo_t* cr, double w, double h) { couponBlock(cr, w, h, kLight); }},
   };
 }
 

@@ -307,7 +307,10 @@ struct DemoServer::Impl {
 
   // Detail pages of the demo data (banners that open an address).
   void answerPage(const std::string& name, httplib::Response& response) {
-    auto text = readText(options.dataDir / "pages" / name);
+    answerPageFile(options.dataDir / "pages" / name, response);
+  }
+  void answerPageFile(const std::filesystem::path& file, httplib::Response& response) {
+    auto text = readText(file);
     if (!text) {
       response.status = 404;
       return;
@@ -328,6 +331,13 @@ struct DemoServer::Impl {
     target.Get(R"(/demo/pictures/([A-Za-z0-9_\-]+\.png))",
                [this](const httplib::Request& request, httplib::Response& response) {
                  answerPicture(request.matches[1], response);
+               });
+    // The web-page server's pages (the coupons' explanation).
+    target.Get(R"(/webPages/(ticket)/([A-Za-z0-9_\-]+\.html))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 answerPageFile(options.dataDir / "webPages" / request.matches[1].str() /
+                                    request.matches[2].str(),
+                                response);
                });
     target.Get(R"(/demo/pages/([A-Za-z0-9_\-]+\.html))",
                [this](const httplib::Request& request, httplib::Response& response) {

@@ -288,6 +288,21 @@ struct DemoWallet::State {
     return reply;
   }
 
+  // The coupons, the one a first top-up earned first, then the seeded ones;
+  // the data file's paging cuts the page and counts it.
+  json couponsReply() const {
+    json reply = refusal("0", "");
+    reply["ticketItems"] = json::array();
+    if (couponGiven) {
+      const auto earned = seed.value("firstRechargeCoupon", json::object());
+      reply["ticketItems"].push_back(earned.value("listEntry", json::object()));
+    }
+    for (const auto& coupon : seed.value("coupons", json::array())) {
+      reply["ticketItems"].push_back(coupon);
+    }
+    return reply;
+  }
+
   json query(const json& params) {
     auto it = orders.find(text(params, "orderId"));
     if (it == orders.end()) return refusal("1", kUnknownOrder);
@@ -344,6 +359,8 @@ json DemoWallet::answer(const std::string& functionId, const json& params, const
     answered = s.newTopUpOrder(params);
   } else if (functionId == "getYue") {
     answered = s.balanceReply();
+  } else if (functionId == "getTicketList") {
+    answered = s.couponsReply();
   } else if (functionId == "getWalletHis") {
     answered = s.billsReply(params);
   } else if (functionId == "rechargeQuery" || functionId == "queryWalletRecharge") {

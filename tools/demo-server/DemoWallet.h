@@ -5,7 +5,8 @@
 // payment functions with state: an order (a seeded goods order, a recharge)
 // can be paid from the wallet once, which lowers the balance and adds a
 // bill; "getYue" answers the balance as it stands and "getWalletHis" the
-// bills of one kind, newest first.
+// bills of one kind, newest first; "getTicketList" the seeded coupons and
+// the one a first top-up earned.
 //
 // Ownership: one per DemoServer. Thread: any; calls are serialised by its
 // own lock.

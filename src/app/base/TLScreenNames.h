@@ -29,6 +29,9 @@ inline constexpr const char* kMineTicketViewController = "MineTicketViewControll
 inline constexpr const char* kWalletViewController = "WalletViewController";
 inline constexpr const char* kWalletRecharge_ViewController = "WalletRecharge_ViewController";
 inline constexpr const char* kWalletBillViewController = "WalletBillViewController";
+inline constexpr const char* kSelectTicketViewController = "SelectTicketViewController";
+inline constexpr const char* kWalletRechargeExplainViewController =
+    "WalletRechargeExplainViewController";
 inline constexpr const char* kWalletRechargeResultViewController =
     "WalletRechargeResultViewController";
 inline constexpr const char* kRechargeResultViewController = "RechargeResultViewController";
@@ -71,6 +74,8 @@ inline constexpr std::array kAllScreenNames = {
     kWalletViewController,
     kWalletRecharge_ViewController,
     kWalletBillViewController,
+    kSelectTicketViewController,
+    kWalletRechargeExplainViewController,
     kWalletRechargeResultViewController,
     kRechargeResultViewController,
     kChangePaymentPassWordViewController,

@@ -57,8 +57,6 @@ void registerStandInScreens() {
   registerPlain<ServinceViewController>(talvenor::screen::kServinceViewController);
   registerPlain<MineViewController>(talvenor::screen::kMineViewController);
 
-  registerPlain<MineTicketViewController>(talvenor::screen::kMineTicketViewController);
-
   registerScreen<OneCardViewController>(talvenor::screen::kOneCardViewController, [] {
     return OneCardViewController::initWithNibName(kOneCardNibName, kMainBundleName);
   });

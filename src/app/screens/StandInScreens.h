@@ -73,8 +73,6 @@ TL_STAND_IN(HomePageViewController, TLStandInTabRoot, "");
 TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
 TL_STAND_IN(MineViewController, TLStandInTabRoot, "");
 
-// Payments and wallet.
-TL_STAND_IN(MineTicketViewController, TLStandInSubScreen, "我的优惠劵");
 // Campus card and bath card.
 TL_STAND_IN(BillViewController, TLStandInSubScreen, "洗浴卡充值记录");
 TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");

@@ -58,6 +58,8 @@ class FrameTest : public testing::Test {
                                            "钱包充值");
     registerRecording<TLSubViewController>(talvenor::screen::kWalletViewController, "我的钱包");
     registerRecording<TLSubViewController>(talvenor::screen::kWalletBillViewController, "账单");
+    registerRecording<TLSubViewController>(talvenor::screen::kMineTicketViewController,
+                                           "我的优惠劵");
   }
   template <class Base>
   static void registerRecording(const char* name, const char* title) {

@@ -41,7 +41,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kHomePageViewController, "", false},
       {talvenor::screen::kServinceViewController, "", false},
       {talvenor::screen::kMineViewController, "", false},
-      {talvenor::screen::kMineTicketViewController, "我的优惠劵", true},
       {talvenor::screen::kOneCardViewController, "洗浴服务", true},
       {talvenor::screen::kBillViewController, "洗浴卡充值记录", true},
       {talvenor::screen::kCardLossListViewController, "洗浴卡挂失", true},
@@ -70,9 +69,9 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
     EXPECT_EQ(base->navBar()->titleText(), c.title);
     EXPECT_EQ(base->navBar()->leftView() != nullptr, c.pushed) << "tab roots have no back button";
   }
-  // Names are told apart: a coupon list is not a bath-card bill list.
+  // Names are told apart: a card-loss list is not a bath-card bill list.
   EXPECT_FALSE(
-      talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kMineTicketViewController),
+      talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kCardLossListViewController),
                          talvenor::screen::kBillViewController));
 }
 

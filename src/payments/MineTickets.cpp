@@ -1,0 +1,128 @@
+#include "payments/MineTickets.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLMoneyText.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
+#include "payments/PaymentReply.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/foundation/NSDateFormatter.h"
+
+namespace {
+
+std::string yuanText(const platform::Decimal& fen, int decimals) {
+  const auto yuan = talvenor::yuanFromFen(fen, decimals);
+  if (yuan) return yuan->toString();
+  return decimals == 1 ? "0.0" : "0.00";
+}
+
+// Larger amounts first; equal amounts keep their order.
+void sortByAmount(MineTicketsDAO::Coupons& coupons) {
+  std::stable_sort(coupons.begin(), coupons.end(),
+                   [](const auto& a, const auto& b) { return a->fen() > b->fen(); });
+}
+
+}  // namespace
+
+std::optional<std::string> MineTicketModel::getTimerWithString(const std::string& text) {
+  static NSDateFormatter reader("yyyy-MM-dd HH:mm:ss.s");
+  static NSDateFormatter writer("yyyy-MM-dd");
+  const auto date = reader.dateFromString(text);
+  if (!date) return std::nullopt;
+  return writer.stringFromDate(*date);
+}
+
+void MineTicketModel::setDataWithDic(const nlohmann::json& dic) {
+  if (!dic.is_object()) return;
+  ticketID_ = descriptionForKey(dic, "id");
+  ticketType_ = descriptionForKey(dic, "type");
+  ticketName_ = descriptionForKey(dic, "name");
+  fen_ =
+      talvenor::fenAmount(platform::json::objectForKey(dic, "money")).value_or(platform::Decimal());
+  ticketMoney_ = yuanText(fen_, 1);
+  couponMoney_ = yuanText(fen_, 2);
+  const auto start = descriptionForKey(dic, "useStartTime");
+  const auto end = descriptionForKey(dic, "useEndTime");
+  startTime_ = start ? getTimerWithString(*start) : std::nullopt;
+  endTime_ = end ? getTimerWithString(*end) : std::nullopt;
+  ticketStatus_ = descriptionForKey(dic, "status");
+  ticketDesc_ = descriptionForKey(dic, "desc");
+  ticketShowType_ = descriptionForKey(dic, "showType");
+}
+
+MineTicketsDAO::MineTicketsDAO() : network_(TLZNetwork::network()) {}
+
+MineTicketsDAO::~MineTicketsDAO() {
+  network_->cancel();
+}
+
+void MineTicketsDAO::cancel() {
+  network_->cancel();
+  setLoadingData(false);
+}
+
+void MineTicketsDAO::reloadData() {
+  isReloading = true;
+  setHasMore(false);
+  setLoadingData(false);
+  setCurrentPage(1);
+  network_->cancel();
+}
+
+void MineTicketsDAO::getMineTicketsDAO() {
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId(kGetTicketListFunctionId);
+  setup->setParams({{"flag", "allList"}, {"pageNum", currentPage()}, {"pageSize", pageSize()}});
+  setup->waitDailog(showWaitDialog(), canCancel());
+  setup->setShouldCache(true);
+  setLoadingData(true);
+  network_->startWithSetup(setup, replyHandler(&MineTicketsDAO::didFinishRequest), [] {});
+}
+
+void MineTicketsDAO::fetchMoreCoupons() {
+  if (loadingData() || !hasMore()) return reportFail({{"Declined", true}});
+  setCurrentPage(currentPage() + 1);
+  getMineTicketsDAO();
+}
+
+void MineTicketsDAO::didFinishRequest(const nlohmann::json& reply,
+                                      const std::optional<NSError>& error) {
+  setLoadingData(false);
+  if (isReloading) {
+    dataArr_.clear();
+    isReloading = false;
+  }
+  const bool laterPage = hasMore();
+  if (error) {
+    if (laterPage) setCurrentPage(currentPage() - 1);
+    return reportFail(payments::netError());
+  }
+  if (!payments::codeIsZero(reply)) {
+    if (!laterPage) return reportFail(nullptr);
+    setCurrentPage(currentPage() - 1);
+    return reportFail({{"Declined", true}});
+  }
+  const auto count = TLModel::integerForKey(reply, "count").value_or(0);
+  setTotalCount(count);
+  setHasMore(count == pageSize());
+  const auto* items = reply.is_object() ? platform::json::find(reply, "ticketItems") : nullptr;
+  if (!items || !items->is_array() || items->empty()) {
+    if (laterPage) setCurrentPage(currentPage() - 1);
+    return reportFail({{"NoData", true}, {"IsEmpty", dataArr_.empty()}});
+  }
+  for (const auto& item : *items) {
+    auto coupon = MineTicketModel::modelWithDic(item);
+    if (coupon->isUnused()) {
+      deleteArr_.push_back(coupon);
+      sortByAmount(deleteArr_);
+    }
+    if (coupon->ticketShowType() == "1") {
+      dataArr_.push_back(coupon);
+      if (coupon->isUnused()) sortByAmount(dataArr_);
+    }
+  }
+  reportFinish(nullptr);
+}
