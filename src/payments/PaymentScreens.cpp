@@ -10,6 +10,7 @@
 #include "payments/RechargeResultViewController.h"
 #include "payments/SelectTicketViewController.h"
 #include "payments/WalletBillViewController.h"
+#include "payments/WalletRechargeExplainViewController.h"
 #include "payments/WalletRechargeResultViewController.h"
 #include "payments/WalletRecharge_ViewController.h"
 #include "payments/WalletViewController.h"
@@ -34,7 +35,8 @@ void registerPaymentScreens() {
   registerPlain<MineTicketViewController>(screen::kMineTicketViewController);
   // The cart opens it by name and hands it its callback.
   registerPlain<SelectTicketViewController>(screen::kSelectTicketViewController);
-  // Opened by nothing in the app; tests open it by name.
+  // Opened by nothing in the app; tests open them by name.
+  registerPlain<WalletRechargeExplainViewController>(screen::kWalletRechargeExplainViewController);
   registerPlain<PayHelpViewController>(screen::kPayHelpViewController);
 }
 

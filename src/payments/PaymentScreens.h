@@ -11,6 +11,7 @@ namespace talvenor {
 // "MineTicketViewController", the coupon picker "SelectTicketViewController",
 // the top-up page
 // "WalletRechargeResultViewController" and the help page
-// "PayHelpViewController" in the screen factory.
+// "PayHelpViewController" and the recharge explanation
+// "WalletRechargeExplainViewController" in the screen factory.
 void registerPaymentScreens();
 }  // namespace talvenor

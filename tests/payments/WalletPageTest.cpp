@@ -1,23 +1,27 @@
 // The wallet page against the fake server: the balance text of each reply,
 // a refusal keeping the last text, the reload at every appearance, the
 // login asked first when nobody is logged in, the pushes by class name;
-// and the wallet cell's three tap areas with and without a delegate.
+// the wallet cell's three tap areas with and without a delegate; and the
+// recharge explanation page opened through the screen table.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "PaymentPageFixture.h"
+#include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/screens/StandInScreens.h"
 #include "payments/MyWalletViewCell.h"
 #include "payments/PaymentScreens.h"
 #include "payments/WalletBalanceDao.h"
+#include "payments/WalletRechargeExplainViewController.h"
 #include "payments/WalletViewController.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "ui/RechargeInfoView.h"
 
 namespace payments_test {
 namespace {
@@ -141,6 +145,35 @@ TEST_F(WalletPageTest, WalletCellReportsEachAreaOnlyToADelegate) {
   EXPECT_EQ(delegate->taps, "充值账单优惠券");
   delegate.reset();
   cell->tapTicketAction();
+}
+
+TEST_F(WalletPageTest, TheExplanationPageShowsItsLinesAndLeadsToTheRecharge) {
+  server.reply("getTextConfig",
+               R"({"code":"0","rechargeText":"充值说明$1. 充值即时到账$2. 余额不可提现"})");
+  auto explain = std::dynamic_pointer_cast<WalletRechargeExplainViewController>(
+      talvenor::makeScreen(talvenor::screen::kWalletRechargeExplainViewController));
+  ASSERT_TRUE(explain);
+  push(explain);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] { return !explain->rechargeExpainView()->dataArr().empty(); }, 10));
+  EXPECT_EQ(explain->navBar()->titleText(), "提现说明");
+  // The text configuration names its type "pin"; no location tag.
+  EXPECT_EQ(sent("getTextConfig")[0].bodyJSON(), json({{"pin", 1}}));
+  EXPECT_EQ(explain->rechargeExpainView()->dataArr(),
+            (std::vector<std::string>{"充值说明", "1. 充值即时到账", "2. 余额不可提现"}));
+  const CGRect explanation = explain->rechargeExpainView()->frame();
+  EXPECT_GT(explanation.size.height, 0);
+  EXPECT_EQ(explain->enterButton()->frame().origin.y,
+            explanation.origin.y + explanation.size.height + 13);
+  explain->enterAction();
+  platform::RunLoop::main().advance(1);
+  EXPECT_TRUE(talvenor::isScreen(*top(), talvenor::screen::kWalletRecharge_ViewController));
+
+  server.reply("getTextConfig", R"({"code":"1"})");
+  auto failed = std::make_shared<WalletRechargeExplainViewController>();
+  push(failed);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !lastBox().empty(); }, 10));
+  EXPECT_EQ(lastBox(), "加载钱包充值说明失败");
 }
 
 }  // namespace
