@@ -11,6 +11,7 @@
 #include "account/UserModel.h"
 #include "demo-server/DemoServer.h"
 #include "net/TLNetwork.h"
+#include "payments/MineTickets.h"
 #include "payments/RechargeDAO.h"
 #include "payments/RechargeInfoDAO.h"
 #include "payments/RechargeModel.h"
@@ -161,6 +162,15 @@ TEST_F(DemoWalletPaymentsTest, BillsPageNewestFirstWithAPaymentAmongThem) {
   EXPECT_EQ(newest.absoluteYuanText(), "20.00");
   EXPECT_EQ(newest.type_name(), "洗浴卡充值");
   EXPECT_EQ(bills->rechargeArr().front()->type_name(), "钱包充值（支付宝）");
+
+  // The coupons: a full first page, then the rest.
+  const auto coupons = make<MineTicketsDAO>();
+  const auto first = await([&] { coupons->getMineTicketsDAO(); });
+  ASSERT_EQ(first.kind, "finish") << first.userInfo.dump();
+  EXPECT_TRUE(coupons->hasMore());
+  ASSERT_EQ(await([&] { coupons->fetchMoreCoupons(); }).kind, "finish");
+  EXPECT_FALSE(coupons->hasMore());
+  EXPECT_EQ(coupons->deleteArr().size() + 3, 12u) << "three of the seeded coupons are used";
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ const std::set<std::string>& walletFunctions() {
   static const std::set<std::string> names = {
       "rechargeCheck",       "rechargeSubmit",      "submitItemOrder",  "setPayPwd",
       "updatePayPassword",   "resetPayPasswd",      "getTicketSuccess", "rechargeQuery",
-      "queryWalletRecharge", "checkWalletRecharge", "getYue",           "getWalletHis"};
+      "queryWalletRecharge", "checkWalletRecharge", "getYue",           "getWalletHis",
+      "getTicketList"};
   return names;
 }
 
@@ -294,8 +295,7 @@ struct DemoWallet::State {
     json reply = refusal("0", "");
     reply["ticketItems"] = json::array();
     if (couponGiven) {
-      const auto earned = seed.value("firstRechargeCoupon", json::object());
-      reply["ticketItems"].push_back(earned.value("listEntry", json::object()));
+      reply["ticketItems"].push_back(seed.value("firstRechargeCouponEntry", json::object()));
     }
     for (const auto& coupon : seed.value("coupons", json::array())) {
       reply["ticketItems"].push_back(coupon);
