@@ -75,6 +75,9 @@ talvenor_layer(chat app_chat
 # The voice files and their conversions, and the press-to-talk box.
 talvenor_layer(chat/voice app_chat_voice
   USES platform/foundation platform/graphics platform/media platform/ui chat)
+# The forum and the job board.
+talvenor_layer(forum app_forum
+  USES platform/foundation platform/ui net ui)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)

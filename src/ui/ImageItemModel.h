@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "net/TLModel.h"
 
 class ImageItemModel : public TLModelOf<ImageItemModel> {
@@ -22,6 +24,10 @@ class ImageItemModel : public TLModelOf<ImageItemModel> {
 
   // A model of one address.
   static std::shared_ptr<ImageItemModel> itemWithUrl(std::string url);
+
+  // "imageUrl" of a reply's picture; anything but a dictionary leaves the
+  // model as it is.
+  void setDataWithDic(const nlohmann::json& dic) override;
 
   std::vector<TLModelField> declaredFields() const override;
 

@@ -1,0 +1,104 @@
+#include "forum/PostCallDAO.h"
+
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "net/TLAnimatingView.h"
+#include "net/TLModel.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
+#include "platform/ui/ProgressHUD.h"
+#include "ui/ProgressHUDAdd.h"
+#include "ui/TLLoadingView.h"
+#include "ui/UIViewTLLoading.h"
+
+PostCallDAO::PostCallDAO() : network_(TLZNetwork::network()) {}
+
+PostCallDAO::~PostCallDAO() {
+  network_->cancel();
+  hideHUD();
+}
+
+void PostCallDAO::cancel() {
+  network_->cancel();
+  hideHUD();
+  setLoadingData(false);
+}
+
+void PostCallDAO::hideHUD() {
+  if (auto hud = hud_.lock()) hud->hide(true);
+  hud_.reset();
+}
+
+std::shared_ptr<TLRequestSetup> PostCallDAO::setupFor(const std::string& functionId,
+                                                      const nlohmann::json& params) {
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId(functionId);
+  setup->setParams(params);
+  return setup;
+}
+
+void PostCallDAO::send(const std::string& functionId, const nlohmann::json& params) {
+  start(setupFor(functionId, params), {});
+}
+
+void PostCallDAO::sendWithHUD(const std::string& functionId, const nlohmann::json& params,
+                              const std::string& hudText) {
+  // A newer call with the same parameters ends the open one silently; its
+  // HUD must not stay behind.
+  hideHUD();
+  hud_ = showMessag(hudText);
+  start(setupFor(functionId, params), {});
+}
+
+void PostCallDAO::sendWithLoadingBox(const std::string& functionId, const nlohmann::json& params,
+                                     const std::string& text) {
+  auto setup = setupFor(functionId, params);
+  std::weak_ptr<UIView> shown;
+  if (const auto host = viewInDelegate()) {
+    auto box = tlLoadingAtCenter(*host, text);
+    shown = box;
+    setup->setLoading(std::move(box));
+  }
+  start(setup, std::move(shown));
+}
+
+void PostCallDAO::start(const std::shared_ptr<TLRequestSetup>& setup, std::weak_ptr<UIView> shown) {
+  setLoadingData(true);
+  auto params = std::make_shared<const nlohmann::json>(setup->params());
+  network_->startWithSetup(
+      setup,
+      [shown = std::move(shown), self = weakSelf<PostCallDAO>(), params](
+          const nlohmann::json& reply, const std::optional<NSError>& error) {
+        // The box goes before the reply is handled, so a report may show its own.
+        if (auto view = shown.lock()) view->removeFromSuperview();
+        if (auto dao = self.lock()) dao->readReply(reply, error, params);
+      },
+      [] {});
+}
+
+void PostCallDAO::willReportAccepted(const nlohmann::json&) {}
+void PostCallDAO::willReportRefused() {}
+
+const nlohmann::json& PostCallDAO::repliedParams() const {
+  static const nlohmann::json kNone;
+  return repliedParams_ ? *repliedParams_ : kNone;
+}
+
+void PostCallDAO::readReply(const nlohmann::json& reply, const std::optional<NSError>& error,
+                            const std::shared_ptr<const nlohmann::json>& params) {
+  hideHUD();
+  setLoadingData(false);
+  repliedParams_ = params;
+  if (error) {
+    reportFail({{"NetError", true}});
+  } else if (TLModel::descriptionForKey(reply, "code") != "0") {
+    willReportRefused();
+    reportFail(nullptr);
+  } else {
+    willReportAccepted(reply);
+    reportFinish(reply);
+  }
+  repliedParams_.reset();
+}

@@ -1,0 +1,29 @@
+#include "forum/PostDetailDAO.h"
+
+#include <nlohmann/json.hpp>
+
+#include "forum/PostInfoModel.h"
+
+std::string PostDetailDAO::locationForType(const std::string& postType) {
+  if (postType == "1") return "talk_postInfo$value$";
+  if (postType == "2") return "job_postInfo$value$";
+  return "myPost_postInfo$value$";
+}
+
+void PostDetailDAO::getPostInfo() {
+  send(kGetPostInfoFunctionId, {{"id", postId_}, {"location", paySubmit_}});
+}
+
+std::shared_ptr<PostInfoModel> PostDetailDAO::info() const {
+  if (dataArr().empty()) return nullptr;
+  return std::dynamic_pointer_cast<PostInfoModel>(dataArr().front());
+}
+
+void PostDetailDAO::willReportAccepted(const nlohmann::json& reply) {
+  dataArr().clear();
+  dataArr().push_back(PostInfoModel::modelWithDic(reply));
+}
+
+void PostDetailDAO::willReportRefused() {
+  dataArr().clear();
+}

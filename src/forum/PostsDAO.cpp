@@ -1,0 +1,89 @@
+#include "forum/PostsDAO.h"
+
+#include <nlohmann/json.hpp>
+
+#include "forum/PostsModel.h"
+#include "net/TLModel.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
+#include "platform/foundation/JSONValue.h"
+
+PostsDAO::PostsDAO() : network_(TLZNetwork::network()) {}
+
+PostsDAO::~PostsDAO() {
+  network_->cancel();
+}
+
+std::string PostsDAO::locationForType(std::int64_t type) {
+  switch (type) {
+    case 1:
+      return "talk_postsList$value$";
+    case 2:
+      return "job_postsList$value$";
+    default:
+      return "myPost_postsList$value$";
+  }
+}
+
+void PostsDAO::reloadData() {
+  isReloading = true;
+  setHasMore(false);
+  setLoadingData(false);
+  setCurrentPage(1);
+  network_->cancel();
+}
+
+void PostsDAO::cancel() {
+  network_->cancel();
+  setLoadingData(false);
+}
+
+void PostsDAO::fetchData() {
+  setLoadingData(true);
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId(kGetPostsListFunctionId);
+  setup->setParams({{"pin", pin_},
+                    {"type", std::to_string(type_)},
+                    {"pageNum", currentPage()},
+                    {"pageSize", pageSize()},
+                    {"location", paySubmit_}});
+  setup->waitDailog(showWaitDialog(), canCancel());
+  setup->setShouldCache(true);
+  network_->startWithSetup(setup, replyHandler(&PostsDAO::didFinishRequest), [] {});
+}
+
+std::shared_ptr<PostsModel> PostsDAO::postAt(std::size_t index) const {
+  if (index >= dataArr().size()) return nullptr;
+  return std::dynamic_pointer_cast<PostsModel>(dataArr()[index]);
+}
+
+void PostsDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error) {
+  setLoadingData(false);
+  isReloading = false;
+  const auto stepBack = [this] {
+    if (hasMore()) setCurrentPage(currentPage() - 1);
+  };
+  if (error) {
+    stepBack();
+    return reportFail({{"NetError", true}});
+  }
+  if (TLModel::descriptionForKey(reply, "code") != "0") {
+    if (hasMore()) return stepBack();
+    return reportFail(nullptr);
+  }
+  if (currentPage() == 1) dataArr().clear();
+  const auto readCount = [this, &reply] {
+    setTotalCount(TLModel::integerForKey(reply, "count").value_or(0));
+    setHasMore(totalCount() == pageSize());
+  };
+  const auto* items = platform::json::find(reply, "postItems");
+  if (items && items->is_array() && !items->empty()) {
+    if (refresh_ == kRefreshReload) dataArr().clear();
+    for (const auto& item : *items) dataArr().push_back(PostsModel::modelWithDic(item));
+    readCount();
+    return reportFinish(nullptr);
+  }
+  stepBack();
+  readCount();
+  reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
+}
