@@ -75,9 +75,11 @@ talvenor_layer(chat app_chat
 # The voice files and their conversions, and the press-to-talk box.
 talvenor_layer(chat/voice app_chat_voice
   USES platform/foundation platform/graphics platform/media platform/ui chat)
-# The forum and the job board.
+# The forum and the job board: the lists ask the accounts whose posts are
+# one's own, and answer the frame's post-list interface of app/screens.
 talvenor_layer(forum app_forum
-  USES platform/foundation platform/ui net ui)
+  USES platform/foundation platform/graphics platform/ui
+       app/base app/screens net ui account)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)
@@ -89,5 +91,5 @@ talvenor_layer(app/home app_home
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
-       platform/services platform/driver demo-server net app/base account payments schedule app/frame
+       platform/services platform/driver demo-server net app/base account payments schedule forum app/frame
        app/home)

@@ -7,6 +7,7 @@
 #include "app/frame/TLFrame.h"
 #include "app/home/HomeScreens.h"
 #include "app/home/UpdateManager.h"
+#include "forum/ForumScreens.h"
 #include "payments/PaymentScreens.h"
 #include "schedule/ScheduleScreens.h"
 
@@ -18,6 +19,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerHomeScreens();
   registerPaymentScreens();
   registerScheduleScreens();
+  registerForumScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

@@ -96,8 +96,10 @@ wait "就业兼职"
   EXPECT_FALSE(driver.viewWithText("我的")) << "the pushed screen covers the tabs";
   EXPECT_EQ(tabs->selectedIndex(), 1) << "routing keeps the tab";
 
+  // The job board's list covers the screen and takes a sideways drag; the
+  // bar's back button goes back.
   ASSERT_EQ(run(R"(
-swipe right
+tap #nav.back
 wait "我的"
 )"),
             "");

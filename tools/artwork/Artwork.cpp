@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   std::vector<artwork::Picture> all;
   for (auto family : {artwork::kitPictures, artwork::imagePictures, artwork::framePictures,
                       artwork::accountPictures, artwork::homePictures, artwork::paymentPictures,
-                      artwork::schedulePictures, artwork::chatPictures}) {
+                      artwork::schedulePictures, artwork::chatPictures, artwork::forumPictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }

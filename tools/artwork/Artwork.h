@@ -47,5 +47,6 @@ std::vector<Picture> homePictures();
 std::vector<Picture> paymentPictures();
 std::vector<Picture> schedulePictures();
 std::vector<Picture> chatPictures();
+std::vector<Picture> forumPictures();
 
 }  // namespace artwork

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-server/DemoAccounts.h"
+#include "demo-server/DemoForum.h"
 #include "demo-server/DemoParams.h"
 #include "demo-server/DemoSchedule.h"
 #include "demo-server/DemoWallet.h"
@@ -134,12 +135,15 @@ struct DemoServer::Impl {
       : options(std::move(given)),
         accounts(options.dataDir, {options.codeLifetime, options.codeLog}),
         wallet(options.dataDir / "wallet" / "wallet.json"),
-        schedule(options.dataDir / "schedule" / "schedule.json") {}
+        schedule(options.dataDir / "schedule" / "schedule.json"),
+
+        forum(options.dataDir / "forum" / "forum.json") {}
 
   Options options;
   DemoAccounts accounts;
   DemoWallet wallet;
   DemoSchedule schedule;
+  DemoForum forum;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
   int port = 0;
@@ -202,6 +206,11 @@ struct DemoServer::Impl {
       const auto account =
           accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie")));
       reply = schedule.answer(functionId, params, account.value_or(""), reply);
+    }
+    if (DemoForum::handles(functionId)) {
+      reply = forum.answer(
+          functionId, params, reply,
+          accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie"))));
     }
     applyRising(functionId, reply);
     applyPaging(reply, params);
@@ -407,6 +416,7 @@ void DemoServer::stop() {
     impl_->risingCounts.clear();
   }
   impl_->accounts.reset();
+  impl_->forum.reset();
   impl_->wallet.reset();
   impl_->schedule.reset();
 }

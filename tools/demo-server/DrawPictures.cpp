@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "ForumPictures.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -335,5 +337,8 @@ int main(int argc, char** argv) {
             draw(dir + "/avatar.png", 160, 160, drawAvatar) &&
             draw(dir + "/chat_campus.png", 640, 480, drawCampusPhoto) &&
             draw(dir + "/chat_campus_thumb.png", 160, 120, drawCampusPhoto);
+  for (const auto& picture : demo::forumPictures()) {
+    ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
+  }
   return ok ? 0 : 1;
 }

@@ -52,6 +52,7 @@ inline constexpr const char* kScheduleViewController = "ScheduleViewController";
 inline constexpr const char* kFaultPairViewController = "FaultPairViewController";
 inline constexpr const char* kEmploymentViewController = "EmploymentViewController";
 inline constexpr const char* kEmploymentOtherViewController = "EmploymentOtherViewController";
+inline constexpr const char* kMypostsViewController = "MypostsViewController";
 inline constexpr const char* kBusViewController = "BusViewController";
 inline constexpr const char* kMapViewController = "MapViewController";
 inline constexpr const char* kRoomViewController = "RoomViewController";
@@ -91,6 +92,7 @@ inline constexpr std::array kAllScreenNames = {
     kFaultPairViewController,
     kEmploymentViewController,
     kEmploymentOtherViewController,
+    kMypostsViewController,
     kBusViewController,
     kMapViewController,
     kRoomViewController,

@@ -34,10 +34,6 @@ std::shared_ptr<OneCardViewController> OneCardViewController::initWithNibName(
   return screen;
 }
 
-TLStandInPostList::TLStandInPostList() : TLStandInSubScreen("") {
-  if (auto delegate = TLAppDelegate::shared()) delegate->setImageYesOrNo(false);
-}
-
 }  // namespace standin
 
 namespace talvenor {
@@ -70,8 +66,6 @@ void registerStandInScreens() {
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
 
   registerPlain<FaultPairViewController>(talvenor::screen::kFaultPairViewController);
-  registerPlain<EmploymentViewController>(talvenor::screen::kEmploymentViewController);
-  registerPlain<EmploymentOtherViewController>(talvenor::screen::kEmploymentOtherViewController);
   registerPlain<BusViewController>(talvenor::screen::kBusViewController);
   registerPlain<MapViewController>(talvenor::screen::kMapViewController);
   registerPlain<RoomViewController>(talvenor::screen::kRoomViewController);

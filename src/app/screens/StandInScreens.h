@@ -15,7 +15,6 @@
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
-#include "app/screens/TLPostListScreen.h"
 
 // The stand-ins live in their own namespace, so a real screen of the same
 // name, linked into the same program, is a different class.
@@ -97,31 +96,6 @@ class OneCardViewController : public TLStandInSubScreen {
   static std::shared_ptr<OneCardViewController> initWithNibName(const std::string& nibName,
                                                                 const std::string& bundleName);
 };
-
-// A post list: its bar shows cusTitle. Making one tells the application
-// delegate to hide the pull-down arrows (imageYesOrNo NO), as the real
-// lists do.
-class TLStandInPostList : public TLStandInSubScreen, public TLPostListScreen {
- public:
-  void setCusTitle(const std::string& title) override { cusTitle_ = title; }
-  void setShowRightBtn(bool show) override { showRightBtn_ = show; }
-  void setPostType(int type) override { postType_ = type; }
-  const std::string& cusTitle() const { return cusTitle_; }
-  bool showRightBtn() const { return showRightBtn_; }
-  int postType() const { return postType_; }
-  std::string standInTitle() const override { return cusTitle_; }
-
- protected:
-  TLStandInPostList();
-
- private:
-  std::string cusTitle_;
-  bool showRightBtn_ = false;
-  int postType_ = 0;
-};
-
-class EmploymentViewController : public TLStandInPostList {};
-class EmploymentOtherViewController : public TLStandInPostList {};
 
 }  // namespace standin
 

@@ -16,6 +16,7 @@
 #include "app/base/TLSubViewController.h"
 #include "app/frame/TLFrame.h"
 #include "app/frame/TLRootViewController.h"
+#include "app/screens/TLPostListScreen.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/InstantMessagingClient.h"
@@ -41,6 +42,22 @@ class RecordingScreen : public Base {
   std::string title_;
 };
 
+// A post list the frame opens (the forum sits above it): it notes what its
+// opener set and shows the title.
+class RecordingPostList : public TLSubViewController, public TLPostListScreen {
+ public:
+  void viewDidLoad() override {
+    TLSubViewController::viewDidLoad();
+    setTitle(cusTitle);
+  }
+  void setCusTitle(const std::string& title) override { cusTitle = title; }
+  void setShowRightBtn(bool show) override { showRightBtn = show; }
+  void setPostType(int type) override { postType = type; }
+  std::string cusTitle;
+  bool showRightBtn = false;
+  int postType = 0;
+};
+
 class FrameTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -60,6 +77,11 @@ class FrameTest : public testing::Test {
     registerRecording<TLSubViewController>(talvenor::screen::kWalletBillViewController, "账单");
     registerRecording<TLSubViewController>(talvenor::screen::kMineTicketViewController,
                                            "我的优惠劵");
+    for (const char* list : {talvenor::screen::kEmploymentViewController,
+                             talvenor::screen::kEmploymentOtherViewController}) {
+      talvenor::registerScreen<RecordingPostList>(
+          list, [] { return std::make_shared<RecordingPostList>(); });
+    }
   }
   template <class Base>
   static void registerRecording(const char* name, const char* title) {

@@ -67,11 +67,11 @@ TEST_F(FrameTest, PostListsAreSetUpBeforeThePush) {
   launch();
   for (const Case& c : {Case{"getPostsList1", "侃吧", 1}, Case{"getPostsList2", "就业兼职", 2}}) {
     deliver({{"key", c.key}});
-    auto* list = dynamic_cast<TLStandInPostList*>(top().get());
+    auto* list = dynamic_cast<RecordingPostList*>(top().get());
     ASSERT_NE(list, nullptr) << c.key;
-    EXPECT_EQ(list->cusTitle(), c.title);
-    EXPECT_TRUE(list->showRightBtn());
-    EXPECT_EQ(list->postType(), c.postType);
+    EXPECT_EQ(list->cusTitle, c.title);
+    EXPECT_TRUE(list->showRightBtn);
+    EXPECT_EQ(list->postType, c.postType);
     stack()->popToRootViewControllerAnimated(false);
   }
 }

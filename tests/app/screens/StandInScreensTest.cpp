@@ -53,8 +53,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kMapViewController, "校园地图", true},
       {talvenor::screen::kRoomViewController, "空教室查询", true},
       {talvenor::screen::kDeliveryViewController, "快递", true},
-      {talvenor::screen::kEmploymentViewController, "", true},
-      {talvenor::screen::kEmploymentOtherViewController, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,18 +84,6 @@ TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
       talvenor::makeScreen(talvenor::screen::kBusViewController));
   ASSERT_TRUE(bus);
   EXPECT_EQ(bus->initialiser(), "init");
-}
-
-TEST_F(StandInScreensTest, PostListsShowWhatTheirOpenerSet) {
-  auto delegate = std::make_shared<TLAppDelegate>();
-  UIApplication::sharedApplication()->setDelegate(delegate);
-  auto list = talvenor::makeScreen(talvenor::screen::kEmploymentOtherViewController);
-  EXPECT_FALSE(delegate->imageYesOrNo()) << "a post list hides the pull-down arrows";
-  auto* settings = dynamic_cast<TLPostListScreen*>(list.get());
-  ASSERT_NE(settings, nullptr);
-  settings->setCusTitle("就业兼职");
-  list->view();
-  EXPECT_EQ(dynamic_cast<TLViewController&>(*list).navBar()->titleText(), "就业兼职");
 }
 
 TEST(CouponView, ButtonsRunTheirCallbacksWithTheOverlay) {

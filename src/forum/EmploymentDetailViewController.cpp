@@ -1,0 +1,6 @@
+#include "forum/EmploymentDetailViewController.h"
+
+void EmploymentDetailViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  setTitle(cusTitle_);
+}

@@ -1,0 +1,6 @@
+#include "forum/EmploymentReportViewController.h"
+
+void EmploymentReportViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  setTitle(editPost_ ? kEditTitle : kNewTitle);
+}
