@@ -53,24 +53,7 @@ void MineTicketModel::setDataWithDic(const nlohmann::json& dic) {
   ticketShowType_ = descriptionForKey(dic, "showType");
 }
 
-MineTicketsDAO::MineTicketsDAO() : network_(TLZNetwork::network()) {}
-
-MineTicketsDAO::~MineTicketsDAO() {
-  network_->cancel();
-}
-
-void MineTicketsDAO::cancel() {
-  network_->cancel();
-  setLoadingData(false);
-}
-
-void MineTicketsDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
-  network_->cancel();
-}
+MineTicketsDAO::MineTicketsDAO() = default;
 
 void MineTicketsDAO::getMineTicketsDAO() {
   auto setup = TLRequestSetup::model();

@@ -26,9 +26,8 @@
 
 #include "net/TLBaseDAO.h"
 #include "net/TLModel.h"
+#include "payments/WalletPagedDAO.h"
 #include "platform/foundation/Decimal.h"
-
-class TLZNetwork;
 
 inline constexpr const char* kGetTicketListFunctionId = "getTicketList";
 
@@ -61,18 +60,15 @@ class MineTicketModel : public TLModelOf<MineTicketModel> {
   platform::Decimal fen_;
 };
 
-class MineTicketsDAO : public TLBaseDAO {
+class MineTicketsDAO : public WalletPagedDAO {
  public:
   using Coupons = std::vector<std::shared_ptr<MineTicketModel>>;
 
   MineTicketsDAO();
-  ~MineTicketsDAO() override;
 
-  void reloadData() override;
   void getMineTicketsDAO();
   void fetchData() override { getMineTicketsDAO(); }
   void fetchMoreCoupons();
-  void cancel() override;
 
   const Coupons& coupons() const { return dataArr_; }
   const Coupons& deleteArr() const { return deleteArr_; }
@@ -81,5 +77,4 @@ class MineTicketsDAO : public TLBaseDAO {
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
 
   Coupons dataArr_, deleteArr_;
-  std::shared_ptr<TLZNetwork> network_;
 };

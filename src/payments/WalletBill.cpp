@@ -24,24 +24,7 @@ std::string WalletRechargeModel::absoluteYuanText() const {
   return RechargeResultModel::yuanTextOfFen(fen);
 }
 
-WalletBillDAO::WalletBillDAO() : network_(TLZNetwork::network()) {}
-
-WalletBillDAO::~WalletBillDAO() {
-  network_->cancel();
-}
-
-void WalletBillDAO::cancel() {
-  network_->cancel();
-  setLoadingData(false);
-}
-
-void WalletBillDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
-  network_->cancel();
-}
+WalletBillDAO::WalletBillDAO() = default;
 
 void WalletBillDAO::fetchData() {
   const auto pin = NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey);

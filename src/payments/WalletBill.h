@@ -25,8 +25,7 @@
 
 #include "net/TLBaseDAO.h"
 #include "net/TLModel.h"
-
-class TLZNetwork;
+#include "payments/WalletPagedDAO.h"
 
 inline constexpr const char* kGetWalletHisFunctionId = "getWalletHis";
 
@@ -48,20 +47,17 @@ class WalletRechargeModel : public TLModelOf<WalletRechargeModel> {
   std::optional<std::string> type_, order_id_, time_, amount_, type_name_;
 };
 
-class WalletBillDAO : public TLBaseDAO {
+class WalletBillDAO : public WalletPagedDAO {
  public:
   using Bills = std::vector<std::shared_ptr<WalletRechargeModel>>;
   static constexpr const char* kLocation = "mine_purseBill$value$";
 
   WalletBillDAO();
-  ~WalletBillDAO() override;
 
-  void reloadData() override;
   void fetchData() override;
   // The next page when the last was full and none is loading; else the
   // delegate hears {"Declined": true}.
   void fetchMoreBills();
-  void cancel() override;
 
   int requestType() const { return requestType_; }
   void setRequestType(int type) { requestType_ = type; }
@@ -74,5 +70,4 @@ class WalletBillDAO : public TLBaseDAO {
 
   int requestType_ = 0;
   Bills rechargeArr_, consumeArr_;
-  std::shared_ptr<TLZNetwork> network_;
 };
