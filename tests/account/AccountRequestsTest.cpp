@@ -19,38 +19,16 @@
 #include "net/TLBaseDAO.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIViewController.h"
+#include "support/DAOTest.h"
 #include "support/FakeServer.h"
-#include "support/RequestFixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Report {
-  std::string kind;  // "finish" or "fail"
-  json userInfo;
-  bool operator==(const Report&) const = default;
-};
-
-class RecordingScreen : public UIViewController, public DAODelegate {
- public:
-  void didFinishDAO(TLBaseDAO&, const json& userInfo) override {
-    reports.push_back({"finish", userInfo});
-  }
-  void didFailDAO(TLBaseDAO&, const json& userInfo) override {
-    reports.push_back({"fail", userInfo});
-  }
-  std::vector<Report> reports;
-};
-
-FakeServer::Reply body(const json& reply) {
-  return FakeServer::Reply::json(reply.dump());
-}
-FakeServer::Reply dropped() {
-  FakeServer::Reply reply;
-  reply.fault = FakeServer::Fault::DisconnectAfterRequest;
-  return reply;
-}
+using Report = DAOReportScreen::Report;
+using dao_replies::body;
+using dao_replies::dropped;
 
 struct ReplyCase {
   const char* name;
@@ -58,18 +36,8 @@ struct ReplyCase {
   Report expected;
 };
 
-class AccountRequestsTest : public RequestTest {
+class AccountRequestsTest : public DAOTest {
  protected:
-  template <class DAO>
-  std::shared_ptr<DAO> make() {
-    auto dao = std::make_shared<DAO>();
-    dao->setDelegate(screen);
-    return dao;
-  }
-  void waitForReports(std::size_t count) {
-    ASSERT_TRUE(
-        platform::RunLoop::main().runUntil([&] { return screen->reports.size() >= count; }, 10));
-  }
   // Sends once per case and checks each report.
   template <class Send>
   void walk(const char* functionId, const std::vector<ReplyCase>& cases, Send send) {
@@ -82,9 +50,6 @@ class AccountRequestsTest : public RequestTest {
       EXPECT_EQ(screen->reports.back(), c.expected);
     }
   }
-  json lastBody() const { return server.requests().back().bodyJSON(); }
-
-  std::shared_ptr<RecordingScreen> screen = std::make_shared<RecordingScreen>();
 };
 
 TEST_F(AccountRequestsTest, RandomCodeSendsTheListUpToTheFirstMissingValue) {

@@ -15,29 +15,14 @@
 #include "net/TLBaseDAO.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIViewController.h"
+#include "support/DAOTest.h"
 #include "support/FakeServer.h"
-#include "support/RequestFixture.h"
 
 namespace schedule_test {
 
 using nlohmann::json;
 
-class RecordingScreen : public UIViewController, public DAODelegate {
- public:
-  using UIViewController::UIViewController;
-  struct Report {
-    std::string kind;  // "finish" or "fail"
-    json userInfo;
-    bool operator==(const Report&) const = default;
-  };
-  void didFinishDAO(TLBaseDAO&, const json& userInfo) override {
-    reports.push_back({"finish", userInfo});
-  }
-  void didFailDAO(TLBaseDAO&, const json& userInfo) override {
-    reports.push_back({"fail", userInfo});
-  }
-  std::vector<Report> reports;
-};
+using RecordingScreen = DAOReportScreen;
 
 // A course as the server sends it.
 inline json course(long long id, const char* name, const char* section, const char* dayWeek,
@@ -61,24 +46,9 @@ inline json page(const json& courses, long long count) {
   return {{"code", "0"}, {"classScheduleItems", courses}, {"count", count}};
 }
 
-class ScheduleRequestTest : public RequestTest {
+class ScheduleRequestTest : public DAOTest {
  protected:
-  template <class DAO>
-  std::shared_ptr<DAO> make() {
-    auto dao = std::make_shared<DAO>();
-    dao->setDelegate(screen);
-    return dao;
-  }
-  void waitForReports(std::size_t count) {
-    ASSERT_TRUE(
-        platform::RunLoop::main().runUntil([&] { return screen->reports.size() >= count; }, 10));
-  }
-  bool waitForRequests(std::size_t count) {
-    return platform::RunLoop::main().runUntil([&] { return server.requestCount() >= count; }, 10);
-  }
-  static FakeServer::Reply reply(const json& body) { return FakeServer::Reply::json(body.dump()); }
-
-  std::shared_ptr<RecordingScreen> screen = std::make_shared<RecordingScreen>();
+  static FakeServer::Reply reply(const json& body) { return dao_replies::body(body); }
 };
 
 }  // namespace schedule_test

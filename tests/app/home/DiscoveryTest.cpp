@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "DAORecorder.h"
 #include "ScreenFixture.h"
 #include "account/TLHomePageItemModel.h"
 #include "account/UserManagerHomeItems.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
+#include "support/DAOTest.h"
 #include "ui/PostImageView.h"
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DAORecorder.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
 #include "app/home/AdvicePvDAO.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
+#include "support/DAOTest.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "DAORecorder.h"
 #include "ScreenFixture.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenNames.h"
@@ -18,6 +17,7 @@
 #include "app/screens/TLWebPageScreen.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
+#include "support/DAOTest.h"
 #include "ui/TLPromptView.h"
 
 namespace {

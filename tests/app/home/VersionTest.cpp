@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DAORecorder.h"
 #include "account/UserManager.h"
 #include "account/UserManagerHomeItems.h"
 #include "app/home/NewClientVersionDAO.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "support/DAOTest.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
 
