@@ -30,11 +30,13 @@
 #include "app/frame/TLRootViewController.h"
 #include "demo-server/DemoServer.h"
 #include "platform/driver/UIDriver.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/AppStartup.h"
+#include "shell/DemoPayments.h"
 #include "shell/HeadlessRunner.h"
 #include "shell/Script.h"
 
@@ -91,4 +93,27 @@ class DemoScriptTest : public testing::Test {
   std::shared_ptr<TLAppDelegate> delegate;
   platform::UIDriver driver;
   std::filesystem::path shots;
+};
+
+// A DemoScriptTest whose demo session also settles payments on the demo
+// server through the payment stand-ins, as the app's demo start does.
+class DemoPaymentsScriptTest : public DemoScriptTest {
+ protected:
+  using DemoScriptTest::DemoScriptTest;
+
+  void SetUp() override {
+    DemoScriptTest::SetUp();
+    const auto root = NSURL::URLWithString("/", *NSURL::URLWithString(server.baseURL()));
+    ASSERT_TRUE(root);
+    payments = shell::DemoPayments::start(server, root->absoluteString());
+    ASSERT_TRUE(payments);
+    // As the app's first action would, the payments wait for the session's keys.
+    ASSERT_TRUE(payments->waitForKeys());
+  }
+  void TearDown() override {
+    payments.reset();
+    DemoScriptTest::TearDown();
+  }
+
+  std::unique_ptr<shell::DemoPayments> payments;
 };

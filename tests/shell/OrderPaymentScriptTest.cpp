@@ -17,30 +17,13 @@
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/screens/TLOrderPaymentScreen.h"
-#include "platform/foundation/NSURL.h"
-#include "shell/DemoPayments.h"
 
 namespace {
 
-class OrderPaymentScriptTest : public DemoScriptTest {
+class OrderPaymentScriptTest : public DemoPaymentsScriptTest {
  protected:
-  OrderPaymentScriptTest() : DemoScriptTest("order-payment") {}
-  void SetUp() override {
-    DemoScriptTest::SetUp();
-    const auto root = NSURL::URLWithString("/", *NSURL::URLWithString(server.baseURL()));
-    ASSERT_TRUE(root);
-    payments = shell::DemoPayments::start(server, root->absoluteString());
-    ASSERT_TRUE(payments);
-    // As the app's first action would, the payments below wait for the session's keys.
-    ASSERT_TRUE(payments->waitForKeys());
-  }
-  void TearDown() override {
-    payments.reset();
-    DemoScriptTest::TearDown();
-  }
+  OrderPaymentScriptTest() : DemoPaymentsScriptTest("order-payment") {}
   long long balance() const { return server.walletStateForTesting()["balance"].get<long long>(); }
-
-  std::unique_ptr<shell::DemoPayments> payments;
 };
 
 TEST_F(OrderPaymentScriptTest, AnOrderIsPaidAfterATopUpInTheClientsWindow) {

@@ -15,26 +15,12 @@
 #include "DemoScriptFixture.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
-#include "platform/foundation/NSURL.h"
-#include "shell/DemoPayments.h"
 
 namespace {
 
-class WalletScriptTest : public DemoScriptTest {
+class WalletScriptTest : public DemoPaymentsScriptTest {
  protected:
-  WalletScriptTest() : DemoScriptTest("wallet") {}
-  void SetUp() override {
-    DemoScriptTest::SetUp();
-    const auto root = NSURL::URLWithString("/", *NSURL::URLWithString(server.baseURL()));
-    ASSERT_TRUE(root);
-    payments = shell::DemoPayments::start(server, root->absoluteString());
-    ASSERT_TRUE(payments);
-    ASSERT_TRUE(payments->waitForKeys());
-  }
-  void TearDown() override {
-    payments.reset();
-    DemoScriptTest::TearDown();
-  }
+  WalletScriptTest() : DemoPaymentsScriptTest("wallet") {}
   // Onto the stack the push routing opened the wallet on (the root's).
   void pushByName(const char* name) {
     auto tab = delegate->rootVC()->navigationController();
@@ -43,8 +29,6 @@ class WalletScriptTest : public DemoScriptTest {
     ASSERT_TRUE(screen) << name;
     tab->pushViewController(screen, true);
   }
-
-  std::unique_ptr<shell::DemoPayments> payments;
 };
 
 TEST_F(WalletScriptTest, TopUpBillsAndCouponsFromTheWalletPage) {
