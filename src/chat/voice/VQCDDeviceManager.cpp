@@ -8,6 +8,7 @@
 #include "chat/voice/KRRecordView.h"
 #include "chat/voice/VoiceFiles.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -129,9 +130,9 @@ void VQCDDeviceManager::asyncStartRecordingWithFileName(const std::string& fileN
 void VQCDDeviceManager::stopRecorder(std::function<void(std::optional<fs::path>)> report) {
   recordFinish_ = std::move(report);
   stopping_ = true;
-  auto recorder = recorder_;
-  queue_->add(std::make_shared<platform::WorkOperation>(),
-              [recorder = std::move(recorder)] { recorder->stop(); });
+  // The recorder is held until the main loop has the job back, so its last
+  // release stays on the main thread.
+  platform::DispatchQueue::global()->async([recorder = recorder_] { recorder->stop(); }, [] {});
 }
 
 void VQCDDeviceManager::asyncStopRecordingWithCompletion(StopCompletion completion) {
@@ -168,21 +169,18 @@ void VQCDDeviceManager::asyncStopRecordingWithCompletion(StopCompletion completi
     self->setupAudioSessionCategory(0, false);
     if (!wav)
       return completion(std::nullopt, 0, voiceError(1035, chat::text::kErrorInitRecorderFail));
-    // The conversion runs on the worker; its answer comes back to the main loop.
-    self->queue_->add(
-        std::make_shared<platform::WorkOperation>(),
-        // The completion moves on to the main loop, so it is released there.
-        [wav = *wav, seconds, completion]() mutable {
+    // The conversion runs on the global queue; its answer comes back to the main loop.
+    platform::DispatchQueue::global()->async(
+        [wav = *wav] {
           const fs::path amr = withExtension(wav, "amr");
           const bool converted = convertWAVToAMR(wav, amr);
           if (converted) removeQuietly(wav);
-          platform::RunLoop::main().post(
-              [converted, amr, seconds, completion = std::move(completion)] {
-                if (converted) return completion(amr, seconds, std::nullopt);
-                completion(std::nullopt, 0, voiceError(-101, chat::text::kErrorInitRecorderFail));
-              });
+          return converted ? std::optional<fs::path>(amr) : std::nullopt;
         },
-        true);
+        [seconds, completion](std::optional<fs::path> amr) {
+          if (amr) return completion(amr, seconds, std::nullopt);
+          completion(std::nullopt, 0, voiceError(-101, chat::text::kErrorInitRecorderFail));
+        });
   });
 }
 

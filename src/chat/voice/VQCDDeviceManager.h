@@ -12,8 +12,8 @@
 // refused, 1037 decoding failed); callers only test whether one came.
 //
 // Ownership: a shared object; the delegate is not owned. Thread: main. The
-// recorder is stopped and the WAV converted on a worker; every completion
-// arrives on the main loop.
+// recorder is stopped and the WAV converted on the platform's global queue;
+// every completion arrives on the main loop.
 #pragma once
 
 #include <filesystem>
@@ -24,7 +24,6 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
-#include "platform/foundation/WorkQueue.h"
 
 namespace platform {
 template <class T>
@@ -114,6 +113,4 @@ class VQCDDeviceManager : public NSObject {
   std::function<void(std::optional<std::filesystem::path>)> recordFinish_;
   std::shared_ptr<platform::media::AVAudioPlayer> player_;
   Completion playFinish_;
-  // The platform's global queue stand-in: recorder stops and conversions.
-  std::unique_ptr<platform::WorkQueue> queue_ = std::make_unique<platform::WorkQueue>(2);
 };
