@@ -252,7 +252,7 @@ TEST_F(DemoServerTest, CountersRiseEveryFewAnswersThatCarryThem) {
       << "a restarted server starts again from the data";
 }
 
-TEST_F(DemoServerTest, DetailPagesAreServedFromTheDataFolder) {
+TEST_F(DemoServerTest, DetailPagesAndChatVoicesAreServedFromTheDataFolder) {
   fs::create_directories(data_ / "pages");
   std::ofstream(data_ / "pages" / "news.html")
       << "<p>新闻</p><img src=\"{{base}}/demo/pictures/a.png\">";
@@ -263,8 +263,15 @@ TEST_F(DemoServerTest, DetailPagesAreServedFromTheDataFolder) {
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(page->body, "<p>新闻</p><img src=\"" + origin + "/demo/pictures/a.png\">");
+  fs::create_directories(data_ / "chat");
+  std::ofstream(data_ / "chat" / "hello.amr", std::ios::binary) << "#!AMR\n<";
+  auto voice = app.http().Get("/demo/chat/hello.amr");
+  ASSERT_TRUE(voice);
+  EXPECT_EQ(voice->get_header_value("Content-Type"), "audio/amr");
+  EXPECT_EQ(voice->body, "#!AMR\n<");
   for (const char* path :
-       {"/demo/pages/missing.html", "/demo/pages/..%2Flogin.json", "/demo/pages/news.json"}) {
+       {"/demo/pages/missing.html", "/demo/pages/..%2Flogin.json", "/demo/pages/news.json",
+        "/demo/chat/missing.amr", "/demo/chat/..%2Flogin.amr", "/demo/chat/kefu1001.json"}) {
     auto result = app.http().Get(path);
     ASSERT_TRUE(result) << path;
     EXPECT_EQ(result->status, 404) << path;

@@ -314,6 +314,15 @@ struct DemoServer::Impl {
     response.set_content(std::move(*bytes), "image/png");
   }
 
+  void answerVoice(const std::string& name, httplib::Response& response) {
+    auto bytes = readText(options.dataDir / "chat" / name);
+    if (!bytes) {
+      response.status = 404;
+      return;
+    }
+    response.set_content(std::move(*bytes), "audio/amr");
+  }
+
   // Detail pages of the demo data (banners that open an address).
   void answerPage(const std::string& name, httplib::Response& response) {
     answerPageFile(options.dataDir / "pages" / name, response);
@@ -351,6 +360,11 @@ struct DemoServer::Impl {
     target.Get(R"(/demo/pages/([A-Za-z0-9_\-]+\.html))",
                [this](const httplib::Request& request, httplib::Response& response) {
                  answerPage(request.matches[1], response);
+               });
+    // The chat peer's voice messages, kept with its script.
+    target.Get(R"(/demo/chat/([A-Za-z0-9_\-]+\.amr))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 answerVoice(request.matches[1], response);
                });
     if (options.requestLog) {
       target.set_logger([log = options.requestLog](const httplib::Request& request,

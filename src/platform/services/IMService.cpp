@@ -151,10 +151,11 @@ void IMPeer::handle(const nlohmann::json& message) {
   });
 
   const double replyDelay = script.value("replyDelay", 1.5);
-  if (firstKind(message) != IMBodyData::Text) {
-    if (auto it = script.find("mediaReply"); it != script.end()) {
-      sendScripted(user, *it, replyDelay);
-    }
+  if (const int kind = firstKind(message); kind != IMBodyData::Text) {
+    // A voice message is answered by voice where the script has one.
+    auto it = kind == IMBodyData::Voice ? script.find("voiceReply") : script.end();
+    if (it == script.end()) it = script.find("mediaReply");
+    if (it != script.end()) sendScripted(user, *it, replyDelay);
     return;
   }
   const std::string text = textOf(message);

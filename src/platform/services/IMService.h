@@ -14,8 +14,9 @@
 //   {"peer": "kefu1001", "nickname": "…", "robot": true,
 //    "ackDelay": 0.5, "replyDelay": 1.5, "forbiddenWords": ["…"],
 //    "greeting": [MESSAGE…], "replies": [{"keywords": ["…"], "messages": [MESSAGE…]}],
-//    "fallback": [MESSAGE…], "mediaReply": [MESSAGE…]}
-// where a MESSAGE is {"body": <IMBodyData as JSON>, "ext": {…}} or {"text": "…"}.
+//    "fallback": [MESSAGE…], "mediaReply": [MESSAGE…], "voiceReply": [MESSAGE…]}
+// where a MESSAGE is {"body": <IMBodyData as JSON>, "ext": {…}} or {"text": "…"};
+// "voiceReply" answers a voice message (else "mediaReply" does).
 //
 // The console (network down, injected send failures) lets tests and demos
 // try the client's failure paths.
