@@ -80,6 +80,11 @@ talvenor_layer(chat/voice app_chat_voice
 talvenor_layer(forum app_forum
   USES platform/foundation platform/graphics platform/ui
        app/base app/screens net ui account)
+# Canteen and shop ordering: the records and the cart store with its
+# pricing (the current user's member flag, the coupon subtraction of the
+# base screens); the cart's coupon is the payments' record.
+talvenor_layer(ordering app_ordering
+  USES platform/foundation app/base net account payments)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)

@@ -95,6 +95,12 @@ std::optional<Decimal> Decimal::subtracting(const Decimal& other) const {
   return Decimal(difference, scale);
 }
 
+std::optional<Decimal> Decimal::multiplying(std::int64_t factor) const {
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(units_, factor, &product)) return std::nullopt;
+  return Decimal(product, scale_);
+}
+
 std::optional<Decimal> Decimal::rounded(int scale, DecimalRounding rounding) const {
   scale = std::clamp(scale, 0, kMaxScale);
   if (scale >= scale_) {

@@ -6,6 +6,7 @@
 // Reading never throws: text that is not a plain decimal number (optional
 // sign, digits, at most one point, surrounding blanks allowed; at most 18
 // digits) reads as nothing. Arithmetic that would overflow answers nothing.
+// Multiplying by a whole number (a price by a quantity) keeps the scale.
 //
 // A value type. Thread: any.
 #pragma once
@@ -39,6 +40,8 @@ class Decimal {
   // Exact; nothing when the result does not fit.
   std::optional<Decimal> adding(const Decimal& other) const;
   std::optional<Decimal> subtracting(const Decimal& other) const;
+  // The value `factor` times, at the same scale: 9.90 × 3 is 29.70.
+  std::optional<Decimal> multiplying(std::int64_t factor) const;
   // The value at `scale`; rounding applies only when digits are dropped.
   std::optional<Decimal> rounded(int scale, DecimalRounding rounding) const;
 

@@ -122,3 +122,26 @@ TEST(Decimal, RoundsOnlyWhenDigitsAreDropped) {
   EXPECT_EQ(Decimal::fromUnits(INT64_MIN, 0).toString(), "-9223372036854775808");
   EXPECT_FALSE(Decimal::fromUnits(INT64_MAX, 0).rounded(2, DecimalRounding::Up));
 }
+
+TEST(Decimal, MultipliesByAWholeNumberExactlyAtItsScale) {
+  struct Case {
+    std::string value;
+    std::int64_t factor;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"990", 2, "1980"},          {"9.90", 3, "29.70"},  {"0.1", 3, "0.3"},
+      {"12.5", -2, "-25.0"},       {"-0.05", -3, "0.15"}, {"19.99", 0, "0.00"},
+      {"0.000001", 7, "0.000007"},
+  };
+  for (const auto& c : cases) {
+    const auto product = dec(c.value).multiplying(c.factor);
+    ASSERT_TRUE(product) << c.value << " x " << c.factor;
+    EXPECT_EQ(product->toString(), c.shown) << c.value << " x " << c.factor;
+  }
+  // Nothing when the units do not fit, whatever the sign.
+  EXPECT_FALSE(Decimal::fromUnits(INT64_MAX / 2 + 1, 2).multiplying(2));
+  EXPECT_FALSE(Decimal::fromUnits(INT64_MIN, 0).multiplying(-1));
+  EXPECT_FALSE(Decimal::fromUnits(-3, 0).multiplying(INT64_MAX / 2));
+  EXPECT_EQ(Decimal::fromUnits(INT64_MIN, 0).multiplying(1)->units(), INT64_MIN);
+}

@@ -1,0 +1,273 @@
+// The shop records and the one cart: how a reply element becomes a record
+// and a record an order line, the cart's rules (one line per ID, the
+// per-person caps of sales, the tapped record in the line's place) and its
+// pricing in exact money by the user's member flag.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "account/UserManager.h"
+#include "account/UserModel.h"
+#include "ordering/LikeCummodityDefaultManager.h"
+#include "ordering/ShopItemModels.h"
+#include "payments/MineTickets.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/SharedObject.h"
+
+namespace shop_records_test {
+namespace {
+
+using nlohmann::json;
+using Cart = LikeCummodityDefaultManager;
+
+std::shared_ptr<CommodityModel> goods(json element) {
+  return CommodityModel::modelWithDic(element);
+}
+
+void logInWithMemberFlag(std::int64_t flag) {
+  auto user = UserModel::model();
+  user->setUserName("13800138000");
+  user->setMemberFlag(flag);
+  UserManager::sharedUserManager()->setCurrentLoginUser(user);
+}
+
+TEST(ShopRecords, ReplyElementsBecomeRecordsWithTheirValuesAsTheyCame) {
+  const auto item = goods({{"id", "1024"},
+                           {"name", "红富士苹果"},
+                           {"schprice", "990"},
+                           {"origPrice", "1200"},
+                           {"select_num", nullptr},
+                           {"status", 1},
+                           {"activityType", nullptr}});
+  EXPECT_EQ(item->ID(), 1024);
+  EXPECT_EQ(item->schprice().json(), "990");
+  EXPECT_EQ(item->origPrice().json(), "1200");
+  EXPECT_EQ(item->select_num(), 0);
+  EXPECT_EQ(item->isStockout(), 0) << "a missing stock flag reads as sold out";
+  EXPECT_FALSE(item->activityType());
+  EXPECT_EQ(item->status().text(), "1");
+  EXPECT_EQ(goods({{"id", 1024}})->ID(), 1024);
+  EXPECT_EQ(goods({{"id", " 77abc"}, {"isStockout", 1.9}})->ID(), 77);
+
+  const auto empty = goods(json::array({1, 2}));
+  EXPECT_EQ(empty->ID(), 0);
+  EXPECT_FALSE(empty->name());
+
+  // A dish takes every key it knows, one by one, and ignores the others.
+  const auto dish = DishesCommodityModel::withValues(
+      {{"id", "31"}, {"pic", nullptr}, {"unknownKey", "x"}, {"isStockout", "1"}});
+  EXPECT_EQ(dish->ID(), 31);
+  EXPECT_EQ(dish->isStockout(), 1);
+  EXPECT_FALSE(dish->pic());
+}
+
+TEST(ShopRecords, ALineDictionaryCarriesIntegersAndTheOtherValuesInTheirForm) {
+  const auto item = goods({{"id", "5"},
+                           {"name", "酸奶"},
+                           {"salesNum", "37"},
+                           {"schprice", "990"},
+                           {"origPrice", "1200"},
+                           {"insertTime", "2026-12-01 08:00:00"},
+                           {"status", 1},
+                           {"personGoodsNum", "2"},
+                           {"activityType", "lm_sale"},
+                           {"currentTime", "2026-12-18 10:00:00"}});
+  item->setSelect_num(2);
+  item->setLoadedAt(1234.5);
+  EXPECT_EQ(item->getDicWithCommodityModel(), json({{"id", 5},
+                                                    {"select_num", 2},
+                                                    {"name", "酸奶"},
+                                                    {"sales_num", 37},
+                                                    {"sch_price", 990},
+                                                    {"insert_time", "2026-12-01 08:00:00"},
+                                                    {"status", 1},
+                                                    {"personGoodsNum", "2"},
+                                                    {"activityType", "lm_sale"},
+                                                    {"currentTime", "2026-12-18 10:00:00"}}));
+
+  const auto dish = DishesCommodityModel::withValues({{"id", 9},
+                                                      {"name", "红烧肉"},
+                                                      {"pic", nullptr},
+                                                      {"specification", "一份"},
+                                                      {"salesNum", 120},
+                                                      {"schprice", "1200"},
+                                                      {"insertTime", "2026-12-01"},
+                                                      {"status", "1"}});
+  EXPECT_EQ(dish->getDicWithCommodityModel(), json({{"id", 9},
+                                                    {"select_num", 0},
+                                                    {"name", "红烧肉"},
+                                                    {"specification", "一份"},
+                                                    {"sales_num", 120},
+                                                    {"sch_price", 1200},
+                                                    {"insert_time", "2026-12-01"},
+                                                    {"status", "1"}}));
+}
+
+TEST(ShopCart, LinesFollowTheAddsRemovesAndCapsOfOneCart) {
+  const auto cart = Cart::defaultManager();
+  EXPECT_EQ(cart, Cart::defaultManager());
+  const auto plain = [](int id) { return goods({{"id", id}, {"schprice", "100"}}); };
+  const auto sale = [](const char* type, json cap) {
+    return goods({{"id", 70}, {"activityType", type}, {"personGoodsNum", cap}});
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::shared_ptr<CommodityModel>> adds;
+    // ID and quantity of each line, in order, and how many adds were refused.
+    std::vector<std::pair<std::int64_t, std::int64_t>> lines;
+    int refused;
+  };
+  const auto a = plain(1);
+  const std::vector<Case> cases = {
+      {"A, A, B", {a, a, plain(2)}, {{1, 2}, {2, 1}}, 0},
+      {"a fresh record of A", {plain(1), plain(1), plain(1)}, {{1, 3}}, 0},
+      {"flash sale capped at 2",
+       {sale("lm_sale", "2"), sale("lm_sale", "2"), sale("lm_sale", "2")},
+       {{70, 2}},
+       1},
+      {"member sale capped at 1", {sale("hy_sale", 1), sale("hy_sale", 1)}, {{70, 1}}, 1},
+      {"a sale without a cap", {sale("lm_sale", nullptr)}, {}, 1},
+      {"another sale type is plain", {sale("xx_sale", "1"), sale("xx_sale", "1")}, {{70, 2}}, 0},
+  };
+  for (const auto& c : cases) {
+    cart->clearAll();
+    int refused = 0;
+    for (const auto& item : c.adds) {
+      if (cart->addCommodity(item) == Cart::AddResult::OverCap) ++refused;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> lines;
+    for (const auto& line : cart->likeCummodityArray()) {
+      lines.emplace_back(line->ID(), line->select_num());
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(refused, c.refused) << c.name;
+  }
+
+  // The tapped record takes the line's place: a row and its line share one count.
+  cart->clearAll();
+  const auto first = plain(1), reloaded = plain(1), other = plain(2);
+  cart->addCommodity(first);
+  cart->addCommodity(other);
+  cart->addCommodity(reloaded);
+  ASSERT_EQ(cart->likeCummodityArray().size(), 2u);
+  EXPECT_EQ(cart->likeCummodityArray()[0], reloaded);
+  EXPECT_EQ(cart->lineWithID(1), reloaded);
+  EXPECT_EQ(reloaded->select_num(), 2);
+  EXPECT_EQ(cart->cartCount(), 3);
+
+  // One less; at 1 the line goes. Deleting sets the count to 0.
+  cart->removeCommodity(first);
+  EXPECT_EQ(cart->lineWithID(1), first);
+  EXPECT_EQ(first->select_num(), 1);
+  cart->removeCommodity(first);
+  EXPECT_FALSE(cart->lineWithID(1));
+  cart->removeCommodity(first);
+  EXPECT_EQ(cart->likeCummodityArray().size(), 1u);
+  cart->setQuantity(other, 5);
+  EXPECT_EQ(cart->quantityOf(2), 5);
+  cart->deleteCommodity(other);
+  EXPECT_EQ(other->select_num(), 0);
+  EXPECT_TRUE(cart->likeCummodityArray().empty());
+}
+
+TEST(ShopCart, PricesAreExactFenByTheMemberFlag) {
+  struct Case {
+    std::string name;
+    std::int64_t memberFlag;  // -1: nobody logged in
+    const char* activityType;
+    std::string totalFen;
+    std::string yuan;
+  };
+  const std::vector<Case> cases = {
+      {"member", 1, nullptr, "1980", "19.80"},
+      {"non-member", 0, nullptr, "2400", "24.00"},
+      {"any other flag is a non-member", 2, nullptr, "2400", "24.00"},
+      {"flash sale at any flag", 2, "lm_sale", "1980", "19.80"},
+      {"member sale for a non-member", 0, "hy_sale", "2400", "24.00"},
+      {"nobody logged in", -1, nullptr, "2400", "24.00"},
+  };
+  const auto cart = Cart::defaultManager();
+  for (const auto& c : cases) {
+    UserManager::sharedUserManager()->setCurrentLoginUser(nullptr);
+    if (c.memberFlag >= 0) logInWithMemberFlag(c.memberFlag);
+    cart->clearAll();
+    json element = {{"id", 1}, {"schprice", "990"}, {"origPrice", "1200"}};
+    if (c.activityType) element["activityType"] = c.activityType;
+    if (c.activityType) element["personGoodsNum"] = 5;
+    cart->addCommodity(goods(element));
+    cart->addCommodity(goods(element));
+    ASSERT_TRUE(cart->cartTotal()) << c.name;
+    EXPECT_EQ(cart->cartTotal()->toString(), c.totalFen) << c.name;
+    EXPECT_EQ(cart->cartTotalText(), c.yuan) << c.name;
+    EXPECT_EQ(cart->orderAmount(), c.totalFen) << c.name;
+  }
+
+  // Sums stay exact where binary floating point drifts; unreadable prices
+  // count as nothing; a fraction of a fen is shown rounded and never sent.
+  logInWithMemberFlag(0);
+  cart->clearAll();
+  for (const char* price : {"10", "20", "abc", "0.5"}) {
+    auto item = goods({{"id", price}, {"origPrice", price}});
+    item->setID(static_cast<std::int64_t>(cart->likeCummodityArray().size()) + 1);
+    cart->addCommodity(item);
+  }
+  cart->setQuantity(cart->lineWithID(1), 3);
+  EXPECT_EQ(cart->cartTotal()->toString(), "50.5");
+  EXPECT_EQ(cart->cartTotalText(), "0.51");
+  EXPECT_EQ(cart->orderAmount(), "50");
+
+  // A total too large to hold prices nothing rather than wrongly.
+  cart->clearAll();
+  cart->addCommodity(goods({{"id", 1}, {"origPrice", "900000000000000000"}}));
+  cart->setQuantity(cart->lineWithID(1), 100);
+  EXPECT_FALSE(cart->cartTotal());
+  EXPECT_FALSE(cart->orderAmount());
+}
+
+// Every file under the home folder with its size.
+std::map<std::string, std::uintmax_t> homeFiles() {
+  std::map<std::string, std::uintmax_t> files;
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(platform::AppFolders::home(), ec)) {
+    if (entry.is_regular_file(ec)) files[entry.path().string()] = entry.file_size(ec);
+  }
+  return files;
+}
+
+TEST(ShopCart, ACouponLowersTheShownTotalNeverBelowZeroAndTheStoreWritesNothing) {
+  logInWithMemberFlag(1);
+  const auto before = homeFiles();
+  const auto cart = Cart::defaultManager();
+  cart->addCommodity(goods({{"id", 1}, {"schprice", "990"}}));
+  cart->addCommodity(goods({{"id", 1}, {"schprice", "990"}}));
+  EXPECT_FALSE(cart->totalAfterCoupon());
+  cart->chooseCoupon(MineTicketModel::modelWithDic({{"id", "Q1"}, {"money", 500}}));
+  EXPECT_EQ(cart->totalAfterCoupon(), "14.80");
+  cart->chooseCoupon(MineTicketModel::modelWithDic({{"id", "Q2"}, {"money", "2500"}}));
+  ASSERT_EQ(cart->couponArray().size(), 1u);
+  EXPECT_EQ(cart->coupon()->ticketID(), "Q2");
+  EXPECT_EQ(cart->totalAfterCoupon(), "0.00");
+  EXPECT_EQ(cart->orderAmount(), "1980") << "the server applies the coupon";
+
+  cart->clearCoupon();
+  EXPECT_EQ(cart->likeCummodityArray().size(), 1u);
+  EXPECT_EQ(homeFiles(), before);
+  cart->clearLines();
+  EXPECT_TRUE(cart->likeCummodityArray().empty());
+
+  // A new launch starts with an empty cart.
+  cart->addCommodity(goods({{"id", 1}}));
+  platform::endSharedObjects();
+  EXPECT_TRUE(Cart::defaultManager()->likeCummodityArray().empty());
+}
+
+}  // namespace
+}  // namespace shop_records_test
