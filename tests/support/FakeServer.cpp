@@ -390,6 +390,36 @@ FakeServer::FakeServer(Scheme scheme) : state_(std::make_unique<State>()) {
     return httplib::Server::HandlerResponse::Handled;
   });
   auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.handle(req, res); };
+  // The library refuses url-encoded forms above 8 KB, and a picture upload
+  // carries its bytes in the form: upload forms are read whole here and
+  // parsed as the library would.
+  server.Post(".*/uploadImage", [&s](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& reader) {
+    httplib::Request whole = req;
+    if (req.is_multipart_form_data()) {
+      httplib::MultipartFormDataItems items;
+      reader(
+          [&items](const httplib::MultipartFormData& item) {
+            items.push_back(item);
+            return true;
+          },
+          [&items](const char* data, std::size_t size) {
+            items.back().content.append(data, size);
+            return true;
+          });
+      for (auto& item : items) whole.files.emplace(item.name, std::move(item));
+      s.handle(whole, res);
+      return;
+    }
+    reader([&whole](const char* data, std::size_t size) {
+      whole.body.append(data, size);
+      return true;
+    });
+    if (whole.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+      httplib::detail::parse_query_text(whole.body, whole.params);
+    }
+    s.handle(whole, res);
+  });
   server.Get(".*", handler);
   server.Post(".*", handler);
   server.Put(".*", handler);

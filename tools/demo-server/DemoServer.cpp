@@ -21,6 +21,7 @@
 #include "demo-server/DemoForum.h"
 #include "demo-server/DemoParams.h"
 #include "demo-server/DemoSchedule.h"
+#include "demo-server/DemoUploads.h"
 #include "demo-server/DemoWallet.h"
 
 namespace demo {
@@ -144,6 +145,7 @@ struct DemoServer::Impl {
   DemoWallet wallet;
   DemoSchedule schedule;
   DemoForum forum;
+  DemoUploads uploads;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
   int port = 0;
@@ -212,6 +214,7 @@ struct DemoServer::Impl {
           functionId, params, reply,
           accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie"))));
     }
+    if (DemoUploads::handles(functionId)) reply = uploads.answer(params, reply);
     applyRising(functionId, reply);
     applyPaging(reply, params);
     send(response, stripDirectives(std::move(reply)));
@@ -345,6 +348,27 @@ struct DemoServer::Impl {
       answerFunction(request.matches[1], request, response);
     };
     target.Post(R"(/ugw-web/([A-Za-z0-9_]+))", function);
+    // The library refuses url-encoded forms above 8 KB, and an upload
+    // carries its picture in the form: its form is read here, up to the
+    // uploads' own cap, and parsed as the library would.
+    target.Post(R"(/ugw-web/(uploadImage))", [this](const httplib::Request& request,
+                                                    httplib::Response& response,
+                                                    const httplib::ContentReader& reader) {
+      if (request.is_multipart_form_data()) return send(response, badParameters());
+      httplib::Request whole = request;
+      bool tooLarge = false;
+      reader([&](const char* data, std::size_t size) {
+        tooLarge = whole.body.size() + size > DemoUploads::kMaxFormBytes;
+        if (!tooLarge) whole.body.append(data, size);
+        return !tooLarge;
+      });
+      if (tooLarge) return send(response, DemoUploads::tooLarge());
+      if (whole.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) ==
+          0) {
+        httplib::detail::parse_query_text(whole.body, whole.params);
+      }
+      answerFunction(DemoUploads::kFunctionId, whole, response);
+    });
     target.Get(R"(/ugw-web/([A-Za-z0-9_]+))", function);
     target.Get(R"(/demo/pictures/([A-Za-z0-9_\-]+\.png))",
                [this](const httplib::Request& request, httplib::Response& response) {
@@ -356,6 +380,15 @@ struct DemoServer::Impl {
                  answerPageFile(options.dataDir / "webPages" / request.matches[1].str() /
                                     request.matches[2].str(),
                                 response);
+               });
+    target.Get(R"(/demo/uploads/(upload-[0-9]+\.(jpg|png|gif)))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 auto picture = uploads.picture(request.matches[1]);
+                 if (!picture) {
+                   response.status = 404;
+                   return;
+                 }
+                 response.set_content(std::move(picture->bytes), picture->contentType);
                });
     target.Get(R"(/demo/pages/([A-Za-z0-9_\-]+\.html))",
                [this](const httplib::Request& request, httplib::Response& response) {
@@ -431,6 +464,7 @@ void DemoServer::stop() {
   }
   impl_->accounts.reset();
   impl_->forum.reset();
+  impl_->uploads.reset();
   impl_->wallet.reset();
   impl_->schedule.reset();
 }
