@@ -80,11 +80,12 @@ talvenor_layer(chat/voice app_chat_voice
 talvenor_layer(forum app_forum
   USES platform/foundation platform/graphics platform/ui
        app/base app/screens net ui account)
-# Canteen and shop ordering: the records and the cart store with its
-# pricing (the current user's member flag, the coupon subtraction of the
-# base screens); the cart's coupon is the payments' record.
+# Canteen and shop ordering: the records, the cart store with its pricing
+# (the current user's member flag, the coupon subtraction of the base
+# screens) and the requests (an order's loading box); orders to pay and the
+# cart's coupon are the payments' records.
 talvenor_layer(ordering app_ordering
-  USES platform/foundation app/base net account payments)
+  USES platform/foundation app/base net ui account payments)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)
