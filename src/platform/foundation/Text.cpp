@@ -1,6 +1,7 @@
 #include "platform/foundation/Text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <charconv>
@@ -313,6 +314,19 @@ std::string lowercase(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
+}
+
+bool containsCaseInsensitive(std::string_view text, std::string_view part) {
+  if (part.empty()) return false;
+  // Folding may change lengths (ß folds to ss), so both sides are folded
+  // whole before the search; invalid bytes become U+FFFD on both sides.
+  const auto fold = [](std::string_view utf8) {
+    auto folded = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    return folded;
+  };
+  return fold(text).indexOf(fold(part)) >= 0;
 }
 
 std::string uppercase(std::string_view text) {

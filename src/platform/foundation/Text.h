@@ -75,6 +75,14 @@ bool hasSuffix(std::string_view text, std::string_view suffix);
 // ASCII letters only; other bytes are kept.
 std::string lowercase(std::string_view text);
 std::string uppercase(std::string_view text);
+
+// --- Unicode comparison ------------------------------------------------------
+
+// Whether `text` holds `part` when both are compared without regard to letter
+// case, by Unicode full case folding ("LIBRARY" holds "lib", "STRASSE" holds
+// "straße", "ΣΟΦΊΑ" holds "σοφ"). Nothing is trimmed: spaces count. An empty
+// `part` is held by nothing, as on the phone.
+bool containsCaseInsensitive(std::string_view text, std::string_view part);
 // "a,b," split by "," is {"a", "b", ""}; an empty separator gives {text}.
 std::vector<std::string> componentsSeparatedByString(std::string_view text,
                                                      std::string_view separator);

@@ -25,12 +25,6 @@ nlohmann::json rectJSON(const CGRect& r) {
   return {{"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};
 }
 
-CGRect frameAt(bool up) {
-  const CGRect screen = UIScreen::mainScreen()->bounds();
-  const CGFloat y = up ? screen.maxY() - Keyboard::kHeight : screen.maxY();
-  return CGRectMake(screen.minX(), y, screen.width(), Keyboard::kHeight);
-}
-
 bool textInputIsFirstResponder() {
   return dynamic_cast<UIKeyInput*>(UIResponder::currentFirstResponder().get()) != nullptr;
 }
@@ -71,6 +65,19 @@ void Keyboard::textInputDidResignFirstResponder(const std::shared_ptr<UIView>&) 
   shared()->scheduleHideCheck();
 }
 
+CGRect Keyboard::frameAt(bool up) const {
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const CGFloat y = up ? screen.maxY() - height_ : screen.maxY();
+  return CGRectMake(screen.minX(), y, screen.width(), height_);
+}
+
+void Keyboard::setHeightForTesting(CGFloat height) {
+  if (height == height_) return;
+  const CGRect before = frameAt(true);
+  height_ = height;
+  if (visible_) postFrames(UIKeyboardWillChangeFrameNotification, before, frameAt(true));
+}
+
 CGRect Keyboard::frame() const {
   return frameAt(visible_);
 }
@@ -90,6 +97,7 @@ void Keyboard::show() {
   if (visible_) return;
   visible_ = true;
   AnimationTimeline::cancel(slide_);
+  post(UIKeyboardWillChangeFrameNotification, true);
   post(UIKeyboardWillShowNotification, true);
   finishAfterSlide(UIKeyboardDidShowNotification, true);
 }
@@ -104,6 +112,7 @@ void Keyboard::hideUnlessEditing() {
   if (!visible_ || textInputIsFirstResponder()) return;
   visible_ = false;
   AnimationTimeline::cancel(slide_);
+  post(UIKeyboardWillChangeFrameNotification, false);
   post(UIKeyboardWillHideNotification, false);
   finishAfterSlide(UIKeyboardDidHideNotification, false);
 }
@@ -115,9 +124,13 @@ void Keyboard::finishAfterSlide(const char* name, bool showing) {
 }
 
 void Keyboard::post(const char* name, bool showing) {
+  postFrames(name, frameAt(!showing), frameAt(showing));
+}
+
+void Keyboard::postFrames(const char* name, const CGRect& begin, const CGRect& end) {
   const nlohmann::json userInfo = {
-      {UIKeyboardFrameBeginUserInfoKey, rectJSON(frameAt(!showing))},
-      {UIKeyboardFrameEndUserInfoKey, rectJSON(frameAt(showing))},
+      {UIKeyboardFrameBeginUserInfoKey, rectJSON(begin)},
+      {UIKeyboardFrameEndUserInfoKey, rectJSON(end)},
       {UIKeyboardAnimationDurationUserInfoKey, kAnimationDuration},
       {UIKeyboardAnimationCurveUserInfoKey, kKeyboardCurve},
   };

@@ -7,7 +7,10 @@
 // loop's clock. When the first responder stops being a text input, the
 // hide pair follows the same way, decided at the next pass of the run loop
 // so that focus moving from one input to the next keeps the keyboard up.
-// The keyboard is kHeight points tall at the bottom of the main screen.
+// The keyboard is kHeight points tall at the bottom of the main screen
+// unless a test sets another height (a Chinese input's 253, say).
+// "UIKeyboardWillChangeFrameNotification" comes just before each will-show
+// and will-hide, and alone when the height changes while the keyboard is up.
 //
 // User info of every post:
 //   "UIKeyboardFrameBeginUserInfoKey", "UIKeyboardFrameEndUserInfoKey":
@@ -38,6 +41,8 @@ inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillSho
 inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 inline constexpr const char* UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+inline constexpr const char* UIKeyboardWillChangeFrameNotification =
+    "UIKeyboardWillChangeFrameNotification";
 inline constexpr const char* UIKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
 inline constexpr const char* UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 inline constexpr const char* UIKeyboardAnimationDurationUserInfoKey =
@@ -63,6 +68,10 @@ class Keyboard : public NSObject {
   bool isVisible() const { return visible_; }
   // Where the keyboard is (or is going), in screen points.
   CGRect frame() const;
+  CGFloat height() const { return height_; }
+  // Another keyboard (an input mode with a candidate bar): while it is up,
+  // the frame change is announced at once.
+  void setHeightForTesting(CGFloat height);
 
   // A frame written in the user info's shape; the zero rect when malformed.
   static CGRect frameFromUserInfo(const nlohmann::json& userInfo, const char* key);
@@ -76,9 +85,12 @@ class Keyboard : public NSObject {
   void scheduleHideCheck();
   void hideUnlessEditing();
   void post(const char* name, bool showing);
+  void postFrames(const char* name, const CGRect& begin, const CGRect& end);
+  CGRect frameAt(bool up) const;
   void finishAfterSlide(const char* name, bool showing);
 
   bool visible_ = false;
+  CGFloat height_ = kHeight;
   std::uint64_t slide_ = 0;
   std::uint64_t hideCheck_ = 0;
 };

@@ -6,6 +6,19 @@
 UICollectionViewFlowLayout::UICollectionViewFlowLayout() = default;
 UICollectionViewFlowLayout::~UICollectionViewFlowLayout() = default;
 
+void UICollectionViewFlowLayout::setScrollDirection(UICollectionViewScrollDirection direction) {
+  scrollDirection_ = direction;
+  invalidateLayout();
+}
+
+CGRect UICollectionViewFlowLayout::flowRect(const CGRect& r) const {
+  return horizontal() ? CGRectMake(r.origin.y, r.origin.x, r.size.height, r.size.width) : r;
+}
+
+CGSize UICollectionViewFlowLayout::flowSize(CGSize size) const {
+  return horizontal() ? CGSize{size.height, size.width} : size;
+}
+
 void UICollectionViewFlowLayout::setItemSize(CGSize size) {
   itemSize_ = size;
   invalidateLayout();
@@ -44,15 +57,21 @@ void UICollectionViewFlowLayout::prepareLayout() {
   auto view = collectionView();
   if (!view) return;
   auto flow = std::dynamic_pointer_cast<UICollectionViewDelegateFlowLayout>(view->delegate());
-  const CGFloat width = view->bounds().width();
-  preparedWidth_ = width;
+  // In flow coordinates: `width` runs across the lines, y down the flow.
+  const UIEdgeInsets content = view->contentInset();
+  const CGFloat width =
+      horizontal() ? std::max<CGFloat>(0, view->bounds().height() - content.top - content.bottom)
+                   : view->bounds().width();
+  preparedWidth_ = horizontal() ? view->bounds().height() : width;
   const int sectionCount = view->numberOfSections();
   CGFloat y = 0;
   for (int s = 0; s < sectionCount; ++s) {
     SectionLayout section;
     const CGFloat top = y;
-    const UIEdgeInsets inset = (flow ? flow->insetForSectionAtIndex(*view, *this, s) : std::nullopt)
+    const UIEdgeInsets given = (flow ? flow->insetForSectionAtIndex(*view, *this, s) : std::nullopt)
                                    .value_or(sectionInset_);
+    const UIEdgeInsets inset =
+        horizontal() ? UIEdgeInsets{given.left, given.top, given.right, given.bottom} : given;
     const CGFloat lineSpacing =
         (flow ? flow->minimumLineSpacingForSectionAtIndex(*view, *this, s) : std::nullopt)
             .value_or(minimumLineSpacing_);
@@ -60,11 +79,11 @@ void UICollectionViewFlowLayout::prepareLayout() {
         (flow ? flow->minimumInteritemSpacingForSectionAtIndex(*view, *this, s) : std::nullopt)
             .value_or(minimumInteritemSpacing_);
     const CGSize header =
-        (flow ? flow->referenceSizeForHeaderInSection(*view, *this, s) : std::nullopt)
-            .value_or(headerReferenceSize_);
+        flowSize((flow ? flow->referenceSizeForHeaderInSection(*view, *this, s) : std::nullopt)
+                     .value_or(headerReferenceSize_));
     const CGSize footer =
-        (flow ? flow->referenceSizeForFooterInSection(*view, *this, s) : std::nullopt)
-            .value_or(footerReferenceSize_);
+        flowSize((flow ? flow->referenceSizeForFooterInSection(*view, *this, s) : std::nullopt)
+                     .value_or(footerReferenceSize_));
 
     if (header.height > 0) {
       section.header = CGRectMake(0, y, width, header.height);
@@ -75,8 +94,8 @@ void UICollectionViewFlowLayout::prepareLayout() {
     std::vector<CGSize> sizes(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       sizes[static_cast<std::size_t>(i)] =
-          (flow ? flow->sizeForItemAtIndexPath(*view, *this, {s, i}) : std::nullopt)
-              .value_or(itemSize_);
+          flowSize((flow ? flow->sizeForItemAtIndexPath(*view, *this, {s, i}) : std::nullopt)
+                       .value_or(itemSize_));
     }
     section.items.resize(sizes.size());
     const CGFloat left = inset.left;
@@ -103,7 +122,7 @@ void UICollectionViewFlowLayout::prepareLayout() {
       CGFloat x = left;
       CGFloat gap = itemSpacing;
       if (n == 1) {
-        x = left + (available - itemsWidth) / 2;
+        if (!horizontal()) x = left + (available - itemsWidth) / 2;
       } else {
         gap = (available - itemsWidth) / static_cast<CGFloat>(n - 1);
       }
@@ -129,7 +148,7 @@ void UICollectionViewFlowLayout::prepareLayout() {
     }
     sections_.push_back(std::move(section));
   }
-  contentSize_ = {width, y};
+  contentSize_ = horizontal() ? CGSize{y, width} : CGSize{width, y};
 }
 
 CGSize UICollectionViewFlowLayout::collectionViewContentSize() {
@@ -137,8 +156,9 @@ CGSize UICollectionViewFlowLayout::collectionViewContentSize() {
 }
 
 std::vector<UICollectionViewLayoutAttributes>
-UICollectionViewFlowLayout::layoutAttributesForElementsInRect(const CGRect& rect) {
+UICollectionViewFlowLayout::layoutAttributesForElementsInRect(const CGRect& viewRect) {
   std::vector<UICollectionViewLayoutAttributes> found;
+  const CGRect rect = flowRect(viewRect);
   const auto meets = [&rect](const CGRect& r) { return r.intersects(rect); };
   // Sections follow each other down the page: skip those that end above.
   auto firstSection = sectionsDescend_
@@ -155,14 +175,14 @@ UICollectionViewFlowLayout::layoutAttributesForElementsInRect(const CGRect& rect
     if (section.header && meets(*section.header)) {
       auto a = UICollectionViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(
           UICollectionElementKindSectionHeader, {si, 0});
-      a.setFrame(*section.header);
+      a.setFrame(flowRect(*section.header));
       found.push_back(std::move(a));
     }
     appendItemsInRect(section, si, rect, found);
     if (section.footer && meets(*section.footer)) {
       auto a = UICollectionViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(
           UICollectionElementKindSectionFooter, {si, 0});
-      a.setFrame(*section.footer);
+      a.setFrame(flowRect(*section.footer));
       found.push_back(std::move(a));
     }
   }
@@ -176,7 +196,7 @@ void UICollectionViewFlowLayout::appendItemsInRect(
     if (!section.items[i].intersects(rect)) return;
     auto a = UICollectionViewLayoutAttributes::layoutAttributesForCellWithIndexPath(
         {index, static_cast<int>(i)});
-    a.setFrame(section.items[i]);
+    a.setFrame(flowRect(section.items[i]));
     found.push_back(std::move(a));
   };
   if (!section.linesDescend) {
@@ -225,16 +245,16 @@ std::optional<CGRect> UICollectionViewFlowLayout::flowFrameForItemAtIndexPath(
   if (p.section() < 0 || p.section() >= static_cast<int>(sections_.size())) return std::nullopt;
   const auto& items = sections_[static_cast<std::size_t>(p.section())].items;
   if (p.item() < 0 || p.item() >= static_cast<int>(items.size())) return std::nullopt;
-  return items[static_cast<std::size_t>(p.item())];
+  return flowRect(items[static_cast<std::size_t>(p.item())]);
 }
 
 std::optional<NSIndexPath> UICollectionViewFlowLayout::flowIndexPathForItemAtPoint(
     CGPoint point) const {
+  const CGRect probe = flowRect(CGRectMake(point.x, point.y, 1e-6, 1e-6));
   for (std::size_t s = 0; s < sections_.size(); ++s) {
-    if (!sections_[s].frame.contains(point)) continue;
+    if (!sections_[s].frame.contains(probe.origin)) continue;
     std::vector<UICollectionViewLayoutAttributes> found;
-    appendItemsInRect(sections_[s], static_cast<int>(s), CGRectMake(point.x, point.y, 1e-6, 1e-6),
-                      found);
+    appendItemsInRect(sections_[s], static_cast<int>(s), probe, found);
     for (const auto& a : found) {
       if (a.frame().contains(point)) return a.indexPath();
     }
@@ -262,10 +282,10 @@ UICollectionViewFlowLayout::layoutAttributesForSupplementaryViewOfKind(const std
                                            : std::nullopt;
   if (!frame) return std::nullopt;
   auto a = UICollectionViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(kind, p);
-  a.setFrame(*frame);
+  a.setFrame(flowRect(*frame));
   return a;
 }
 
 bool UICollectionViewFlowLayout::shouldInvalidateLayoutForBoundsChange(const CGRect& newBounds) {
-  return newBounds.width() != preparedWidth_;
+  return (horizontal() ? newBounds.height() : newBounds.width()) != preparedWidth_;
 }

@@ -1,13 +1,20 @@
-// UICollectionViewFlowLayout: the phone's grid layout, scrolling vertically.
-// Each section is its header, then its items in lines (as many to a line
-// as fit the width between the section's insets, the lines minimumLine-
-// Spacing apart), then its footer.
+// UICollectionViewFlowLayout: the phone's grid layout, scrolling vertically
+// by default. Each section is its header, then its items in lines (as many
+// to a line as fit the width between the section's insets, the lines
+// minimumLineSpacing apart), then its footer.
 //
 // As on the phone, a line with several items spreads them to both insets
 // (the spacing between them grows past minimumInteritemSpacing), a line
 // with one item centres it, and items of different heights are centred
-// on their line. Sizes, insets and spacings come from the collection
-// view's delegate when it answers (UICollectionViewDelegateFlowLayout),
+// on their line.
+//
+// Scrolling horizontally, the same flow runs turned a quarter: items fill
+// columns top to bottom (as many as fit the height inside the collection
+// view's content inset and the section's top and bottom insets), columns
+// follow each other rightwards minimumLineSpacing apart, the left and right
+// insets stand before the first column and after the last, and a column with
+// one item puts it at the top. Headers and footers take their widths. Sizes, insets and spacings
+// come from the collection view's delegate when it answers (UICollectionViewDelegateFlowLayout),
 // else from the layout's properties.
 //
 // The frames are worked out once per preparation; a query by rectangle (one
@@ -54,10 +61,15 @@ class UICollectionViewDelegateFlowLayout : public virtual UICollectionViewDelega
   }
 };
 
+enum class UICollectionViewScrollDirection { Vertical, Horizontal };
+
 class UICollectionViewFlowLayout : public UICollectionViewLayout {
  public:
   UICollectionViewFlowLayout();
   ~UICollectionViewFlowLayout() override;
+
+  UICollectionViewScrollDirection scrollDirection() const { return scrollDirection_; }
+  void setScrollDirection(UICollectionViewScrollDirection direction);
 
   // Default 50 × 50.
   CGSize itemSize() const { return itemSize_; }
@@ -83,7 +95,7 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
       const NSIndexPath& indexPath) override;
   std::optional<UICollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
       const std::string& kind, const NSIndexPath& indexPath) override;
-  // A new width reflows the lines.
+  // A new width (a new height, scrolling sideways) reflows the lines.
   bool shouldInvalidateLayoutForBoundsChange(const CGRect& newBounds) override;
 
  protected:
@@ -93,8 +105,8 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
   std::optional<NSIndexPath> flowIndexPathForItemAtPoint(CGPoint point) const;
 
  private:
-  // A line of items: its first item, and the lowest bottom of it and every
-  // line above it (with negative line spacing a later line may end higher).
+  // A line of items (a column, scrolling sideways): its first item, and the lowest bottom of it and
+  // every line above it (with negative line spacing a later line may end higher).
   struct Line {
     std::size_t first;
     CGFloat top;
@@ -111,6 +123,13 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
     // The first line of the last rectangle asked, where the next search starts.
     mutable std::size_t hint = 0;
   };
+  // The frames are kept in flow coordinates, where lines run across and
+  // the flow goes down; scrolling sideways swaps the axes to and from them.
+  CGRect flowRect(const CGRect& rect) const;
+  CGSize flowSize(CGSize size) const;
+  bool horizontal() const {
+    return scrollDirection_ == UICollectionViewScrollDirection::Horizontal;
+  }
   void appendItemsInRect(const SectionLayout& section, int index, const CGRect& rect,
                          std::vector<UICollectionViewLayoutAttributes>& found) const;
 
@@ -118,7 +137,8 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
   // Each section ends at or below the one before (no negative insets past it).
   bool sectionsDescend_ = true;
   CGSize contentSize_;
-  CGFloat preparedWidth_ = 0;
+  CGFloat preparedWidth_ = 0;  // across the flow
+  UICollectionViewScrollDirection scrollDirection_ = UICollectionViewScrollDirection::Vertical;
   CGSize itemSize_{50, 50};
   CGFloat minimumLineSpacing_ = 10;
   CGFloat minimumInteritemSpacing_ = 10;

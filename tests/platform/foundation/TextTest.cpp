@@ -275,3 +275,30 @@ TEST(Text, FormatIsPrintfLikeAndTypeSafe) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << "pattern " << c.pattern;
 }
+
+TEST(Text, ContainsCaseInsensitiveFoldsUnicodeCaseAndKeepsSpaces) {
+  struct Case {
+    const char* text;
+    const char* part;
+    bool held;
+  };
+  const Case cases[] = {
+      {"Main LIBRARY", "lib", true},
+      {"Library", "LIB", true},
+      {"图书馆 Library", "书馆 l", true},
+      {"STRASSE", "straße", true},
+      {"ΣΟΦΊΑ", "σοφ", true},
+      {"Ǆungla", "ǆ", true},
+      {"ATM 取款机", "atm", true},
+      {"ATM", "a m", false},
+      {"Library", " ", false},
+      {"Main Library", " ", true},
+      {"Library", "", false},
+      {"", "a", false},
+      {"caf\xff", "\xef\xbf\xbd", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::text::containsCaseInsensitive(c.text, c.part), c.held)
+        << c.text << " / " << c.part;
+  }
+}

@@ -123,3 +123,40 @@ TEST_F(KeyboardTest, FramesAreReadBackFromTheirUserInfoShape) {
   EXPECT_EQ(platform::Keyboard::frameFromUserInfo(nullptr, UIKeyboardFrameEndUserInfoKey),
             CGRectZero);
 }
+
+TEST_F(KeyboardTest, ItAnnouncesEachFrameChangeWithBothFramesAtTheHeightSet) {
+  struct Change {
+    CGRect begin, end;
+  };
+  std::vector<Change> changes;
+  NSNotificationCenter::defaultCenter().addObserver(
+      listener, UIKeyboardWillChangeFrameNotification, [&changes](const NSNotification& n) {
+        changes.push_back(
+            {platform::Keyboard::frameFromUserInfo(n.userInfo(), UIKeyboardFrameBeginUserInfoKey),
+             platform::Keyboard::frameFromUserInfo(n.userInfo(), UIKeyboardFrameEndUserInfoKey)});
+      });
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const auto at = [&screen](CGFloat top, CGFloat height) {
+    return CGRectMake(0, top, screen.width(), height);
+  };
+  auto keyboard = platform::Keyboard::shared();
+
+  keyboard->setHeightForTesting(253);  // down: nothing to announce
+  EXPECT_TRUE(changes.empty());
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].begin, at(screen.maxY(), 253));
+  EXPECT_EQ(changes[0].end, at(screen.maxY() - 253, 253));
+  EXPECT_EQ(names(), (Names{UIKeyboardWillShowNotification}));
+
+  keyboard->setHeightForTesting(216);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].begin, at(screen.maxY() - 253, 253));
+  EXPECT_EQ(changes[1].end, at(screen.maxY() - 216, 216));
+  EXPECT_EQ(keyboard->frame(), at(screen.maxY() - 216, 216));
+
+  ASSERT_TRUE(field->resignFirstResponder());
+  loop.advance(0);
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[2].end, at(screen.maxY(), 216));
+}

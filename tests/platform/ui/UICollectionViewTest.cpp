@@ -241,6 +241,38 @@ TEST(UICollectionViewTest, FlowLayoutPlacesItemsInJustifiedLines) {
   }
 }
 
+// Scrolling sideways, items fill columns top to bottom inside the content
+// inset; the side insets stand before the first column and after the last,
+// a lone item tops its column, and a rectangle finds the columns it meets.
+TEST(UICollectionViewTest, HorizontalFlowLayoutFillsColumnsTopToBottom) {
+  auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(9)});
+  auto layout = std::make_shared<UICollectionViewFlowLayout>();
+  layout->setScrollDirection(UICollectionViewScrollDirection::Horizontal);
+  layout->setItemSize({86, 79});
+  layout->setSectionInset({0, 15.5, 0, 15.5});
+  layout->setMinimumLineSpacing(0);
+  layout->setMinimumInteritemSpacing(0);
+  auto view = UIView::make<UICollectionView>(CGRectMake(0, 0, 375, 184), layout);
+  view->setContentInset({0, 0, 26, 0});
+  view->registerClass<TitledCell>("cell");
+  view->setDataSource(grid);
+  view->setDelegate(grid);
+  view->layoutIfNeeded();
+
+  for (int i = 0; i < 9; ++i) {
+    auto a = view->layoutAttributesForItemAtIndexPath({0, i});
+    ASSERT_TRUE(a) << i;
+    EXPECT_EQ(a->frame(), CGRectMake(15.5 + 86 * (i / 2), 79 * (i % 2), 86, 79)) << i;
+  }
+  EXPECT_EQ(view->contentSize(), CGSizeMake(15.5 * 2 + 86 * 5, 158));
+  std::set<int> found;
+  for (const auto& a : layout->layoutAttributesForElementsInRect(CGRectMake(300, 0, 100, 184))) {
+    found.insert(a.indexPath().item());
+  }
+  EXPECT_EQ(found, (std::set<int>{6, 7, 8}));
+  expectCellsMatchItems(*view, *grid);
+}
+
 // The layout finds the elements of a rectangle without walking every item;
 // what it finds is exactly what a walk over every frame finds, in the same
 // order, for items of uneven heights, headers, and lines that overlap.

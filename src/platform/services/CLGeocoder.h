@@ -1,0 +1,52 @@
+// CLGeocoder: the phone's reverse geocoder: the name of the place at a
+// location, answered on the main thread at the run loop's next pass.
+// Nothing here asks a real service: tests set the name it answers, or a
+// failure (code 0, with a suggestion of what to try), device-wide settings
+// that are fresh in every test like a shared object. Without either it
+// answers with no placemark and no error.
+//
+// Ownership: shared (std::make_shared), owned by its caller; a completion
+// for a geocoder that has gone still runs (it holds the geocoder until
+// then), as on the phone. Thread: main.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/services/MapGeometry.h"
+
+// A failed look-up: the error (domain kErrorDomain, code 0) and what the
+// user might try.
+struct CLGeocodeError {
+  NSError error;
+  std::string localizedRecoverySuggestion;
+};
+
+struct CLPlacemark {
+  std::string name;
+  CLLocationCoordinate2D coordinate;
+};
+
+class CLGeocoder : public NSObject {
+ public:
+  using Completion =
+      std::function<void(const std::vector<CLPlacemark>&, const std::optional<CLGeocodeError>&)>;
+  static constexpr const char* kErrorDomain = "kCLErrorDomain";
+
+  CLGeocoder();
+  ~CLGeocoder() override;
+
+  void reverseGeocodeLocation(const CLLocation& location, Completion completion);
+  bool isGeocoding() const { return pending_ > 0; }
+
+  // --- test hooks ---
+  static void setPlaceNameForTesting(std::string name);
+  static void setFailureForTesting(std::string description, std::string recoverySuggestion);
+
+ private:
+  int pending_ = 0;
+};

@@ -1,0 +1,423 @@
+#include "platform/services/MKMapView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/services/MKAnnotationView.h"
+#include "platform/services/MKPinAnnotationView.h"
+#include "platform/services/MKPointAnnotation.h"
+#include "platform/services/MapKitClient.h"
+#include "platform/ui/UILongPressGestureRecognizer.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UIViewAnimation.h"
+
+namespace mercator = platform::mercator;
+
+namespace {
+
+constexpr CGFloat kGridSpacing = 80;  // at least, between grid lines
+constexpr CGFloat kScaleLength = 80;  // at most, the scale bar
+constexpr CGFloat kUserDotSide = 14;
+
+// The first of 1, 2, 5 × 10^k at or below `limit`.
+double niceStepBelow(double limit) {
+  const double decade = std::pow(10.0, std::floor(std::log10(limit)));
+  for (double m : {5.0, 2.0, 1.0}) {
+    if (m * decade <= limit) return m * decade;
+  }
+  return decade;
+}
+
+// The first of 1, 2, 5 × 10^k at or above `limit`.
+double niceStepAbove(double limit) {
+  const double decade = std::pow(10.0, std::floor(std::log10(limit)));
+  for (double m : {1.0, 2.0, 5.0, 10.0}) {
+    if (m * decade >= limit) return m * decade;
+  }
+  return 10 * decade;
+}
+
+}  // namespace
+
+MKMapView::MKMapView(Key key, const CGRect& frame) : UIView(key, frame) {
+  setClipsToBounds(true);
+  setBackgroundColor(UIColor::colorWithRed(0.93, 0.94, 0.90, 1));
+}
+
+MKMapView::~MKMapView() {
+  auto& loop = platform::RunLoop::main();
+  if (loadReport_) loop.cancel(loadReport_);
+  if (regionReport_) loop.cancel(regionReport_);
+}
+
+void MKMapView::setUp() {
+  UIView::setUp();
+  auto pan = std::make_shared<UIPanGestureRecognizer>();
+  pan->addTarget(weakSelf(), platform::weakBind(this, &MKMapView::handlePan));
+  addGestureRecognizer(pan);
+  auto tap = std::make_shared<UITapGestureRecognizer>();
+  tap->addTarget(weakSelf(), platform::weakBind(this, &MKMapView::handleTap));
+  addGestureRecognizer(tap);
+  auto doubleTap = std::make_shared<UITapGestureRecognizer>();
+  doubleTap->setNumberOfTapsRequired(2);
+  doubleTap->addTarget(weakSelf(), platform::weakBind(this, &MKMapView::handleDoubleTap));
+  addGestureRecognizer(doubleTap);
+  auto longPress = std::make_shared<UILongPressGestureRecognizer>();
+  longPress->addTarget(weakSelf(), platform::weakBind(this, &MKMapView::handleLongPress));
+  addGestureRecognizer(longPress);
+  MapKitClient::shared()->addMapView(weakSelf<MKMapView>());
+}
+
+void MKMapView::setMapType(MKMapType type) {
+  mapType_ = type;
+  setNeedsDisplay();
+}
+
+void MKMapView::setZoomLevel(double level) {
+  const double clamped = std::clamp(level, minZoomLevel_, std::max(minZoomLevel_, maxZoomLevel_));
+  if (clamped == zoomLevel_) return;
+  zoomLevel_ = clamped;
+  moved(false);
+}
+
+void MKMapView::setMinZoomLevel(double level) {
+  minZoomLevel_ = level;
+  setZoomLevel(zoomLevel_);
+}
+
+void MKMapView::setMaxZoomLevel(double level) {
+  maxZoomLevel_ = level;
+  setZoomLevel(zoomLevel_);
+}
+
+void MKMapView::setCenterCoordinate(CLLocationCoordinate2D center, bool animated) {
+  center_ = center;
+  moved(animated);
+}
+
+MKCoordinateRegion MKMapView::region() const {
+  if (regionAsSet_) return *regionAsSet_;
+  const CGRect b = bounds();
+  const auto topLeft = coordinateForPoint({0, 0});
+  const auto bottomRight = coordinateForPoint({b.width(), b.height()});
+  return {center_,
+          {std::abs(topLeft.latitude - bottomRight.latitude),
+           b.width() / mercator::worldSize(zoomLevel_) * 360}};
+}
+
+void MKMapView::setRegion(const MKCoordinateRegion& region, bool animated) {
+  center_ = region.center;
+  const double fit = mercator::zoomFitting(region.center, region.span, bounds().size);
+  if (std::isfinite(fit)) {
+    zoomLevel_ = std::clamp(fit, minZoomLevel_, std::max(minZoomLevel_, maxZoomLevel_));
+  }
+  moved(animated);
+  regionAsSet_ = region;
+}
+
+void MKMapView::moved(bool animated) {
+  regionAsSet_.reset();
+  setNeedsLayout();
+  setNeedsDisplay();
+  auto& loop = platform::RunLoop::main();
+  if (regionReport_) loop.cancel(regionReport_);
+  regionReport_ = loop.schedule(animated ? kAnimationDuration : 0,
+                                platform::weakBind(this, &MKMapView::reportRegionChange, animated));
+}
+
+void MKMapView::reportRegionChange(bool animated) {
+  regionReport_ = 0;
+  if (auto d = delegate()) d->regionDidChangeAnimated(*this, animated);
+}
+
+// --- annotations ---
+
+void MKMapView::addAnnotations(const Annotations& list) {
+  for (const auto& annotation : list) addAnnotation(annotation);
+}
+
+void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
+  if (!annotation ||
+      std::find(annotations_.begin(), annotations_.end(), annotation) != annotations_.end()) {
+    return;
+  }
+  annotations_.push_back(annotation);
+  std::shared_ptr<MKAnnotationView> view;
+  if (auto d = delegate()) view = d->viewForAnnotation(*this, annotation);
+  if (!view) view = UIView::make<MKPinAnnotationView>(annotation, "");
+  if (!view->annotation()) view->setAnnotation(annotation);
+  annotationViews_.push_back(view);
+  addSubview(view);
+  placeAnnotationViews();
+  auto pin = std::dynamic_pointer_cast<MKPinAnnotationView>(view);
+  if (pin && pin->animatesDrop()) {
+    pin->setTransform(CGAffineTransformMakeTranslation(0, -MKPinAnnotationView::kDropHeight));
+    UIViewAnimation::animateWithDuration(MKPinAnnotationView::kDropDuration,
+                                         [pin] { pin->setTransform(CGAffineTransformIdentity); });
+  }
+}
+
+void MKMapView::removeAnnotations(const Annotations& list) {
+  for (const auto& annotation : list) removeAnnotation(annotation);
+}
+
+void MKMapView::removeAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
+  auto it = std::find(annotations_.begin(), annotations_.end(), annotation);
+  if (it == annotations_.end()) return;
+  const auto index = it - annotations_.begin();
+  annotations_.erase(it);
+  auto view = annotationViews_[static_cast<std::size_t>(index)];
+  annotationViews_.erase(annotationViews_.begin() + index);
+  view->removeFromSuperview();
+}
+
+std::shared_ptr<MKAnnotationView> MKMapView::viewForAnnotation(
+    const MKPointAnnotation& annotation) const {
+  for (std::size_t i = 0; i < annotations_.size(); ++i) {
+    if (annotations_[i].get() == &annotation) return annotationViews_[i];
+  }
+  return nullptr;
+}
+
+void MKMapView::selectAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
+  if (annotation) select(viewForAnnotation(*annotation));
+}
+
+void MKMapView::deselectAll() {
+  for (const auto& view : annotationViews_) view->setSelected(false);
+}
+
+void MKMapView::select(const std::shared_ptr<MKAnnotationView>& view) {
+  if (!view) return;
+  deselectAll();
+  view->setSelected(true);
+  bringSubviewToFront(view);
+  if (auto d = delegate()) d->didSelectAnnotationView(*this, *view);
+}
+
+// --- the user's position ---
+
+void MKMapView::setShowsUserLocation(bool shows) {
+  showsUserLocation_ = shows;
+  if (!shows) userLocation_.reset();
+  setNeedsDisplay();
+}
+
+void MKMapView::userLocationFixForTesting(const CLLocation& location) {
+  if (!showsUserLocation_) return;
+  userLocation_ = location;
+  if (trackingMode_ != MKUserTrackingMode::None) setCenterCoordinate(location.coordinate, true);
+  setNeedsDisplay();
+  if (auto d = delegate()) d->didUpdateUserLocation(*this, location);
+}
+
+void MKMapView::userLocationFailureForTesting(const NSError& error) {
+  if (!showsUserLocation_) return;
+  if (auto d = delegate()) d->didFailToLocateUserWithError(*this, error);
+}
+
+// --- the screen's life ---
+
+void MKMapView::viewWillAppear() {
+  appeared_ = true;
+  if (everAppeared_) return;
+  everAppeared_ = true;
+  loadReport_ = platform::RunLoop::main().schedule(
+      0, platform::weakBind(this, &MKMapView::reportFinishedLoading));
+}
+
+void MKMapView::viewWillDisappear() {
+  appeared_ = false;
+}
+
+void MKMapView::applicationDidEnterBackground() {
+  background_ = true;
+}
+
+void MKMapView::applicationWillEnterForeground() {
+  background_ = false;
+  if (!loadWaitsForForeground_) return;
+  loadWaitsForForeground_ = false;
+  reportFinishedLoading();
+}
+
+void MKMapView::reportFinishedLoading() {
+  loadReport_ = 0;
+  if (loadReported_) return;
+  if (background_) {
+    loadWaitsForForeground_ = true;
+    return;
+  }
+  loadReported_ = true;
+  if (auto d = delegate()) d->mapViewDidFinishLoading(*this);
+}
+
+void MKMapView::finishLoadingForTesting() {
+  if (loadReport_) platform::RunLoop::main().cancel(std::exchange(loadReport_, 0));
+  loadReported_ = true;
+  if (auto d = delegate()) d->mapViewDidFinishLoading(*this);
+}
+
+// --- projection ---
+
+CGPoint MKMapView::pointForCoordinate(CLLocationCoordinate2D coordinate) const {
+  const CGPoint c = mercator::project(center_, zoomLevel_);
+  const CGPoint p = mercator::project(coordinate, zoomLevel_);
+  return {p.x - c.x + bounds().width() / 2, p.y - c.y + bounds().height() / 2};
+}
+
+CLLocationCoordinate2D MKMapView::coordinateForPoint(CGPoint point) const {
+  const CGPoint c = mercator::project(center_, zoomLevel_);
+  return mercator::unproject(
+      {c.x + point.x - bounds().width() / 2, c.y + point.y - bounds().height() / 2}, zoomLevel_);
+}
+
+void MKMapView::layoutSubviews() {
+  UIView::layoutSubviews();
+  placeAnnotationViews();
+}
+
+void MKMapView::placeAnnotationViews() {
+  for (std::size_t i = 0; i < annotationViews_.size(); ++i) {
+    const auto& view = annotationViews_[i];
+    const CGPoint p = pointForCoordinate(annotations_[i]->coordinate());
+    const CGPoint offset = view->placementOffset();
+    view->setCenter({p.x + offset.x, p.y + offset.y});
+  }
+}
+
+// --- gestures ---
+
+void MKMapView::panBy(CGPoint translation) {
+  const CGPoint c = mercator::project(center_, zoomLevel_);
+  center_ = mercator::unproject({c.x - translation.x, c.y - translation.y}, zoomLevel_);
+  moved(false);
+}
+
+void MKMapView::zoomInAt(CGPoint point) {
+  if (auto d = delegate()) d->onDoubleClick(*this, coordinateForPoint(point));
+  setZoomLevel(zoomLevel_ + 1);
+}
+
+void MKMapView::handlePan(UIGestureRecognizer& recognizer) {
+  auto& pan = static_cast<UIPanGestureRecognizer&>(recognizer);
+  const CGPoint t = pan.translationInView(weakSelf<MKMapView>().lock());
+  if (recognizer.state() == UIGestureRecognizerState::Began) lastPanTranslation_ = {0, 0};
+  panBy({t.x - lastPanTranslation_.x, t.y - lastPanTranslation_.y});
+  lastPanTranslation_ = t;
+}
+
+std::shared_ptr<MKAnnotationView> MKMapView::annotationViewAt(CGPoint point) const {
+  for (auto it = subviews().rbegin(); it != subviews().rend(); ++it) {
+    auto view = std::dynamic_pointer_cast<MKAnnotationView>(*it);
+    if (view && !view->isHidden() && view->frame().contains(point)) return view;
+  }
+  return nullptr;
+}
+
+void MKMapView::handleTap(UIGestureRecognizer& recognizer) {
+  if (recognizer.state() != UIGestureRecognizerState::Ended) return;
+  auto view = annotationViewAt(recognizer.locationInView(weakSelf<MKMapView>().lock()));
+  if (view) {
+    select(view);
+  } else {
+    deselectAll();
+  }
+}
+
+void MKMapView::handleDoubleTap(UIGestureRecognizer& recognizer) {
+  if (recognizer.state() != UIGestureRecognizerState::Ended) return;
+  zoomInAt(recognizer.locationInView(weakSelf<MKMapView>().lock()));
+}
+
+void MKMapView::handleLongPress(UIGestureRecognizer& recognizer) {
+  if (recognizer.state() != UIGestureRecognizerState::Began) return;
+  longPressForTesting(recognizer.locationInView(weakSelf<MKMapView>().lock()));
+}
+
+void MKMapView::panForTesting(CGPoint translation) {
+  panBy(translation);
+}
+
+void MKMapView::doubleTapForTesting(CGPoint point) {
+  zoomInAt(point);
+}
+
+void MKMapView::longPressForTesting(CGPoint point) {
+  if (auto d = delegate()) d->onLongClick(*this, coordinateForPoint(point));
+}
+
+bool MKMapView::tapAnnotationForTesting(const std::shared_ptr<MKPointAnnotation>& annotation) {
+  auto view = annotation ? viewForAnnotation(*annotation) : nullptr;
+  if (!view) return false;
+  select(view);
+  return true;
+}
+
+// --- drawing ---
+
+void MKMapView::drawRect(CGContext& context, const CGRect&) {
+  drawGrid(context);
+  drawScale(context);
+  if (showsUserLocation_ && userLocation_) {
+    const CGPoint p = pointForCoordinate(userLocation_->coordinate);
+    context.setFillColor(*UIColor::whiteColor());
+    context.fillEllipseInRect(
+        CGRectMake(p.x - kUserDotSide / 2, p.y - kUserDotSide / 2, kUserDotSide, kUserDotSide));
+    context.setFillColor(*UIColor::colorWithRed(0.16, 0.48, 0.96, 1));
+    context.fillEllipseInRect(CGRectMake(p.x - kUserDotSide / 2 + 2, p.y - kUserDotSide / 2 + 2,
+                                         kUserDotSide - 4, kUserDotSide - 4));
+  }
+}
+
+void MKMapView::drawGrid(CGContext& context) const {
+  const CGRect b = bounds();
+  const double degreesPerPoint = 360 / mercator::worldSize(zoomLevel_);
+  const double step = niceStepAbove(kGridSpacing * degreesPerPoint);
+  const auto topLeft = coordinateForPoint({0, 0});
+  const auto bottomRight = coordinateForPoint({b.width(), b.height()});
+  context.setStrokeColor(*UIColor::colorWithRed(0.80, 0.82, 0.76, 1));
+  context.setLineWidth(1);
+  context.beginPath();
+  for (double lon = std::ceil(topLeft.longitude / step) * step; lon <= bottomRight.longitude;
+       lon += step) {
+    const CGFloat x = std::round(pointForCoordinate({center_.latitude, lon}).x) + 0.5;
+    context.moveToPoint(x, 0);
+    context.addLineToPoint(x, b.height());
+  }
+  for (double lat = std::ceil(bottomRight.latitude / step) * step; lat <= topLeft.latitude;
+       lat += step) {
+    const CGFloat y = std::round(pointForCoordinate({lat, center_.longitude}).y) + 0.5;
+    context.moveToPoint(0, y);
+    context.addLineToPoint(b.width(), y);
+  }
+  context.strokePath();
+}
+
+void MKMapView::drawScale(CGContext& context) const {
+  const CGRect b = bounds();
+  const double perPoint = mercator::metresPerPoint(center_.latitude, zoomLevel_);
+  const double metres = niceStepBelow(kScaleLength * perPoint);
+  const CGFloat length = std::round(metres / perPoint);
+  const CGFloat left = 10, baseline = b.height() - 12;
+  const auto ink = UIColor::colorWithWhite(0.3, 1);
+  context.setStrokeColor(*ink);
+  context.setLineWidth(2);
+  context.beginPath();
+  context.moveToPoint(left, baseline - 5);
+  context.addLineToPoint(left, baseline);
+  context.addLineToPoint(left + length, baseline);
+  context.addLineToPoint(left + length, baseline - 5);
+  context.strokePath();
+  const std::string label = metres >= 1000
+                                ? std::to_string(static_cast<long long>(metres / 1000)) + " km"
+                                : std::to_string(static_cast<long long>(metres)) + " m";
+  context.drawText(label, CGRectMake(left + 4, baseline - 18, 100, 14),
+                   *UIFont::systemFontOfSize(11), *ink);
+}

@@ -1,0 +1,186 @@
+// MKMapView: the map kit's map view, drawn here without tiles or network: a
+// plain ground with a grid of meridians and parallels and a scale bar, the
+// annotation views at their projected points (Web Mercator, see
+// MapGeometry.h), and the user's position as a dot. The same state always
+// draws the same pixels.
+//
+// The model (centre, zoom, region) changes at once; an animated move
+// reports its region change after kAnimationDuration on the run loop's
+// clock, an instant one at the next pass. A drag pans, a double tap zooms
+// in one level, a tap on a pin selects it (showing its callout when
+// allowed) and a long press is reported. The finished-loading report comes
+// once per map view, at the run loop's next pass after its first
+// willAppear (held back while the application is in the background).
+//
+// Every report goes to the delegate of the moment: one cleared in
+// willDisappear hears nothing while its screen is covered. Annotation
+// views are asked of the delegate once for each annotation when it is
+// added; none (or no delegate) gives a red pin.
+//
+// Test hooks (…ForTesting) stand for a pan, a double tap, a long press, a
+// tap on a pin, a location fix or failure, and the finished-loading report.
+//
+// Ownership: shared (UIView::make); its superview owns it, it owns its
+// annotation views, holds its annotations strongly and its delegate weakly.
+// MapKitClient holds it weakly to pass on the background notices.
+// Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/MapGeometry.h"
+#include "platform/ui/UIView.h"
+
+class MKAnnotationView;
+class MKMapView;
+class MKPointAnnotation;
+class UIGestureRecognizer;
+
+class MKMapViewDelegate {
+ public:
+  virtual ~MKMapViewDelegate() = default;
+  // None: the map shows a red pin.
+  virtual std::shared_ptr<MKAnnotationView> viewForAnnotation(
+      MKMapView&, const std::shared_ptr<MKPointAnnotation>&) {
+    return nullptr;
+  }
+  virtual void mapViewDidFinishLoading(MKMapView&) {}
+  virtual void regionDidChangeAnimated(MKMapView&, bool /*animated*/) {}
+  virtual void onLongClick(MKMapView&, CLLocationCoordinate2D) {}
+  virtual void onDoubleClick(MKMapView&, CLLocationCoordinate2D) {}
+  virtual void didSelectAnnotationView(MKMapView&, MKAnnotationView&) {}
+  virtual void didUpdateUserLocation(MKMapView&, const CLLocation&) {}
+  virtual void didFailToLocateUserWithError(MKMapView&, const NSError&) {}
+};
+
+// The kit's map types; the value 1 is the standard map.
+enum class MKMapType { None = 0, Standard = 1, Satellite = 2 };
+// The kit's user-tracking modes; the value 1 follows the user.
+enum class MKUserTrackingMode { None = 0, Follow = 1, FollowWithHeading = 2 };
+
+class MKMapView : public UIView {
+ public:
+  using Annotations = std::vector<std::shared_ptr<MKPointAnnotation>>;
+  static constexpr double kAnimationDuration = 0.3;
+  static constexpr double kDefaultZoomLevel = 12;
+
+  MKMapView(Key key, const CGRect& frame);
+  ~MKMapView() override;
+
+  std::shared_ptr<MKMapViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<MKMapViewDelegate>& delegate) { delegate_ = delegate; }
+
+  MKMapType mapType() const { return mapType_; }
+  void setMapType(MKMapType type);
+
+  // Kept within [minZoomLevel, maxZoomLevel]; setting a limit moves the zoom
+  // inside it.
+  double zoomLevel() const { return zoomLevel_; }
+  void setZoomLevel(double level);
+  double minZoomLevel() const { return minZoomLevel_; }
+  void setMinZoomLevel(double level);
+  double maxZoomLevel() const { return maxZoomLevel_; }
+  void setMaxZoomLevel(double level);
+
+  CLLocationCoordinate2D centerCoordinate() const { return center_; }
+  void setCenterCoordinate(CLLocationCoordinate2D center, bool animated);
+  // The region last set, while nothing else has moved the map since; else
+  // the region the view shows.
+  MKCoordinateRegion region() const;
+  // Centres on the region and takes the zoom that just fits its span.
+  void setRegion(const MKCoordinateRegion& region, bool animated);
+
+  // --- annotations ---
+  const Annotations& annotations() const { return annotations_; }
+  // Ones already on the map are skipped; an empty list does nothing.
+  void addAnnotations(const Annotations& annotations);
+  void addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation);
+  // Ones not on the map are skipped.
+  void removeAnnotations(const Annotations& annotations);
+  void removeAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation);
+  std::shared_ptr<MKAnnotationView> viewForAnnotation(const MKPointAnnotation& annotation) const;
+  void selectAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation);
+  void deselectAll();
+
+  // --- the user's position ---
+  bool showsUserLocation() const { return showsUserLocation_; }
+  void setShowsUserLocation(bool shows);
+  MKUserTrackingMode userTrackingMode() const { return trackingMode_; }
+  void setUserTrackingMode(MKUserTrackingMode mode) { trackingMode_ = mode; }
+  // The last fix, while the user's position is shown.
+  const std::optional<CLLocation>& userLocation() const { return userLocation_; }
+
+  // --- the screen's life ---
+  void viewWillAppear();
+  void viewWillDisappear();
+  bool isAppeared() const { return appeared_; }
+  // From MapKitClient.
+  void applicationDidEnterBackground();
+  void applicationWillEnterForeground();
+  bool isInBackground() const { return background_; }
+
+  // --- projection, in the view's own points ---
+  CGPoint pointForCoordinate(CLLocationCoordinate2D coordinate) const;
+  CLLocationCoordinate2D coordinateForPoint(CGPoint point) const;
+
+  // --- test hooks ---
+  void panForTesting(CGPoint translation);
+  void doubleTapForTesting(CGPoint point);
+  void longPressForTesting(CGPoint point);
+  // False when the annotation has no view on the map.
+  bool tapAnnotationForTesting(const std::shared_ptr<MKPointAnnotation>& annotation);
+  // A fix (or a failure) of the location service; reaches the delegate only
+  // while the user's position is shown.
+  void userLocationFixForTesting(const CLLocation& location);
+  void userLocationFailureForTesting(const NSError& error);
+  // The finished-loading report, now.
+  void finishLoadingForTesting();
+
+  void layoutSubviews() override;
+  void drawRect(CGContext& context, const CGRect& rect) override;
+
+ protected:
+  void setUp() override;
+
+ private:
+  void moved(bool animated);
+  void reportRegionChange(bool animated);
+  void reportFinishedLoading();
+  void placeAnnotationViews();
+  void handlePan(UIGestureRecognizer& recognizer);
+  void handleTap(UIGestureRecognizer& recognizer);
+  void handleDoubleTap(UIGestureRecognizer& recognizer);
+  void handleLongPress(UIGestureRecognizer& recognizer);
+  void panBy(CGPoint translation);
+  void zoomInAt(CGPoint point);
+  std::shared_ptr<MKAnnotationView> annotationViewAt(CGPoint point) const;
+  void select(const std::shared_ptr<MKAnnotationView>& view);
+  void drawGrid(CGContext& context) const;
+  void drawScale(CGContext& context) const;
+
+  std::weak_ptr<MKMapViewDelegate> delegate_;
+  MKMapType mapType_ = MKMapType::Standard;
+  double zoomLevel_ = kDefaultZoomLevel;
+  double minZoomLevel_ = 3;
+  double maxZoomLevel_ = 21;
+  CLLocationCoordinate2D center_;
+  std::optional<MKCoordinateRegion> regionAsSet_;
+  Annotations annotations_;
+  std::vector<std::shared_ptr<MKAnnotationView>> annotationViews_;
+  bool showsUserLocation_ = false;
+  MKUserTrackingMode trackingMode_ = MKUserTrackingMode::None;
+  std::optional<CLLocation> userLocation_;
+  bool appeared_ = false;
+  bool everAppeared_ = false;
+  bool loadReported_ = false;
+  bool loadWaitsForForeground_ = false;
+  bool background_ = false;
+  platform::RunLoop::WorkId loadReport_ = 0;
+  platform::RunLoop::WorkId regionReport_ = 0;
+  CGPoint lastPanTranslation_;
+};

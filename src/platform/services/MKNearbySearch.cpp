@@ -1,0 +1,4 @@
+#include "platform/services/MKNearbySearch.h"
+
+MKNearbySearch::MKNearbySearch() = default;
+MKNearbySearch::~MKNearbySearch() = default;

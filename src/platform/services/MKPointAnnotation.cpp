@@ -1,0 +1,4 @@
+#include "platform/services/MKPointAnnotation.h"
+
+MKPointAnnotation::MKPointAnnotation() = default;
+MKPointAnnotation::~MKPointAnnotation() = default;
