@@ -86,6 +86,11 @@ talvenor_layer(forum app_forum
 # cart's coupon are the payments' records.
 talvenor_layer(ordering app_ordering
   USES platform/foundation app/base net ui account payments)
+# Campus information: idle classrooms, bus notices and parcel tracking; the
+# bus notices open the frame's web page screen by class name.
+talvenor_layer(campus app_campus
+  USES platform/foundation platform/graphics platform/ui
+       app/base app/screens net ui account)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)
@@ -97,5 +102,5 @@ talvenor_layer(app/home app_home
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
-       platform/services platform/driver demo-server net app/base account payments schedule forum app/frame
+       platform/services platform/driver demo-server net app/base account payments schedule forum campus app/frame
        app/home)

@@ -7,6 +7,7 @@
 #include "app/frame/TLFrame.h"
 #include "app/home/HomeScreens.h"
 #include "app/home/UpdateManager.h"
+#include "campus/CampusScreens.h"
 #include "forum/ForumScreens.h"
 #include "payments/PaymentScreens.h"
 #include "schedule/ScheduleScreens.h"
@@ -20,6 +21,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerPaymentScreens();
   registerScheduleScreens();
   registerForumScreens();
+  registerCampusScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   std::vector<artwork::Picture> all;
   for (auto family : {artwork::kitPictures, artwork::imagePictures, artwork::framePictures,
                       artwork::accountPictures, artwork::homePictures, artwork::paymentPictures,
-                      artwork::schedulePictures, artwork::chatPictures, artwork::forumPictures}) {
+                      artwork::schedulePictures, artwork::chatPictures, artwork::forumPictures,
+                      artwork::campusPictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }

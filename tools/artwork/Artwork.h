@@ -48,5 +48,6 @@ std::vector<Picture> paymentPictures();
 std::vector<Picture> schedulePictures();
 std::vector<Picture> chatPictures();
 std::vector<Picture> forumPictures();
+std::vector<Picture> campusPictures();
 
 }  // namespace artwork

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-server/DemoAccounts.h"
+#include "demo-server/DemoCampus.h"
 #include "demo-server/DemoForum.h"
 #include "demo-server/DemoParams.h"
 #include "demo-server/DemoSchedule.h"
@@ -215,6 +216,7 @@ struct DemoServer::Impl {
           accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie"))));
     }
     if (DemoUploads::handles(functionId)) reply = uploads.answer(params, reply);
+    if (DemoCampus::handles(functionId)) reply = DemoCampus::answer(functionId, params, reply);
     applyRising(functionId, reply);
     applyPaging(reply, params);
     send(response, stripDirectives(std::move(reply)));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "CampusPictures.h"
 #include "ForumPictures.h"
 
 namespace {
@@ -338,6 +339,9 @@ int main(int argc, char** argv) {
             draw(dir + "/chat_campus.png", 640, 480, drawCampusPhoto) &&
             draw(dir + "/chat_campus_thumb.png", 160, 120, drawCampusPhoto);
   for (const auto& picture : demo::forumPictures()) {
+    ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
+  }
+  for (const auto& picture : demo::campusPictures()) {
     ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
   }
   return ok ? 0 : 1;

@@ -66,10 +66,7 @@ void registerStandInScreens() {
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
 
   registerPlain<FaultPairViewController>(talvenor::screen::kFaultPairViewController);
-  registerPlain<BusViewController>(talvenor::screen::kBusViewController);
   registerPlain<MapViewController>(talvenor::screen::kMapViewController);
-  registerPlain<RoomViewController>(talvenor::screen::kRoomViewController);
-  registerPlain<DeliveryViewController>(talvenor::screen::kDeliveryViewController);
 }
 
 }  // namespace talvenor

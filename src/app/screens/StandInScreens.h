@@ -80,12 +80,9 @@ TL_STAND_IN(BathRechargeResultViewController, TLStandInSubScreen, "");
 TL_STAND_IN(FruitListViewController, TLStandInSubScreen, "rez");
 TL_STAND_IN(DishesListViewController, TLStandInSubScreen, "");
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
-// Repairs, campus information.
+// Repairs, campus map.
 TL_STAND_IN(FaultPairViewController, TLStandInSubScreen, "宿舍报修");
-TL_STAND_IN(BusViewController, TLStandInSubScreen, "校园班车");
 TL_STAND_IN(MapViewController, TLStandInSubScreen, "校园地图");
-TL_STAND_IN(RoomViewController, TLStandInSubScreen, "空教室查询");
-TL_STAND_IN(DeliveryViewController, TLStandInSubScreen, "快递");
 
 #undef TL_STAND_IN
 

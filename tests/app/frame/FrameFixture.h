@@ -77,6 +77,9 @@ class FrameTest : public testing::Test {
     registerRecording<TLSubViewController>(talvenor::screen::kWalletBillViewController, "账单");
     registerRecording<TLSubViewController>(talvenor::screen::kMineTicketViewController,
                                            "我的优惠劵");
+    registerRecording<TLSubViewController>(talvenor::screen::kBusViewController, "校园班车");
+    registerRecording<TLSubViewController>(talvenor::screen::kRoomViewController, "空教室查询");
+    registerRecording<TLSubViewController>(talvenor::screen::kDeliveryViewController, "快递");
     for (const char* list : {talvenor::screen::kEmploymentViewController,
                              talvenor::screen::kEmploymentOtherViewController}) {
       talvenor::registerScreen<RecordingPostList>(

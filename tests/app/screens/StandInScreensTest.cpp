@@ -49,10 +49,7 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kDishesListViewController, "", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
       {talvenor::screen::kFaultPairViewController, "宿舍报修", true},
-      {talvenor::screen::kBusViewController, "校园班车", true},
       {talvenor::screen::kMapViewController, "校园地图", true},
-      {talvenor::screen::kRoomViewController, "空教室查询", true},
-      {talvenor::screen::kDeliveryViewController, "快递", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,10 +77,10 @@ TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
   EXPECT_EQ(hub->initialiser(), "initWithNibName:bundle:");
   EXPECT_EQ(hub->nibName(), talvenor::screen::kOneCardViewController);
   EXPECT_EQ(hub->bundleName(), "main");
-  auto bus = std::dynamic_pointer_cast<TLStandInScreen>(
-      talvenor::makeScreen(talvenor::screen::kBusViewController));
-  ASSERT_TRUE(bus);
-  EXPECT_EQ(bus->initialiser(), "init");
+  auto map = std::dynamic_pointer_cast<TLStandInScreen>(
+      talvenor::makeScreen(talvenor::screen::kMapViewController));
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->initialiser(), "init");
 }
 
 TEST(CouponView, ButtonsRunTheirCallbacksWithTheOverlay) {

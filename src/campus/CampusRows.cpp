@@ -1,0 +1,59 @@
+#include "campus/CampusRows.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLViewController.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIScreen.h"
+#include "ui/TLTableView.h"
+#include "ui/UIColorQorvCategory.h"
+
+namespace campus {
+
+void drawRowLines(CGContext& context, const CGRect& bounds, bool firstRow, bool lastRow) {
+  const CGFloat w = bounds.width(), h = bounds.height();
+  context.setShouldAntialias(true);
+  context.setLineWidth(0.5);
+  context.setStrokeColor(*colorWithHex(kRowLineColor));
+  if (firstRow) {
+    context.moveToPoint(0, 0);
+    context.addLineToPoint(w, 0);
+  }
+  context.moveToPoint(lastRow ? 0 : 10, h - 0.5);
+  context.addLineToPoint(w, h - 0.5);
+  context.strokePath();
+}
+
+void drawRowArrow(CGContext& context, const CGRect& bounds) {
+  if (const auto arrow = UIImage::imageNamed(kRowArrowImage)) {
+    context.drawImageInRect(*arrow,
+                            CGRectMake(bounds.width() - 35, (bounds.height() - 25) / 2, 25, 25));
+  }
+}
+
+std::shared_ptr<TLTableView> makeListView(bool refreshable) {
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const CGFloat top = TLViewController::kTopStripHeight;
+  auto list = TLTableView::create(CGRectMake(0, top, screen.width(), screen.height() - top));
+  list->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
+  list->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  list->setBackgroundColor(UIColor::clearColor());
+  list->setOpaque(false);
+  list->setShowsVerticalScrollIndicator(false);
+  list->setCanRefreshable(refreshable);
+  list->setScrollEnabled(true);
+  return list;
+}
+
+std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::initializer_list<PromptKey> keys) {
+  for (const auto& [key, type] : keys) {
+    const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
+    if (value && platform::json::boolValue(*value)) return type;
+  }
+  return 2;
+}
+
+}  // namespace campus

@@ -1,0 +1,42 @@
+// CampusRows: what the campus lists share: their list view, the 0.5-point "#d7d7d7" lines of
+// their hand-drawn rows, the arrow at a row's right end, and the prompt a
+// list shows after a failed load.
+//
+// Free functions, no state. Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/graphics/Geometry.h"
+
+class CGContext;
+class TLTableView;
+
+namespace campus {
+
+inline constexpr const char* kRowLineColor = "#d7d7d7";
+inline constexpr const char* kRowArrowImage = "right_arrow_icon.png";
+
+// A top line on the first row; a bottom line from x 10, or from x 0 on the
+// last row.
+void drawRowLines(CGContext& context, const CGRect& bounds, bool firstRow, bool lastRow);
+// The arrow, 25 by 25 points, 35 points from the right edge, centred.
+void drawRowArrow(CGContext& context, const CGRect& bounds);
+// The list of a campus screen below its bar, the screen's width wide and as
+// high as the rest of the screen, growing with its parent; no separators, a
+// clear background, no vertical scroll indicator; pull-down refresh as
+// asked.
+std::shared_ptr<TLTableView> makeListView(bool refreshable);
+// The prompt type for a failure's user info, checking `keys` in order; a
+// key that is set gives its type, none of them 2 (load failed, with retry).
+struct PromptKey {
+  const char* key;
+  std::int32_t type;
+};
+std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::initializer_list<PromptKey> keys);
+
+}  // namespace campus
