@@ -1,6 +1,296 @@
 #include "forum/EmploymentDetailViewController.h"
 
+#include <nlohmann/json.hpp>
+
+#include "forum/CommentCell.h"
+#include "forum/CommentInfoModel.h"
+#include "forum/CommentInputTextView.h"
+#include "forum/CommentSubmitDAO.h"
+#include "forum/PostDetailDAO.h"
+#include "forum/PostInfoModel.h"
+#include "forum/PostListViewController.h"
+#include "forum/PostsModel.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UIViewAnimation.h"
+#include "ui/BigViewController.h"
+#include "ui/TLViewControllerTLPrompt.h"
+#include "ui/UIColorQorvCategory.h"
+
+namespace {
+
+int promptTypeFor(const nlohmann::json& userInfo) {
+  const auto flag = [&](const char* key) {
+    const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
+    return value && platform::json::boolValue(*value);
+  };
+  if (flag("NoData")) return 0;
+  return flag("NetError") ? 1 : 2;
+}
+
+double durationOf(const NSNotification& note) {
+  const auto* value =
+      note.userInfo().is_object()
+          ? platform::json::find(note.userInfo(), UIKeyboardAnimationDurationUserInfoKey)
+          : nullptr;
+  return value && value->is_number() ? value->get<double>()
+                                     : platform::Keyboard::kAnimationDuration;
+}
+
+}  // namespace
+
+EmploymentDetailViewController::~EmploymentDetailViewController() {
+  NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+CGFloat EmploymentDetailViewController::padBottom() {
+  return UIScreen::mainScreen()->bounds().height();
+}
+
 void EmploymentDetailViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
-  setTitle(cusTitle_);
+  if (!model_) model_ = PostsModel::model();
+  setupUI();
+  loadData();
+  initNotify();
+}
+
+void EmploymentDetailViewController::viewWillAppear(bool animated) {
+  TLSubViewController::viewWillAppear(animated);
+  if (!cusTitle_.empty()) setTitle(cusTitle_);
+}
+
+void EmploymentDetailViewController::setupUI() {
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const CGFloat top = kTopStripHeight;
+  tableView_ = TLTableView::create(
+      CGRectMake(0, top, screen.width(), screen.height() - top - CommentInputPad::kHeight));
+  // The screen's view reaches below the screen, under the hidden tab bar:
+  // the list and the pad keep to the screen, so the pad stays in sight.
+  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
+  tableView_->setBackgroundColor(UIColor::clearColor());
+  tableView_->setOpaque(false);
+  tableView_->setShowsVerticalScrollIndicator(false);
+  tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  tableView_->setCanRefreshable(true);
+  tableView_->setScrollEnabled(true);
+  tableView_->registerClass<CommentCell>(CommentCell::kIdentifier);
+  tableView_->setDataSource(weakSelf<EmploymentDetailViewController>());
+  tableView_->setActionDelegate(weakSelf<EmploymentDetailViewController>());
+  view()->addSubview(tableView_);
+  // Rows and the head's pictures keep their own taps.
+  auto tap = std::make_shared<UITapGestureRecognizer>(
+      weakSelf<EmploymentDetailViewController>(), [this](UIGestureRecognizer&) { hideKeyBoard(); });
+  tap->setCancelsTouchesInView(false);
+  tap->setDelegate(weakSelf<EmploymentDetailViewController>());
+  tableView_->addGestureRecognizer(tap);
+
+  infoView_ = UIView::make<PostInfoView>();
+  infoView_->setDelegate(weakSelf<EmploymentDetailViewController>());
+  infoView_->setShowMoreBtn(false);
+  const CGFloat headHeight = PostInfoView::getInfoViewHeightWithModel(model_, *infoView_);
+  infoView_->setFrame(CGRectMake(0, 0, screen.width(), headHeight));
+  infoView_->setModel(model_);
+  tableView_->setTableHeaderView(infoView_);
+
+  inputPad_ = UIView::make<CommentInputPad>(CGRectMake(0, padBottom() - CommentInputPad::kHeight,
+                                                       screen.width(), CommentInputPad::kHeight));
+  inputPad_->setDelegate(weakSelf<EmploymentDetailViewController>());
+  view()->addSubview(inputPad_);
+}
+
+void EmploymentDetailViewController::initNotify() {
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.addObserver(weakSelf<EmploymentDetailViewController>(), UIKeyboardWillShowNotification,
+                     [this](const NSNotification& note) { keyboardWillShow(note); });
+  center.addObserver(weakSelf<EmploymentDetailViewController>(), UIKeyboardWillHideNotification,
+                     [this](const NSNotification& note) { keyboardWillHide(note); });
+}
+
+void EmploymentDetailViewController::loadData() {
+  if (!detailDAO_) {
+    detailDAO_ = std::make_shared<PostDetailDAO>();
+    detailDAO_->setDelegate(weakSelf<EmploymentDetailViewController>());
+  }
+  detailDAO_->setPostId(model_->postId());
+  detailDAO_->setPaySubmit(PostDetailDAO::locationForType(model_->type().value_or("")));
+  detailDAO_->getPostInfo();
+}
+
+void EmploymentDetailViewController::hideKeyBoard() {
+  inputPad_->hideKeyBoard();
+}
+
+void EmploymentDetailViewController::scrollToTheEnd() {
+  const int rows = tableView_->numberOfRowsInSection(0);
+  if (rows < 1) return;
+  tableView_->scrollToRowAtIndexPath(NSIndexPath(0, rows - 1), UITableViewScrollPosition::Bottom,
+                                     false);
+}
+
+// --- the list ---
+
+int EmploymentDetailViewController::numberOfRowsInSection(UITableView&, int) {
+  const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
+  return info ? static_cast<int>(info->commentItems().size()) : 0;
+}
+
+std::shared_ptr<UITableViewCell> EmploymentDetailViewController::cellForRowAtIndexPath(
+    UITableView& table, const NSIndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<CommentCell>(
+      table.dequeueReusableCellWithIdentifier(CommentCell::kIdentifier));
+  if (!cell) return cell;
+  cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+  const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
+  const auto row = static_cast<std::size_t>(path.row());
+  cell->setCommentModel(info && row < info->commentItems().size() ? info->commentItems()[row]
+                                                                  : nullptr);
+  cell->setAccessibilityIdentifier("comment.row." + std::to_string(path.row()));
+  return cell;
+}
+
+std::optional<CGFloat> EmploymentDetailViewController::heightForRowAtIndexPath(
+    TLTableView&, const NSIndexPath& path) {
+  const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
+  const auto row = static_cast<std::size_t>(path.row());
+  if (!info || row >= info->commentItems().size()) return 0;
+  return CommentCell::cellHeight(info->commentItems()[row]);
+}
+
+std::optional<CGFloat> EmploymentDetailViewController::heightForHeaderInSection(TLTableView&, int) {
+  return kSectionHeight;
+}
+
+std::shared_ptr<UIView> EmploymentDetailViewController::viewForHeaderInSection(TLTableView&, int) {
+  auto header = UIView::make<UIView>(
+      CGRectMake(0, 0, UIScreen::mainScreen()->bounds().width(), kSectionHeight));
+  header->setBackgroundColor(colorWithHex(kSectionColor));
+  auto label = UIView::make<UILabel>(CGRectMake(10, 5, 50, 15));
+  label->setFont(UIFont::systemFontOfSize(15));
+  label->setTextColor(colorWithHex(kSectionTextColor));
+  label->setBackgroundColor(UIColor::clearColor());
+  label->setText(kSectionTitle);
+  header->addSubview(label);
+  return header;
+}
+
+void EmploymentDetailViewController::didSelectRowAtIndexPath(TLTableView&, const NSIndexPath&) {
+  hideKeyBoard();
+}
+
+bool EmploymentDetailViewController::tableViewRefresh(TLTableView&) {
+  loadData();
+  return true;
+}
+
+// --- the requests ---
+
+void EmploymentDetailViewController::postCommentCount(std::int64_t count) {
+  NSNotificationCenter::defaultCenter().postNotificationName(
+      kPostListCommentNotification, nullptr,
+      nlohmann::json{{"postId", model_->postId()}, {"commentNum", count}});
+}
+
+void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao == detailDAO_.get()) {
+    tableView_->didFinishLoadData();
+    tableView_->reloadData();
+    if (const auto info = detailDAO_->info()) {
+      const auto rows = info->commentItems().size();
+      tableView_->showPromptView(rows == 0, 0);
+      postCommentCount(static_cast<std::int64_t>(rows));
+    }
+  } else if (&dao == commentDAO_.get()) {
+    tableView_->didFinishLoadData();
+    tableView_->reloadData();
+    scrollToTheEnd();
+    const auto& field = inputPad_->inputTextView();
+    field->setText("");
+    field->setPlaceholder(kPlaceholderAfterSend);
+    field->setNeedsDisplay();
+    inputPad_->textViewDidChange(*field);
+    ::showLoadedSuccessView(*this, kSent);
+    if (const auto info = detailDAO_ ? detailDAO_->info() : nullptr) {
+      postCommentCount(static_cast<std::int64_t>(info->commentItems().size()) + 1);
+    }
+    tableView_->pullingDowntoRefresh();
+  }
+}
+
+void EmploymentDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
+  if (&dao == detailDAO_.get()) {
+    tableView_->didFinishLoadData();
+    tableView_->reloadData();
+    tableView_->showPromptView(true, promptTypeFor(userInfo));
+  } else if (&dao == commentDAO_.get()) {
+    tableView_->reloadData();
+    ::showLoadedFailedView(*this, kSendFailed);
+  }
+}
+
+// --- the pad ---
+
+void EmploymentDetailViewController::inputPadModeChange(std::int64_t mode) {
+  if (mode == 0) inputPad_->showKeyBoard();
+}
+
+void EmploymentDetailViewController::sendButtonClicked(const std::string& text) {
+  if (text.empty()) return;
+  auto content = platform::text::trimWhitespace(text);
+  if (content.empty()) return;
+  UIViewAnimation::animateWithDuration(
+      kPadSlideDuration, 0, UIViewAnimationOptions::BeginFromCurrentState, [pad = inputPad_] {
+        const CGRect f = pad->frame();
+        pad->setFrame(CGRectMake(f.minX(), padBottom() - f.height(), f.width(), f.height()));
+      });
+  if (!commentDAO_) {
+    commentDAO_ = std::make_shared<CommentSubmitDAO>();
+    commentDAO_->setDelegate(weakSelf<EmploymentDetailViewController>());
+  }
+  commentDAO_->setPostId(model_->postId());
+  commentDAO_->setContent(std::move(content));
+  commentDAO_->setPaySubmit(CommentSubmitDAO::locationForType(model_->type().value_or("")));
+  commentDAO_->commentSubmit();
+}
+
+void EmploymentDetailViewController::textViewHeightChanged(float change) {
+  if (change != 0) {
+    const CGRect f = tableView_->frame();
+    tableView_->setFrame(CGRectMake(f.minX(), f.minY(), f.width(), f.height() - change));
+  }
+  const auto visible = tableView_->indexPathsForVisibleRows();
+  if (visible.size() >= 2) {
+    tableView_->scrollToRowAtIndexPath(visible.back(), UITableViewScrollPosition::Bottom, false);
+  }
+}
+
+// --- the keyboard and the head ---
+
+void EmploymentDetailViewController::keyboardWillShow(const NSNotification& note) {
+  const CGFloat height =
+      platform::Keyboard::frameFromUserInfo(note.userInfo(), UIKeyboardFrameEndUserInfoKey)
+          .height();
+  UIViewAnimation::animateWithDuration(durationOf(note), [this, height] {
+    view()->setTransform(CGAffineTransformMakeTranslation(0, -height));
+    scrollToTheEnd();
+  });
+}
+
+void EmploymentDetailViewController::keyboardWillHide(const NSNotification& note) {
+  UIViewAnimation::animateWithDuration(durationOf(note),
+                                       [this] { view()->setTransform(CGAffineTransformIdentity); });
+}
+
+void EmploymentDetailViewController::postInfoviewDidTapCoverImgInIndex(std::int64_t index) {
+  auto viewer = BigViewController::init();
+  viewer->setModel(model_);
+  viewer->setIndex(index);
+  presentViewController(viewer, true);
 }

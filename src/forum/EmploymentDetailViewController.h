@@ -1,28 +1,110 @@
-// EmploymentDetailViewController: the post detail as the lists open it. For
-// now a stand-in that shows the list's title in its bar and keeps the post
-// it was given, so the lists' road can be walked before the detail exists.
+// EmploymentDetailViewController: one post with its comments: the list's
+// own record as the head (never refreshed from the reply), a "评论" section
+// with one CommentCell per comment of the detail reply, and the comment pad
+// at the bottom. The keyboard lifts the whole screen by its height; a sent
+// comment clears the pad, shows "评论成功" and reloads the comments.
 //
-// Ownership: shared, pushed by a list; it holds the list's own record.
-// Thread: main.
+// Every finished load posts the post's comment count to the lists
+// ("kPostList_Comment_Notification_Update", user info {"postId", "commentNum"}),
+// counting the comment rows the reply holds; a sent comment posts the
+// record's count plus one at once. Comments are sent trimmed of spaces and
+// tabs (not of line breaks); a text of those alone sends nothing.
+//
+// Ownership: shared, pushed by a list; it holds the list's record, its two
+// request objects (their delegate, held weakly), its list, head and pad.
+// Keyboard observations last from loading until the screen goes. Thread: main.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/base/TLSubViewController.h"
+#include "forum/CommentInputPad.h"
+#include "forum/PostInfoView.h"
+#include "net/TLBaseDAO.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "ui/TLTableView.h"
 
+class CommentSubmitDAO;
+class NSNotification;
+class PostDetailDAO;
 class PostsModel;
 
-class EmploymentDetailViewController : public TLSubViewController {
+class EmploymentDetailViewController : public TLSubViewController,
+                                       public DAODelegate,
+                                       public UITableViewDataSource,
+                                       public TLTableViewDelegate,
+                                       public TLInputPadDelegate,
+                                       public PostInfoViewDelegate,
+                                       public UIGestureRecognizerDelegate {
  public:
-  void viewDidLoad() override;
+  static constexpr const char* kSectionTitle = "评论";
+  static constexpr const char* kSectionColor = "#eaeaea";
+  static constexpr const char* kSectionTextColor = "#686868";
+  static constexpr CGFloat kSectionHeight = 25;
+  static constexpr const char* kSent = "评论成功";
+  static constexpr const char* kSendFailed = "评论失败";
+  static constexpr const char* kPlaceholderAfterSend = "亲，请点评一下";
+  static constexpr double kPadSlideDuration = 0.25;
+
+  ~EmploymentDetailViewController() override;
 
   const std::shared_ptr<PostsModel>& model() const { return model_; }
   void setModel(std::shared_ptr<PostsModel> model) { model_ = std::move(model); }
   const std::string& cusTitle() const { return cusTitle_; }
   void setCusTitle(std::string title) { cusTitle_ = std::move(title); }
 
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void loadData();
+  void hideKeyBoard();
+  void scrollToTheEnd();
+
+  const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<PostInfoView>& infoView() const { return infoView_; }
+  const std::shared_ptr<CommentInputPad>& inputPad() const { return inputPad_; }
+  const std::shared_ptr<PostDetailDAO>& detailDAO() const { return detailDAO_; }
+  const std::shared_ptr<CommentSubmitDAO>& commentDAO() const { return commentDAO_; }
+
+  // --- the list ---
+  int numberOfSectionsInTableView(UITableView&) override { return 1; }
+  int numberOfRowsInSection(UITableView&, int section) override;
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                         const NSIndexPath& path) override;
+  std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath& path) override;
+  std::optional<CGFloat> heightForHeaderInSection(TLTableView&, int) override;
+  std::shared_ptr<UIView> viewForHeaderInSection(TLTableView&, int) override;
+  void didSelectRowAtIndexPath(TLTableView&, const NSIndexPath&) override;
+  bool tableViewRefresh(TLTableView&) override;
+
+  // --- the requests, the pad and the head ---
+  void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void inputPadModeChange(std::int64_t mode) override;
+  void sendButtonClicked(const std::string& text) override;
+  void textViewHeightChanged(float change) override;
+  void postInfoviewDidTapCoverImgInIndex(std::int64_t index) override;
+  bool shouldRecognizeSimultaneouslyWithGestureRecognizer(UIGestureRecognizer&,
+                                                          UIGestureRecognizer&) override {
+    return true;
+  }
+
  private:
+  void setupUI();
+  void initNotify();
+  void keyboardWillShow(const NSNotification& note);
+  void keyboardWillHide(const NSNotification& note);
+  void postCommentCount(std::int64_t count);
+  // The bottom of the pad's area.
+  static CGFloat padBottom();
+
   std::shared_ptr<PostsModel> model_;
   std::string cusTitle_;
+  std::shared_ptr<PostDetailDAO> detailDAO_;
+  std::shared_ptr<CommentSubmitDAO> commentDAO_;
+  std::shared_ptr<TLTableView> tableView_;
+  std::shared_ptr<PostInfoView> infoView_;
+  std::shared_ptr<CommentInputPad> inputPad_;
 };

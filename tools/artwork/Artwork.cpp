@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   for (auto family : {artwork::kitPictures, artwork::imagePictures, artwork::framePictures,
                       artwork::accountPictures, artwork::homePictures, artwork::paymentPictures,
                       artwork::schedulePictures, artwork::chatPictures, artwork::forumPictures,
-                      artwork::campusPictures}) {
+                      artwork::campusPictures, artwork::emojiPictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }
@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "talvenor-artwork: cannot write %s\n", file.c_str());
       return 1;
     }
+  }
+  if (!artwork::writeEmojiPropertyLists(out)) {
+    std::fprintf(stderr, "talvenor-artwork: cannot write the emoji tables\n");
+    return 1;
   }
   return 0;
 }

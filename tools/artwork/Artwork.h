@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,5 +50,9 @@ std::vector<Picture> schedulePictures();
 std::vector<Picture> chatPictures();
 std::vector<Picture> forumPictures();
 std::vector<Picture> campusPictures();
+std::vector<Picture> emojiPictures();
+
+// The forum's emoji tables beside their pictures; false when one cannot be written.
+bool writeEmojiPropertyLists(const std::filesystem::path& folder);
 
 }  // namespace artwork

@@ -107,6 +107,50 @@ void trash(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
 }
 
+// The comment pad: a pale bar with a hairline on top (caps 30), the white
+// field (caps 10), the send button's light and pressed faces (caps 5) and
+// the keyboard button.
+void padBar(cairo_t* cr, double w, double h) {
+  colour(cr, Rgb{0xf5 / 255.0, 0xf5 / 255.0, 0xf5 / 255.0});
+  cairo_paint(cr);
+  colour(cr, Rgb{0xd7 / 255.0, 0xd7 / 255.0, 0xd7 / 255.0});
+  cairo_rectangle(cr, 0, 0, w, 0.5);
+  cairo_fill(cr);
+  (void)h;
+}
+
+void padField(cairo_t* cr, double w, double h) {
+  colour(cr, kWhite);
+  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5);
+  cairo_fill_preserve(cr);
+  colour(cr, Rgb{0xd0 / 255.0, 0xd0 / 255.0, 0xd0 / 255.0});
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+void sendFace(cairo_t* cr, double w, double h, double shade) {
+  colour(cr, Rgb{shade, shade, shade});
+  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 4);
+  cairo_fill_preserve(cr);
+  colour(cr, Rgb{0xc0 / 255.0, 0xc0 / 255.0, 0xc0 / 255.0});
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+void keyboard(cairo_t* cr, double w, double h) {
+  pen(cr, kGrey, 1.4);
+  roundedRect(cr, w * 0.14, h * 0.26, w * 0.72, h * 0.48, 3);
+  cairo_stroke(cr);
+  colour(cr, kGrey);
+  for (int row = 0; row < 2; ++row) {
+    for (int i = 0; i < 5; ++i) {
+      cairo_rectangle(cr, w * (0.22 + 0.117 * i), h * (0.34 + 0.11 * row), 2, 2);
+    }
+  }
+  cairo_rectangle(cr, w * 0.32, h * 0.58, w * 0.36, 2);
+  cairo_fill(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> forumPictures() {
@@ -120,6 +164,13 @@ std::vector<Picture> forumPictures() {
       {"bbs_btn_like_pre", 14, 14, liked},
       {"post_report_icon", 14, 14, report},
       {"post_delete_icon", 14, 14, trash},
+      {"comment_inputPad_bg", 61, 61, padBar},
+      {"comment_input_bg", 21, 21, padField},
+      {"im_send_btn", 11, 11,
+       [](cairo_t* cr, double w, double h) { sendFace(cr, w, h, 0xfb / 255.0); }},
+      {"im_send_btn_pressed", 11, 11,
+       [](cairo_t* cr, double w, double h) { sendFace(cr, w, h, 0xe2 / 255.0); }},
+      {"comment_input_keyboard_btn", 35, 35, keyboard},
   };
 }
 

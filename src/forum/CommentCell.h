@@ -1,0 +1,69 @@
+// CommentCell: one comment of the post detail: the round avatar at the left
+// (a transparent button over it reports taps to the delegate, when there is
+// one), the author's name, the comment with its emoji pictures, its time as
+// received and a separator line. Name, time and line are drawn; the row is
+// ⌈h⌉ + 86 points high, h the comment's measured height at S − 73 wide.
+//
+// Ownership: a view (UIView::make), owned by its table; it holds its
+// comment; the delegate is weak. Thread: main.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/UITableViewCell.h"
+
+class CommentCell;
+class CommentDetailView;
+class CommentInfoModel;
+class PostImageView;
+class UIButton;
+
+class CommentCellDelegate {
+ public:
+  virtual ~CommentCellDelegate() = default;
+  virtual void didUserImageTapped(const std::shared_ptr<CommentInfoModel>& /*comment*/) {}
+};
+
+class CommentCell : public UITableViewCell {
+ public:
+  static constexpr const char* kIdentifier = "CommentCell";
+  static constexpr const char* kAvatarPlaceholder = "user_head_placehold.png";
+  static constexpr const char* kNameColor = "#686868";
+  static constexpr const char* kTimeColor = "#999999";
+  static constexpr const char* kLineColor = "#d7d7d7";
+  static constexpr CGFloat kTextLeft = 60;
+  static constexpr CGFloat kTextTop = 44;
+  static constexpr CGFloat kExtraHeight = 86;
+
+  CommentCell(Key key, UITableViewCellStyle style, std::string reuseIdentifier);
+  ~CommentCell() override;
+
+  // The width of the comment's text: the screen's less 73.
+  static CGFloat textWidth();
+  // ⌈h⌉ + 86 in single precision; 0 without a comment.
+  static CGFloat cellHeight(const std::shared_ptr<CommentInfoModel>& comment);
+
+  const std::shared_ptr<CommentInfoModel>& commentModel() const { return commentModel_; }
+  // Shows the comment; none only stores none.
+  void setCommentModel(std::shared_ptr<CommentInfoModel> comment);
+  void setDelegate(std::weak_ptr<CommentCellDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  const std::shared_ptr<PostImageView>& avatar() const { return avatar_; }
+  const std::shared_ptr<UIButton>& avatarButton() const { return avatarButton_; }
+  const std::shared_ptr<CommentDetailView>& commentView() const { return commentView_; }
+
+  void drawRect(CGContext& context, const CGRect& rect) override;
+
+ protected:
+  void setUp() override;
+
+ private:
+  void headerImageTapped();
+
+  std::shared_ptr<CommentInfoModel> commentModel_;
+  std::weak_ptr<CommentCellDelegate> delegate_;
+  std::shared_ptr<PostImageView> avatar_;
+  std::shared_ptr<UIButton> avatarButton_;
+  std::shared_ptr<CommentDetailView> commentView_;
+};

@@ -1,0 +1,217 @@
+// The post detail against the fake server: the comments and their prompt,
+// sending a comment (trimmed, tagged by board, the count told to the lists
+// at once and after the reload), a failed send, the keyboard lifting the
+// screen, the head's pictures and the row heights.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ListFixture.h"
+#include "forum/CommentCell.h"
+#include "forum/CommentInfoModel.h"
+#include "forum/CommentInputTextView.h"
+#include "forum/CommentManager.h"
+#include "forum/EmploymentDetailViewController.h"
+#include "forum/PostDetailDAO.h"
+#include "forum/PostInfoModel.h"
+#include "forum/PostsModel.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UIButton.h"
+#include "support/ViewTexts.h"
+#include "ui/BigViewController.h"
+
+namespace forum_test {
+namespace post_detail_test {
+
+class PostDetailTest : public ListTest {
+ protected:
+  void SetUp() override {
+    ListTest::SetUp();
+    NSNotificationCenter::defaultCenter().addObserver(
+        counts, kPostListCommentNotification,
+        [this](const NSNotification& note) { told.push_back(note.userInfo()); });
+  }
+
+  static json comment(int i) {
+    return {{"id", i},
+            {"content", "评论" + std::to_string(i) + "#E-01"},
+            {"authorNickName", "同学" + std::to_string(i)},
+            {"dateTime", "2026-12-17 08:0" + std::to_string(i % 10)}};
+  }
+  static json detail(int comments) {
+    json items = json::array();
+    for (int i = 0; i < comments; ++i) items.push_back(comment(i));
+    return {{"code", "0"}, {"commentItems", items}, {"commentTotal", comments}};
+  }
+
+  // The detail of a post of `type` with `commentNum`, its first load answered by `firstReply`.
+  std::shared_ptr<EmploymentDetailViewController> openDetail(const json& type, int commentNum,
+                                                             const json& firstReply) {
+    json record = {
+        {"id", 42},
+        {"title", "标题"},
+        {"content", "内容"},
+        {"commentNum", commentNum},
+        {"imageTag", "1"},
+        {"imageItems",
+         {{{"imageUrl", server.baseURL() + "a.png"}}, {{"imageUrl", server.baseURL() + "b.png"}}}}};
+    if (!type.is_null()) record["type"] = type;
+    auto screen = std::make_shared<EmploymentDetailViewController>();
+    screen->setModel(PostsModel::modelWithDic(record));
+    screen->setCusTitle("侃吧");
+    queue("getPostInfo", firstReply);
+    navigation =
+        UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
+    app->window()->setRootViewController(navigation);
+    platform::RunLoop::main().advance(0.5);
+    navigation->pushViewController(screen, false);
+    settle();
+    return screen;
+  }
+  void typeAndSend(EmploymentDetailViewController& screen, const std::string& text) {
+    screen.inputPad()->showKeyBoard();
+    screen.inputPad()->inputTextView()->insertText(text);
+    ASSERT_TRUE(driver.tapView(screen.inputPad()->sendBtn()).ok());
+  }
+  std::vector<long long> toldCounts() const {
+    std::vector<long long> numbers;
+    for (const auto& info : told) {
+      EXPECT_EQ(info.value("postId", 0), 42);
+      numbers.push_back(info.value("commentNum", -1LL));
+    }
+    return numbers;
+  }
+
+  std::shared_ptr<NSObject> counts = std::make_shared<NSObject>();
+  std::vector<json> told;
+};
+
+TEST_F(PostDetailTest, CommentsLoadWithTheirCountAndNoneShowThePrompt) {
+  const auto screen = openDetail("1", 9, detail(3));
+  EXPECT_EQ(requestsFor("getPostInfo").back().bodyJSON()["location"], "talk_postInfo$value$");
+  EXPECT_EQ(requestsFor("getPostInfo").back().bodyJSON()["id"], 42);
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(toldCounts(), (std::vector<long long>{3}))
+      << "the rows, not commentTotal or the record";
+  EXPECT_TRUE(screen->tableView()->promptView() == nullptr ||
+              screen->tableView()->promptView()->isHidden());
+  EXPECT_EQ(screen->infoView()->model(), screen->model()) << "the list's own record heads it";
+  EXPECT_TRUE(driver.viewWithText("评论"));
+  screen->tableView()->layoutIfNeeded();
+  EXPECT_TRUE(driver.viewWithText("评论0[微笑]")) << "the comment as read, emoji by name";
+
+  // Row heights: the comment's text height rounded up, plus 86.
+  const auto comment0 = CommentInfoModel::modelWithDic(comment(0));
+  const CGFloat h = CommentManager::heightForAttributedString(
+      *CommentManager::transferToAttributeString(comment0->content().value_or("")),
+      CommentCell::textWidth());
+  EXPECT_EQ(CommentCell::cellHeight(comment0), std::ceil(static_cast<float>(h)) + 86);
+
+  queue("getPostInfo", detail(0));
+  screen->tableView()->pullingDowntoRefresh();
+  settle();
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+  ASSERT_TRUE(screen->tableView()->promptView());
+  EXPECT_FALSE(screen->tableView()->promptView()->isHidden());
+  EXPECT_EQ(screen->tableView()->promptView()->viewType(), 0);
+  EXPECT_EQ(toldCounts(), (std::vector<long long>{3, 0}));
+}
+
+TEST_F(PostDetailTest, BlankCommentsSendNothingAndOthersGoTrimmedWithTheBoardsTag) {
+  struct Case {
+    json type;
+    std::string typed;
+    std::string sent;  // "" for nothing
+    const char* location;
+  };
+  const Case cases[] = {
+      {"1", "   ", "", ""},
+      {"1", " \t ", "", ""},
+      {"3", "  好\t", "好", "myPost_comment$value$"},
+      {nullptr, "行\n二 ", "行\n二", "myPost_comment$value$"},
+      {"2", "好的", "好的", "job_comment$value$"},
+  };
+  for (const auto& c : cases) {
+    answerAlways("getPostInfo", detail(1));
+    const auto screen = openDetail(c.type, 1, detail(1));
+    if (c.type.is_null() || c.type == "3") {
+      EXPECT_EQ(requestsFor("getPostInfo").back().bodyJSON()["location"], "myPost_postInfo$value$");
+    }
+    const auto before = requestsFor("commentSubmit").size();
+    screen->inputPad()->inputTextView()->setText(c.typed);
+    screen->sendButtonClicked(c.typed);
+    settle();
+    const auto sent = requestsFor("commentSubmit");
+    if (c.sent.empty()) {
+      EXPECT_EQ(sent.size(), before) << c.typed;
+      continue;
+    }
+    ASSERT_EQ(sent.size(), before + 1) << c.typed;
+    EXPECT_EQ(sent.back().bodyJSON()["content"], c.sent);
+    EXPECT_EQ(sent.back().bodyJSON()["location"], c.location);
+    EXPECT_EQ(sent.back().bodyJSON()["id"], 42);
+  }
+}
+
+TEST_F(PostDetailTest, ASentCommentClearsThePadAndTellsTheCountTwice) {
+  const auto screen = openDetail("1", 4, detail(4));
+  told.clear();
+  queue("commentSubmit", {{"code", "0"}});
+  queue("getPostInfo", detail(5));
+  typeAndSend(*screen, "你好");
+  arrive();
+  EXPECT_EQ(toldCounts(), (std::vector<long long>{5})) << "the record's count + 1 at once";
+  EXPECT_EQ(test_support::boxTexts(*screen->view()), (std::vector<std::string>{"评论成功"}));
+  const auto& field = screen->inputPad()->inputTextView();
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(field->placeholder(), EmploymentDetailViewController::kPlaceholderAfterSend);
+  settle();
+  EXPECT_EQ(toldCounts(), (std::vector<long long>{5, 5})) << "then the reloaded count";
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 5);
+  EXPECT_EQ(requestsFor("commentSubmit").back().bodyJSON()["content"], "你好");
+}
+
+TEST_F(PostDetailTest, AFailedCommentKeepsItsText) {
+  const auto screen = openDetail("1", 2, detail(2));
+  told.clear();
+  queue("commentSubmit", {{"code", "1"}});
+  typeAndSend(*screen, "还在");
+  arrive();
+  EXPECT_EQ(test_support::boxTexts(*screen->view()), (std::vector<std::string>{"评论失败"}));
+  EXPECT_EQ(screen->inputPad()->inputTextView()->text(), "还在");
+  EXPECT_TRUE(told.empty());
+}
+
+TEST_F(PostDetailTest, TheKeyboardLiftsTheWholeScreenAndShowsTheLastComment) {
+  const auto screen = openDetail("1", 8, detail(8));
+  platform::Keyboard::shared();
+  screen->inputPad()->showKeyBoard();
+  EXPECT_EQ(screen->view()->transform(), CGAffineTransformMakeTranslation(0, -216));
+  const auto visible = screen->tableView()->indexPathsForVisibleRows();
+  ASSERT_FALSE(visible.empty());
+  EXPECT_EQ(visible.back().row(), 7);
+
+  // A tap on the list puts the keyboard away.
+  ASSERT_TRUE(driver.tapView(screen->tableView()).ok());
+  platform::RunLoop::main().advance(0.5);
+  EXPECT_FALSE(screen->inputPad()->inputTextView()->isFirstResponder());
+  EXPECT_TRUE(screen->view()->transform().isIdentity());
+}
+
+TEST_F(PostDetailTest, TheSecondHeadPictureOpensTheViewerOnIt) {
+  const auto screen = openDetail("1", 0, detail(0));
+  ASSERT_TRUE(driver.tapId("post.picture.1").ok());
+  platform::RunLoop::main().advance(1);
+  const auto viewer =
+      std::dynamic_pointer_cast<BigViewController>(screen->presentedViewController());
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(viewer->index(), 1);
+  EXPECT_EQ(viewer->model(), screen->model());
+}
+
+}  // namespace post_detail_test
+}  // namespace forum_test
