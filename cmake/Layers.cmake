@@ -51,17 +51,26 @@ talvenor_layer(net app_net
 talvenor_layer(ui app_ui
   USES platform/foundation platform/graphics platform/net platform/ui
        app/base net)
+# The login screen opens the password recovery (above the payments) by
+# name, through its interface in app/screens.
 talvenor_layer(account app_account
   USES platform/foundation platform/graphics platform/ui platform/services
-       app/base net ui)
+       app/base app/screens net ui)
 # The payment manager hands orders to the payment client and the bank-card
 # plugin; the change screen opens the password-recovery screen in its
-# payment mode; the order payment page takes its order through the screen
+# payment mode by name; the order payment page takes its order through the screen
 # interface of app/screens; the help page's bridge works in its page's script
 # context.
 talvenor_layer(payments app_payments
   USES platform/foundation platform/graphics platform/script platform/ui platform/services
        app/base app/screens net ui account)
+# The account's security screens: the password recovery (whose payment mode
+# resets the payment password through the payments' request, so it sits
+# above them), the login-password and mobile-number changes and the account
+# security list.
+talvenor_layer(account/security app_account_security
+  USES platform/foundation platform/graphics platform/ui
+       app/base app/screens net ui account payments)
 # The course schedule: its screens, requests and stored state.
 talvenor_layer(schedule app_schedule
   USES platform/foundation platform/graphics platform/ui
@@ -102,5 +111,6 @@ talvenor_layer(app/home app_home
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
-       platform/services platform/driver demo-server net app/base account payments schedule forum campus app/frame
+       platform/services platform/driver demo-server net app/base account account/security payments
+       schedule forum campus app/frame
        app/home)

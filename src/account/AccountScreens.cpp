@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "account/GetPasswordViewController.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
 #include "app/base/TLScreenFactory.h"
@@ -15,9 +14,6 @@ void registerAccountScreens() {
                                       [] { return std::make_shared<LoginViewController>(); });
   registerScreen<RegisterViewController>(talvenor::screen::kRegisterViewController,
                                          [] { return std::make_shared<RegisterViewController>(); });
-  registerScreen<GetPasswordViewController>(talvenor::screen::kGetPasswordViewController, [] {
-    return std::make_shared<GetPasswordViewController>();
-  });
 }
 
 }  // namespace talvenor

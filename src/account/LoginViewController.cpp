@@ -4,12 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/GetPasswordViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLNavigationController.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "app/screens/TLPasswordRecoveryScreen.h"
 #include "net/TLModel.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
@@ -222,9 +224,14 @@ void LoginViewController::registerButtonTapped() {
 
 void LoginViewController::retrieveButtonTapped() {
   hideKeyBoard();
-  auto screen = std::make_shared<GetPasswordViewController>();
-  screen->setFromViewName(std::string());
-  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+  // By name: the recovery screen sits above the payments, which its payment
+  // mode uses.
+  auto screen = talvenor::makeScreen(talvenor::screen::kGetPasswordViewController);
+  if (auto recovery = std::dynamic_pointer_cast<TLPasswordRecoveryScreen>(screen)) {
+    recovery->setFromViewName(std::string());
+  }
+  auto navigation = navigationController();
+  if (screen && navigation) navigation->pushViewController(screen, true);
 }
 
 void LoginViewController::dismissLoadedSuccessView() {

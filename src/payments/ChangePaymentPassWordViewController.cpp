@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/GetPasswordViewController.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "app/screens/TLPasswordRecoveryScreen.h"
 #include "net/TLModel.h"
 #include "payments/UpdatePayPasswordDAO.h"
 #include "platform/foundation/Text.h"
@@ -139,9 +141,14 @@ void ChangePaymentPassWordViewController::submitAction() {
 }
 
 void ChangePaymentPassWordViewController::modifiedPayPassword() {
-  auto screen = std::make_shared<GetPasswordViewController>();
-  screen->setFromViewName(std::string(kResetFromViewName));
-  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+  // By name: the recovery screen sits above this folder, since its payment
+  // mode sends this folder's reset request.
+  auto screen = talvenor::makeScreen(talvenor::screen::kGetPasswordViewController);
+  if (auto reset = std::dynamic_pointer_cast<TLPasswordRecoveryScreen>(screen)) {
+    reset->setFromViewName(kResetFromViewName);
+  }
+  auto navigation = navigationController();
+  if (screen && navigation) navigation->pushViewController(screen, true);
 }
 
 void ChangePaymentPassWordViewController::didFinishDAO(TLBaseDAO&, const nlohmann::json&) {

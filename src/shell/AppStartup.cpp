@@ -3,6 +3,7 @@
 #include "account/AccountScreens.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "account/security/SecurityScreens.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/frame/TLFrame.h"
 #include "app/home/HomeScreens.h"
@@ -19,6 +20,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerAccountScreens();
   registerHomeScreens();
   registerPaymentScreens();
+  registerSecurityScreens();
   registerScheduleScreens();
   registerForumScreens();
   registerCampusScreens();

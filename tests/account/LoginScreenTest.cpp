@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 
 #include "AccountFixture.h"
 #include "account/AccountScreens.h"
-#include "account/GetPasswordViewController.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
 #include "app/base/TLNavigationBar.h"
@@ -18,6 +18,7 @@
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLTabBarControllerManager.h"
+#include "app/screens/TLPasswordRecoveryScreen.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/graphics/UIImage.h"
@@ -32,6 +33,12 @@ namespace {
 using platform::RunLoop;
 
 constexpr const char* kName = "13800138000";
+
+// The recovery screen lives above this layer: a recording one stands in.
+struct LoginRecoveryStandIn : TLSubViewController, TLPasswordRecoveryScreen {
+  std::optional<std::string> mode;
+  void setFromViewName(const std::string& name) override { mode = name; }
+};
 
 class LoginScreenTest : public AccountTest {
  protected:
@@ -171,11 +178,15 @@ TEST_F(LoginScreenTest, RoutesAndTheAccountFieldRefill) {
   stack->popViewControllerAnimated(false);
   EXPECT_EQ(screen->userNameField()->text(), "13911112222") << "what was typed is replaced";
 
+  talvenor::registerScreen<LoginRecoveryStandIn>(talvenor::screen::kGetPasswordViewController, [] {
+    return std::make_shared<LoginRecoveryStandIn>();
+  });
   screen->retrieveButton()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   RunLoop::main().advance(1);
-  auto recovery = std::dynamic_pointer_cast<GetPasswordViewController>(stack->topViewController());
+  auto recovery = std::dynamic_pointer_cast<LoginRecoveryStandIn>(stack->topViewController());
+  talvenor::resetScreens();
   ASSERT_TRUE(recovery);
-  EXPECT_EQ(recovery->fromViewName(), "");
+  EXPECT_EQ(recovery->mode, "") << "the login password's mode";
   stack->popViewControllerAnimated(false);
 
   // The bar's back button closes the screen without logging in.
@@ -254,8 +265,7 @@ TEST_F(LoginScreenTest, TheFactoryMakesTheAccountScreens) {
   talvenor::resetScreens();
   talvenor::registerAccountScreens();
   for (const char* name :
-       {talvenor::screen::kLoginViewController, talvenor::screen::kRegisterViewController,
-        talvenor::screen::kGetPasswordViewController}) {
+       {talvenor::screen::kLoginViewController, talvenor::screen::kRegisterViewController}) {
     SCOPED_TRACE(name);
     auto screen = talvenor::makeScreen(name);
     ASSERT_TRUE(screen);

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "PaymentsFixture.h"
-#include "account/GetPasswordViewController.h"
 #include "account/UserLoginDAO.h"
 #include "account/UserModel.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
+#include "app/screens/TLPasswordRecoveryScreen.h"
 #include "demo-server/DemoServer.h"
 #include "payments/ChangePaymentPassWordViewController.h"
 #include "payments/SetPasswordDao.h"
@@ -32,6 +36,12 @@ namespace {
 
 using platform::RunLoop;
 using test_support::boxTexts;
+
+// The reset screen lives above this layer: a recording one stands in.
+struct PayResetStandIn : TLSubViewController, TLPasswordRecoveryScreen {
+  std::optional<std::string> mode;
+  void setFromViewName(const std::string& name) override { mode = name; }
+};
 
 class ChangePaymentPasswordTest : public PaymentsTest {
  protected:
@@ -175,12 +185,15 @@ TEST_F(ChangePaymentPasswordTest, SendsOnlyHashesAndAnswersARefusalALostExchange
 }
 
 TEST_F(ChangePaymentPasswordTest, ForgottenPasswordOpensTheResetScreenInItsPaymentMode) {
+  talvenor::resetScreens();
+  talvenor::registerScreen<PayResetStandIn>(talvenor::screen::kGetPasswordViewController,
+                                            [] { return std::make_shared<PayResetStandIn>(); });
   ASSERT_TRUE(driver.tap("忘记支付密码"));
   RunLoop::main().advance(1);
-  auto reset =
-      std::dynamic_pointer_cast<GetPasswordViewController>(navigation->topViewController());
+  auto reset = std::dynamic_pointer_cast<PayResetStandIn>(navigation->topViewController());
+  talvenor::resetScreens();
   ASSERT_TRUE(reset);
-  EXPECT_EQ(reset->fromViewName(), "重置支付密码");
+  EXPECT_EQ(reset->mode, "重置支付密码");
 }
 
 // Against the demo server's wallet, after a login and a first password.

@@ -66,7 +66,7 @@ wait "添加更多"
   ASSERT_EQ(run(R"(
 wait "修改支付密码"
 tap "忘记支付密码"
-wait "找回密码"
+wait "重置支付密码"
 tap #nav.back
 wait "修改支付密码"
 tap #payPassword.old

@@ -42,6 +42,11 @@ json refusal(json reply, const char* errorCode, const char* errorMsg) {
   return reply;
 }
 
+bool isPasswordHash(const std::string& text) {
+  return text.size() == 32 &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
 json success(json reply) {
   reply["code"] = "0";
   reply["errorCode"] = "0";
@@ -143,6 +148,73 @@ struct DemoAccounts::State {
     return !demoCode.empty() && code == demoCode;
   }
 
+  // Uses up a good code: true when it was good.
+  bool takeCode(const std::string& number, long long type, const std::string& code) {
+    if (!codeIsGood(number, type, code)) return false;
+    codes.erase({number, type});
+    return true;
+  }
+
+  // "findPasswd": a forgotten login password replaced with a recovery code.
+  json findPassword(const json& params, const json& reply) {
+    const auto number = parameterText(params, "pin");
+    const auto account = accounts.find(number);
+    if (number.empty() || account == accounts.end()) return refusal(reply, "103", "用户不存在");
+    const auto passwd = upperCase(parameterText(params, "passwd"));
+    if (!isPasswordHash(passwd)) return refusal(reply, "7", "请设置密码");
+    if (!takeCode(number, kRecoverType, parameterText(params, "randomCode"))) {
+      return refusal(reply, "100", "验证码错误");
+    }
+    account->second.passwd = passwd;
+    return success(reply);
+  }
+
+  // "updateUserInfo" for the session's account: the login password
+  // ("passwordTag" "1") and the mobile number ("phoneTag" "1").
+  json updateUserInfo(const json& params, const json& reply, const std::string& session) {
+    const auto owner = sessions.find(session);
+    if (session.empty() || owner == sessions.end()) {
+      return {{"code", "3"}, {"errorCode", "3"}, {"errorMsg", "登录已失效，请重新登录"}};
+    }
+    const std::string name = owner->second;
+    auto account = accounts.find(name);
+    if (account == accounts.end()) return refusal(reply, "103", "用户不存在");
+    if (parameterText(params, "passwordTag") == "1") {
+      if (upperCase(parameterText(params, "oldPassword")) != account->second.passwd) {
+        return refusal(reply, "105", "原密码输入错误");
+      }
+      const auto newer = upperCase(parameterText(params, "newPassword"));
+      if (!isPasswordHash(newer)) return refusal(reply, "7", "请设置密码");
+      account->second.passwd = newer;
+    }
+    if (parameterText(params, "phoneTag") == "1") {
+      const auto number = parameterText(params, "phone");
+      if (!codeIsGood(name, kChangeType, parameterText(params, "randomCode"))) {
+        return refusal(reply, "100", "验证码错误");
+      }
+      if (!isMobileNumber(number)) return refusal(reply, "101", "手机号格式不正确");
+      if (number != name && accounts.count(number)) {
+        return refusal(reply, "102", "修改的新手机号码存在，无法修改");
+      }
+      codes.erase({name, kChangeType});
+      rename(name, number);
+    }
+    return success(reply);
+  }
+
+  // The account's name (and "phone") becomes `number`; its sessions follow.
+  void rename(const std::string& name, const std::string& number) {
+    if (number == name) return;
+    auto node = accounts.extract(name);
+    node.key() = number;
+    node.mapped().profile["pin"] = number;
+    node.mapped().profile["phone"] = number;
+    accounts.insert(std::move(node));
+    for (auto& [token, pin] : sessions) {
+      if (pin == name) pin = number;
+    }
+  }
+
   json login(const json& params, const json& reply, std::string& newSession) {
     const auto pin =
         params.contains("pin") ? parameterText(params, "pin") : parameterText(params, "userName");
@@ -211,7 +283,7 @@ DemoAccounts::~DemoAccounts() = default;
 
 bool DemoAccounts::handles(const std::string& functionId) {
   return functionId == "login" || functionId == "logout" || functionId == "getRandomCode" ||
-         functionId == "register";
+         functionId == "register" || functionId == "findPasswd" || functionId == "updateUserInfo";
 }
 
 json DemoAccounts::answer(const std::string& functionId, const json& params, const json& reply,
@@ -224,6 +296,8 @@ json DemoAccounts::answer(const std::string& functionId, const json& params, con
   }
   if (functionId == "getRandomCode") return state_->randomCode(params, reply);
   if (functionId == "register") return state_->registerAccount(params, reply);
+  if (functionId == "findPasswd") return state_->findPassword(params, reply);
+  if (functionId == "updateUserInfo") return state_->updateUserInfo(params, reply, session);
   return reply;
 }
 
@@ -232,6 +306,13 @@ std::optional<std::string> DemoAccounts::accountOfSession(const std::string& ses
   auto it = state_->sessions.find(session);
   if (session.empty() || it == state_->sessions.end()) return std::nullopt;
   return it->second;
+}
+
+bool DemoAccounts::takeRecoveryCode(const std::string& session, const std::string& code) {
+  std::lock_guard lock(state_->mutex);
+  auto it = state_->sessions.find(session);
+  if (session.empty() || it == state_->sessions.end()) return false;
+  return state_->takeCode(it->second, kRecoverType, code);
 }
 
 void DemoAccounts::reset() {

@@ -2,9 +2,12 @@
 // for the server's run: the demo account (seeded from <data>/login.json)
 // and every account registered since, the sessions naming their account,
 // and the verification codes issued by "getRandomCode". It answers
-// "login", "logout", "getRandomCode" and "register". Nothing is ever
-// written back; passwords are kept as the upper-case MD5 hash received and
-// never logged.
+// "login", "logout", "getRandomCode", "register", "findPasswd" (a new login
+// password with a recovery code) and "updateUserInfo" (for the session's
+// account: the login password against the old one, the mobile number with
+// a change code for the present one, which renames the account). Changes
+// last as long as the server. Nothing is ever written back; passwords are
+// kept as the upper-case MD5 hash received and never logged.
 //
 // Every code is the one demo code of <data>/accounts/accounts.json, good
 // for the number and type it was asked for, once, within the lifetime.
@@ -40,7 +43,7 @@ class DemoAccounts {
   DemoAccounts& operator=(const DemoAccounts&) = delete;
 
   // Whether the function is one of the accounts' ("login", "logout",
-  // "getRandomCode", "register").
+  // "getRandomCode", "register", "findPasswd", "updateUserInfo").
   static bool handles(const std::string& functionId);
 
   // The reply to one of those functions; `reply` holds its data file's keys.
@@ -52,6 +55,11 @@ class DemoAccounts {
 
   // The account name ("pin") a session belongs to; none for an unknown one.
   std::optional<std::string> accountOfSession(const std::string& session) const;
+
+  // Uses up the recovery code (type 2) of the session's account, as the
+  // payment password's reset needs: false when the session or the code is
+  // not good.
+  bool takeRecoveryCode(const std::string& session, const std::string& code);
 
   // Back to the seed: no registered account, session or code.
   void reset();

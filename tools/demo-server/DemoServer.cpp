@@ -204,6 +204,12 @@ struct DemoServer::Impl {
       return send(response, loginExpired());
     }
     applyVariants(reply, params);
+    // A reset payment password needs the account's recovery code.
+    if (functionId == "resetPayPasswd" &&
+        !accounts.takeRecoveryCode(sessionFromCookies(request.get_header_value("Cookie")),
+                                   parameterText(params, "randomCode"))) {
+      return send(response, failure("100", "验证码错误", "0"));
+    }
     if (walletFunction) reply = wallet.answer(functionId, params, reply);
     if (DemoSchedule::handles(functionId)) {
       const auto account =

@@ -24,6 +24,9 @@ inline constexpr const char* kMineViewController = "MineViewController";
 inline constexpr const char* kLoginViewController = "LoginViewController";
 inline constexpr const char* kRegisterViewController = "RegisterViewController";
 inline constexpr const char* kGetPasswordViewController = "GetPasswordViewController";
+inline constexpr const char* kSecurityViewController = "SecurityViewController";
+inline constexpr const char* kChangePasswordViewController = "ChangePasswordViewController";
+inline constexpr const char* kChangeMobileViewController = "ChangeMobileViewController";
 // Payments and wallet.
 inline constexpr const char* kMineTicketViewController = "MineTicketViewController";
 inline constexpr const char* kWalletViewController = "WalletViewController";
@@ -71,6 +74,9 @@ inline constexpr std::array kAllScreenNames = {
     kLoginViewController,
     kRegisterViewController,
     kGetPasswordViewController,
+    kSecurityViewController,
+    kChangePasswordViewController,
+    kChangeMobileViewController,
     kMineTicketViewController,
     kWalletViewController,
     kWalletRecharge_ViewController,

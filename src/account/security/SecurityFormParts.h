@@ -1,0 +1,43 @@
+// The parts the security forms share (password recovery, login password
+// and mobile number changes): the keyboard-avoiding form under the top
+// strip, the white "获取验证码" button and the grey countdown that takes its
+// place, the "提交" button on the stretched pay-button pictures, and the
+// failure text of a report.
+//
+// Free functions; the views they make belong to the caller. Thread: main.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/graphics/Geometry.h"
+
+class KeyboardAvoidingScrollView;
+class NSObject;
+class TLCountdownLabel;
+class UIButton;
+class UIView;
+
+namespace security_form {
+
+inline constexpr CGFloat kTopStrip = 65;
+inline constexpr const char* kGetCodeTitle = "获取验证码";
+inline constexpr double kCountdownSeconds = 60.0;
+
+// The form: the screen's size at y 65 in `host`, content as large as
+// itself, a tap on it runs `hideKeyboard` (held by `owner`'s life).
+std::shared_ptr<KeyboardAvoidingScrollView> makeForm(UIView& host,
+                                                     const std::shared_ptr<NSObject>& owner,
+                                                     std::function<void()> hideKeyboard);
+std::shared_ptr<UIButton> makeCodeButton(const CGRect& frame);
+// Hidden at first, at the button's frame.
+std::shared_ptr<TLCountdownLabel> makeCountdown(const CGRect& frame);
+std::shared_ptr<UIButton> makeSubmitButton(const CGRect& frame);
+
+// The report's "errorMsg" when it is a non-empty text, else `fallback`.
+std::string failureText(const nlohmann::json& userInfo, const char* fallback);
+
+}  // namespace security_form
