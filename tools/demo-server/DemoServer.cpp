@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -20,8 +21,10 @@
 #include "demo-server/DemoAccounts.h"
 #include "demo-server/DemoCampus.h"
 #include "demo-server/DemoForum.h"
+#include "demo-server/DemoOrdering.h"
 #include "demo-server/DemoParams.h"
 #include "demo-server/DemoSchedule.h"
+#include "demo-server/DemoTime.h"
 #include "demo-server/DemoUploads.h"
 #include "demo-server/DemoWallet.h"
 
@@ -117,6 +120,34 @@ void replaceBase(json& value, const std::string& origin) {
   }
 }
 
+// "{{now}}", "{{now+SECONDS}}", "{{now-SECONDS}}" and the same after
+// "start" (the server's start) become that moment as local time.
+void replaceTimes(json& value, std::time_t now, std::time_t start) {
+  if (value.is_string()) {
+    auto& text = value.get_ref<std::string&>();
+    for (auto at = text.find("{{"); at != std::string::npos; at = text.find("{{", at + 1)) {
+      const auto end = text.find("}}", at);
+      if (end == std::string::npos) break;
+      const std::string inner = text.substr(at + 2, end - at - 2);
+      const bool fromNow = inner.starts_with("now"), fromStart = inner.starts_with("start");
+      if (!fromNow && !fromStart) continue;
+      const std::string offset = inner.substr(fromNow ? 3 : 5);
+      long long seconds = 0;
+      if (!offset.empty()) {
+        if ((offset[0] != '+' && offset[0] != '-') || offset.size() < 2 || offset.size() > 10 ||
+            offset.find_first_not_of("0123456789", 1) != std::string::npos) {
+          continue;
+        }
+        seconds = std::stoll(offset.substr(1)) * (offset[0] == '-' ? -1 : 1);
+      }
+      const std::string shown = localTimeText((fromNow ? now : start) + seconds);
+      text.replace(at, end + 2 - at, shown);
+    }
+  } else if (value.is_structured()) {
+    for (auto& item : value) replaceTimes(item, now, start);
+  }
+}
+
 std::string sessionFromCookies(const std::string& header) {
   std::istringstream pairs(header);
   std::string pair;
@@ -139,17 +170,20 @@ struct DemoServer::Impl {
         wallet(options.dataDir / "wallet" / "wallet.json"),
         schedule(options.dataDir / "schedule" / "schedule.json"),
 
-        forum(options.dataDir / "forum" / "forum.json") {}
+        forum(options.dataDir / "forum" / "forum.json"),
+        ordering(options.dataDir, wallet) {}
 
   Options options;
   DemoAccounts accounts;
   DemoWallet wallet;
   DemoSchedule schedule;
   DemoForum forum;
+  DemoOrdering ordering;
   DemoUploads uploads;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
   int port = 0;
+  std::time_t started = std::time(nullptr);
 
   std::mutex risingMutex;
   // Answers given so far per "function/key" of "$rising" (under risingMutex).
@@ -164,6 +198,7 @@ struct DemoServer::Impl {
 
   void send(httplib::Response& response, json reply) {
     replaceBase(reply, origin());
+    replaceTimes(reply, std::time(nullptr), started);
     response.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kJSONType);
   }
 
@@ -223,8 +258,15 @@ struct DemoServer::Impl {
     }
     if (DemoUploads::handles(functionId)) reply = uploads.answer(params, reply);
     if (DemoCampus::handles(functionId)) reply = DemoCampus::answer(functionId, params, reply);
+    if (DemoOrdering::handles(functionId)) {
+      reply = ordering.answer(
+          functionId, params, reply,
+          accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie"))));
+    }
     applyRising(functionId, reply);
+    applyFilter(reply, params);
     applyPaging(reply, params);
+    applyWithout(reply);
     send(response, stripDirectives(std::move(reply)));
   }
 
@@ -306,6 +348,33 @@ struct DemoServer::Impl {
     if (!totalKey.empty()) reply[totalKey] = size;
     if (!countKey.empty()) reply[countKey] = slice.size();
     *list = std::move(slice);
+  }
+
+  // "$filter": {"list": KEY, "field": FIELD, "param": PARAM}: only the
+  // entries of the list whose FIELD contains the call's PARAM stay (an empty
+  // or absent PARAM keeps them all); before the paging.
+  static void applyFilter(json& reply, const json& params) {
+    auto filter = reply.find("$filter");
+    if (filter == reply.end() || !filter->is_object()) return;
+    auto list = reply.find(filter->value("list", std::string()));
+    const auto field = filter->value("field", std::string());
+    const auto wanted = parameterText(params, filter->value("param", std::string()));
+    if (list == reply.end() || !list->is_array() || wanted.empty()) return;
+    json kept = json::array();
+    for (const auto& entry : *list) {
+      if (parameterText(entry, field).find(wanted) != std::string::npos) kept.push_back(entry);
+    }
+    *list = std::move(kept);
+  }
+
+  // "$without": [KEY, ...]: keys the reply leaves out (the shop lists carry
+  // no "errorCode", which the app takes for a refusal).
+  static void applyWithout(json& reply) {
+    auto without = reply.find("$without");
+    if (without == reply.end() || !without->is_array()) return;
+    for (const auto& key : *without) {
+      if (key.is_string()) reply.erase(key.get<std::string>());
+    }
   }
 
   static json stripDirectives(json reply) {
@@ -449,6 +518,7 @@ std::string DemoServer::start(int port) {
                         : (server->bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) return {};
   impl_->port = bound;
+  impl_->started = std::time(nullptr);
   impl_->server = std::move(server);
   // The socket is listening already, so requests sent from now on wait in
   // its backlog until this thread accepts them.

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "demo-server/DemoParams.h"
+
 namespace demo {
 namespace {
 
@@ -94,6 +96,10 @@ struct DemoWallet::State {
     std::string kind;
     std::string title;
     bool paid = false;
+    // The shop's record of a goods or canteen order; null for the others.
+    json shop;
+    // Book order: a later order has a larger one.
+    long long sequence = 0;
   };
 
   std::filesystem::path seedFile;
@@ -104,6 +110,7 @@ struct DemoWallet::State {
   std::map<std::string, Order> orders;
   json bills = json::array();
   long long nextOrder = 1;
+  long long sequence = 0;
   bool couponGiven = false;
 
   void load() {
@@ -115,9 +122,12 @@ struct DemoWallet::State {
     balance = seed.value("balance", 0LL);
     passwordHash.reset();
     orders.clear();
+    sequence = 0;
     for (const auto& item : seed.value("orders", json::array())) {
-      Order order{item.value("orderId", ""), item.value("tn", ""),    item.value("money", 0LL),
-                  item.value("kind", ""),    item.value("title", ""), item.value("paid", false)};
+      Order order{item.value("orderId", ""),  item.value("tn", ""),
+                  item.value("money", 0LL),   item.value("kind", ""),
+                  item.value("title", ""),    item.value("paid", false),
+                  item.value("shop", json()), ++sequence};
       if (!order.orderId.empty()) orders[order.orderId] = order;
     }
     bills = seed.value("bills", json::array());
@@ -135,14 +145,16 @@ struct DemoWallet::State {
   }
 
   json orderReply(const Order& order) const {
+    // A shop order is paid after its coupon: the order's amount less it.
+    const bool shop = order.shop.is_object();
     return {{"code", "0"},
             {"errorCode", "0"},
             {"errorMsg", ""},
             {"tn", order.tradeNo},
             {"orderId", order.orderId},
             {"money", order.fen},
-            {"order_money", order.fen},
-            {"coupon_money", 0},
+            {"order_money", shop ? order.shop.value("orderMoney", order.fen) : order.fen},
+            {"coupon_money", shop ? order.shop.value("couponMoney", 0LL) : 0LL},
             {"reality_money", order.fen},
             {"purse_remaining", balance},
             {"password_status", passwordHash ? 1 : 0}};
@@ -157,7 +169,9 @@ struct DemoWallet::State {
                 *fen,
                 "bath",
                 seed.value("bathTitle", std::string("洗浴卡充值")),
-                false};
+                false,
+                json(),
+                ++sequence};
     orders[order.orderId] = order;
     return orderReply(order);
   }
@@ -173,9 +187,17 @@ struct DemoWallet::State {
                 *fen,
                 "topup",
                 seed.value("topUpTitle", std::string("钱包充值")),
-                false};
+                false,
+                json(),
+                ++sequence};
     orders[order.orderId] = order;
     return orderReply(order);
+  }
+
+  // A shop order waiting for its payment then waits for its delivery.
+  static void markPaid(Order& order) {
+    order.paid = true;
+    if (order.shop.is_object() && order.shop.value("status", 0) == 1) order.shop["status"] = 2;
   }
 
   bool settle(const std::string& orderIdOrTradeNo) {
@@ -184,7 +206,7 @@ struct DemoWallet::State {
     });
     if (orderIdOrTradeNo.empty() || it == orders.end() || it->second.paid) return false;
     Order& order = it->second;
-    order.paid = true;
+    markPaid(order);
     if (order.kind == "topup") {
       balance += order.fen;
       bills.push_back({{"kind", "recharge"},
@@ -208,7 +230,7 @@ struct DemoWallet::State {
     // The order's own amount: the "amount" sent is whole yuan only.
     if (order.fen > balance) return refusal("5", kShortBalance);
     balance -= order.fen;
-    order.paid = true;
+    markPaid(order);
     bills.push_back({{"kind", "consume"},
                      {"orderId", order.orderId},
                      {"title", order.title},
@@ -325,6 +347,63 @@ bool DemoWallet::handles(const std::string& functionId) {
 void DemoWallet::reset() {
   std::lock_guard lock(state_->mutex);
   state_->load();
+}
+
+json DemoWallet::addShopOrder(const std::string& prefix, long long fen, const std::string& title,
+                              json record) {
+  std::lock_guard lock(state_->mutex);
+  auto& s = *state_;
+  const std::string number = std::to_string(s.nextOrder++);
+  State::Order order{prefix + number,
+                     s.seed.value("tradePrefix", std::string("TN")) + number,
+                     fen,
+                     "shop",
+                     title,
+                     false,
+                     std::move(record),
+                     ++s.sequence};
+  s.orders[order.orderId] = order;
+  return s.orderReply(order);
+}
+
+std::vector<json> DemoWallet::shopOrders() const {
+  std::lock_guard lock(state_->mutex);
+  std::vector<const State::Order*> shop;
+  for (const auto& [id, order] : state_->orders) {
+    if (order.shop.is_object()) shop.push_back(&order);
+  }
+  std::sort(shop.begin(), shop.end(),
+            [](const auto* a, const auto* b) { return a->sequence > b->sequence; });
+  std::vector<json> listed;
+  for (const auto* order : shop) {
+    listed.push_back({{"orderId", order->orderId},
+                      {"fen", order->fen},
+                      {"paid", order->paid},
+                      {"record", order->shop}});
+  }
+  return listed;
+}
+
+std::optional<json> DemoWallet::changeShopOrder(
+    const std::string& orderId,
+    const std::function<json(json& record, const json& reply)>& change) {
+  std::lock_guard lock(state_->mutex);
+  auto it = state_->orders.find(orderId);
+  if (it == state_->orders.end() || !it->second.shop.is_object()) return std::nullopt;
+  return change(it->second.shop, state_->orderReply(it->second));
+}
+
+std::optional<json> DemoWallet::knownCoupon(const std::string& ticketId) const {
+  std::lock_guard lock(state_->mutex);
+  const auto& seed = state_->seed;
+  std::vector<json> known = seed.value("coupons", json::array());
+  known.push_back(seed.value("firstRechargeCouponEntry", json::object()));
+  for (const auto& coupon : known) {
+    if (!ticketId.empty() && coupon.is_object() && parameterText(coupon, "id") == ticketId) {
+      return coupon;
+    }
+  }
+  return std::nullopt;
 }
 
 bool DemoWallet::settle(const std::string& orderIdOrTradeNo) {

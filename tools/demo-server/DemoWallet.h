@@ -8,13 +8,21 @@
 // bills of one kind, newest first; "getTicketList" the seeded coupons and
 // the one a first top-up earned.
 //
+// The shop's orders live in the same book (DemoOrdering answers for them):
+// such an order carries the shop's record (category, state, delivery, lines,
+// coupon) and moves from state 1 (to pay) to 2 when the wallet or an online
+// payment pays it.
+//
 // Ownership: one per DemoServer. Thread: any; calls are serialised by its
 // own lock.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -39,6 +47,23 @@ class DemoWallet {
   // through: the order is paid and a top-up credits its own amount with a
   // recharge bill. False for an unknown or already paid order.
   bool settle(const std::string& orderIdOrTradeNo);
+
+  // A new unpaid order of `fen` to pay, numbered after `prefix`, holding
+  // the shop's `record`; the order's reply (as a recharge's: "tn",
+  // "orderId", the amounts, the balance and the password status).
+  nlohmann::json addShopOrder(const std::string& prefix, long long fen, const std::string& title,
+                              nlohmann::json record);
+  // The shop's orders, newest first: {"orderId", "fen", "paid", "record"}.
+  std::vector<nlohmann::json> shopOrders() const;
+  // Runs `change` on the shop record of `orderId` (which it may edit) with
+  // the order's payment reply; its answer, or none for no such order.
+  std::optional<nlohmann::json> changeShopOrder(
+      const std::string& orderId,
+      const std::function<nlohmann::json(nlohmann::json& record, const nlohmann::json& reply)>&
+          change);
+  // The coupon of that id the wallet knows ("id", "name", "money" in fen
+  // …); none for another.
+  std::optional<nlohmann::json> knownCoupon(const std::string& ticketId) const;
 
   // {"balance": fen, "bills": [...], "passwordSet": bool}.
   nlohmann::json stateForTesting() const;

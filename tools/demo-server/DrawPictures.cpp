@@ -11,6 +11,7 @@
 
 #include "CampusPictures.h"
 #include "ForumPictures.h"
+#include "OrderingPictures.h"
 
 namespace {
 
@@ -343,6 +344,9 @@ int main(int argc, char** argv) {
   }
   for (const auto& picture : demo::campusPictures()) {
     ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
+  }
+  for (const auto& picture : demo::orderingPictures()) {
+    ok = ok && draw(dir + "/" + picture.name + ".png", 240, 240, picture.draw);
   }
   return ok ? 0 : 1;
 }
