@@ -65,10 +65,11 @@ foreach(_file IN LISTS _files)
       set(_path "${CMAKE_MATCH_1}")
       set(_quoted TRUE)
     elseif(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
-      # A system header unless it is one of ours (<net/if.h> is not src/net).
+      # A system header unless it is one of ours (<net/if.h> is not src/net,
+      # <map> is not src/map).
       set(_path "${CMAKE_MATCH_1}")
       set(_quoted FALSE)
-      if(NOT EXISTS ${SOURCE_DIR}/src/${_path})
+      if(NOT EXISTS ${SOURCE_DIR}/src/${_path} OR IS_DIRECTORY ${SOURCE_DIR}/src/${_path})
         continue()
       endif()
     else()

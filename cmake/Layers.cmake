@@ -100,6 +100,11 @@ talvenor_layer(ordering app_ordering
 talvenor_layer(campus app_campus
   USES platform/foundation platform/graphics platform/ui
        app/base app/screens net ui account)
+# The campus map: places, place types and districts (school data of the
+# accounts) on the map kit's map view, with its pop-ups and the place map.
+talvenor_layer(map app_map
+  USES platform/foundation platform/graphics platform/ui platform/services
+       app/base net ui account)
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/ui
        app/base net ui app/screens)
@@ -112,5 +117,5 @@ talvenor_layer(app/home app_home
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
-       schedule forum campus app/frame
+       schedule forum campus map app/frame
        app/home)

@@ -10,6 +10,7 @@
 #include "app/home/UpdateManager.h"
 #include "campus/CampusScreens.h"
 #include "forum/ForumScreens.h"
+#include "map/MapScreens.h"
 #include "payments/PaymentScreens.h"
 #include "schedule/ScheduleScreens.h"
 
@@ -24,6 +25,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerScheduleScreens();
   registerForumScreens();
   registerCampusScreens();
+  registerMapScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

@@ -49,6 +49,7 @@ std::vector<Picture> paymentPictures();
 std::vector<Picture> schedulePictures();
 std::vector<Picture> chatPictures();
 std::vector<Picture> forumPictures();
+std::vector<Picture> mapPictures();
 std::vector<Picture> campusPictures();
 std::vector<Picture> emojiPictures();
 

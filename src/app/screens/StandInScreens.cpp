@@ -66,7 +66,6 @@ void registerStandInScreens() {
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
 
   registerPlain<FaultPairViewController>(talvenor::screen::kFaultPairViewController);
-  registerPlain<MapViewController>(talvenor::screen::kMapViewController);
 }
 
 }  // namespace talvenor

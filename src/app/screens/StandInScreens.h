@@ -80,9 +80,8 @@ TL_STAND_IN(BathRechargeResultViewController, TLStandInSubScreen, "");
 TL_STAND_IN(FruitListViewController, TLStandInSubScreen, "rez");
 TL_STAND_IN(DishesListViewController, TLStandInSubScreen, "");
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
-// Repairs, campus map.
+// Repairs.
 TL_STAND_IN(FaultPairViewController, TLStandInSubScreen, "宿舍报修");
-TL_STAND_IN(MapViewController, TLStandInSubScreen, "校园地图");
 
 #undef TL_STAND_IN
 

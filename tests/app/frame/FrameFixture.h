@@ -70,6 +70,7 @@ class FrameTest : public testing::Test {
     registerRecording<TLViewController>(talvenor::screen::kFoundViewController, "");
     registerRecording<TLSubViewController>(talvenor::screen::kNoticeViewController, "公告");
     registerRecording<TLSubViewController>(talvenor::screen::kScheduleViewController, "课程表");
+    registerRecording<TLSubViewController>(talvenor::screen::kMapViewController, "校园地图");
     registerRecording<TLSubViewController>(talvenor::screen::kTLWebViewController, "");
     registerRecording<TLSubViewController>(talvenor::screen::kWalletRecharge_ViewController,
                                            "钱包充值");

@@ -49,7 +49,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kDishesListViewController, "", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
       {talvenor::screen::kFaultPairViewController, "宿舍报修", true},
-      {talvenor::screen::kMapViewController, "校园地图", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,10 +76,10 @@ TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
   EXPECT_EQ(hub->initialiser(), "initWithNibName:bundle:");
   EXPECT_EQ(hub->nibName(), talvenor::screen::kOneCardViewController);
   EXPECT_EQ(hub->bundleName(), "main");
-  auto map = std::dynamic_pointer_cast<TLStandInScreen>(
-      talvenor::makeScreen(talvenor::screen::kMapViewController));
-  ASSERT_TRUE(map);
-  EXPECT_EQ(map->initialiser(), "init");
+  auto home = std::dynamic_pointer_cast<TLStandInScreen>(
+      talvenor::makeScreen(talvenor::screen::kHomePageViewController));
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->initialiser(), "init");
 }
 
 TEST(CouponView, ButtonsRunTheirCallbacksWithTheOverlay) {

@@ -1,0 +1,59 @@
+#include "map/MapDAO.h"
+
+#include <nlohmann/json.hpp>
+
+#include "map/TLMapModel.h"
+#include "net/TLModel.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
+#include "platform/foundation/JSONValue.h"
+
+MapDAO::MapDAO() : network_(TLZNetwork::network()) {}
+
+MapDAO::~MapDAO() {
+  network_->cancel();
+}
+
+void MapDAO::cancel() {
+  network_->cancel();
+}
+
+std::vector<std::shared_ptr<TLMapModel>> MapDAO::places() const {
+  std::vector<std::shared_ptr<TLMapModel>> list;
+  for (const auto& item : dataArr()) {
+    if (auto place = std::dynamic_pointer_cast<TLMapModel>(item)) list.push_back(place);
+  }
+  return list;
+}
+
+void MapDAO::reloadData() {
+  isReloading = true;
+  setHasMore(false);
+  setLoadingData(false);
+  setCurrentPage(1);
+  network_->cancel();
+}
+
+void MapDAO::fetchData() {
+  setLoadingData(true);
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId(kGetSchoolMapListFunctionId);
+  setup->setParams({{"schoolId", schoolId_}, {"location", kLocation}});
+  network_->startWithSetup(setup, replyHandler(&MapDAO::didFinishRequest), [] {});
+}
+
+void MapDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error) {
+  setLoadingData(false);
+  if (isReloading) {
+    dataArr().clear();
+    isReloading = false;
+  }
+  if (error) return reportFail({{"NetError", true}});
+  if (TLModel::descriptionForKey(reply, "code") != "0") return reportFail(nullptr);
+  const auto* items = platform::json::find(reply, "items");
+  if (!items || !items->is_array() || items->empty()) {
+    return reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
+  }
+  for (const auto& item : *items) dataArr().push_back(TLMapModel::modelWithDic(item));
+  reportFinish(nullptr);
+}

@@ -1,0 +1,208 @@
+// The campus map's records and requests: the crossed keys and the edge
+// cases of reading a place or a type, and the place and type requests'
+// reports, reload and failure rules, against the fake server.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "map/MapDAO.h"
+#include "map/MapTypeDAO.h"
+#include "map/MapTypeModel.h"
+#include "map/TLMapModel.h"
+#include "support/DAOTest.h"
+
+namespace map_records_test {
+
+using nlohmann::json;
+
+TEST(MapRecordsTest, APlaceReadsItsCrossedKeysAndEdgeCases) {
+  struct Case {
+    const char* what;
+    json element;
+    std::int64_t itemId, districtId, typeId;
+    std::optional<std::string> name, imageUrl, iconUrl, longitude, latitude;
+    CLLocationCoordinate2D coordinate;
+  };
+  const Case cases[] = {
+      {"crossed keys, integers from text and numbers",
+       {{"id", "7"},
+        {"districtId", 2},
+        {"typeId", "3"},
+        {"name", "图书馆"},
+        {"icon", "http://h/pin.png"},
+        {"imageUrl", "http://h/big.png"},
+        {"lot", "114.4101"},
+        {"lat", "30.5123"}},
+       7,
+       2,
+       3,
+       "图书馆",
+       "http://h/pin.png",
+       "http://h/big.png",
+       "114.4101",
+       "30.5123",
+       {30.5123, 114.4101}},
+      {"nulls give 0 and absent texts",
+       {{"id", 1}, {"districtId", nullptr}, {"name", nullptr}, {"lot", "east"}},
+       1,
+       0,
+       0,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       "east",
+       std::nullopt,
+       {0, 0}},
+      {"coordinates sent as numbers keep their digits",
+       {{"lot", 114.5}, {"lat", 30.25}, {"typeId", "3.9"}},
+       0,
+       0,
+       3,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       "114.5",
+       "30.25",
+       {30.25, 114.5}},
+      {"an element that is no dictionary leaves the record empty",
+       json::array({1, 2}),
+       0,
+       0,
+       0,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto place = TLMapModel::modelWithDic(c.element);
+    EXPECT_EQ(place->itemId(), c.itemId);
+    EXPECT_EQ(place->districtId(), c.districtId);
+    EXPECT_EQ(place->typeId(), c.typeId);
+    EXPECT_EQ(place->name(), c.name);
+    EXPECT_EQ(place->imageUrl(), c.imageUrl);
+    EXPECT_EQ(place->iconUrl(), c.iconUrl);
+    EXPECT_EQ(place->longitude(), c.longitude);
+    EXPECT_EQ(place->latitude(), c.latitude);
+    EXPECT_EQ(place->coordinate(), c.coordinate);
+  }
+  const auto type = MapTypeModel::modelWithDic({{"id", "4"}, {"name", "食堂"}, {"icon", "u"}});
+  EXPECT_EQ(type->itemId(), 4);
+  EXPECT_EQ(type->name(), "食堂");
+  EXPECT_EQ(type->imageUrl(), "u");
+  EXPECT_EQ(MapTypeModel::modelWithDic("食堂")->name(), std::nullopt);
+}
+
+class MapRequestsTest : public DAOTest {
+ protected:
+  static FakeServer::Reply reply(const json& body) { return dao_replies::body(body); }
+  static json places(const json& items) { return {{"code", "0"}, {"items", items}}; }
+  static json place(int id) { return {{"id", id}, {"name", "P" + std::to_string(id)}}; }
+  static json types(const json& items) { return {{"code", "0"}, {"mapTypeItems", items}}; }
+};
+
+TEST_F(MapRequestsTest, ThePlaceListReportsEachKindOfReplyAndEmptiesOnlyAfterAReload) {
+  struct Case {
+    const char* what;
+    bool reload;
+    FakeServer::Reply answer;
+    DAOReportScreen::Report report;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {"places", true, reply(places({place(1), place(2)})), {"finish", nullptr}, 2},
+      {"more places without a reload are added",
+       false,
+       reply(places(json::array({place(3)}))),
+       {"finish", nullptr},
+       3},
+      {"no places without a reload keep the list",
+       false,
+       reply(places(json::array())),
+       {"fail", {{"NoData", true}, {"IsEmpty", false}}},
+       3},
+      {"a refusal after a reload empties it", true, reply({{"code", "1"}}), {"fail", nullptr}, 0},
+      {"a transport error", true, dao_replies::dropped(), {"fail", {{"NetError", true}}}, 0},
+      {"\"items\" [] after a reload",
+       true,
+       reply(places(json::array())),
+       {"fail", {{"NoData", true}, {"IsEmpty", true}}},
+       0},
+      {"\"items\" of another kind",
+       true,
+       reply(places("none")),
+       {"fail", {{"NoData", true}, {"IsEmpty", true}}},
+       0},
+  };
+  auto dao = make<MapDAO>();
+  dao->setSchoolId(1);
+  std::size_t count = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.reply(kGetSchoolMapListFunctionId, c.answer);
+    if (c.reload) dao->reloadData();
+    dao->fetchData();
+    EXPECT_TRUE(dao->loadingData());
+    waitForReports(++count);
+    EXPECT_EQ(lastReport(), c.report) << lastReport().userInfo.dump();
+    EXPECT_EQ(dao->dataArr().size(), c.kept);
+    EXPECT_FALSE(dao->loadingData());
+  }
+  EXPECT_EQ(lastBody(), (json{{"schoolId", 1}, {"location", "map_list$value$"}}));
+}
+
+TEST_F(MapRequestsTest, ASecondLoadDropsTheFirstReply) {
+  auto first = reply(places(json::array({place(1)})));
+  first.stall = true;
+  server.reply(kGetSchoolMapListFunctionId, first);
+  server.reply(kGetSchoolMapListFunctionId, reply(places({place(2), place(3)})));
+  auto dao = make<MapDAO>();
+  dao->setSchoolId(1);
+  dao->reloadData();
+  dao->fetchData();
+  ASSERT_TRUE(waitForRequests(1));
+  dao->reloadData();
+  dao->fetchData();
+  waitForReports(1);
+  server.releaseStalled();
+  settle();
+  ASSERT_EQ(screen->reports.size(), 1u);
+  ASSERT_EQ(dao->places().size(), 2u);
+  EXPECT_EQ(dao->places()[0]->name(), "P2");
+}
+
+TEST_F(MapRequestsTest, TheTypesKeepOnFailuresAndEmptyOnEveryGoodReply) {
+  struct Case {
+    const char* what;
+    FakeServer::Reply answer;
+    DAOReportScreen::Report report;
+    std::size_t kept;
+  };
+  const json twoTypes =
+      json::array({{{"id", 1}, {"name", "教学楼"}}, {{"id", 2}, {"name", "食堂"}}});
+  const Case cases[] = {
+      {"types", reply(types(twoTypes)), {"finish", nullptr}, 2},
+      {"a failed exchange keeps them", dao_replies::dropped(), {"fail", {{"NetError", true}}}, 2},
+      {"a refusal keeps them", reply({{"code", "2"}}), {"fail", nullptr}, 2},
+      {"a reply without \"mapTypeItems\" empties them",
+       reply({{"code", "0"}}),
+       {"fail", {{"NoData", true}, {"IsEmpty", true}}},
+       0},
+  };
+  auto dao = make<MapTypeDAO>();
+  std::size_t count = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.reply(kGetMapTypeListFunctionId, c.answer);
+    dao->getMapTypeList();
+    waitForReports(++count);
+    EXPECT_EQ(lastReport(), c.report);
+    EXPECT_EQ(dao->dataArr().size(), c.kept);
+  }
+  EXPECT_EQ(lastBody(), (json{{"location", "map_typeList$value$"}}));
+}
+
+}  // namespace map_records_test

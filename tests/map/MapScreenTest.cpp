@@ -1,0 +1,300 @@
+// The campus map and the place map against the fake server, for a student
+// of school 1: the opening requests and what they leave on screen, type
+// choices by district, the search, the map hand-over between the screens,
+// the swipe refusals and a map with nobody logged in.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "account/SchoolModel.h"
+#include "account/UserManager.h"
+#include "account/UserModel.h"
+#include "app/base/TLNavigationBar.h"
+#include "app/base/TLViewController.h"
+#include "map/MapAnnotationView.h"
+#include "map/MapDAO.h"
+#include "map/MapDetailViewController.h"
+#include "map/MapPlaceAnnotation.h"
+#include "map/MapTypeDAO.h"
+#include "map/MapTypeModel.h"
+#include "map/MapViewController.h"
+#include "map/TLMapModel.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/net/Reachability.h"
+#include "platform/services/MKPointAnnotation.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UIWindow.h"
+#include "support/DAOTest.h"
+#include "support/ViewTexts.h"
+
+namespace map_screen_test {
+
+using nlohmann::json;
+using platform::RunLoop;
+
+json placeJSON(int id, const char* name, int district, int type, double lat, double lon) {
+  return {{"id", id},       {"districtId", district},     {"name", name},
+          {"typeId", type}, {"lat", std::to_string(lat)}, {"lot", std::to_string(lon)},
+          {"icon", ""}};
+}
+
+const json kSchoolInfo = {
+    {"code", "0"},
+    {"districtItems",
+     {{{"id", 1}, {"name", "东校区"}, {"latitude", "30.5200"}, {"longitude", "114.4100"}},
+      {{"id", 2}, {"name", "西校区"}, {"latitude", "30.5100"}, {"longitude", "114.3900"}}}}};
+
+const json kPlaces = {{"code", "0"},
+                      {"items",
+                       {placeJSON(1, "Library", 1, 3, 30.5210, 114.4110),
+                        placeJSON(2, "第一食堂", 2, 4, 30.5110, 114.3910),
+                        placeJSON(3, "Main LIBRARY", 2, 3, 30.5105, 114.3905),
+                        placeJSON(4, "西区ATM", 2, 5, 30.5102, 114.3920)}}};
+
+const json kTypes = {{"code", "0"},
+                     {"mapTypeItems",
+                      {{{"id", 3}, {"name", "图书馆"}},
+                       {{"id", 4}, {"name", "食堂"}},
+                       {{"id", 9}, {"name", "体育馆"}}}}};
+
+class MapScreenTest : public DAOTest {
+ protected:
+  void SetUp() override {
+    DAOTest::SetUp();
+    Reachability::setSourceForTesting(reachability);
+    server.setDispatcher([this](const FakeServer::Request& request) {
+      std::lock_guard lock(mutex);
+      auto it = bodies.find(request.functionId);
+      return dao_replies::body(it == bodies.end() ? json{{"code", "0"}} : it->second);
+    });
+    bodies["getSchoolInfo"] = kSchoolInfo;
+    bodies["getSchoolMapList"] = kPlaces;
+    bodies["getMapTypeList"] = kTypes;
+    auto user = UserModel::model();
+    user->setSchoolId(1);
+    user->setUserName("student");
+    UserManager::sharedUserManager()->setCurrentLoginUser(user);
+    window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
+    window->makeKeyAndVisible();
+    navigation =
+        UINavigationController::initWithRootViewController(std::make_shared<TLViewController>());
+    window->setRootViewController(navigation);
+  }
+  void TearDown() override {
+    RunLoop::main().advance(3);
+    Reachability::resetForTesting();
+    DAOTest::TearDown();
+    platform::endSharedObjectForTesting<UIApplication>();
+  }
+  void settleAll() {
+    std::size_t before = 0;
+    do {
+      before = server.requestCount();
+      RunLoop::main().advance(0.5);
+      RequestTest::settle();
+    } while (server.requestCount() != before);
+    RunLoop::main().advance(0.5);
+  }
+  void open() {
+    navigation->pushViewController(map, false);
+    settleAll();
+  }
+  std::vector<std::string> sentFunctions() const {
+    std::vector<std::string> names;
+    for (const auto& r : server.requests()) names.push_back(r.functionId);
+    return names;
+  }
+  std::shared_ptr<MapDetailViewController> placeMap() const {
+    return std::dynamic_pointer_cast<MapDetailViewController>(navigation->topViewController());
+  }
+  std::shared_ptr<MapTypeModel> type(std::int64_t id) const {
+    for (const auto& t : map->mapTypeDAO()->types()) {
+      if (t->itemId() == id) return t;
+    }
+    return nullptr;
+  }
+  std::vector<std::string> names(const MapDetailViewController::Places& places) const {
+    std::vector<std::string> list;
+    for (const auto& p : places) list.push_back(p->name().value_or(""));
+    return list;
+  }
+  std::shared_ptr<SchoolModel> district(std::size_t index) const {
+    return map->districtListView()->dataArr().at(index);
+  }
+
+  std::mutex mutex;
+  std::map<std::string, json> bodies;
+  std::shared_ptr<FakeReachabilitySource> reachability = std::make_shared<FakeReachabilitySource>();
+  std::shared_ptr<UIWindow> window;
+  std::shared_ptr<UINavigationController> navigation;
+  std::shared_ptr<MapViewController> map = std::make_shared<MapViewController>();
+};
+
+TEST_F(MapScreenTest, TheOpeningAsksDistrictsPlacesAndTypesInTurnAndEndsOnTheLastPlace) {
+  open();
+  ASSERT_EQ(sentFunctions(),
+            (std::vector<std::string>{"getSchoolInfo", "getSchoolMapList", "getMapTypeList"}));
+  EXPECT_EQ(server.requests()[0].bodyJSON(),
+            (json{{"id", "1"}, {"location", "map_schoolInfo$value$"}}));
+  EXPECT_EQ(server.requests()[1].bodyJSON(),
+            (json{{"schoolId", 1}, {"location", "map_list$value$"}}));
+  EXPECT_EQ(server.requests()[2].bodyJSON(), (json{{"location", "map_typeList$value$"}}));
+
+  // The chooser opened by itself (the map's loaded report leaves it open);
+  // the grid holds the types without opening.
+  EXPECT_EQ(map->districtListView()->superview(), map->view());
+  EXPECT_EQ(map->districtListView()->dataArr().size(), 2u);
+  EXPECT_FALSE(map->placeListView()->superview());
+  EXPECT_EQ(map->placeListView()->dataArr().size(), 3u);
+  EXPECT_EQ(map->navBar()->titleText(), "校园地图");
+  // A pin for every place; the places came last: the region of the last one.
+  ASSERT_EQ(map->annotations().size(), 4u);
+  EXPECT_EQ(map->mapView()->annotations().size(), 4u);
+  const auto region = map->mapView()->region();
+  EXPECT_EQ(region.center, CLLocationCoordinate2DMake(30.5102, 114.392));
+  EXPECT_EQ(region.span.latitudeDelta, 0.01);
+  auto pin = std::dynamic_pointer_cast<MapAnnotationView>(
+      map->mapView()->viewForAnnotation(*map->annotations()[0]));
+  ASSERT_TRUE(pin);
+  EXPECT_EQ(pin->pinColor(), MKPinAnnotationColor::Purple);
+  EXPECT_EQ(pin->bounds().size, CGSizeMake(10, 10));
+  EXPECT_EQ(pin->annotationImageView()->frame(), CGRectMake(0, 0, 30, 30));
+  EXPECT_FALSE(pin->annotationImageView()->image());  // no picture text, no picture
+
+  // Choosing a district centres the map on it and narrows later choices.
+  map->districtListView()->didSelectRowAtIndexPath(*map->districtListView()->listView(), {0, 1});
+  EXPECT_EQ(map->currentDistrictId(), 2);
+  EXPECT_EQ(map->mapView()->centerCoordinate(), CLLocationCoordinate2DMake(30.51, 114.39));
+}
+
+TEST_F(MapScreenTest, ATypeListsItsPlacesOfTheChosenDistrictOrSaysThereAreNone) {
+  open();
+  map->didPlaceButtonClicked(type(3));  // every district
+  ASSERT_TRUE(placeMap());
+  EXPECT_EQ(names(placeMap()->dataArr()), (std::vector<std::string>{"Library", "Main LIBRARY"}));
+  navigation->popViewControllerAnimated(false);
+  settleAll();
+
+  map->didDistrictButtonClicked(district(1));
+  map->didPlaceButtonClicked(type(3));
+  auto byDistrict = placeMap();
+  ASSERT_TRUE(byDistrict);
+  EXPECT_EQ(names(byDistrict->dataArr()), (std::vector<std::string>{"Main LIBRARY"}));
+  const std::optional<std::string> title = byDistrict->customTitle();
+  EXPECT_EQ(title, std::optional<std::string>("图书馆"));
+  navigation->popViewControllerAnimated(false);
+  settleAll();
+
+  map->didPlaceButtonClicked(type(9));  // a type without places
+  EXPECT_EQ(navigation->topViewController(), map);
+  EXPECT_EQ(test_support::boxTexts(*map->view()),
+            (std::vector<std::string>{"没有您要查的同类别地点哦"}));
+  RunLoop::main().advance(2.5);
+
+  auto east = SchoolModel::modelWithDic({{"id", -1}});
+  map->didDistrictButtonClicked(east);  // a negative district matches nothing
+  map->didPlaceButtonClicked(type(3));
+  EXPECT_EQ(navigation->topViewController(), map);
+}
+
+TEST_F(MapScreenTest, TheSearchIgnoresLetterCaseAndThePlaceMapEndsOnTheLastMatch) {
+  open();
+  map->searchButtonClicked("");
+  EXPECT_EQ(test_support::boxTexts(*map->view()), (std::vector<std::string>{"请输入搜索内容"}));
+  RunLoop::main().advance(2.5);
+
+  map->searchButtonClicked("lib");
+  auto detail = placeMap();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(names(detail->dataArr()), (std::vector<std::string>{"Library", "Main LIBRARY"}));
+  EXPECT_EQ(map->searchAnnotations().size(), 2u);
+  EXPECT_EQ(map->mapView()->annotations().size(), 4u);  // search pins stay off the map
+  // The covered campus map hears nothing from its map.
+  EXPECT_FALSE(map->mapView()->delegate());
+  settleAll();
+  EXPECT_EQ(detail->navBar()->titleText(), "lib");
+  ASSERT_EQ(detail->annotations().size(), 2u);
+  EXPECT_EQ(detail->mapView()->region(), (MKCoordinateRegion{{30.5105, 114.3905}, {0.025, 0.025}}));
+  // Swipes: refused with three screens here, and with two on the campus map.
+  EXPECT_FALSE(detail->gestureRecognizerShouldBegin(*std::make_shared<UISwipeGestureRecognizer>()));
+  navigation->popViewControllerAnimated(false);
+  settleAll();
+  EXPECT_EQ(map->mapView()->delegate().get(), static_cast<MKMapViewDelegate*>(map.get()));
+  EXPECT_EQ(map->mapView()->centerCoordinate(), CLLocationCoordinate2DMake(30.5105, 114.3905));
+  EXPECT_FALSE(map->gestureRecognizerShouldBegin(*std::make_shared<UISwipeGestureRecognizer>()));
+
+  map->searchButtonClicked("lib ");  // the text as typed: the space counts
+  EXPECT_EQ(navigation->topViewController(), map);
+  EXPECT_EQ(test_support::boxTexts(*map->view()),
+            (std::vector<std::string>{"在附近未搜到您要查询的地点"}));
+}
+
+TEST_F(MapScreenTest, ASearchBeforeThePlacesCameFindsNothing) {
+  bodies["getSchoolMapList"] = {{"code", "1"}};
+  open();
+  EXPECT_EQ(sentFunctions(), (std::vector<std::string>{"getSchoolInfo", "getSchoolMapList"}));
+  EXPECT_TRUE(map->placeListView()->dataArr().empty());
+  map->searchButtonClicked("lib");
+  EXPECT_EQ(navigation->topViewController(), map);
+  EXPECT_EQ(test_support::boxTexts(*map->view()),
+            (std::vector<std::string>{"在附近未搜到您要查询的地点"}));
+  // The place button asks again, opening the grid.
+  bodies["getSchoolMapList"] = kPlaces;
+  map->checkPlaceBtnTapped(true);
+  settleAll();
+  EXPECT_EQ(map->placeListView()->superview(), map->view());
+  EXPECT_EQ(map->placeListView()->dataArr().size(), 3u);
+  // Each button closes the others at once.
+  map->poiSearchBtnTapped();
+  EXPECT_FALSE(map->placeListView()->superview());
+  EXPECT_FALSE(map->districtListView()->superview());
+  EXPECT_EQ(map->inputPad()->superview(), map->view());
+  map->checkDistrictBtnTapped();
+  EXPECT_FALSE(map->inputPad()->superview());
+  EXPECT_EQ(map->districtListView()->superview(), map->view());
+}
+
+TEST_F(MapScreenTest, WithNobodyLoggedInNothingIsSent) {
+  UserManager::sharedUserManager()->setCurrentLoginUser(nullptr);
+  open();
+  map->checkDistrictBtnTapped();
+  settleAll();
+  EXPECT_TRUE(sentFunctions().empty());
+  EXPECT_TRUE(map->mapView()->annotations().empty());
+  EXPECT_FALSE(map->districtListView()->superview());
+}
+
+TEST_F(MapScreenTest, TheOfferedHelpersWork) {
+  open();
+  const double zoom = map->mapView()->zoomLevel();
+  map->zoomMap();
+  EXPECT_EQ(map->mapView()->zoomLevel(), std::min(zoom + 1, 19.0));
+  map->subMap();
+  map->subMap();
+  EXPECT_EQ(map->mapView()->zoomLevel(), std::min(zoom + 1, 19.0) - 2);
+  map->doStart();
+  EXPECT_TRUE(map->mapView()->showsUserLocation());
+  EXPECT_EQ(map->mapView()->userTrackingMode(), MKUserTrackingMode::Follow);
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  for (const auto& c :
+       {Case{"13812345678", true}, Case{"14512345678", true}, Case{"15412345678", false},
+        Case{"17512345678", false}, Case{"1381234567", false}, Case{"18812345678", true}}) {
+    EXPECT_EQ(MapViewController::validateMobile(c.text), c.valid) << c.text;
+  }
+}
+
+}  // namespace map_screen_test
