@@ -1,6 +1,7 @@
 // The demo accounts on their own: which numbers get a code, what a code is
-// good for, the order of the registration's refusals, and a new account
-// that logs in with a session naming it.
+// good for, the order of the registration's refusals, a new account that
+// logs in with a session naming it; the recovery, the password and number
+// changes of the session's account and the payment reset's code.
 #include "demo-server/DemoAccounts.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,118 @@ TEST_F(DemoAccountsTest, ANewAccountLogsInWithItsSchoolAndASessionNamingIt) {
   std::string none;
   accounts.answer("logout", json::object(), envelope, session, none);
   EXPECT_EQ(accounts.accountOfSession(session), std::nullopt);
+}
+
+// The demo account's password, as the app sends it (MD5 of "123456").
+constexpr const char* kDemoHash = "E10ADC3949BA59ABBE56E057F20F883E";
+
+class DemoAccountChangesTest : public DemoAccountsTest {
+ protected:
+  json callAs(const std::string& functionId, const json& params, const std::string& session) {
+    std::string ignored;
+    return accounts.answer(functionId, params,
+                           {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}}, session, ignored);
+  }
+  // A new session of that account; empty when the login is refused.
+  std::string logIn(const std::string& pin, const std::string& passwd) {
+    std::string session;
+    accounts.answer("login", {{"pin", pin}, {"passwd", passwd}},
+                    {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}}, "", session);
+    return session;
+  }
+  json changePhone(const std::string& session, const std::string& number,
+                   const std::string& randomCode = kDemoCode) {
+    return callAs("updateUserInfo",
+                  {{"pin", ""},
+                   {"passwordTag", "0"},
+                   {"randomCode", randomCode},
+                   {"phoneTag", "1"},
+                   {"phone", number}},
+                  session);
+  }
+};
+
+TEST_F(DemoAccountChangesTest, RecoveryRefusesInOrderAndReplacesTheHash) {
+  const auto recover = [&](const std::string& pin, const std::string& passwd,
+                           const std::string& randomCode = kDemoCode) {
+    return call("findPasswd", {{"pin", pin}, {"randomCode", randomCode}, {"passwd", passwd}})
+        .value("errorCode", "");
+  };
+  EXPECT_EQ(recover("13912345678", kHash), "103");
+  EXPECT_EQ(recover("13800138000", "123456"), "7") << "not a hash";
+  EXPECT_EQ(recover("13800138000", kHash), "100") << "never asked";
+  code("13800138000", 3);
+  EXPECT_EQ(recover("13800138000", kHash), "100") << "a change code is no recovery code";
+  code("13800138000", 2);
+  EXPECT_EQ(recover("13800138000", kHash, "135790"), "100");
+  EXPECT_EQ(recover("13800138000", kHash), "0");
+  EXPECT_EQ(recover("13800138000", kHash), "100") << "used up";
+  EXPECT_TRUE(logIn("13800138000", kDemoHash).empty());
+  EXPECT_FALSE(logIn("13800138000", kHash).empty());
+}
+
+TEST_F(DemoAccountChangesTest, UpdatesActOnTheSessionsAccountOnly) {
+  const json passwordChange = {{"pin", "13800138000"},
+                               {"passwordTag", "1"},
+                               {"oldPassword", kDemoHash},
+                               {"newPassword", kHash}};
+  const auto anonymous = callAs("updateUserInfo", passwordChange, "");
+  EXPECT_EQ(anonymous["code"], "3");
+  EXPECT_EQ(callAs("updateUserInfo", passwordChange, "FFFF")["code"], "3");
+
+  const auto session = logIn("13800138000", kDemoHash);
+  ASSERT_FALSE(session.empty());
+  json wrongOld = passwordChange;
+  wrongOld["oldPassword"] = kHash;
+  EXPECT_EQ(callAs("updateUserInfo", wrongOld, session)["errorCode"], "105");
+  EXPECT_EQ(callAs("updateUserInfo", passwordChange, session)["errorCode"], "0");
+  EXPECT_TRUE(logIn("13800138000", kDemoHash).empty());
+  EXPECT_FALSE(logIn("13800138000", kHash).empty());
+}
+
+TEST_F(DemoAccountChangesTest, ANumberChangeNeedsTheChangeCodeAndRenamesTheAccount) {
+  code("13912345678", 1);
+  ASSERT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "0");
+  const auto session = logIn("13800138000", kDemoHash);
+  ASSERT_FALSE(session.empty());
+
+  EXPECT_EQ(changePhone(session, "13900000000")["errorCode"], "100") << "never asked";
+  code("13900000000", 3);  // for the new number: refused, and no use
+  EXPECT_EQ(changePhone(session, "13900000000")["errorCode"], "100");
+  code("13800138000", 3);
+  struct Case {
+    const char* number;
+    const char* errorCode;
+  };
+  const Case refusals[] = {{"1390000000", "101"}, {" 13900000000 ", "101"}, {"13912345678", "102"}};
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(changePhone(session, c.number)["errorCode"], c.errorCode);
+  }
+  EXPECT_EQ(changePhone(session, "13900000000", "135790")["errorCode"], "100");
+  EXPECT_EQ(changePhone(session, "13900000000")["errorCode"], "0");
+  EXPECT_EQ(accounts.accountOfSession(session), "13900000000") << "the session follows";
+
+  EXPECT_TRUE(logIn("13800138000", kDemoHash).empty());
+  std::string fresh;
+  const auto login = accounts.answer("login", {{"pin", "13900000000"}, {"passwd", kDemoHash}},
+                                     {{"code", "0"}}, "", fresh);
+  EXPECT_EQ(login["pin"], "13900000000");
+  EXPECT_EQ(login["phone"], "13900000000");
+  EXPECT_EQ(login["realname"], "李明轩") << "the rest of the profile stays";
+}
+
+TEST_F(DemoAccountChangesTest, APaymentResetTakesTheSessionsRecoveryCode) {
+  const auto session = logIn("13800138000", kDemoHash);
+  ASSERT_FALSE(session.empty());
+  EXPECT_FALSE(accounts.takeRecoveryCode(session, kDemoCode)) << "never asked";
+  code("13800138000", 3);
+  EXPECT_FALSE(accounts.takeRecoveryCode(session, kDemoCode)) << "a change code";
+  code("13800138000", 2);
+  EXPECT_FALSE(accounts.takeRecoveryCode("", kDemoCode));
+  EXPECT_FALSE(accounts.takeRecoveryCode(session, "135790"));
+  EXPECT_TRUE(accounts.takeRecoveryCode(session, kDemoCode));
+  EXPECT_FALSE(accounts.takeRecoveryCode(session, kDemoCode)) << "used up";
 }
 
 }  // namespace
