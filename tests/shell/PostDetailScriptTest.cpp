@@ -92,7 +92,6 @@ shot post-detail-comment
 tap #nav.back
 advance 2
 wait "食堂二楼新开了麻辣香锅"
-swipe up
 advance 2
 shot post-detail-board
 tap #posts.write
