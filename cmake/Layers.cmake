@@ -111,6 +111,11 @@ talvenor_layer(app/frame app_frame
 talvenor_layer(app/home app_home
   USES platform/foundation platform/graphics platform/ui
        app/base net ui account app/screens)
+# The bath card: its hub shows the home page's advice ("getAdviceList"), its
+# recharge is paid with the payment pages, sheet and requests.
+talvenor_layer(bathcard app_bathcard
+  USES platform/foundation platform/graphics platform/ui
+       app/base net ui account payments app/home)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.
 # The demo session's payments settle on the demo server through the stand-ins.
@@ -118,4 +123,4 @@ talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
        schedule forum campus map app/frame
-       app/home)
+       app/home bathcard)

@@ -8,6 +8,7 @@
 #include "app/frame/TLFrame.h"
 #include "app/home/HomeScreens.h"
 #include "app/home/UpdateManager.h"
+#include "bathcard/BathCardScreens.h"
 #include "campus/CampusScreens.h"
 #include "forum/ForumScreens.h"
 #include "map/MapScreens.h"
@@ -26,6 +27,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerForumScreens();
   registerCampusScreens();
   registerMapScreens();
+  registerBathCardScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   for (auto family : {artwork::kitPictures, artwork::imagePictures, artwork::framePictures,
                       artwork::accountPictures, artwork::homePictures, artwork::paymentPictures,
                       artwork::schedulePictures, artwork::chatPictures, artwork::forumPictures,
-                      artwork::campusPictures, artwork::emojiPictures, artwork::mapPictures}) {
+                      artwork::campusPictures, artwork::emojiPictures, artwork::mapPictures,
+                      artwork::bathCardPictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }

@@ -52,6 +52,7 @@ std::vector<Picture> forumPictures();
 std::vector<Picture> mapPictures();
 std::vector<Picture> campusPictures();
 std::vector<Picture> emojiPictures();
+std::vector<Picture> bathCardPictures();
 
 // The forum's emoji tables beside their pictures; false when one cannot be written.
 bool writeEmojiPropertyLists(const std::filesystem::path& folder);

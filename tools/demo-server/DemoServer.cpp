@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-server/DemoAccounts.h"
+#include "demo-server/DemoBathCard.h"
 #include "demo-server/DemoCampus.h"
 #include "demo-server/DemoForum.h"
 #include "demo-server/DemoOrdering.h"
@@ -171,7 +172,8 @@ struct DemoServer::Impl {
         schedule(options.dataDir / "schedule" / "schedule.json"),
 
         forum(options.dataDir / "forum" / "forum.json"),
-        ordering(options.dataDir, wallet) {}
+        ordering(options.dataDir, wallet),
+        bathCard(options.dataDir / "bathcard" / "bathcard.json") {}
 
   Options options;
   DemoAccounts accounts;
@@ -180,6 +182,7 @@ struct DemoServer::Impl {
   DemoForum forum;
   DemoOrdering ordering;
   DemoUploads uploads;
+  DemoBathCard bathCard;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
   int port = 0;
@@ -246,6 +249,12 @@ struct DemoServer::Impl {
       return send(response, failure("100", "验证码错误", "0"));
     }
     if (walletFunction) reply = wallet.answer(functionId, params, reply);
+    // After the wallet: a paid recharge order becomes a bath-card bill.
+    if (DemoBathCard::handles(functionId)) {
+      const auto account =
+          accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie")));
+      reply = bathCard.answer(functionId, params, account.value_or(""), reply);
+    }
     if (DemoSchedule::handles(functionId)) {
       const auto account =
           accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie")));
@@ -545,6 +554,7 @@ void DemoServer::stop() {
   impl_->uploads.reset();
   impl_->wallet.reset();
   impl_->schedule.reset();
+  impl_->bathCard.reset();
 }
 
 bool DemoServer::isRunning() const {

@@ -46,6 +46,8 @@ inline constexpr const char* kOneCardViewController = "OneCardViewController";
 inline constexpr const char* kBillViewController = "BillViewController";
 inline constexpr const char* kCardLossListViewController = "CardLossListViewController";
 inline constexpr const char* kBathRechargeResultViewController = "BathRechargeResultViewController";
+inline constexpr const char* kBathQueryViewController = "BathQueryViewController";
+inline constexpr const char* kRechargeViewController = "RechargeViewController";
 // Canteen and shop ordering.
 inline constexpr const char* kFruitListViewController = "FruitListViewController";
 inline constexpr const char* kDishesListViewController = "DishesListViewController";
@@ -91,6 +93,8 @@ inline constexpr std::array kAllScreenNames = {
     kBillViewController,
     kCardLossListViewController,
     kBathRechargeResultViewController,
+    kBathQueryViewController,
+    kRechargeViewController,
     kFruitListViewController,
     kDishesListViewController,
     kMyOrderViewController,

@@ -27,13 +27,6 @@ void TLStandInTabRoot::viewDidLoad() {
   setTitle(standInTitle());
 }
 
-std::shared_ptr<OneCardViewController> OneCardViewController::initWithNibName(
-    const std::string& nibName, const std::string& bundleName) {
-  auto screen = std::make_shared<OneCardViewController>();
-  screen->madeFromNib(nibName, bundleName);
-  return screen;
-}
-
 }  // namespace standin
 
 namespace talvenor {
@@ -53,13 +46,7 @@ void registerStandInScreens() {
   registerPlain<ServinceViewController>(talvenor::screen::kServinceViewController);
   registerPlain<MineViewController>(talvenor::screen::kMineViewController);
 
-  registerScreen<OneCardViewController>(talvenor::screen::kOneCardViewController, [] {
-    return OneCardViewController::initWithNibName(kOneCardNibName, kMainBundleName);
-  });
-  registerPlain<BillViewController>(talvenor::screen::kBillViewController);
   registerPlain<CardLossListViewController>(talvenor::screen::kCardLossListViewController);
-  registerPlain<BathRechargeResultViewController>(
-      talvenor::screen::kBathRechargeResultViewController);
 
   registerPlain<FruitListViewController>(talvenor::screen::kFruitListViewController);
   registerPlain<DishesListViewController>(talvenor::screen::kDishesListViewController);

@@ -72,10 +72,8 @@ TL_STAND_IN(HomePageViewController, TLStandInTabRoot, "");
 TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
 TL_STAND_IN(MineViewController, TLStandInTabRoot, "");
 
-// Campus card and bath card.
-TL_STAND_IN(BillViewController, TLStandInSubScreen, "洗浴卡充值记录");
+// Campus card.
 TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");
-TL_STAND_IN(BathRechargeResultViewController, TLStandInSubScreen, "");
 // Canteen and shop ordering.
 TL_STAND_IN(FruitListViewController, TLStandInSubScreen, "rez");
 TL_STAND_IN(DishesListViewController, TLStandInSubScreen, "");
@@ -85,21 +83,9 @@ TL_STAND_IN(FaultPairViewController, TLStandInSubScreen, "宿舍报修");
 
 #undef TL_STAND_IN
 
-// The bath-service hub, loaded from its interface file.
-class OneCardViewController : public TLStandInSubScreen {
- public:
-  OneCardViewController() : TLStandInSubScreen("洗浴服务") {}
-  static std::shared_ptr<OneCardViewController> initWithNibName(const std::string& nibName,
-                                                                const std::string& bundleName);
-};
-
 }  // namespace standin
 
 namespace talvenor {
-
-// The interface file and bundle the bath-service hub is loaded from.
-inline constexpr const char* kOneCardNibName = talvenor::screen::kOneCardViewController;
-inline constexpr const char* kMainBundleName = "main";
 
 // Registers every stand-in above in the screen table under its class name.
 void registerStandInScreens();

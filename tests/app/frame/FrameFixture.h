@@ -76,6 +76,8 @@ class FrameTest : public testing::Test {
                                            "钱包充值");
     registerRecording<TLSubViewController>(talvenor::screen::kWalletViewController, "我的钱包");
     registerRecording<TLSubViewController>(talvenor::screen::kWalletBillViewController, "账单");
+    registerRecording<TLSubViewController>(talvenor::screen::kOneCardViewController, "洗浴服务");
+    registerRecording<TLSubViewController>(talvenor::screen::kBillViewController, "洗浴卡充值记录");
     registerRecording<TLSubViewController>(talvenor::screen::kMineTicketViewController,
                                            "我的优惠劵");
     registerRecording<TLSubViewController>(talvenor::screen::kBusViewController, "校园班车");

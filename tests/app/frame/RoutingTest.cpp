@@ -136,14 +136,11 @@ TEST_F(FrameTest, TabBarRequestsMoveTheBarWithoutAnimation) {
   EXPECT_EQ(bar->frame().origin.y, 616);
 }
 
-TEST_F(FrameTest, OneCardComesFromItsInterfaceFileAndDeliveryFromInit) {
+TEST_F(FrameTest, OneCardAndDeliveryArePushedByName) {
   launch();
   root()->showOneCard();
   settle();
-  auto* hub = dynamic_cast<OneCardViewController*>(top().get());
-  ASSERT_NE(hub, nullptr);
-  EXPECT_EQ(hub->nibName(), talvenor::screen::kOneCardViewController);
-  EXPECT_EQ(hub->bundleName(), talvenor::kMainBundleName);
+  EXPECT_TRUE(topIs(talvenor::screen::kOneCardViewController));
   root()->showDelivery();
   settle();
   EXPECT_TRUE(topIs(talvenor::screen::kDeliveryViewController));

@@ -41,10 +41,7 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kHomePageViewController, "", false},
       {talvenor::screen::kServinceViewController, "", false},
       {talvenor::screen::kMineViewController, "", false},
-      {talvenor::screen::kOneCardViewController, "洗浴服务", true},
-      {talvenor::screen::kBillViewController, "洗浴卡充值记录", true},
       {talvenor::screen::kCardLossListViewController, "洗浴卡挂失", true},
-      {talvenor::screen::kBathRechargeResultViewController, "", true},
       {talvenor::screen::kFruitListViewController, "rez", true},
       {talvenor::screen::kDishesListViewController, "", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
@@ -70,12 +67,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
 }
 
 TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
-  auto hub = std::dynamic_pointer_cast<OneCardViewController>(
-      talvenor::makeScreen(talvenor::screen::kOneCardViewController));
-  ASSERT_TRUE(hub);
-  EXPECT_EQ(hub->initialiser(), "initWithNibName:bundle:");
-  EXPECT_EQ(hub->nibName(), talvenor::screen::kOneCardViewController);
-  EXPECT_EQ(hub->bundleName(), "main");
   auto home = std::dynamic_pointer_cast<TLStandInScreen>(
       talvenor::makeScreen(talvenor::screen::kHomePageViewController));
   ASSERT_TRUE(home);

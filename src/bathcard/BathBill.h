@@ -1,0 +1,72 @@
+// The recharge bills' data: BillModel, one bath-card recharge bill of
+// "getRechargeList" ("id" and "studentNo" as text, "amout", "time" and
+// "desc" as sent), and BillDAO, which pages the bills ("type" 2, ten to a
+// page, cached) into rechargeArr().
+//
+// A reply, in order: a reload's reply empties the rows first; a transport
+// error reports {"NetError": true}; a refusal of the first page reports
+// with no information, of a later page steps the page back and reports
+// {"Declined": true}; a page without rows reports {"NoData": true,
+// "IsEmpty": true}; rows are appended and reported. "count" alone decides
+// hasMore(): a further page exactly when it equals the page size. A
+// fetchMoreBills() the DAO declines (no further page, a load under way)
+// reports {"Declined": true} at once, so the list never stays loading.
+//
+// Ownership: shared (make_shared), owned by the bills screen, its delegate
+// (held weakly); going away cancels its call. Thread: main.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "net/TLBaseDAO.h"
+#include "net/TLModel.h"
+
+class TLZNetwork;
+
+inline constexpr const char* kGetRechargeListFunctionId = "getRechargeList";
+
+class BillModel : public TLModelOf<BillModel> {
+ public:
+  using Text = std::optional<std::string>;
+
+  void setDataWithDic(const nlohmann::json& dic) override;
+
+  const Text& billId() const { return billId_; }        // "id"
+  const Text& desc() const { return desc_; }            // "desc"
+  const Text& amout() const { return amout_; }          // "amout"
+  const Text& time() const { return time_; }            // "time"
+  const Text& stuentNum() const { return stuentNum_; }  // "studentNo"
+
+ private:
+  Text billId_, desc_, amout_, time_, stuentNum_;
+};
+
+class BillDAO : public TLBaseDAO {
+ public:
+  using Bills = std::vector<std::shared_ptr<BillModel>>;
+  static constexpr const char* kLocation = "bath_rechargeList$value$";
+  static constexpr int kRechargeType = 2;
+
+  BillDAO();
+  ~BillDAO() override;
+
+  void reloadData() override;
+  void fetchData() override;
+  void cancel() override;
+  // The next page when "count" promised one and none is loading; else the
+  // delegate hears {"Declined": true}.
+  void fetchMoreBills();
+
+  Bills& rechargeArr() { return rechargeArr_; }
+
+ private:
+  void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
+
+  Bills rechargeArr_;
+  std::shared_ptr<TLZNetwork> network_;
+};

@@ -1,0 +1,32 @@
+#include "bathcard/BathCardScreens.h"
+
+#include <memory>
+
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "bathcard/BathQueryViewController.h"
+#include "bathcard/BathRechargeResultViewController.h"
+#include "bathcard/BillViewController.h"
+#include "bathcard/OneCardViewController.h"
+#include "bathcard/RechargeViewController.h"
+
+namespace talvenor {
+namespace {
+
+template <class Screen>
+void registerPlain(const char* className) {
+  registerScreen<Screen>(className, [] { return std::make_shared<Screen>(); });
+}
+
+}  // namespace
+
+void registerBathCardScreens() {
+  registerPlain<OneCardViewController>(screen::kOneCardViewController);
+  registerPlain<BathQueryViewController>(screen::kBathQueryViewController);
+  registerPlain<RechargeViewController>(screen::kRechargeViewController);
+  // Recognised by the back routing; the confirmation makes it itself.
+  registerPlain<BathRechargeResultViewController>(screen::kBathRechargeResultViewController);
+  registerPlain<BillViewController>(screen::kBillViewController);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,12 @@
+// The bath-card screens the frame and the hub make by class name.
+//
+// Thread: main, at start-up (the screen table is process-wide).
+#pragma once
+
+namespace talvenor {
+// Registers the hub "OneCardViewController", the query
+// "BathQueryViewController", the recharge form "RechargeViewController",
+// the payment page "BathRechargeResultViewController" and the bills
+// "BillViewController" in the screen factory.
+void registerBathCardScreens();
+}  // namespace talvenor

@@ -1,0 +1,145 @@
+#include "bathcard/BathResultViewController.h"
+
+#include "bathcard/BathCardParts.h"
+#include "bathcard/BathResultTableViewCell.h"
+#include "bathcard/SearchBath.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextField.h"
+#include "ui/TLViewControllerTLPrompt.h"
+#include "ui/UIColorQorvCategory.h"
+
+BathResultViewController::~BathResultViewController() = default;
+
+void BathResultViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  bathcard::dressBathScreen(*this, kTitle);
+  setupUI();
+}
+
+void BathResultViewController::setupUI() {
+  // The first query: the text the query screen stored.
+  searchBathDao_ = std::make_shared<SearchBathDao>();
+  searchBathDao_->setDelegate(weakSelf<BathResultViewController>());
+  searchBathDao_->setSearchbath_card_id(
+      NSUserDefaults::standardUserDefaults().stringForKey(kCardTextFieldSaveKey).value_or(""));
+  loadData();
+
+  const CGRect screen = view()->bounds();
+  const CGFloat width = screen.size.width;
+  auto self = sharedSelf<BathResultViewController>();
+  container_ = UIView::make<UIScrollView>(CGRectMake(0, kTopStripHeight, width, screen.height()));
+  container_->setContentSize({width, screen.height() * 1.5});
+  container_->setShowsVerticalScrollIndicator(false);
+  container_->setBackgroundColor(colorWithHex("#f6f6f6"));
+  container_->setUserInteractionEnabled(true);
+  auto tap = std::make_shared<UITapGestureRecognizer>(
+      self, platform::weakBind(this, &BathResultViewController::hideKeyBoard));
+  // The form's button and field keep their own touches.
+  tap->setCancelsTouchesInView(false);
+  container_->addGestureRecognizer(tap);
+  view()->addSubview(container_);
+
+  resultLabel_ = UIView::make<UILabel>(CGRectMake(15, 0, width, 30));
+  resultLabel_->setText(kResultCaption);
+  resultLabel_->setFont(UIFont::systemFontOfSize(15));
+  resultLabel_->setTextColor(colorWithHex("#aaaaaa"));
+  container_->addSubview(resultLabel_);
+
+  resultView_ = UIView::make<UIView>(CGRectMake(0, 0, width, 30));
+  resultView_->setBackgroundColor(UIColor::clearColor());
+  container_->addSubview(resultView_);
+
+  tableView_ = TLTableView::create(CGRectMake(0, 30, width, 210), UITableViewStyle::Grouped);
+  tableView_->setTableHeaderView(UIView::make<UIView>(CGRectMake(0, 0, width, 0.5)));
+  tableView_->setBackgroundColor(UIColor::whiteColor());
+  tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  tableView_->setShowsVerticalScrollIndicator(false);
+  tableView_->registerClass<BathResultTableViewCell>(BathResultTableViewCell::kIdentifier);
+  tableView_->setDataSource(self);
+  tableView_->setActionDelegate(self);
+  tableView_->setAccessibilityIdentifier("bathResult.list");
+  container_->addSubview(tableView_);
+
+  queryView_ = UIView::make<SearchBathView>(CGRectMake(0, kFormWithCards, width, 300));
+  queryView_->setDelegate(self);
+  container_->addSubview(queryView_);
+
+  nodataLabel_ = UIView::make<UILabel>(CGRectMake(0, 0, width, 98));
+  nodataLabel_->setText(kNoDataText);
+  nodataLabel_->setTextAlignment(NSTextAlignment::Center);
+  nodataLabel_->setTextColor(colorWithHex("#aaaaaa"));
+  nodataLabel_->setBackgroundColor(colorWithHex("#f6f6f6"));
+  container_->addSubview(nodataLabel_);
+}
+
+void BathResultViewController::loadData() {
+  searchBathDao_->getBathCardMSG();
+}
+
+void BathResultViewController::hideKeyBoard() {
+  queryView_->cardidTextField()->resignFirstResponder();
+}
+
+void BathResultViewController::clickSearchDelegateAction() {
+  searchBathDao_->dataArr().clear();
+  // At once: a list still showing the old rows would ask for rows now gone.
+  tableView_->reloadData();
+  searchBathDao_->setSearchbath_card_id(queryView_->cardidTextField()->text());
+  loadData();
+}
+
+int BathResultViewController::numberOfSectionsInTableView(UITableView&) {
+  return searchBathDao_ ? static_cast<int>(searchBathDao_->dataArr().size()) : 0;
+}
+
+int BathResultViewController::numberOfRowsInSection(UITableView&, int) {
+  return 1;
+}
+
+std::shared_ptr<UITableViewCell> BathResultViewController::cellForRowAtIndexPath(
+    UITableView& table, const NSIndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<BathResultTableViewCell>(
+      table.dequeueReusableCellWithIdentifier(BathResultTableViewCell::kIdentifier, path));
+  if (path.section() < 0) return cell;
+  auto record = searchBathDao_->recordAt(static_cast<std::size_t>(path.section()));
+  if (cell && record) {
+    cell->setModel(*record);
+    cell->setAccessibilityIdentifier("bathResult.card." + std::to_string(path.section()));
+  }
+  return cell;
+}
+
+std::optional<CGFloat> BathResultViewController::heightForRowAtIndexPath(TLTableView&,
+                                                                         const NSIndexPath&) {
+  return BathResultTableViewCell::kHeight;
+}
+
+std::optional<CGFloat> BathResultViewController::heightForFooterInSection(TLTableView&, int) {
+  return 1;
+}
+
+void BathResultViewController::showCards(bool found) {
+  const CGFloat width = view()->bounds().size.width;
+  queryView_->setFrame(CGRectMake(0, found ? kFormWithCards : kFormWithoutCards, width,
+                                  queryView_->frame().height()));
+  tableView_->setHidden(!found);
+  resultLabel_->setHidden(!found);
+  nodataLabel_->setHidden(found);
+}
+
+void BathResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao != searchBathDao_.get()) return;
+  const bool found = !searchBathDao_->dataArr().empty();
+  showCards(found);
+  if (found) tableView_->reloadData();
+}
+
+void BathResultViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao == searchBathDao_.get()) ::showLoadedFailedView(*this, std::string(kFailedText));
+}

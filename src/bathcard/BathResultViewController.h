@@ -1,0 +1,79 @@
+// BathResultViewController: the pushed result screen "洗浴卡查询". It asks
+// for the cards of the text the query screen stored under
+// "cardTextFieldSave" and shows what the last successful reply held: one
+// group of one 192-point row per card in reply order under "查询结果", with
+// the search form under the list at (0, 240); or, with no card (and from the
+// start), "无此卡片信息，请持卡前往人工窗口核对!" with the form moved up to
+// (0, 83). A failure toasts "查询失败" and changes nothing. A query from the
+// form empties the list at once (so the list never asks for a row that is
+// gone) and never touches the stored text.
+//
+// Ownership: shared, owned by the navigation stack; it owns its views and
+// its query. Thread: main.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/base/TLSubViewController.h"
+#include "bathcard/SearchBathView.h"
+#include "net/TLBaseDAO.h"
+#include "platform/ui/UITableView.h"
+#include "ui/TLTableView.h"
+
+class SearchBathDao;
+class UILabel;
+class UIScrollView;
+
+class BathResultViewController : public TLSubViewController,
+                                 public DAODelegate,
+                                 public UITableViewDataSource,
+                                 public TLTableViewDelegate,
+                                 public SearchBathViewDelegate {
+ public:
+  static constexpr const char* kTitle = "洗浴卡查询";
+  static constexpr const char* kResultCaption = "查询结果";
+  static constexpr const char* kNoDataText = "无此卡片信息，请持卡前往人工窗口核对!";
+  static constexpr const char* kFailedText = "查询失败";
+  static constexpr CGFloat kFormWithCards = 240;
+  static constexpr CGFloat kFormWithoutCards = 83;
+
+  ~BathResultViewController() override;
+
+  void viewDidLoad() override;
+
+  void clickSearchDelegateAction() override;
+  void hideKeyBoard();
+
+  int numberOfSectionsInTableView(UITableView& table) override;
+  int numberOfRowsInSection(UITableView& table, int section) override;
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                         const NSIndexPath& path) override;
+  std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath&) override;
+  std::optional<CGFloat> heightForFooterInSection(TLTableView&, int) override;
+
+  void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+
+  const std::shared_ptr<UIScrollView>& container() const { return container_; }
+  const std::shared_ptr<UILabel>& resultLabel() const { return resultLabel_; }
+  const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<SearchBathView>& queryView() const { return queryView_; }
+  const std::shared_ptr<UILabel>& nodataLabel() const { return nodataLabel_; }
+  const std::shared_ptr<SearchBathDao>& searchBathDao() const { return searchBathDao_; }
+
+ private:
+  void setupUI();
+  void loadData();
+  void showCards(bool found);
+
+  std::shared_ptr<SearchBathDao> searchBathDao_;
+  std::shared_ptr<UIScrollView> container_;
+  std::shared_ptr<UILabel> resultLabel_;
+  std::shared_ptr<UIView> resultView_;
+  std::shared_ptr<TLTableView> tableView_;
+  std::shared_ptr<SearchBathView> queryView_;
+  std::shared_ptr<UILabel> nodataLabel_;
+};

@@ -1,0 +1,271 @@
+#include "bathcard/RechargeViewController.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "account/UserInfoDAO.h"
+#include "account/UserManager.h"
+#include "account/UserModel.h"
+#include "app/base/TLNavigationBar.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "bathcard/BathCardParts.h"
+#include "bathcard/RechargeDetailViewController.h"
+#include "net/TLModel.h"
+#include "payments/RechargeDAO.h"
+#include "payments/RechargeModel.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextInputMode.h"
+#include "ui/ProgressHUDAdd.h"
+#include "ui/TLViewControllerTLPrompt.h"
+#include "ui/UIColorQorvCategory.h"
+
+namespace {
+
+constexpr CGFloat kRowHeight = 48;
+constexpr CGFloat kRowGap = 12;
+
+bool isEmpty(const std::string& text) {
+  return text.empty();
+}
+
+}  // namespace
+
+RechargeViewController::RechargeViewController() = default;
+
+RechargeViewController::~RechargeViewController() = default;
+
+void RechargeViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  bathcard::dressBathScreen(*this, kTitle);
+  setupUI();
+  initData();
+  initNotify();
+}
+
+std::shared_ptr<UITextField> RechargeViewController::addRow(CGFloat y, const char* caption,
+                                                            const char* placeholder, const char* id,
+                                                            std::shared_ptr<UIView>& background) {
+  const CGFloat width = view()->bounds().size.width;
+  background = UIView::make<UIView>(CGRectMake(10, y, width - 20, kRowHeight));
+  background->setBackgroundColor(UIColor::whiteColor());
+  background->layer()->setBorderWidth(1);
+  background->layer()->setBorderColor(colorWithHex("#e5e5e5"));
+  vi_bac_->addSubview(background);
+  auto label = UIView::make<UILabel>(CGRectMake(12, 0, 70, kRowHeight));
+  label->setText(caption);
+  label->setFont(UIFont::systemFontOfSize(15));
+  label->setTextColor(colorWithHex("#535353"));
+  background->addSubview(label);
+  auto field = UIView::make<UITextField>(CGRectMake(82, 0, width - 20 - 92, kRowHeight));
+  field->setPlaceholder(placeholder);
+  field->setFont(UIFont::systemFontOfSize(15));
+  field->setTextColor(colorWithHex("#252525"));
+  field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+  field->setAccessibilityIdentifier(id);
+  background->addSubview(field);
+  return field;
+}
+
+void RechargeViewController::setupUI() {
+  const CGRect screen = view()->bounds();
+  const CGFloat width = screen.size.width;
+  auto self = sharedSelf<RechargeViewController>();
+  vi_bac_ = UIView::make<UIView>(
+      CGRectMake(0, kTopStripHeight, width, screen.height() - kTopStripHeight));
+  vi_bac_->setBackgroundColor(colorWithHex("#f6f6f6"));
+  auto tap = std::make_shared<UITapGestureRecognizer>(
+      self, platform::weakBind(this, &RechargeViewController::hideKeyBoard));
+  tap->setCancelsTouchesInView(false);
+  vi_bac_->addGestureRecognizer(tap);
+  view()->addSubview(vi_bac_);
+
+  CGFloat y = 15;
+  field_studentNum_ =
+      addRow(y, "学号", "请输入学号或证件号", "bathRecharge.studentNum", vi_studentNumBac_);
+  // The student number row keeps the plain look the form has always had.
+  vi_studentNumBac_->layer()->setBorderWidth(0);
+  y += kRowHeight + kRowGap;
+  field_name_ = addRow(y, "姓名", "请输入您的姓名", "bathRecharge.name", vi_nameBac_);
+  y += kRowHeight + kRowGap;
+  field_money_ =
+      addRow(y, "金额(元)", "请输入充值金额(1~1000)", "bathRecharge.money", vi_moneyBac_);
+  field_money_->setKeyboardType(UIKeyboardType::NumberPad);
+  field_money_->setDelegate(self);
+  y += kRowHeight + 30;
+
+  submitButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+  submitButton_->setFrame(CGRectMake(29, y, width - 57, 40));
+  submitButton_->setTitle(kSubmitTitle, UIControlState::Normal);
+  submitButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
+  submitButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
+  submitButton_->setBackgroundColor(colorWithHex("#ffd54f"));
+  submitButton_->setAccessibilityIdentifier("bathRecharge.submit");
+  submitButton_->addTarget(self, &RechargeViewController::clickRechageNowAction,
+                           UIControlEvents::TouchUpInside);
+  vi_bac_->addSubview(submitButton_);
+
+  auto bills = UIButton::buttonWithType(UIButtonType::Custom);
+  bills->setFrame(CGRectMake(0, 0, 40, 40));
+  bills->setTitle(kBillTitle, UIControlState::Normal);
+  bills->setTitleColor(colorWithHex("#888888"), UIControlState::Normal);
+  bills->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+  bills->setAccessibilityIdentifier("bathRecharge.bills");
+  bills->addTarget(self, &RechargeViewController::checkBillAction, UIControlEvents::TouchUpInside);
+  if (navBar()) navBar()->setRightView(bills);
+}
+
+void RechargeViewController::initData() {
+  model_ = RechargeModel::model();
+  if (auto user = UserManager::sharedUserManager()->currentLoginUser()) {
+    field_studentNum_->setText(user->studentId().value_or(""));
+    field_name_->setText(user->realName().value_or(""));
+  }
+}
+
+void RechargeViewController::initNotify() {
+  // Only the form's own fields: the form lives on under the confirmation and
+  // the payment page, whose fields are none of its business.
+  auto& center = NSNotificationCenter::defaultCenter();
+  for (const auto& field : {field_studentNum_, field_name_, field_money_}) {
+    center.addObserver(
+        weakSelf(), UITextFieldTextDidChangeNotification,
+        platform::weakBind(this, &RechargeViewController::textFieldDidChangeInRecharge), field);
+  }
+}
+
+void RechargeViewController::hideKeyBoard() {
+  field_money_->resignFirstResponder();
+  field_name_->resignFirstResponder();
+  field_studentNum_->resignFirstResponder();
+}
+
+std::optional<bool> RechargeViewController::shouldChangeCharactersInRange(
+    UITextField& field, NSRange, const std::string& replacement) {
+  if (&field != field_money_.get()) return std::nullopt;
+  return std::all_of(replacement.begin(), replacement.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void RechargeViewController::textFieldDidChangeInRecharge(const NSNotification& note) {
+  auto field = std::dynamic_pointer_cast<UITextField>(note.object());
+  if (!field) return;
+  const long long amount = platform::text::integerValue(field_money_->text());
+  if (amount == 0) {
+    field_money_->setText("");
+    return;
+  }
+  if (amount > kMaxAmount) {
+    field_money_->setText(std::to_string(kMaxAmount));
+    if (presentedViewController()) return;
+    auto alert = UIAlertController::alertControllerWithTitle(kMaxAlertTitle, kMaxAlertMessage,
+                                                             UIAlertControllerStyle::Alert);
+    alert->addAction(
+        UIAlertAction::actionWithTitle(kMaxAlertButton, UIAlertActionStyle::Cancel, nullptr));
+    presentViewController(alert, true);
+    return;
+  }
+  // A Chinese composition still open is cut once it is committed.
+  const auto mode = field->textInputMode();
+  if (mode && mode->primaryLanguage() == "zh-Hans" && field->markedTextRange()) return;
+  if (platform::text::utf16Length(field->text()) <= kFieldLimit) return;
+  field->setText(platform::text::utf16Prefix(field->text(), kFieldLimit));
+  showMessag(kTooLongText, nullptr, 1.0);
+}
+
+void RechargeViewController::clickRechageNowAction() {
+  const std::string studentNum = field_studentNum_->text();
+  const std::string name = field_name_->text();
+  const std::string money = field_money_->text();
+  const char* refusal = nullptr;
+  if (isEmpty(studentNum)) {
+    refusal = kNoStudentNumText;
+  } else if (isEmpty(name)) {
+    refusal = kNoNameText;
+  } else if (platform::text::utf16Length(name) > kNameLimit) {
+    refusal = kLongNameText;
+  } else if (isEmpty(money)) {
+    refusal = kNoMoneyText;
+  } else if (platform::text::integerValue(platform::text::trimWhitespace(money)) > kMaxAmount) {
+    refusal = kTooMuchText;
+  }
+  if (refusal) return ::showLoadedFailedView(*this, std::string(refusal));
+  if (auto user = UserManager::sharedUserManager()->currentLoginUser()) {
+    model_->setSchoolName(user->schoolName());
+    model_->setSchoolId(user->schoolId());
+  }
+  model_->setStudentId(studentNum);
+  model_->setMoney(money);
+  model_->setName(name);
+  if (!rechargeDAO_) {
+    rechargeDAO_ = std::make_shared<RechargeDAO>();
+    rechargeDAO_->setDelegate(weakSelf<RechargeViewController>());
+  }
+  rechargeDAO_->rechargeCheck(*model_);
+}
+
+void RechargeViewController::checkBillAction() {
+  auto bills = talvenor::makeScreen(talvenor::screen::kBillViewController);
+  if (auto navigation = navigationController(); navigation && bills) {
+    navigation->pushViewController(bills, true);
+  }
+}
+
+void RechargeViewController::saveUSerInfo(const std::string& name, const std::string& studentId) {
+  auto user = UserManager::sharedUserManager()->currentLoginUser();
+  if (!user) return;
+  if (!userInfoDAO_) {
+    userInfoDAO_ = std::make_shared<UserInfoDAO>();
+    userInfoDAO_->setDelegate(weakSelf<RechargeViewController>());
+  }
+  userInfoDAO_->reloadData();
+  if (user->realName().value_or("").empty()) {
+    userInfoDAO_->setRealname(name);
+    userInfoDAO_->setRealnameTag("1");
+  }
+  if (user->studentId().value_or("").empty()) {
+    userInfoDAO_->setStudentId(studentId);
+    userInfoDAO_->setStudentIdTag("1");
+  }
+  userInfoDAO_->updateUserInfo();
+}
+
+void RechargeViewController::seaveUserInfo() {
+  // Logged out meanwhile: there is nobody to complete.
+  auto user = UserManager::sharedUserManager()->currentLoginUser();
+  if (!user) return;
+  if (const auto& name = userInfoDAO_->realname(); name && !name->empty()) user->setRealName(name);
+  if (const auto& number = userInfoDAO_->studentId(); number && !number->empty()) {
+    user->setStudentId(number);
+  }
+  UserManager::sharedUserManager()->setCurrentLoginUser(user);
+}
+
+void RechargeViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao == userInfoDAO_.get()) return seaveUserInfo();
+  if (&dao != rechargeDAO_.get()) return;
+  auto user = UserManager::sharedUserManager()->currentLoginUser();
+  if (user && (user->studentId().value_or("").empty() || user->realName().value_or("").empty())) {
+    saveUSerInfo(field_name_->text(), field_studentNum_->text());
+  }
+  auto confirmation = std::make_shared<RechargeDetailViewController>();
+  confirmation->setModel(model_);
+  if (auto navigation = navigationController()) navigation->pushViewController(confirmation, true);
+}
+
+void RechargeViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
+  if (&dao != rechargeDAO_.get()) return;
+  const auto message = TLModel::textForKey(userInfo, "errorMsg");
+  ::showLoadedFailedView(*this, message && !message->empty() ? *message : std::string(kFailedText));
+}
