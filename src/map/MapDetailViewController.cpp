@@ -18,7 +18,7 @@ std::shared_ptr<MKAnnotationView> makePlaceAnnotationView(
   view->setAnimatesDrop(true);
   view->setDraggable(false);
   view->setPinColor(MKPinAnnotationColor::Purple);
-  view->setAccessibilityIdentifier("map_pin_" + place->title().value_or(""));
+  view->setAccessibilityIdentifier("map.pin." + place->title().value_or(""));
   if (place->imageUrl() && !place->imageUrl()->empty()) {
     setImageWithURL(*view->annotationImageView(), *place->imageUrl(), nullptr);
   }

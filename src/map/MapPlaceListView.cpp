@@ -73,6 +73,7 @@ void MapPlaceListView::show() {
 }
 
 void MapPlaceListView::dismiss(bool animated) {
+  if (auto d = delegate(); d && superview()) d->placeListViewWillClose(animated);
   map_popup::dismiss(maskBgView_, sharedSelf<MapPlaceListView>(), animated, openings_.closing());
 }
 

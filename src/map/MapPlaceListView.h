@@ -30,6 +30,9 @@ class MapPlaceListViewDelegate {
  public:
   virtual ~MapPlaceListViewDelegate() = default;
   virtual void didPlaceButtonClicked(const std::shared_ptr<MapTypeModel>& /*type*/) {}
+  // The panel starts to close (a mask tap, or dismiss()); its host moves
+  // what it had lifted clear of it.
+  virtual void placeListViewWillClose(bool /*animated*/) {}
 };
 
 class MapPlaceListView : public UIView,

@@ -50,7 +50,7 @@ void MapSearchInputPad::setUp() {
   searchBtn_->setTitle(kSearchTitle, UIControlState::Normal);
   searchBtn_->setTitleColor(UIColor::blackColor(), UIControlState::Normal);
   searchBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-  searchBtn_->setAccessibilityIdentifier("map_search_send");
+  searchBtn_->setAccessibilityIdentifier("map.searchSend");
   searchBtn_->addTarget(sharedSelf<MapSearchInputPad>(), &MapSearchInputPad::searchAction,
                         UIControlEvents::TouchUpInside);
   bgView_->addSubview(searchBtn_);
@@ -65,7 +65,7 @@ void MapSearchInputPad::setUp() {
   textField_->setReturnKeyType(UIReturnKeyType::Search);
   textField_->setDelegate(weakSelf<MapSearchInputPad>());
   textField_->setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
-  textField_->setAccessibilityIdentifier("map_search_field");
+  textField_->setAccessibilityIdentifier("map.searchField");
   dressTextField(w - 20);
   bgView_->addSubview(textField_);
 }

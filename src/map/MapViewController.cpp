@@ -28,6 +28,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
 
@@ -73,7 +74,7 @@ void MapViewController::setupUI() {
   districtBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
   districtBtn_->setImage(UIImage::imageNamed("map_district_icon.png"), UIControlState::Normal);
   districtBtn_->setImageEdgeInsets({10, 5, 10, 10});
-  districtBtn_->setAccessibilityIdentifier("map_district_button");
+  districtBtn_->setAccessibilityIdentifier("map.district");
   districtBtn_->addTarget(sharedSelf<MapViewController>(),
                           &MapViewController::checkDistrictBtnTapped,
                           UIControlEvents::TouchUpInside);
@@ -100,12 +101,13 @@ void MapViewController::setupUI() {
 
   const CGFloat baseLine =
       TLUtil.osVersionTimesTen() >= 70 ? screen.height() : screen.height() - 20;
-  checkPlaceBtn_ = floatingButton("map_checkplace_btn.png", "map_place_button", 5, baseLine - 40);
+  floatingTop_ = baseLine - 40;
+  checkPlaceBtn_ = floatingButton("map_checkplace_btn.png", "map.place", 5, floatingTop_);
   checkPlaceBtn_->addTarget(sharedSelf<MapViewController>(),
                             &MapViewController::checkPlaceBtnTappedBySender,
                             UIControlEvents::TouchUpInside);
   view()->addSubview(checkPlaceBtn_);
-  searchBtn_ = floatingButton("map_search_icon.png", "map_search_button",
+  searchBtn_ = floatingButton("map_search_icon.png", "map.search",
                               checkPlaceBtn_->frame().maxX() + 10, checkPlaceBtn_->frame().minY());
   searchBtn_->addTarget(sharedSelf<MapViewController>(), &MapViewController::poiSearchBtnTapped,
                         UIControlEvents::TouchUpInside);
@@ -288,7 +290,10 @@ void MapViewController::checkPlaceBtnTapped(bool tapped) {
   if (placeListView_->superview()) {
     placeListView_->dismiss(true);
   } else {
-    if (tapped) placeListView_->show();
+    if (tapped) {
+      placeListView_->show();
+      placeFloatingButtons(true, true);
+    }
     if (!mapDAO_ || mapDAO_->dataArr().empty()) {
       loadData();
     } else if (!mapTypeDAO_ || mapTypeDAO_->dataArr().empty()) {
@@ -298,6 +303,28 @@ void MapViewController::checkPlaceBtnTapped(bool tapped) {
     }
   }
   bringButtonsToFront();
+}
+
+void MapViewController::placeListViewWillClose(bool animated) {
+  placeFloatingButtons(false, animated);
+}
+
+void MapViewController::placeFloatingButtons(bool aboveGrid, bool animated) {
+  const CGFloat gridHeight =
+      MapPlaceListView::geometryForWidth(UIScreen::mainScreen()->bounds().width()).height;
+  const CGFloat top = aboveGrid ? floatingTop_ + 40 - gridHeight - 40 : floatingTop_;
+  const auto move = [this, top] {
+    for (const auto& button : {checkPlaceBtn_, searchBtn_}) {
+      CGRect frame = button->frame();
+      frame.origin.y = top;
+      button->setFrame(frame);
+    }
+  };
+  if (animated) {
+    UIViewAnimation::animateWithDuration(map_popup::kSlideDuration, move);
+  } else {
+    move();
+  }
 }
 
 void MapViewController::poiSearchBtnTapped() {

@@ -118,6 +118,7 @@ class MapViewController : public TLSubViewController,
   void onGetNearbyResult(MKNearbySearch&, const std::vector<MKNearbyPlace>& places,
                          int errorCode) override;
   void didPlaceButtonClicked(const std::shared_ptr<MapTypeModel>& type) override;
+  void placeListViewWillClose(bool animated) override;
   void didDistrictButtonClicked(const std::shared_ptr<SchoolModel>& district) override;
   void searchButtonClicked(const std::string& text) override;
   bool gestureRecognizerShouldBegin(UIGestureRecognizer&) override;
@@ -125,6 +126,9 @@ class MapViewController : public TLSubViewController,
  private:
   void setupUI();
   void bringButtonsToFront();
+  // The floating buttons stand on the screen's base line, or just above the
+  // open place-type grid, whose bottom row of names they would hide.
+  void placeFloatingButtons(bool aboveGrid, bool animated);
   void pushPlaceMap(std::optional<std::string> title,
                     std::vector<std::shared_ptr<TLMapModel>> places);
   std::vector<std::shared_ptr<SchoolModel>> districts() const;
@@ -144,4 +148,5 @@ class MapViewController : public TLSubViewController,
   std::vector<std::shared_ptr<MapSearchAnnotation>> poiArr_;
   CLLocationCoordinate2D centerCoordinate_;
   std::int64_t currentDistrictId_ = 0;
+  CGFloat floatingTop_ = 0;
 };

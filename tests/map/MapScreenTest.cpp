@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/services/MKPointAnnotation.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
@@ -76,7 +78,9 @@ class MapScreenTest : public DAOTest {
     server.setDispatcher([this](const FakeServer::Request& request) {
       std::lock_guard lock(mutex);
       auto it = bodies.find(request.functionId);
-      return dao_replies::body(it == bodies.end() ? json{{"code", "0"}} : it->second);
+      auto reply = dao_replies::body(it == bodies.end() ? json{{"code", "0"}} : it->second);
+      reply.stall = held.count(request.functionId) > 0;
+      return reply;
     });
     bodies["getSchoolInfo"] = kSchoolInfo;
     bodies["getSchoolMapList"] = kPlaces;
@@ -97,14 +101,16 @@ class MapScreenTest : public DAOTest {
     DAOTest::TearDown();
     platform::endSharedObjectForTesting<UIApplication>();
   }
+  // Until a pass of the loop starts no request: a reply may start the next
+  // one, and a request may start on the loop's next pass.
   void settleAll() {
-    std::size_t before = 0;
-    do {
-      before = server.requestCount();
+    int quiet = 0;
+    while (quiet < 2) {
+      const std::size_t before = server.requestCount();
       RunLoop::main().advance(0.5);
       RequestTest::settle();
-    } while (server.requestCount() != before);
-    RunLoop::main().advance(0.5);
+      quiet = server.requestCount() == before ? quiet + 1 : 0;
+    }
   }
   void open() {
     navigation->pushViewController(map, false);
@@ -135,6 +141,8 @@ class MapScreenTest : public DAOTest {
 
   std::mutex mutex;
   std::map<std::string, json> bodies;
+  // Functions whose replies wait for releaseStalled().
+  std::set<std::string> held;
   std::shared_ptr<FakeReachabilitySource> reachability = std::make_shared<FakeReachabilitySource>();
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<UINavigationController> navigation;
@@ -142,14 +150,28 @@ class MapScreenTest : public DAOTest {
 };
 
 TEST_F(MapScreenTest, TheOpeningAsksDistrictsPlacesAndTypesInTurnAndEndsOnTheLastPlace) {
-  open();
-  ASSERT_EQ(sentFunctions(),
-            (std::vector<std::string>{"getSchoolInfo", "getSchoolMapList", "getMapTypeList"}));
-  EXPECT_EQ(server.requests()[0].bodyJSON(),
+  // The places answer last: the districts and the places go out together
+  // (the map reports it has loaded at once), the types after the places.
+  held.insert("getSchoolMapList");
+  navigation->pushViewController(map, false);
+  ASSERT_TRUE(waitForRequests(2));
+  ASSERT_TRUE(waitFor([this] { return !map->districtListView()->dataArr().empty(); }));
+  {
+    std::lock_guard lock(mutex);
+    held.clear();
+  }
+  server.releaseStalled();
+  settleAll();
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  std::map<std::string, json> sentBodies;
+  for (const auto& r : requests) sentBodies[r.functionId] = r.bodyJSON();
+  EXPECT_EQ(sentBodies["getSchoolInfo"],
             (json{{"id", "1"}, {"location", "map_schoolInfo$value$"}}));
-  EXPECT_EQ(server.requests()[1].bodyJSON(),
+  EXPECT_EQ(sentBodies["getSchoolMapList"],
             (json{{"schoolId", 1}, {"location", "map_list$value$"}}));
-  EXPECT_EQ(server.requests()[2].bodyJSON(), (json{{"location", "map_typeList$value$"}}));
+  EXPECT_EQ(requests[2].functionId, "getMapTypeList");
+  EXPECT_EQ(requests[2].bodyJSON(), (json{{"location", "map_typeList$value$"}}));
 
   // The chooser opened by itself (the map's loaded report leaves it open);
   // the grid holds the types without opening.
@@ -176,6 +198,20 @@ TEST_F(MapScreenTest, TheOpeningAsksDistrictsPlacesAndTypesInTurnAndEndsOnTheLas
   map->districtListView()->didSelectRowAtIndexPath(*map->districtListView()->listView(), {0, 1});
   EXPECT_EQ(map->currentDistrictId(), 2);
   EXPECT_EQ(map->mapView()->centerCoordinate(), CLLocationCoordinate2DMake(30.51, 114.39));
+}
+
+TEST_F(MapScreenTest, DistrictsArrivingLastCentreTheMapOnTheFirstDistrict) {
+  held.insert("getSchoolInfo");
+  navigation->pushViewController(map, false);
+  ASSERT_TRUE(waitFor([this] { return map->annotations().size() == 4; }));
+  {
+    std::lock_guard lock(mutex);
+    held.clear();
+  }
+  server.releaseStalled();
+  settleAll();
+  EXPECT_EQ(map->districtListView()->superview(), map->view());
+  EXPECT_EQ(map->mapView()->centerCoordinate(), CLLocationCoordinate2DMake(30.52, 114.41));
 }
 
 TEST_F(MapScreenTest, ATypeListsItsPlacesOfTheChosenDistrictOrSaysThereAreNone) {
@@ -243,7 +279,9 @@ TEST_F(MapScreenTest, TheSearchIgnoresLetterCaseAndThePlaceMapEndsOnTheLastMatch
 TEST_F(MapScreenTest, ASearchBeforeThePlacesCameFindsNothing) {
   bodies["getSchoolMapList"] = {{"code", "1"}};
   open();
-  EXPECT_EQ(sentFunctions(), (std::vector<std::string>{"getSchoolInfo", "getSchoolMapList"}));
+  const auto sent = sentFunctions();
+  EXPECT_EQ(std::set<std::string>(sent.begin(), sent.end()),
+            (std::set<std::string>{"getSchoolInfo", "getSchoolMapList"}));
   EXPECT_TRUE(map->placeListView()->dataArr().empty());
   map->searchButtonClicked("lib");
   EXPECT_EQ(navigation->topViewController(), map);
@@ -255,6 +293,15 @@ TEST_F(MapScreenTest, ASearchBeforeThePlacesCameFindsNothing) {
   settleAll();
   EXPECT_EQ(map->placeListView()->superview(), map->view());
   EXPECT_EQ(map->placeListView()->dataArr().size(), 3u);
+  // The floating buttons stand clear of the open grid's names, and go back.
+  EXPECT_LE(map->checkPlaceBtn()->frame().maxY(), map->placeListView()->frame().minY());
+  EXPECT_LE(map->searchBtn()->frame().maxY(), map->placeListView()->frame().minY());
+  map->placeListView()->tapAction();
+  RunLoop::main().advance(0.5);
+  EXPECT_FALSE(map->placeListView()->superview());
+  EXPECT_DOUBLE_EQ(map->checkPlaceBtn()->frame().maxY(),
+                   UIScreen::mainScreen()->bounds().height() - 5);
+  map->checkPlaceBtnTapped(true);
   // Each button closes the others at once.
   map->poiSearchBtnTapped();
   EXPECT_FALSE(map->placeListView()->superview());

@@ -22,6 +22,7 @@
 #include "demo-server/DemoBathCard.h"
 #include "demo-server/DemoCampus.h"
 #include "demo-server/DemoForum.h"
+#include "demo-server/DemoMap.h"
 #include "demo-server/DemoOrdering.h"
 #include "demo-server/DemoParams.h"
 #include "demo-server/DemoSchedule.h"
@@ -267,6 +268,7 @@ struct DemoServer::Impl {
     }
     if (DemoUploads::handles(functionId)) reply = uploads.answer(params, reply);
     if (DemoCampus::handles(functionId)) reply = DemoCampus::answer(functionId, params, reply);
+    if (DemoMap::handles(functionId)) reply = DemoMap::answer(functionId, params, reply);
     if (DemoOrdering::handles(functionId)) {
       reply = ordering.answer(
           functionId, params, reply,

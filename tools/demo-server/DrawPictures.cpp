@@ -11,6 +11,7 @@
 
 #include "CampusPictures.h"
 #include "ForumPictures.h"
+#include "MapPlacePictures.h"
 #include "OrderingPictures.h"
 
 namespace {
@@ -340,6 +341,9 @@ int main(int argc, char** argv) {
             draw(dir + "/chat_campus.png", 640, 480, drawCampusPhoto) &&
             draw(dir + "/chat_campus_thumb.png", 160, 120, drawCampusPhoto);
   for (const auto& picture : demo::forumPictures()) {
+    ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
+  }
+  for (const auto& picture : demo::mapPlacePictures()) {
     ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
   }
   for (const auto& picture : demo::campusPictures()) {

@@ -405,7 +405,8 @@ void MKMapView::drawScale(CGContext& context) const {
   const double perPoint = mercator::metresPerPoint(center_.latitude, zoomLevel_);
   const double metres = niceStepBelow(kScaleLength * perPoint);
   const CGFloat length = std::round(metres / perPoint);
-  const CGFloat left = 10, baseline = b.height() - 12;
+  // Bottom right: screens put their own buttons in the bottom left corner.
+  const CGFloat left = b.width() - 10 - length, baseline = b.height() - 12;
   const auto ink = UIColor::colorWithWhite(0.3, 1);
   context.setStrokeColor(*ink);
   context.setLineWidth(2);
@@ -418,6 +419,6 @@ void MKMapView::drawScale(CGContext& context) const {
   const std::string label = metres >= 1000
                                 ? std::to_string(static_cast<long long>(metres / 1000)) + " km"
                                 : std::to_string(static_cast<long long>(metres)) + " m";
-  context.drawText(label, CGRectMake(left + 4, baseline - 18, 100, 14),
-                   *UIFont::systemFontOfSize(11), *ink);
+  context.drawText(label, CGRectMake(left + length - 104, baseline - 21, 100, 14),
+                   *UIFont::systemFontOfSize(11), *ink, NSTextAlignment::Right);
 }

@@ -1,5 +1,6 @@
 // MKMapView: the map kit's map view, drawn here without tiles or network: a
-// plain ground with a grid of meridians and parallels and a scale bar, the
+// plain ground with a grid of meridians and parallels and a scale bar at
+// the bottom right, the
 // annotation views at their projected points (Web Mercator, see
 // MapGeometry.h), and the user's position as a dot. The same state always
 // draws the same pixels.
