@@ -30,10 +30,10 @@ namespace {
 using platform::Keychain;
 using platform::RunLoop;
 
-constexpr const char* kName = "13800138000";
+constexpr const char* kStoredName = "13800138000";
 constexpr const char* kHash = "E10ADC3949BA59ABBE56E057F20F883E";
 
-std::vector<std::string>& logLines() {
+std::vector<std::string>& userLogLines() {
   static std::vector<std::string> lines;
   return lines;
 }
@@ -53,11 +53,11 @@ TEST_F(AccountTest, CurrentUserIsRebuiltFromRememberedNameAndKeychainOnly) {
     bool loggedIn;
   };
   const Case cases[] = {
-      {"after a restart", kName, true, false, true},
+      {"after a restart", kStoredName, true, false, true},
       {"no remembered name", std::nullopt, true, false, false},
       {"empty remembered name", "", true, false, false},
-      {"no password", kName, false, false, false},
-      {"keychain unreadable", kName, true, true, false},
+      {"no password", kStoredName, false, false, false},
+      {"keychain unreadable", kStoredName, true, true, false},
   };
   std::size_t asked = 0;
   for (const auto& c : cases) {
@@ -65,7 +65,7 @@ TEST_F(AccountTest, CurrentUserIsRebuiltFromRememberedNameAndKeychainOnly) {
     Keychain::resetForTesting();
     defaults().removeObjectForKey(kRememberedUserNameKey);
     if (c.remembered) defaults().setString(kRememberedUserNameKey, *c.remembered);
-    if (c.stored) Keychain::store(kKeychainService, kName, kHash);
+    if (c.stored) Keychain::store(kKeychainService, kStoredName, kHash);
     Keychain::setFailureForTesting(c.keychainFails);
 
     EXPECT_EQ(manager->checkUserLoginWithNilNotification(), c.loggedIn);
@@ -75,7 +75,7 @@ TEST_F(AccountTest, CurrentUserIsRebuiltFromRememberedNameAndKeychainOnly) {
     if (c.loggedIn) {
       auto first = manager->currentLoginUser();
       EXPECT_NE(first, manager->currentLoginUser()) << "made afresh at every ask";
-      EXPECT_EQ(first->userName(), kName);
+      EXPECT_EQ(first->userName(), kStoredName);
       EXPECT_EQ(first->password(), kHash);
       EXPECT_EQ(first->schoolId(), 0) << "until the automatic login answers";
     }
@@ -93,16 +93,20 @@ TEST_F(AccountTest, LoginParametersStopAtTheFirstMissingValue) {
   };
   const Case cases[] = {
       {"no device token",
-       kName,
+       kStoredName,
        kHash,
        std::nullopt,
-       {{"pin", kName}, {"passwd", kHash}, {"token", ""}, {"location", kLoginLocation}}},
+       {{"pin", kStoredName}, {"passwd", kHash}, {"token", ""}, {"location", kLoginLocation}}},
       {"device token",
-       kName,
+       kStoredName,
        kHash,
        "abc",
-       {{"pin", kName}, {"passwd", kHash}, {"token", "abc"}, {"location", kLoginLocation}}},
-      {"no password", kName, std::nullopt, "abc", {{"pin", kName}, {"location", kLoginLocation}}},
+       {{"pin", kStoredName}, {"passwd", kHash}, {"token", "abc"}, {"location", kLoginLocation}}},
+      {"no password",
+       kStoredName,
+       std::nullopt,
+       "abc",
+       {{"pin", kStoredName}, {"location", kLoginLocation}}},
       {"no name", std::nullopt, kHash, "abc", {{"location", kLoginLocation}}},
   };
   for (const auto& c : cases) {
@@ -117,24 +121,25 @@ TEST_F(AccountTest, LoginParametersStopAtTheFirstMissingValue) {
 }
 
 TEST_F(AccountTest, ManualLoginStoresTheRepliedUserAndAnnouncesIt) {
-  logLines().clear();
-  platform::setLogSinkForTesting([](std::string_view line) { logLines().emplace_back(line); });
+  userLogLines().clear();
+  platform::setLogSinkForTesting([](std::string_view line) { userLogLines().emplace_back(line); });
   defaults().setString(kRememberedUserNameKey, "13900000000");
   server.reply("login", withCookie(okReply("13800138999"), "s1"));
   ASSERT_FALSE(manager->checkUserLogin());  // presents the login screen
   auto loginNavigation = root->presentedViewController();
   ASSERT_TRUE(loginNavigation);
 
-  manager->loginWithUser(typedUser(kName, kHash));
+  manager->loginWithUser(typedUser(kStoredName, kHash));
   EXPECT_EQ(loadingTexts(*loginNavigation->view()), std::vector<std::string>{"登录中..."});
-  EXPECT_EQ(manager->readUserInfo()->userName(), kName) << "the typed name, before any reply";
+  EXPECT_EQ(manager->readUserInfo()->userName(), kStoredName) << "the typed name, before any reply";
   EXPECT_FALSE(manager->readUserInfo()->avatarUrl());
 
   ASSERT_TRUE(waitForHeard(kUserLoginFinishedNotification));
   const auto request = server.requests().at(0);
-  EXPECT_EQ(request.bodyJSON(),
-            json({{"pin", kName}, {"passwd", kHash}, {"token", ""}, {"location", kLoginLocation}}));
-  EXPECT_EQ(request.field("pin"), kName) << "the client field already carries the new name";
+  EXPECT_EQ(
+      request.bodyJSON(),
+      json({{"pin", kStoredName}, {"passwd", kHash}, {"token", ""}, {"location", kLoginLocation}}));
+  EXPECT_EQ(request.field("pin"), kStoredName) << "the client field already carries the new name";
   EXPECT_TRUE(loadingTexts(*loginNavigation->view()).empty());
 
   // Everything under the name the server answered.
@@ -153,7 +158,7 @@ TEST_F(AccountTest, ManualLoginStoresTheRepliedUserAndAnnouncesIt) {
 
   // The password-equivalent hash is in no log line and in no file in the clear.
   platform::setLogSinkForTesting(nullptr);
-  for (const auto& line : logLines()) {
+  for (const auto& line : userLogLines()) {
     EXPECT_EQ(line.find(kHash), std::string::npos) << line;
     EXPECT_EQ(line.find("passwd"), std::string::npos) << line;
   }
@@ -192,22 +197,23 @@ TEST_F(AccountTest, EveryFailedLoginClearsTheStateButKeepsTheName) {
   std::size_t failures = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    remember(kName, kHash);
+    remember(kStoredName, kHash);
     server.reply("login", c.reply);
-    manager->loginWithUser(typedUser(kName, kHash));
+    manager->loginWithUser(typedUser(kStoredName, kHash));
     ASSERT_TRUE(waitForHeard(kUserLoginFailedNotification, ++failures));
     EXPECT_EQ(listener->infos.back(), c.info);
-    EXPECT_FALSE(Keychain::read(kKeychainService, kName));
+    EXPECT_FALSE(Keychain::read(kKeychainService, kStoredName));
     EXPECT_FALSE(manager->isNeedAutoLogin());
     EXPECT_FALSE(manager->currentLoginUser());
-    EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kName);
-    EXPECT_EQ(manager->readUserInfo()->userName(), kName) << "the summary keeps the typed name";
+    EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kStoredName);
+    EXPECT_EQ(manager->readUserInfo()->userName(), kStoredName)
+        << "the summary keeps the typed name";
   }
   EXPECT_EQ(listener->count(kUserLoginSuccessNotification), 0u);
 }
 
 TEST_F(AccountTest, AutomaticLoginThatMeetsATransferErrorIsNotTriedAgain) {
-  remember(kName, kHash);
+  remember(kStoredName, kHash);
   FakeServer::Reply dropped = FakeServer::Reply::json("{}");
   dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
   server.reply("login", dropped);
@@ -216,7 +222,7 @@ TEST_F(AccountTest, AutomaticLoginThatMeetsATransferErrorIsNotTriedAgain) {
   EXPECT_TRUE(loadingTexts(*navigation->view()).empty()) << "no wait view";
   ASSERT_TRUE(waitForHeard(kUserLoginFailedNotification));
   EXPECT_EQ(server.requests().at(0).bodyJSON()["passwd"], kHash);
-  EXPECT_FALSE(Keychain::read(kKeychainService, kName));
+  EXPECT_FALSE(Keychain::read(kKeychainService, kStoredName));
   EXPECT_FALSE(defaults().boolForKey(kIsNeedAutoLoginKey));
   EXPECT_TRUE(defaults().objectForKey(kIsNeedAutoLoginKey).is_boolean());
 
@@ -244,7 +250,7 @@ TEST_F(AccountTest, ActivationLogsInOnlyWithNetworkFlagAndName) {
     useSettings({{Reachability::kNetworkStatusSetting, c.network}});
     Keychain::resetForTesting();
     defaults().removeObjectForKey(kRememberedUserNameKey);
-    if (c.remembered) remember(kName, kHash);
+    if (c.remembered) remember(kStoredName, kHash);
     defaults().setBool(kIsNeedAutoLoginKey, c.flag);
     platform::endSharedObjectForTesting<CheckNetwork>();
     manager->autoLoginIfNeeded();
@@ -296,8 +302,8 @@ TEST_F(AccountTest, OnlyTheNewestResumeGroupRunsAndWhollyAfterALogin) {
   EXPECT_TRUE(journal->empty());
   EXPECT_TRUE(manager->undoManager()->canUndo());
 
-  server.reply("login", okReply(kName).dump());
-  manager->loginWithUser(typedUser(kName));
+  server.reply("login", okReply(kStoredName).dump());
+  manager->loginWithUser(typedUser(kStoredName));
   ASSERT_TRUE(waitFor([&] { return !journal->empty(); }));
   const std::vector<std::string> expected = {"third too", "third", "success"};
   EXPECT_EQ(*journal, expected);
@@ -349,8 +355,8 @@ TEST_F(AccountTest, AskingForTheLoginScreenLeavesExactlyOne) {
 }
 
 TEST_F(AccountTest, LogoutClearsAtOnceWhileItsRequestCarriesTheSession) {
-  server.reply("login", withCookie(okReply(kName), "s1"));
-  manager->loginWithUser(typedUser(kName, kHash));
+  server.reply("login", withCookie(okReply(kStoredName), "s1"));
+  manager->loginWithUser(typedUser(kStoredName, kHash));
   ASSERT_TRUE(waitForHeard(kUserLoginSuccessNotification));
   ASSERT_FALSE(TLNetwork::sessionCookies().empty());
 
@@ -358,13 +364,13 @@ TEST_F(AccountTest, LogoutClearsAtOnceWhileItsRequestCarriesTheSession) {
   stalled.stall = true;
   server.reply("logout", stalled);
   manager->logout();
-  EXPECT_FALSE(Keychain::read(kKeychainService, kName));
+  EXPECT_FALSE(Keychain::read(kKeychainService, kStoredName));
   EXPECT_FALSE(manager->isNeedAutoLogin());
   EXPECT_FALSE(manager->currentLoginUser());
   EXPECT_TRUE(TLNetwork::sessionCookies().empty());
   EXPECT_EQ(PushClient::shared()->aliasForTesting(), "");
   EXPECT_EQ(PushClient::shared()->callsForTesting().back(), "setAlias()");
-  EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kName) << "until a good reply";
+  EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kStoredName) << "until a good reply";
 
   // A call started after the clearing carries no session.
   server.reply("getNoticeList", R"({"code":"0"})");
@@ -392,12 +398,12 @@ TEST_F(AccountTest, LogoutClearsAtOnceWhileItsRequestCarriesTheSession) {
   }
   EXPECT_FALSE(defaults().stringForKey(kRememberedUserNameKey));
   // Cleared in the right order, no rebuilt user overwrote the summary.
-  EXPECT_EQ(manager->readUserInfo()->userName(), kName);
+  EXPECT_EQ(manager->readUserInfo()->userName(), kStoredName);
   EXPECT_EQ(manager->readUserInfo()->avatarUrl(), "http://127.0.0.1/a.png");
 }
 
 TEST_F(AccountTest, LogoutWithTheNetworkDownPostsNothing) {
-  remember(kName, kHash);
+  remember(kStoredName, kHash);
   FakeServer::Reply dropped = FakeServer::Reply::json("{}");
   dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
   server.reply("logout", dropped);
@@ -408,7 +414,7 @@ TEST_F(AccountTest, LogoutWithTheNetworkDownPostsNothing) {
   RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 5);
   RunLoop::main().advance(1);
   EXPECT_EQ(listener->heard.size(), heardBefore);
-  EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kName);
+  EXPECT_EQ(defaults().stringForKey(kRememberedUserNameKey), kStoredName);
   EXPECT_FALSE(manager->isNeedAutoLogin());
 }
 
@@ -418,17 +424,17 @@ TEST_F(AccountTest, SummaryHoldsOnlyNonEmptyTextsAndSurvivesNoUser) {
   EXPECT_FALSE(fresh->userName());
   EXPECT_FALSE(fresh->avatarUrl());
 
-  auto user = typedUser(kName);
+  auto user = typedUser(kStoredName);
   user->setAvatarUrl("");
   manager->setCurrentLoginUser(user);
-  EXPECT_EQ(defaults().objectForKey(kUserModelInfoKey), json({{"userName", kName}}));
+  EXPECT_EQ(defaults().objectForKey(kUserModelInfoKey), json({{"userName", kStoredName}}));
 
   user->setAvatarUrl("http://127.0.0.1/b.png");
   manager->saveUserInfo();
   manager->setCurrentLoginUser(nullptr);  // nobody: the summary stays
   manager->saveUserInfo();
   EXPECT_EQ(defaults().objectForKey(kUserModelInfoKey),
-            json({{"userName", kName}, {"avatarUrl", "http://127.0.0.1/b.png"}}));
+            json({{"userName", kStoredName}, {"avatarUrl", "http://127.0.0.1/b.png"}}));
 }
 
 class ReachabilityBannerTest : public AccountTest {

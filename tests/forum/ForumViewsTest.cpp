@@ -31,11 +31,11 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kMe = "13800138000";
-constexpr const char* kPicture = "http://127.0.0.1:1/p.png";
+constexpr const char* kViewPicture = "http://127.0.0.1:1/p.png";
 
 json pictures(int count) {
   json items = json::array();
-  for (int i = 0; i < count; ++i) items.push_back({{"imageUrl", kPicture}});
+  for (int i = 0; i < count; ++i) items.push_back({{"imageUrl", kViewPicture}});
   return items;
 }
 

@@ -23,23 +23,23 @@
 #include "platform/net/ReplyCache.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Watchdog.h"
 
 namespace {
 
 using platform::RunLoop;
 using Reply = FakeServer::Reply;
 
-constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
 constexpr const char* kPassword = "pw-typed-by-the-user";
 constexpr const char* kSessionCookie = "session-cookie-value";
 constexpr const char* kReplySecret = "reply-body-secret";
 
-std::vector<std::string>& logLines() {
+std::vector<std::string>& failureLogLines() {
   static std::vector<std::string> lines;
   return lines;
 }
 
-struct Case {
+struct LogCase {
   std::string name;
   // Sets up the servers; answers the call's base URL.
   std::function<std::string()> arrange;
@@ -55,8 +55,9 @@ class FailureLogTest : public RequestTest {
  protected:
   void SetUp() override {
     RequestTest::SetUp();
-    logLines().clear();
-    platform::setLogSinkForTesting([](std::string_view line) { logLines().emplace_back(line); });
+    failureLogLines().clear();
+    platform::setLogSinkForTesting(
+        [](std::string_view line) { failureLogLines().emplace_back(line); });
   }
   void TearDown() override {
     platform::setLogSinkForTesting(nullptr);
@@ -66,7 +67,7 @@ class FailureLogTest : public RequestTest {
 
   // Runs one call of "getBills" with a password among its parameters and a
   // session cookie in the jar, and answers the lines it logged.
-  std::vector<std::string> linesOf(const Case& c) {
+  std::vector<std::string> linesOf(const LogCase& c) {
     const std::string base = c.arrange();
     nlohmann::json settings = c.settings;
     settings["serverBaseURL"] = base;
@@ -74,7 +75,7 @@ class FailureLogTest : public RequestTest {
     platform::endSharedObjectForTesting<platform::HTTPClient>();  // the next reads the settings
     platform::CookieJar::shared()->setCookiesFromResponse(
         base, {std::string("JSESSIONID=") + kSessionCookie + "; Path=/"});
-    logLines().clear();
+    failureLogLines().clear();
 
     auto setup = TLRequestSetup::model();
     setup->setFunctionId("getBills");
@@ -97,7 +98,7 @@ class FailureLogTest : public RequestTest {
       RunLoop::main().advance(15.5);
     }
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return reported; }, kWatchdog));
-    return logLines();
+    return failureLogLines();
   }
 
   FakeServer secure{FakeServer::Scheme::HTTPS};
@@ -134,7 +135,7 @@ TEST_F(FailureLogTest, EachCauseGivesOneLineInPlainWords) {
   // no name query leaves this machine.
   const std::string unknownHost = std::string(70, 'x') + ".invalid";
 
-  const std::vector<Case> cases = {
+  const std::vector<LogCase> cases = {
       {"refused",
        [&] { return "http://127.0.0.1:" + std::to_string(closedPort) + "/ugw-web/"; },
        {},
@@ -228,15 +229,15 @@ TEST_F(FailureLogTest, EachCauseGivesOneLineInPlainWords) {
 }
 
 TEST_F(FailureLogTest, GoodAndEndedExchangesLogNothing) {
-  const Case good{"good",
-                  [this] {
-                    server.reply("getBills", R"({"code":"0"})");
-                    return server.baseURL();
-                  },
-                  {},
-                  "POST",
-                  "",
-                  {}};
+  const LogCase good{"good",
+                     [this] {
+                       server.reply("getBills", R"({"code":"0"})");
+                       return server.baseURL();
+                     },
+                     {},
+                     "POST",
+                     "",
+                     {}};
   EXPECT_EQ(linesOf(good), std::vector<std::string>{});
 
   // A call ended before its exchange failed: nobody hears of the failure.
@@ -253,7 +254,7 @@ TEST_F(FailureLogTest, GoodAndEndedExchangesLogNothing) {
   server.releaseStalled();
   ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
   RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, kWatchdog);
-  EXPECT_EQ(logLines(), std::vector<std::string>{});
+  EXPECT_EQ(failureLogLines(), std::vector<std::string>{});
 }
 
 TEST(AddressForLog, KeepsNoQueryFragmentOrCredentials) {

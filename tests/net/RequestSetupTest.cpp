@@ -17,7 +17,7 @@
 
 namespace {
 
-class StubLoading : public TLAnimatingView {
+class SetupStubLoading : public TLAnimatingView {
  public:
   using TLAnimatingView::TLAnimatingView;
 
@@ -66,7 +66,7 @@ TEST(RequestSetupTest, IndicatorAndLoadingBoxEachGiveTheirOwnHostBack) {
   auto label = UIView::make<UILabel>();
   label->setText("Loading list");
   auto indicator = UIView::make<UIActivityIndicatorView>();
-  auto loading = UIView::make<StubLoading>();
+  auto loading = UIView::make<SetupStubLoading>();
   button->addSubview(indicator);
   label->addSubview(loading);
 

@@ -25,7 +25,7 @@ namespace {
 
 using json = nlohmann::json;
 
-struct Outcome {
+struct ZOutcome {
   int calls = 0;
   json reply;
   std::optional<NSError> error;
@@ -47,8 +47,8 @@ class ZNetworkTest : public RequestTest {
     if (!params.is_null()) setup->setParams(params);
     return setup;
   }
-  std::shared_ptr<Outcome> run(const std::shared_ptr<TLRequestSetup>& setup) {
-    auto outcome = std::make_shared<Outcome>();
+  std::shared_ptr<ZOutcome> run(const std::shared_ptr<TLRequestSetup>& setup) {
+    auto outcome = std::make_shared<ZOutcome>();
     auto net = TLZNetwork::network();
     net->startWithSetup(
         setup,
@@ -104,7 +104,7 @@ TEST_F(ZNetworkTest, StartThroughTheBaseClassStillWrapsSendsAndReports) {
   server.reply("getBannerList", R"({"code":"0","list":[]})");
   auto manager = TLZNetwork::network();
   TLNetwork& base = *manager;
-  Outcome outcome;
+  ZOutcome outcome;
   base.startWithSetup(
       call("getBannerList", {{"schoolId", "12"}}),
       [&outcome](const json& reply, const std::optional<NSError>& error) {

@@ -41,16 +41,16 @@ namespace {
 using platform::RunLoop;
 
 // 2024-09-02 is a Monday: the first week runs Tuesday to Sunday.
-const json kTerms = {{"code", "0"},
-                     {"classScheduleItems",
-                      {{{"id", 11},
-                        {"name", "2024-2025学年第一学期"},
-                        {"startTime", "2024-09-02"},
-                        {"endTime", "2025-01-12"}},
-                       {{"id", 12},
-                        {"name", "2024-2025学年第二学期"},
-                        {"startTime", "2025-02-23"},
-                        {"endTime", "2025-06-29"}}}}};
+const json kScreenTerms = {{"code", "0"},
+                           {"classScheduleItems",
+                            {{{"id", 11},
+                              {"name", "2024-2025学年第一学期"},
+                              {"startTime", "2024-09-02"},
+                              {"endTime", "2025-01-12"}},
+                             {{"id", 12},
+                              {"name", "2024-2025学年第二学期"},
+                              {"startTime", "2025-02-23"},
+                              {"endTime", "2025-06-29"}}}}};
 
 class ScheduleScreensTest : public ScheduleRequestTest {
  protected:
@@ -66,7 +66,7 @@ class ScheduleScreensTest : public ScheduleRequestTest {
       if (queue.size() > 1) queue.erase(queue.begin());
       return next;
     });
-    answer("getClassSchoolTerm", kTerms);
+    answer("getClassSchoolTerm", kScreenTerms);
     answer("getClassScheduleList",
            page(json::array({course(1001, "高等数学A", "001100000000", "1010000")}), 1));
     window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());

@@ -7,10 +7,9 @@
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/ReplyCache.h"
+#include "support/Watchdog.h"
 
 namespace {
-
-constexpr double kWatchdog = 10;  // real seconds; only a hung test waits this long
 
 // What the request layer keeps in the home folder, and the launch's session.
 void emptyStores() {

@@ -17,6 +17,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Watchdog.h"
 #include "ui/AddImageView.h"
 #include "ui/ImageItemModel.h"
 #include "ui/TLImageCache.h"
@@ -25,7 +26,6 @@
 namespace {
 
 using platform::RunLoop;
-constexpr double kWatchdog = 10;
 constexpr CGFloat kSide = 60;
 
 struct FormRecorder : NSObject, AddImageViewDelegate {

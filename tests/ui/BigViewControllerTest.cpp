@@ -22,6 +22,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Watchdog.h"
 #include "ui/BigViewController.h"
 #include "ui/ImageItemModel.h"
 #include "ui/TLImageCache.h"
@@ -32,7 +33,6 @@ namespace {
 
 using platform::RunLoop;
 using Items = TLImageItemsSource::Items;
-constexpr double kWatchdog = 10;
 
 // Counts how often the viewer starts to leave.
 class CountingViewer : public BigViewController {

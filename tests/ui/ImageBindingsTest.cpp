@@ -13,6 +13,7 @@
 #include "platform/ui/UIImageView.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Watchdog.h"
 #include "ui/TLImageCache.h"
 #include "ui/TLWebImageDownloader.h"
 #include "ui/TLWebImageManager.h"
@@ -23,8 +24,6 @@
 namespace {
 
 using platform::RunLoop;
-
-constexpr double kWatchdog = 10;
 
 // Counts the downloads that ended, cancelled ones included.
 struct Stops : NSObject {

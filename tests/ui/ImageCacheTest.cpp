@@ -20,6 +20,7 @@
 #include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
+#include "support/Watchdog.h"
 #include "ui/TLImageCache.h"
 
 namespace {
@@ -27,9 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::RunLoop;
 
-constexpr double kWatchdog = 10;
-
-struct Recorder : TLImageCacheDelegate {
+struct CacheRecorder : TLImageCacheDelegate {
   struct Answer {
     std::string key;
     std::shared_ptr<UIImage> image;  // none for a miss
@@ -100,7 +99,7 @@ TEST_F(ImageCacheTest, MemoryHitsAnswerAtOnceSilentlyAndDiskHitsLaterWithANotifi
   ASSERT_TRUE(platform::readFile(cache->cachePathForKey(key), onDisk));
   EXPECT_EQ(onDisk, bytes);
 
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<CacheRecorder>();
   auto userInfo = std::make_shared<NSObject>();
   cache->queryDiskCacheForKey(key, recorder, userInfo);
   ASSERT_EQ(recorder->answers.size(), 1u);
@@ -174,7 +173,7 @@ TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
 
   // While the write is queued, a read of the key misses.
   cache->removeImageForKey("lost", false);
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<CacheRecorder>();
   cache->queryDiskCacheForKey("lost", recorder, nullptr);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->answers.empty(); }, kWatchdog));
   EXPECT_FALSE(recorder->answers[0].image);
@@ -235,8 +234,8 @@ TEST_F(ImageCacheTest, GoneAskersCancelledReadsAndAGoneCacheHearNothing) {
   storeOnDisk("k");
   cache->clearMemory();
 
-  auto gone = std::make_shared<Recorder>();
-  auto cancelled = std::make_shared<Recorder>();
+  auto gone = std::make_shared<CacheRecorder>();
+  auto cancelled = std::make_shared<CacheRecorder>();
   auto holder = std::make_shared<Holder>();
   cache->queryDiskCacheForKey("k", gone, nullptr);
   cache->queryDiskCacheForKey("k", cancelled, nullptr, holder);
@@ -250,7 +249,7 @@ TEST_F(ImageCacheTest, GoneAskersCancelledReadsAndAGoneCacheHearNothing) {
   EXPECT_TRUE(cache->imageFromKey("k", false));
 
   cache->clearMemory();
-  auto late = std::make_shared<Recorder>();
+  auto late = std::make_shared<CacheRecorder>();
   cache->queryDiskCacheForKey("k", late, nullptr);
   cache.reset();  // joins its workers; a read already posted finds no cache
   for (int i = 0; i < 5; ++i) RunLoop::main().runOnce();
@@ -301,7 +300,7 @@ TEST_F(ImageCacheTest, ADiskReadComesBackShrunkForItsViewAndReadyToDraw) {
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return fs::exists(cache->cachePathForKey("wide")); },
                                        kWatchdog));
   cache->clearMemory();
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<CacheRecorder>();
   cache->queryDiskCacheForKey("wide", recorder, nullptr, {}, CGSize{5, 5});
   EXPECT_TRUE(recorder->answers.empty());
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->answers.empty(); }, kWatchdog));

@@ -22,6 +22,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Watchdog.h"
 #include "ui/TLContentItem.h"
 #include "ui/TLImageCache.h"
 #include "ui/TLImageCoverView.h"
@@ -32,7 +33,6 @@
 namespace {
 
 using platform::RunLoop;
-constexpr double kWatchdog = 10;
 
 void post(const char* name) {
   NSNotificationCenter::defaultCenter().postNotificationName(name);

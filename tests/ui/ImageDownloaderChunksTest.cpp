@@ -18,15 +18,15 @@
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
 #include "support/PieceServer.h"
+#include "support/Watchdog.h"
 #include "ui/TLWebImageDecoder.h"
 #include "ui/TLWebImageDownloader.h"
 
 namespace {
 
 using platform::RunLoop;
-constexpr double kWatchdog = 10;
 
-struct Recorder : TLWebImageDownloaderDelegate {
+struct ChunksRecorder : TLWebImageDownloaderDelegate {
   std::vector<std::shared_ptr<UIImage>> partials;
   std::shared_ptr<UIImage> image;
   std::optional<platform::HTTPError> error;
@@ -76,7 +76,7 @@ class ImageDownloaderChunksTest : public testing::Test {
  protected:
   void SetUp() override {
     client = platform::HTTPClient::create(std::make_shared<platform::CookieJar>(""));
-    recorder = std::make_shared<Recorder>();
+    recorder = std::make_shared<ChunksRecorder>();
     body = stripedPNG(kSide);
   }
   void TearDown() override {
@@ -110,7 +110,7 @@ class ImageDownloaderChunksTest : public testing::Test {
   static constexpr int kSide = 96;
   PieceServer server;
   std::shared_ptr<platform::HTTPClient> client;
-  std::shared_ptr<Recorder> recorder;
+  std::shared_ptr<ChunksRecorder> recorder;
   std::shared_ptr<TLWebImageDownloader> downloader;
   std::string body;
 };

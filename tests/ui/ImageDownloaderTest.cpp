@@ -15,12 +15,12 @@
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIView.h"
 #include "support/FakeServer.h"
+#include "support/Watchdog.h"
 #include "ui/TLWebImageDownloader.h"
 
 namespace {
 
 using platform::RunLoop;
-constexpr double kWatchdog = 10;
 
 // One log for the delegate's calls and the transfer notifications, so their
 // order shows.
@@ -28,7 +28,7 @@ struct Log : NSObject {
   std::vector<std::string> events;
 };
 
-struct Recorder : TLWebImageDownloaderDelegate {
+struct DownloadRecorder : TLWebImageDownloaderDelegate {
   std::shared_ptr<Log> log;
   bool wantsPartials = false;
   std::shared_ptr<UIImage> image;
@@ -54,7 +54,7 @@ struct Recorder : TLWebImageDownloaderDelegate {
   }
 };
 
-std::string png(int w, int h) {
+std::string whitePng(int w, int h) {
   return UIImagePNGRepresentation(
       UIImage(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 255)));
 }
@@ -70,7 +70,7 @@ std::uint32_t crc32(std::string_view bytes) {
 
 // A valid PNG whose header claims `side` × `side` pixels.
 std::string pngClaiming(int side) {
-  std::string bytes = png(2, 2);
+  std::string bytes = whitePng(2, 2);
   for (int i = 0; i < 4; ++i) {
     const char v = static_cast<char>((static_cast<std::uint32_t>(side) >> (24 - 8 * i)) & 0xff);
     bytes[static_cast<std::size_t>(16 + i)] = v;
@@ -82,7 +82,7 @@ std::string pngClaiming(int side) {
   return bytes;
 }
 
-FakeServer::Reply picture(std::string body) {
+FakeServer::Reply pictureReply(std::string body) {
   FakeServer::Reply r;
   r.body = std::move(body);
   r.contentType = "image/png";
@@ -93,7 +93,7 @@ class ImageDownloaderTest : public testing::Test {
  protected:
   void SetUp() override {
     log = std::make_shared<Log>();
-    recorder = std::make_shared<Recorder>();
+    recorder = std::make_shared<DownloadRecorder>();
     recorder->log = log;
     std::weak_ptr<Log> weak = log;
     for (const char* name :
@@ -124,7 +124,7 @@ class ImageDownloaderTest : public testing::Test {
   FakeServer server;
   std::shared_ptr<platform::HTTPClient> client;
   std::shared_ptr<Log> log;
-  std::shared_ptr<Recorder> recorder;
+  std::shared_ptr<DownloadRecorder> recorder;
   std::shared_ptr<TLWebImageDownloader> downloader;
 };
 
@@ -142,7 +142,7 @@ TEST_F(ImageDownloaderTest, RefusedRepliesFailWithTheirCodeAfterTheStopNotificat
     FakeServer::Reply reply;
     long code;
   };
-  FakeServer::Reply shortBody = picture(png(50, 50));
+  FakeServer::Reply shortBody = pictureReply(whitePng(50, 50));
   shortBody.fault = FakeServer::Fault::DisconnectDuringBody;
   FakeServer::Reply toFile = FakeServer::Reply::withStatus(302);
   toFile.headers = {{"Location", "file:///etc/passwd"}};
@@ -175,7 +175,7 @@ TEST_F(ImageDownloaderTest, UnsafeSchemesAndOversizedRepliesNeverGiveAPicture) {
   platform::Settings::setForTesting({{"maxReplyBytes", 1000}});
   makeClient();  // reads the cap now
   platform::Settings::setForTesting(nlohmann::json::object());
-  server.reply("big.png", picture(std::string(5000, 'x')));
+  server.reply("big.png", pictureReply(std::string(5000, 'x')));
   download(server.url("/big.png"));
   ASSERT_TRUE(recorder->error);
   EXPECT_EQ(recorder->error->code, platform::HTTPError::kDataLengthExceedsMaximum);
@@ -184,7 +184,7 @@ TEST_F(ImageDownloaderTest, UnsafeSchemesAndOversizedRepliesNeverGiveAPicture) {
   // are no picture: the body is complete, the picture is none.
   for (const std::string& body : {pngClaiming(100000), std::string("<html>nope</html>")}) {
     SetUp();
-    server.reply("odd.png", picture(body));
+    server.reply("odd.png", pictureReply(body));
     download(server.url("/odd.png"));
     EXPECT_FALSE(recorder->error);
     EXPECT_EQ(log->events, (std::vector<std::string>{"start", "stop", "done", "no image"}));
@@ -209,7 +209,7 @@ TEST_F(ImageDownloaderTest, PicturesAreShrunkIntoTwiceTheRequestingView) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    server.reply(c.name, picture(png(c.w, c.h)));
+    server.reply(c.name, pictureReply(whitePng(c.w, c.h)));
     download(server.url(std::string("/") + c.name), c.view);
     ASSERT_TRUE(recorder->image) << testing::PrintToString(log->events)
                                  << (recorder->error ? recorder->error->localizedDescription : "");
@@ -221,7 +221,7 @@ TEST_F(ImageDownloaderTest, PicturesAreShrunkIntoTwiceTheRequestingView) {
 
 TEST_F(ImageDownloaderTest, WithoutAnAnnouncedLengthThereAreNoPartialPicturesAndAnyBodyCompletes) {
   recorder->wantsPartials = true;
-  FakeServer::Reply reply = picture(png(300, 300));
+  FakeServer::Reply reply = pictureReply(whitePng(300, 300));
   reply.chunked = true;
   server.reply("p.png", reply);
   download(server.url("/p.png"));
@@ -230,7 +230,7 @@ TEST_F(ImageDownloaderTest, WithoutAnAnnouncedLengthThereAreNoPartialPicturesAnd
 }
 
 TEST_F(ImageDownloaderTest, CancelEndsSilentlyOnceAndDestructionMidLoadIsSafe) {
-  FakeServer::Reply stalled = picture(png(10, 10));
+  FakeServer::Reply stalled = pictureReply(whitePng(10, 10));
   stalled.stall = true;
   server.reply("p.png", stalled);
   downloader = TLWebImageDownloader::downloaderWithURL(server.url("/p.png"), recorder, nullptr,

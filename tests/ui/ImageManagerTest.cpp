@@ -19,6 +19,7 @@
 #include "platform/net/HTTPClient.h"
 #include "support/FakeServer.h"
 #include "support/PieceServer.h"
+#include "support/Watchdog.h"
 #include "ui/TLImageCache.h"
 #include "ui/TLWebImageManager.h"
 
@@ -27,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::RunLoop;
 using Events = std::vector<std::string>;
-
-constexpr double kWatchdog = 10;
 
 // Rows of noise: the bytes spread evenly, so a prefix decodes to a top band.
 std::string noisyPNG(int side) {
@@ -43,15 +42,16 @@ std::string noisyPNG(int side) {
 
 // Every answer of every delegate goes to one shared log, so the order across
 // delegates shows.
-struct Log : NSObject {
+struct ManagerLog : NSObject {
   Events events;
   std::vector<nlohmann::json> posts;
 };
 
-struct Recorder : NSObject, TLWebImageManagerDelegate {
-  Recorder(std::string n, std::shared_ptr<Log> l) : name(std::move(n)), log(std::move(l)) {}
+struct ManagerRecorder : NSObject, TLWebImageManagerDelegate {
+  ManagerRecorder(std::string n, std::shared_ptr<ManagerLog> l)
+      : name(std::move(n)), log(std::move(l)) {}
   std::string name;
-  std::shared_ptr<Log> log;
+  std::shared_ptr<ManagerLog> log;
   std::shared_ptr<UIImage> image;
   TLWebImageUserInfoPtr userInfo;
   std::function<void()> onFinish;
@@ -107,8 +107,8 @@ class ImageManagerTest : public testing::Test {
     cache = TLImageCache::create(dir);
     client = platform::HTTPClient::create(std::make_shared<platform::CookieJar>(""));
     manager = TLWebImageManager::create(cache, client);
-    log = std::make_shared<Log>();
-    std::weak_ptr<Log> weak = log;
+    log = std::make_shared<ManagerLog>();
+    std::weak_ptr<ManagerLog> weak = log;
     NSNotificationCenter::defaultCenter().addObserver(log, kTLMsgWebDownloadImage,
                                                       [weak](const NSNotification& n) {
                                                         if (auto l = weak.lock())
@@ -121,8 +121,8 @@ class ImageManagerTest : public testing::Test {
   }
 
   // The manager holds delegates weakly: the test keeps them.
-  std::shared_ptr<Recorder> recorder(const std::string& name) {
-    return delegates.emplace_back(std::make_shared<Recorder>(name, log));
+  std::shared_ptr<ManagerRecorder> recorder(const std::string& name) {
+    return delegates.emplace_back(std::make_shared<ManagerRecorder>(name, log));
   }
   // Waits until `n` requests went to the network (the manager posts as each
   // one attaches to a download).
@@ -143,8 +143,8 @@ class ImageManagerTest : public testing::Test {
   std::shared_ptr<TLImageCache> cache;
   std::shared_ptr<platform::HTTPClient> client;
   std::shared_ptr<TLWebImageManager> manager;
-  std::shared_ptr<Log> log;
-  std::vector<std::shared_ptr<Recorder>> delegates;
+  std::shared_ptr<ManagerLog> log;
+  std::vector<std::shared_ptr<ManagerRecorder>> delegates;
 };
 
 const Events kDownloaded = {"image", "image+url", "image+info", "downloaded"};
@@ -420,7 +420,8 @@ TEST_F(ImageManagerTest, MemoryOnlyKeepsTheDownloadOffTheDisk) {
 TEST_F(ImageManagerTest, ADelegateThatGoesAwayMidLoadIsNeverCalled) {
   server.reply("g.png", png(2, 2, true));
   server.reply("h.png", FakeServer::Reply::withStatus(500));
-  auto a = std::make_shared<Recorder>("A", log), b = std::make_shared<Recorder>("B", log);
+  auto a = std::make_shared<ManagerRecorder>("A", log),
+       b = std::make_shared<ManagerRecorder>("B", log);
   manager->downloadWithURL(server.url("/g.png"), a);
   manager->downloadWithURL(server.url("/h.png"), b, TLWebImageRetryFailed);
   waitForAttached(2);

@@ -23,6 +23,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Watchdog.h"
 #include "ui/PostImageLoader.h"
 #include "ui/PostImageView.h"
 #include "ui/TLImageButton.h"
@@ -35,7 +36,6 @@
 namespace {
 
 using platform::RunLoop;
-constexpr double kWatchdog = 10;
 
 std::shared_ptr<UIImage> solid(int side) {
   return std::make_shared<UIImage>(

@@ -28,7 +28,7 @@ struct Rows : UITableViewDataSource {
   int rows = 20;
 };
 
-struct Screen : TLTableViewDelegate {
+struct ListScreen : TLTableViewDelegate {
   bool tableViewRefresh(TLTableView&) override {
     ++refreshes;
     return true;
@@ -57,7 +57,7 @@ class ListTest : public ::testing::Test {
   }
   auto advance(double s) { platform::RunLoop::main().advance(s); }
   std::shared_ptr<Rows> rows = std::make_shared<Rows>();
-  std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+  std::shared_ptr<ListScreen> screen = std::make_shared<ListScreen>();
   std::shared_ptr<TLTableView> list;
 };
 
@@ -135,7 +135,7 @@ TEST_F(ListTest, WithoutADelegateTheBandClosesByItself) {
 
 TEST_F(ListTest, ADestroyedListRunsNoDelayedWork) {
   // A screen that declines to reload, so the list schedules its own fallback.
-  struct Declining : Screen {
+  struct Declining : ListScreen {
     bool tableViewRefresh(TLTableView&) override {
       ++refreshes;
       return false;
@@ -213,7 +213,7 @@ struct EditingRows : UITableViewDataSource {
   std::vector<std::string> log;
 };
 
-struct EditingScreen : Screen {
+struct EditingScreen : ListScreen {
   std::optional<UITableViewCellEditingStyle> editingStyleForRowAtIndexPath(
       TLTableView&, const NSIndexPath& p) override {
     if (p.row() == 2) return UITableViewCellEditingStyle::None;

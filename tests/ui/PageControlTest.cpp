@@ -13,7 +13,7 @@
 
 namespace {
 
-std::shared_ptr<UIImage> solid(int side) {
+std::shared_ptr<UIImage> solidSquare(int side) {
   return std::make_shared<UIImage>(
       side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side * 4), 255), 1);
 }
@@ -30,7 +30,7 @@ std::vector<std::shared_ptr<UIImage>> dotImages(const TLPageControl& control) {
 }  // namespace
 
 TEST(TLPageControl, DotsFollowTheCurrentPageThroughEveryChange) {
-  auto off = solid(6), on = solid(8);
+  auto off = solidSquare(6), on = solidSquare(8);
   auto control = UIView::make<TLPageControl>(CGRectMake(0, 0, 70, 15));
   control->setNumberOfPages(3);
   using Images = std::vector<std::shared_ptr<UIImage>>;
@@ -62,7 +62,7 @@ TEST(TLPageControl, DotsFollowTheCurrentPageThroughEveryChange) {
 TEST(TLPageControl, ATapTurnsThePageMovesThePicturesAndReportsTouchUpInside) {
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
   window->makeKeyAndVisible();
-  auto off = solid(6), on = solid(8);
+  auto off = solidSquare(6), on = solidSquare(8);
   auto control = UIView::make<TLPageControl>(CGRectMake(0, 0, 200, 37));
   control->setImagePageStateNormal(off);
   control->setImagePageStateHighlighted(on);

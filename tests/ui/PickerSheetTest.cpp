@@ -18,9 +18,9 @@
 namespace {
 
 // A form screen: the sheet's data source and delegate, noting what it hears.
-class FormScreen : public UIViewController,
-                   public TLPickerInfoViewDelegate,
-                   public TLPickernfoViewSource {
+class PickerFormScreen : public UIViewController,
+                         public TLPickerInfoViewDelegate,
+                         public TLPickernfoViewSource {
  public:
   std::optional<int> rows;  // none: no answer
   std::vector<std::string> heard;
@@ -42,7 +42,7 @@ class PickerSheetTest : public testing::Test {
   void SetUp() override {
     window = UIView::make<UIWindow>();
     window->makeKeyAndVisible();
-    screen = std::make_shared<FormScreen>();
+    screen = std::make_shared<PickerFormScreen>();
     window->addSubview(screen->view());
     sheet = TLPickerInfoView::init();
     sheet->setDelegate(screen);
@@ -74,7 +74,7 @@ class PickerSheetTest : public testing::Test {
 
   std::shared_ptr<NSObject> listener = std::make_shared<NSObject>();
   std::shared_ptr<UIWindow> window;
-  std::shared_ptr<FormScreen> screen;
+  std::shared_ptr<PickerFormScreen> screen;
   std::shared_ptr<TLPickerInfoView> sheet;
 };
 

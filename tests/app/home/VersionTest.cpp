@@ -30,7 +30,7 @@ namespace {
 using json = nlohmann::json;
 using platform::RunLoop;
 
-using Recorder = DAORecorder;
+using VersionRecorder = DAORecorder;
 
 class VersionTest : public RequestTest {
  protected:
@@ -65,7 +65,7 @@ class VersionTest : public RequestTest {
   }
 
   std::shared_ptr<UIWindow> window;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<VersionRecorder> recorder = std::make_shared<VersionRecorder>();
 };
 
 TEST_F(VersionTest, HomePageQuestionReadsTheRuleAsItsVersionNumber) {

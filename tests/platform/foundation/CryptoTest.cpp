@@ -280,9 +280,9 @@ TEST(Crypto, UuidsAreRandomVersion4InUpperCase) {
 
 namespace {
 
-std::vector<std::string> gLogLines;
-void recordLog(std::string_view line) {
-  gLogLines.emplace_back(line);
+std::vector<std::string> gCryptoLogLines;
+void recordCryptoLog(std::string_view line) {
+  gCryptoLogLines.emplace_back(line);
 }
 
 std::string readText(const std::filesystem::path& path) {
@@ -321,8 +321,8 @@ class RsaSigning : public testing::Test {
   void SetUp() override {
     if (toolMissing_) GTEST_SKIP() << "the openssl command-line tool is not available";
     ASSERT_TRUE(ready_) << "the openssl tool could not make the test keys in " << dir_;
-    gLogLines.clear();
-    platform::setLogSinkForTesting(recordLog);
+    gCryptoLogLines.clear();
+    platform::setLogSinkForTesting(recordCryptoLog);
   }
   void TearDown() override { platform::setLogSinkForTesting(nullptr); }
 
@@ -350,7 +350,7 @@ TEST_F(RsaSigning, SignaturesMatchTheOpensslToolForBothKeyForms) {
   }
   // A different message gives a different signature.
   EXPECT_NE(crypto::rsaSha1SignWithKeyFile(path("pkcs1.pem"), message + " "), expected);
-  EXPECT_TRUE(gLogLines.empty());
+  EXPECT_TRUE(gCryptoLogLines.empty());
 }
 
 TEST_F(RsaSigning, BadKeysFailCleanlyWithoutLoggingTheKey) {
@@ -373,19 +373,19 @@ TEST_F(RsaSigning, BadKeysFailCleanlyWithoutLoggingTheKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    gLogLines.clear();
+    gCryptoLogLines.clear();
     EXPECT_FALSE(crypto::rsaSha1Sign(c.pem, "data"));
     EXPECT_FALSE(crypto::isValidRsaPrivateKey(c.pem));
-    ASSERT_FALSE(gLogLines.empty());
+    ASSERT_FALSE(gCryptoLogLines.empty());
     // No line of the key's body reaches the log.
-    for (const std::string& line : gLogLines) {
+    for (const std::string& line : gCryptoLogLines) {
       EXPECT_EQ(line.find(goodKey.substr(40, 32)), std::string::npos) << line;
       EXPECT_EQ(line.find("MII"), std::string::npos) << line;
     }
   }
 
-  gLogLines.clear();
+  gCryptoLogLines.clear();
   EXPECT_FALSE(crypto::rsaSha1SignWithKeyFile(path("missing.pem"), "data"));
-  ASSERT_EQ(gLogLines.size(), 1u);
-  EXPECT_NE(gLogLines[0].find("missing.pem"), std::string::npos);
+  ASSERT_EQ(gCryptoLogLines.size(), 1u);
+  EXPECT_NE(gCryptoLogLines[0].find("missing.pem"), std::string::npos);
 }

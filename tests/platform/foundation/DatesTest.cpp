@@ -203,15 +203,15 @@ TEST_F(Dates, FormatterFollowsItsZoneAndLocaleEvenAfterFirstUse) {
 }
 
 namespace {
-std::vector<std::string> gLogLines;
-void recordLog(std::string_view line) {
-  gLogLines.emplace_back(line);
+std::vector<std::string> gDateLogLines;
+void recordDateLog(std::string_view line) {
+  gDateLogLines.emplace_back(line);
 }
 }  // namespace
 
 TEST_F(Dates, FormatterWithoutAUsablePatternGivesNothing) {
-  gLogLines.clear();
-  platform::setLogSinkForTesting(recordLog);
+  gDateLogLines.clear();
+  platform::setLogSinkForTesting(recordDateLog);
   for (const char* pattern : {"", "yyyy-MM-dd tt"}) {  // 't' is no pattern letter
     SCOPED_TRACE(pattern);
     NSDateFormatter formatter(pattern);
@@ -220,8 +220,8 @@ TEST_F(Dates, FormatterWithoutAUsablePatternGivesNothing) {
   }
   platform::setLogSinkForTesting(nullptr);
   // A mistyped pattern is worth one line; having no pattern yet is not.
-  ASSERT_EQ(gLogLines.size(), 1u);
-  EXPECT_NE(gLogLines[0].find("yyyy-MM-dd tt"), std::string::npos);
+  ASSERT_EQ(gDateLogLines.size(), 1u);
+  EXPECT_NE(gDateLogLines[0].find("yyyy-MM-dd tt"), std::string::npos);
 }
 
 // ---- NSCalendar

@@ -15,17 +15,17 @@ using platform::Keychain;
 
 namespace {
 
-std::vector<std::string> gLogLines;
-void recordLog(std::string_view line) {
-  gLogLines.emplace_back(line);
+std::vector<std::string> gKeychainLogLines;
+void recordKeychainLog(std::string_view line) {
+  gKeychainLogLines.emplace_back(line);
 }
 
 class KeychainTest : public testing::Test {
  protected:
   void SetUp() override {
     Keychain::resetForTesting();
-    gLogLines.clear();
-    platform::setLogSinkForTesting(recordLog);
+    gKeychainLogLines.clear();
+    platform::setLogSinkForTesting(recordKeychainLog);
   }
   void TearDown() override {
     platform::setLogSinkForTesting(nullptr);
@@ -113,8 +113,8 @@ TEST_F(KeychainTest, NoSecretOrNameAppearsInTheFilesOrTheLog) {
   EXPECT_EQ(Keychain::read("com.example.service", "ann@example.com"), std::nullopt);
   Keychain::setFailureForTesting(true);
   Keychain::store("com.example.service", "ann@example.com", secret);
-  ASSERT_FALSE(gLogLines.empty());
-  for (const auto& line : gLogLines) {
+  ASSERT_FALSE(gKeychainLogLines.empty());
+  for (const auto& line : gKeychainLogLines) {
     EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_EQ(line.find("ann@example.com"), std::string::npos) << line;
   }

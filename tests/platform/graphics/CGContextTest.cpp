@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Pixels.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -21,18 +22,13 @@
 
 namespace {
 
-using Pixel = std::array<int, 4>;  // premultiplied r, g, b, a
+using graphics_test::Pixel;
+using graphics_test::pixelAt;
 
 constexpr Pixel kClear{0, 0, 0, 0};
 constexpr Pixel kRed{255, 0, 0, 255};
 constexpr Pixel kGreen{0, 255, 0, 255};
 constexpr Pixel kBlue{0, 0, 255, 255};
-
-Pixel pixelAt(const UIImage& image, int x, int y) {
-  const auto* p =
-      image.pixels().data() + (static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
 
 bool near(const Pixel& a, const Pixel& b, int tolerance) {
   for (int i = 0; i < 4; ++i) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Pixels.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/CGContext.h"
@@ -23,13 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Pixel = std::array<int, 4>;  // premultiplied r, g, b, a
-
-Pixel pixelAt(const UIImage& image, int x, int y) {
-  const auto* p =
-      image.pixels().data() + (static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
+using graphics_test::Pixel;
+using graphics_test::pixelAt;
 
 void expectNear(const Pixel& actual, const Pixel& expected, int tolerance) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;

@@ -16,13 +16,12 @@
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequest.h"
 #include "support/FakeServer.h"
+#include "support/Watchdog.h"
 
 namespace platform {
 namespace {
 
 using Reply = FakeServer::Reply;
-
-constexpr double kWatchdog = 10;  // real seconds; only a hung test ever waits this long
 
 bool waitFor(const std::function<bool()>& done) {
   return RunLoop::main().runUntil(done, kWatchdog);

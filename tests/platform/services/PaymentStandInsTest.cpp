@@ -31,7 +31,7 @@
 namespace {
 
 using nlohmann::json;
-using Texts = std::vector<std::string>;
+using StandInTexts = std::vector<std::string>;
 
 constexpr const char* kOrderText =
     "partner=\"2088000000000001\"&seller_id=\"2088000000000001\"&out_trade_no=\"CZ100\""
@@ -73,7 +73,7 @@ std::string signedOrder(const std::string& pem, const char* signType = "RSA") {
   return std::string(kOrderText) + "&sign=\"" + escaped + "\"&sign_type=\"" + signType + "\"";
 }
 
-void collectTexts(const UIView& view, Texts& texts) {
+void collectTexts(const UIView& view, StandInTexts& texts) {
   if (const auto* label = dynamic_cast<const UILabel*>(&view)) texts.push_back(label->text());
   for (const auto& sub : view.subviews()) collectTexts(*sub, texts);
 }
@@ -113,7 +113,7 @@ class PaymentStandInsTest : public testing::Test {
 
   std::shared_ptr<UIViewController> root = std::make_shared<UIViewController>();
   std::shared_ptr<UIWindow> window;
-  static inline Texts log;
+  static inline StandInTexts log;
 };
 
 TEST_F(PaymentStandInsTest, ASignedOrderShowsItsSheetAndEachButtonAnswersOnce) {
@@ -126,7 +126,7 @@ TEST_F(PaymentStandInsTest, ASignedOrderShowsItsSheetAndEachButtonAnswersOnce) {
   const std::string order = signedOrder(keyFiles().privatePem);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    Texts heard;
+    StandInTexts heard;
     auto client = OutsidePaymentClient::shared();
     client->setSettlementListener([&](const std::string& settled, const std::string& status) {
       EXPECT_EQ(settled, order);
@@ -136,10 +136,10 @@ TEST_F(PaymentStandInsTest, ASignedOrderShowsItsSheetAndEachButtonAnswersOnce) {
       heard.push_back("app " + result["resultStatus"].get<std::string>());
     });
     ASSERT_TRUE(sheet());
-    Texts texts;
+    StandInTexts texts;
     collectTexts(*sheet()->view(), texts);
-    EXPECT_EQ(texts,
-              (Texts{"Talvenor钱包充值", "金额：30 元", "支付成功", "取消支付", "支付失败"}));
+    EXPECT_EQ(texts, (StandInTexts{"Talvenor钱包充值", "金额：30 元", "支付成功", "取消支付",
+                                   "支付失败"}));
     const auto button = buttonWithId(*sheet()->view(), c.id);
     ASSERT_TRUE(button);
     runLoop();
@@ -147,7 +147,8 @@ TEST_F(PaymentStandInsTest, ASignedOrderShowsItsSheetAndEachButtonAnswersOnce) {
     button->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
     button->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
     runLoop();
-    EXPECT_EQ(heard, (Texts{std::string("settled ") + c.status, std::string("app ") + c.status}));
+    EXPECT_EQ(heard,
+              (StandInTexts{std::string("settled ") + c.status, std::string("app ") + c.status}));
     EXPECT_FALSE(sheet()) << "the sheet goes with the answer";
     EXPECT_FALSE(client->hasPendingOrderForTesting());
   }
@@ -176,14 +177,14 @@ TEST_F(PaymentStandInsTest, AnOrderThatDoesNotVerifyIsRefusedOnTheLoopWithoutAWi
     platform::Settings::setForTesting(
         {{OutsidePaymentClient::kPublicKeyFileSetting, c.publicKeyFile}});
     log.clear();
-    Texts heard;
+    StandInTexts heard;
     OutsidePaymentClient::shared()->payOrder(c.order, "Talvenor", [&](const json& result) {
       heard.push_back(result["resultStatus"].get<std::string>());
     });
     EXPECT_TRUE(heard.empty()) << "never inside payOrder";
     EXPECT_FALSE(sheet());
     runLoop();
-    EXPECT_EQ(heard, Texts{"4000"});
+    EXPECT_EQ(heard, StandInTexts{"4000"});
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].find("out_trade_no"), std::string::npos);
     EXPECT_EQ(log[0].find("CZ100"), std::string::npos);
@@ -192,7 +193,7 @@ TEST_F(PaymentStandInsTest, AnOrderThatDoesNotVerifyIsRefusedOnTheLoopWithoutAWi
 
 TEST_F(PaymentStandInsTest, ASafepayAddressAnswersTheWaitingOrderOnceThenGoesToTheFallback) {
   auto client = OutsidePaymentClient::shared();
-  Texts heard;
+  StandInTexts heard;
   client->payOrder(signedOrder(keyFiles().privatePem), "Talvenor", [&](const json& result) {
     heard.push_back("order " + result["resultStatus"].get<std::string>());
   });
@@ -203,13 +204,13 @@ TEST_F(PaymentStandInsTest, ASafepayAddressAnswersTheWaitingOrderOnceThenGoesToT
   };
   EXPECT_TRUE(client->processOrderWithPaymentResult(url, fallback));
   EXPECT_TRUE(client->processOrderWithPaymentResult(url, fallback));
-  EXPECT_EQ(heard, (Texts{"order 9000", "fallback 9000"}));
+  EXPECT_EQ(heard, (StandInTexts{"order 9000", "fallback 9000"}));
   EXPECT_FALSE(sheet());
 }
 
 TEST_F(PaymentStandInsTest, APluginSheetShowsOverItsPresenterAndALaterPaymentReplacesIt) {
   auto plugin = BankCardPaymentPlugin::shared();
-  Texts heard;
+  StandInTexts heard;
   plugin->setSettlementListener([&](const std::string& trade, const std::string& result) {
     heard.push_back("settled " + trade + " " + result);
   });
@@ -221,13 +222,14 @@ TEST_F(PaymentStandInsTest, APluginSheetShowsOverItsPresenterAndALaterPaymentRep
                    [&](const std::string& result) { heard.push_back("second " + result); });
   ASSERT_TRUE(sheet());
   EXPECT_NE(sheet(), first);
-  Texts texts;
+  StandInTexts texts;
   collectTexts(*sheet()->view(), texts);
-  EXPECT_EQ(texts, (Texts{"银行卡支付", "交易号：TN2", "支付成功", "取消支付", "支付失败"}));
+  EXPECT_EQ(texts, (StandInTexts{"银行卡支付", "交易号：TN2", "支付成功", "取消支付", "支付失败"}));
   buttonWithId(*sheet()->view(), PaymentStandInSheet::kCancelId)
       ->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   runLoop();
-  EXPECT_EQ(heard, (Texts{"settled TN2 cancel", "second cancel"})) << "the first never answers";
+  EXPECT_EQ(heard, (StandInTexts{"settled TN2 cancel", "second cancel"}))
+      << "the first never answers";
   EXPECT_FALSE(sheet());
 
   struct Pick {
@@ -241,7 +243,7 @@ TEST_F(PaymentStandInsTest, APluginSheetShowsOverItsPresenterAndALaterPaymentRep
     ASSERT_TRUE(sheet());
     buttonWithId(*sheet()->view(), p.id)
         ->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
-    EXPECT_EQ(heard, (Texts{std::string("settled TN9 ") + p.result, p.result}));
+    EXPECT_EQ(heard, (StandInTexts{std::string("settled TN9 ") + p.result, p.result}));
   }
 
   // Without a presenter in a window, the payment waits for a fed result.
@@ -265,7 +267,7 @@ TEST_F(PaymentStandInsTest,
     ASSERT_EQ(root->presentedViewController(), leaving);
     leaving->dismissViewControllerAnimated(true);
     ASSERT_TRUE(leaving->isBeingDismissed());
-    Texts heard;
+    StandInTexts heard;
     if (plugin) {
       BankCardPaymentPlugin::shared()->startPay(
           "TN5", BankCardPaymentPlugin::kModeProduction, leaving,
@@ -280,7 +282,7 @@ TEST_F(PaymentStandInsTest,
     buttonWithId(*sheet()->view(), PaymentStandInSheet::kPaidId)
         ->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
     runLoop();
-    EXPECT_EQ(heard, Texts{plugin ? "success" : "9000"});
+    EXPECT_EQ(heard, StandInTexts{plugin ? "success" : "9000"});
     EXPECT_FALSE(sheet());
   }
 }

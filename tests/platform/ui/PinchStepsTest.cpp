@@ -12,7 +12,7 @@
 
 namespace {
 
-using State = UIGestureRecognizerState;
+using PinchState = UIGestureRecognizerState;
 
 class PinchStepsTest : public testing::Test {
  protected:
@@ -31,7 +31,7 @@ TEST_F(PinchStepsTest, AStepIsOneGestureWhoseStepsMultiplyToItsScale) {
       window->addSubview(view);
       auto pinch = std::make_shared<UIPinchGestureRecognizer>();
       double product = 1, last = 1;
-      std::vector<State> states;
+      std::vector<PinchState> states;
       pinch->addAction([&](UIGestureRecognizer& g) {
         auto& p = static_cast<UIPinchGestureRecognizer&>(g);
         states.push_back(p.state());
@@ -50,8 +50,8 @@ TEST_F(PinchStepsTest, AStepIsOneGestureWhoseStepsMultiplyToItsScale) {
       platform::sendPinchStep(*window, {160, 240}, step);
       EXPECT_NEAR(rebase ? product : last, step, 1e-9) << step << (rebase ? " rebased" : "");
       ASSERT_FALSE(states.empty()) << step;
-      EXPECT_EQ(states.front(), State::Began);
-      EXPECT_EQ(states.back(), State::Ended);
+      EXPECT_EQ(states.front(), PinchState::Began);
+      EXPECT_EQ(states.back(), PinchState::Ended);
       EXPECT_EQ(taps, 0) << "a pinch is no tap";
       EXPECT_EQ(window->activeTouchCount(), 0u);
       view->removeFromSuperview();

@@ -57,7 +57,7 @@ struct JournalDelegate : UIResponder, UIApplicationDelegate {
   std::vector<std::string>& journal;
 };
 
-struct Observer : NSObject {};
+struct ApplicationObserver : NSObject {};
 
 class Application : public testing::Test {
  protected:
@@ -77,7 +77,7 @@ class Application : public testing::Test {
   std::vector<std::string> journal;
   std::shared_ptr<UIApplication> app;
   std::shared_ptr<JournalDelegate> delegate;
-  std::shared_ptr<Observer> observer = std::make_shared<Observer>();
+  std::shared_ptr<ApplicationObserver> observer = std::make_shared<ApplicationObserver>();
 };
 
 }  // namespace

@@ -145,7 +145,7 @@ std::vector<std::string> titles(int count, const std::string& prefix = "") {
   return t;
 }
 
-std::shared_ptr<UICollectionView> makeView(
+std::shared_ptr<UICollectionView> makeGridView(
     const std::shared_ptr<Grid>& grid, const std::shared_ptr<UICollectionViewFlowLayout>& layout,
     CGRect frame = CGRectMake(0, 0, 320, 480)) {
   auto view = UIView::make<UICollectionView>(frame, layout);
@@ -230,7 +230,7 @@ TEST(UICollectionViewTest, FlowLayoutPlacesItemsInJustifiedLines) {
     auto grid = std::make_shared<Grid>(items);
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     c.setUp(*grid, *layout);
-    auto view = makeView(grid, layout);
+    auto view = makeGridView(grid, layout);
     for (const auto& [p, frame] : c.frames) {
       auto a = view->layoutAttributesForItemAtIndexPath(p);
       ASSERT_TRUE(a) << name(p);
@@ -291,7 +291,7 @@ TEST(UICollectionViewTest, FlowLayoutFindsExactlyTheElementsThatMeetARect) {
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     layout->setMinimumLineSpacing(lineSpacing);
     layout->setSectionInset({6, 4, 6, 4});
-    auto view = makeView(grid, layout);
+    auto view = makeGridView(grid, layout);
 
     std::vector<UICollectionViewLayoutAttributes> all;
     for (int s = 0; s < 4; ++s) {
@@ -344,7 +344,7 @@ TEST(UICollectionViewTest, ReusesCellsAndHeadersWhileScrolling) {
   auto layout = std::make_shared<UICollectionViewFlowLayout>();
   layout->setItemSize({100, 100});
   layout->setHeaderReferenceSize({0, 40});
-  auto view = makeView(grid, layout);
+  auto view = makeGridView(grid, layout);
 
   EXPECT_EQ(view->visibleCells().size(), 12u);  // under the header, four lines of three
   EXPECT_TRUE(view->supplementaryViewForElementKind(UICollectionElementKindSectionHeader, {0, 0}));
@@ -380,7 +380,7 @@ TEST(UICollectionViewTest, ReusesCellsAndHeadersWhileScrolling) {
 
 TEST(UICollectionViewTest, ChangesToTheItemsKeepCellsOnTheirItems) {
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(5)});
-  auto view = makeView(grid, std::make_shared<UICollectionViewFlowLayout>());
+  auto view = makeGridView(grid, std::make_shared<UICollectionViewFlowLayout>());
   auto third = view->cellForItemAtIndexPath({0, 2});
   view->selectItemAtIndexPath({0, 2}, false, UICollectionViewScrollPosition::None);
 
@@ -405,7 +405,7 @@ TEST(UICollectionViewTest, TapsSelectUnlessTheDelegateRefuses) {
   window->makeKeyAndVisible();
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(10)});
   grid->unselectable = {{0, 2}};
-  auto view = makeView(grid, std::make_shared<UICollectionViewFlowLayout>());
+  auto view = makeGridView(grid, std::make_shared<UICollectionViewFlowLayout>());
   window->addSubview(view);
   window->layoutIfNeeded();
   const auto tapItem = [&](int item) {
@@ -437,7 +437,7 @@ TEST(ReorderableFlowLayoutTest, PickUpMoveAndDropWithARefusedMove) {
   grid->refusedTargets = {{0, 4}};
   auto layout = std::make_shared<ReorderableCollectionViewFlowLayout>();
   layout->setItemSize({100, 100});  // three to a line
-  auto view = makeView(grid, layout);
+  auto view = makeGridView(grid, layout);
   const auto slotCenter = [&](int item) {
     const CGRect f = CGRectMake(item % 3 * 110, item / 3 * 110, 100, 100);
     return CGPointMake(f.midX(), f.midY());
@@ -480,7 +480,7 @@ TEST(ReorderableFlowLayoutTest, LongPressAndDragInTheWindowReorders) {
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(30)});
   auto layout = std::make_shared<ReorderableCollectionViewFlowLayout>();
   layout->setItemSize({100, 100});
-  auto view = makeView(grid, layout);
+  auto view = makeGridView(grid, layout);
   window->addSubview(view);
   window->layoutIfNeeded();
 

@@ -21,7 +21,7 @@ using platform::RunLoop;
 
 namespace {
 
-std::string name(const NSIndexPath& p) {
+std::string rowName(const NSIndexPath& p) {
   return std::to_string(p.section()) + "." + std::to_string(p.row());
 }
 
@@ -42,7 +42,7 @@ struct Model : UITableViewDataSource, UITableViewDelegate {
     for (int s = 0; s < static_cast<int>(rowCounts.size()); ++s) {
       rows.emplace_back();
       for (int r = 0; r < rowCounts[static_cast<std::size_t>(s)]; ++r) {
-        rows.back().push_back(name({s, r}));
+        rows.back().push_back(rowName({s, r}));
       }
     }
   }
@@ -72,7 +72,7 @@ struct Model : UITableViewDataSource, UITableViewDelegate {
   }
   void commitEditingStyle(UITableView& table, UITableViewCellEditingStyle style,
                           const NSIndexPath& p) override {
-    log.push_back("commit " + name(p));
+    log.push_back("commit " + rowName(p));
     if (style != UITableViewCellEditingStyle::Delete) return;
     auto& section = rows[static_cast<std::size_t>(p.section())];
     section.erase(section.begin() + p.row());
@@ -94,30 +94,30 @@ struct Model : UITableViewDataSource, UITableViewDelegate {
     return it == headerViews.end() ? nullptr : it->second;
   }
   std::optional<NSIndexPath> willSelectRowAtIndexPath(UITableView&, const NSIndexPath& p) override {
-    log.push_back("willSelect " + name(p));
+    log.push_back("willSelect " + rowName(p));
     if (redirect) return *redirect;
     return p;
   }
   void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& p) override {
-    log.push_back("didSelect " + name(p));
+    log.push_back("didSelect " + rowName(p));
   }
   std::optional<NSIndexPath> willDeselectRowAtIndexPath(UITableView&,
                                                         const NSIndexPath& p) override {
-    log.push_back("willDeselect " + name(p));
+    log.push_back("willDeselect " + rowName(p));
     return p;
   }
   void didDeselectRowAtIndexPath(UITableView&, const NSIndexPath& p) override {
-    log.push_back("didDeselect " + name(p));
+    log.push_back("didDeselect " + rowName(p));
   }
   std::optional<std::string> titleForDeleteConfirmationButtonForRowAtIndexPath(
       UITableView&, const NSIndexPath&) override {
     return deleteTitle;
   }
   void willBeginEditingRowAtIndexPath(UITableView&, const NSIndexPath& p) override {
-    log.push_back("willBeginEditing " + name(p));
+    log.push_back("willBeginEditing " + rowName(p));
   }
   void didEndEditingRowAtIndexPath(UITableView&, const NSIndexPath& p) override {
-    log.push_back("didEndEditing " + name(p));
+    log.push_back("didEndEditing " + rowName(p));
   }
 
   std::string text(const NSIndexPath& p) const {
@@ -150,8 +150,8 @@ void expectCellsMatchRows(UITableView& table, const Model& model) {
   for (const auto& p : table.indexPathsForVisibleRows()) {
     auto cell = table.cellForRowAtIndexPath(p);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->textLabel()->text(), model.text(p)) << name(p);
-    EXPECT_EQ(cell->frame(), table.rectForRowAtIndexPath(p)) << name(p);
+    EXPECT_EQ(cell->textLabel()->text(), model.text(p)) << rowName(p);
+    EXPECT_EQ(cell->frame(), table.rectForRowAtIndexPath(p)) << rowName(p);
     EXPECT_EQ(cell->superview().get(), &table);
   }
 }

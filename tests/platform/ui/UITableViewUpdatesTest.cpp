@@ -64,7 +64,7 @@ struct Rows : UITableViewDataSource, UITableViewDelegate {
   int heightsAsked = 0;
 };
 
-std::shared_ptr<UITableView> makeTable(const std::shared_ptr<Rows>& rows, CGFloat offset) {
+std::shared_ptr<UITableView> makeUpdatesTable(const std::shared_ptr<Rows>& rows, CGFloat offset) {
   auto table = UIView::make<UITableView>(CGRectMake(0, 0, 320, 480));
   table->setDataSource(rows);
   table->setDelegate(rows);
@@ -81,7 +81,7 @@ std::string where(const NSIndexPath& p) {
 // `live` shows exactly what a table freshly loaded from the same data shows.
 void expectSameAsFullReload(UITableView& live, const std::shared_ptr<Rows>& rows) {
   const int asked = rows->heightsAsked;
-  auto fresh = makeTable(rows, live.contentOffset().y);
+  auto fresh = makeUpdatesTable(rows, live.contentOffset().y);
   rows->heightsAsked = asked;
 
   ASSERT_EQ(live.numberOfSections(), fresh->numberOfSections());
@@ -135,7 +135,7 @@ TEST(UITableViewUpdatesTest, ChangesMatchAFullReloadRowForRowAndAskOnlyChangedRo
 
   auto rows = std::make_shared<Rows>();
   for (int s = 0; s < 4; ++s) rows->sections.push_back(newSection());
-  auto live = makeTable(rows, 300);
+  auto live = makeUpdatesTable(rows, 300);
   expectSameAsFullReload(*live, rows);
 
   auto randomRows = [&](int count) {
@@ -219,7 +219,7 @@ TEST(UITableViewUpdatesTest, ChangesMatchAFullReloadRowForRowAndAskOnlyChangedRo
 TEST(UITableViewUpdatesTest, AChangeTheDataSourceDisagreesWithReloadsEverything) {
   auto rows = std::make_shared<Rows>();
   rows->sections.push_back(Section{{{"a", 30}, {"b", 40}, {"c", 50}}, std::nullopt, std::nullopt});
-  auto live = makeTable(rows, 0);
+  auto live = makeUpdatesTable(rows, 0);
 
   // Two rows arrive, one is announced.
   auto& section = rows->sections[0].rows;
