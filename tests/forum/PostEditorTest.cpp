@@ -31,7 +31,7 @@
 namespace forum_test {
 namespace post_editor_test {
 
-constexpr const char* kPicture = "http://pics/1.jpg";
+constexpr const char* kEditorPicture = "http://pics/1.jpg";
 
 class PostEditorTest : public ListTest {
  protected:
@@ -113,7 +113,7 @@ class PostEditorTest : public ListTest {
 TEST_F(PostEditorTest, APhotoOnlyPostFromTheJobBoardGoesWithItsPictureAtTheScreenHeight) {
   const auto editor = openEditor(2, nullptr);
   EXPECT_TRUE(driver.viewWithText("发布帖子"));
-  queue("uploadImage", uploaded(kPicture));
+  queue("uploadImage", uploaded(kEditorPicture));
   addPhoto(*editor, picture(3000, 4000));
   settle();
   const auto uploads = requestsFor("uploadImage");
@@ -135,7 +135,7 @@ TEST_F(PostEditorTest, APhotoOnlyPostFromTheJobBoardGoesWithItsPictureAtTheScree
                                        {"title", ""},
                                        {"content", ""},
                                        {"imageTag", "1"},
-                                       {"imageItems", {{{"url", kPicture}}}},
+                                       {"imageItems", {{{"url", kEditorPicture}}}},
                                        {"location", "job_postSubmit$value$"}}));
 }
 

@@ -33,7 +33,7 @@ namespace demo_shop_road_test {
 namespace {
 
 using nlohmann::json;
-using Report = DAOReportScreen::Report;
+using RoadReport = DAOReportScreen::Report;
 
 class DemoShopRoadTest : public DAOTest {
  protected:
@@ -51,7 +51,7 @@ class DemoShopRoadTest : public DAOTest {
     DAOTest::TearDown();
   }
   template <class Send>
-  Report await(Send send) {
+  RoadReport await(Send send) {
     const auto before = screen->reports.size();
     send();
     [&] { waitForReports(before + 1); }();
@@ -98,7 +98,7 @@ TEST_F(DemoShopRoadTest, ACartIsOrderedListedPaidFromTheWalletAndRefunded) {
               shop->reloadData();
               shop->fetchData();
             }),
-            (Report{"finish", nullptr}));
+            (RoadReport{"finish", nullptr}));
   EXPECT_TRUE(shop->hasMore());
   ASSERT_EQ(shop->dataArr().size(), 10u);
   const auto apple = std::dynamic_pointer_cast<CommodityModel>(shop->dataArr()[0]);
@@ -106,7 +106,7 @@ TEST_F(DemoShopRoadTest, ACartIsOrderedListedPaidFromTheWalletAndRefunded) {
   EXPECT_EQ(apple->currentTime().text().value_or("").size(), 19u);
   // Thirty items: three full pages, then an empty one ends the list.
   while (shop->hasMore()) await([&] { shop->fetchMoreData(); });
-  EXPECT_EQ(lastReport(), (Report{"fail", {{"NoData", true}, {"IsEmpty", false}}}));
+  EXPECT_EQ(lastReport(), (RoadReport{"fail", {{"NoData", true}, {"IsEmpty", false}}}));
   EXPECT_EQ(shop->dataArr().size(), 30u);
   EXPECT_EQ(shop->currentPage(), 3);
 
@@ -191,7 +191,7 @@ TEST_F(DemoShopRoadTest, ACartIsOrderedListedPaidFromTheWalletAndRefunded) {
   cancel->setOrderId("SP2026008800");
   cancel->setTypeId("1");
   EXPECT_EQ(await([&] { cancel->cancelGoodsOrder(); }).kind, "finish");
-  EXPECT_EQ(await([&] { cancel->cancelGoodsOrder(); }), (Report{"fail", nullptr}));
+  EXPECT_EQ(await([&] { cancel->cancelGoodsOrder(); }), (RoadReport{"fail", nullptr}));
   const auto cancelled = orders(4);
   ASSERT_TRUE(row(*cancelled, 0));
   EXPECT_EQ(row(*cancelled, 0)->orderId(), "SP2026008800");

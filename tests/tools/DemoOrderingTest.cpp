@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kPasswd = "E10ADC3949BA59ABBE56E057F20F883E";
+constexpr const char* kShopPasswd = "E10ADC3949BA59ABBE56E057F20F883E";
 
 // The demo server with the shipped data, and one logged-in client of it.
 class DemoOrderingTest : public testing::Test {
@@ -27,7 +27,7 @@ class DemoOrderingTest : public testing::Test {
   void SetUp() override {
     ASSERT_FALSE(server.start(0).empty());
     http = std::make_unique<httplib::Client>("127.0.0.1", server.port());
-    ASSERT_EQ(call("login", {{"pin", "13800138000"}, {"passwd", kPasswd}})["code"], "0");
+    ASSERT_EQ(call("login", {{"pin", "13800138000"}, {"passwd", kShopPasswd}})["code"], "0");
   }
 
   json call(const std::string& functionId, const json& params) {
@@ -216,12 +216,12 @@ TEST_F(DemoOrderingTest, TheWalletPaysAnOrderAfterItsCouponAndOrdersNeedASession
   EXPECT_EQ(detail["isUsedTicket"], "t");
   EXPECT_EQ(detail["usedTicket"][0]["name"], "新用户专享券");
 
-  ASSERT_EQ(call("setPayPwd", {{"pin", "13800138000"}, {"payPwd", kPasswd}})["errorCode"], "0");
+  ASSERT_EQ(call("setPayPwd", {{"pin", "13800138000"}, {"payPwd", kShopPasswd}})["errorCode"], "0");
   const auto paid = call("submitItemOrder", {{"orderId", placed["orderId"]},
                                              {"amount", 15},
                                              {"payType", "1"},
                                              {"tradeType", "1"},
-                                             {"payPassword", kPasswd}});
+                                             {"payPassword", kShopPasswd}});
   EXPECT_EQ(paid["errorCode"], "0") << paid.dump();
   EXPECT_EQ(paid["purse_remaining"], 5000 - 1580);
   EXPECT_EQ(orders(2)["orderItems"][0]["orderId"], placed["orderId"]) << "paid: to ship";
@@ -229,7 +229,7 @@ TEST_F(DemoOrderingTest, TheWalletPaysAnOrderAfterItsCouponAndOrdersNeedASession
                                      {"amount", 12},
                                      {"payType", "1"},
                                      {"tradeType", "1"},
-                                     {"payPassword", kPasswd}})["errorCode"],
+                                     {"payPassword", kShopPasswd}})["errorCode"],
             "0");
   EXPECT_EQ(act("getOrderDetailInfo", "SP2026001250")["code"], "0");
   EXPECT_EQ(act("payGoodsOrder", "SP2026001250")["errorCode"], "2");

@@ -15,7 +15,7 @@ using platform::WorkQueue;
 
 namespace {
 
-constexpr auto kWatchdog = std::chrono::seconds(10);  // only a hung test waits this long
+constexpr auto kWorkWatchdog = std::chrono::seconds(10);  // only a hung test waits this long
 
 // A job that holds its worker until the test lets it go.
 struct Gate {
@@ -55,7 +55,7 @@ TEST(WorkQueue, RunsInOrderSkipsCancelledJobsUnlessTheyMustReport) {
   {
     WorkQueue queue(1);
     queue.add(std::make_shared<WorkOperation>(), gate.job());
-    ASSERT_EQ(gate.entered.get_future().wait_for(kWatchdog), std::future_status::ready);
+    ASSERT_EQ(gate.entered.get_future().wait_for(kWorkWatchdog), std::future_status::ready);
     auto skipped = std::make_shared<WorkOperation>();
     auto reporting = std::make_shared<WorkOperation>();
     queue.add(std::make_shared<WorkOperation>(), ran.note("first"));
@@ -66,7 +66,7 @@ TEST(WorkQueue, RunsInOrderSkipsCancelledJobsUnlessTheyMustReport) {
     skipped->cancel();
     reporting->cancel();
     gate.open.set_value();
-    ASSERT_EQ(last.get_future().wait_for(kWatchdog), std::future_status::ready);
+    ASSERT_EQ(last.get_future().wait_for(kWorkWatchdog), std::future_status::ready);
   }
   EXPECT_EQ(ran.snapshot(), (std::vector<std::string>{"first", "reports anyway", "last"}));
 }
@@ -86,7 +86,7 @@ TEST(WorkQueue, CancelAllAndSuspensionHoldBackWhatHasNotStarted) {
     queue.add(std::make_shared<WorkOperation>(), [&] { done.set_value(); });
     EXPECT_TRUE(ran.snapshot().empty()) << "nothing starts while suspended";
     queue.setSuspended(false);
-    ASSERT_EQ(done.get_future().wait_for(kWatchdog), std::future_status::ready);
+    ASSERT_EQ(done.get_future().wait_for(kWorkWatchdog), std::future_status::ready);
   }
   EXPECT_EQ(ran.snapshot(), std::vector<std::string>{"after resume"});
 }
