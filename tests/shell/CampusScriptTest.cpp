@@ -24,21 +24,6 @@ class CampusScriptTest : public DemoScriptTest {
  protected:
   CampusScriptTest() : DemoScriptTest("campus") {}
 
-  // Logs the demo account in through the home grid's "洗浴", back home.
-  static constexpr const char* kLogIn = R"(
-wait "洗浴"
-tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
-tap #nav.back
-wait "添加更多"
-)";
-
   // Whether the window shows a picture a page wide and high (no banner).
   static bool showsPicture() {
     const auto window = UIApplication::sharedApplication()->keyWindow();
@@ -64,7 +49,7 @@ wait "添加更多"
 };
 
 TEST_F(CampusScriptTest, IdleRoomsOfABuildingDayByDayAndTabByTab) {
-  ASSERT_EQ(run(kLogIn), "");
+  ASSERT_EQ(logInFromHome(), "");
   ASSERT_EQ(run(R"(
 push {"key": "getSchoolInfo"}
 wait "空教室查询"
@@ -90,7 +75,7 @@ shot rooms-afternoon
 }
 
 TEST_F(CampusScriptTest, BusNoticesPageAndOpenAsPictureOrPage) {
-  ASSERT_EQ(run(kLogIn), "");
+  ASSERT_EQ(logInFromHome(), "");
   ASSERT_EQ(run(R"(
 push {"key": "getBusList"}
 wait "校园班车"

@@ -4,7 +4,8 @@
 // SetUp starts the demo server, points the settings at it, installs the
 // application and launches it; TearDown ends the shared objects before the
 // demo server stops (as the app ends) and removes the shots. `run` runs a
-// script headless and answers its failure, or empty.
+// script headless and answers its failure, or empty; `logInFromHome` logs
+// the demo account in.
 //
 //   class PagesScriptTest : public DemoScriptTest {
 //    protected:
@@ -71,6 +72,24 @@ class DemoScriptTest : public testing::Test {
     if (parsed.error) return parsed.error->message;
     shell::HeadlessRunner runner(driver, shots);
     return runner.run(parsed, name_ + ".script").value_or("");
+  }
+
+  // Logs the demo account in as a user would from the home page: "洗浴"
+  // asks for a login first, then back to the home page. Answers the failure.
+  std::string logInFromHome() {
+    return run(R"(
+wait "洗浴"
+tap "洗浴"
+wait "忘记密码"
+tap #login.account
+type "13800138000"
+tap #login.password
+type "123456"
+tap #login.submit
+wait "洗浴服务"
+tap #nav.back
+wait "添加更多"
+)");
   }
 
   // The navigation stack of the tab shown.

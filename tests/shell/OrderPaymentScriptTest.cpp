@@ -27,20 +27,7 @@ class OrderPaymentScriptTest : public DemoPaymentsScriptTest {
 };
 
 TEST_F(OrderPaymentScriptTest, AnOrderIsPaidAfterATopUpInTheClientsWindow) {
-  ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
-tap #nav.back
-wait "添加更多"
-)"),
-            "");
+  ASSERT_EQ(logInFromHome(), "");
   ASSERT_EQ(balance(), 5000);
 
   // The demo's unpaid order, as the shop's order reply will carry it.

@@ -39,20 +39,7 @@ class PaymentPasswordScriptTest : public DemoScriptTest {
 };
 
 TEST_F(PaymentPasswordScriptTest, TheDemoAccountChangesItsPaymentPassword) {
-  ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
-tap #nav.back
-wait "添加更多"
-)"),
-            "");
+  ASSERT_EQ(logInFromHome(), "");
   // The wallet's first password, as the payment pages set it.
   auto first = std::make_shared<SetPasswordDao>();
   first->setPassword("13800138000", platform::crypto::md5HexUpper("135790"));

@@ -32,18 +32,8 @@ class WalletScriptTest : public DemoPaymentsScriptTest {
 };
 
 TEST_F(WalletScriptTest, TopUpBillsAndCouponsFromTheWalletPage) {
+  ASSERT_EQ(logInFromHome(), "");
   ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
-tap #nav.back
-wait "添加更多"
 push {"key": "myWallet"}
 wait "账户余额"
 wait "50.00"
