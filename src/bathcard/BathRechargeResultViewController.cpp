@@ -8,17 +8,14 @@
 #include "app/base/TLScreenNames.h"
 #include "bathcard/BathCardParts.h"
 #include "net/TLModel.h"
-#include "net/TLNetKeys.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/PaymentText.h"
 #include "payments/RechargeResultModel.h"
 #include "payments/SetPasswordDao.h"
 #include "payments/WalletBalanceDao.h"
+#include "payments/WalletPaymentSteps.h"
 #include "payments/WalletRecharge_ViewController.h"
-#include "platform/foundation/Crypto.h"
-#include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -220,15 +217,8 @@ void BathRechargeResultViewController::payChecks(bool afterPasswordSet) {
 }
 
 void BathRechargeResultViewController::showSheet(const char* title, int type) {
-  if (!vi_dealCipher_) {
-    vi_dealCipher_ = DealCipherView::initWithFrame(view()->bounds(), title, type);
-    vi_dealCipher_->setDelegate(weakSelf<BathRechargeResultViewController>());
-    view()->addSubview(vi_dealCipher_);
-    return;
-  }
-  vi_dealCipher_->setFrame(view()->bounds());
-  view()->addSubview(vi_dealCipher_);
-  vi_dealCipher_->refreshDealCipherView(title, type);
+  payments::showPasswordSheet(*view(), vi_dealCipher_, weakSelf<BathRechargeResultViewController>(),
+                              title, type);
 }
 
 void BathRechargeResultViewController::dismissDealCipherView(DealCipherView& sheet) {
@@ -252,15 +242,7 @@ void BathRechargeResultViewController::pay(const std::string& digits) {
 }
 
 void BathRechargeResultViewController::setPassword(const std::string& digits) {
-  if (!setPasswordDao_) {
-    setPasswordDao_ = std::make_shared<SetPasswordDao>();
-    setPasswordDao_->setDelegate(weakSelf<BathRechargeResultViewController>());
-  }
-  std::string hash = platform::crypto::md5HexUpper(digits);
-  setPasswordDao_->setPassword(
-      NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey).value_or(""),
-      hash);
-  platform::crypto::wipe(hash);
+  payments::setFirstPassword(setPasswordDao_, weakSelf<BathRechargeResultViewController>(), digits);
 }
 
 void BathRechargeResultViewController::setPaying(bool paying) {
@@ -269,8 +251,7 @@ void BathRechargeResultViewController::setPaying(bool paying) {
 }
 
 bool BathRechargeResultViewController::isMine(const NSNotification& note) const {
-  return TLModel::descriptionForKey(note.userInfo(), OnlinePayManager::kOrderIdKey).value_or("") ==
-         model_->orderId().value_or("");
+  return payments::namesOrder(note, *model_);
 }
 
 void BathRechargeResultViewController::walletPaySuccessNotifi(const NSNotification& note) {
@@ -291,12 +272,7 @@ void BathRechargeResultViewController::walletPaySuccessNotifi(const NSNotificati
 void BathRechargeResultViewController::walletPayFailedNotifi(const NSNotification& note) {
   if (!isMine(note)) return;
   setPaying(false);
-  const nlohmann::json* reply = NSDictionary::valueOf(note.object());
-  const auto message = reply ? TLModel::textForKey(*reply, "errorMsg") : std::nullopt;
-  if (!message || message->empty()) return;
-  UIView::make<UIAlertView>(kRefusedTitle, *message, std::weak_ptr<UIAlertViewDelegate>(),
-                            kRefusedButton, std::vector<std::string>{})
-      ->show();
+  payments::showRefusal(note);
 }
 
 void BathRechargeResultViewController::clickedButtonAtIndex(UIAlertView&, int buttonIndex) {

@@ -56,8 +56,6 @@ class BathRechargeResultViewController : public TLSubViewController,
   static constexpr const char* kNo = "否";
   static constexpr const char* kYes = "是";
   static constexpr const char* kSetFailedText = "抱歉，支付密码设置失败";
-  static constexpr const char* kRefusedTitle = "系统提示";
-  static constexpr const char* kRefusedButton = "确定";
 
   ~BathRechargeResultViewController() override;
 

@@ -6,7 +6,6 @@
 
 #include "app/base/TLScreenNames.h"
 #include "net/TLModel.h"
-#include "net/TLNetKeys.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"
 #include "payments/OrderDetailView.h"
@@ -18,11 +17,9 @@
 #include "payments/RechargeSuccessView.h"
 #include "payments/SetPasswordDao.h"
 #include "payments/WalletBalanceDao.h"
+#include "payments/WalletPaymentSteps.h"
 #include "payments/WalletRecharge_ViewController.h"
-#include "platform/foundation/Crypto.h"
-#include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -175,15 +172,8 @@ void RechargeResultViewController::payAction() {
 }
 
 void RechargeResultViewController::showSheet(const char* title, int type) {
-  if (!dealCipherView_) {
-    dealCipherView_ = DealCipherView::initWithFrame(view()->bounds(), title, type);
-    dealCipherView_->setDelegate(weakSelf<RechargeResultViewController>());
-    view()->addSubview(dealCipherView_);
-    return;
-  }
-  dealCipherView_->setFrame(view()->bounds());
-  view()->addSubview(dealCipherView_);
-  dealCipherView_->refreshDealCipherView(title, type);
+  payments::showPasswordSheet(*view(), dealCipherView_, weakSelf<RechargeResultViewController>(),
+                              title, type);
 }
 
 void RechargeResultViewController::dismissDealCipherView(DealCipherView& sheet) {
@@ -208,15 +198,7 @@ void RechargeResultViewController::loadOnlinePayManager(const std::string& digit
 }
 
 void RechargeResultViewController::setPasswordDaoData(const std::string& digits) {
-  if (!setPasswordDao_) {
-    setPasswordDao_ = std::make_shared<SetPasswordDao>();
-    setPasswordDao_->setDelegate(weakSelf<RechargeResultViewController>());
-  }
-  std::string hash = platform::crypto::md5HexUpper(digits);
-  setPasswordDao_->setPassword(
-      NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey).value_or(""),
-      hash);
-  platform::crypto::wipe(hash);
+  payments::setFirstPassword(setPasswordDao_, weakSelf<RechargeResultViewController>(), digits);
 }
 
 void RechargeResultViewController::setPaying(bool paying) {
@@ -225,9 +207,7 @@ void RechargeResultViewController::setPaying(bool paying) {
 }
 
 bool RechargeResultViewController::isMine(const NSNotification& note) const {
-  // The manager names an order without an id by the empty text.
-  return TLModel::descriptionForKey(note.userInfo(), OnlinePayManager::kOrderIdKey).value_or("") ==
-         model_->orderId().value_or("");
+  return payments::namesOrder(note, *model_);
 }
 
 void RechargeResultViewController::walletPaySuccessNotifi(const NSNotification& note) {
@@ -260,12 +240,7 @@ void RechargeResultViewController::addPaySuccessForShopOrder() {
 void RechargeResultViewController::walletPayFailedNotifi(const NSNotification& note) {
   if (!isMine(note)) return;
   setPaying(false);
-  const nlohmann::json* reply = NSDictionary::valueOf(note.object());
-  const auto message = reply ? TLModel::textForKey(*reply, "errorMsg") : std::nullopt;
-  if (!message || message->empty()) return;
-  UIView::make<UIAlertView>(kRefusedTitle, *message, std::weak_ptr<UIAlertViewDelegate>(),
-                            kRefusedButton, std::vector<std::string>{})
-      ->show();
+  payments::showRefusal(note);
 }
 
 void RechargeResultViewController::clickedButtonAtIndex(UIAlertView&, int buttonIndex) {

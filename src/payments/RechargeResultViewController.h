@@ -64,8 +64,6 @@ class RechargeResultViewController : public TLSubViewController,
   static constexpr const char* kPaidText = "支付成功";
   static constexpr const char* kFailedText = "支付失败";
   static constexpr const char* kSetFailedText = "抱歉，支付密码设置失败";
-  static constexpr const char* kRefusedTitle = "系统提示";
-  static constexpr const char* kRefusedButton = "确定";
   static constexpr const char* kLinkFormat = "钱包余额不足？%@";
   static constexpr const char* kLinkOffer = "点此充值有优惠哦";
 

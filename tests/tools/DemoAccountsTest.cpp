@@ -205,6 +205,31 @@ TEST_F(DemoAccountChangesTest, UpdatesActOnTheSessionsAccountOnly) {
   EXPECT_FALSE(logIn("13800138000", kHash).empty());
 }
 
+TEST_F(DemoAccountChangesTest, TaggedNameAndStudentNumberJoinTheProfileOnlyWhenAllPasses) {
+  code("13912345678", 1);
+  ASSERT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "0");
+  const auto session = logIn("13912345678", kHash);
+  ASSERT_FALSE(session.empty());
+  const json completion = {{"pin", ""},           {"passwordTag", "0"},
+                           {"realnameTag", "1"},  {"realname", "王思雨"},
+                           {"studentIdTag", "1"}, {"studentId", "2016020417"}};
+  json refused = completion;
+  refused["phoneTag"] = "1";
+  refused["phone"] = "139";
+  refused["randomCode"] = "000000";
+  EXPECT_EQ(callAs("updateUserInfo", refused, session)["errorCode"], "100");
+  std::string ignored;
+  auto profile =
+      accounts.answer("login", {{"pin", "13912345678"}, {"passwd", kHash}},
+                      {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}}, "", ignored);
+  EXPECT_EQ(profile["realname"], "") << "a refused update changes nothing";
+  EXPECT_EQ(callAs("updateUserInfo", completion, session)["errorCode"], "0");
+  profile = accounts.answer("login", {{"pin", "13912345678"}, {"passwd", kHash}},
+                            {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}}, "", ignored);
+  EXPECT_EQ(profile["realname"], "王思雨");
+  EXPECT_EQ(profile["studentId"], "2016020417");
+}
+
 TEST_F(DemoAccountChangesTest, ANumberChangeNeedsTheChangeCodeAndRenamesTheAccount) {
   code("13912345678", 1);
   ASSERT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "0");

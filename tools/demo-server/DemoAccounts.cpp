@@ -170,7 +170,8 @@ struct DemoAccounts::State {
   }
 
   // "updateUserInfo" for the session's account: the login password
-  // ("passwordTag" "1") and the mobile number ("phoneTag" "1").
+  // ("passwordTag" "1"), the name ("realnameTag" "1"), the student number
+  // ("studentIdTag" "1") and the mobile number ("phoneTag" "1").
   json updateUserInfo(const json& params, const json& reply, const std::string& session) {
     const auto owner = sessions.find(session);
     if (session.empty() || owner == sessions.end()) {
@@ -198,6 +199,15 @@ struct DemoAccounts::State {
       }
       codes.erase({name, kChangeType});
       rename(name, number);
+    }
+    // The profile's name and student number (as the bath-card form completes
+    // them), once every check has passed; the account may have a new name.
+    auto& profile = accounts[sessions[session]].profile;
+    if (parameterText(params, "realnameTag") == "1") {
+      profile["realname"] = parameterText(params, "realname");
+    }
+    if (parameterText(params, "studentIdTag") == "1") {
+      profile["studentId"] = parameterText(params, "studentId");
     }
     return success(reply);
   }
