@@ -116,11 +116,18 @@ talvenor_layer(app/home app_home
 talvenor_layer(bathcard app_bathcard
   USES platform/foundation platform/graphics platform/ui
        app/base net ui account payments app/home)
+# Dormitory repairs: above the forum, whose post record carries the
+# viewer's pictures and whose call base the repair calls share, and above
+# the home page, whose advice request shows the list's advertisement; the
+# detail opens the chat by class name through app/screens.
+talvenor_layer(repairs app_repairs
+  USES platform/foundation platform/graphics platform/ui platform/services
+       app/base app/screens net ui account forum app/home)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
-       schedule forum campus map app/frame
+       schedule forum campus map repairs app/frame
        app/home bathcard)

@@ -13,6 +13,7 @@
 #include "forum/ForumScreens.h"
 #include "map/MapScreens.h"
 #include "payments/PaymentScreens.h"
+#include "repairs/RepairsScreens.h"
 #include "schedule/ScheduleScreens.h"
 
 namespace talvenor {
@@ -28,6 +29,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerCampusScreens();
   registerMapScreens();
   registerBathCardScreens();
+  registerRepairsScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

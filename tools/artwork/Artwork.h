@@ -53,6 +53,7 @@ std::vector<Picture> mapPictures();
 std::vector<Picture> campusPictures();
 std::vector<Picture> emojiPictures();
 std::vector<Picture> bathCardPictures();
+std::vector<Picture> repairPictures();
 
 // The forum's emoji tables beside their pictures; false when one cannot be written.
 bool writeEmojiPropertyLists(const std::filesystem::path& folder);

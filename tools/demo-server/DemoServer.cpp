@@ -25,6 +25,7 @@
 #include "demo-server/DemoMap.h"
 #include "demo-server/DemoOrdering.h"
 #include "demo-server/DemoParams.h"
+#include "demo-server/DemoRepairs.h"
 #include "demo-server/DemoSchedule.h"
 #include "demo-server/DemoTime.h"
 #include "demo-server/DemoUploads.h"
@@ -174,7 +175,8 @@ struct DemoServer::Impl {
 
         forum(options.dataDir / "forum" / "forum.json"),
         ordering(options.dataDir, wallet),
-        bathCard(options.dataDir / "bathcard" / "bathcard.json") {}
+        bathCard(options.dataDir / "bathcard" / "bathcard.json"),
+        repairs(options.dataDir / "repairs" / "repairs.json") {}
 
   Options options;
   DemoAccounts accounts;
@@ -184,6 +186,7 @@ struct DemoServer::Impl {
   DemoOrdering ordering;
   DemoUploads uploads;
   DemoBathCard bathCard;
+  DemoRepairs repairs;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
   int port = 0;
@@ -273,6 +276,11 @@ struct DemoServer::Impl {
       reply = ordering.answer(
           functionId, params, reply,
           accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie"))));
+    }
+    if (DemoRepairs::handles(functionId)) {
+      const auto account =
+          accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie")));
+      reply = repairs.answer(functionId, params, reply, account.value_or(""));
     }
     applyRising(functionId, reply);
     applyFilter(reply, params);
@@ -554,6 +562,7 @@ void DemoServer::stop() {
   impl_->accounts.reset();
   impl_->forum.reset();
   impl_->uploads.reset();
+  impl_->repairs.reset();
   impl_->wallet.reset();
   impl_->schedule.reset();
   impl_->bathCard.reset();

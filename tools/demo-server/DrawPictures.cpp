@@ -13,6 +13,7 @@
 #include "ForumPictures.h"
 #include "MapPlacePictures.h"
 #include "OrderingPictures.h"
+#include "RepairPictures.h"
 
 namespace {
 
@@ -351,6 +352,9 @@ int main(int argc, char** argv) {
   }
   for (const auto& picture : demo::orderingPictures()) {
     ok = ok && draw(dir + "/" + picture.name + ".png", 240, 240, picture.draw);
+  }
+  for (const auto& picture : demo::repairPictures()) {
+    ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
   }
   return ok ? 0 : 1;
 }

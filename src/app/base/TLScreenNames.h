@@ -62,6 +62,8 @@ inline constexpr const char* kBusViewController = "BusViewController";
 inline constexpr const char* kMapViewController = "MapViewController";
 inline constexpr const char* kRoomViewController = "RoomViewController";
 inline constexpr const char* kDeliveryViewController = "DeliveryViewController";
+// Chat and customer service.
+inline constexpr const char* kChatViewController = "ChatViewController";
 // Notices, web pages and the user agreement.
 inline constexpr const char* kNoticeViewController = "NoticeViewController";
 inline constexpr const char* kTLWebViewController = "TLWebViewController";
@@ -107,6 +109,7 @@ inline constexpr std::array kAllScreenNames = {
     kMapViewController,
     kRoomViewController,
     kDeliveryViewController,
+    kChatViewController,
     kNoticeViewController,
     kTLWebViewController,
     kProtocolViewController,

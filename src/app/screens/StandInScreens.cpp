@@ -52,7 +52,7 @@ void registerStandInScreens() {
   registerPlain<DishesListViewController>(talvenor::screen::kDishesListViewController);
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
 
-  registerPlain<FaultPairViewController>(talvenor::screen::kFaultPairViewController);
+  registerPlain<ChatViewController>(talvenor::screen::kChatViewController);
 }
 
 }  // namespace talvenor

@@ -15,6 +15,7 @@
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
+#include "app/screens/TLChatScreen.h"
 
 // The stand-ins live in their own namespace, so a real screen of the same
 // name, linked into the same program, is a different class.
@@ -78,8 +79,23 @@ TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");
 TL_STAND_IN(FruitListViewController, TLStandInSubScreen, "rez");
 TL_STAND_IN(DishesListViewController, TLStandInSubScreen, "");
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
-// Repairs.
-TL_STAND_IN(FaultPairViewController, TLStandInSubScreen, "宿舍报修");
+
+// The chat with one account: its bar shows the account.
+class ChatViewController : public TLStandInSubScreen, public TLChatScreen {
+ public:
+  ChatViewController() : TLStandInSubScreen("") {}
+  void initWithChatter(const std::string& chatter, bool isGroup) override {
+    chatter_ = chatter;
+    isGroup_ = isGroup;
+  }
+  std::string standInTitle() const override { return chatter_; }
+  const std::string& chatter() const { return chatter_; }
+  bool isGroup() const { return isGroup_; }
+
+ private:
+  std::string chatter_;
+  bool isGroup_ = false;
+};
 
 #undef TL_STAND_IN
 

@@ -437,6 +437,30 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
   return cell;
 }
 
+CGFloat UITableView::heightForCellWithIdentifier(
+    const std::string& identifier, const NSIndexPath& indexPath,
+    const std::function<void(UITableViewCell&)>& configure) {
+  if (auto cached = heightCache_.find(indexPath); cached != heightCache_.end()) {
+    return cached->second;
+  }
+  auto& cell = templateCells_[identifier];
+  if (!cell) {
+    auto factory = factories_.find(identifier);
+    if (factory == factories_.end()) return 0;
+    cell = factory->second(UITableViewCellStyle::Default, identifier);
+    if (!cell) return 0;
+  } else {
+    cell->prepareForReuse();
+  }
+  const CGFloat width = bounds().width();
+  cell->setFrame(CGRectMake(0, 0, width, cell->frame().height()));
+  if (configure) configure(*cell);
+  cell->layoutIfNeeded();
+  const CGFloat height = cell->sizeThatFits(CGSizeMake(width, 0)).height;
+  heightCache_[indexPath] = height;
+  return height;
+}
+
 std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSIndexPath& indexPath) {
   updateVisibleIfNeeded();
   auto it =
@@ -679,6 +703,7 @@ void UITableView::setBounds(const CGRect& b) {
 
 void UITableView::reloadData() {
   auto keepAlive = sharedSelf();
+  heightCache_.clear();
   hideDeleteConfirmation(true);
   auto old = std::move(visible_);
   visible_.clear();
@@ -813,6 +838,7 @@ void UITableView::afterIncrementalChange(bool applied) {
 
 void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                                          UITableViewRowAnimation) {
+  heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
   const std::set<NSIndexPath> reloaded(indexPaths.begin(), indexPaths.end());
@@ -829,6 +855,7 @@ void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
 }
 
 void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRowAnimation) {
+  heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
   const std::set<int> reloaded(sections.begin(), sections.end());
@@ -867,6 +894,7 @@ void UITableView::remapRows(const Remap& remap) {
 
 void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                                          UITableViewRowAnimation) {
+  heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
   const std::set<NSIndexPath> inserted(indexPaths.begin(), indexPaths.end());
@@ -882,6 +910,7 @@ void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
 
 void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                                          UITableViewRowAnimation) {
+  heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
   const std::set<NSIndexPath> deleted(indexPaths.begin(), indexPaths.end());
@@ -897,6 +926,7 @@ void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
 }
 
 void UITableView::insertSections(const std::vector<int>& sections, UITableViewRowAnimation) {
+  heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
   const std::set<int> inserted(sections.begin(), sections.end());
@@ -911,6 +941,7 @@ void UITableView::insertSections(const std::vector<int>& sections, UITableViewRo
 }
 
 void UITableView::deleteSections(const std::vector<int>& sections, UITableViewRowAnimation) {
+  heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
   const std::set<int> deleted(sections.begin(), sections.end());

@@ -195,6 +195,13 @@ class UITableView : public UIScrollView {
                                                                      const NSIndexPath& indexPath);
   // The cell showing the row, or null when the row is off screen.
   std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& indexPath);
+  // The row height the template cell of `identifier` gives once `configure`
+  // has filled it: its sizeThatFits at the table's width. One template per
+  // identifier, made by the registered class and never shown; heights are
+  // cached per index path until reloadData or a change of rows. 0 without
+  // a registered class.
+  CGFloat heightForCellWithIdentifier(const std::string& identifier, const NSIndexPath& indexPath,
+                                      const std::function<void(UITableViewCell&)>& configure);
   std::vector<std::shared_ptr<UITableViewCell>> visibleCells();
   std::vector<NSIndexPath> indexPathsForVisibleRows();
   std::optional<NSIndexPath> indexPathForCell(const UITableViewCell& cell);
@@ -321,6 +328,8 @@ class UITableView : public UIScrollView {
   std::vector<Visible> visible_;  // sorted by index path
   std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reusePool_;
   std::unordered_map<std::string, CellFactory> factories_;
+  std::unordered_map<std::string, std::shared_ptr<UITableViewCell>> templateCells_;
+  std::map<NSIndexPath, CGFloat> heightCache_;
   // Header (even keys) and footer (odd keys) views on screen, by section.
   std::map<int, std::shared_ptr<UIView>> shownSectionViews_;
 

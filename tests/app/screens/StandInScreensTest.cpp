@@ -45,7 +45,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kFruitListViewController, "rez", true},
       {talvenor::screen::kDishesListViewController, "", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
-      {talvenor::screen::kFaultPairViewController, "宿舍报修", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +70,20 @@ TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
       talvenor::makeScreen(talvenor::screen::kHomePageViewController));
   ASSERT_TRUE(home);
   EXPECT_EQ(home->initialiser(), "init");
+}
+
+TEST_F(StandInScreensTest, TheChatKeepsItsChatterThroughItsInterfaceAndShowsIt) {
+  auto made = talvenor::makeScreen(talvenor::screen::kChatViewController);
+  auto* chat = dynamic_cast<TLChatScreen*>(made.get());
+  ASSERT_NE(chat, nullptr);
+  chat->initWithChatter("kefu1001", false);
+  made->view();
+  auto* base = dynamic_cast<TLSubViewController*>(made.get());
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->navBar()->titleText(), "kefu1001");
+  auto* standIn = dynamic_cast<ChatViewController*>(made.get());
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_FALSE(standIn->isGroup());
 }
 
 TEST(CouponView, ButtonsRunTheirCallbacksWithTheOverlay) {

@@ -1,0 +1,289 @@
+#include "repairs/FaultPairDetailViewController.h"
+
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "account/UserManager.h"
+#include "account/UserModel.h"
+#include "app/base/TLNavigationBar.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "app/screens/TLChatScreen.h"
+#include "forum/PostsModel.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSUndoManager.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/services/InstantMessagingClient.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "repairs/FaultPairModel.h"
+#include "repairs/NewFaultPairStatusCell.h"
+#include "repairs/RepairCalls.h"
+#include "repairs/StatusModel.h"
+#include "ui/BigViewController.h"
+#include "ui/ProgressHUDAdd.h"
+#include "ui/TLViewControllerTLPrompt.h"
+#include "ui/UIColorQorvCategory.h"
+#include "ui/UIViewControllerHUD.h"
+
+FaultPairDetailViewController::~FaultPairDetailViewController() = default;
+
+void FaultPairDetailViewController::setModel(const std::shared_ptr<FaultPairModel>& model) {
+  if (detailView_) detailView_->setModel(model);
+  if (model) model_ = model;
+}
+
+std::string FaultPairDetailViewController::chatPassword() {
+  return platform::Settings::shared().chatPassword();
+}
+
+std::pair<CGFloat, CGFloat> FaultPairDetailViewController::headerHeights(
+    const std::optional<std::string>& content) {
+  const CGFloat width = UIScreen::mainScreen()->bounds().width() - 70;
+  const CGFloat h = platform::boundingSizeOfText(
+                        content.value_or(""), *UIFont::systemFontOfSize(15), CGSizeMake(width, 0))
+                        .height;
+  // Three rows of 48, the fourth, the photo block (reserved also without
+  // photos) and the caption's 37.
+  if (h > 49) return {h + 291, h};
+  return {340, 49};
+}
+
+void FaultPairDetailViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  if (const auto& strip = realTopView()) strip->setBackgroundColor(colorWithHex("#ffd54f"));
+  setTitle(kTitle);
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const auto [headerHeight, rowHeight] = headerHeights(model_ ? model_->content() : std::nullopt);
+
+  detailView_ =
+      UIView::make<FaultPairDetailView>(CGRectMake(0, 0, screen.width(), headerHeight), rowHeight);
+  detailView_->setDelegate(weakSelf<FaultPairDetailViewController>());
+  detailView_->setDetailTypeBool(false);
+  detailView_->setModel(model_);
+  detailView_->setBackgroundColor(UIColor::clearColor());
+
+  tableView_ = TLTableView::create(
+      CGRectMake(0, kTopStripHeight, screen.width(), screen.height() - kTopStripHeight));
+  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
+                                  UIViewAutoresizing::FlexibleHeight);
+  tableView_->setBackgroundColor(UIColor::clearColor());
+  tableView_->setOpaque(false);
+  tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  tableView_->setShowsVerticalScrollIndicator(false);
+  tableView_->setCanRefreshable(false);
+  tableView_->setScrollEnabled(true);
+  tableView_->registerClass<NewFaultPairStatusCell>(NewFaultPairStatusCell::kIdentifier);
+  tableView_->setDataSource(weakSelf<FaultPairDetailViewController>());
+  tableView_->setActionDelegate(weakSelf<FaultPairDetailViewController>());
+  tableView_->setTableHeaderView(detailView_);
+  view()->addSubview(tableView_);
+
+  if (model_ && model_->statusCount() == 1) {
+    cancelButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+    cancelButton_->setFrame(CGRectMake((screen.width() - 190) / 2, headerHeight + 158, 190, 48));
+    cancelButton_->setTitle(kCancelTitle, UIControlState::Normal);
+    cancelButton_->setTitleColor(colorWithHex("#535353"), UIControlState::Normal);
+    cancelButton_->setBackgroundColor(colorWithHex("#ffd54f"));
+    cancelButton_->layer()->setCornerRadius(5);
+    cancelButton_->setAccessibilityIdentifier("repairs.cancel");
+    cancelButton_->addTarget(sharedSelf<FaultPairDetailViewController>(),
+                             &FaultPairDetailViewController::cancelAction,
+                             UIControlEvents::TouchUpInside);
+    view()->addSubview(cancelButton_);
+  }
+  // The stars' strip ends 87 below the footer's top: the whole strip and
+  // its button must lie inside the footer to take touches.
+  evaluateView_ =
+      UIView::make<FaultPairEvaluateView>(CGRectMake(0, 0, screen.width(), kFooterHeight));
+  evaluateView_->setDelegate(weakSelf<FaultPairDetailViewController>());
+}
+
+void FaultPairDetailViewController::viewWillAppear(bool animated) {
+  TLSubViewController::viewWillAppear(animated);
+  if (!tableView_) return;
+  if (model_ && model_->statusCount() >= 3) {
+    tableView_->setTableFooterView(evaluateView_);
+    evaluateView_->setStarNum(platform::text::integerValue(model_->star().value_or("")));
+  } else {
+    tableView_->setTableFooterView(nullptr);
+  }
+}
+
+std::shared_ptr<StatusModel> FaultPairDetailViewController::stepAt(int row) const {
+  if (!model_ || row < 0 || static_cast<std::size_t>(row) >= model_->statusCount()) return nullptr;
+  const auto& element = model_->statusItems()[static_cast<std::size_t>(row)];
+  if (!element.is_object()) return nullptr;
+  auto step = StatusModel::modelWithDic(element);
+  // One step is both the newest and the oldest.
+  if (row == 0) step->setState(1);
+  if (static_cast<std::size_t>(row) + 1 == model_->statusCount()) step->setLastState(true);
+  return step;
+}
+
+int FaultPairDetailViewController::numberOfRowsInSection(UITableView&, int) {
+  return model_ ? static_cast<int>(model_->statusCount()) : 0;
+}
+
+std::shared_ptr<UITableViewCell> FaultPairDetailViewController::cellForRowAtIndexPath(
+    UITableView& table, const NSIndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<NewFaultPairStatusCell>(
+      table.dequeueReusableCellWithIdentifier(NewFaultPairStatusCell::kIdentifier, indexPath));
+  if (!cell) return UIView::make<UITableViewCell>();
+  cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+  cell->setModel(stepAt(indexPath.row()));
+  cell->setKefublock(platform::weakBind(this, &FaultPairDetailViewController::doVelmoraAction));
+  return cell;
+}
+
+std::optional<CGFloat> FaultPairDetailViewController::heightForRowAtIndexPath(
+    TLTableView&, const NSIndexPath& indexPath) {
+  const auto step = stepAt(indexPath.row());
+  return step ? NewFaultPairStatusCell::cellHeight(*step) : 0;
+}
+
+void FaultPairDetailViewController::cancelAction() {
+  if (!model_) return;
+  if (!repairCancelDAO_) {
+    repairCancelDAO_ = std::make_shared<RepairCancelDAO>();
+    repairCancelDAO_->setDelegate(weakSelf<FaultPairDetailViewController>());
+  }
+  repairCancelDAO_->setRepairId(model_->pairId());
+  repairCancelDAO_->repairCancel();
+}
+
+void FaultPairDetailViewController::confirmBtnTapped() {
+  if (!pairStarDAO_) {
+    pairStarDAO_ = std::make_shared<PairStarDAO>();
+    pairStarDAO_->setDelegate(weakSelf<FaultPairDetailViewController>());
+  }
+  if (evaluateView_->starNum() < 1) {
+    showLoadedFailedView(std::string(kNoStarText));
+    return;
+  }
+  if (!model_) return;
+  pairStarDAO_->setPairId(model_->pairId());
+  pairStarDAO_->setStarNum(evaluateView_->starNum());
+  pairStarDAO_->repairStarSubmit();
+}
+
+void FaultPairDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao == repairCancelDAO_.get()) {
+    showMessag(kCancelledText, nullptr, 1.0);
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+  } else if (&dao == pairStarDAO_.get()) {
+    // The record keeps the rating, so the footer shows it rated when the
+    // screen comes back into view.
+    if (model_) model_->setStar(std::to_string(pairStarDAO_->starNum()));
+    showLoadedSuccessView(std::string(kRatedText));
+  }
+}
+
+void FaultPairDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
+  if (&dao != pairStarDAO_.get()) return;
+  UIView::make<UIAlertView>("提示", kRateFailedText, std::weak_ptr<UIAlertViewDelegate>(), "确定",
+                            std::vector<std::string>{})
+      ->show();
+}
+
+void FaultPairDetailViewController::touchImgInFaultPairDetailViewAtIndex(int index) {
+  if (!model_ || !model_->imgUrls()) return;
+  auto pictures = PostsModel::model();
+  PostsModel::ImageItems items;
+  for (const auto& url : *model_->imgUrls()) items.emplace_back(url);
+  pictures->setImageItems(items);
+  auto viewer = BigViewController::init();
+  viewer->setEnterType(2);
+  viewer->setModel(pictures);
+  viewer->setIndex(index);
+  presentViewController(viewer, true);
+}
+
+void FaultPairDetailViewController::doVelmoraAction() {
+  auto manager = UserManager::sharedUserManager();
+  if (!manager->checkUserLogin()) {
+    manager->undoManager()->registerUndo(
+        weakSelf(),
+        [](NSObject& target, const nlohmann::json&) {
+          if (auto* self = dynamic_cast<FaultPairDetailViewController*>(&target)) {
+            self->showServiceCenter();
+          }
+        },
+        nullptr);
+    return;
+  }
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  defaults.setObject(kChatKefuImgKey, kServiceIcon);
+  defaults.synchronize();
+  showHudInView(*this, view(), kConnectingText);
+  chatLogin(1);
+}
+
+void FaultPairDetailViewController::chatLogin(int round) {
+  const auto user = UserManager::sharedUserManager()->currentLoginUser();
+  const auto name = user ? user->userName().value_or("") : std::string();
+  InstantMessagingClient::shared()->asyncLogin(
+      name, chatPassword(),
+      [weak = weakSelf<FaultPairDetailViewController>(), round](const nlohmann::json&,
+                                                                const IMError& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!error) {
+          hideHud(*self);
+          self->showServiceCenter();
+          return;
+        }
+        platform::log("customer-service chat login failed: " + error->localizedDescription);
+        self->chatLoginFailed(round);
+      });
+}
+
+void FaultPairDetailViewController::chatLoginFailed(int round) {
+  if (round >= kChatRounds) return chatGiveUp();
+  InstantMessagingClient::shared()->asyncLogoff(
+      false, [weak = weakSelf<FaultPairDetailViewController>(), round](const nlohmann::json&,
+                                                                       const IMError& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        hideHud(*self);
+        if (error) {
+          platform::log("customer-service chat log-off failed: " + error->localizedDescription);
+          return;
+        }
+        const auto user = UserManager::sharedUserManager()->currentLoginUser();
+        const auto name = user ? user->userName().value_or("") : std::string();
+        InstantMessagingClient::shared()->registerNewAccount(
+            name, chatPassword(),
+            [weak, round](const std::string&, const std::string&, const IMError&) {
+              auto again = weak.lock();
+              if (!again) return;
+              showHudInView(*again, again->view(), kConnectingText);
+              again->chatLogin(round + 1);
+            });
+      });
+}
+
+void FaultPairDetailViewController::chatGiveUp() {
+  hideHud(*this);
+  showLoadedFailedView(std::string(kConnectFailedText));
+}
+
+void FaultPairDetailViewController::showServiceCenter() {
+  auto chat = talvenor::makeScreen(talvenor::screen::kChatViewController);
+  auto navigation = navigationController();
+  if (!chat || !navigation) return;
+  if (auto* screen = dynamic_cast<TLChatScreen*>(chat.get())) {
+    screen->initWithChatter(kServiceAccount, false);
+  }
+  navigation->pushViewController(chat, true);
+}

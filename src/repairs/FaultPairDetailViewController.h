@@ -1,0 +1,107 @@
+// FaultPairDetailViewController: one repair as the list opened it (never
+// reloaded): the facts and photos in the header (a photo opens the
+// full-screen viewer), the timeline, newest first, the cancel button while
+// the repair has only its first step, and the rating footer from its third
+// step on. The newest step being handled links to customer service: the
+// chat account logs in (logged off, registered and tried once more when it
+// fails) and the chat with "kefu1001" opens; a logged-out user logs in
+// first and reaches the chat directly.
+//
+// Ownership: shared; pushed by the repair list. It owns its views and its
+// request objects, which refer to it weakly; the chat account's
+// completions hold it weakly. Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/base/TLSubViewController.h"
+#include "net/TLBaseDAO.h"
+#include "repairs/FaultPairDetailView.h"
+#include "repairs/FaultPairEvaluateView.h"
+#include "ui/TLTableView.h"
+
+class FaultPairModel;
+class PairStarDAO;
+class RepairCancelDAO;
+class StatusModel;
+class UIButton;
+
+class FaultPairDetailViewController : public TLSubViewController,
+                                      public UITableViewDataSource,
+                                      public TLTableViewDelegate,
+                                      public DAODelegate,
+                                      public FaultPairDetailDelegate,
+                                      public FaultPairEvaluateViewDelegate {
+ public:
+  static constexpr const char* kTitle = "宿舍报修详情";
+  static constexpr const char* kCancelTitle = "取消报修";
+  static constexpr const char* kCancelledText = "报修取消成功";
+  static constexpr const char* kNoStarText = "您打算给几颗星呢？";
+  static constexpr const char* kRatedText = "评价成功啦";
+  static constexpr const char* kRateFailedText = "评价失败啦";
+  static constexpr const char* kConnectingText = "请稍等,正在连接客服";
+  static constexpr const char* kConnectFailedText = "客服暂时连接不上，请稍后再试";
+  static constexpr const char* kServiceAccount = "kefu1001";
+  static constexpr const char* kChatKefuImgKey = "chatKefuImg";
+  static constexpr const char* kServiceIcon = "qvn_service_icon3Custom.png";
+  // Login, log-off and registration rounds before the link gives up.
+  static constexpr int kChatRounds = 2;
+  static constexpr CGFloat kFooterHeight = 87;
+
+  ~FaultPairDetailViewController() override;
+
+  void setModel(const std::shared_ptr<FaultPairModel>& model);
+  const std::shared_ptr<FaultPairModel>& model() const { return model_; }
+
+  // The password of the customer-service chat accounts: a deployment
+  // setting, never written in the source or the log.
+  static std::string chatPassword();
+  // The header's height and its fourth row's for a description.
+  static std::pair<CGFloat, CGFloat> headerHeights(const std::optional<std::string>& content);
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  void cancelAction();
+  void doVelmoraAction();
+  void showServiceCenter();
+
+  const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<FaultPairDetailView>& detailView() const { return detailView_; }
+  const std::shared_ptr<FaultPairEvaluateView>& evaluateView() const { return evaluateView_; }
+  const std::shared_ptr<UIButton>& cancelButton() const { return cancelButton_; }
+
+  // UITableViewDataSource
+  int numberOfRowsInSection(UITableView& table, int section) override;
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                         const NSIndexPath& indexPath) override;
+  // TLTableViewDelegate
+  std::optional<CGFloat> heightForRowAtIndexPath(TLTableView& table,
+                                                 const NSIndexPath& indexPath) override;
+  // DAODelegate
+  void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  // FaultPairDetailDelegate
+  void touchImgInFaultPairDetailViewAtIndex(int index) override;
+  // FaultPairEvaluateViewDelegate
+  void confirmBtnTapped() override;
+
+ private:
+  std::shared_ptr<StatusModel> stepAt(int row) const;
+  void chatLogin(int round);
+  void chatLoginFailed(int round);
+  void chatGiveUp();
+
+  std::shared_ptr<FaultPairModel> model_;
+  std::shared_ptr<FaultPairDetailView> detailView_;
+  std::shared_ptr<TLTableView> tableView_;
+  std::shared_ptr<FaultPairEvaluateView> evaluateView_;
+  std::shared_ptr<UIButton> cancelButton_;
+  std::shared_ptr<RepairCancelDAO> repairCancelDAO_;
+  std::shared_ptr<PairStarDAO> pairStarDAO_;
+};
