@@ -168,7 +168,7 @@ void FaultPairDetailViewController::confirmBtnTapped() {
     pairStarDAO_->setDelegate(weakSelf<FaultPairDetailViewController>());
   }
   if (evaluateView_->starNum() < 1) {
-    showLoadedFailedView(std::string(kNoStarText));
+    ::showLoadedFailedView(*this, std::string(kNoStarText));
     return;
   }
   if (!model_) return;
@@ -185,7 +185,7 @@ void FaultPairDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann:
     // The record keeps the rating, so the footer shows it rated when the
     // screen comes back into view.
     if (model_) model_->setStar(std::to_string(pairStarDAO_->starNum()));
-    showLoadedSuccessView(std::string(kRatedText));
+    ::showLoadedSuccessView(*this, std::string(kRatedText));
   }
 }
 
@@ -275,7 +275,7 @@ void FaultPairDetailViewController::chatLoginFailed(int round) {
 
 void FaultPairDetailViewController::chatGiveUp() {
   hideHud(*this);
-  showLoadedFailedView(std::string(kConnectFailedText));
+  ::showLoadedFailedView(*this, std::string(kConnectFailedText));
 }
 
 void FaultPairDetailViewController::showServiceCenter() {

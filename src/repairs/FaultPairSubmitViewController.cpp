@@ -32,6 +32,7 @@
 #include "ui/TLPhotoAttach.h"
 #include "ui/TLPlaceholderTextView.h"
 #include "ui/TLTextField.h"
+#include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace {
@@ -285,7 +286,7 @@ void FaultPairSubmitViewController::hideKeyBoard() {
 void FaultPairSubmitViewController::showDormList() {
   hideKeyBoard();
   if (schoolInfoDAO_->schoolId() == 0) {
-    showLoadedFailedView(std::string(kNoSchoolText));
+    ::showLoadedFailedView(*this, std::string(kNoSchoolText));
     return;
   }
   if (!dormPickerView_) {
@@ -425,7 +426,7 @@ void FaultPairSubmitViewController::sureAction() {
     repairDAO_->setDelegate(weakSelf<FaultPairSubmitViewController>());
   }
   if (const auto refusal = firstRefusal()) {
-    showLoadedFailedView(*refusal);
+    ::showLoadedFailedView(*this, *refusal);
     return;
   }
   model_->setName(nameField_->text());
@@ -458,5 +459,5 @@ void FaultPairSubmitViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann:
 }
 
 void FaultPairSubmitViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
-  if (&dao == repairDAO_.get()) showLoadedFailedView(std::string(kSubmitFailedText));
+  if (&dao == repairDAO_.get()) ::showLoadedFailedView(*this, std::string(kSubmitFailedText));
 }

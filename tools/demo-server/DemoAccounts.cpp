@@ -200,14 +200,21 @@ struct DemoAccounts::State {
       codes.erase({name, kChangeType});
       rename(name, number);
     }
-    // The profile's name and student number (as the bath-card form completes
-    // them), once every check has passed; the account may have a new name.
+    // The profile's name, student number and dormitory (as the bath-card and
+    // repair forms complete them), once every check has passed; the account
+    // may have a new name.
     auto& profile = accounts[sessions[session]].profile;
     if (parameterText(params, "realnameTag") == "1") {
       profile["realname"] = parameterText(params, "realname");
     }
     if (parameterText(params, "studentIdTag") == "1") {
       profile["studentId"] = parameterText(params, "studentId");
+    }
+    if (parameterText(params, "roomAddrTag") == "1") {
+      profile["roomAddr"] = parameterText(params, "roomAddr");
+    }
+    if (parameterText(params, "roomAddrNoTag") == "1") {
+      profile["roomAddrNo"] = parameterText(params, "roomAddrNo");
     }
     return success(reply);
   }
