@@ -123,6 +123,12 @@ talvenor_layer(bathcard app_bathcard
 talvenor_layer(repairs app_repairs
   USES platform/foundation platform/graphics platform/ui platform/services
        app/base app/screens net ui account forum app/home)
+# The goods shop and the cart bar of the shop lists: the shop rolls the
+# home page's advice texts, so it sits above the home page; it opens the
+# cart by name through its interface in app/screens.
+talvenor_layer(ordering/shop app_ordering_shop
+  USES platform/foundation platform/graphics platform/ui
+       app/base app/screens net ui ordering app/home)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.
 # The demo session's payments settle on the demo server through the stand-ins.
@@ -130,4 +136,4 @@ talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
        schedule forum campus map repairs app/frame
-       app/home bathcard)
+       app/home bathcard ordering/shop)

@@ -12,6 +12,7 @@
 #include "campus/CampusScreens.h"
 #include "forum/ForumScreens.h"
 #include "map/MapScreens.h"
+#include "ordering/shop/ShopScreens.h"
 #include "payments/PaymentScreens.h"
 #include "repairs/RepairsScreens.h"
 #include "schedule/ScheduleScreens.h"
@@ -30,6 +31,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerMapScreens();
   registerBathCardScreens();
   registerRepairsScreens();
+  registerShopScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

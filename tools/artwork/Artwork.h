@@ -50,6 +50,7 @@ std::vector<Picture> schedulePictures();
 std::vector<Picture> chatPictures();
 std::vector<Picture> forumPictures();
 std::vector<Picture> mapPictures();
+std::vector<Picture> shopPictures();
 std::vector<Picture> campusPictures();
 std::vector<Picture> emojiPictures();
 std::vector<Picture> bathCardPictures();

@@ -52,6 +52,7 @@ inline constexpr const char* kRechargeViewController = "RechargeViewController";
 inline constexpr const char* kFruitListViewController = "FruitListViewController";
 inline constexpr const char* kDishesListViewController = "DishesListViewController";
 inline constexpr const char* kMyOrderViewController = "MyOrderViewController";
+inline constexpr const char* kShoppingCartViewController = "ShoppingCartViewController";
 // Course schedule, repairs, posts, campus information.
 inline constexpr const char* kScheduleViewController = "ScheduleViewController";
 inline constexpr const char* kFaultPairViewController = "FaultPairViewController";
@@ -100,6 +101,7 @@ inline constexpr std::array kAllScreenNames = {
     kFruitListViewController,
     kDishesListViewController,
     kMyOrderViewController,
+    kShoppingCartViewController,
     kScheduleViewController,
     kFaultPairViewController,
     kEmploymentViewController,

@@ -48,9 +48,9 @@ void registerStandInScreens() {
 
   registerPlain<CardLossListViewController>(talvenor::screen::kCardLossListViewController);
 
-  registerPlain<FruitListViewController>(talvenor::screen::kFruitListViewController);
   registerPlain<DishesListViewController>(talvenor::screen::kDishesListViewController);
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
+  registerPlain<ShoppingCartViewController>(talvenor::screen::kShoppingCartViewController);
 
   registerPlain<ChatViewController>(talvenor::screen::kChatViewController);
 }

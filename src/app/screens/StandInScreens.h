@@ -16,6 +16,7 @@
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
 #include "app/screens/TLChatScreen.h"
+#include "app/screens/TLShoppingCartScreen.h"
 
 // The stand-ins live in their own namespace, so a real screen of the same
 // name, linked into the same program, is a different class.
@@ -76,7 +77,6 @@ TL_STAND_IN(MineViewController, TLStandInTabRoot, "");
 // Campus card.
 TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");
 // Canteen and shop ordering.
-TL_STAND_IN(FruitListViewController, TLStandInSubScreen, "rez");
 TL_STAND_IN(DishesListViewController, TLStandInSubScreen, "");
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
 
@@ -98,6 +98,17 @@ class ChatViewController : public TLStandInSubScreen, public TLChatScreen {
 };
 
 #undef TL_STAND_IN
+
+// The cart, opened from the shop lists with where it was opened from.
+class ShoppingCartViewController : public TLStandInSubScreen, public TLShoppingCartScreen {
+ public:
+  ShoppingCartViewController() : TLStandInSubScreen("购物车") {}
+  void setComefromStyle(int style) override { comefromStyle_ = style; }
+  int comefromStyle() const { return comefromStyle_; }
+
+ private:
+  int comefromStyle_ = 0;
+};
 
 }  // namespace standin
 

@@ -42,9 +42,9 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kServinceViewController, "", false},
       {talvenor::screen::kMineViewController, "", false},
       {talvenor::screen::kCardLossListViewController, "洗浴卡挂失", true},
-      {talvenor::screen::kFruitListViewController, "rez", true},
       {talvenor::screen::kDishesListViewController, "", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
+      {talvenor::screen::kShoppingCartViewController, "购物车", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

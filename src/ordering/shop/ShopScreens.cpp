@@ -1,0 +1,16 @@
+#include "ordering/shop/ShopScreens.h"
+
+#include <memory>
+
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "ordering/shop/FruitListViewController.h"
+
+namespace talvenor {
+
+void registerShopScreens() {
+  registerScreen<FruitListViewController>(
+      screen::kFruitListViewController, [] { return std::make_shared<FruitListViewController>(); });
+}
+
+}  // namespace talvenor
