@@ -129,6 +129,13 @@ talvenor_layer(repairs app_repairs
 talvenor_layer(ordering/shop app_ordering_shop
   USES platform/foundation platform/graphics platform/ui
        app/base app/screens net ui ordering app/home)
+# The personal page ("我的"), the profile and the feedback form: the page
+# shows the wallet's balance and cell, opens the account security, checks the
+# version and hears the comment counts of the home page's badge manager; the
+# feedback form is also the goods orders' refund-reason form.
+talvenor_layer(personal app_personal
+  USES platform/foundation platform/graphics platform/ui
+       app/base app/screens net ui account account/security payments ordering app/home)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.
 # The demo session's payments settle on the demo server through the stand-ins.
@@ -136,4 +143,4 @@ talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
        schedule forum campus map repairs app/frame
-       app/home bathcard ordering/shop)
+       app/home bathcard ordering/shop personal)

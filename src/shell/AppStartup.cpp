@@ -14,6 +14,7 @@
 #include "map/MapScreens.h"
 #include "ordering/shop/ShopScreens.h"
 #include "payments/PaymentScreens.h"
+#include "personal/PersonalScreens.h"
 #include "repairs/RepairsScreens.h"
 #include "schedule/ScheduleScreens.h"
 
@@ -32,6 +33,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerBathCardScreens();
   registerRepairsScreens();
   registerShopScreens();
+  registerPersonalScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
                       artwork::accountPictures, artwork::homePictures, artwork::paymentPictures,
                       artwork::schedulePictures, artwork::chatPictures, artwork::forumPictures,
                       artwork::campusPictures, artwork::emojiPictures, artwork::mapPictures,
-                      artwork::bathCardPictures, artwork::repairPictures, artwork::shopPictures}) {
+                      artwork::bathCardPictures, artwork::repairPictures, artwork::shopPictures,
+                      artwork::personalPictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }

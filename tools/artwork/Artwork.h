@@ -55,6 +55,7 @@ std::vector<Picture> campusPictures();
 std::vector<Picture> emojiPictures();
 std::vector<Picture> bathCardPictures();
 std::vector<Picture> repairPictures();
+std::vector<Picture> personalPictures();
 
 // The forum's emoji tables beside their pictures; false when one cannot be written.
 bool writeEmojiPropertyLists(const std::filesystem::path& folder);

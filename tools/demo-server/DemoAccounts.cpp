@@ -170,8 +170,10 @@ struct DemoAccounts::State {
   }
 
   // "updateUserInfo" for the session's account: the login password
-  // ("passwordTag" "1"), the name ("realnameTag" "1"), the student number
-  // ("studentIdTag" "1") and the mobile number ("phoneTag" "1").
+  // ("passwordTag" "1"), the mobile number ("phoneTag" "1") and, once every
+  // check has passed, the profile's pairs tagged "1" (the name and student
+  // number the bath-card form completes, the dormitory the repair form
+  // completes, the whole profile of "个人信息").
   json updateUserInfo(const json& params, const json& reply, const std::string& session) {
     const auto owner = sessions.find(session);
     if (session.empty() || owner == sessions.end()) {
@@ -200,22 +202,36 @@ struct DemoAccounts::State {
       codes.erase({name, kChangeType});
       rename(name, number);
     }
-    // The profile's name, student number and dormitory (as the bath-card and
-    // repair forms complete them), once every check has passed; the account
-    // may have a new name.
-    auto& profile = accounts[sessions[session]].profile;
-    if (parameterText(params, "realnameTag") == "1") {
-      profile["realname"] = parameterText(params, "realname");
+    return storeProfile(params, reply, number(session));
+  }
+
+  // The account name of a session after a possible rename.
+  std::string number(const std::string& session) const {
+    const auto owner = sessions.find(session);
+    return owner == sessions.end() ? std::string() : owner->second;
+  }
+
+  // The profile pairs tagged "1" go onto the account, so the next "login"
+  // answers them; an empty value clears its entry.
+  json storeProfile(const json& params, const json& reply, const std::string& name) {
+    static constexpr const char* kTexts[] = {"realname", "avatarUrl",  "nickname", "studentId",
+                                             "roomAddr", "roomAddrNo", "weixin",   "qq"};
+    static constexpr std::size_t kLongestValue = 512;
+    auto account = accounts.find(name);
+    if (account == accounts.end()) return refusal(reply, "103", "用户不存在");
+    json changed = json::object();
+    for (const char* key : kTexts) {
+      if (parameterText(params, std::string(key) + "Tag") != "1") continue;
+      auto value = parameterText(params, key);
+      if (value.size() > kLongestValue) return refusal(reply, "7", "资料过长");
+      changed[key] = std::move(value);
     }
-    if (parameterText(params, "studentIdTag") == "1") {
-      profile["studentId"] = parameterText(params, "studentId");
+    if (parameterText(params, "genderTag") == "1") {
+      const auto gender = wholeParameter(params, "gender");
+      if (!gender || *gender < 0 || *gender > 2) return refusal(reply, "7", "性别有误");
+      changed["gender"] = *gender;
     }
-    if (parameterText(params, "roomAddrTag") == "1") {
-      profile["roomAddr"] = parameterText(params, "roomAddr");
-    }
-    if (parameterText(params, "roomAddrNoTag") == "1") {
-      profile["roomAddrNo"] = parameterText(params, "roomAddrNo");
-    }
+    account->second.profile.update(changed);
     return success(reply);
   }
 

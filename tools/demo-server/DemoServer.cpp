@@ -477,6 +477,13 @@ struct DemoServer::Impl {
                                     request.matches[2].str(),
                                 response);
                });
+    // The help and about pages of the personal page.
+    target.Get(R"(/webPages/(helper|about)/ios/([A-Za-z0-9_\-]+\.html))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 answerPageFile(options.dataDir / "webPages" / request.matches[1].str() / "ios" /
+                                    request.matches[2].str(),
+                                response);
+               });
     target.Get(R"(/demo/uploads/(upload-[0-9]+\.(jpg|png|gif)))",
                [this](const httplib::Request& request, httplib::Response& response) {
                  auto picture = uploads.picture(request.matches[1]);

@@ -27,6 +27,7 @@ inline constexpr const char* kGetPasswordViewController = "GetPasswordViewContro
 inline constexpr const char* kSecurityViewController = "SecurityViewController";
 inline constexpr const char* kChangePasswordViewController = "ChangePasswordViewController";
 inline constexpr const char* kChangeMobileViewController = "ChangeMobileViewController";
+inline constexpr const char* kFeedBackViewController = "FeedBackViewController";
 // Payments and wallet.
 inline constexpr const char* kMineTicketViewController = "MineTicketViewController";
 inline constexpr const char* kWalletViewController = "WalletViewController";
@@ -82,6 +83,7 @@ inline constexpr std::array kAllScreenNames = {
     kSecurityViewController,
     kChangePasswordViewController,
     kChangeMobileViewController,
+    kFeedBackViewController,
     kMineTicketViewController,
     kWalletViewController,
     kWalletRecharge_ViewController,

@@ -44,7 +44,6 @@ void registerPlain(const char* className) {
 void registerStandInScreens() {
   registerPlain<HomePageViewController>(talvenor::screen::kHomePageViewController);
   registerPlain<ServinceViewController>(talvenor::screen::kServinceViewController);
-  registerPlain<MineViewController>(talvenor::screen::kMineViewController);
 
   registerPlain<CardLossListViewController>(talvenor::screen::kCardLossListViewController);
 

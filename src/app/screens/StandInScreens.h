@@ -72,7 +72,6 @@ class TLStandInTabRoot : public TLViewController, public TLStandInScreen {
 // The tab roots.
 TL_STAND_IN(HomePageViewController, TLStandInTabRoot, "");
 TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
-TL_STAND_IN(MineViewController, TLStandInTabRoot, "");
 
 // Campus card.
 TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");

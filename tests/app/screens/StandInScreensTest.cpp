@@ -40,7 +40,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
   const std::vector<Case> cases = {
       {talvenor::screen::kHomePageViewController, "", false},
       {talvenor::screen::kServinceViewController, "", false},
-      {talvenor::screen::kMineViewController, "", false},
       {talvenor::screen::kCardLossListViewController, "洗浴卡挂失", true},
       {talvenor::screen::kDishesListViewController, "", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},

@@ -1,0 +1,128 @@
+// MineViewController: the "我的" tab, the personal page. One list: the
+// logged-in or logged-out header (by the login state), the wallet section
+// (title row and the wallet cell with the balance and the recharge, bills
+// and coupon shortcuts) and eight rows: orders, posts (marked when the
+// user's posts have new comments), personal information, account security,
+// feedback, help, the version and about. Rows 0 to 4 and the shortcuts need
+// a user: logged out, the tapped action waits on the user manager's resume
+// mechanism and runs after the login. A tap on the logged-in header changes
+// the avatar (picked, uploaded under this page's name, then stored in the
+// profile).
+//
+// The balance is held in yuan as exact text; it goes back to "0.00" on every
+// logout and failed login, so no user ever sees another's amount.
+//
+// Ownership: the tab's root screen, shared, owned by its navigation
+// controller; it owns its list, headers, requests and photo attach.
+// Thread: main.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/TLViewController.h"
+#include "net/TLBaseDAO.h"
+#include "payments/MyWalletViewCell.h"
+#include "personal/MineHeaderViews.h"
+#include "ui/TLTableView.h"
+
+class NSNotification;
+class TLPhotoAttach;
+class UserInfoDAO;
+class WalletBalanceDao;
+
+class MineViewController : public TLViewController,
+                           public UITableViewDataSource,
+                           public TLTableViewDelegate,
+                           public UserLoginViewDelegate,
+                           public MyWalletViewCellDelegate,
+                           public DAODelegate {
+ public:
+  static constexpr const char* kWalletTitle = "我的钱包";
+  static constexpr const char* kVersionTitle = "当期版本";
+  static constexpr const char* kHelpPath = "/webPages/helper/ios/helper.html";
+  static constexpr const char* kAboutPath = "/webPages/about/ios/about_us.html";
+  static constexpr const char* kPostCommentsNumKey = "postCommentsNum";
+  static constexpr const char* kLoginFailedText = "登录失败";
+  static constexpr const char* kLogoutFailedText = "退出登录失败";
+  static constexpr const char* kAvatarFailedText = "头像上传失败";
+  static constexpr const char* kAvatarUpdatedText = "头像更新成功";
+  static constexpr const char* kAvatarUpdateFailedText = "头像更新失败";
+  static constexpr const char* kZeroMoney = "0.00";
+
+  ~MineViewController() override;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  void updateLoginState();
+  void loadBallanceData();
+  // The comment count of the user's posts, as NewMsgManager announced it
+  // (null: none).
+  void cpareNumOfComments(const nlohmann::json& count);
+  void checkVersion();
+  void updateUserInfo();
+
+  void showMyOder();
+  void showPosts();
+  void showUserInfo();
+  void showSecurity();
+  void showFeedBack();
+
+  // --- list ---
+  int numberOfSectionsInTableView(UITableView&) override { return 2; }
+  int numberOfRowsInSection(UITableView&, int section) override;
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                         const NSIndexPath& path) override;
+  std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath&) override;
+  std::optional<CGFloat> heightForHeaderInSection(TLTableView&, int section) override;
+  void didSelectRowAtIndexPath(TLTableView& table, const NSIndexPath& path) override;
+  bool tableViewRefresh(TLTableView&) override { return true; }
+  bool tableViewFetchMoreData(TLTableView&) override { return true; }
+
+  void didHeadViewTapped() override;
+  void tapRechargeDelegateAction() override;
+  void tapBillDelegateAction() override;
+  void tapTicketDelegateAction() override;
+
+  void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+
+  // For tests.
+  const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<UserLoginView>& loginView() const { return loginView_; }
+  const std::shared_ptr<UserUnLoginView>& unLoginView() const { return unLoginView_; }
+  const std::string& moneyNumber() const { return moneyNumber_; }
+  bool hasNewMessage() const { return hasNewMessage_; }
+  const std::shared_ptr<TLPhotoAttach>& photoAttach();
+
+ private:
+  void setupUI();
+  void observeOnce();
+  void clearMoney();
+  void sendOutLoginNotifi();
+  void userLoginNotifi();
+  // Runs `action` now with a user, else after the next good login.
+  void withUser(void (MineViewController::*action)());
+  void push(const char* screenName);
+  void pushWeb(const char* title, const char* path);
+  void avatarAttached(const std::string& url);
+  void pushRecharge();
+  void pushBills();
+  void pushTickets();
+
+  std::shared_ptr<TLTableView> tableView_;
+  std::shared_ptr<UserUnLoginView> unLoginView_;
+  std::shared_ptr<UserLoginView> loginView_;
+  std::shared_ptr<UserInfoDAO> userInfoDAO_;
+  std::shared_ptr<WalletBalanceDao> walletBanlanceDao_;
+  std::shared_ptr<TLPhotoAttach> photoAttach_;
+  nlohmann::json newPostCommentsNumber_;
+  std::string moneyNumber_;
+  std::optional<NSIndexPath> index_;
+  bool hasNewMessage_ = false;
+  bool observing_ = false;
+};

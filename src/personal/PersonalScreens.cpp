@@ -1,0 +1,19 @@
+#include "personal/PersonalScreens.h"
+
+#include <memory>
+
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "personal/FeedBackViewController.h"
+#include "personal/MineViewController.h"
+
+namespace talvenor {
+
+void registerPersonalScreens() {
+  registerScreen<MineViewController>(screen::kMineViewController,
+                                     [] { return std::make_shared<MineViewController>(); });
+  registerScreen<FeedBackViewController>(screen::kFeedBackViewController,
+                                         [] { return std::make_shared<FeedBackViewController>(); });
+}
+
+}  // namespace talvenor
