@@ -68,6 +68,7 @@ class FrameTest : public testing::Test {
   void install() {
     delegate = talvenor::installFrame();
     registerRecording<TLViewController>(talvenor::screen::kFoundViewController, "");
+    registerRecording<TLViewController>(talvenor::screen::kMineViewController, "");
     registerRecording<TLSubViewController>(talvenor::screen::kNoticeViewController, "公告");
     registerRecording<TLSubViewController>(talvenor::screen::kScheduleViewController, "课程表");
     registerRecording<TLSubViewController>(talvenor::screen::kMapViewController, "校园地图");
