@@ -3,6 +3,7 @@
 // and the avatar's road from the library to the profile update.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 
 #include "account/security/SecurityFixture.h"
 #include "app/base/TLAppDelegate.h"
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "app/base/TLSubViewController.h"
 #include "net/UploadFileModel.h"
 #include "net/UploadManager.h"
 #include "personal/MineHeaderViews.h"
@@ -193,6 +197,50 @@ TEST_F(PersonalPageTest, TheLibraryOpensWithoutACameraAndOnlyThisPagesUploadUpda
   }
   EXPECT_EQ(updates().size(), 1u) << "no further profile update";
   EXPECT_EQ(mine->loginView()->headUrl(), "http://x/a.jpg");
+}
+
+// The bills a wallet shortcut opens, made by class name.
+struct PersonalBillStandIn : TLSubViewController {};
+
+TEST_F(PersonalPageTest, LoggedOutTheTappedRowOrShortcutOpensAfterTheLogin) {
+  talvenor::registerScreen<PersonalBillStandIn>(talvenor::screen::kWalletBillViewController, [] {
+    return std::make_shared<PersonalBillStandIn>();
+  });
+  struct Case {
+    const char* what;
+    std::function<void(MineViewController&)> tap;
+    std::function<bool(const std::shared_ptr<UIViewController>&)> opened;
+  };
+  const Case cases[] = {
+      {"账户安全",
+       [](MineViewController& mine) {
+         mine.didSelectRowAtIndexPath(*mine.tableView(), NSIndexPath(1, 3));
+       },
+       [](const std::shared_ptr<UIViewController>& top) {
+         return talvenor::isScreen(*top, talvenor::screen::kSecurityViewController);
+       }},
+      {"账单", [](MineViewController& mine) { mine.tapBillDelegateAction(); },
+       [](const std::shared_ptr<UIViewController>& top) {
+         return std::dynamic_pointer_cast<PersonalBillStandIn>(top) != nullptr;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager->logout();
+    settle();
+    navigation->popToRootViewControllerAnimated(false);
+    page_.reset();
+    auto mine = page();
+    EXPECT_EQ(mine->tableView()->tableHeaderView(), mine->unLoginView());
+    c.tap(*mine);
+    RunLoop::main().advance(1);
+    EXPECT_EQ(navigation->topViewController(), mine) << "nothing opens before the login";
+    server.reply("login", R"({"code":"0","uid":7,"pin":"13800138000","nickname":"明轩"})");
+    ASSERT_TRUE(logIn("13800138000", "123456"));
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(c.opened(navigation->topViewController()));
+    EXPECT_EQ(mine->tableView()->tableHeaderView(), mine->loginView());
+  }
 }
 
 }  // namespace personal_page_test
