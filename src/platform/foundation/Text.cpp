@@ -1,5 +1,6 @@
 #include "platform/foundation/Text.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -168,6 +170,44 @@ std::size_t utf16Length(std::string_view utf8) {
 
 std::string utf16Prefix(std::string_view utf8, std::size_t units) {
   return utf16Substring(utf8, 0, units);
+}
+
+namespace {
+
+// The last character boundary at or before UTF-16 index `units` of `text`;
+// code points stand in for characters if the break rules cannot be loaded.
+std::size_t characterBoundaryAtOrBefore(std::string_view utf8, std::size_t units) {
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  const auto length = static_cast<std::size_t>(text.length());
+  if (units >= length) return length;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> breaks(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !breaks)
+    return byteOffsetToUtf16Index(utf8, utf16IndexToByteOffset(utf8, units));
+  breaks->setText(text);
+  // Walked from the start: asked for the boundary before an offset inside a
+  // surrogate pair, the iterator would first move the offset to the pair's start.
+  std::size_t last = 0;
+  for (int32_t at = breaks->first(); at != icu::BreakIterator::DONE; at = breaks->next()) {
+    if (static_cast<std::size_t>(at) > units) break;
+    last = static_cast<std::size_t>(at);
+  }
+  return last;
+}
+
+}  // namespace
+
+std::size_t lastCharacterStart(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  const std::size_t length = utf16Length(utf8);
+  return utf16IndexToByteOffset(utf8, characterBoundaryAtOrBefore(utf8, length - 1));
+}
+
+std::string characterPrefix(std::string_view utf8, std::size_t units) {
+  return std::string(
+      utf8.substr(0, utf16IndexToByteOffset(utf8, characterBoundaryAtOrBefore(utf8, units))));
 }
 
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length) {

@@ -48,6 +48,16 @@ std::size_t utf16IndexToByteOffset(std::string_view utf8, std::size_t index);
 // offset at or past the end.
 std::size_t byteOffsetToUtf16Index(std::string_view utf8, std::size_t offset);
 
+// --- user-perceived characters (grapheme clusters) ---------------------------
+
+// The byte offset where the last character starts: an emoji with its skin
+// tone, a flag or a letter with its combining marks is one character. 0 for
+// an empty text.
+std::size_t lastCharacterStart(std::string_view utf8);
+// The longest run of whole characters from the start that fits in `units`
+// UTF-16 units.
+std::string characterPrefix(std::string_view utf8, std::size_t units);
+
 // --- white space ------------------------------------------------------------
 
 // Trims Unicode space separators (incl. U+00A0, U+3000) and tab.

@@ -10,6 +10,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/AnimationTimeline.h"
 #include "platform/ui/UIKeyInput.h"
+#include "platform/ui/UIResponder.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
@@ -50,7 +51,7 @@ void Keyboard::startObserving() {
   auto& center = NSNotificationCenter::defaultCenter();
   auto weak = weakSelf<Keyboard>();
   auto began = platform::weakBind(this, &Keyboard::show);
-  auto ended = platform::weakBind(this, &Keyboard::scheduleHideCheck);
+  auto ended = platform::weakBind(this, &Keyboard::inputDidResign);
   center.addObserver(weak, UITextFieldTextDidBeginEditingNotification, began);
   center.addObserver(weak, UITextViewTextDidBeginEditingNotification, began);
   center.addObserver(weak, UITextFieldTextDidEndEditingNotification, ended);
@@ -62,7 +63,15 @@ void Keyboard::textInputDidBecomeFirstResponder(const std::shared_ptr<UIView>&) 
 }
 
 void Keyboard::textInputDidResignFirstResponder(const std::shared_ptr<UIView>&) {
-  shared()->scheduleHideCheck();
+  shared()->inputDidResign();
+}
+
+void Keyboard::inputDidResign() {
+  // Inside another responder's taking over, the next pass knows whether a
+  // text input took the keyboard; otherwise it goes now, as on the phone,
+  // so its frame change comes before whatever the resigning code does next.
+  if (UIResponder::isHandingOverFirstResponder()) return scheduleHideCheck();
+  hideUnlessEditing();
 }
 
 CGRect Keyboard::frameAt(bool up) const {

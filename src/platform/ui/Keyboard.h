@@ -5,8 +5,10 @@
 // the keyboard down, "UIKeyboardWillShowNotification" is posted at once and
 // "UIKeyboardDidShowNotification" kAnimationDuration later on the run
 // loop's clock. When the first responder stops being a text input, the
-// hide pair follows the same way, decided at the next pass of the run loop
-// so that focus moving from one input to the next keeps the keyboard up.
+// hide pair follows the same way: at once when an input resigns on its own,
+// and at the next pass of the run loop when it resigns because another
+// responder takes over, so that focus moving from one input to the next
+// keeps the keyboard up.
 // The keyboard is kHeight points tall at the bottom of the main screen
 // unless a test sets another height (a Chinese input's 253, say).
 // "UIKeyboardWillChangeFrameNotification" comes just before each will-show
@@ -82,6 +84,7 @@ class Keyboard : public NSObject {
  private:
   void startObserving();
   void show();
+  void inputDidResign();
   void scheduleHideCheck();
   void hideUnlessEditing();
   void post(const char* name, bool showing);

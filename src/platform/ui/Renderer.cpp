@@ -455,22 +455,30 @@ struct Renderer::Pass {
     const auto font = textView.font() ? textView.font() : UIFont::systemFontOfSize(12);
     TextLayout::Options options;
     options.width = area.width();
-    options.height = area.height();
+    // A view that scrolls lays out every line and shows those under its offset.
+    const CGFloat offset = textView.contentOffset().y;
+    options.height = textView.isScrollEnabled() ? 0 : area.height();
     options.alignment = textView.textAlignment();
     const TextLayout& layout = texts.layout(textView.text(), *font, options);
+    const CGPoint origin{area.minX(), area.minY() - offset};
+    context.saveGState();
+    if (textView.isScrollEnabled())
+      context.clipToRect({{b.minX(), area.minY()}, {b.width(), area.height()}});
     if (!textView.text().empty()) {
-      context.drawTextLayout(layout, area.origin, *orBlack(textView.textColor()));
+      context.drawTextLayout(layout, origin, *orBlack(textView.textColor()));
     }
-    if (!textView.isFirstResponder()) return;
-    // The caret follows the last line (after a final line break, an empty one).
-    const CGFloat lineHeight = std::ceil(font->lineHeight());
-    const auto& lines = layout.lines();
-    CGFloat x = alignedX(area, 0, textView.textAlignment()), top = area.minY();
-    if (!lines.empty() && !textView.text().empty()) {
-      x = area.minX() + lines.back().frame.maxX();
-      top = area.minY() + lines.back().frame.minY();
+    if (textView.isFirstResponder()) {
+      // The caret follows the last line (after a final line break, an empty one).
+      const CGFloat lineHeight = std::ceil(font->lineHeight());
+      const auto& lines = layout.lines();
+      CGFloat x = alignedX(area, 0, textView.textAlignment()), top = area.minY();
+      if (!lines.empty() && !textView.text().empty()) {
+        x = area.minX() + lines.back().frame.maxX();
+        top = origin.y + lines.back().frame.minY();
+      }
+      drawCaret(context, textView, x, top, lineHeight, area);
     }
-    drawCaret(context, textView, x, top, lineHeight, area);
+    context.restoreGState();
   }
 
   // Twelve spokes, the brightest turning once a second by the loop's clock.

@@ -9,6 +9,8 @@ std::weak_ptr<UIResponder>& firstResponderSlot() {
   return *slot;
 }
 
+int gHandoverDepth = 0;
+
 }  // namespace
 
 UIResponder::UIResponder() = default;
@@ -25,6 +27,10 @@ bool UIResponder::isFirstResponder() const {
 
 std::shared_ptr<UIResponder> UIResponder::currentFirstResponder() {
   return firstResponderSlot().lock();
+}
+
+bool UIResponder::isHandingOverFirstResponder() {
+  return gHandoverDepth > 0;
 }
 
 bool UIResponder::becomeFirstResponder() {
@@ -44,7 +50,10 @@ bool UIResponder::takeFirstResponderStatus() {
   auto self = sharedSelf<UIResponder>();
   if (!self) return false;
   if (auto current = firstResponderSlot().lock(); current && current != self) {
-    if (!current->resignFirstResponder()) return false;
+    ++gHandoverDepth;
+    const bool resigned = current->resignFirstResponder();
+    --gHandoverDepth;
+    if (!resigned) return false;
     // Resigning may have handed the status to someone else; this still wins.
   }
   firstResponderSlot() = self;

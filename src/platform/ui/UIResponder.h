@@ -37,6 +37,9 @@ class UIResponder : public NSObject {
 
   // The process's first responder, if any (the keyboard's target).
   static std::shared_ptr<UIResponder> currentFirstResponder();
+  // True while a responder taking over makes the current one resign: the
+  // keyboard then waits to see who ends up first responder.
+  static bool isHandingOverFirstResponder();
 
   // The default passes each call to the next responder.
   virtual void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event);

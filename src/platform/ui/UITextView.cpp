@@ -1,5 +1,7 @@
 #include "platform/ui/UITextView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"
@@ -23,11 +25,39 @@ UITextView::~UITextView() = default;
 void UITextView::setText(std::string text) {
   editing_.text = std::move(text);
   editing_.marked.reset();
+  scrollToCaret();
+  setNeedsDisplay();
+}
+
+void UITextView::setFrame(const CGRect& frame) {
+  UIView::setFrame(frame);
+  scrollToCaret();
+}
+
+void UITextView::setBounds(const CGRect& bounds) {
+  UIView::setBounds(bounds);
+  scrollToCaret();
+}
+
+void UITextView::setScrollEnabled(bool enabled) {
+  scrollEnabled_ = enabled;
+  scrollToCaret();
+}
+
+void UITextView::scrollToCaret() {
+  CGFloat offset = 0;
+  if (scrollEnabled_ && bounds().height() > 0) {
+    const CGFloat content = sizeThatFits({bounds().width(), 0}).height;
+    offset = std::max<CGFloat>(0, content - bounds().height());
+  }
+  if (offset == contentOffset_.y) return;
+  contentOffset_ = {0, offset};
   setNeedsDisplay();
 }
 
 void UITextView::setFont(std::shared_ptr<UIFont> font) {
   font_ = font ? std::move(font) : UIFont::systemFontOfSize(12);
+  scrollToCaret();
   setNeedsDisplay();
 }
 
@@ -48,6 +78,7 @@ void UITextView::setEditable(bool editable) {
 
 void UITextView::setTextContainerInset(UIEdgeInsets inset) {
   textContainerInset_ = inset;
+  scrollToCaret();
   setNeedsDisplay();
 }
 
@@ -100,6 +131,7 @@ bool UITextView::askShouldChange(NSRange range, const std::string& replacement) 
 
 void UITextView::userChangedText() {
   auto keepAlive = sharedSelf();
+  scrollToCaret();
   setNeedsDisplay();
   if (auto d = delegate()) d->textViewDidChange(*this);
   NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification,
@@ -108,6 +140,7 @@ void UITextView::userChangedText() {
 
 void UITextView::insertText(const std::string& text) {
   if (!isEditing_ || text.empty()) return;
+  if (enablesReturnKeyAutomatically_ && text == "\n" && editing_.text.empty()) return;
   auto keepAlive = sharedSelf();
   const NSRange range = editing_.insertionRange();
   if (!askShouldChange(range, text)) return;

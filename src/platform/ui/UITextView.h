@@ -6,6 +6,11 @@
 // changes the text, tells textViewDidChange and posts
 // UITextViewTextDidChangeNotification. setText() says nothing.
 //
+// Text taller than the view scrolls: while scrolling is enabled the content
+// offset follows the caret (which stays at the end of the text), so the
+// line being typed is always in view; the renderer draws the text moved up
+// by the offset and clipped to the view's text area.
+//
 // Ownership: shared like any view; the delegate is held weakly. Thread: main.
 #pragma once
 
@@ -75,11 +80,29 @@ class UITextView : public UIView, public UITextInput {
   void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
   UIReturnKeyType returnKeyType() const { return returnKeyType_; }
   void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
+  // While the view is empty the return key does nothing (the window's
+  // Enter, a typed "\n").
+  bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+  void setEnablesReturnKeyAutomatically(bool enables) { enablesReturnKeyAutomatically_ = enables; }
+
+  // The scrolling of text taller than the view (see above). Without
+  // scrolling the offset stays 0.
+  bool isScrollEnabled() const { return scrollEnabled_; }
+  void setScrollEnabled(bool enabled);
+  CGPoint contentOffset() const { return contentOffset_; }
+  // Accepted and kept; the text view shows no indicator and no status bar scrolls it.
+  bool scrollsToTop() const { return scrollsToTop_; }
+  void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
+  UIEdgeInsets scrollIndicatorInsets() const { return scrollIndicatorInsets_; }
+  void setScrollIndicatorInsets(UIEdgeInsets insets) { scrollIndicatorInsets_ = insets; }
 
   std::shared_ptr<UITextViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<UITextViewDelegate>& delegate) { delegate_ = delegate; }
 
   bool isEditing() const { return isEditing_; }
+
+  void setFrame(const CGRect& frame) override;
+  void setBounds(const CGRect& bounds) override;
 
   bool canBecomeFirstResponder() const override { return editable_; }
   bool becomeFirstResponder() override;
@@ -109,6 +132,8 @@ class UITextView : public UIView, public UITextInput {
  private:
   bool askShouldChange(NSRange range, const std::string& replacement);
   void userChangedText();
+  // Moves the offset so the caret's line shows.
+  void scrollToCaret();
 
   platform::ui_detail::TextEditing editing_;
   std::shared_ptr<UIFont> font_;
@@ -120,5 +145,10 @@ class UITextView : public UIView, public UITextInput {
   bool isEditing_ = false;
   UIKeyboardType keyboardType_ = UIKeyboardType::Default;
   UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
+  bool enablesReturnKeyAutomatically_ = false;
+  bool scrollEnabled_ = true;
+  bool scrollsToTop_ = true;
+  CGPoint contentOffset_{0, 0};
+  UIEdgeInsets scrollIndicatorInsets_{0, 0, 0, 0};
   std::weak_ptr<UITextViewDelegate> delegate_;
 };

@@ -218,7 +218,7 @@ class UIView : public UIResponder {
   bool resignFirstResponder() override;
   // Makes the first responder in this view's subtree resign; with `force`,
   // it resigns even when it refuses. False when a responder stays.
-  bool endEditing(bool force);
+  virtual bool endEditing(bool force);
   // Set by the view controller whose view this is, so the controller sits
   // in the responder chain between the view and its superview.
   std::shared_ptr<UIResponder> owningViewController() const { return owningViewController_.lock(); }

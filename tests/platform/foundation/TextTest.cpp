@@ -104,6 +104,34 @@ TEST(Text, Utf16IndicesAndByteOffsetsMapBothWays) {
             1u);
 }
 
+TEST(Text, CharactersAreWhatAReaderSeesAsOne) {
+  const std::string thumbWithTone = "\U0001F44D\U0001F3FD";
+  const std::string flag = "\U0001F1E8\U0001F1F3";
+  const std::string accented = "e\u0301";
+  struct Case {
+    std::string text;
+    std::size_t lastStart;
+  };
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"a", 0},
+      {"ab", 1},
+      {"a\U0001F600", 1},
+      {"a" + thumbWithTone, 1},
+      {"a" + flag, 1},
+      {"a" + accented, 1},
+      {"\u4E2D\u6587", 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::lastCharacterStart(c.text), c.lastStart) << c.text;
+  }
+  // A prefix never splits a character: the thumb with its tone is 4 units.
+  EXPECT_EQ(text::characterPrefix("ab" + thumbWithTone + "c", 5), "ab");
+  EXPECT_EQ(text::characterPrefix("ab" + thumbWithTone + "c", 6), "ab" + thumbWithTone);
+  EXPECT_EQ(text::characterPrefix("abc", 99), "abc");
+  EXPECT_EQ(text::characterPrefix("abc", 0), "");
+}
+
 TEST(Text, TrimmingKnowsUnicodeSpacesAndKeepsNewlinesUnlessAsked) {
   struct Case {
     std::string text, whitespace, whitespaceAndNewlines;

@@ -86,9 +86,8 @@ TEST_F(KeyboardTest, ItRisesWhenATextInputTakesFocusAndFallsWhenNoneHasIt) {
   loop.advance(1);
   EXPECT_EQ(names(), Names{});
 
+  // Resigning on its own, it goes at once, before the caller's next step.
   ASSERT_TRUE(other->resignFirstResponder());
-  EXPECT_EQ(names(), Names{}) << "decided at the next pass";
-  loop.advance(0);
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].name, UIKeyboardWillHideNotification);
   EXPECT_EQ(posts[0].end, down);
@@ -96,6 +95,27 @@ TEST_F(KeyboardTest, ItRisesWhenATextInputTakesFocusAndFallsWhenNoneHasIt) {
   EXPECT_EQ(names(), (Names{UIKeyboardWillHideNotification, UIKeyboardDidHideNotification}));
   EXPECT_FALSE(platform::Keyboard::shared()->isVisible());
   EXPECT_TRUE(loop.isQuiescent());
+}
+
+// A responder that is no text input taking the focus: the hide waits for the
+// handing over to end, then comes at the next pass.
+class KeyboardTestPlainResponder : public UIView {
+ public:
+  using UIView::UIView;
+  bool canBecomeFirstResponder() const override { return true; }
+};
+
+TEST_F(KeyboardTest, AHandOverToAResponderWithoutKeyboardHidesItAtTheNextPass) {
+  ASSERT_TRUE(field->becomeFirstResponder());
+  loop.advance(1);
+  names();
+  auto plain = UIView::make<KeyboardTestPlainResponder>(CGRectMake(0, 0, 10, 10));
+  window->addSubview(plain);
+  ASSERT_TRUE(plain->becomeFirstResponder());
+  EXPECT_EQ(names(), Names{});
+  loop.advance(0);
+  EXPECT_EQ(names(), Names{UIKeyboardWillHideNotification});
+  EXPECT_FALSE(platform::Keyboard::shared()->isVisible());
 }
 
 TEST_F(KeyboardTest, TheDriverMayTellItDirectlyAndRepeatsChangeNothing) {

@@ -348,3 +348,38 @@ TEST(UITextViewEditing, LineBreaksAreTextAndOnlyUserEditsAreAnnounced) {
   view->setText("一\n二\n三");
   EXPECT_GT(view->sizeThatFits({200, 0}).height, oneLine.height);
 }
+
+TEST(UITextViewEditing, AnEmptyViewIgnoresReturnWhenItsReturnKeyWaitsForText) {
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto view = UIView::make<UITextView>(CGRectMake(0, 0, 200, 100));
+  window->addSubview(view);
+  view->setEnablesReturnKeyAutomatically(true);
+  ASSERT_TRUE(view->becomeFirstResponder());
+  view->insertText("\n");
+  EXPECT_EQ(view->text(), "");
+  view->insertText("a");
+  view->insertText("\n");
+  EXPECT_EQ(view->text(), "a\n") << "with text the return key works";
+}
+
+TEST(UITextViewEditing, TextTallerThanTheViewScrollsToTheCaretWhileScrollingIsOn) {
+  auto view = UIView::make<UITextView>(CGRectMake(0, 0, 200, 60));
+  const auto contentHeight = [&] { return view->sizeThatFits({200, 0}).height; };
+  view->setText("one");
+  EXPECT_EQ(view->contentOffset().y, 0);
+  view->setText("1\n2\n3\n4\n5\n6");
+  ASSERT_GT(contentHeight(), 60);
+  EXPECT_EQ(view->contentOffset().y, contentHeight() - 60) << "the last line shows";
+  view->setFrame(CGRectMake(0, 0, 200, 80));
+  EXPECT_EQ(view->contentOffset().y, contentHeight() - 80);
+  view->setScrollEnabled(false);
+  EXPECT_EQ(view->contentOffset().y, 0);
+  view->setScrollEnabled(true);
+  view->setText("");
+  EXPECT_EQ(view->contentOffset().y, 0);
+  view->setScrollsToTop(false);
+  view->setScrollIndicatorInsets({10, 0, 10, 8});
+  EXPECT_FALSE(view->scrollsToTop());
+  EXPECT_EQ(view->scrollIndicatorInsets().right, 8);
+}
