@@ -84,6 +84,10 @@ talvenor_layer(chat app_chat
 # The voice files and their conversions, and the press-to-talk box.
 talvenor_layer(chat/voice app_chat_voice
   USES platform/foundation platform/graphics platform/media platform/ui chat)
+# The chat's input bar: the tool bar, its input box, the face keyboard and
+# the more panel; it drives the press-to-talk box of chat/voice.
+talvenor_layer(chat/input app_chat_input
+  USES platform/foundation platform/graphics platform/ui ui chat chat/voice)
 # The forum and the job board: the lists ask the accounts whose posts are
 # one's own, and answer the frame's post-list interface of app/screens.
 talvenor_layer(forum app_forum

@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
   std::vector<artwork::Picture> all;
   for (auto family : {artwork::kitPictures, artwork::imagePictures, artwork::framePictures,
                       artwork::accountPictures, artwork::homePictures, artwork::paymentPictures,
-                      artwork::schedulePictures, artwork::chatPictures, artwork::forumPictures,
-                      artwork::campusPictures, artwork::emojiPictures, artwork::mapPictures,
-                      artwork::bathCardPictures, artwork::repairPictures, artwork::shopPictures,
-                      artwork::personalPictures}) {
+                      artwork::schedulePictures, artwork::chatPictures, artwork::chatBarPictures,
+                      artwork::forumPictures, artwork::campusPictures, artwork::emojiPictures,
+                      artwork::mapPictures, artwork::bathCardPictures, artwork::repairPictures,
+                      artwork::shopPictures, artwork::personalPictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }

@@ -1,0 +1,51 @@
+#include "chat/input/KRChatBarMoreView.h"
+
+#include <string>
+
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIButton.h"
+
+std::shared_ptr<KRChatBarMoreView> KRChatBarMoreView::make(const CGRect& frame, int type) {
+  auto view = UIView::make<KRChatBarMoreView>(frame);
+  view->setupSubviewsForType(type);
+  return view;
+}
+
+std::shared_ptr<UIButton> KRChatBarMoreView::addButton(
+    const CGRect& frame, const char* image,
+    void (KRChatBarMoreViewDelegate::*action)(KRChatBarMoreView&)) {
+  auto button = UIButton::buttonWithType(UIButtonType::Custom);
+  button->setFrame(frame);
+  const std::string name = std::string("chatBar_colorMore_") + image;
+  button->setImage(UIImage::imageNamed(name), UIControlState::Normal);
+  button->setImage(UIImage::imageNamed(name + "Selected"), UIControlState::Highlighted);
+  button->addTarget(
+      weakSelf(),
+      [weak = weakSelf<KRChatBarMoreView>(), action] {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (const auto delegate = self->delegate_.lock()) ((*delegate).*action)(*self);
+      },
+      UIControlEvents::TouchUpInside);
+  addSubview(button);
+  return button;
+}
+
+void KRChatBarMoreView::setupSubviewsForType(int type) {
+  setBackgroundColor(UIColor::clearColor());
+  const CGFloat g = (bounds().width() - 200) / 5;
+  using D = KRChatBarMoreViewDelegate;
+  photoButton_ = addButton({{g, 10}, {50, 50}}, "photo", &D::moreViewPhotoAction);
+  locationButton_ = addButton({{2 * g + 50, 10}, {50, 50}}, "location", &D::moreViewLocationAction);
+  takePicButton_ = addButton({{3 * g + 100, 10}, {50, 50}}, "camera", &D::moreViewTakePicAction);
+  if (type == 0) {
+    audioCallButton_ =
+        addButton({{4 * g + 150, 10}, {50, 50}}, "audioCall", &D::moreViewAudioCallAction);
+    videoCallButton_ = addButton({{g, 80}, {50, 50}}, "videoCall", &D::moreViewVideoCallAction);
+  }
+  CGRect frame = this->frame();
+  if (type == 0) frame.size.height = 150;
+  if (type == 1) frame.size.height = 80;
+  setFrame(frame);
+}
