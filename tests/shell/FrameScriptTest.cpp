@@ -96,10 +96,10 @@ wait "就业兼职"
   EXPECT_FALSE(driver.viewWithText("我的")) << "the pushed screen covers the tabs";
   EXPECT_EQ(tabs->selectedIndex(), 1) << "routing keeps the tab";
 
-  // The job board's list covers the screen and takes a sideways drag; the
-  // bar's back button goes back.
+  // The job board's list covers the screen and scrolls only up and down, so
+  // a swipe to the right over it goes back.
   ASSERT_EQ(run(R"(
-tap #nav.back
+swipe right
 wait "我的"
 )"),
             "");

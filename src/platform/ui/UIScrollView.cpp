@@ -293,7 +293,15 @@ const std::shared_ptr<UIPanGestureRecognizer>& UIScrollView::panGestureRecognize
 }
 
 bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
-  if (pan_ && &recognizer == pan_.get()) return scrollsHorizontally() || scrollsVertically();
+  if (pan_ && &recognizer == pan_.get()) {
+    // A drag mostly along an axis the view cannot scroll is not the view's:
+    // a sideways swipe over a list goes to the screen beneath it (back), and
+    // a vertical drag over a sideways carousel scrolls the list holding it.
+    const CGPoint moved = pan_->translationInView(nullptr);
+    if (std::abs(moved.x) > std::abs(moved.y)) return scrollsHorizontally();
+    if (std::abs(moved.y) > std::abs(moved.x)) return scrollsVertically();
+    return scrollsHorizontally() || scrollsVertically();
+  }
   return UIView::gestureRecognizerShouldBegin(recognizer);
 }
 

@@ -1113,6 +1113,9 @@ void UITableView::setUp() {
 }
 
 bool UITableView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
+  // The right swipe only puts a revealed delete button away; any other
+  // right swipe belongs to the views beneath (on a screen it goes back).
+  if (&recognizer == swipeRight_.get()) return confirmingDeletion_.has_value();
   // A sideways drag is a swipe on a row, not a scroll, unless the content is wider.
   if (&recognizer == panGestureRecognizer().get() && contentSize().width <= bounds().width()) {
     const CGPoint t = panGestureRecognizer()->translationInView(nullptr);

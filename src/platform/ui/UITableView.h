@@ -244,7 +244,8 @@ class UITableView : public UIScrollView {
   void touchesCancelled(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
 
  protected:
-  // The row swipes: left shows the delete confirmation, right hides it.
+  // The row swipes: left shows the delete confirmation, right hides it (and
+  // takes a swipe only while one shows).
   void setUp() override;
 
  private:

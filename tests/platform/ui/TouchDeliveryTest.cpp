@@ -12,6 +12,7 @@
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIPinchGestureRecognizer.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITouch.h"
@@ -282,6 +283,49 @@ TEST_F(TouchDelivery, SwipesRecognizeOnlyTheirDirections) {
     drag({160, 240}, c.to);
     EXPECT_EQ(recognized, c.recognized ? 1 : 0);
     view->removeFromSuperview();
+  }
+}
+
+// A scroll view keeps only the drags along an axis it can scroll: a sideways
+// swipe over a full-screen list reaches the screen's swipe (back), and a
+// vertical drag over a sideways strip scrolls the list that holds it.
+TEST_F(TouchDelivery, ADragAlongAnAxisAScrollViewCannotScrollGoesToTheViewsBeneath) {
+  auto screen = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
+  window->addSubview(screen);
+  auto swipe = std::make_shared<UISwipeGestureRecognizer>();
+  swipe->setDirection(UISwipeGestureRecognizerDirection::Right);
+  int swiped = 0;
+  swipe->addAction([&](UIGestureRecognizer&) { ++swiped; });
+  screen->addGestureRecognizer(swipe);
+  auto list = UIView::make<UIScrollView>(CGRectMake(0, 0, 320, 480));
+  list->setContentSize({320, 2000});
+  screen->addSubview(list);
+  auto strip = UIView::make<UIScrollView>(CGRectMake(0, 100, 320, 100));
+  strip->setContentSize({960, 100});
+  list->addSubview(strip);
+
+  struct Case {
+    const char* what;
+    CGPoint from, to;
+    int swipes;
+    bool listMoves, stripMoves;
+  };
+  const Case cases[] = {
+      {"right over the list", {60, 300}, {260, 305}, 1, false, false},
+      {"up over the list", {160, 400}, {160, 250}, 0, true, false},
+      {"up over the strip", {160, 190}, {165, 110}, 0, true, false},
+      {"left over the strip", {260, 150}, {60, 150}, 0, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    swiped = 0;
+    list->setContentOffset({0, 0});
+    strip->setContentOffset({0, 0});
+    drag(c.from, c.to);
+    RunLoop::main().advance(5);  // any momentum runs out
+    EXPECT_EQ(swiped, c.swipes);
+    EXPECT_EQ(list->contentOffset().y != 0, c.listMoves) << list->contentOffset().y;
+    EXPECT_EQ(strip->contentOffset().x != 0, c.stripMoves) << strip->contentOffset().x;
   }
 }
 
