@@ -47,6 +47,9 @@ tap #topUp.pay
 wait "取消支付"
 tap "支付成功"
 wait "支付结果"
+wait "5.0元"
+shot coupon-overlay
+tap #couponRemove
 tap #nav.back
 wait "账户余额"
 wait "100.00"
@@ -81,8 +84,8 @@ advance 1
 shot recharge-explanation
 )"),
             "");
-  for (const char* shot : {"wallet.png", "bills.png", "consumption-bills.png", "coupons.png",
-                           "coupon-picker.png", "recharge-explanation.png"}) {
+  for (const char* shot : {"wallet.png", "coupon-overlay.png", "bills.png", "consumption-bills.png",
+                           "coupons.png", "coupon-picker.png", "recharge-explanation.png"}) {
     EXPECT_TRUE(std::filesystem::exists(shots / shot)) << shot;
   }
 }

@@ -225,8 +225,13 @@ void TLRootViewController::onlinePaySuccessNotifiInRoot(const NSNotification& no
 
 void TLRootViewController::showCouponOverlay(const std::optional<std::string>& moneyText) {
   auto overlay = couponVi();
-  view()->addSubview(overlay);
-  view()->bringSubviewToFront(overlay);
+  // Over whatever the root's own stack shows: a top-up started from a screen
+  // pushed over the root (the wallet) ends with that screen on top, and an
+  // overlay on the root's view would lie beneath it, never seen.
+  auto nav = navigationController();
+  const auto host = nav ? nav->view() : view();
+  host->addSubview(overlay);
+  host->bringSubviewToFront(overlay);
   if (moneyText) {
     if (auto label = overlay->couponMoney()) label->setText(*moneyText);
   }

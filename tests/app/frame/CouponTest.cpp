@@ -25,9 +25,9 @@ nlohmann::json ticket(const nlohmann::json& valMap) {
 
 class CouponTest : public FrameTest {
  protected:
-  // The overlay when it is shown on the root's view, else none.
+  // The overlay when it is shown over the root's stack, else none.
   std::shared_ptr<CouponView> shownOverlay() const {
-    for (const auto& view : root()->view()->subviews()) {
+    for (const auto& view : stack()->view()->subviews()) {
       if (auto overlay = std::dynamic_pointer_cast<CouponView>(view)) return overlay;
     }
     return nullptr;
@@ -112,7 +112,7 @@ TEST_F(CouponTest, ATicketShowsTheOverlayOverTheTabsOnce) {
   ASSERT_TRUE(overlay);
   EXPECT_EQ(shownAmount(), "12.5元");
   EXPECT_EQ(overlay->frame(), UIScreen::mainScreen()->bounds());
-  EXPECT_EQ(root()->view()->subviews().back(), overlay) << "above the tabs";
+  EXPECT_EQ(stack()->view()->subviews().back(), overlay) << "above the tabs";
   EXPECT_EQ(platform::UIDriver().viewWithId(CouponView::kOverlayId), overlay) << "for scripts";
   EXPECT_EQ(stack()->viewControllers().size(), 1u);
   EXPECT_TRUE(defaults().objectForKey(kTLPushMessageKey).is_null());
@@ -120,7 +120,21 @@ TEST_F(CouponTest, ATicketShowsTheOverlayOverTheTabsOnce) {
   deliver(ticket(R"({"money": "990"})"));
   EXPECT_EQ(shownOverlay(), overlay) << "made once";
   EXPECT_EQ(shownAmount(), "9.9元");
-  EXPECT_EQ(root()->view()->subviews().back(), overlay);
+  EXPECT_EQ(stack()->view()->subviews().back(), overlay);
+}
+
+// A top-up started from a screen pushed over the root (the wallet) ends
+// with that screen on top: the overlay must cover it, not lie beneath.
+TEST_F(CouponTest, TheOverlayCoversAScreenPushedOverTheRoot) {
+  launch();
+  auto wallet = std::make_shared<UIViewController>();
+  stack()->pushViewController(wallet, false);
+  deliver(ticket(R"({"money": 1250})"));
+  auto overlay = shownOverlay();
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(stack()->view()->subviews().back(), overlay);
+  EXPECT_TRUE(wallet->view()->isDescendantOfView(stack()->view()));
+  EXPECT_EQ(platform::UIDriver().viewWithId(CouponView::kOverlayId), overlay);
 }
 
 TEST_F(CouponTest, ValMapMustBeATextHoldingAJSONObject) {
