@@ -45,6 +45,11 @@ bool RequestTest::waitFor(const std::function<bool()>& done) {
 }
 
 void RequestTest::settle() {
-  ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
-  waitFor([] { return platform::RunLoop::main().isIdle(); });
+  // A reply's handler may send the next request (the terms, then the week's
+  // courses): settled is the client and the run loop idle at the same time.
+  const auto client = platform::HTTPClient::shared();
+  do {
+    ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
+    ASSERT_TRUE(waitFor([] { return platform::RunLoop::main().isIdle(); }));
+  } while (!client->waitUntilIdleForTesting(0));
 }

@@ -42,7 +42,7 @@ class RequestTest : public testing::Test {
   // watchdog, never a measurement).
   static bool waitFor(const std::function<bool()>& done);
   // Until the shared HTTP client has ended every exchange and the loop has
-  // run every report.
+  // run every report, including the exchanges those reports start.
   static void settle();
 
   FakeServer server;
