@@ -88,6 +88,12 @@ talvenor_layer(chat/voice app_chat_voice
 # the more panel; it drives the press-to-talk box of chat/voice.
 talvenor_layer(chat/input app_chat_input
   USES platform/foundation platform/graphics platform/ui ui chat chat/voice)
+# The chat's rows: time and message cells with their bubbles (remote
+# pictures through the kit), the event routing, and the location view on
+# the map kit.
+talvenor_layer(chat/cells app_chat_cells
+  USES platform/foundation platform/graphics platform/ui platform/services
+       ui chat)
 # The forum and the job board: the lists ask the accounts whose posts are
 # one's own, and answer the frame's post-list interface of app/screens.
 talvenor_layer(forum app_forum

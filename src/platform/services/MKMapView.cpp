@@ -121,6 +121,27 @@ void MKMapView::setRegion(const MKCoordinateRegion& region, bool animated) {
   regionAsSet_ = region;
 }
 
+MKCoordinateRegion MKMapView::regionThatFits(const MKCoordinateRegion& region) const {
+  const auto& c = region.center;
+  const auto& sp = region.span;
+  if (!std::isfinite(c.latitude) || !std::isfinite(c.longitude) ||
+      !std::isfinite(sp.latitudeDelta) || !std::isfinite(sp.longitudeDelta)) {
+    return region;
+  }
+  const CLLocationCoordinate2D center{
+      std::clamp(c.latitude, -mercator::kMaxLatitude, mercator::kMaxLatitude),
+      std::clamp(c.longitude, -180.0, 180.0)};
+  const CGSize size = bounds().size;
+  double zoom = mercator::zoomFitting(center, sp, size);
+  if (!std::isfinite(zoom)) return {center, sp};
+  zoom = std::clamp(zoom, minZoomLevel_, std::max(minZoomLevel_, maxZoomLevel_));
+  const CGPoint mid = mercator::project(center, zoom);
+  const auto top = mercator::unproject({mid.x, mid.y - size.height / 2}, zoom);
+  const auto bottom = mercator::unproject({mid.x, mid.y + size.height / 2}, zoom);
+  return {center,
+          {std::abs(top.latitude - bottom.latitude), size.width / mercator::worldSize(zoom) * 360}};
+}
+
 void MKMapView::moved(bool animated) {
   regionAsSet_.reset();
   setNeedsLayout();
@@ -217,8 +238,10 @@ void MKMapView::userLocationFixForTesting(const CLLocation& location) {
   if (auto d = delegate()) d->didUpdateUserLocation(*this, location);
 }
 
-void MKMapView::userLocationFailureForTesting(const NSError& error) {
+void MKMapView::userLocationFailureForTesting(const NSError& error,
+                                              std::string recoverySuggestion) {
   if (!showsUserLocation_) return;
+  recoverySuggestion_ = std::move(recoverySuggestion);
   if (auto d = delegate()) d->didFailToLocateUserWithError(*this, error);
 }
 

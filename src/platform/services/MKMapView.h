@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/NSError.h"
@@ -95,6 +96,11 @@ class MKMapView : public UIView {
   MKCoordinateRegion region() const;
   // Centres on the region and takes the zoom that just fits its span.
   void setRegion(const MKCoordinateRegion& region, bool animated);
+  // The region the view would show for `region`: its centre held within the
+  // projection's latitudes and the longitudes, its span widened to the
+  // view's shape at the zoom setRegion would take. A region with a centre
+  // or span that is not finite comes back unchanged.
+  MKCoordinateRegion regionThatFits(const MKCoordinateRegion& region) const;
 
   // --- annotations ---
   const Annotations& annotations() const { return annotations_; }
@@ -115,6 +121,9 @@ class MKMapView : public UIView {
   void setUserTrackingMode(MKUserTrackingMode mode) { trackingMode_ = mode; }
   // The last fix, while the user's position is shown.
   const std::optional<CLLocation>& userLocation() const { return userLocation_; }
+  // What the last failure to locate the user suggests trying; empty when
+  // it suggests nothing.
+  const std::string& locationRecoverySuggestion() const { return recoverySuggestion_; }
 
   // --- the screen's life ---
   void viewWillAppear();
@@ -138,7 +147,8 @@ class MKMapView : public UIView {
   // A fix (or a failure) of the location service; reaches the delegate only
   // while the user's position is shown.
   void userLocationFixForTesting(const CLLocation& location);
-  void userLocationFailureForTesting(const NSError& error);
+  // `recoverySuggestion` is what the user might try (locationRecoverySuggestion).
+  void userLocationFailureForTesting(const NSError& error, std::string recoverySuggestion = {});
   // The finished-loading report, now.
   void finishLoadingForTesting();
 
@@ -176,6 +186,7 @@ class MKMapView : public UIView {
   bool showsUserLocation_ = false;
   MKUserTrackingMode trackingMode_ = MKUserTrackingMode::None;
   std::optional<CLLocation> userLocation_;
+  std::string recoverySuggestion_;
   bool appeared_ = false;
   bool everAppeared_ = false;
   bool loadReported_ = false;

@@ -1,7 +1,11 @@
 #include "platform/ui/UIImageView.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/foundation/NSTimer.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 
 UIImageView::UIImageView(Key key) : UIImageView(key, CGRectZero) {}
@@ -19,7 +23,9 @@ UIImageView::UIImageView(Key key, std::shared_ptr<UIImage> image,
   if (image_) setFrame({{0, 0}, image_->size()});
 }
 
-UIImageView::~UIImageView() = default;
+UIImageView::~UIImageView() {
+  if (animationTimer_) animationTimer_->invalidate();
+}
 
 void UIImageView::setImage(std::shared_ptr<UIImage> image) {
   if (image == image_) return;
@@ -38,7 +44,56 @@ void UIImageView::setHighlighted(bool highlighted) {
   setNeedsDisplay();
 }
 
+void UIImageView::setAnimationImages(std::vector<std::shared_ptr<UIImage>> images) {
+  animationImages_ = std::move(images);
+  if (animationImages_.empty()) stopAnimating();
+  setNeedsDisplay();
+}
+
+void UIImageView::setAnimationDuration(double seconds) {
+  animationDuration_ = seconds;
+  if (isAnimating()) {
+    stopAnimating();
+    startAnimating();
+  }
+}
+
+double UIImageView::frameInterval() const {
+  const double count = static_cast<double>(std::max<std::size_t>(1, animationImages_.size()));
+  return animationDuration_ > 0 ? animationDuration_ / count : 1.0 / 30.0;
+}
+
+void UIImageView::startAnimating() {
+  if (animationImages_.empty() || isAnimating()) return;
+  animationStart_ = platform::RunLoop::main().now();
+  // The timer only marks the view for drawing at each frame change; which
+  // frame shows is read from the clock when drawing.
+  animationTimer_ = NSTimer::scheduledTimerWithTimeInterval(
+      frameInterval(), true, [weak = weakSelf<UIImageView>()](NSTimer&) {
+        if (auto view = weak.lock()) view->setNeedsDisplay();
+      });
+  setNeedsDisplay();
+}
+
+void UIImageView::stopAnimating() {
+  if (!animationTimer_) return;
+  animationTimer_->invalidate();
+  animationTimer_.reset();
+  setNeedsDisplay();
+}
+
+std::size_t UIImageView::currentAnimationFrameForTesting() const {
+  if (!isAnimating() || animationImages_.empty()) return 0;
+  const double elapsed = std::max(0.0, platform::RunLoop::main().now() - animationStart_);
+  // A hair of slack so a clock advanced by exactly one interval lands on the next frame.
+  const auto step = static_cast<std::size_t>(std::floor(elapsed / frameInterval() + 1e-9));
+  return step % animationImages_.size();
+}
+
 std::shared_ptr<UIImage> UIImageView::displayedImage() const {
+  if (isAnimating() && !animationImages_.empty()) {
+    return animationImages_[currentAnimationFrameForTesting()];
+  }
   if (highlighted_ && highlightedImage_) return highlightedImage_;
   return image_;
 }

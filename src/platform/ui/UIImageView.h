@@ -1,13 +1,19 @@
 // UIImageView: shows an image (or its highlighted image while highlighted),
-// placed in the bounds by the view's content mode.
+// placed in the bounds by the view's content mode. While animating it shows
+// its animation frames instead, one after another over animationDuration,
+// the frame chosen from the run loop's clock; a repeating timer only asks
+// for redraws, so an animation never keeps the loop busy and never ends by
+// itself.
 //
 // Ownership: shared like any view. Thread: main.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/UIView.h"
 
+class NSTimer;
 class UIImage;
 
 class UIImageView : public UIView {
@@ -28,6 +34,18 @@ class UIImageView : public UIView {
   // What the view shows now.
   std::shared_ptr<UIImage> displayedImage() const;
 
+  // Frame animation. A duration of 0 or less takes 1/30 s per frame.
+  const std::vector<std::shared_ptr<UIImage>>& animationImages() const { return animationImages_; }
+  void setAnimationImages(std::vector<std::shared_ptr<UIImage>> images);
+  double animationDuration() const { return animationDuration_; }
+  void setAnimationDuration(double seconds);
+  // Without frames nothing starts.
+  void startAnimating();
+  void stopAnimating();
+  bool isAnimating() const { return animationTimer_ != nullptr; }
+  // The frame shown now while animating; none otherwise.
+  std::size_t currentAnimationFrameForTesting() const;
+
   // The image's size.
   CGSize sizeThatFits(CGSize size) const override;
   // Where the image is drawn within the bounds, by the content mode.
@@ -37,4 +55,10 @@ class UIImageView : public UIView {
   std::shared_ptr<UIImage> image_;
   std::shared_ptr<UIImage> highlightedImage_;
   bool highlighted_ = false;
+  std::vector<std::shared_ptr<UIImage>> animationImages_;
+  double animationDuration_ = 0;
+  double animationStart_ = 0;
+  std::shared_ptr<NSTimer> animationTimer_;
+
+  double frameInterval() const;
 };
