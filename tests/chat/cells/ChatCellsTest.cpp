@@ -216,7 +216,8 @@ TEST_F(ChatCellsTest, ALinkTakesTapsOnItsInnerCharactersOnly) {
   EXPECT_TRUE(VQChatTextBubbleView::isIndexInRange(14, 2, 13));
   EXPECT_FALSE(VQChatTextBubbleView::isIndexInRange(15, 2, 13));
   // The link is blue and underlined; grey under the finger.
-  const auto& text = *bubble->textLabel()->attributedText();
+  const auto shown = bubble->textLabel()->attributedText();  // kept: a highlight replaces it
+  const auto& text = *shown;
   EXPECT_EQ(text.attributesAtIndex(5).underlineStyle, NSUnderlineStyle::Single);
   EXPECT_TRUE(text.attributesAtIndex(5).foregroundColor->isEqual(*UIColor::blueColor()));
   bubble->highlightLinksWithIndex(5);
