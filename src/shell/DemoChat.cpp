@@ -10,6 +10,8 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
+#include "platform/services/CLGeocoder.h"
+#include "platform/services/CLLocationManager.h"
 #include "platform/services/IMService.h"
 
 namespace shell {
@@ -51,6 +53,12 @@ bool installDemoChat(const demo::DemoServer& server) {
   }
   im::IMService::shared()->installPeerScript(script);
   return true;
+}
+
+void installDemoPosition() {
+  CLLocationManager::setStandingLocation(
+      CLLocation{CLLocationCoordinate2DMake(kDemoLatitude, kDemoLongitude), 10, 0});
+  CLGeocoder::setPlaceName(kDemoAddress);
 }
 
 }  // namespace shell

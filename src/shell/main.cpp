@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     const auto root = base ? NSURL::URLWithString("/", *base) : std::nullopt;
     demoPayments = shell::DemoPayments::start(*demoServer, root ? root->absoluteString() : "");
     shell::installDemoChat(*demoServer);
+    shell::installDemoPosition();
   }
   // The shared objects end before main returns: in their one order, while the
   // run loop, the notification centre and the registries still exist, and

@@ -24,7 +24,7 @@ GeocoderAnswers& answers() {
 CLGeocoder::CLGeocoder() = default;
 CLGeocoder::~CLGeocoder() = default;
 
-void CLGeocoder::setPlaceNameForTesting(std::string name) {
+void CLGeocoder::setPlaceName(std::string name) {
   answers().name = std::move(name);
   answers().failure.reset();
 }

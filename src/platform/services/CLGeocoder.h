@@ -43,8 +43,12 @@ class CLGeocoder : public NSObject {
   void reverseGeocodeLocation(const CLLocation& location, Completion completion);
   bool isGeocoding() const { return pending_ > 0; }
 
+  // The name every reverse lookup answers, for a device that looks nothing
+  // up (the desktop); tests set it too.
+  static void setPlaceName(std::string name);
+
   // --- test hooks ---
-  static void setPlaceNameForTesting(std::string name);
+  static void setPlaceNameForTesting(std::string name) { setPlaceName(std::move(name)); }
   static void setFailureForTesting(std::string description, std::string recoverySuggestion);
 
  private:

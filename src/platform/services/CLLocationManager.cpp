@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 
 namespace {
@@ -14,6 +15,7 @@ class LocationServiceState : public NSObject {
   bool enabled = true;
   CLAuthorizationStatus status = CLAuthorizationStatus::NotDetermined;
   CLAuthorizationStatus answer = CLAuthorizationStatus::AuthorizedWhenInUse;
+  std::optional<CLLocation> standing;
 };
 
 LocationServiceState& state() {
@@ -61,8 +63,25 @@ void CLLocationManager::requestWhenInUseAuthorization() {
   if (auto d = delegate()) d->didChangeAuthorizationStatus(*this, state().status);
 }
 
+void CLLocationManager::setStandingLocation(std::optional<CLLocation> location) {
+  state().standing = std::move(location);
+}
+
+std::optional<CLLocation> CLLocationManager::standingLocation() {
+  if (!state().enabled) return std::nullopt;
+  return state().standing;
+}
+
 void CLLocationManager::startUpdatingLocation() {
   updating_ = true;
+  const auto standing = state().standing;
+  if (!standing) return;
+  // As a sensor would: the fix comes after the caller has finished starting.
+  std::weak_ptr<CLLocationManager> weak =
+      std::static_pointer_cast<CLLocationManager>(shared_from_this());
+  platform::RunLoop::main().schedule(0, [weak, fix = *standing] {
+    if (auto self = weak.lock()) self->deliver(fix);
+  });
 }
 
 void CLLocationManager::stopUpdatingLocation() {
@@ -70,6 +89,10 @@ void CLLocationManager::stopUpdatingLocation() {
 }
 
 void CLLocationManager::deliverLocationForTesting(const CLLocation& location) {
+  deliver(location);
+}
+
+void CLLocationManager::deliver(const CLLocation& location) {
   if (!updating_ || !state().enabled) return;
   if (hasReported_ && distanceFilter_ > 0 &&
       distanceBetween(lastReported_.coordinate, location.coordinate) < distanceFilter_) {

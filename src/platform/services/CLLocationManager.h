@@ -5,13 +5,17 @@
 // and what the user answers to the permission request (device-wide
 // settings, fresh in every test like a shared object),
 // and inject fixes and failures, which reach the delegate only while
-// updating. Reports arrive on the main thread.
+// updating. A device without a sensor (the desktop) can stand at one
+// place: every manager that starts updating, and every map view that
+// starts showing the user, then reports it once, on the next turn of the
+// main loop. Reports arrive on the main thread.
 //
 // Ownership: shared (std::make_shared), owned by its screen; its delegate
 // is held weakly. Thread: main.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/foundation/NSError.h"
@@ -63,6 +67,11 @@ class CLLocationManager : public NSObject {
   void stopUpdatingLocation();
   bool isUpdating() const { return updating_; }
 
+  // Where the device stands, reported to every manager that starts
+  // updating; none (the default) reports nothing by itself.
+  static void setStandingLocation(std::optional<CLLocation> location);
+  static std::optional<CLLocation> standingLocation();
+
   // --- test hooks ---
   static void setLocationServicesEnabledForTesting(bool enabled);
   // What the user answers to the next permission request.
@@ -73,6 +82,8 @@ class CLLocationManager : public NSObject {
   void failForTesting(const NSError& error);
 
  private:
+  void deliver(const CLLocation& location);
+
   std::weak_ptr<CLLocationManagerDelegate> delegate_;
   double distanceFilter_ = kDistanceFilterNone;
   double desiredAccuracy_ = kAccuracyBest;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/services/CLLocationManager.h"
 #include "platform/services/MKAnnotationView.h"
 #include "platform/services/MKPinAnnotationView.h"
 #include "platform/services/MKPointAnnotation.h"
@@ -225,12 +227,25 @@ void MKMapView::select(const std::shared_ptr<MKAnnotationView>& view) {
 // --- the user's position ---
 
 void MKMapView::setShowsUserLocation(bool shows) {
+  const bool starting = shows && !showsUserLocation_;
   showsUserLocation_ = shows;
   if (!shows) userLocation_.reset();
   setNeedsDisplay();
+  // A device standing at one place (the desktop) shows it as a sensor
+  // would: after the caller has finished starting.
+  const auto standing = starting ? CLLocationManager::standingLocation() : std::nullopt;
+  if (!standing) return;
+  std::weak_ptr<MKMapView> weak = sharedSelf<MKMapView>();
+  platform::RunLoop::main().schedule(0, [weak, fix = *standing] {
+    if (auto self = weak.lock()) self->locateUser(fix);
+  });
 }
 
 void MKMapView::userLocationFixForTesting(const CLLocation& location) {
+  locateUser(location);
+}
+
+void MKMapView::locateUser(const CLLocation& location) {
   if (!showsUserLocation_) return;
   userLocation_ = location;
   if (trackingMode_ != MKUserTrackingMode::None) setCenterCoordinate(location.coordinate, true);

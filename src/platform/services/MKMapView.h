@@ -159,6 +159,7 @@ class MKMapView : public UIView {
   void setUp() override;
 
  private:
+  void locateUser(const CLLocation& location);
   void moved(bool animated);
   void reportRegionChange(bool animated);
   void reportFinishedLoading();

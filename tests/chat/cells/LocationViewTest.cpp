@@ -12,6 +12,7 @@
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CLGeocoder.h"
+#include "platform/services/CLLocationManager.h"
 #include "platform/services/MKPointAnnotation.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIAlertView.h"
@@ -159,6 +160,30 @@ TEST_F(LocationViewTest, SendModeNamesTheNewestPositionMovesTheOnePinAndSends) {
   EXPECT_EQ(sent->sent[0].longitude, 116.3472);
   EXPECT_EQ(sent->sent[0].address, "北京市海淀区学院路37号");
   EXPECT_EQ(navigation->viewControllers().size(), 1U);
+}
+
+// A device without a sensor standing at one place (the desktop's demo
+// session) locates, names and sends it like a phone; with services off it
+// stays unlocated.
+TEST_F(LocationViewTest, SendModeWorksOnADeviceStandingAtOnePlace) {
+  CLLocationManager::setStandingLocation(CLLocation{{39.95832, 116.34761}, 10, 0});
+  CLGeocoder::setPlaceName("北京市海淀区学院路示例大学主校区");
+  auto sent = std::make_shared<SentLocations>();
+  auto screen = LocationViewController::make();
+  screen->setDelegate(sent);
+  open(screen);
+  EXPECT_TRUE(screen->sendButton()->isEnabled());
+  EXPECT_EQ(screen->addressString(), "北京市海淀区学院路示例大学主校区");
+  ASSERT_TRUE(driver->tapId("location.send"));
+  EXPECT_TRUE(driver->settle());
+  ASSERT_EQ(sent->sent.size(), 1U);
+  EXPECT_EQ(sent->sent[0].latitude, 39.95832);
+
+  CLLocationManager::setLocationServicesEnabledForTesting(false);
+  auto unlocated = LocationViewController::make();
+  open(unlocated);
+  EXPECT_FALSE(unlocated->sendButton()->isEnabled());
+  EXPECT_TRUE(unlocated->mapView()->annotations().empty());
 }
 
 TEST_F(LocationViewTest, FailuresWithoutServicesAndWithoutADelegate) {
