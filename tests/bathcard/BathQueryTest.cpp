@@ -161,15 +161,19 @@ TEST_F(BathQueryTest, TheResultFollowsTheLastGoodReply) {
 }
 
 TEST_F(BathQueryTest, TheHubAsksForItsPictureOnceAndOpensItsEntriesByName) {
-  server.reply(
-      kGetAdviceListFunctionId,
+  // Held until the hub's own picture has been seen: a quick reply would
+  // otherwise replace it first.
+  auto advice = FakeServer::Reply::json(
       json({{"code", "0"}, {"items", {{{"text", "not an address"}}, {{"text", "x"}}}}}).dump());
+  advice.stall = true;
+  server.reply(kGetAdviceListFunctionId, advice);
   auto hub = std::dynamic_pointer_cast<OneCardViewController>(
       talvenor::makeScreen(talvenor::screen::kOneCardViewController));
   ASSERT_TRUE(hub);
   push(hub);
   ASSERT_TRUE(hub->img_ad()->image()) << "the hub's own picture first";
   ASSERT_TRUE(waitForRequests(1));
+  server.releaseStalled();
   settle();
   EXPECT_EQ(sent(kGetAdviceListFunctionId).front().bodyJSON(),
             json({{"code", "chargeAd"}, {"location", "market_advice"}}));
