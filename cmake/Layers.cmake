@@ -105,6 +105,10 @@ talvenor_layer(forum app_forum
 # cart's coupon are the payments' records.
 talvenor_layer(ordering app_ordering
   USES platform/foundation app/base net ui account payments)
+# The two order forms, their header and the order line cell: an order goes
+# on to the payments' page, opened by name through app/screens.
+talvenor_layer(ordering/forms app_ordering_forms
+  USES app/base)
 # Campus information: idle classrooms, bus notices and parcel tracking; the
 # bus notices open the frame's web page screen by class name.
 talvenor_layer(campus app_campus

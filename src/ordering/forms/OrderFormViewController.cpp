@@ -1,0 +1,6 @@
+#include "ordering/forms/OrderFormViewController.h"
+
+void OrderFormViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  setTitle(formTitle());
+}
