@@ -108,7 +108,7 @@ talvenor_layer(ordering app_ordering
 # The two order forms, their header and the order line cell: an order goes
 # on to the payments' page, opened by name through app/screens.
 talvenor_layer(ordering/forms app_ordering_forms
-  USES app/base)
+  USES platform/graphics platform/ui app/base ui ordering)
 # Campus information: idle classrooms, bus notices and parcel tracking; the
 # bus notices open the frame's web page screen by class name.
 talvenor_layer(campus app_campus
