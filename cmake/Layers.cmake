@@ -143,6 +143,12 @@ talvenor_layer(repairs app_repairs
 talvenor_layer(ordering/shop app_ordering_shop
   USES platform/foundation platform/graphics platform/ui
        app/base app/screens net ui ordering app/home)
+# The canteen: its dish list, top bar and dish rows. It shows the goods
+# shop's cart bar, empty search box and list parts, and opens the cart by
+# name through its interface in app/screens.
+talvenor_layer(ordering/canteen app_ordering_canteen
+  USES platform/graphics platform/ui
+       app/base app/screens net ui ordering ordering/shop)
 # The personal page ("我的"), the profile and the feedback form: the page
 # shows the wallet's balance and cell, opens the account security, checks the
 # version and hears the comment counts of the home page's badge manager; the
@@ -157,4 +163,4 @@ talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
        schedule forum campus map repairs app/frame
-       app/home bathcard ordering/shop personal)
+       app/home bathcard ordering/shop ordering/canteen personal)

@@ -12,6 +12,7 @@
 #include "campus/CampusScreens.h"
 #include "forum/ForumScreens.h"
 #include "map/MapScreens.h"
+#include "ordering/canteen/CanteenScreens.h"
 #include "ordering/shop/ShopScreens.h"
 #include "payments/PaymentScreens.h"
 #include "personal/PersonalScreens.h"
@@ -33,6 +34,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerBathCardScreens();
   registerRepairsScreens();
   registerShopScreens();
+  registerCanteenScreens();
   registerPersonalScreens();
 
   auto& hooks = TLAppDelegate::hooks();

@@ -2,7 +2,8 @@
 // yellow disc, the per-person limit bubble, the goods picture's
 // placeholder, the top bar's back chevron, the search box's grey ground
 // and its magnifier, and the round red sold-out stamp (a bag struck
-// through inside a double ring).
+// through inside a double ring), also at scale 3 for the canteen's rows;
+// the canteen's fold-down arrow beside "类别" and "排序".
 #include "Artwork.h"
 
 #include <cmath>
@@ -163,6 +164,15 @@ void soldOutStamp(cairo_t* cr, double w, double h) {
   }
 }
 
+// A small orange chevron pointing down.
+void foldDown(cairo_t* cr, double w, double h) {
+  pen(cr, kOrange, 1.6);
+  cairo_move_to(cr, w * 0.15, h * 0.25);
+  cairo_line_to(cr, w * 0.5, h * 0.75);
+  cairo_line_to(cr, w * 0.85, h * 0.25);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> shopPictures() {
@@ -175,6 +185,8 @@ std::vector<Picture> shopPictures() {
       {"flight_b_butn_grey_normal", 60, 30, searchGround},
       {"bg_search_bar_7_write", 20, 25, magnifier},
       {"zhang_qiangguang_max", 100, 100, soldOutStamp},
+      {"zhang_qiangguang_max@3x", 100, 100, soldOutStamp},
+      {"fold_down", 12, 8, foldDown},
   };
 }
 

@@ -47,7 +47,6 @@ void registerStandInScreens() {
 
   registerPlain<CardLossListViewController>(talvenor::screen::kCardLossListViewController);
 
-  registerPlain<DishesListViewController>(talvenor::screen::kDishesListViewController);
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
   registerPlain<ShoppingCartViewController>(talvenor::screen::kShoppingCartViewController);
 

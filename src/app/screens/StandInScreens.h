@@ -76,7 +76,6 @@ TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
 // Campus card.
 TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");
 // Canteen and shop ordering.
-TL_STAND_IN(DishesListViewController, TLStandInSubScreen, "");
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
 
 // The chat with one account: its bar shows the account.

@@ -1,8 +1,6 @@
 #include "ordering/shop/FruitListViewController.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -15,14 +13,13 @@
 #include "ordering/OrderTypeDAOs.h"
 #include "ordering/ShopItemModels.h"
 #include "ordering/ShopListDAOs.h"
+#include "ordering/shop/ShopListParts.h"
 #include "ordering/shop/ShoppingCartView.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIColor.h"
-#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -46,23 +43,6 @@ constexpr const char* kHistoryCell = "cell";
 
 CGSize screenSize() {
   return UIScreen::mainScreen()->bounds().size;
-}
-
-bool flagSet(const nlohmann::json& userInfo, const char* key) {
-  if (!userInfo.is_object()) return false;
-  const auto found = userInfo.find(key);
-  if (found == userInfo.end()) return false;
-  if (found->is_boolean()) return found->get<bool>();
-  if (found->is_number()) return found->get<double>() != 0;
-  return false;
-}
-
-// "￥%.2f" of a price in fen given as text.
-std::string yuanOf(const ShopReplyValue& fen) {
-  const float value = std::strtof(fen.text().value_or("0").c_str(), nullptr);
-  char text[48];
-  std::snprintf(text, sizeof text, "￥%.2f", static_cast<double>(value / 100));
-  return text;
 }
 
 std::shared_ptr<UITapGestureRecognizer> tapOn(const std::weak_ptr<FruitListViewController>& weak,
@@ -225,24 +205,7 @@ void FruitListViewController::buildLists() {
   fruiteLisaTabelView_->setActionDelegate(weak);
   fruiteLisaTabelView_->setAccessibilityIdentifier("shop.goods");
 
-  cartImageView_ = UIView::make<UIImageView>(CGRectMake(10, h - 80, w / 5, 50));
-  cartImageView_->setImage(UIImage::imageNamed(kCartImage));
-  cartImageView_->setContentMode(UIViewContentMode::ScaleAspectFit);
-  // A tap on its lower part reaches the cart bar beneath.
-  cartImageView_->setUserInteractionEnabled(false);
-  const CGFloat diameter = 0.05 * w;
-  auto badge = UIView::make<UIView>(CGRectMake(0.06875 * w, 0, diameter, diameter));
-  badge->setBackgroundColor(UIColor::redColor());
-  badge->layer()->setCornerRadius(diameter / 2);
-  cartImageView_->addSubview(badge);
-  shoppingCartLabel_ = UIView::make<UILabel>(badge->frame());
-  shoppingCartLabel_->setText("0");
-  shoppingCartLabel_->setFont(UIFont::systemFontOfSize(12));
-  shoppingCartLabel_->setTextColor(UIColor::whiteColor());
-  shoppingCartLabel_->setTextAlignment(NSTextAlignment::Center);
-  shoppingCartLabel_->setBackgroundColor(UIColor::clearColor());
-  shoppingCartLabel_->setAccessibilityIdentifier("shop.badge");
-  cartImageView_->addSubview(shoppingCartLabel_);
+  cartImageView_ = shoplist::makeCartIcon(screen, "shop", shoppingCartLabel_);
 
   limitImg_ = UIView::make<UIImageView>(
       CGRectMake(5, fruiteLisaTabelView_->frame().maxY() - 120, w / 5, 50));
@@ -297,15 +260,7 @@ void FruitListViewController::goodsFailed(const nlohmann::json& userInfo) {
   fruiteLisaTabelView_->setHasMore(fruitListDao_->hasMore());
   // A further page that failed or came empty leaves the goods shown.
   if (goodsCount() > 0) return;
-  std::int32_t type = 2;
-  if (flagSet(userInfo, "errorCode")) {
-    type = 6;
-  } else if (flagSet(userInfo, "NoData")) {
-    type = 0;
-  } else if (flagSet(userInfo, "NetError")) {
-    type = 1;
-  }
-  fruiteLisaTabelView_->showPromptView(true, type);
+  fruiteLisaTabelView_->showPromptView(true, shoplist::promptTypeFor(userInfo));
 }
 
 std::size_t FruitListViewController::goodsCount() const {
@@ -345,8 +300,8 @@ std::shared_ptr<UITableViewCell> FruitListViewController::cellForRowAtIndexPath(
   cell->setModel(item);
   if (item) {
     cell->commodityNameLabel()->setText(item->name().text().value_or(""));
-    cell->commodityPriceLabel()->setText(yuanOf(item->origPrice()));
-    cell->commodityMemberPriceLabel()->setText(yuanOf(item->schprice()));
+    cell->commodityPriceLabel()->setText("￥" + shoplist::yuanOf(item->origPrice()));
+    cell->commodityMemberPriceLabel()->setText("￥" + shoplist::yuanOf(item->schprice()));
     cell->commoditySalesLabel()->setText("销量:" + item->salesNum().text().value_or(""));
     setImageWithURL(*cell->commodityImage(), item->pic().text().value_or(""),
                     UIImage::imageNamed(kPlaceholderImage));
@@ -581,31 +536,16 @@ void FruitListViewController::modalPresent() {
 // --- the enlarged picture ---
 
 void FruitListViewController::tapImageViewDelegateAction(UIImageView& picture) {
-  const CGSize pictureSize = picture.bounds().size;
-  if (pictureSize.width <= 0 || !picture.image()) return;
-  const CGSize screen = screenSize();
+  const auto weak = weakSelf<FruitListViewController>();
+  auto overlay = shoplist::makeEnlargedPicture(picture, screenSize(), "shop", [weak] {
+    if (auto self = weak.lock()) self->removeBigImage();
+  });
+  if (!overlay) return;
   if (bigView_) removeBigImage();
-  bigView_ = UIView::make<UIView>(CGRectMake(0, 0, screen.width, screen.height));
-  bigView_->setBackgroundColor(UIColor::blackColor());
-  bigView_->setAlpha(1.0);
-  bigView_->setAccessibilityIdentifier("shop.bigPicture");
-  const CGFloat height = screen.width / pictureSize.width * pictureSize.height;
-  auto enlarged =
-      UIView::make<UIImageView>(CGRectMake(0, (screen.height - height) / 2, screen.width, height));
-  enlarged->setImage(picture.image());
-  enlarged->setContentMode(UIViewContentMode::ScaleAspectFit);
-  enlarged->setUserInteractionEnabled(true);
-  enlarged->setAccessibilityIdentifier("shop.bigPicture.image");
-  enlarged->addGestureRecognizer(
-      tapOn(weakSelf<FruitListViewController>(), &FruitListViewController::removeBigImage));
-  bigView_->addSubview(enlarged);
+  bigView_ = std::move(overlay);
   view()->addSubview(bigView_);
 }
 
 void FruitListViewController::removeBigImage() {
-  if (!bigView_) return;
-  const auto overlay = bigView_;
-  bigView_.reset();
-  for (const auto& sub : UIView::Subviews(overlay->subviews())) sub->removeFromSuperview();
-  overlay->removeFromSuperview();
+  shoplist::removeEnlargedPicture(bigView_);
 }

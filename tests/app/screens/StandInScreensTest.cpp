@@ -41,7 +41,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kHomePageViewController, "", false},
       {talvenor::screen::kServinceViewController, "", false},
       {talvenor::screen::kCardLossListViewController, "洗浴卡挂失", true},
-      {talvenor::screen::kDishesListViewController, "", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
       {talvenor::screen::kShoppingCartViewController, "购物车", true},
   };

@@ -1,0 +1,17 @@
+#include "ordering/canteen/CanteenScreens.h"
+
+#include <memory>
+
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "ordering/canteen/DishesListViewController.h"
+
+namespace talvenor {
+
+void registerCanteenScreens() {
+  registerScreen<DishesListViewController>(screen::kDishesListViewController, [] {
+    return std::make_shared<DishesListViewController>();
+  });
+}
+
+}  // namespace talvenor

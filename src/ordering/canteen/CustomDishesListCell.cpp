@@ -1,0 +1,152 @@
+#include "ordering/canteen/CustomDishesListCell.h"
+
+#include "ordering/LikeCummodityDefaultManager.h"
+#include "ordering/ShopItemModels.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/UIColorQorvCategory.h"
+
+namespace {
+
+constexpr const char* kControlColour = "#F1BF37";
+// The controls' row, under the prices.
+constexpr CGFloat kControlsTop = 80;
+constexpr CGFloat kControlSize = 28;
+
+std::shared_ptr<UILabel> label(const CGRect& frame, CGFloat size, const char* colour) {
+  auto view = UIView::make<UILabel>(frame);
+  view->setFont(UIFont::systemFontOfSize(size));
+  view->setTextColor(colorWithHex(colour));
+  return view;
+}
+
+std::shared_ptr<UIButton> roundButton(const CGRect& frame, const char* title) {
+  auto button = UIButton::buttonWithType(UIButtonType::Custom);
+  button->setFrame(frame);
+  button->setTitle(title, UIControlState::Normal);
+  button->setTitleColor(colorWithHex(kControlColour), UIControlState::Normal);
+  button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(18));
+  button->layer()->setCornerRadius(frame.height() / 2);
+  button->layer()->setBorderWidth(1.5);
+  button->layer()->setBorderColor(colorWithHex(kControlColour));
+  return button;
+}
+
+template <class Action>
+void onTouchUp(UIButton& button, const std::weak_ptr<CustomDishesListCell>& weak, Action action) {
+  button.addTarget(
+      weak,
+      [weak, action] {
+        if (auto self = weak.lock()) ((*self).*action)();
+      },
+      UIControlEvents::TouchUpInside);
+}
+
+}  // namespace
+
+void CustomDishesListCell::setUp() {
+  UITableViewCell::setUp();
+  const CGFloat w = UIScreen::mainScreen()->bounds().width();
+  const auto& content = contentView();
+
+  commodityImage_ =
+      UIView::make<UIImageView>(CGRectMake(10, (kHeight - kStampSize) / 2, kStampSize, kStampSize));
+  commodityImage_->setContentMode(UIViewContentMode::ScaleAspectFit);
+  content->addSubview(commodityImage_);
+
+  commodityNameLabel_ = label(CGRectMake(120, 12, w - 130, 22), 16, "#333333");
+  content->addSubview(commodityNameLabel_);
+  commoditySalesLabel_ = label(CGRectMake(120, 38, 120, 18), 12, "#999999");
+  content->addSubview(commoditySalesLabel_);
+  commodityPriceLabel_ = label(CGRectMake(120, 58, 86, 20), 13, "#888888");
+  content->addSubview(commodityPriceLabel_);
+  commodityMemberPriceLabel_ = label(CGRectMake(206, 58, 70, 20), 15, "#E4393C");
+  content->addSubview(commodityMemberPriceLabel_);
+
+  deleteCarButton_ =
+      roundButton(CGRectMake(w - 112, kControlsTop, kControlSize, kControlSize), "−");
+  deleteCarButton_->setHidden(true);
+  content->addSubview(deleteCarButton_);
+  addNumberLabel_ = label(CGRectMake(w - 84, kControlsTop, 40, kControlSize), 16, "#333333");
+  addNumberLabel_->setTextAlignment(NSTextAlignment::Center);
+  addNumberLabel_->setHidden(true);
+  content->addSubview(addNumberLabel_);
+  addCartButton_ = roundButton(CGRectMake(w - 44, kControlsTop, kControlSize, kControlSize), "+");
+  content->addSubview(addCartButton_);
+
+  const auto weak = weakSelf<CustomDishesListCell>();
+  onTouchUp(*addCartButton_, weak, &CustomDishesListCell::addCartButtonAction);
+  onTouchUp(*deleteCarButton_, weak, &CustomDishesListCell::delectCartButtonAction);
+  commodityImage_->setUserInteractionEnabled(true);
+  commodityImage_->addGestureRecognizer(
+      std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer&) {
+        if (auto self = weak.lock()) self->tapImageAction();
+      }));
+}
+
+void CustomDishesListCell::setRowIdentifiers(int row) {
+  const std::string suffix = "." + std::to_string(row);
+  addCartButton_->setAccessibilityIdentifier("dish.add" + suffix);
+  deleteCarButton_->setAccessibilityIdentifier("dish.minus" + suffix);
+  addNumberLabel_->setAccessibilityIdentifier("dish.count" + suffix);
+  commodityImage_->setAccessibilityIdentifier("dish.picture" + suffix);
+}
+
+void CustomDishesListCell::setModel(const std::shared_ptr<DishesCommodityModel>& dish) {
+  if (dish) model_ = dish;
+  if (model_) {
+    // The cart holds one line per dish: the row shows and hands on that line.
+    const auto line = std::dynamic_pointer_cast<DishesCommodityModel>(
+        LikeCummodityDefaultManager::defaultManager()->lineWithID(model_->ID()));
+    if (line) model_ = line;
+    deleteCarButton_->setHidden(!line);
+    addNumberLabel_->setHidden(!line);
+    addNumberLabel_->setText(line ? std::to_string(line->select_num()) : "");
+    // The draw pass decides too; until it runs, a sold-out dish takes no add.
+    addCartButton_->setHidden(model_->isStockout() == 0);
+  }
+  setNeedsDisplay();
+}
+
+void CustomDishesListCell::drawRect(CGContext& context, const CGRect&) {
+  const CGRect box = bounds();
+  context.setFillColor(*UIColor::whiteColor());
+  context.fillRect(box);
+  context.setLineWidth(0.5);
+  context.setStrokeColor(*colorWithHex("#d7d7d7"));
+  context.moveToPoint(0, box.height() - 0.5);
+  context.addLineToPoint(box.width(), box.height() - 0.5);
+  context.strokePath();
+  if (!model_) return;
+  const bool soldOut = model_->isStockout() == 0;
+  addCartButton_->setHidden(soldOut);
+  if (!soldOut) return;
+  if (const auto stamp = UIImage::imageNamed(kStockoutImage)) {
+    context.drawImageInRect(
+        *stamp, CGRectMake(box.width() - kStampInset, (box.height() - kStampSize) / 2, kStampSize,
+                           kStampSize));
+  }
+}
+
+void CustomDishesListCell::addCartButtonAction() {
+  if (auto d = delegate())
+    d->addCartDelegateActionForCommodity(model_, *addCartButton_, *addNumberLabel_,
+                                         *deleteCarButton_);
+}
+
+void CustomDishesListCell::delectCartButtonAction() {
+  if (auto d = delegate())
+    d->delectCartDelegateActionForCommodity(model_, *deleteCarButton_, *addNumberLabel_);
+}
+
+void CustomDishesListCell::tapImageAction() {
+  if (auto d = delegate()) d->tapImageViewDelegateAction(*commodityImage_);
+}

@@ -1,0 +1,103 @@
+#include "ordering/shop/ShopListParts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "ordering/ShopItemModels.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+
+namespace shoplist {
+
+namespace {
+
+constexpr const char* kCartImage = "homePage_cart_press";
+
+bool flagSet(const nlohmann::json& userInfo, const char* key) {
+  if (!userInfo.is_object()) return false;
+  const auto found = userInfo.find(key);
+  if (found == userInfo.end()) return false;
+  if (found->is_boolean()) return found->get<bool>();
+  if (found->is_number()) return found->get<double>() != 0;
+  return false;
+}
+
+}  // namespace
+
+std::int32_t promptTypeFor(const nlohmann::json& userInfo) {
+  if (flagSet(userInfo, "errorCode")) return 6;
+  if (flagSet(userInfo, "NoData")) return 0;
+  if (flagSet(userInfo, "NetError")) return 1;
+  return 2;
+}
+
+std::string yuanOf(const ShopReplyValue& fen) {
+  const float value = std::strtof(fen.text().value_or("0").c_str(), nullptr);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value / 100));
+  return text;
+}
+
+std::shared_ptr<UIImageView> makeCartIcon(const CGSize& screen, const std::string& idPrefix,
+                                          std::shared_ptr<UILabel>& countLabel) {
+  const CGFloat w = screen.width;
+  auto icon = UIView::make<UIImageView>(CGRectMake(10, screen.height - 80, w / 5, 50));
+  icon->setImage(UIImage::imageNamed(kCartImage));
+  icon->setContentMode(UIViewContentMode::ScaleAspectFit);
+  icon->setUserInteractionEnabled(false);
+  const CGFloat diameter = 0.05 * w;
+  auto badge = UIView::make<UIView>(CGRectMake(0.06875 * w, 0, diameter, diameter));
+  badge->setBackgroundColor(UIColor::redColor());
+  badge->layer()->setCornerRadius(diameter / 2);
+  icon->addSubview(badge);
+  countLabel = UIView::make<UILabel>(badge->frame());
+  countLabel->setText("0");
+  countLabel->setFont(UIFont::systemFontOfSize(12));
+  countLabel->setTextColor(UIColor::whiteColor());
+  countLabel->setTextAlignment(NSTextAlignment::Center);
+  countLabel->setBackgroundColor(UIColor::clearColor());
+  countLabel->setAccessibilityIdentifier(idPrefix + ".badge");
+  icon->addSubview(countLabel);
+  return icon;
+}
+
+std::shared_ptr<UIView> makeEnlargedPicture(const UIImageView& picture, const CGSize& screen,
+                                            const std::string& idPrefix,
+                                            std::function<void()> close) {
+  const CGSize pictureSize = picture.bounds().size;
+  if (pictureSize.width <= 0 || !picture.image()) return nullptr;
+  auto overlay = UIView::make<UIView>(CGRectMake(0, 0, screen.width, screen.height));
+  overlay->setBackgroundColor(UIColor::blackColor());
+  overlay->setAlpha(1.0);
+  overlay->setAccessibilityIdentifier(idPrefix + ".bigPicture");
+  const CGFloat height = screen.width / pictureSize.width * pictureSize.height;
+  auto enlarged =
+      UIView::make<UIImageView>(CGRectMake(0, (screen.height - height) / 2, screen.width, height));
+  enlarged->setImage(picture.image());
+  enlarged->setContentMode(UIViewContentMode::ScaleAspectFit);
+  enlarged->setUserInteractionEnabled(true);
+  enlarged->setAccessibilityIdentifier(idPrefix + ".bigPicture.image");
+  enlarged->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      std::weak_ptr<UIView>(overlay), [close = std::move(close)](UIGestureRecognizer&) {
+        if (close) close();
+      }));
+  overlay->addSubview(enlarged);
+  return overlay;
+}
+
+void removeEnlargedPicture(std::shared_ptr<UIView>& overlay) {
+  if (!overlay) return;
+  const auto gone = std::move(overlay);
+  overlay.reset();
+  for (const auto& sub : UIView::Subviews(gone->subviews())) sub->removeFromSuperview();
+  gone->removeFromSuperview();
+}
+
+}  // namespace shoplist
