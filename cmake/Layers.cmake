@@ -119,8 +119,10 @@ talvenor_layer(campus app_campus
 talvenor_layer(map app_map
   USES platform/foundation platform/graphics platform/ui platform/services
        app/base net ui account)
+# The launch sequence draws its splash and guide pages and loads the launch
+# picture through the kit's image component.
 talvenor_layer(app/frame app_frame
-  USES platform/foundation platform/ui
+  USES platform/foundation platform/graphics platform/ui
        app/base net ui app/screens)
 talvenor_layer(app/home app_home
   USES platform/foundation platform/graphics platform/ui

@@ -58,6 +58,7 @@ std::vector<Picture> emojiPictures();
 std::vector<Picture> bathCardPictures();
 std::vector<Picture> repairPictures();
 std::vector<Picture> personalPictures();
+std::vector<Picture> launchPictures();
 
 // The forum's emoji tables beside their pictures; false when one cannot be written.
 bool writeEmojiPropertyLists(const std::filesystem::path& folder);

@@ -35,6 +35,11 @@ std::string UIDevice::machineModel() const {
   return platform::Settings::shared().deviceModel();
 }
 
+UIUserInterfaceIdiom UIDevice::userInterfaceIdiom() const {
+  return machineModel().starts_with("iPad") ? UIUserInterfaceIdiom::Pad
+                                            : UIUserInterfaceIdiom::Phone;
+}
+
 std::optional<UIDevice::HardwareAddress> UIDevice::hardwareAddress(
     const std::string& interfaceName) {
   ifaddrs* list = nullptr;

@@ -1,7 +1,8 @@
 // UIDevice: the phone the app believes it runs on. The system version and
 // the hardware model code come from the settings (systemVersion,
 // deviceModel), never from the machine underneath, so the server always
-// sees a phone.
+// sees a phone; a tablet's model code ("iPad…") makes the interface idiom
+// Pad, for screens that choose their pictures by device kind.
 //
 // The hardware address is the real one of the interface the setting
 // "networkInterface" names (default: the first non-loopback interface with a
@@ -33,7 +34,7 @@ class UIDevice : public NSObject {
   std::string name() const;
   // The hardware model code, as the phone's sysctl gives it ("iPhone8,1").
   std::string machineModel() const;
-  UIUserInterfaceIdiom userInterfaceIdiom() const { return UIUserInterfaceIdiom::Phone; }
+  UIUserInterfaceIdiom userInterfaceIdiom() const;
 
   using HardwareAddress = std::array<std::uint8_t, 6>;
   // The link-level address of the interface named `interfaceName`, or of the

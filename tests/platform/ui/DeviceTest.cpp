@@ -1,5 +1,6 @@
 // The device stand-ins: the hardware address of the configured interface,
-// the screen's current mode in pixels, and the camera setting.
+// the screen's current mode in pixels, the camera setting and the tablet
+// idiom of a tablet's model code.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,23 @@ TEST_F(DeviceTest, CameraOnlyWhenTheSettingSaysSo) {
   EXPECT_FALSE(UIDevice::currentDevice()->isCameraAvailable());
   Settings::setForTesting({{Settings::kCameraAvailable, true}});
   EXPECT_TRUE(UIDevice::currentDevice()->isCameraAvailable());
+}
+
+TEST_F(DeviceTest, OnlyATabletModelCodeMakesATablet) {
+  EXPECT_EQ(UIDevice::currentDevice()->userInterfaceIdiom(), UIUserInterfaceIdiom::Phone);
+  struct Case {
+    const char* model;
+    UIUserInterfaceIdiom idiom;
+  };
+  const Case cases[] = {
+      {"iPad6,11", UIUserInterfaceIdiom::Pad},    {"iPad", UIUserInterfaceIdiom::Pad},
+      {"iPhone8,1", UIUserInterfaceIdiom::Phone}, {"iPod7,1", UIUserInterfaceIdiom::Phone},
+      {"ipad6,11", UIUserInterfaceIdiom::Phone},  {"", UIUserInterfaceIdiom::Phone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    Settings::setForTesting({{Settings::kDeviceModel, c.model}});
+    EXPECT_EQ(UIDevice::currentDevice()->userInterfaceIdiom(), c.idiom);
+  }
 }
 
 }  // namespace
