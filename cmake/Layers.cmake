@@ -108,7 +108,8 @@ talvenor_layer(ordering app_ordering
 # The two order forms, their header and the order line cell: an order goes
 # on to the payments' page, opened by name through app/screens.
 talvenor_layer(ordering/forms app_ordering_forms
-  USES platform/graphics platform/ui app/base ui ordering)
+  USES platform/foundation platform/graphics platform/ui
+       app/base app/screens net ui account payments ordering)
 # Campus information: idle classrooms, bus notices and parcel tracking; the
 # bus notices open the frame's web page screen by class name.
 talvenor_layer(campus app_campus
