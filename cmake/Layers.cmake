@@ -94,6 +94,12 @@ talvenor_layer(chat/input app_chat_input
 talvenor_layer(chat/cells app_chat_cells
   USES platform/foundation platform/graphics platform/ui platform/services
        ui chat)
+# The chat screen: the conversation's rows over the input bar, the rows'
+# events and the long-press menu; the hub and the repair detail open it by
+# class name through app/screens.
+talvenor_layer(chat/screen app_chat_screen
+  USES platform/foundation platform/graphics platform/ui platform/services
+       app/base app/screens ui chat chat/voice chat/input chat/cells)
 # The forum and the job board: the lists ask the accounts whose posts are
 # one's own, and answer the frame's post-list interface of app/screens.
 talvenor_layer(forum app_forum
@@ -166,4 +172,4 @@ talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
        schedule forum campus map repairs app/frame
-       app/home bathcard ordering/shop ordering/canteen personal)
+       app/home bathcard ordering/shop ordering/canteen personal chat/screen)

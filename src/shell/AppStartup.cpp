@@ -10,6 +10,7 @@
 #include "app/home/UpdateManager.h"
 #include "bathcard/BathCardScreens.h"
 #include "campus/CampusScreens.h"
+#include "chat/screen/ChatScreens.h"
 #include "forum/ForumScreens.h"
 #include "map/MapScreens.h"
 #include "ordering/canteen/CanteenScreens.h"
@@ -36,6 +37,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerShopScreens();
   registerCanteenScreens();
   registerPersonalScreens();
+  registerChatScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

@@ -105,7 +105,7 @@ wait "如有疑问，请联系客服"
 advance 2
 shot repairs-detail-handling
 tap #repairs.serviceLink
-wait "kefu1001"
+wait "在线客服"
 advance 1
 shot repairs-chat
 )"),

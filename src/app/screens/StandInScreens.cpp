@@ -49,8 +49,6 @@ void registerStandInScreens() {
 
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
   registerPlain<ShoppingCartViewController>(talvenor::screen::kShoppingCartViewController);
-
-  registerPlain<ChatViewController>(talvenor::screen::kChatViewController);
 }
 
 }  // namespace talvenor

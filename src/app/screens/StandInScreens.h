@@ -15,7 +15,6 @@
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
-#include "app/screens/TLChatScreen.h"
 #include "app/screens/TLShoppingCartScreen.h"
 
 // The stand-ins live in their own namespace, so a real screen of the same
@@ -77,23 +76,6 @@ TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
 TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");
 // Canteen and shop ordering.
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
-
-// The chat with one account: its bar shows the account.
-class ChatViewController : public TLStandInSubScreen, public TLChatScreen {
- public:
-  ChatViewController() : TLStandInSubScreen("") {}
-  void initWithChatter(const std::string& chatter, bool isGroup) override {
-    chatter_ = chatter;
-    isGroup_ = isGroup;
-  }
-  std::string standInTitle() const override { return chatter_; }
-  const std::string& chatter() const { return chatter_; }
-  bool isGroup() const { return isGroup_; }
-
- private:
-  std::string chatter_;
-  bool isGroup_ = false;
-};
 
 #undef TL_STAND_IN
 

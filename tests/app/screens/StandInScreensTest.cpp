@@ -70,20 +70,6 @@ TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
   EXPECT_EQ(home->initialiser(), "init");
 }
 
-TEST_F(StandInScreensTest, TheChatKeepsItsChatterThroughItsInterfaceAndShowsIt) {
-  auto made = talvenor::makeScreen(talvenor::screen::kChatViewController);
-  auto* chat = dynamic_cast<TLChatScreen*>(made.get());
-  ASSERT_NE(chat, nullptr);
-  chat->initWithChatter("kefu1001", false);
-  made->view();
-  auto* base = dynamic_cast<TLSubViewController*>(made.get());
-  ASSERT_NE(base, nullptr);
-  EXPECT_EQ(base->navBar()->titleText(), "kefu1001");
-  auto* standIn = dynamic_cast<ChatViewController*>(made.get());
-  ASSERT_NE(standIn, nullptr);
-  EXPECT_FALSE(standIn->isGroup());
-}
-
 TEST(CouponView, ButtonsRunTheirCallbacksWithTheOverlay) {
   auto overlay = CouponView::viewFromNIB();
   ASSERT_TRUE(overlay->couponMoney());

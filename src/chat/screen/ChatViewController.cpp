@@ -1,0 +1,639 @@
+#include "chat/screen/ChatViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "chat/ChatSendHelper.h"
+#include "chat/ChatTexts.h"
+#include "chat/MessageModel.h"
+#include "chat/MessageModelManager.h"
+#include "chat/UserProfileManager.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/NSIndexPath.h"
+#include "platform/ui/PullToRefreshHeaderView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UILongPressGestureRecognizer.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITouch.h"
+#include "platform/ui/UIViewAnimation.h"
+#include "ui/NSDateCategory.h"
+#include "ui/UIViewControllerHUD.h"
+
+namespace fs = std::filesystem;
+
+// The formatting cursor: the moment of the last time row (none: cleared,
+// read as the epoch). Only jobs on the message queue touch it.
+struct ChatViewController::Cursor {
+  std::optional<double> tagDate;
+};
+
+// What a history job hands to the main thread.
+struct ChatViewController::Page {
+  std::vector<IMMessagePtr> loaded;
+  std::vector<Row> rows;
+};
+
+namespace {
+
+// The rows of `messages`, moving the cursor (the phone's formatMessages:).
+std::vector<ChatViewController::Row> formatMessages(const std::vector<IMMessagePtr>& messages,
+                                                    std::optional<double>& tagDate) {
+  std::vector<ChatViewController::Row> rows;
+  rows.reserve(messages.size() + 1);
+  for (const auto& message : messages) {
+    const NSDate date =
+        dateWithTimeIntervalInMilliSecondSince1970(static_cast<double>(message->timestamp()));
+    const double seconds = date.timeIntervalSince1970();
+    if (std::abs(seconds - tagDate.value_or(0)) > ChatViewController::kTimeRowGap) {
+      rows.emplace_back(formattedTime(date));
+      tagDate = seconds;
+    }
+    rows.emplace_back(MessageModelManager::modelWithMessage(message));
+  }
+  return rows;
+}
+
+const std::shared_ptr<MessageModel>* modelOf(const ChatViewController::Row& row) {
+  return std::get_if<std::shared_ptr<MessageModel>>(&row);
+}
+
+bool isTimeRow(const ChatViewController::Row& row) {
+  return std::holds_alternative<std::string>(row);
+}
+
+int firstBodyKind(const IMMessagePtr& message) {
+  return message && !message->bodies().empty() ? message->bodies().front()->kind() : 0;
+}
+
+std::optional<im::IMBodyData> firstBody(const IMMessagePtr& message) {
+  if (!message || message->bodies().empty()) return std::nullopt;
+  return message->bodies().front()->data();
+}
+
+std::int64_t nowMilliseconds() {
+  return static_cast<std::int64_t>(NSDate::now().timeIntervalSince1970() * 1000) + 1;
+}
+
+NSIndexPath rowPath(std::size_t row) {
+  return NSIndexPath::indexPathForRow(static_cast<int>(row), 0);
+}
+
+}  // namespace
+
+ChatViewController::ChatViewController() : cursor_(std::make_shared<Cursor>()) {}
+
+ChatViewController::~ChatViewController() {
+  if (tableView_) {
+    tableView_->setDataSource({});
+    tableView_->setDelegate({});
+  }
+  if (chatToolBar_) chatToolBar_->setDelegate({});
+  auto device = VQCDDeviceManager::sharedInstance();
+  device->stopPlaying();
+  device->setDelegate({});
+  auto client = InstantMessagingClient::shared();
+  client->removeDelegate(this);
+  client->removeCallDelegate(this);
+  removeEmptyConversation();
+  if (imagePicker_ && imagePicker_->presentingViewController()) {
+    imagePicker_->dismissViewControllerAnimated(false);
+  }
+  // Jobs still queued hold the screen weakly; they end with the queue.
+  messageQueue_.reset();
+}
+
+void ChatViewController::initWithChatter(const std::string& chatter, bool isGroup) {
+  initWithChatter(chatter, isGroup ? im::kChatTypeGroup : im::kChatTypeChat);
+}
+
+void ChatViewController::initWithChatter(const std::string& chatter, int conversationType) {
+  chatter_ = chatter;
+  conversationType_ = conversationType;
+  isPlayingAudio_ = false;
+  messages_.clear();
+  conversation_ =
+      InstantMessagingClient::shared()->conversationForChatter(chatter, conversationType);
+  if (conversation_) conversation_->markAllMessagesAsRead(true);
+}
+
+// --- life cycle -------------------------------------------------------------
+
+void ChatViewController::viewDidLoad() {
+  TLSubViewController::viewDidLoad();
+  if (!conversation_) initWithChatter(chatter_, conversationType_);
+  view()->setBackgroundColor(UIColor::colorWithRed(248 / 255.0, 248 / 255.0, 248 / 255.0, 1));
+  setTitle(kTitle);
+
+  VQCDDeviceManager::sharedInstance()->setDelegate(weakSelf<ChatViewController>());
+  auto client = InstantMessagingClient::shared();
+  client->removeDelegate(this);
+  client->addDelegate(std::static_pointer_cast<ChatViewController>(shared_from_this()));
+  client->removeCallDelegate(this);
+  client->addCallDelegate(std::static_pointer_cast<ChatViewController>(shared_from_this()));
+  observeNotifications();
+
+  messageQueue_ = platform::DispatchQueue::serial("talvenor.chat.messages");
+  isScrollToBottom_ = true;
+  setupViews();
+  view()->addGestureRecognizer(
+      std::make_shared<UITapGestureRecognizer>(weakSelf(), [this](UIGestureRecognizer& tap) {
+        if (tap.state() == UIGestureRecognizerState::Ended) keyBoardHidden();
+      }));
+  auto tap = view()->gestureRecognizers().back();
+  tap->setCancelsTouchesInView(false);
+  tap->setDelegate(weakSelf<ChatViewController>());
+
+  loadMoreMessagesFrom(nowMilliseconds(), kPageSize, false);
+}
+
+void ChatViewController::observeNotifications() {
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.addObserver(weakSelf(), UIApplicationDidBecomeActiveNotification,
+                     [this](const NSNotification&) { reloadData(); });
+  center.addObserver(weakSelf(), kRemoveAllMessagesNotification, [this](const NSNotification& n) {
+    // Groups only: a single chat's list is emptied through its own menu.
+    auto chatter = n.userInfo().is_string() ? n.userInfo().get<std::string>() : std::string();
+    if (!isChatGroup() || chatter != chatter_) return;
+    if (!dataSource_.empty()) {
+      conversation_->removeAllMessages();
+      messages_.clear();
+      dataSource_.clear();
+      clearCursor();
+      reloadTable();
+    }
+    showHint(*this, chat::text::localized(chat::text::kNoMessage));
+  });
+  center.addObserver(weakSelf(), kExitGroupNotification, [this](const NSNotification&) {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+  });
+  center.addObserver(weakSelf(), kDidEnterBackgroundNotification, [this](const NSNotification&) {
+    if (chatToolBar_) chatToolBar_->cancelTouchRecord();
+    conversation_->markAllMessagesAsRead(true);
+  });
+  auto call = [this](const NSNotification& n) { setIsInvisible(n.userInfo().is_object()); };
+  center.addObserver(weakSelf(), kCallOutNotification, call);
+  center.addObserver(weakSelf(), kCallCloseNotification, call);
+}
+
+void ChatViewController::viewWillAppear(bool animated) {
+  TLSubViewController::viewWillAppear(animated);
+  if (isScrollToBottom_) {
+    scrollViewToBottom(false);
+  } else {
+    isScrollToBottom_ = true;
+  }
+  setIsInvisible(false);
+}
+
+void ChatViewController::viewWillDisappear(bool animated) {
+  TLSubViewController::viewWillDisappear(animated);
+  conversation_->markAllMessagesAsRead(true);
+  VQCDDeviceManager::sharedInstance()->disableProximitySensor();
+  setIsInvisible(true);
+}
+
+void ChatViewController::back() {
+  removeEmptyConversation();
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void ChatViewController::removeEmptyConversation() {
+  if (!conversation_ || conversation_->latestMessage()) return;
+  InstantMessagingClient::shared()->removeConversationByChatter(chatter_, false, true);
+}
+
+// --- views ------------------------------------------------------------------
+
+CGFloat ChatViewController::tableHeightForBarHeight(CGFloat barHeight) {
+  // The bar stands on the screen's bottom; the list ends a little under its top.
+  return view()->bounds().height() - kTopStripHeight - barHeight + kTableUnderBar;
+}
+
+void ChatViewController::setupViews() {
+  auto root = view();
+  const CGFloat width = root->bounds().width();
+  const CGFloat height = root->bounds().height();
+  const CGFloat barHeight = KRMessageToolBar::defaultHeight();
+
+  tableView_ = UIView::make<UITableView>(
+      CGRectMake(0, kTopStripHeight, width, tableHeightForBarHeight(barHeight)),
+      UITableViewStyle::Plain);
+  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
+                                  UIViewAutoresizing::FlexibleHeight);
+  tableView_->setBackgroundColor(root->backgroundColor());
+  tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  tableView_->setTableFooterView(UIView::make<UIView>());
+  tableView_->setDataSource(weakSelf<ChatViewController>());
+  tableView_->setDelegate(weakSelf<ChatViewController>());
+  auto press = std::make_shared<UILongPressGestureRecognizer>(
+      weakSelf(), [this](UIGestureRecognizer& r) { handleLongPress(r); });
+  press->setMinimumPressDuration(0.5);
+  tableView_->addGestureRecognizer(press);
+  root->addSubview(tableView_);
+
+  slimeView_ = UIView::make<PullToRefreshHeaderView>();
+  slimeView_->setScrollView(tableView_);
+  slimeView_->setRefreshingBlock(platform::weakBind(this, &ChatViewController::pullDownToRefresh));
+
+  chatToolBar_ = KRMessageToolBar::make(CGRectMake(0, height - barHeight, width, barHeight));
+  chatToolBar_->setAutoresizingMask(UIViewAutoresizing::FlexibleRightMargin |
+                                    UIViewAutoresizing::FlexibleTopMargin);
+  chatToolBar_->setDelegate(weakSelf<ChatViewController>());
+  moreView_ = KRChatBarMoreView::make(CGRectMake(0, barHeight, width, 80), isChatGroup() ? 1 : 0);
+  moreView_->setBackgroundColor(UIColor::colorWithRed(240 / 255.0, 242 / 255.0, 247 / 255.0, 1));
+  moreView_->setAutoresizingMask(UIViewAutoresizing::FlexibleTopMargin);
+  moreView_->setDelegate(weakSelf<ChatViewController>());
+  chatToolBar_->setMoreView(moreView_);
+  root->addSubview(chatToolBar_);
+  buildMoreView();
+}
+
+void ChatViewController::buildMoreView() {
+  const CGFloat width = UIScreen::mainScreen()->bounds().width();
+  const CGFloat barTop = chatToolBar_->frame().minY();
+  moreVi_ = UIView::make<UIView>(CGRectMake(width - 70, barTop - 192, 60, 182));
+  moreVi_->setBackgroundColor(UIColor::clearColor());
+  moreVi_->layer()->setCornerRadius(2);
+  moreVi_->setClipsToBounds(true);
+  moreVi_->setHidden(true);
+  struct Item {
+    const char* image;
+    const char* id;
+    void (ChatViewController::*action)();
+  };
+  const Item items[] = {{"more_photo", kAlbumId, &ChatViewController::moreViewPhotoClick},
+                        {"more_camera", kCameraId, &ChatViewController::moreviewCameraClick},
+                        {"more_location", kLocationId, &ChatViewController::moreViewLocationClick}};
+  CGFloat y = 0;
+  for (const auto& item : items) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setFrame(CGRectMake(1, y, 60, 60));
+    button->setImage(UIImage::imageNamed(item.image), UIControlState::Normal);
+    button->setImage(UIImage::imageNamed(std::string(item.image) + "Selected"),
+                     UIControlState::Highlighted);
+    button->setAccessibilityIdentifier(item.id);
+    button->addTarget(weakSelf(), std::function<void()>(platform::weakBind(this, item.action)),
+                      UIControlEvents::TouchUpInside);
+    moreVi_->addSubview(button);
+    y += 62;
+  }
+  view()->addSubview(moreVi_);
+}
+
+// --- list -------------------------------------------------------------------
+
+int ChatViewController::numberOfRowsInSection(UITableView&, int) {
+  return static_cast<int>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> ChatViewController::cellForRowAtIndexPath(
+    UITableView& table, const NSIndexPath& indexPath) {
+  const auto index = static_cast<std::size_t>(indexPath.row());
+  if (index >= dataSource_.size()) return UIView::make<UITableViewCell>();
+  const Row& row = dataSource_[index];
+  if (const auto* text = std::get_if<std::string>(&row)) {
+    auto cell = table.dequeueReusableCellWithIdentifier(kTimeCellIdentifier);
+    if (!cell) {
+      cell = UIView::make<VQChatTimeCell>(UITableViewCellStyle::Default, kTimeCellIdentifier);
+      cell->setBackgroundColor(UIColor::clearColor());
+      cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    }
+    cell->textLabel()->setText(*text);
+    return cell;
+  }
+  const auto& model = *modelOf(row);
+  const std::string identifier = VQChatViewCell::cellIdentifierForMessageModel(*model);
+  auto cell = std::dynamic_pointer_cast<VQChatViewCell>(
+      table.dequeueReusableCellWithIdentifier(identifier));
+  if (!cell) {
+    cell = UIView::make<VQChatViewCell>(model, identifier);
+    cell->setBackgroundColor(UIColor::clearColor());
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+  }
+  if (auto profile =
+          UserProfileManager::sharedInstance()->getUserProfileByUsername(model->username);
+      profile && !profile->imageUrl.empty()) {
+    model->headImageURL = NSURL::URLWithString(profile->imageUrl);
+  }
+  cell->setMessageModel(model);
+  return cell;
+}
+
+std::optional<CGFloat> ChatViewController::heightForRowAtIndexPath(UITableView&,
+                                                                   const NSIndexPath& indexPath) {
+  const auto index = static_cast<std::size_t>(indexPath.row());
+  if (index >= dataSource_.size()) return 0;
+  if (const auto* model = modelOf(dataSource_[index])) return heights_.heightForModel(**model);
+  return kTimeRowHeight;
+}
+
+void ChatViewController::scrollViewToBottom(bool animated) {
+  if (!tableView_) return;
+  const CGFloat content = tableView_->contentSize().height;
+  const CGFloat frame = tableView_->frame().height();
+  if (content > frame) tableView_->setContentOffset({0, content - frame}, animated);
+}
+
+void ChatViewController::reloadTable() {
+  ++tableReloads_;
+  if (tableView_) tableView_->reloadData();
+}
+
+std::optional<std::size_t> ChatViewController::rowOfMessageId(const std::string& messageId) const {
+  if (messageId.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < dataSource_.size(); ++i) {
+    if (const auto* model = modelOf(dataSource_[i]); model && (*model)->messageId() == messageId) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+// --- history and rows -------------------------------------------------------
+
+void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int count, bool append,
+                                              bool clearCursor) {
+  if (!messageQueue_ || !conversation_) return;
+  // After an older page the cursor goes to the newest loaded message.
+  std::optional<double> newest;
+  if (append && !messages_.empty()) {
+    newest = dateWithTimeIntervalInMilliSecondSince1970(
+                 static_cast<double>(messages_.back()->timestamp()))
+                 .timeIntervalSince1970();
+  }
+  messageQueue_->async(
+      [conversation = conversation_, cursor = cursor_, timestampMs, count, append, clearCursor,
+       newest]() {
+        if (clearCursor) cursor->tagDate.reset();
+        Page page;
+        page.loaded = conversation->loadMessagesBefore(timestampMs, count);
+        if (page.loaded.empty()) return page;
+        if (!append) cursor->tagDate.reset();
+        page.rows = formatMessages(page.loaded, cursor->tagDate);
+        if (append && newest) cursor->tagDate = newest;
+        return page;
+      },
+      [weak = weakSelf<ChatViewController>(), append](Page page) {
+        if (auto self = weak.lock()) self->applyPage(std::move(page), append);
+      });
+}
+
+void ChatViewController::applyPage(Page page, bool append) {
+  if (page.loaded.empty()) return;
+  std::size_t kept = 0;
+  if (!append) {
+    messages_ = page.loaded;
+    dataSource_ = std::move(page.rows);
+  } else {
+    messages_.insert(messages_.begin(), page.loaded.begin(), page.loaded.end());
+    if (!dataSource_.empty() && isTimeRow(dataSource_.front())) {
+      const auto& seam = std::get<std::string>(dataSource_.front());
+      const bool repeated = std::any_of(page.rows.begin(), page.rows.end(), [&](const Row& row) {
+        const auto* text = std::get_if<std::string>(&row);
+        return text && *text == seam;
+      });
+      if (repeated) dataSource_.erase(dataSource_.begin());
+    }
+    kept = dataSource_.size();
+    dataSource_.insert(dataSource_.begin(), std::make_move_iterator(page.rows.begin()),
+                       std::make_move_iterator(page.rows.end()));
+  }
+  reloadTable();
+  if (tableView_ && dataSource_.size() > kept) {
+    tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1 - kept),
+                                       UITableViewScrollPosition::Top, false);
+  }
+  std::vector<IMMessagePtr> due;
+  for (const auto& message : page.loaded) {
+    downloadMessageAttachments(message);
+    if (shouldAckMessage(message, false)) due.push_back(message);
+  }
+  if (!due.empty()) sendHasReadResponseForMessages(due);
+}
+
+void ChatViewController::clearCursor() {
+  if (messageQueue_) messageQueue_->async([cursor = cursor_] { cursor->tagDate.reset(); }, [] {});
+}
+
+void ChatViewController::pullDownToRefresh() {
+  if (!messages_.empty()) {
+    loadMoreMessagesFrom(messages_.front()->timestamp(), kPageSize, true, true);
+  } else {
+    clearCursor();
+  }
+  if (slimeView_) slimeView_->endRefreshing();
+}
+
+void ChatViewController::addMessage(const IMMessagePtr& message) {
+  if (!message || !messageQueue_) return;
+  messages_.push_back(message);
+  messageQueue_->async(
+      [cursor = cursor_, message]() { return formatMessages({message}, cursor->tagDate); },
+      [weak = weakSelf<ChatViewController>()](std::vector<Row> rows) {
+        auto self = weak.lock();
+        if (!self) return;
+        for (auto& row : rows) self->dataSource_.push_back(std::move(row));
+        self->reloadTable();
+        if (self->tableView_ && !self->dataSource_.empty()) {
+          self->tableView_->scrollToRowAtIndexPath(rowPath(self->dataSource_.size() - 1),
+                                                   UITableViewScrollPosition::Bottom, true);
+        }
+      });
+}
+
+void ChatViewController::reloadData() {
+  if (!messageQueue_) return;
+  messageQueue_->async(
+      [cursor = cursor_, messages = messages_]() {
+        cursor->tagDate.reset();
+        return formatMessages(messages, cursor->tagDate);
+      },
+      [weak = weakSelf<ChatViewController>()](std::vector<Row> rows) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->dataSource_ = std::move(rows);
+        self->reloadTable();
+        if (!self->isInvisible_) self->ackAndMarkDue();
+      });
+}
+
+void ChatViewController::reloadTableViewDataWithMessage(const IMMessagePtr& message) {
+  if (!message || !messageQueue_ || message->conversationChatter() != chatter_) return;
+  messageQueue_->async(
+      [message] { return MessageModelManager::modelWithMessage(message); },
+      [weak = weakSelf<ChatViewController>()](std::shared_ptr<MessageModel> model) {
+        auto self = weak.lock();
+        if (!self) return;
+        const auto row = self->rowOfMessageId(model->messageId());
+        if (!row) return;
+        self->dataSource_[*row] = model;
+        if (self->tableView_) {
+          self->tableView_->reloadRowsAtIndexPaths({rowPath(*row)}, UITableViewRowAnimation::None);
+        }
+      });
+}
+
+// --- read state -------------------------------------------------------------
+
+bool ChatViewController::shouldMarkMessageAsRead() const {
+  return UIApplication::sharedApplication()->applicationState() != UIApplicationState::Background &&
+         !isInvisible_;
+}
+
+bool ChatViewController::shouldAckMessage(const IMMessagePtr& message, bool read) const {
+  if (!message || message->chatType() != im::kChatTypeChat || message->isReadAcked()) return false;
+  const auto info = InstantMessagingClient::shared()->loginInfo();
+  const auto me = info.value(InstantMessagingClient::kLoginInfoUsername, std::string());
+  if (message->from() == me) return false;
+  if (!shouldMarkMessageAsRead()) return false;
+  const int kind = firstBodyKind(message);
+  const bool opened = kind == im::IMBodyData::Image || kind == im::IMBodyData::Video ||
+                      kind == im::IMBodyData::Voice;
+  return !opened || read;
+}
+
+void ChatViewController::sendHasReadResponseForMessages(const std::vector<IMMessagePtr>& messages) {
+  if (!messageQueue_ || messages.empty()) return;
+  messageQueue_->async(
+      [client = InstantMessagingClient::shared(), messages] {
+        for (const auto& message : messages) client->sendReadAckForMessage(message);
+      },
+      [] {});
+}
+
+void ChatViewController::markMessagesAsRead(const std::vector<IMMessagePtr>& messages) {
+  if (!messageQueue_ || messages.empty()) return;
+  messageQueue_->async(
+      [conversation = conversation_, messages] {
+        for (const auto& message : messages)
+          conversation->markMessageWithId(message->messageId(), true);
+      },
+      [] {});
+}
+
+void ChatViewController::ackAndMarkDue() {
+  std::vector<IMMessagePtr> due;
+  for (const auto& message : messages_) {
+    if (shouldAckMessage(message, false)) due.push_back(message);
+  }
+  if (!due.empty()) sendHasReadResponseForMessages(due);
+  conversation_->markAllMessagesAsRead(true);
+}
+
+void ChatViewController::setIsInvisible(bool invisible) {
+  isInvisible_ = invisible;
+  if (!invisible) ackAndMarkDue();
+}
+
+void ChatViewController::downloadMessageAttachments(const IMMessagePtr& message) {
+  const auto body = firstBody(message);
+  if (!body) return;
+  auto client = InstantMessagingClient::shared();
+  const auto missing = [](int state) {
+    return state == im::kDownloadFailed || state == im::kDownloadNotStarted;
+  };
+  if ((body->kind == im::IMBodyData::Image || body->kind == im::IMBodyData::Video) &&
+      missing(body->thumbnailDownloadState)) {
+    client->asyncFetchMessageThumbnail(
+        message, [weak = weakSelf<ChatViewController>()](const IMMessagePtr& m, const IMError& e) {
+          auto self = weak.lock();
+          if (!self) return;
+          if (e) return showHint(*self, chat::text::localized(chat::text::kThumbImageFail));
+          self->reloadTableViewDataWithMessage(m);
+        });
+  } else if (body->kind == im::IMBodyData::Voice && missing(body->downloadState)) {
+    client->asyncFetchMessage(message);
+  }
+}
+
+// --- client events ----------------------------------------------------------
+
+void ChatViewController::didReceiveMessage(const IMMessagePtr& message) {
+  if (!message || message->conversationChatter() != conversation_->chatter()) return;
+  addMessage(message);
+  if (shouldAckMessage(message, false)) sendHasReadResponseForMessages({message});
+  if (shouldMarkMessageAsRead()) markMessagesAsRead({message});
+}
+
+void ChatViewController::didReceiveCmdMessage(const IMMessagePtr& message) {
+  if (message && message->conversationChatter() == conversation_->chatter()) {
+    showHint(*this, chat::text::localized(chat::text::kReceiveCmd));
+  }
+}
+
+void ChatViewController::didReceiveOfflineMessages(const std::vector<IMMessagePtr>& messages) {
+  if (messages.empty()) return;
+  if (shouldMarkMessageAsRead()) conversation_->markAllMessagesAsRead(true);
+  loadMoreMessagesFrom(nowMilliseconds(), static_cast<int>(messages_.size() + messages.size()),
+                       false, true);
+}
+
+void ChatViewController::didSendMessage(const IMMessagePtr& message, const IMError&) {
+  if (message) {
+    if (const auto row = rowOfMessageId(message->messageId())) {
+      const auto& held = std::get<std::shared_ptr<MessageModel>>(dataSource_[*row])->message;
+      if (held && held != message) held->setDeliveryState(message->deliveryState());
+    }
+  }
+  reloadTable();
+}
+
+void ChatViewController::didFailToSendMessage(const std::string& messageId,
+                                              const std::string& chatter, const NSError& error) {
+  if (chatter != chatter_) return;
+  const auto row = rowOfMessageId(messageId);
+  if (!row) return;
+  auto message = std::get<std::shared_ptr<MessageModel>>(dataSource_[*row])->message;
+  message->setDeliveryState(im::kDeliveryFailed);
+  dataSource_[*row] = MessageModelManager::modelWithMessage(message);
+  if (tableView_)
+    tableView_->reloadRowsAtIndexPaths({rowPath(*row)}, UITableViewRowAnimation::None);
+  if (error.code == im::kErrorForbiddenWords) {
+    showHint(*this, chat::text::localized(chat::text::kForbiddenWords),
+             static_cast<float>(50 - chatToolBar_->frame().height()));
+  }
+}
+
+void ChatViewController::didReceiveHasReadResponse(const im::IMReadReceipt& receipt) {
+  if (const auto row = rowOfMessageId(receipt.messageId)) {
+    const auto& message = std::get<std::shared_ptr<MessageModel>>(dataSource_[*row])->message;
+    if (message) message->setIsReadAcked(true);
+  }
+  reloadTable();
+}
+
+void ChatViewController::didMessageAttachmentsStatusChanged(const IMMessagePtr& message,
+                                                            const IMError& error) {
+  const auto body = firstBody(message);
+  if (error || !body) return;
+  const bool picture =
+      (body->kind == im::IMBodyData::Image || body->kind == im::IMBodyData::Video) &&
+      body->thumbnailDownloadState == im::kDownloadSucceeded;
+  const bool voice =
+      body->kind == im::IMBodyData::Voice && body->downloadState == im::kDownloadSucceeded;
+  if (picture || voice) reloadTableViewDataWithMessage(message);
+}
+
+void ChatViewController::callSessionStatusChanged(const std::string&, int, const IMError& error) {
+  if (!error && VQCDDeviceManager::sharedInstance()->isPlaying()) {
+    stopAudioPlayingWithChangeCategory(false);
+  }
+}

@@ -1,0 +1,276 @@
+// ChatViewController: the chat screen "在线客服", one conversation of the
+// instant-messaging client with one chatter: time rows and message rows
+// above the message tool bar, history by pages of 20 on pull-down, read
+// acknowledgements, sending text, pictures, voice and locations, the
+// events of the rows (links, voice, pictures, videos, locations, resend)
+// and the long-press menu (copy, delete, delete all).
+//
+// Threads: loading pages, formatting rows, making the models of rebuilt
+// rows, read acknowledgements and marking messages read run as jobs on the
+// screen's serial messageQueue; their results come back to the main loop in
+// queue order, where the rows and the table change. Jobs hold the screen
+// weakly; the formatting cursor (chatTagDate) lives with the jobs and is
+// only touched there. Everything else runs on the main thread, where the
+// client calls it.
+//
+// The long-press menu keeps the pressed message's id, not its row, and
+// finds the row when an item is chosen: a reload or a page in between
+// cannot make it act on another message.
+//
+// Ownership: shared; pushed by the customer-service hub and the repair
+// detail through the screen table ("ChatViewController", TLChatScreen). It
+// owns its rows, tool bar, picture pop-up and queue; the client, the
+// device manager and the read manager hold it weakly. Thread: main.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/base/TLSubViewController.h"
+#include "app/screens/TLChatScreen.h"
+#include "chat/cells/ChatRouter.h"
+#include "chat/cells/LocationViewController.h"
+#include "chat/cells/VQChatViewCell.h"
+#include "chat/input/KRChatBarMoreView.h"
+#include "chat/input/KRMessageToolBar.h"
+#include "chat/voice/VQCDDeviceManager.h"
+#include "platform/services/InstantMessagingClient.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIImagePickerController.h"
+#include "platform/ui/UITableView.h"
+
+class MessageModel;
+class PullToRefreshHeaderView;
+class UIButton;
+class UIImage;
+
+namespace platform {
+class DispatchQueue;
+}
+
+class ChatViewController : public TLSubViewController,
+                           public TLChatScreen,
+                           public UITableViewDataSource,
+                           public UITableViewDelegate,
+                           public UIGestureRecognizerDelegate,
+                           public IMChatDelegate,
+                           public IMCallDelegate,
+                           public KRMessageToolBarDelegate,
+                           public KRChatBarMoreViewDelegate,
+                           public LocationViewDelegate,
+                           public VQCDDeviceManagerDelegate,
+                           public UIImagePickerControllerDelegate,
+                           public chat::ChatEventRouter {
+ public:
+  // A time row's text or a message row's model.
+  using Row = std::variant<std::string, std::shared_ptr<MessageModel>>;
+
+  static constexpr const char* kTitle = "在线客服";
+  static constexpr const char* kTimeCellIdentifier = "MessageCellTime";
+  static constexpr int kPageSize = 20;
+  static constexpr double kTimeRowGap = 60;
+  static constexpr CGFloat kTimeRowHeight = 40;
+  // The list ends this far below the tool bar's top, as the phone's layout has it.
+  static constexpr CGFloat kTableUnderBar = 10;
+  static constexpr double kRecordButtonPause = 1.0;
+  // The picture pop-up's buttons.
+  static constexpr const char* kAlbumId = "chat.album";
+  static constexpr const char* kCameraId = "chat.camera";
+  static constexpr const char* kLocationId = "chat.location";
+  // Notifications the screen hears.
+  static constexpr const char* kRemoveAllMessagesNotification = "RemoveAllMessages";
+  static constexpr const char* kExitGroupNotification = "ExitGroup";
+  static constexpr const char* kInsertCallMessageNotification = "insertCallMessage";
+  static constexpr const char* kDidEnterBackgroundNotification = "applicationDidEnterBackground";
+  static constexpr const char* kCallOutNotification = "callOutWithChatter";
+  static constexpr const char* kCallCloseNotification = "callControllerClose";
+  static constexpr const char* kJoinedRoomsKeyPrefix = "OnceJoinedChatrooms_";
+
+  ChatViewController();
+  ~ChatViewController() override;
+
+  // TLChatScreen
+  void initWithChatter(const std::string& chatter, bool isGroup) override;
+  void initWithChatter(const std::string& chatter, int conversationType);
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void back();
+
+  // --- state
+  const std::string& chatter() const { return chatter_; }
+  int conversationType() const { return conversationType_; }
+  bool isChatGroup() const { return conversationType_ != im::kChatTypeChat; }
+  int messageType() const { return conversationType_ < 3 ? conversationType_ : 0; }
+  const std::shared_ptr<im::IMConversation>& conversation() const { return conversation_; }
+  const std::vector<IMMessagePtr>& messages() const { return messages_; }
+  const std::vector<Row>& dataSource() const { return dataSource_; }
+  bool isInvisible() const { return isInvisible_; }
+  void setIsInvisible(bool invisible);
+  bool isScrollToBottom() const { return isScrollToBottom_; }
+  bool isPlayingAudio() const { return isPlayingAudio_; }
+  const std::shared_ptr<UITableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<KRMessageToolBar>& chatToolBar() const { return chatToolBar_; }
+  const std::shared_ptr<PullToRefreshHeaderView>& slimeView() const { return slimeView_; }
+  const std::shared_ptr<UIView>& moreVi() const { return moreVi_; }
+  const std::shared_ptr<UIImagePickerController>& imagePicker() const { return imagePicker_; }
+  platform::DispatchQueue& messageQueue() { return *messageQueue_; }
+  // The message id the open long-press menu acts on (empty when none).
+  const std::string& pressedMessageId() const { return pressedMessageId_; }
+  // How many whole reloads of the table this screen made.
+  int tableReloadsForTesting() const { return tableReloads_; }
+
+  // --- list and history
+  void scrollViewToBottom(bool animated);
+  void reloadData();
+  void reloadTableViewDataWithMessage(const IMMessagePtr& message);
+  void loadMoreMessagesFrom(std::int64_t timestampMs, int count, bool append,
+                            bool clearCursor = false);
+  void addMessage(const IMMessagePtr& message);
+  // The pull-down: an older page before the oldest loaded message.
+  void pullDownToRefresh();
+
+  // --- read state
+  bool shouldAckMessage(const IMMessagePtr& message, bool read) const;
+  bool shouldMarkMessageAsRead() const;
+  void sendHasReadResponseForMessages(const std::vector<IMMessagePtr>& messages);
+  void markMessagesAsRead(const std::vector<IMMessagePtr>& messages);
+  void downloadMessageAttachments(const IMMessagePtr& message);
+
+  // --- sending
+  void sendTextMessage(const std::string& text);
+  void sendImageMessage(const std::shared_ptr<UIImage>& image);
+  void sendAudioMessage(const im::IMChatVoice& voice);
+  void sendVideoMessage(const im::IMChatVideo& video);
+  // A picked movie: converted to its own MP4 file and sent; the picked file
+  // goes only when it is not the converted one. Nothing is sent (and the
+  // video failure hint shows) when no MP4 file came of it.
+  void sendPickedMovie(const std::filesystem::path& movie);
+  // The MP4 file of a movie, always at an address other than the movie's;
+  // none when the movie cannot be read.
+  static std::optional<std::filesystem::path> convert2Mp4(const std::filesystem::path& movie);
+  // The voice file name: whole seconds, then a number below 100000.
+  static std::string recordFileName(std::int64_t seconds, int random);
+
+  // --- actions
+  void keyBoardHidden();
+  void moreViewPhotoClick();
+  void moreviewCameraClick();
+  void moreViewLocationClick();
+  void handleLongPress(UIGestureRecognizer& recognizer);
+  // Opens the menu for the message row at `row`; false when it holds none.
+  bool showMenuForRow(std::size_t row);
+  void copyMenuAction();
+  void deleteMenuAction();
+  void removeAllMessages();
+  void chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+  void chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+  void chatVideoCellPressed(const std::shared_ptr<MessageModel>& model);
+  void chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+  void playVideoWithVideoPath(const std::filesystem::path& path);
+  void stopAudioPlayingWithChangeCategory(bool changeCategory);
+  // The row holding that message id, if any.
+  std::optional<std::size_t> rowOfMessageId(const std::string& messageId) const;
+
+  // --- UITableViewDataSource / UITableViewDelegate
+  int numberOfRowsInSection(UITableView& table, int section) override;
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                         const NSIndexPath& indexPath) override;
+  std::optional<CGFloat> heightForRowAtIndexPath(UITableView& table,
+                                                 const NSIndexPath& indexPath) override;
+
+  // --- UIGestureRecognizerDelegate (the keyboard-hiding tap)
+  bool shouldReceiveTouch(UIGestureRecognizer& recognizer, const UITouch& touch) override;
+  bool shouldRecognizeSimultaneouslyWithGestureRecognizer(UIGestureRecognizer&,
+                                                          UIGestureRecognizer&) override;
+
+  // --- IMChatDelegate, IMCallDelegate
+  void didSendMessage(const IMMessagePtr& message, const IMError& error) override;
+  void didReceiveHasReadResponse(const im::IMReadReceipt& receipt) override;
+  void didMessageAttachmentsStatusChanged(const IMMessagePtr& message,
+                                          const IMError& error) override;
+  void didReceiveMessage(const IMMessagePtr& message) override;
+  void didReceiveCmdMessage(const IMMessagePtr& message) override;
+  void didFailToSendMessage(const std::string& messageId, const std::string& chatter,
+                            const NSError& error) override;
+  void didReceiveOfflineMessages(const std::vector<IMMessagePtr>& messages) override;
+  void callSessionStatusChanged(const std::string& callId, int reason,
+                                const IMError& error) override;
+
+  // --- KRMessageToolBarDelegate
+  void didChangeFrameToHeight(double height) override;
+  void showMoreSelectedService(bool hidden) override;
+  void inputTextViewWillBeginEditing(WNMessageTextView& textView) override;
+  std::optional<bool> didSendText(const std::string& text) override;
+  void didStartRecordingVoiceAction(UIView& recordView) override;
+  void didCancelRecordingVoiceAction(UIView& recordView) override;
+  void didFinishRecoingVoiceAction(UIView& recordView) override;
+
+  // --- KRChatBarMoreViewDelegate
+  void moreViewTakePicAction(KRChatBarMoreView&) override;
+  void moreViewPhotoAction(KRChatBarMoreView&) override;
+  void moreViewLocationAction(KRChatBarMoreView&) override;
+  void moreViewAudioCallAction(KRChatBarMoreView&) override;
+  void moreViewVideoCallAction(KRChatBarMoreView&) override;
+
+  // --- LocationViewDelegate, VQCDDeviceManagerDelegate
+  void sendLocationLatitude(double latitude, double longitude, const std::string& address) override;
+  void proximitySensorChanged(bool closeToUser) override;
+
+  // --- UIImagePickerControllerDelegate
+  void didFinishPickingMediaWithInfo(UIImagePickerController& picker,
+                                     const UIImagePickerMediaInfo& info) override;
+  void imagePickerControllerDidCancel(UIImagePickerController& picker) override;
+
+  // --- chat::ChatEventRouter
+  void routerEventWithName(const std::string& name, const chat::RouterUserInfo& userInfo) override;
+
+ private:
+  struct Cursor;
+  struct Page;
+
+  void setupViews();
+  void buildMoreView();
+  void observeNotifications();
+  CGFloat tableHeightForBarHeight(CGFloat barHeight);
+  void clearCursor();
+  void applyPage(Page page, bool append);
+  void reloadTable();
+  void ackAndMarkDue();
+  void presentPicker(UIImagePickerControllerSourceType source);
+  void closePicker();
+  void acknowledgeWhenDue(const IMMessagePtr& message);
+  void showPictureAtPath(const std::string& path);
+  void fetchThumbnail(const std::shared_ptr<MessageModel>& model);
+  void resend(const std::shared_ptr<VQChatViewCell>& cell);
+  void removeEmptyConversation();
+  std::shared_ptr<UIViewController> presenter();
+
+  std::string chatter_;
+  int conversationType_ = im::kChatTypeChat;
+  std::shared_ptr<im::IMConversation> conversation_;
+  std::vector<IMMessagePtr> messages_;
+  std::vector<Row> dataSource_;
+  std::shared_ptr<Cursor> cursor_;
+  std::unique_ptr<platform::DispatchQueue> messageQueue_;
+  bool isScrollToBottom_ = true;
+  bool isInvisible_ = false;
+  bool isPlayingAudio_ = false;
+  bool isKicked_ = false;
+  std::string pressedMessageId_;
+  int tableReloads_ = 0;
+
+  std::shared_ptr<UITableView> tableView_;
+  std::shared_ptr<PullToRefreshHeaderView> slimeView_;
+  std::shared_ptr<KRMessageToolBar> chatToolBar_;
+  std::shared_ptr<KRChatBarMoreView> moreView_;
+  std::shared_ptr<UIView> moreVi_;
+  std::shared_ptr<UIImagePickerController> imagePicker_;
+  ChatRowHeightCache heights_;
+};
