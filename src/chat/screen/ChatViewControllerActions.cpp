@@ -14,6 +14,7 @@
 #include "chat/MessageModel.h"
 #include "chat/MessageModelManager.h"
 #include "chat/MessageReadManager.h"
+#include "chat/VQAlertView.h"
 #include "chat/cells/VQChatBubbleViews.h"
 #include "chat/screen/ChatViewController.h"
 #include "platform/foundation/Log.h"
@@ -24,7 +25,6 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/MPMoviePlayerViewController.h"
 #include "platform/ui/NSIndexPath.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIMenuController.h"
@@ -59,19 +59,6 @@ std::shared_ptr<im::IMMessageBody> firstBodyOf(const std::shared_ptr<MessageMode
   if (model->message && !model->message->bodies().empty()) return model->message->bodies().front();
   return model->messageBody;
 }
-
-// Answers the delete-all confirmation.
-class DeleteAllConfirmation : public UIAlertViewDelegate {
- public:
-  explicit DeleteAllConfirmation(std::function<void()> confirmed)
-      : confirmed_(std::move(confirmed)) {}
-  void clickedButtonAtIndex(UIAlertView&, int index) override {
-    if (index == 1 && confirmed_) confirmed_();
-  }
-
- private:
-  std::function<void()> confirmed_;
-};
 
 }  // namespace
 
@@ -571,22 +558,16 @@ void ChatViewController::removeAllMessages() {
   if (dataSource_.empty()) {
     return showHint(*this, chat::text::localized(chat::text::kNoMessage));
   }
-  auto confirmation =
-      std::make_shared<DeleteAllConfirmation>([weak = weakSelf<ChatViewController>()] {
+  VQAlertView::showAlertWithTitle(
+      chat::text::localized(chat::text::kPrompt), chat::text::localized(chat::text::kSureToDelete),
+      [weak = weakSelf<ChatViewController>()](int index, VQAlertView&) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || index != 1) return;
         self->conversation_->removeAllMessages();
         self->messages_.clear();
         self->dataSource_.clear();
         self->clearCursor();
         self->reloadTable();
-      });
-  auto alert = UIView::make<UIAlertView>(
-      chat::text::localized(chat::text::kPrompt), chat::text::localized(chat::text::kSureToDelete),
-      confirmation, chat::text::localized(chat::text::kCancel),
-      std::vector<std::string>{chat::text::localized(chat::text::kOk)});
-  // The alert holds its delegate weakly: it lives as long as the alert.
-  static const char kConfirmationKey = 0;
-  alert->setAssociatedValue(&kConfirmationKey, confirmation);
-  alert->show();
+      },
+      chat::text::localized(chat::text::kCancel), {chat::text::localized(chat::text::kOk)});
 }
