@@ -134,11 +134,6 @@ talvenor_layer(app/frame app_frame
 talvenor_layer(app/home app_home
   USES platform/foundation platform/graphics platform/ui
        app/base net ui account app/screens)
-# The bath card: its hub shows the home page's advice ("getAdviceList"), its
-# recharge is paid with the payment pages, sheet and requests.
-talvenor_layer(bathcard app_bathcard
-  USES platform/foundation platform/graphics platform/ui
-       app/base net ui account payments app/home)
 # Dormitory repairs: above the forum, whose post record carries the
 # viewer's pictures and whose call base the repair calls share, and above
 # the home page, whose advice request shows the list's advertisement; the
@@ -146,6 +141,14 @@ talvenor_layer(bathcard app_bathcard
 talvenor_layer(repairs app_repairs
   USES platform/foundation platform/graphics platform/ui platform/services
        app/base app/screens net ui account forum app/home)
+# The bath card: its hub shows the home page's advice ("getAdviceList"), its
+# recharge is paid with the payment pages, sheet and requests; a card-loss
+# report is a repair record, shown with the repair detail's header, rating
+# footer and timeline rule and rated through the repairs' request, its
+# photo opening the viewer on a forum post record.
+talvenor_layer(bathcard app_bathcard
+  USES platform/foundation platform/graphics platform/ui
+       app/base net ui account payments app/home repairs forum)
 # The goods shop and the cart bar of the shop lists: the shop rolls the
 # home page's advice texts, so it sits above the home page; it opens the
 # cart by name through its interface in app/screens.

@@ -7,6 +7,7 @@
 #include "bathcard/BathQueryViewController.h"
 #include "bathcard/BathRechargeResultViewController.h"
 #include "bathcard/BillViewController.h"
+#include "bathcard/CardLossListViewController.h"
 #include "bathcard/OneCardViewController.h"
 #include "bathcard/RechargeViewController.h"
 
@@ -27,6 +28,7 @@ void registerBathCardScreens() {
   // Recognised by the back routing; the confirmation makes it itself.
   registerPlain<BathRechargeResultViewController>(screen::kBathRechargeResultViewController);
   registerPlain<BillViewController>(screen::kBillViewController);
+  registerPlain<CardLossListViewController>(screen::kCardLossListViewController);
 }
 
 }  // namespace talvenor

@@ -6,7 +6,8 @@
 namespace talvenor {
 // Registers the hub "OneCardViewController", the query
 // "BathQueryViewController", the recharge form "RechargeViewController",
-// the payment page "BathRechargeResultViewController" and the bills
-// "BillViewController" in the screen factory.
+// the payment page "BathRechargeResultViewController", the bills
+// "BillViewController" and the card-loss list "CardLossListViewController"
+// in the screen factory.
 void registerBathCardScreens();
 }  // namespace talvenor

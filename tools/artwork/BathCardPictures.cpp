@@ -3,7 +3,11 @@
 // its four entry icons (a magnifier, a coin, a list and a broken card on
 // discs of the app's colours), and the payment page's pictures: the unpaid
 // order and the paid check, and the two tip strips under them (a wallet
-// with a clock while unpaid, a shower with drops once paid).
+// with a clock while unpaid, a shower with drops once paid); the card-loss
+// list's report button (a yellow pill with a plus and a card, normal and
+// pressed) and its three status icons (a sent arrow orange, a cross red, a
+// tick green), and the report form's sample ID card, an invented one with
+// a portrait, bars for its lines and a round stamp.
 #include "Artwork.h"
 
 namespace artwork {
@@ -17,6 +21,10 @@ inline constexpr Rgb kGreen{0x4c / 255.0, 0xaf / 255.0, 0x50 / 255.0};
 inline constexpr Rgb kRed{0xf2 / 255.0, 0x4b / 255.0, 0x3c / 255.0};
 inline constexpr Rgb kPale{0xee / 255.0, 0xf6 / 255.0, 0xfc / 255.0};
 inline constexpr Rgb kCream{1.0, 0xf8 / 255.0, 0xe1 / 255.0};
+inline constexpr Rgb kPressedYellow{0xf0 / 255.0, 0xc0 / 255.0, 0x30 / 255.0};
+inline constexpr Rgb kInk{0x53 / 255.0, 0x53 / 255.0, 0x53 / 255.0};
+inline constexpr Rgb kLossRed{0xed / 255.0, 0x4c / 255.0, 0x59 / 255.0};
+inline constexpr Rgb kLossGreen{0x6b / 255.0, 0xc2 / 255.0, 0x77 / 255.0};
 
 void stroke(cairo_t* cr, Rgb c, double line) {
   colour(cr, c);
@@ -229,15 +237,139 @@ void paidTip(cairo_t* cr, double w, double h) {
   }
 }
 
+// The report button: a plus and a small card on a yellow pill.
+void lossButton(cairo_t* cr, double w, double h, Rgb fill) {
+  roundedRect(cr, 1, 1, w - 2, h - 2, (h - 2) / 2);
+  colour(cr, fill);
+  cairo_fill(cr);
+  stroke(cr, kInk, 2);
+  const double cy = h / 2, arm = h * 0.2, px = w * 0.32;
+  cairo_move_to(cr, px - arm, cy);
+  cairo_line_to(cr, px + arm, cy);
+  cairo_move_to(cr, px, cy - arm);
+  cairo_line_to(cr, px, cy + arm);
+  cairo_stroke(cr);
+  roundedRect(cr, w * 0.46, h * 0.28, w * 0.28, h * 0.44, 2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, w * 0.46, h * 0.42);
+  cairo_line_to(cr, w * 0.74, h * 0.42);
+  cairo_stroke(cr);
+}
+
+void lossButtonNormal(cairo_t* cr, double w, double h) {
+  lossButton(cr, w, h, kYellow);
+}
+
+void lossButtonPressed(cairo_t* cr, double w, double h) {
+  lossButton(cr, w, h, kPressedYellow);
+}
+
+// Submitted: an arrow rising from a tray.
+void lossSubmitted(cairo_t* cr, double w, double h) {
+  dot(cr, w, h, kOrange);
+  stroke(cr, kWhite, 1.8);
+  cairo_move_to(cr, w * 0.5, h * 0.66);
+  cairo_line_to(cr, w * 0.5, h * 0.26);
+  cairo_move_to(cr, w * 0.35, h * 0.4);
+  cairo_line_to(cr, w * 0.5, h * 0.26);
+  cairo_line_to(cr, w * 0.65, h * 0.4);
+  cairo_move_to(cr, w * 0.28, h * 0.6);
+  cairo_line_to(cr, w * 0.28, h * 0.74);
+  cairo_line_to(cr, w * 0.72, h * 0.74);
+  cairo_line_to(cr, w * 0.72, h * 0.6);
+  cairo_stroke(cr);
+}
+
+// Refused: a cross.
+void lossFailed(cairo_t* cr, double w, double h) {
+  dot(cr, w, h, kLossRed);
+  stroke(cr, kWhite, 2.2);
+  cairo_move_to(cr, w * 0.33, h * 0.33);
+  cairo_line_to(cr, w * 0.67, h * 0.67);
+  cairo_move_to(cr, w * 0.67, h * 0.33);
+  cairo_line_to(cr, w * 0.33, h * 0.67);
+  cairo_stroke(cr);
+}
+
+// Done: a tick.
+void lossDone(cairo_t* cr, double w, double h) {
+  dot(cr, w, h, kLossGreen);
+  stroke(cr, kWhite, 2.2);
+  cairo_move_to(cr, w * 0.28, h * 0.52);
+  cairo_line_to(cr, w * 0.44, h * 0.68);
+  cairo_line_to(cr, w * 0.73, h * 0.34);
+  cairo_stroke(cr);
+}
+
+// The sample ID card: a pale blue card with a header band, bars for the
+// name, number and address lines, a portrait in its frame and a red stamp.
+void sampleIdCard(cairo_t* cr, double w, double h) {
+  colour(cr, kWhite);
+  cairo_paint(cr);
+  const double x = 4, y = 4, cw = w - 8, ch = h - 8;
+  roundedRect(cr, x, y, cw, ch, 10);
+  colour(cr, kPale);
+  cairo_fill_preserve(cr);
+  stroke(cr, kBlue, 1.5);
+  cairo_stroke(cr);
+  colour(cr, kBlue);
+  cairo_rectangle(cr, x + 1, y + ch * 0.1, cw - 2, ch * 0.12);
+  cairo_fill(cr);
+  // The lines: a caption bar and a value bar per line.
+  for (int i = 0; i < 4; ++i) {
+    const double ly = y + ch * (0.34 + 0.14 * i);
+    colour(cr, kDeep, 0.45);
+    roundedRect(cr, x + cw * 0.06, ly, cw * 0.1, ch * 0.06, 2);
+    cairo_fill(cr);
+    colour(cr, kInk, 0.7);
+    roundedRect(cr, x + cw * 0.19, ly, cw * (i == 3 ? 0.24 : 0.38), ch * 0.06, 2);
+    cairo_fill(cr);
+  }
+  // The portrait.
+  const double px = x + cw * 0.68, py = y + ch * 0.3, pw = cw * 0.25, ph = ch * 0.6;
+  colour(cr, kWhite);
+  cairo_rectangle(cr, px, py, pw, ph);
+  cairo_fill(cr);
+  stroke(cr, kDeep, 1);
+  cairo_rectangle(cr, px, py, pw, ph);
+  cairo_stroke(cr);
+  colour(cr, kDeep, 0.8);
+  cairo_arc(cr, px + pw / 2, py + ph * 0.38, pw * 0.2, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_move_to(cr, px + pw * 0.12, py + ph);
+  cairo_curve_to(cr, px + pw * 0.14, py + ph * 0.6, px + pw * 0.86, py + ph * 0.6, px + pw * 0.88,
+                 py + ph);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  // The stamp over the lines' end.
+  stroke(cr, kLossRed, 1.5);
+  cairo_arc(cr, x + cw * 0.55, y + ch * 0.74, ch * 0.12, 0, 2 * kPi);
+  cairo_stroke(cr);
+  colour(cr, kLossRed);
+  cairo_arc(cr, x + cw * 0.55, y + ch * 0.74, ch * 0.03, 0, 2 * kPi);
+  cairo_fill(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> bathCardPictures() {
   return {
-      {"bath_img_card", 160, 130, bathCard},   {"bath_img_ad", 375, 100, hubAd},
-      {"bath_icon_query", 48, 48, queryIcon},  {"bath_icon_recharge", 48, 48, rechargeIcon},
-      {"bath_icon_bill", 48, 48, billIcon},    {"bath_icon_loss", 48, 48, lossIcon},
-      {"bath_pay_order", 60, 60, unpaidOrder}, {"bath_pay_paid", 60, 60, paidCheck},
-      {"bath_pay_tip", 345, 48, unpaidTip},    {"bath_pay_tip_paid", 345, 48, paidTip},
+      {"bath_img_card", 160, 130, bathCard},
+      {"bath_img_ad", 375, 100, hubAd},
+      {"bath_icon_query", 48, 48, queryIcon},
+      {"bath_icon_recharge", 48, 48, rechargeIcon},
+      {"bath_icon_bill", 48, 48, billIcon},
+      {"bath_icon_loss", 48, 48, lossIcon},
+      {"bath_pay_order", 60, 60, unpaidOrder},
+      {"bath_pay_paid", 60, 60, paidCheck},
+      {"bath_pay_tip", 345, 48, unpaidTip},
+      {"bath_pay_tip_paid", 345, 48, paidTip},
+      {"bath_btn_loss_nor", 80, 28, lossButtonNormal},
+      {"bath_btn_loss_pre", 80, 28, lossButtonPressed},
+      {"bath_icon_loss_submit", 24, 24, lossSubmitted},
+      {"bath_icon_loss_fail", 24, 24, lossFailed},
+      {"bath_icon_loss_ok", 24, 24, lossDone},
+      {"example_image", 300, 190, sampleIdCard},
   };
 }
 

@@ -341,6 +341,12 @@ std::optional<std::string> DemoAccounts::accountOfSession(const std::string& ses
   return it->second;
 }
 
+json DemoAccounts::profileOf(const std::string& account) const {
+  std::lock_guard lock(state_->mutex);
+  auto it = state_->accounts.find(account);
+  return it == state_->accounts.end() ? json() : it->second.profile;
+}
+
 bool DemoAccounts::takeRecoveryCode(const std::string& session, const std::string& code) {
   std::lock_guard lock(state_->mutex);
   auto it = state_->sessions.find(session);

@@ -55,6 +55,9 @@ class DemoAccounts {
 
   // The account name ("pin") a session belongs to; none for an unknown one.
   std::optional<std::string> accountOfSession(const std::string& session) const;
+  // The profile "login" answers for an account (its phone, school …); null
+  // for an unknown one.
+  nlohmann::json profileOf(const std::string& account) const;
 
   // Uses up the recovery code (type 2) of the session's account, as the
   // payment password's reset needs: false when the session or the code is

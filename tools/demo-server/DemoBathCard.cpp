@@ -1,13 +1,17 @@
 #include "demo-server/DemoBathCard.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "demo-server/DemoParams.h"
 
 namespace demo {
 namespace {
@@ -45,6 +49,30 @@ std::string stamp() {
   return buffer;
 }
 
+// The steps a card-loss report goes through, in order.
+struct LossStep {
+  const char* status;
+  const char* key;
+  const char* message;
+};
+constexpr LossStep kLossSteps[] = {
+    {"已提交", "1", "您的挂失申请已提交，等待审核"},
+    {"正在处理", "2", "挂失已受理，原卡已停用，正在补办新卡"},
+    {"处理完毕", "3", "新卡已办好，请携带证件到宿舍楼管理处领取"},
+};
+constexpr long long kFirstLossId = 9001;
+
+json lossRefusal(const char* message) {
+  return {{"code", "1"}, {"errorCode", "1"}, {"errorMsg", message}};
+}
+
+json lossStep(const LossStep& step) {
+  return {{"status", step.status},
+          {"status_key", step.key},
+          {"message", step.message},
+          {"time", stamp()}};
+}
+
 }  // namespace
 
 struct DemoBathCard::State {
@@ -61,6 +89,13 @@ struct DemoBathCard::State {
   std::map<std::string, json> bills;
   // Recharge orders accepted and not paid yet, by order id.
   std::map<std::string, Order> orders;
+  Lookups lookups;
+  json lossSeed = json::array();
+  // Each account's card-loss reports, newest first, seeded on first use.
+  std::map<std::string, json> losses;
+  // List answers that showed a report at its present step, by report id.
+  std::map<long long, int> shownAtStep;
+  long long nextLossId = kFirstLossId;
 
   void load() {
     std::ifstream in(seedFile, std::ios::binary);
@@ -77,6 +112,75 @@ struct DemoBathCard::State {
       }
     }
     orders.clear();
+    lossSeed = seed.value("losses", json::array());
+    losses.clear();
+    shownAtStep.clear();
+    nextLossId = kFirstLossId;
+    for (const auto& report : lossSeed) {
+      if (report.is_object()) nextLossId = std::max(nextLossId, report.value("id", 0LL) + 1);
+    }
+  }
+
+  json& lossesOf(const std::string& account) {
+    auto found = losses.find(account);
+    if (found != losses.end()) return found->second;
+    json seeded = lossSeed;
+    for (auto& report : seeded) {
+      if (report.is_object()) report["phone"] = account;
+    }
+    return losses.emplace(account, std::move(seeded)).first->second;
+  }
+
+  json lossList(const std::string& account) {
+    json& reports = lossesOf(account);
+    json shown = reports;
+    // After the answer: each report under way is seen at every step.
+    for (auto& report : reports) {
+      auto& steps = report["statusItems"];
+      if (!steps.is_array() || steps.empty()) continue;
+      const std::string key = text(steps[0], "status_key");
+      std::size_t at = 0;
+      while (at < std::size(kLossSteps) && key != kLossSteps[at].key) ++at;
+      if (at + 1 >= std::size(kLossSteps)) continue;  // finished, or refused
+      const long long id = report.value("id", 0LL);
+      if (++shownAtStep[id] < kAnswersPerStep) continue;
+      shownAtStep[id] = 0;
+      steps.insert(steps.begin(), lossStep(kLossSteps[at + 1]));
+    }
+    return shown;
+  }
+
+  json report(const json& params, const std::string& account) {
+    const std::string name = parameterText(params, "name");
+    const std::string studentId = parameterText(params, "stId");
+    const std::string picture = parameterText(params, "imgUrl");
+    if (name.empty() || studentId.empty()) return lossRefusal("请填写姓名和学号");
+    if (picture.empty() || !lookups.storedPicture || !lookups.storedPicture(picture)) {
+      return lossRefusal("请先上传证件照片");
+    }
+    const json profile = lookups.profileOf ? lookups.profileOf(account) : json();
+    const std::string phone = text(profile, "phone");
+    json added = {{"id", nextLossId++},
+                  {"loss_name", name},
+                  {"loss_stId", studentId},
+                  {"phone", phone.empty() ? account : phone},
+                  {"school", text(profile, "schoolName")},
+                  {"imgurl", picture},
+                  {"time1", stamp()},
+                  {"star", "0"},
+                  {"statusItems", json::array({lossStep(kLossSteps[0])})}};
+    auto& kept = lossesOf(account);
+    kept.insert(kept.begin(), std::move(added));
+    return json::object();
+  }
+
+  void rate(const json& params, const std::string& account) {
+    const auto id = wholeParameter(params, "id");
+    const auto star = wholeParameter(params, "star");
+    if (!id || !star || *star < 1 || *star > 5) return;
+    for (auto& report : lossesOf(account)) {
+      if (report.value("id", 0LL) == *id) report["star"] = std::to_string(*star);
+    }
   }
 
   json cardsOf(const std::string& asked) const {
@@ -135,7 +239,14 @@ DemoBathCard::~DemoBathCard() = default;
 
 bool DemoBathCard::handles(const std::string& functionId) {
   return functionId == "getBathCardMsg" || functionId == "getRechargeList" ||
-         functionId == "rechargeSubmit" || functionId == "submitItemOrder";
+         functionId == "rechargeSubmit" || functionId == "submitItemOrder" ||
+         functionId == "getCardLossList" || functionId == "cardLossReport" ||
+         functionId == "repairStarSubmit";
+}
+
+void DemoBathCard::setLookups(Lookups lookups) {
+  std::lock_guard lock(state_->mutex);
+  state_->lookups = std::move(lookups);
 }
 
 void DemoBathCard::reset() {
@@ -159,6 +270,12 @@ json DemoBathCard::answer(const std::string& functionId, const json& params,
     s.noteOrder(params, account, reply);
   } else if (functionId == "submitItemOrder") {
     s.notePayment(params, reply);
+  } else if (functionId == "getCardLossList") {
+    answered["cardItems"] = s.lossList(account);
+  } else if (functionId == "cardLossReport") {
+    answered.update(s.report(params, account));
+  } else if (functionId == "repairStarSubmit") {
+    s.rate(params, account);
   }
   return answered;
 }

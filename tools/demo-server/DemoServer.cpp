@@ -176,7 +176,17 @@ struct DemoServer::Impl {
         forum(options.dataDir / "forum" / "forum.json"),
         ordering(options.dataDir, wallet),
         bathCard(options.dataDir / "bathcard" / "bathcard.json"),
-        repairs(options.dataDir / "repairs" / "repairs.json") {}
+        repairs(options.dataDir / "repairs" / "repairs.json") {
+    // A card-loss report carries the account's phone and school and a photo
+    // this server stored.
+    bathCard.setLookups({[this](const std::string& account) { return accounts.profileOf(account); },
+                         [this](const std::string& url) {
+                           const std::string folder = "/demo/uploads/";
+                           const auto at = url.find(folder);
+                           return at != std::string::npos &&
+                                  uploads.picture(url.substr(at + folder.size())).has_value();
+                         }});
+  }
 
   Options options;
   DemoAccounts accounts;

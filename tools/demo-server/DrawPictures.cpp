@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "BathCardPictures.h"
 #include "CampusPictures.h"
 #include "ForumPictures.h"
 #include "MapPlacePictures.h"
@@ -354,6 +355,9 @@ int main(int argc, char** argv) {
     ok = ok && draw(dir + "/" + picture.name + ".png", 240, 240, picture.draw);
   }
   for (const auto& picture : demo::repairPictures()) {
+    ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
+  }
+  for (const auto& picture : demo::bathCardPictures()) {
     ok = ok && draw(dir + "/" + picture.name + ".png", picture.width, picture.height, picture.draw);
   }
   return ok ? 0 : 1;

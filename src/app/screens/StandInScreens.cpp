@@ -45,8 +45,6 @@ void registerStandInScreens() {
   registerPlain<HomePageViewController>(talvenor::screen::kHomePageViewController);
   registerPlain<ServinceViewController>(talvenor::screen::kServinceViewController);
 
-  registerPlain<CardLossListViewController>(talvenor::screen::kCardLossListViewController);
-
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
   registerPlain<ShoppingCartViewController>(talvenor::screen::kShoppingCartViewController);
 }

@@ -72,8 +72,6 @@ class TLStandInTabRoot : public TLViewController, public TLStandInScreen {
 TL_STAND_IN(HomePageViewController, TLStandInTabRoot, "");
 TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
 
-// Campus card.
-TL_STAND_IN(CardLossListViewController, TLStandInSubScreen, "洗浴卡挂失");
 // Canteen and shop ordering.
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
 

@@ -82,6 +82,8 @@ class FrameTest : public testing::Test {
     registerRecording<TLSubViewController>(talvenor::screen::kWalletBillViewController, "账单");
     registerRecording<TLSubViewController>(talvenor::screen::kOneCardViewController, "洗浴服务");
     registerRecording<TLSubViewController>(talvenor::screen::kBillViewController, "洗浴卡充值记录");
+    registerRecording<TLSubViewController>(talvenor::screen::kCardLossListViewController,
+                                           "洗浴卡挂失");
     registerRecording<TLSubViewController>(talvenor::screen::kMineTicketViewController,
                                            "我的优惠劵");
     registerRecording<TLSubViewController>(talvenor::screen::kBusViewController, "校园班车");

@@ -40,7 +40,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
   const std::vector<Case> cases = {
       {talvenor::screen::kHomePageViewController, "", false},
       {talvenor::screen::kServinceViewController, "", false},
-      {talvenor::screen::kCardLossListViewController, "洗浴卡挂失", true},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
       {talvenor::screen::kShoppingCartViewController, "购物车", true},
   };
@@ -57,10 +56,9 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
     EXPECT_EQ(base->navBar()->titleText(), c.title);
     EXPECT_EQ(base->navBar()->leftView() != nullptr, c.pushed) << "tab roots have no back button";
   }
-  // Names are told apart: a card-loss list is not a bath-card bill list.
-  EXPECT_FALSE(
-      talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kCardLossListViewController),
-                         talvenor::screen::kBillViewController));
+  // Names are told apart: the home page is not a bath-card bill list.
+  EXPECT_FALSE(talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kHomePageViewController),
+                                  talvenor::screen::kBillViewController));
 }
 
 TEST_F(StandInScreensTest, ScreensRememberHowTheyWereMade) {
