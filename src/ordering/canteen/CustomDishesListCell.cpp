@@ -20,6 +20,7 @@ constexpr const char* kControlColour = "#F1BF37";
 // The controls' row, under the prices.
 constexpr CGFloat kControlsTop = 80;
 constexpr CGFloat kControlSize = 28;
+constexpr CGFloat kTextLeft = 120;
 
 std::shared_ptr<UILabel> label(const CGRect& frame, CGFloat size, const char* colour) {
   auto view = UIView::make<UILabel>(frame);
@@ -62,13 +63,15 @@ void CustomDishesListCell::setUp() {
   commodityImage_->setContentMode(UIViewContentMode::ScaleAspectFit);
   content->addSubview(commodityImage_);
 
-  commodityNameLabel_ = label(CGRectMake(120, 12, w - 130, 22), 16, "#333333");
+  // The texts end where a sold-out stamp would begin, so it covers none.
+  const CGFloat textWidth = w - kStampInset - kTextLeft;
+  commodityNameLabel_ = label(CGRectMake(kTextLeft, 10, textWidth, 24), 16, "#333333");
   content->addSubview(commodityNameLabel_);
-  commoditySalesLabel_ = label(CGRectMake(120, 38, 120, 18), 12, "#999999");
+  commoditySalesLabel_ = label(CGRectMake(kTextLeft, 36, textWidth, 18), 12, "#999999");
   content->addSubview(commoditySalesLabel_);
-  commodityPriceLabel_ = label(CGRectMake(120, 58, 86, 20), 13, "#888888");
+  commodityPriceLabel_ = label(CGRectMake(kTextLeft, 58, textWidth, 20), 13, "#888888");
   content->addSubview(commodityPriceLabel_);
-  commodityMemberPriceLabel_ = label(CGRectMake(206, 58, 70, 20), 15, "#E4393C");
+  commodityMemberPriceLabel_ = label(CGRectMake(kTextLeft, 80, textWidth, 22), 15, "#E4393C");
   content->addSubview(commodityMemberPriceLabel_);
 
   deleteCarButton_ =

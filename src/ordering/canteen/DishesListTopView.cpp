@@ -10,7 +10,7 @@
 namespace {
 
 constexpr CGFloat kRowHeight = 30;
-constexpr CGFloat kSecondRowTop = 35;
+constexpr CGFloat kSecondRowTop = DishesListTopView::kSecondRowBottom - kRowHeight;
 
 std::shared_ptr<UIButton> foldButton(const CGRect& frame, const char* title) {
   auto button = UIButton::buttonWithType(UIButtonType::Custom);

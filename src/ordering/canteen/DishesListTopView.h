@@ -37,6 +37,8 @@ class DishesListTopView : public UIView, public SearchImageViewDelegate {
   static constexpr const char* kFoldImage = "fold_down@2x";
   static constexpr const char* kCategoryTitle = "类别";
   static constexpr const char* kSortTitle = "排序";
+  // Where the second row ends, from the bar's top: below a 50-point bar.
+  static constexpr CGFloat kSecondRowBottom = 65;
 
   using UIView::UIView;
 

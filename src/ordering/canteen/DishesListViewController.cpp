@@ -66,6 +66,11 @@ void DishesListViewController::viewDidLoad() {
   disheseLisaTabelView_->setDataSource(weak);
   disheseLisaTabelView_->setActionDelegate(weak);
   disheseLisaTabelView_->setAccessibilityIdentifier("canteen.dishes");
+  // The list lies over the top bar's overhanging second row and takes its
+  // touches; a clear band at the list's head keeps "类别" and "排序" whole
+  // on screen until the dishes scroll over them.
+  disheseLisaTabelView_->setTableHeaderView(UIView::make<UIView>(
+      CGRectMake(0, 0, w, DishesListTopView::kSecondRowBottom - kTopBarHeight)));
 
   shoppingCartView_ = UIView::make<ShoppingCartView>(
       CGRectMake(0, h - ShoppingCartView::kHeight, w, ShoppingCartView::kHeight));
