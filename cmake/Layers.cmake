@@ -116,6 +116,12 @@ talvenor_layer(ordering app_ordering
 talvenor_layer(ordering/forms app_ordering_forms
   USES platform/foundation platform/graphics platform/ui
        app/base app/screens net ui account payments ordering)
+# The cart screen, its line cell and coupon row: it changes the one cart,
+# pushes the order forms at checkout and opens the coupon picker by name
+# through app/screens, keeping the chosen coupon as the payments' record.
+talvenor_layer(ordering/cart app_ordering_cart
+  USES platform/foundation platform/graphics platform/ui
+       app/base app/screens ui ordering payments ordering/forms)
 # Campus information: idle classrooms, bus notices and parcel tracking; the
 # bus notices open the frame's web page screen by class name.
 talvenor_layer(campus app_campus
@@ -175,4 +181,4 @@ talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
        schedule forum campus map repairs app/frame
-       app/home bathcard ordering/shop ordering/canteen personal chat/screen)
+       app/home bathcard ordering/shop ordering/canteen ordering/cart personal chat/screen)

@@ -14,6 +14,7 @@
 #include "forum/ForumScreens.h"
 #include "map/MapScreens.h"
 #include "ordering/canteen/CanteenScreens.h"
+#include "ordering/cart/CartScreens.h"
 #include "ordering/shop/ShopScreens.h"
 #include "payments/PaymentScreens.h"
 #include "personal/PersonalScreens.h"
@@ -36,6 +37,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerRepairsScreens();
   registerShopScreens();
   registerCanteenScreens();
+  registerCartScreens();
   registerPersonalScreens();
   registerChatScreens();
 

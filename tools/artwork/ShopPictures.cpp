@@ -3,9 +3,14 @@
 // placeholder, the top bar's back chevron, the search box's grey ground
 // and its magnifier, and the round red sold-out stamp (a bag struck
 // through inside a double ring), also at scale 3 for the canteen's rows;
-// the canteen's fold-down arrow beside "类别" and "排序".
+// the canteen's fold-down arrow beside "类别" and "排序"; the cart's empty
+// picture (a cart with crying eyes in its empty basket) and its line's
+// delete bin; the messages card's dimmed ground, the card (a see-through
+// head where the title shows, a warm body for the white messages) and its
+// star bullet.
 #include "Artwork.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace artwork {
@@ -173,6 +178,117 @@ void foldDown(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
 }
 
+// The empty cart: a big cart in the empty view's blue grey, its basket
+// holding only two crying eyes, "T T".
+void emptyCart(cairo_t* cr, double w, double h) {
+  constexpr Rgb kBlueGrey{0xB5 / 255.0, 0xCD / 255.0, 0xD1 / 255.0};
+  const double s = std::min(w, h) * 0.95;
+  const double x = (w - s) / 2, y = (h - s * 0.85) / 2;
+  pen(cr, kBlueGrey, s * 0.045);
+  cairo_move_to(cr, x, y + s * 0.05);
+  cairo_line_to(cr, x + s * 0.16, y + s * 0.05);
+  cairo_line_to(cr, x + s * 0.3, y + s * 0.62);
+  cairo_line_to(cr, x + s * 0.86, y + s * 0.62);
+  cairo_line_to(cr, x + s * 0.97, y + s * 0.2);
+  cairo_line_to(cr, x + s * 0.21, y + s * 0.2);
+  cairo_stroke(cr);
+  colour(cr, kBlueGrey);
+  cairo_arc(cr, x + s * 0.36, y + s * 0.76, s * 0.055, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_arc(cr, x + s * 0.8, y + s * 0.76, s * 0.055, 0, 2 * kPi);
+  cairo_fill(cr);
+  // "T T": two bars with a tear under each.
+  pen(cr, kBlueGrey, s * 0.03);
+  for (double cx : {x + s * 0.47, x + s * 0.71}) {
+    cairo_move_to(cr, cx - s * 0.06, y + s * 0.3);
+    cairo_line_to(cr, cx + s * 0.06, y + s * 0.3);
+    cairo_move_to(cr, cx, y + s * 0.3);
+    cairo_line_to(cr, cx, y + s * 0.43);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx + s * 0.045, y + s * 0.5, s * 0.022, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+
+// A grey bin with its lid: deletes a cart line.
+void deleteBin(cairo_t* cr, double w, double h) {
+  pen(cr, kGrey, 1.6);
+  cairo_move_to(cr, w * 0.2, h * 0.28);
+  cairo_line_to(cr, w * 0.8, h * 0.28);
+  cairo_stroke(cr);
+  cairo_move_to(cr, w * 0.4, h * 0.28);
+  cairo_line_to(cr, w * 0.42, h * 0.18);
+  cairo_line_to(cr, w * 0.58, h * 0.18);
+  cairo_line_to(cr, w * 0.6, h * 0.28);
+  cairo_stroke(cr);
+  cairo_move_to(cr, w * 0.27, h * 0.34);
+  cairo_line_to(cr, w * 0.31, h * 0.84);
+  cairo_line_to(cr, w * 0.69, h * 0.84);
+  cairo_line_to(cr, w * 0.73, h * 0.34);
+  cairo_stroke(cr);
+  for (double x : {0.42, 0.5, 0.58}) {
+    cairo_move_to(cr, w * x, h * 0.44);
+    cairo_line_to(cr, w * x, h * 0.74);
+  }
+  cairo_set_line_width(cr, 1.1);
+  cairo_stroke(cr);
+}
+
+// Dims the shop under the messages card.
+void dimmedGround(cairo_t* cr, double w, double h) {
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_fill(cr);
+}
+
+// The messages card, drawn for the card's size on the 375 × 667 screen: the
+// head (where the title lies beneath the card) is only a yellow rim over the
+// dimmed ground, the body a warm orange for white text.
+void messagesCard(cairo_t* cr, double w, double h) {
+  const double head = 48, r = 12;
+  colour(cr, {0xE8 / 255.0, 0x8A / 255.0, 0x1E / 255.0}, 0.96);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, 0, head);
+  cairo_line_to(cr, w, head);
+  cairo_line_to(cr, w, h - r);
+  cairo_arc(cr, w - r, h - r, r, 0, kPi / 2);
+  cairo_line_to(cr, r, h);
+  cairo_arc(cr, r, h - r, r, kPi / 2, kPi);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  pen(cr, kShopYellow, 3);
+  roundedRect(cr, 1.5, 1.5, w - 3, h - 3, r);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 1.5, head);
+  cairo_line_to(cr, w - 1.5, head);
+  cairo_stroke(cr);
+  // Two small rings at the head's corners, as on a note card.
+  for (double x : {26.0, w - 26}) {
+    cairo_arc(cr, x, head / 2, 6, 0, 2 * kPi);
+    cairo_stroke(cr);
+  }
+}
+
+// The bullet of a message: a yellow star with a white rim.
+void messageStar(cairo_t* cr, double w, double h) {
+  const double cx = w / 2, cy = h / 2 + 0.5, outer = w * 0.46, inner = w * 0.2;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -kPi / 2 + i * kPi / 5;
+    const double radius = i % 2 == 0 ? outer : inner;
+    const double px = cx + std::cos(a) * radius, py = cy + std::sin(a) * radius;
+    if (i == 0) {
+      cairo_move_to(cr, px, py);
+    } else {
+      cairo_line_to(cr, px, py);
+    }
+  }
+  cairo_close_path(cr);
+  colour(cr, kShopYellow);
+  cairo_fill_preserve(cr);
+  pen(cr, kWhite, 1);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> shopPictures() {
@@ -187,6 +303,11 @@ std::vector<Picture> shopPictures() {
       {"zhang_qiangguang_max", 100, 100, soldOutStamp},
       {"zhang_qiangguang_max@3x", 100, 100, soldOutStamp},
       {"fold_down", 12, 8, foldDown},
+      {"shopping_cart_empty", 169, 152, emptyCart},
+      {"fendrel_menu_clear", 30, 30, deleteBin},
+      {"底图", 375, 667, dimmedGround},
+      {"3", 345, 294, messagesCard},
+      {"2", 20, 20, messageStar},
   };
 }
 

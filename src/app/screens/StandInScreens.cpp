@@ -46,7 +46,6 @@ void registerStandInScreens() {
   registerPlain<ServinceViewController>(talvenor::screen::kServinceViewController);
 
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
-  registerPlain<ShoppingCartViewController>(talvenor::screen::kShoppingCartViewController);
 }
 
 }  // namespace talvenor

@@ -15,7 +15,6 @@
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/base/TLViewController.h"
-#include "app/screens/TLShoppingCartScreen.h"
 
 // The stand-ins live in their own namespace, so a real screen of the same
 // name, linked into the same program, is a different class.
@@ -76,17 +75,6 @@ TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
 
 #undef TL_STAND_IN
-
-// The cart, opened from the shop lists with where it was opened from.
-class ShoppingCartViewController : public TLStandInSubScreen, public TLShoppingCartScreen {
- public:
-  ShoppingCartViewController() : TLStandInSubScreen("购物车") {}
-  void setComefromStyle(int style) override { comefromStyle_ = style; }
-  int comefromStyle() const { return comefromStyle_; }
-
- private:
-  int comefromStyle_ = 0;
-};
 
 }  // namespace standin
 

@@ -13,6 +13,7 @@
 #include "ordering/OrderTypeDAOs.h"
 #include "ordering/ShopItemModels.h"
 #include "ordering/ShopListDAOs.h"
+#include "ordering/shop/PreferentialViewController.h"
 #include "ordering/shop/ShopListParts.h"
 #include "ordering/shop/ShoppingCartView.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -529,8 +530,16 @@ void FruitListViewController::shoppingCartViewTapGestureAction() {
 }
 
 void FruitListViewController::modalPresent() {
-  // The card of the shop's messages comes with the cart screen; until then
-  // the notice opens nothing.
+  std::vector<std::shared_ptr<EAdviceModel>> items;
+  if (getAdviceDao_) {
+    for (const auto& item : getAdviceDao_->dataArr()) {
+      if (auto advice = std::dynamic_pointer_cast<EAdviceModel>(item)) items.push_back(advice);
+    }
+  }
+  auto card = std::make_shared<PreferentialViewController>();
+  card->setTextArray(std::move(items));
+  card->setModalPresentationStyle(UIModalPresentationStyle::OverCurrentContext);
+  presentViewController(card, false);
 }
 
 // --- the enlarged picture ---

@@ -41,7 +41,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
       {talvenor::screen::kHomePageViewController, "", false},
       {talvenor::screen::kServinceViewController, "", false},
       {talvenor::screen::kMyOrderViewController, "我的订单", true},
-      {talvenor::screen::kShoppingCartViewController, "购物车", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,8 +16,11 @@
 
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "app/base/TLSubViewController.h"
 #include "app/base/TLTabBarControllerManager.h"
 #include "app/screens/StandInScreens.h"
+#include "app/screens/TLShoppingCartScreen.h"
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopListDAOs.h"
@@ -182,14 +185,21 @@ TEST_F(CanteenScreenTest, LoadingAsksTheCategoriesTheFirstAppearancePageOneLater
 
   tapAdd(0);
   tapAdd(1);
+  // The cart opens by class name and learns where it was opened from.
+  class RecordingCart : public TLSubViewController, public TLShoppingCartScreen {
+   public:
+    void setComefromStyle(int style) override { comefromStyle = style; }
+    int comefromStyle = -1;
+  };
+  talvenor::registerScreen<RecordingCart>(talvenor::screen::kShoppingCartViewController,
+                                          [] { return std::make_shared<RecordingCart>(); });
   // The cart opens over the canteen, which shows the tab bar as it goes.
   platform::UIDriver driver;
   ASSERT_TRUE(driver.tapView(canteen->shoppingCartView()));
   RunLoop::main().advance(1);
-  const auto cart = std::dynamic_pointer_cast<standin::ShoppingCartViewController>(
-      navigation->topViewController());
+  const auto cart = std::dynamic_pointer_cast<RecordingCart>(navigation->topViewController());
   ASSERT_TRUE(cart);
-  EXPECT_EQ(cart->comefromStyle(), TLShoppingCartScreen::kFromCanteen);
+  EXPECT_EQ(cart->comefromStyle, TLShoppingCartScreen::kFromCanteen);
   EXPECT_EQ(std::count(tabBar.begin(), tabBar.end(), kTLShowTabBarNotification), 1);
   // In the cart: one more of the first dish, the second deleted.
   const auto store = LikeCummodityDefaultManager::defaultManager();

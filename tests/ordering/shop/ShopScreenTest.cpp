@@ -15,11 +15,14 @@
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
+#include "app/home/EAdviceModel.h"
 #include "app/screens/StandInScreens.h"
+#include "app/screens/TLShoppingCartScreen.h"
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopListDAOs.h"
 #include "ordering/shop/FruitListViewController.h"
+#include "ordering/shop/PreferentialViewController.h"
 #include "ordering/shop/ShoppingCartView.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -371,6 +374,15 @@ TEST_F(ShopScreenTest, ThePictureEnlargesAndANarrowOneIsIgnoredTheCartBarOpensTh
   shop->tapImageViewDelegateAction(*narrow);
   EXPECT_EQ(shop->bigView(), before) << "a picture of width 0 opens nothing";
 
+  // The cart opens by class name and learns where it was opened from.
+  class RecordingCart : public TLSubViewController, public TLShoppingCartScreen {
+   public:
+    void setComefromStyle(int style) override { comefromStyle = style; }
+    int comefromStyle = -1;
+  };
+  talvenor::registerScreen<RecordingCart>(talvenor::screen::kShoppingCartViewController,
+                                          [] { return std::make_shared<RecordingCart>(); });
+
   platform::UIDriver driver;
   // A tap on the picture closes it.
   ASSERT_TRUE(driver.tapView(enlarged));
@@ -378,10 +390,30 @@ TEST_F(ShopScreenTest, ThePictureEnlargesAndANarrowOneIsIgnoredTheCartBarOpensTh
   const auto tapped = driver.tapView(shop->shoppingCartView());
   ASSERT_TRUE(tapped) << tapped.failure;
   RunLoop::main().advance(1);
-  const auto cart = std::dynamic_pointer_cast<standin::ShoppingCartViewController>(
-      navigation->topViewController());
+  const auto cart = std::dynamic_pointer_cast<RecordingCart>(navigation->topViewController());
   ASSERT_TRUE(cart);
-  EXPECT_EQ(cart->comefromStyle(), 0);
+  EXPECT_EQ(cart->comefromStyle, TLShoppingCartScreen::kFromGoodsShop);
+}
+
+}  // namespace shop_screen_test
+
+namespace shop_screen_test {
+
+TEST_F(ShopScreenTest, TheNoticeOpensTheMessagesCardOverTheShopWithItsAdviceInReplyOrder) {
+  queueStart(true, true);
+  queue("getItems", page({goods(1, "红富士苹果")}));
+  open();
+  platform::UIDriver driver;
+  ASSERT_TRUE(driver.tapId("shop.notice"));
+  RunLoop::main().advance(1);
+  const auto card =
+      std::dynamic_pointer_cast<PreferentialViewController>(shop->presentedViewController());
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->modalPresentationStyle(), UIModalPresentationStyle::OverCurrentContext);
+  ASSERT_EQ(card->textArray().size(), 3u);
+  EXPECT_EQ(card->textArray().front()->adviceText(), "满30元免配送费");
+  EXPECT_EQ(card->textArray().back()->adviceText(), "本周特价");
+  EXPECT_TRUE(driver.isVisible(*shop->view())) << "the shop stays behind the card";
 }
 
 }  // namespace shop_screen_test

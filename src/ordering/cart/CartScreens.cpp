@@ -1,0 +1,17 @@
+#include "ordering/cart/CartScreens.h"
+
+#include <memory>
+
+#include "app/base/TLScreenFactory.h"
+#include "app/base/TLScreenNames.h"
+#include "ordering/cart/ShoppingCartViewController.h"
+
+namespace talvenor {
+
+void registerCartScreens() {
+  registerScreen<ShoppingCartViewController>(screen::kShoppingCartViewController, [] {
+    return std::make_shared<ShoppingCartViewController>();
+  });
+}
+
+}  // namespace talvenor
