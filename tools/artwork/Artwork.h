@@ -49,6 +49,7 @@ std::vector<Picture> paymentPictures();
 std::vector<Picture> schedulePictures();
 std::vector<Picture> chatPictures();
 std::vector<Picture> chatBarPictures();
+std::vector<Picture> chatScreenPictures();
 std::vector<Picture> chatCellPictures();
 std::vector<Picture> forumPictures();
 std::vector<Picture> mapPictures();

@@ -332,6 +332,10 @@ void InstantMessagingClient::deliverSend(const IMMessagePtr& message) {
 
 void InstantMessagingClient::sendReadAckForMessage(const IMMessagePtr& message) {
   if (!message) return;
+  // Acknowledged once: the flag is kept with the message, as the service's
+  // client does, so the chat does not acknowledge it again.
+  message->setIsReadAcked(true);
+  if (auto s = store(); s && s->find(message->messageId())) s->save(message->toJSON());
   auto self = weakSelf<InstantMessagingClient>();
   later([self, message] {
     auto client = self.lock();

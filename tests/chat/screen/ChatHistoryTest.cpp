@@ -1,0 +1,157 @@
+// The chat's list: pages of history with time rows, the seam between pages,
+// the reloads the client's events cause and the read acknowledgements.
+#include <cmath>
+
+#include "ChatScreenFixture.h"
+#include "platform/ui/PullToRefreshHeaderView.h"
+
+namespace chat_screen_test {
+
+namespace {
+
+// Rows of the first visible cell and the last one.
+std::pair<int, int> visibleRange(UITableView& table) {
+  const auto rows = table.indexPathsForVisibleRows();
+  if (rows.empty()) return {-1, -1};
+  return {rows.front().row(), rows.back().row()};
+}
+
+}  // namespace
+
+TEST_F(ChatScreenTest, HistoryOpensWithTheNewestPageAndPullsOlderPagesKeepingThePlace) {
+  storeHistory(45, 61);  // every message its own time row
+  open();
+  ASSERT_EQ(chat->messages().size(), 20u);
+  EXPECT_EQ(chat->messages().front()->bodies()[0]->data().text, "m25");
+  EXPECT_EQ(visibleRange(*chat->tableView()).second, 39) << "the last row is in view";
+
+  struct Pull {
+    std::size_t messages;
+    const char* oldest;
+    int rowAtTop;  // the newest row of the page just added
+  };
+  for (const Pull pull : {Pull{40, "m5", 39}, Pull{45, "m0", 9}}) {
+    chat->slimeView()->beginRefreshing();
+    EXPECT_FALSE(chat->slimeView()->isRefreshing()) << "the refresh ends at once";
+    drain();
+    ASSERT_EQ(chat->messages().size(), pull.messages);
+    EXPECT_EQ(chat->messages().front()->bodies()[0]->data().text, pull.oldest);
+    EXPECT_EQ(visibleRange(*chat->tableView()).first, pull.rowAtTop);
+  }
+  const int reloads = chat->tableReloadsForTesting();
+  chat->slimeView()->beginRefreshing();
+  drain();
+  EXPECT_EQ(chat->messages().size(), 45u);
+  EXPECT_EQ(chat->tableReloadsForTesting(), reloads) << "nothing older: nothing reloads";
+}
+
+TEST_F(ChatScreenTest, MessagesMoreThanSixtySecondsApartGetTheirOwnTimeRow) {
+  store("a", 1000);
+  store("b", 1000 - 60);        // exactly 60 s after a: shares its row
+  store("c", 1000 - 60 - 61);   // 61 s after b
+  store("d", 1000 - 60 - 100);  // 39 s after c
+  open();
+  EXPECT_EQ(rowTexts(), (std::vector<std::string>{"@", "a", "b", "@", "c", "d"}));
+}
+
+TEST_F(ChatScreenTest, ThePageSeamKeepsOneTimeRowOfTheSameText) {
+  // One older message and a page of twenty, all in one clock minute's text.
+  const double minute = std::floor(NSDate::now().timeIntervalSince1970() / 60) * 60 - 3600;
+  storeAt("old", minute + 5);
+  for (int i = 0; i < 20; ++i) storeAt("n" + std::to_string(i), minute + 45 + i);
+  open();
+  ASSERT_EQ(rowTexts().front(), "@");
+  chat->slimeView()->beginRefreshing();
+  drain();
+  const auto rows = rowTexts();
+  ASSERT_EQ(rows.size(), 22u);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "@"), 1);
+  EXPECT_EQ(rows[1], "old");
+  EXPECT_EQ(rows[2], "n0");
+}
+
+TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
+  storeHistory(30, 61);
+  open();
+  chat->pullDownToRefresh();
+  drain();
+  ASSERT_EQ(chat->messages().size(), 30u);
+  const int reloads = chat->tableReloadsForTesting();
+  std::vector<IMMessagePtr> offline;
+  for (int i = 0; i < 5; ++i) offline.push_back(store("off" + std::to_string(i), 10 - i));
+  chat->didReceiveOfflineMessages(offline);
+  drain();
+  EXPECT_EQ(chat->tableReloadsForTesting(), reloads + 1);
+  ASSERT_EQ(chat->messages().size(), 35u);
+  EXPECT_EQ(chat->messages().back()->bodies()[0]->data().text, "off4");
+  EXPECT_EQ(rowTexts().front(), "@") << "formatted from a cleared cursor";
+}
+
+TEST_F(ChatScreenTest, ReceivedMessagesAreAcknowledgedByTheRule) {
+  open();
+  auto peer = im::IMService::shared()->peer(kPeer);
+  struct Case {
+    const char* name;
+    int kind;
+    bool covered;  // under the picker
+    bool acked;
+    bool markedRead;
+  };
+  const Case cases[] = {
+      {"a shown text", im::IMBodyData::Text, false, true, true},
+      {"a voice", im::IMBodyData::Voice, false, false, true},
+      {"a picture", im::IMBodyData::Image, false, false, true},
+      {"a text under the picker", im::IMBodyData::Text, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.covered) chat->moreViewPhotoClick();
+    const auto before = peer->readReceipts().size();
+    im::IMBodyData body;
+    body.kind = c.kind;
+    body.text = c.name;
+    body.remotePath = "http://127.0.0.1:9/none";
+    const auto id = peer->send(kStudent, body);
+    carry(0.5);
+    const auto row = chat->rowOfMessageId(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(peer->readReceipts().size() > before, c.acked);
+    const auto& message =
+        std::get<std::shared_ptr<MessageModel>>(chat->dataSource()[*row])->message;
+    EXPECT_EQ(message->isRead(), c.markedRead);
+  }
+  // Closing the picker acknowledges the text it covered.
+  const auto before = peer->readReceipts().size();
+  chat->imagePickerControllerDidCancel(*chat->imagePicker());
+  carry(0.5);
+  EXPECT_EQ(peer->readReceipts().size(), before + 1);
+
+  // Own messages never; another conversation adds no row.
+  auto own = store("mine", 1, true);
+  EXPECT_FALSE(chat->shouldAckMessage(own, true));
+  const auto rows = chat->dataSource().size();
+  im::IMService::shared()->peer("kefu2002")->sendText(kStudent, "别的会话");
+  carry(0.5);
+  EXPECT_EQ(chat->dataSource().size(), rows);
+}
+
+TEST_F(ChatScreenTest, NothingIsAcknowledgedInTheBackground) {
+  open();
+  UIApplication::sharedApplication()->enterBackground();
+  auto peer = im::IMService::shared()->peer(kPeer);
+  peer->sendText(kStudent, "夜里的消息");
+  carry(0.5);
+  EXPECT_TRUE(peer->readReceipts().empty());
+}
+
+TEST_F(ChatScreenTest, LeavingAnEmptyConversationRemovesIt) {
+  open();
+  ASSERT_TRUE(chat->dataSource().empty());
+  navigation->popViewControllerAnimated(false);
+  chat.reset();
+  platform::RunLoop::main().advance(0.5);
+  const auto chatters = InstantMessagingClient::shared()->conversationChattersForTesting();
+  EXPECT_EQ(std::count(chatters.begin(), chatters.end(), kPeer), 0);
+}
+
+}  // namespace chat_screen_test
