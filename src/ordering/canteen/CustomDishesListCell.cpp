@@ -2,44 +2,24 @@
 
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
+#include "ordering/shop/ShopListParts.h"
 #include "platform/graphics/CGContext.h"
-#include "platform/graphics/UIColor.h"
-#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
-#include "ui/UIColorQorvCategory.h"
 
 namespace {
 
-constexpr const char* kControlColour = "#F1BF37";
 // The controls' row, under the prices.
 constexpr CGFloat kControlsTop = 80;
 constexpr CGFloat kControlSize = 28;
 constexpr CGFloat kTextLeft = 120;
 
-std::shared_ptr<UILabel> label(const CGRect& frame, CGFloat size, const char* colour) {
-  auto view = UIView::make<UILabel>(frame);
-  view->setFont(UIFont::systemFontOfSize(size));
-  view->setTextColor(colorWithHex(colour));
-  return view;
-}
-
-std::shared_ptr<UIButton> roundButton(const CGRect& frame, const char* title) {
-  auto button = UIButton::buttonWithType(UIButtonType::Custom);
-  button->setFrame(frame);
-  button->setTitle(title, UIControlState::Normal);
-  button->setTitleColor(colorWithHex(kControlColour), UIControlState::Normal);
-  button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(18));
-  button->layer()->setCornerRadius(frame.height() / 2);
-  button->layer()->setBorderWidth(1.5);
-  button->layer()->setBorderColor(colorWithHex(kControlColour));
-  return button;
-}
+using shoplist::roundButton;
+using shoplist::rowLabel;
 
 template <class Action>
 void onTouchUp(UIButton& button, const std::weak_ptr<CustomDishesListCell>& weak, Action action) {
@@ -65,20 +45,20 @@ void CustomDishesListCell::setUp() {
 
   // The texts end where a sold-out stamp would begin, so it covers none.
   const CGFloat textWidth = w - kStampInset - kTextLeft;
-  commodityNameLabel_ = label(CGRectMake(kTextLeft, 10, textWidth, 24), 16, "#333333");
+  commodityNameLabel_ = rowLabel(CGRectMake(kTextLeft, 10, textWidth, 24), 16, "#333333");
   content->addSubview(commodityNameLabel_);
-  commoditySalesLabel_ = label(CGRectMake(kTextLeft, 36, textWidth, 18), 12, "#999999");
+  commoditySalesLabel_ = rowLabel(CGRectMake(kTextLeft, 36, textWidth, 18), 12, "#999999");
   content->addSubview(commoditySalesLabel_);
-  commodityPriceLabel_ = label(CGRectMake(kTextLeft, 58, textWidth, 20), 13, "#888888");
+  commodityPriceLabel_ = rowLabel(CGRectMake(kTextLeft, 58, textWidth, 20), 13, "#888888");
   content->addSubview(commodityPriceLabel_);
-  commodityMemberPriceLabel_ = label(CGRectMake(kTextLeft, 80, textWidth, 22), 15, "#E4393C");
+  commodityMemberPriceLabel_ = rowLabel(CGRectMake(kTextLeft, 80, textWidth, 22), 15, "#E4393C");
   content->addSubview(commodityMemberPriceLabel_);
 
   deleteCarButton_ =
       roundButton(CGRectMake(w - 112, kControlsTop, kControlSize, kControlSize), "−");
   deleteCarButton_->setHidden(true);
   content->addSubview(deleteCarButton_);
-  addNumberLabel_ = label(CGRectMake(w - 84, kControlsTop, 40, kControlSize), 16, "#333333");
+  addNumberLabel_ = rowLabel(CGRectMake(w - 84, kControlsTop, 40, kControlSize), 16, "#333333");
   addNumberLabel_->setTextAlignment(NSTextAlignment::Center);
   addNumberLabel_->setHidden(true);
   content->addSubview(addNumberLabel_);
@@ -121,13 +101,7 @@ void CustomDishesListCell::setModel(const std::shared_ptr<DishesCommodityModel>&
 
 void CustomDishesListCell::drawRect(CGContext& context, const CGRect&) {
   const CGRect box = bounds();
-  context.setFillColor(*UIColor::whiteColor());
-  context.fillRect(box);
-  context.setLineWidth(0.5);
-  context.setStrokeColor(*colorWithHex("#d7d7d7"));
-  context.moveToPoint(0, box.height() - 0.5);
-  context.addLineToPoint(box.width(), box.height() - 0.5);
-  context.strokePath();
+  shoplist::drawRowGround(context, box);
   if (!model_) return;
   const bool soldOut = model_->isStockout() == 0;
   addCartButton_->setHidden(soldOut);

@@ -7,6 +7,7 @@
 
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
+#include "ordering/shop/ShopListParts.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
@@ -44,24 +45,8 @@ std::int64_t remaining(double moment, double now) {
   return static_cast<std::int64_t>(std::clamp(difference, lowest, highest));
 }
 
-std::shared_ptr<UILabel> label(const CGRect& frame, CGFloat size, const char* colour) {
-  auto view = UIView::make<UILabel>(frame);
-  view->setFont(UIFont::systemFontOfSize(size));
-  view->setTextColor(colorWithHex(colour));
-  return view;
-}
-
-std::shared_ptr<UIButton> roundButton(const CGRect& frame, const char* title) {
-  auto button = UIButton::buttonWithType(UIButtonType::Custom);
-  button->setFrame(frame);
-  button->setTitle(title, UIControlState::Normal);
-  button->setTitleColor(colorWithHex("#F1BF37"), UIControlState::Normal);
-  button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(20));
-  button->layer()->setCornerRadius(frame.height() / 2);
-  button->layer()->setBorderWidth(1.5);
-  button->layer()->setBorderColor(colorWithHex("#F1BF37"));
-  return button;
-}
+using shoplist::roundButton;
+using shoplist::rowLabel;
 
 void styleGrab(UIButton& button, const char* title, const char* titleColour, const char* ground,
                const char* border) {
@@ -89,19 +74,19 @@ void CustomFruitListCell::setUp() {
   commodityImage_->setContentMode(UIViewContentMode::ScaleAspectFit);
   content->addSubview(commodityImage_);
 
-  commodityNameLabel_ = label(CGRectMake(128, 12, w - 136, 40), 15, "#333333");
+  commodityNameLabel_ = rowLabel(CGRectMake(128, 12, w - 136, 40), 15, "#333333");
   commodityNameLabel_->setNumberOfLines(2);
   content->addSubview(commodityNameLabel_);
-  commoditySalesLabel_ = label(CGRectMake(128, 54, w - 136, 18), 12, "#999999");
+  commoditySalesLabel_ = rowLabel(CGRectMake(128, 54, w - 136, 18), 12, "#999999");
   content->addSubview(commoditySalesLabel_);
-  commodityPriceLabel_ = label(CGRectMake(128, 74, w - 136, 20), 13, "#888888");
+  commodityPriceLabel_ = rowLabel(CGRectMake(128, 74, w - 136, 20), 13, "#888888");
   content->addSubview(commodityPriceLabel_);
-  lab_activityType_ = label(CGRectMake(128, 98, 44, 22), 12, "#F1BF37");
+  lab_activityType_ = rowLabel(CGRectMake(128, 98, 44, 22), 12, "#F1BF37");
   content->addSubview(lab_activityType_);
-  commodityMemberPriceLabel_ = label(CGRectMake(174, 98, w - 182, 22), 16, "#E4393C");
+  commodityMemberPriceLabel_ = rowLabel(CGRectMake(174, 98, w - 182, 22), 16, "#E4393C");
   content->addSubview(commodityMemberPriceLabel_);
 
-  lab_countDown_ = label(CGRectMake(10, 144, 110, 28), 15, "#FFFFFF");
+  lab_countDown_ = rowLabel(CGRectMake(10, 144, 110, 28), 15, "#FFFFFF");
   lab_countDown_->setTextAlignment(NSTextAlignment::Center);
   lab_countDown_->setBackgroundColor(colorWithHex("#A3CECF"));
   lab_countDown_->setHidden(true);
@@ -116,7 +101,7 @@ void CustomFruitListCell::setUp() {
   deleteCarButton_ = roundButton(CGRectMake(w - 112, 142, 32, 32), "−");
   deleteCarButton_->setHidden(true);
   content->addSubview(deleteCarButton_);
-  addNumberLabel_ = label(CGRectMake(w - 80, 142, 38, 32), 16, "#333333");
+  addNumberLabel_ = rowLabel(CGRectMake(w - 80, 142, 38, 32), 16, "#333333");
   addNumberLabel_->setTextAlignment(NSTextAlignment::Center);
   addNumberLabel_->setHidden(true);
   content->addSubview(addNumberLabel_);
@@ -207,13 +192,7 @@ void CustomFruitListCell::setModel(const std::shared_ptr<CommodityModel>& item) 
 
 void CustomFruitListCell::drawRect(CGContext& context, const CGRect&) {
   const CGRect box = bounds();
-  context.setFillColor(*UIColor::whiteColor());
-  context.fillRect(box);
-  context.setLineWidth(0.5);
-  context.setStrokeColor(*colorWithHex("#d7d7d7"));
-  context.moveToPoint(0, box.height() - 0.5);
-  context.addLineToPoint(box.width(), box.height() - 0.5);
-  context.strokePath();
+  shoplist::drawRowGround(context, box);
   if (!model_) return;
   if (model_->isStockout() == 0) {
     addCartButton_->setHidden(true);

@@ -6,19 +6,23 @@
 #include <nlohmann/json.hpp>
 
 #include "ordering/ShopItemModels.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/UIColorQorvCategory.h"
 
 namespace shoplist {
 
 namespace {
 
 constexpr const char* kCartImage = "homePage_cart_press";
+constexpr const char* kControlColour = "#F1BF37";
 
 bool flagSet(const nlohmann::json& userInfo, const char* key) {
   if (!userInfo.is_object()) return false;
@@ -98,6 +102,35 @@ void removeEnlargedPicture(std::shared_ptr<UIView>& overlay) {
   overlay.reset();
   for (const auto& sub : UIView::Subviews(gone->subviews())) sub->removeFromSuperview();
   gone->removeFromSuperview();
+}
+
+std::shared_ptr<UILabel> rowLabel(const CGRect& frame, CGFloat size, const char* hex) {
+  auto view = UIView::make<UILabel>(frame);
+  view->setFont(UIFont::systemFontOfSize(size));
+  view->setTextColor(colorWithHex(hex));
+  return view;
+}
+
+std::shared_ptr<UIButton> roundButton(const CGRect& frame, const char* title) {
+  auto button = UIButton::buttonWithType(UIButtonType::Custom);
+  button->setFrame(frame);
+  button->setTitle(title, UIControlState::Normal);
+  button->setTitleColor(colorWithHex(kControlColour), UIControlState::Normal);
+  button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(frame.height() < 30 ? 18 : 20));
+  button->layer()->setCornerRadius(frame.height() / 2);
+  button->layer()->setBorderWidth(1.5);
+  button->layer()->setBorderColor(colorWithHex(kControlColour));
+  return button;
+}
+
+void drawRowGround(CGContext& context, const CGRect& box) {
+  context.setFillColor(*UIColor::whiteColor());
+  context.fillRect(box);
+  context.setLineWidth(0.5);
+  context.setStrokeColor(*colorWithHex("#d7d7d7"));
+  context.moveToPoint(0, box.height() - 0.5);
+  context.addLineToPoint(box.width(), box.height() - 0.5);
+  context.strokePath();
 }
 
 }  // namespace shoplist

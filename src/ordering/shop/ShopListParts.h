@@ -1,7 +1,8 @@
 // The parts both shop lists (the goods shop and the canteen) build alike:
 // the prompt a failed page shows, the yuan text of a price in fen, the cart
-// icon with its red count badge laid over the cart bar's left end, and the
-// black full-screen overlay of an enlarged picture.
+// icon with its red count badge laid over the cart bar's left end, the
+// black full-screen overlay of an enlarged picture, and the rows' labels,
+// round plus and minus buttons and white ground with its bottom line.
 //
 // Free functions; the views they make belong to the calling screen.
 // Thread: main.
@@ -16,7 +17,9 @@
 
 #include "platform/graphics/Geometry.h"
 
+class CGContext;
 class ShopReplyValue;
+class UIButton;
 class UIImageView;
 class UILabel;
 class UIView;
@@ -48,5 +51,13 @@ std::shared_ptr<UIView> makeEnlargedPicture(const UIImageView& picture, const CG
                                             std::function<void()> close);
 // Takes the overlay's subviews away, then the overlay, and forgets it.
 void removeEnlargedPicture(std::shared_ptr<UIView>& overlay);
+
+// A row's label in the system font of `size` and the colour `hex`.
+std::shared_ptr<UILabel> rowLabel(const CGRect& frame, CGFloat size, const char* hex);
+// A row's round "+" or "−": a yellow ring with a bold yellow title.
+std::shared_ptr<UIButton> roundButton(const CGRect& frame, const char* title);
+// A row's draw pass: white ground and a 0.5-point "#d7d7d7" line along
+// the bottom of `box`.
+void drawRowGround(CGContext& context, const CGRect& box);
 
 }  // namespace shoplist

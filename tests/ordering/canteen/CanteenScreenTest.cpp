@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
@@ -24,6 +23,7 @@
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopListDAOs.h"
+#include "ordering/ShopListServerTest.h"
 #include "ordering/canteen/DishesListViewController.h"
 #include "ordering/shop/ShoppingCartView.h"
 #include "payments/MineTickets.h"
@@ -64,59 +64,18 @@ json page(int firstId, int count) {
   return {{"code", "0"}, {"dishesItems", items}};
 }
 
-class CanteenScreenTest : public testing::Test {
+class CanteenScreenTest : public ShopListServerTest {
  protected:
   void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()}});
-    server.setDispatcher([this](const FakeServer::Request& request) {
-      std::lock_guard<std::mutex> lock(mutex);
-      auto& queue = replies[request.functionId];
-      FakeServer::Reply reply = FakeServer::Reply::json(R"({"code":"0"})");
-      if (!queue.empty()) {
-        reply = queue.front();
-        queue.erase(queue.begin());
-      }
-      reply.headers.emplace_back("Connection", "close");
-      return reply;
-    });
-    TLNetwork::clearSession();
-    platform::ReplyCache::shared()->clear();
-    talvenor::resetScreens();
-    talvenor::registerStandInScreens();
-    UIApplication::sharedApplication()->setDelegate(app);
-    UIApplication::sharedApplication()->launchWithOptions(json::object());
+    ShopListServerTest::SetUp();
     for (const char* name : {kTLShowTabBarNotification, kTLHideTabBarNotification}) {
       NSNotificationCenter::defaultCenter().addObserver(
           observer, name, [this, name](const NSNotification&) { tabBar.push_back(name); });
     }
   }
-
-  void TearDown() override {
-    RunLoop::main().advance(3);
+  void dropScreens() override {
     canteen.reset();
     navigation.reset();
-    platform::endSharedObjects();
-    talvenor::resetScreens();
-    platform::Settings::setForTesting(json::object());
-  }
-
-  void queue(const std::string& functionId, const json& reply) {
-    std::lock_guard<std::mutex> lock(mutex);
-    replies[functionId].push_back(FakeServer::Reply::json(reply.dump()));
-  }
-  void queueDropped(const std::string& functionId) {
-    FakeServer::Reply reply;
-    reply.fault = FakeServer::Fault::DisconnectAfterRequest;
-    std::lock_guard<std::mutex> lock(mutex);
-    replies[functionId].push_back(reply);
-  }
-
-  // Every open exchange answered and its report run.
-  static void arrive() {
-    for (int round = 0; round < 4; ++round) {
-      ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-      for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
-    }
   }
 
   // Pushes a new canteen; its pull-down asks page 1 under a second later.
@@ -135,13 +94,6 @@ class CanteenScreenTest : public testing::Test {
     canteen->disheseLisaTabelView()->layoutIfNeeded();
   }
 
-  std::vector<json> asked(const char* functionId) const {
-    std::vector<json> bodies;
-    for (const auto& r : server.requests())
-      if (r.functionId == functionId) bodies.push_back(r.bodyJSON());
-    return bodies;
-  }
-
   std::shared_ptr<CustomDishesListCell> row(int n) const {
     return std::dynamic_pointer_cast<CustomDishesListCell>(
         canteen->disheseLisaTabelView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(n, 0)));
@@ -158,10 +110,6 @@ class CanteenScreenTest : public testing::Test {
     return view->contentLabel()->text();
   }
 
-  std::mutex mutex;
-  std::map<std::string, std::vector<FakeServer::Reply>> replies;
-  FakeServer server;
-  std::shared_ptr<TLAppDelegate> app = std::make_shared<TLAppDelegate>();
   std::shared_ptr<NSObject> observer = std::make_shared<NSObject>();
   std::vector<std::string> tabBar;
   std::shared_ptr<UINavigationController> navigation;

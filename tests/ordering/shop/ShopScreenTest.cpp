@@ -21,6 +21,7 @@
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopListDAOs.h"
+#include "ordering/ShopListServerTest.h"
 #include "ordering/shop/FruitListViewController.h"
 #include "ordering/shop/PreferentialViewController.h"
 #include "ordering/shop/ShoppingCartView.h"
@@ -64,48 +65,13 @@ json fullPage(int firstId) {
   return page(items);
 }
 
-class ShopScreenTest : public testing::Test {
+class ShopScreenTest : public ShopListServerTest {
  protected:
-  void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()}});
-    server.setDispatcher([this](const FakeServer::Request& request) {
-      std::lock_guard<std::mutex> lock(mutex);
-      auto& queue = replies[request.functionId];
-      FakeServer::Reply reply = FakeServer::Reply::json(R"({"code":"0"})");
-      if (!queue.empty()) {
-        reply = queue.front();
-        queue.erase(queue.begin());
-      }
-      reply.headers.emplace_back("Connection", "close");
-      return reply;
-    });
-    TLNetwork::clearSession();
-    platform::ReplyCache::shared()->clear();
-    talvenor::resetScreens();
-    talvenor::registerStandInScreens();
-    UIApplication::sharedApplication()->setDelegate(app);
-    UIApplication::sharedApplication()->launchWithOptions(json::object());
-  }
-
-  void TearDown() override {
-    RunLoop::main().advance(3);
+  void dropScreens() override {
     shop.reset();
     navigation.reset();
-    platform::endSharedObjects();
-    talvenor::resetScreens();
-    platform::Settings::setForTesting(json::object());
   }
 
-  void queue(const std::string& functionId, const json& reply) {
-    std::lock_guard<std::mutex> lock(mutex);
-    replies[functionId].push_back(FakeServer::Reply::json(reply.dump()));
-  }
-  void queueDropped(const std::string& functionId) {
-    FakeServer::Reply reply;
-    reply.fault = FakeServer::Fault::DisconnectAfterRequest;
-    std::lock_guard<std::mutex> lock(mutex);
-    replies[functionId].push_back(reply);
-  }
   void queueStart(bool advice, bool categories) {
     if (advice) {
       queue("getAdviceList", {{"code", "0"},
@@ -127,14 +93,6 @@ class ShopScreenTest : public testing::Test {
     }
   }
 
-  // Every open exchange answered and its report run, the clock still.
-  static void arrive() {
-    for (int round = 0; round < 4; ++round) {
-      ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-      for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
-    }
-  }
-
   void open() {
     navigation =
         UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
@@ -146,12 +104,7 @@ class ShopScreenTest : public testing::Test {
     if (shop->fruiteLisaTabelView()) shop->fruiteLisaTabelView()->layoutIfNeeded();
   }
 
-  std::vector<json> goodsAsked() const {
-    std::vector<json> asked;
-    for (const auto& r : server.requests())
-      if (r.functionId == "getItems") asked.push_back(r.bodyJSON());
-    return asked;
-  }
+  std::vector<json> goodsAsked() const { return asked("getItems"); }
 
   std::shared_ptr<CustomFruitListCell> row(int n) const {
     return std::dynamic_pointer_cast<CustomFruitListCell>(
@@ -166,10 +119,6 @@ class ShopScreenTest : public testing::Test {
     return view->viewType();
   }
 
-  std::mutex mutex;
-  std::map<std::string, std::vector<FakeServer::Reply>> replies;
-  FakeServer server;
-  std::shared_ptr<TLAppDelegate> app = std::make_shared<TLAppDelegate>();
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<FruitListViewController> shop;
 };
