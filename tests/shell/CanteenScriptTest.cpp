@@ -1,6 +1,9 @@
-// The canteen walked as a user would: logged in, the push "getDishes"
-// opens it, two dishes go into the cart, the cart bar opens the cart in
-// canteen mode; back from the canteen the cart is empty.
+// The canteen walked as a user would, on the demo server through the real
+// start-up: logged in, the push "getDishes" opens it, dishes go into the
+// cart, the cart bar opens the cart in canteen mode, "我要买单" the dish
+// order form, "提交订单" the payment page, whose back returns to the canteen
+// with an empty cart; and back from the canteen empties the cart. The hour
+// is pinned before 23:00 in Beijing, so the form sends without asking.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,34 +13,48 @@
 #include "DemoScriptFixture.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/canteen/DishesListViewController.h"
+#include "ordering/forms/OrderFormViewController.h"
 #include "ordering/shop/ShoppingCartView.h"
+#include "platform/foundation/NSCalendar.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 
 namespace canteen_script_test {
 
+// 2026-12-18 10:00 in Beijing.
+constexpr double kCanteenMorning = 1'797'559'200;
+
 class CanteenScriptTest : public DemoScriptTest {
  protected:
   CanteenScriptTest() : DemoScriptTest("canteen") {}
 
-  // The push opens the canteen above the tabs.
-  std::shared_ptr<DishesListViewController> canteen() const {
+  void SetUp() override {
+    NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
+    platform::RunLoop::main().useManualClock(kCanteenMorning);
+    DemoScriptTest::SetUp();
+  }
+  void TearDown() override {
+    DemoScriptTest::TearDown();
+    NSTimeZone::setDefaultTimeZoneForTesting("");
+  }
+
+  // The screen of type `Screen` in the stack the push opened, above the tabs.
+  template <class Screen>
+  std::shared_ptr<Screen> pushed() const {
     const auto stack = delegate->rootVC()->navigationController();
     if (!stack) return nullptr;
     for (const auto& screen : stack->viewControllers()) {
-      if (auto found = std::dynamic_pointer_cast<DishesListViewController>(screen)) return found;
+      if (auto found = std::dynamic_pointer_cast<Screen>(screen)) return found;
     }
     return nullptr;
   }
 
-  bool shotExists(const char* name) const {
-    return std::filesystem::exists(shots / (std::string(name) + ".png"));
-  }
-};
-
-TEST_F(CanteenScriptTest, ThePushOpensTheDishesTwoGoIntoTheCartAndBackEmptiesIt) {
-  ASSERT_EQ(logInFromHome(), "");
-  ASSERT_EQ(run(R"(
+  // Logged in, the canteen open with 红烧肉 once and 宫保鸡丁 twice in the cart.
+  std::string toTheCanteenWithDishes() {
+    if (auto failure = logInFromHome(); !failure.empty()) return failure;
+    return run(R"(
 push {"key": "getDishes"}
 wait "红烧肉"
 advance 1
@@ -47,28 +64,67 @@ tap #dish.add.1
 tap #dish.add.1
 advance 1
 shot canteen-added
-)"),
-            "");
-  auto screen = canteen();
-  ASSERT_TRUE(screen);
+)");
+  }
+
+  bool shotExists(const char* name) const {
+    return std::filesystem::exists(shots / (std::string(name) + ".png"));
+  }
+};
+
+TEST_F(CanteenScriptTest, FromThePushThroughTheCartAndTheDishFormToThePaymentAndBack) {
+  ASSERT_EQ(toTheCanteenWithDishes(), "");
+  auto canteen = pushed<DishesListViewController>();
+  ASSERT_TRUE(canteen);
   const auto cart = LikeCummodityDefaultManager::defaultManager();
   ASSERT_EQ(cart->likeCummodityArray().size(), 2u);
-  EXPECT_EQ(screen->shoppingCartLabel()->text(), "3");
-  EXPECT_EQ(screen->shoppingCartView()->shoppingPrice()->text(), "￥" + cart->cartTotalText());
+  EXPECT_EQ(canteen->shoppingCartLabel()->text(), "3");
+  EXPECT_EQ(canteen->shoppingCartView()->shoppingPrice()->text(), "￥" + cart->cartTotalText());
   EXPECT_NE(cart->cartTotalText(), "0.00");
 
   ASSERT_EQ(run(R"(
 tap #canteen.cartBar
-wait "购物车"
+wait "我要买单"
+advance 1
 shot canteen-cart
-tap #nav.back
-wait "红烧肉"
+tap "我要买单"
+wait "提交订单"
+advance 1
+shot dish-form
 )"),
             "");
-  EXPECT_EQ(cart->cartCount(), 3) << "the cart keeps the dishes while the canteen stays";
+  EXPECT_TRUE(pushed<DishOrderDetailsViewController>()) << "the canteen's cart opens the dish form";
 
-  std::weak_ptr<DishesListViewController> weak = screen;
-  screen.reset();
+  ASSERT_EQ(run(R"(
+tap #orderForm.submit
+wait "在线支付"
+wait "立即支付"
+advance 1
+shot dish-payment
+tap #nav.back
+advance 1
+wait "红烧肉"
+shot canteen-after-order
+)"),
+            "");
+  EXPECT_EQ(delegate->rootVC()->navigationController()->topViewController(), canteen)
+      << "the payment page's back returns to the canteen";
+  EXPECT_EQ(cart->cartCount(), 0) << "the order took the cart's lines";
+  EXPECT_EQ(canteen->shoppingCartLabel()->text(), "0");
+  const auto first = std::dynamic_pointer_cast<CustomDishesListCell>(
+      canteen->disheseLisaTabelView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->deleteCarButton()->isHidden());
+  for (const char* shot : {"canteen", "canteen-added", "canteen-cart", "dish-form", "dish-payment",
+                           "canteen-after-order"}) {
+    EXPECT_TRUE(shotExists(shot)) << shot;
+  }
+}
+
+TEST_F(CanteenScriptTest, BackFromTheCanteenEmptiesTheCart) {
+  ASSERT_EQ(toTheCanteenWithDishes(), "");
+  std::weak_ptr<DishesListViewController> weak = pushed<DishesListViewController>();
+  ASSERT_FALSE(weak.expired());
   ASSERT_EQ(run(R"(
 tap #canteen.back
 advance 1
@@ -76,10 +132,7 @@ wait "添加更多"
 )"),
             "");
   EXPECT_TRUE(weak.expired()) << "nothing holds the canteen once it is popped";
-  EXPECT_EQ(cart->cartCount(), 0);
-  for (const char* shot : {"canteen", "canteen-added", "canteen-cart"}) {
-    EXPECT_TRUE(shotExists(shot)) << shot;
-  }
+  EXPECT_EQ(LikeCummodityDefaultManager::defaultManager()->cartCount(), 0);
 }
 
 }  // namespace canteen_script_test
