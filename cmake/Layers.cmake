@@ -76,11 +76,13 @@ talvenor_layer(schedule app_schedule
   USES platform/foundation platform/graphics platform/ui
        app/base net ui account)
 # The chat core: texts, faces, message rows, sending, robots and the read
-# manager, over the instant-messaging stand-in; the chat's input, cells,
-# voice and screen stand on it.
+# manager, over the instant-messaging stand-in, the chat kit's small views
+# and the connect flow to customer service (which pushes the chat by class
+# name through app/screens); the chat's input, cells, voice and screen
+# stand on it.
 talvenor_layer(chat app_chat
   USES platform/foundation platform/graphics platform/ui platform/services
-       account ui)
+       app/base app/screens account ui)
 # The voice files and their conversions, and the press-to-talk box.
 talvenor_layer(chat/voice app_chat_voice
   USES platform/foundation platform/graphics platform/media platform/ui chat)
@@ -100,6 +102,11 @@ talvenor_layer(chat/cells app_chat_cells
 talvenor_layer(chat/screen app_chat_screen
   USES platform/foundation platform/graphics platform/ui platform/services
        app/base app/screens ui chat chat/voice chat/input chat/cells)
+# The customer-service hub, the "客服" tab: its agents open the chat through
+# the chat core's connect flow, which pushes the chat screen by class name.
+talvenor_layer(chat/service app_chat_service
+  USES platform/foundation platform/graphics platform/ui
+       app/base ui chat)
 # The forum and the job board: the lists ask the accounts whose posts are
 # one's own, and answer the frame's post-list interface of app/screens.
 talvenor_layer(forum app_forum
@@ -143,10 +150,10 @@ talvenor_layer(app/home app_home
 # Dormitory repairs: above the forum, whose post record carries the
 # viewer's pictures and whose call base the repair calls share, and above
 # the home page, whose advice request shows the list's advertisement; the
-# detail opens the chat by class name through app/screens.
+# detail's link goes through the chat core's connect flow.
 talvenor_layer(repairs app_repairs
-  USES platform/foundation platform/graphics platform/ui platform/services
-       app/base app/screens net ui account forum app/home)
+  USES platform/foundation platform/graphics platform/ui
+       app/base net ui account forum app/home chat)
 # The bath card: its hub shows the home page's advice ("getAdviceList"), its
 # recharge is paid with the payment pages, sheet and requests; a card-loss
 # report is a repair record, shown with the repair detail's header, rating
@@ -181,4 +188,5 @@ talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
        schedule forum campus map repairs app/frame
-       app/home bathcard ordering/shop ordering/canteen ordering/cart personal chat/screen)
+       app/home bathcard ordering/shop ordering/canteen ordering/cart personal chat/screen
+       chat/service)

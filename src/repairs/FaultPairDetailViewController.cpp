@@ -5,22 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/UserManager.h"
-#include "account/UserModel.h"
 #include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/screens/TLChatScreen.h"
 #include "forum/PostsModel.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
-#include "platform/services/InstantMessagingClient.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
@@ -34,17 +25,12 @@
 #include "ui/ProgressHUDAdd.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
-#include "ui/UIViewControllerHUD.h"
 
 FaultPairDetailViewController::~FaultPairDetailViewController() = default;
 
 void FaultPairDetailViewController::setModel(const std::shared_ptr<FaultPairModel>& model) {
   if (detailView_) detailView_->setModel(model);
   if (model) model_ = model;
-}
-
-std::string FaultPairDetailViewController::chatPassword() {
-  return platform::Settings::shared().chatPassword();
 }
 
 std::pair<CGFloat, CGFloat> FaultPairDetailViewController::headerHeights(
@@ -210,80 +196,13 @@ void FaultPairDetailViewController::touchImgInFaultPairDetailViewAtIndex(int ind
 }
 
 void FaultPairDetailViewController::doVelmoraAction() {
-  auto manager = UserManager::sharedUserManager();
-  if (!manager->checkUserLogin()) {
-    manager->undoManager()->registerUndo(
-        weakSelf(),
-        [](NSObject& target, const nlohmann::json&) {
-          if (auto* self = dynamic_cast<FaultPairDetailViewController*>(&target)) {
-            self->showServiceCenter();
-          }
-        },
-        nullptr);
-    return;
-  }
+  // Stored first, so the chat a login resumes shows this agent too.
   auto& defaults = NSUserDefaults::standardUserDefaults();
   defaults.setObject(kChatKefuImgKey, kServiceIcon);
   defaults.synchronize();
-  showHudInView(*this, view(), kConnectingText);
-  chatLogin(1);
-}
-
-void FaultPairDetailViewController::chatLogin(int round) {
-  const auto user = UserManager::sharedUserManager()->currentLoginUser();
-  const auto name = user ? user->userName().value_or("") : std::string();
-  InstantMessagingClient::shared()->asyncLogin(
-      name, chatPassword(),
-      [weak = weakSelf<FaultPairDetailViewController>(), round](const nlohmann::json&,
-                                                                const IMError& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!error) {
-          hideHud(*self);
-          self->showServiceCenter();
-          return;
-        }
-        platform::log("customer-service chat login failed: " + error->localizedDescription);
-        self->chatLoginFailed(round);
-      });
-}
-
-void FaultPairDetailViewController::chatLoginFailed(int round) {
-  if (round >= kChatRounds) return chatGiveUp();
-  InstantMessagingClient::shared()->asyncLogoff(
-      false, [weak = weakSelf<FaultPairDetailViewController>(), round](const nlohmann::json&,
-                                                                       const IMError& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        hideHud(*self);
-        if (error) {
-          platform::log("customer-service chat log-off failed: " + error->localizedDescription);
-          return;
-        }
-        const auto user = UserManager::sharedUserManager()->currentLoginUser();
-        const auto name = user ? user->userName().value_or("") : std::string();
-        InstantMessagingClient::shared()->registerNewAccount(
-            name, chatPassword(),
-            [weak, round](const std::string&, const std::string&, const IMError&) {
-              auto again = weak.lock();
-              if (!again) return;
-              showHudInView(*again, again->view(), kConnectingText);
-              again->chatLogin(round + 1);
-            });
-      });
-}
-
-void FaultPairDetailViewController::chatGiveUp() {
-  hideHud(*this);
-  ::showLoadedFailedView(*this, std::string(kConnectFailedText));
+  ServiceChatConnect::start(*this, ServiceChatConnect::Start::Login);
 }
 
 void FaultPairDetailViewController::showServiceCenter() {
-  auto chat = talvenor::makeScreen(talvenor::screen::kChatViewController);
-  auto navigation = navigationController();
-  if (!chat || !navigation) return;
-  if (auto* screen = dynamic_cast<TLChatScreen*>(chat.get())) {
-    screen->initWithChatter(kServiceAccount, false);
-  }
-  navigation->pushViewController(chat, true);
+  ServiceChatConnect::showServiceCenter(*this);
 }

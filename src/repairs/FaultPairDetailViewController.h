@@ -2,10 +2,11 @@
 // reloaded): the facts and photos in the header (a photo opens the
 // full-screen viewer), the timeline, newest first, the cancel button while
 // the repair has only its first step, and the rating footer from its third
-// step on. The newest step being handled links to customer service: the
-// chat account logs in (logged off, registered and tried once more when it
-// fails) and the chat with "kefu1001" opens; a logged-out user logs in
-// first and reaches the chat directly.
+// step on. The newest step being handled links to customer service through
+// the chat's connect flow (ServiceChatConnect): the chat account logs in
+// (logged off, registered and tried once more when it fails) and the chat
+// with "kefu1001" opens; a logged-out user logs in first and then goes
+// through the same flow.
 //
 // Ownership: shared; pushed by the repair list. It owns its views and its
 // request objects, which refer to it weakly; the chat account's
@@ -20,6 +21,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/base/TLSubViewController.h"
+#include "chat/ServiceChatConnect.h"
 #include "net/TLBaseDAO.h"
 #include "repairs/FaultPairDetailView.h"
 #include "repairs/FaultPairEvaluateView.h"
@@ -44,13 +46,10 @@ class FaultPairDetailViewController : public TLSubViewController,
   static constexpr const char* kNoStarText = "您打算给几颗星呢？";
   static constexpr const char* kRatedText = "评价成功啦";
   static constexpr const char* kRateFailedText = "评价失败啦";
-  static constexpr const char* kConnectingText = "请稍等,正在连接客服";
-  static constexpr const char* kConnectFailedText = "客服暂时连接不上，请稍后再试";
-  static constexpr const char* kServiceAccount = "kefu1001";
+  static constexpr const char* kConnectingText = ServiceChatConnect::kConnectingText;
+  static constexpr const char* kConnectFailedText = ServiceChatConnect::kConnectFailedText;
   static constexpr const char* kChatKefuImgKey = "chatKefuImg";
   static constexpr const char* kServiceIcon = "qvn_service_icon3Custom.png";
-  // Login, log-off and registration rounds before the link gives up.
-  static constexpr int kChatRounds = 2;
   static constexpr CGFloat kFooterHeight = 87;
 
   ~FaultPairDetailViewController() override;
@@ -58,9 +57,6 @@ class FaultPairDetailViewController : public TLSubViewController,
   void setModel(const std::shared_ptr<FaultPairModel>& model);
   const std::shared_ptr<FaultPairModel>& model() const { return model_; }
 
-  // The password of the customer-service chat accounts: a deployment
-  // setting, never written in the source or the log.
-  static std::string chatPassword();
   // The header's height and its fourth row's for a description.
   static std::pair<CGFloat, CGFloat> headerHeights(const std::optional<std::string>& content);
 
@@ -93,9 +89,6 @@ class FaultPairDetailViewController : public TLSubViewController,
 
  private:
   std::shared_ptr<StatusModel> stepAt(int row) const;
-  void chatLogin(int round);
-  void chatLoginFailed(int round);
-  void chatGiveUp();
 
   std::shared_ptr<FaultPairModel> model_;
   std::shared_ptr<FaultPairDetailView> detailView_;

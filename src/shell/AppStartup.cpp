@@ -11,6 +11,7 @@
 #include "bathcard/BathCardScreens.h"
 #include "campus/CampusScreens.h"
 #include "chat/screen/ChatScreens.h"
+#include "chat/service/ServiceScreens.h"
 #include "forum/ForumScreens.h"
 #include "map/MapScreens.h"
 #include "ordering/canteen/CanteenScreens.h"
@@ -40,6 +41,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerCartScreens();
   registerPersonalScreens();
   registerChatScreens();
+  registerServiceScreens();
 
   auto& hooks = TLAppDelegate::hooks();
   // The launch record runs once the window is key: the user manager is first

@@ -13,13 +13,13 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   std::vector<artwork::Picture> all;
   for (auto family :
-       {artwork::kitPictures,        artwork::imagePictures, artwork::framePictures,
-        artwork::accountPictures,    artwork::homePictures,  artwork::paymentPictures,
-        artwork::schedulePictures,   artwork::chatPictures,  artwork::chatBarPictures,
-        artwork::chatScreenPictures, artwork::forumPictures, artwork::campusPictures,
-        artwork::emojiPictures,      artwork::mapPictures,   artwork::bathCardPictures,
-        artwork::repairPictures,     artwork::shopPictures,  artwork::personalPictures,
-        artwork::chatCellPictures,   artwork::launchPictures}) {
+       {artwork::kitPictures,        artwork::imagePictures,  artwork::framePictures,
+        artwork::accountPictures,    artwork::homePictures,   artwork::paymentPictures,
+        artwork::schedulePictures,   artwork::chatPictures,   artwork::chatBarPictures,
+        artwork::chatScreenPictures, artwork::forumPictures,  artwork::campusPictures,
+        artwork::emojiPictures,      artwork::mapPictures,    artwork::bathCardPictures,
+        artwork::repairPictures,     artwork::shopPictures,   artwork::personalPictures,
+        artwork::chatCellPictures,   artwork::launchPictures, artwork::servicePictures}) {
     auto pictures = family();
     all.insert(all.end(), pictures.begin(), pictures.end());
   }

@@ -60,6 +60,7 @@ std::vector<Picture> bathCardPictures();
 std::vector<Picture> repairPictures();
 std::vector<Picture> personalPictures();
 std::vector<Picture> launchPictures();
+std::vector<Picture> servicePictures();
 
 // The forum's emoji tables beside their pictures; false when one cannot be written.
 bool writeEmojiPropertyLists(const std::filesystem::path& folder);

@@ -43,7 +43,6 @@ void registerPlain(const char* className) {
 
 void registerStandInScreens() {
   registerPlain<HomePageViewController>(talvenor::screen::kHomePageViewController);
-  registerPlain<ServinceViewController>(talvenor::screen::kServinceViewController);
 
   registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
 }

@@ -69,7 +69,6 @@ class TLStandInTabRoot : public TLViewController, public TLStandInScreen {
 
 // The tab roots.
 TL_STAND_IN(HomePageViewController, TLStandInTabRoot, "");
-TL_STAND_IN(ServinceViewController, TLStandInTabRoot, "");
 
 // Canteen and shop ordering.
 TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");

@@ -69,6 +69,7 @@ class FrameTest : public testing::Test {
     delegate = talvenor::installFrame();
     registerRecording<TLViewController>(talvenor::screen::kFoundViewController, "");
     registerRecording<TLViewController>(talvenor::screen::kMineViewController, "");
+    registerRecording<TLViewController>(talvenor::screen::kServinceViewController, "");
     registerRecording<TLSubViewController>(talvenor::screen::kNoticeViewController, "公告");
     registerRecording<TLSubViewController>(talvenor::screen::kScheduleViewController, "课程表");
     registerRecording<TLSubViewController>(talvenor::screen::kMapViewController, "校园地图");
