@@ -129,6 +129,13 @@ talvenor_layer(ordering/forms app_ordering_forms
 talvenor_layer(ordering/cart app_ordering_cart
   USES platform/foundation platform/graphics platform/ui
        app/base app/screens ui ordering payments ordering/forms)
+# The user's goods orders: the list with its filters and row actions, and
+# the read-only detail on the order forms' header and line cell; the payment
+# page and the refund-reason form are opened by name, through app/screens
+# and ordering's interface.
+talvenor_layer(ordering/orders app_ordering_orders
+  USES platform/foundation platform/graphics platform/ui
+       app/base app/screens net ui account ordering payments ordering/forms)
 # Campus information: idle classrooms, bus notices and parcel tracking; the
 # bus notices open the frame's web page screen by class name.
 talvenor_layer(campus app_campus
@@ -188,5 +195,5 @@ talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
        platform/services platform/driver demo-server net app/base account account/security payments
        schedule forum campus map repairs app/frame
-       app/home bathcard ordering/shop ordering/canteen ordering/cart personal chat/screen
+       app/home bathcard ordering/shop ordering/canteen ordering/cart ordering/orders personal chat/screen
        chat/service)

@@ -16,6 +16,7 @@
 #include "map/MapScreens.h"
 #include "ordering/canteen/CanteenScreens.h"
 #include "ordering/cart/CartScreens.h"
+#include "ordering/orders/OrderScreens.h"
 #include "ordering/shop/ShopScreens.h"
 #include "payments/PaymentScreens.h"
 #include "personal/PersonalScreens.h"
@@ -39,6 +40,7 @@ std::shared_ptr<TLAppDelegate> installApplication() {
   registerShopScreens();
   registerCanteenScreens();
   registerCartScreens();
+  registerOrderScreens();
   registerPersonalScreens();
   registerChatScreens();
   registerServiceScreens();

@@ -7,7 +7,7 @@
 // picture (a cart with crying eyes in its empty basket) and its line's
 // delete bin; the messages card's dimmed ground, the card (a see-through
 // head where the title shows, a warm body for the white messages) and its
-// star bullet.
+// star bullet; the order list's filter arrow and dots.
 #include "Artwork.h"
 
 #include <algorithm>
@@ -289,6 +289,25 @@ void messageStar(cairo_t* cr, double w, double h) {
   cairo_stroke(cr);
 }
 
+// The order list's filter bar: a small grey arrow pointing down beside each
+// half, and the three dots under its label that say a list opens there.
+void arrowDown(cairo_t* cr, double w, double h) {
+  colour(cr, kGrey);
+  cairo_move_to(cr, w * 0.1, h * 0.25);
+  cairo_line_to(cr, w * 0.9, h * 0.25);
+  cairo_line_to(cr, w * 0.5, h * 0.8);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void moreDots(cairo_t* cr, double w, double h) {
+  colour(cr, kLight);
+  for (int i = -1; i <= 1; ++i) {
+    cairo_arc(cr, w / 2 + i * w * 0.22, h * 0.3, w * 0.07, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+
 }  // namespace
 
 std::vector<Picture> shopPictures() {
@@ -308,6 +327,8 @@ std::vector<Picture> shopPictures() {
       {"底图", 375, 667, dimmedGround},
       {"3", 345, 294, messagesCard},
       {"2", 20, 20, messageStar},
+      {"arrow_down", 12, 10, arrowDown},
+      {"more_tabbar_icon", 25, 25, moreDots},
   };
 }
 

@@ -43,8 +43,6 @@ void registerPlain(const char* className) {
 
 void registerStandInScreens() {
   registerPlain<HomePageViewController>(talvenor::screen::kHomePageViewController);
-
-  registerPlain<MyOrderViewController>(talvenor::screen::kMyOrderViewController);
 }
 
 }  // namespace talvenor

@@ -70,9 +70,6 @@ class TLStandInTabRoot : public TLViewController, public TLStandInScreen {
 // The tab roots.
 TL_STAND_IN(HomePageViewController, TLStandInTabRoot, "");
 
-// Canteen and shop ordering.
-TL_STAND_IN(MyOrderViewController, TLStandInSubScreen, "我的订单");
-
 #undef TL_STAND_IN
 
 }  // namespace standin

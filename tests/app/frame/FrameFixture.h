@@ -76,6 +76,7 @@ class FrameTest : public testing::Test {
     registerRecording<TLSubViewController>(talvenor::screen::kFaultPairViewController, "宿舍报修");
     registerRecording<TLSubViewController>(talvenor::screen::kFruitListViewController, "rez");
     registerRecording<TLViewController>(talvenor::screen::kDishesListViewController, "");
+    registerRecording<TLSubViewController>(talvenor::screen::kMyOrderViewController, "我的订单");
     registerRecording<TLSubViewController>(talvenor::screen::kTLWebViewController, "");
     registerRecording<TLSubViewController>(talvenor::screen::kWalletRecharge_ViewController,
                                            "钱包充值");

@@ -39,7 +39,6 @@ TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {
   };
   const std::vector<Case> cases = {
       {talvenor::screen::kHomePageViewController, "", false},
-      {talvenor::screen::kMyOrderViewController, "我的订单", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
