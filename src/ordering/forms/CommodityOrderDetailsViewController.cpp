@@ -68,6 +68,7 @@ std::shared_ptr<NSAttributedString> changetextColor(const std::string& text,
 
 void CommodityOrderDetailsViewController::viewDidLoad() {
   OrderFormViewController::viewDidLoad();
+  hearView()->setIsOrder(true);
   if (const auto& strip = realTopView()) strip->setBackgroundColor(colorWithHex("#ffd54f"));
   if (Cart::defaultManager()->coupon()) addCouponRow();
   initNotify();

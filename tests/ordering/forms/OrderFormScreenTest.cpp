@@ -301,6 +301,7 @@ TEST_F(OrderFormTest, AGoodsOrderGoesToPaymentWithTheFullTotalAndLeavesTheCoupon
   EXPECT_EQ(full.strikethroughStyle, NSUnderlineStyle::Single);
   ASSERT_TRUE(form->couponInfo());
   EXPECT_EQ(form->couponInfo()->text(), "满19减5");
+  EXPECT_EQ(form->hearView()->beizhuField()->placeholder(), "有什么想对小哥说的吗");
 
   queue("checkItemOrder", {{"code", "0"}, {"tradeNo", "SP20261218001"}, {"money", 1480}});
   submit(*form);
@@ -350,6 +351,7 @@ TEST_F(OrderFormTest, ADishOrderSumsWholeFenAndSendsTheAmountAsANumber) {
   EXPECT_TRUE(shows("商品订单详情"));
   EXPECT_EQ(form->summationLabel()->text(), "合计:￥15.00");
   EXPECT_EQ(form->listTabelView()->numberOfRowsInSection(0), 2);
+  EXPECT_EQ(form->hearView()->beizhuField()->placeholder(), "");
 
   queue("checkDishesOrder", {{"code", "0"}, {"tradeNo", "CT1"}});
   submit(*form);
