@@ -47,8 +47,10 @@ void CardLossDetailViewController::viewDidLoad() {
 
   tableView_ = TLTableView::create(
       CGRectMake(0, kTopStripHeight, screen.width(), screen.height() - kTopStripHeight));
-  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
-                                  UIViewAutoresizing::FlexibleHeight);
+  // The screen's height, not the view's: a pushed screen's view runs on
+  // below the screen where the tab bar would be, and a table stretched
+  // with it would keep the rating footer out of reach.
+  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
   tableView_->setBackgroundColor(UIColor::clearColor());
   tableView_->setOpaque(false);
   tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);

@@ -1,5 +1,7 @@
 #include "repairs/FaultPairEvaluateView.h"
 
+#include <string>
+
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -25,6 +27,7 @@ void FaultPairEvaluateView::setUp() {
                             UIImage::imageNamed("baoxiu_icon_star_filled"));
     star->setIsevaluate(true);
     star->setTag(kStarTag + i);
+    star->setAccessibilityIdentifier(kStarIdPrefix + std::to_string(i + 1));
     star->setDelegate(weakSelf<FaultPairEvaluateView>());
     strip->addSubview(star);
     stars_.push_back(star);

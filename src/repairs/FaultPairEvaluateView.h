@@ -30,6 +30,8 @@ class FaultPairEvaluateView : public UIView, public TLCheckBoxDelegate {
   static constexpr const char* kRateTitle = "评价";
   static constexpr const char* kRatedTitle = "已评价";
   static constexpr const char* kRateId = "repairs.rate";
+  // "repairs.star.N", N from 1.
+  static constexpr const char* kStarIdPrefix = "repairs.star.";
 
   using UIView::UIView;
 

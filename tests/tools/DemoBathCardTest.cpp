@@ -1,11 +1,13 @@
 // The demo bath card on its own: cards found by card or student number,
-// and a recharge order that becomes the account's newest bill only once
-// the wallet has paid it.
+// a recharge order that becomes the account's newest bill only once the
+// wallet has paid it, and the card-loss reports: the seed, a report that
+// needs a stored photo, its steps over the list's answers, and ratings.
 #include "demo-server/DemoBathCard.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +64,58 @@ TEST_F(DemoBathCardTest, APaidRechargeHeadsTheAccountsBills) {
   EXPECT_TRUE(bills("13912345678").empty());
   bathCard.reset();
   EXPECT_EQ(bills().size(), 12u);
+}
+
+TEST_F(DemoBathCardTest, AReportNeedsAStoredPhotoAndMovesOnOverTheListsAnswers) {
+  bathCard.setLookups({[](const std::string&) {
+                         return json{{"phone", "13800138000"}, {"schoolName", "北华理工大学"}};
+                       },
+                       [](const std::string& url) { return url == "http://demo/uploads/1.jpg"; }});
+  const auto losses = [&](const std::string& account = "13800138000") {
+    return call("getCardLossList", {{"pageNum", 1}}, {{"code", "0"}}, account)["cardItems"];
+  };
+  const auto seed = losses("13912345678");
+  ASSERT_EQ(seed.size(), 2u);
+  EXPECT_EQ(seed[0]["phone"], "13912345678") << "each account's own phone";
+  EXPECT_EQ(seed[0]["statusItems"][0]["status_key"], "3");
+  EXPECT_EQ(seed[1]["statusItems"][0]["status"], "未通过");
+
+  for (const json& params :
+       {json{{"stId", "2015011234"}, {"imgUrl", "http://demo/uploads/1.jpg"}},
+        json{{"name", "李明轩"}, {"stId", "2015011234"}},
+        json{{"name", "李明轩"}, {"stId", "2015011234"}, {"imgUrl", "http://elsewhere/1.jpg"}}}) {
+    SCOPED_TRACE(params.dump());
+    const auto reply = call("cardLossReport", params, {{"code", "0"}});
+    EXPECT_EQ(reply["code"], "1");
+    EXPECT_FALSE(reply["errorMsg"].get<std::string>().empty());
+  }
+  const auto reply =
+      call("cardLossReport",
+           {{"name", "李明轩"}, {"stId", "2015011234"}, {"imgUrl", "http://demo/uploads/1.jpg"}},
+           {{"code", "0"}});
+  EXPECT_EQ(reply["code"], "0");
+  std::vector<std::string> seen;
+  for (int answer = 0; answer < 3 * demo::DemoBathCard::kAnswersPerStep; ++answer) {
+    const auto list = losses();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]["school"], "北华理工大学");
+    const auto& newest = list[0]["statusItems"][0];
+    seen.push_back(newest["status"].get<std::string>() + newest["status_key"].get<std::string>());
+  }
+  const auto at = [&](int step) {
+    return seen[std::size_t(step * demo::DemoBathCard::kAnswersPerStep)];
+  };
+  EXPECT_EQ(at(0), "已提交1");
+  EXPECT_EQ(at(1), "正在处理2");
+  EXPECT_EQ(at(2), "处理完毕3");
+  EXPECT_EQ(losses()[0]["statusItems"].size(), 3u) << "finished, it stays";
+  EXPECT_EQ(losses()[2]["statusItems"].size(), 2u) << "a refused report moves no more";
+
+  const auto id = losses()[0]["id"];
+  call("repairStarSubmit", {{"id", id}, {"star", "4"}}, {{"code", "0"}});
+  call("repairStarSubmit", {{"id", id}, {"star", "9"}}, {{"code", "0"}});
+  EXPECT_EQ(losses()[0]["star"], "4");
+  EXPECT_EQ(losses("13912345678").size(), 2u) << "another account's reports are its own";
 }
 
 }  // namespace demo_bath_card_test

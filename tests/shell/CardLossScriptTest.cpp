@@ -1,0 +1,124 @@
+// Card-loss reports as a user walks them: the whole start-up against the
+// demo server with a picture folder, a login, "洗浴" and its loss entry (the
+// list), the bar's report button (the form, name and number prefilled), an
+// ID photo from "本地上传", "挂 失", the new report at "已提交" heading the
+// list, and the seeded finished report's detail rated with three stars.
+// One shot per screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "DemoScriptFixture.h"
+#include "bathcard/CardLossDAO.h"
+#include "bathcard/CardLossListViewController.h"
+#include "bathcard/DetailView.h"
+#include "bathcard/ReportViewController.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/UIImagePickerController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITextField.h"
+#include "repairs/FaultPairModel.h"
+#include "ui/DetailItemView.h"
+
+namespace card_loss_script_test {
+
+class CardLossScriptTest : public DemoScriptTest {
+ protected:
+  CardLossScriptTest() : DemoScriptTest("card-loss") {}
+
+  void SetUp() override {
+    DemoScriptTest::SetUp();
+    pictures = shots.parent_path() / (shots.filename().string() + "-pictures");
+    std::filesystem::create_directories(pictures);
+    std::filesystem::copy_file(demo::DemoServer::defaultPicturesDir() / "loss_student_card.png",
+                               pictures / "card.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    platform::Settings::setForTesting(
+        {{platform::Settings::kServerBaseURL, server.baseURL()},
+         {UIImagePickerController::kFolderSetting, pictures.string()}});
+  }
+  void TearDown() override {
+    DemoScriptTest::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(pictures, ec);
+  }
+
+  std::filesystem::path pictures;
+};
+
+TEST_F(CardLossScriptTest, AReportWithAPhotoHeadsTheListAndTheFinishedOneIsRated) {
+  ASSERT_EQ(logInFromHome(), "");
+  ASSERT_EQ(run(R"(
+tap "洗浴"
+wait "洗浴服务"
+tap "卡片挂失"
+wait "2026-11-28 10:20:15"
+advance 2
+shot card-loss-list
+tap #cardLoss.add
+wait "挂失说明"
+advance 2
+shot card-loss-form
+)"),
+            "");
+  auto form = std::dynamic_pointer_cast<ReportViewController>(selectedTab()->topViewController());
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->detailView()->nameView()->contentField()->text(), "李明轩");
+  EXPECT_EQ(form->detailView()->schoolIDView()->contentField()->text(), "2015011234");
+
+  ASSERT_EQ(run(R"(
+tap #cardLoss.photo
+wait "本地上传"
+tap "本地上传"
+advance 1
+shot card-loss-picker
+tap #imagePicker.picture.0
+advance 3
+shot card-loss-form-photo
+tap #cardLoss.submit
+wait "提交成功"
+advance 3
+wait "已提交"
+advance 2
+shot card-loss-list-new
+)"),
+            "");
+  auto list =
+      std::dynamic_pointer_cast<CardLossListViewController>(selectedTab()->topViewController());
+  ASSERT_TRUE(list);
+  const auto first = list->cardLossDAO()->recordAt(0);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->statusCount(), 1u);
+  EXPECT_EQ(first->statusItems()[0]["status"], "已提交");
+  EXPECT_EQ(first->loss_name(), "李明轩");
+  EXPECT_NE(first->verfiUrl().value_or("").find("/demo/uploads/"), std::string::npos);
+
+  ASSERT_EQ(run(R"(
+tap "2026-11-28 10:20:15"
+wait "处理进度"
+advance 2
+shot card-loss-detail
+swipe up
+advance 2
+swipe up
+advance 2
+tap #repairs.star.3
+tap "评价"
+wait "评价成功啦"
+shot card-loss-rated
+tap #nav.back
+advance 2
+)"),
+            "");
+  const auto seeded = list->cardLossDAO()->recordAt(1);
+  ASSERT_TRUE(seeded);
+  EXPECT_EQ(seeded->star(), "3");
+  for (const char* shot :
+       {"card-loss-list", "card-loss-form", "card-loss-picker", "card-loss-form-photo",
+        "card-loss-list-new", "card-loss-detail", "card-loss-rated"}) {
+    EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
+  }
+}
+
+}  // namespace card_loss_script_test
