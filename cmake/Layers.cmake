@@ -184,7 +184,9 @@ talvenor_layer(ordering/canteen app_ordering_canteen
 # The personal page ("我的"), the profile and the feedback form: the page
 # shows the wallet's balance and cell, opens the account security, checks the
 # version and hears the comment counts of the home page's badge manager; the
-# feedback form is also the goods orders' refund-reason form.
+# feedback form is also the goods orders' refund-reason form. The more and
+# about pages, which nothing opens, live here for the same reasons: the
+# login check, the version check, the form and the security list's rows.
 talvenor_layer(personal app_personal
   USES platform/foundation platform/graphics platform/ui
        app/base app/screens net ui account account/security payments ordering app/home)
