@@ -1,8 +1,8 @@
 // The goods orders walked as a user would, on the demo server: an order
-// placed after the login is first among the orders, unpaid; it is
-// cancelled from its row; the seeded order on its way is received and shows
-// its detail with its coupon, and the one waiting for delivery asks for its
-// refund. One shot per screen.
+// placed through the shop, the cart and the order form after the login is
+// first among the orders, unpaid; it is cancelled from its row; the seeded
+// order on its way is received and shows its detail with its coupon, and
+// the one waiting for delivery asks for its refund. One shot per screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,75 +12,61 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoScriptFixture.h"
-#include "net/TLBaseDAO.h"
-#include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderListDAOs.h"
 #include "ordering/OrderRecords.h"
-#include "ordering/OrderSubmitDAOs.h"
-#include "ordering/ShopItemModels.h"
-#include "ordering/ShopListDAOs.h"
 #include "ordering/orders/MyOrderViewController.h"
-#include "payments/RechargeResultModel.h"
+#include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UIWindow.h"
-#include "support/Watchdog.h"
+#include "platform/ui/UINavigationController.h"
 
 namespace orders_script_test {
 
-// Counts the reports of the requests the test sends itself.
-class OrdersReportCounter : public NSObject, public DAODelegate {
- public:
-  void didFinishDAO(TLBaseDAO&, const nlohmann::json&) override { ++finished; }
-  void didFailDAO(TLBaseDAO&, const nlohmann::json&) override { ++failed; }
-  int finished = 0, failed = 0;
-};
-
 class OrdersScriptTest : public DemoScriptTest {
  protected:
+  // 2026-12-18 10:00 in Beijing: the order form asks nothing before 23:00.
+  static constexpr double kOrdersMorning = 1'797'559'200;
+
   OrdersScriptTest() : DemoScriptTest("orders") {}
 
-  // Waits for one more report of the test's own requests; whether it was a
-  // success.
-  bool awaitReport(const std::function<void()>& send) {
-    const int before = counter->finished + counter->failed;
-    send();
-    EXPECT_TRUE(platform::RunLoop::main().runUntil(
-        [&] { return counter->finished + counter->failed > before; }, kWatchdog));
-    return counter->failed == 0;
+  void SetUp() override {
+    NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
+    platform::RunLoop::main().useManualClock(kOrdersMorning);
+    DemoScriptTest::SetUp();
+  }
+  void TearDown() override {
+    DemoScriptTest::TearDown();
+    NSTimeZone::setDefaultTimeZoneForTesting("");
   }
 
-  // Two apples of the shop's first page ordered as the order form sends
-  // them; the new order's number.
+  // A goods order placed as a user places it: two apples through the
+  // shop, the cart and the order form (before 23:00, so it asks nothing),
+  // back from the payment page to the shop.
   std::string placeGoodsOrder() {
-    const auto goods = std::make_shared<FruitListDAO>();
-    goods->setDelegate(counter);
-    goods->setType(1);
-    goods->setGoodsType("1");
-    if (!awaitReport([&] { goods->fetchData(); }) || goods->dataArr().empty()) return "";
-    const auto apple = std::dynamic_pointer_cast<CommodityModel>(goods->dataArr()[0]);
-    const auto cart = LikeCummodityDefaultManager::defaultManager();
-    cart->addCommodity(apple);
-    cart->addCommodity(apple);
-    const auto submit = std::make_shared<PaymentCommodityDAO>();
-    submit->setDelegate(counter);
-    submit->setName("李明轩");
-    submit->setSchoolName("北华理工大学");
-    submit->setPhone("13800138000");
-    submit->setDormRoom("梅园6号楼");
-    submit->setDormNo("312");
-    submit->setItems(cart->likeCummodityArray());
-    submit->setAmount(cart->orderAmount());
-    submit->setTicketPayFlag("unselected");
-    if (!awaitReport([&] { submit->paymentCommOdityAction(); }) || !submit->result()) return "";
-    cart->clearAll();
-    return submit->result()->orderId().value_or("");
+    return run(R"(
+push {"key": "getOrderTypeList"}
+wait "红富士苹果"
+tap #goods.add.0
+tap #goods.add.0
+advance 1
+tap #shop.cartBar
+wait "我要买单"
+tap #cart.checkout
+wait "梅园6号楼"
+tap #orderForm.submit
+wait "立即支付"
+advance 1
+tap #nav.back
+wait "红富士苹果"
+tap #shop.back
+advance 1
+wait "添加更多"
+)");
   }
 
   // Pushed messages open their screens on the window's stack, above the tabs.
   std::shared_ptr<MyOrderViewController> orderList() const {
-    const auto stack =
-        std::dynamic_pointer_cast<UINavigationController>(delegate->window()->rootViewController());
+    const auto stack = delegate->rootVC()->navigationController();
     if (!stack) return nullptr;
     for (const auto& screen : stack->viewControllers()) {
       if (auto found = std::dynamic_pointer_cast<MyOrderViewController>(screen)) return found;
@@ -102,25 +88,27 @@ class OrdersScriptTest : public DemoScriptTest {
   bool shotExists(const char* name) const {
     return std::filesystem::exists(shots / (std::string(name) + ".png"));
   }
-
-  std::shared_ptr<OrdersReportCounter> counter = std::make_shared<OrdersReportCounter>();
 };
 
 TEST_F(OrdersScriptTest, AnOrderIsListedFirstCancelledAndTheSeededOnesReceivedAndRefunded) {
   ASSERT_EQ(logInFromHome(), "");
-  const std::string placed = placeGoodsOrder();
-  ASSERT_FALSE(placed.empty());
+  ASSERT_EQ(placeGoodsOrder(), "");
 
-  ASSERT_EQ(run(("push {\"key\": \"getOrderFormList\"}\n"
-                 "wait \"订单号: " +
-                 placed +
-                 "\"\n"
-                 "advance 1\n"
-                 "shot orders\n")
-                    .c_str()),
+  ASSERT_EQ(run(R"(
+push {"key": "getOrderFormList"}
+wait "订单号: SP2026008800"
+advance 1
+shot orders
+)"),
             "");
   ASSERT_FALSE(rows().empty());
-  EXPECT_EQ(rows().front(), placed + " 待付款") << "the new order comes first";
+  const std::string first = rows().front();
+  const std::string placed = first.substr(0, first.find(' '));
+  for (const char* seeded :
+       {"SP2026000562", "SP2026003300", "SP2026004600", "SP2026001250", "SP2026008800"}) {
+    EXPECT_NE(placed, seeded) << "the new order comes first";
+  }
+  EXPECT_EQ(first, placed + " 待付款");
 
   ASSERT_EQ(run(("tap #order." + placed +
                  ".one\n"
