@@ -18,6 +18,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
@@ -54,7 +55,8 @@ struct ChatViewController::Page {
 namespace {
 
 // The rows of `messages`, moving the cursor (the phone's formatMessages:).
-std::vector<ChatViewController::Row> formatMessages(const std::vector<IMMessagePtr>& messages,
+template <class Messages>
+std::vector<ChatViewController::Row> formatMessages(const Messages& messages,
                                                     std::optional<double>& tagDate) {
   std::vector<ChatViewController::Row> rows;
   rows.reserve(messages.size() + 1);
@@ -162,6 +164,44 @@ void ChatViewController::viewDidLoad() {
   tap->setDelegate(weakSelf<ChatViewController>());
 
   loadMoreMessagesFrom(nowMilliseconds(), kPageSize, false);
+  if (conversationType_ == im::kChatTypeRoom) joinChatroom(chatter_);
+}
+
+void ChatViewController::joinChatroom(const std::string& roomId) {
+  showHudInView(*this, view(), chat::text::localized(chat::text::kChatroomJoining));
+  InstantMessagingClient::shared()->joinChatroom(
+      roomId, [weak = weakSelf<ChatViewController>(), roomId](const IMError& error) {
+        const bool joined = !error || error->code == im::kErrorAlreadyRoomMember;
+        auto self = weak.lock();
+        if (!self) {
+          // Joined after the screen went: leave again and drop what came.
+          if (joined) {
+            InstantMessagingClient::shared()->leaveChatroom(roomId, [roomId](const IMError&) {
+              InstantMessagingClient::shared()->removeConversationByChatter(roomId, true, true);
+            });
+          }
+          return;
+        }
+        hideHud(*self);
+        if (!joined) {
+          return showHint(
+              *self, chat::text::localizedFormat(chat::text::kChatroomJoinFailed, self->chatter_));
+        }
+        self->saveChatroom(roomId, "");
+      });
+}
+
+void ChatViewController::saveChatroom(const std::string& roomId, const std::string& subject) {
+  const auto info = InstantMessagingClient::shared()->loginInfo();
+  const std::string key =
+      kJoinedRoomsKeyPrefix + info.value(InstantMessagingClient::kLoginInfoUsername, std::string());
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  auto rooms = defaults.objectForKey(key);
+  if (!rooms.is_object()) rooms = nlohmann::json::object();
+  if (rooms.contains(roomId)) return;
+  rooms[roomId] = subject;
+  defaults.setObject(key, rooms);
+  defaults.synchronize();
 }
 
 void ChatViewController::observeNotifications() {
@@ -398,28 +438,41 @@ void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int coun
 
 void ChatViewController::applyPage(Page page, bool append) {
   if (page.loaded.empty()) return;
-  std::size_t kept = 0;
   if (!append) {
-    messages_ = page.loaded;
-    dataSource_ = std::move(page.rows);
+    messages_.assign(page.loaded.begin(), page.loaded.end());
+    dataSource_.assign(std::make_move_iterator(page.rows.begin()),
+                       std::make_move_iterator(page.rows.end()));
+    reloadTable();
+    if (tableView_ && !dataSource_.empty()) {
+      tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1),
+                                         UITableViewScrollPosition::Top, false);
+    }
   } else {
     messages_.insert(messages_.begin(), page.loaded.begin(), page.loaded.end());
+    // An older page goes in above the rows there, which keep their cells
+    // and heights: the cost of a page does not grow with the list.
     if (!dataSource_.empty() && isTimeRow(dataSource_.front())) {
       const auto& seam = std::get<std::string>(dataSource_.front());
       const bool repeated = std::any_of(page.rows.begin(), page.rows.end(), [&](const Row& row) {
         const auto* text = std::get_if<std::string>(&row);
         return text && *text == seam;
       });
-      if (repeated) dataSource_.erase(dataSource_.begin());
+      if (repeated) {
+        dataSource_.pop_front();
+        if (tableView_)
+          tableView_->deleteRowsAtIndexPaths({rowPath(0)}, UITableViewRowAnimation::None);
+      }
     }
-    kept = dataSource_.size();
+    const std::size_t added = page.rows.size();
     dataSource_.insert(dataSource_.begin(), std::make_move_iterator(page.rows.begin()),
                        std::make_move_iterator(page.rows.end()));
-  }
-  reloadTable();
-  if (tableView_ && dataSource_.size() > kept) {
-    tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1 - kept),
-                                       UITableViewScrollPosition::Top, false);
+    if (tableView_) {
+      std::vector<NSIndexPath> paths;
+      paths.reserve(added);
+      for (std::size_t i = 0; i < added; ++i) paths.push_back(rowPath(i));
+      tableView_->insertRowsAtIndexPaths(paths, UITableViewRowAnimation::None);
+      tableView_->scrollToRowAtIndexPath(rowPath(added - 1), UITableViewScrollPosition::Top, false);
+    }
   }
   std::vector<IMMessagePtr> due;
   for (const auto& message : page.loaded) {
@@ -446,7 +499,9 @@ void ChatViewController::addMessage(const IMMessagePtr& message) {
   if (!message || !messageQueue_) return;
   messages_.push_back(message);
   messageQueue_->async(
-      [cursor = cursor_, message]() { return formatMessages({message}, cursor->tagDate); },
+      [cursor = cursor_, message]() {
+        return formatMessages(std::vector<IMMessagePtr>{message}, cursor->tagDate);
+      },
       [weak = weakSelf<ChatViewController>()](std::vector<Row> rows) {
         auto self = weak.lock();
         if (!self) return;
@@ -469,7 +524,8 @@ void ChatViewController::reloadData() {
       [weak = weakSelf<ChatViewController>()](std::vector<Row> rows) {
         auto self = weak.lock();
         if (!self) return;
-        self->dataSource_ = std::move(rows);
+        self->dataSource_.assign(std::make_move_iterator(rows.begin()),
+                                 std::make_move_iterator(rows.end()));
         self->reloadTable();
         if (!self->isInvisible_) self->ackAndMarkDue();
       });

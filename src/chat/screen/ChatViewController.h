@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -109,8 +110,8 @@ class ChatViewController : public TLSubViewController,
   bool isChatGroup() const { return conversationType_ != im::kChatTypeChat; }
   int messageType() const { return conversationType_ < 3 ? conversationType_ : 0; }
   const std::shared_ptr<im::IMConversation>& conversation() const { return conversation_; }
-  const std::vector<IMMessagePtr>& messages() const { return messages_; }
-  const std::vector<Row>& dataSource() const { return dataSource_; }
+  const std::deque<IMMessagePtr>& messages() const { return messages_; }
+  const std::deque<Row>& dataSource() const { return dataSource_; }
   bool isInvisible() const { return isInvisible_; }
   void setIsInvisible(bool invisible);
   bool isScrollToBottom() const { return isScrollToBottom_; }
@@ -175,6 +176,9 @@ class ChatViewController : public TLSubViewController,
   void chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model);
   void playVideoWithVideoPath(const std::filesystem::path& path);
   void stopAudioPlayingWithChangeCategory(bool changeCategory);
+  // Chat rooms only (no opener makes one here).
+  void joinChatroom(const std::string& roomId);
+  void saveChatroom(const std::string& roomId, const std::string& subject);
   // The row holding that message id, if any.
   std::optional<std::size_t> rowOfMessageId(const std::string& messageId) const;
 
@@ -255,8 +259,9 @@ class ChatViewController : public TLSubViewController,
   std::string chatter_;
   int conversationType_ = im::kChatTypeChat;
   std::shared_ptr<im::IMConversation> conversation_;
-  std::vector<IMMessagePtr> messages_;
-  std::vector<Row> dataSource_;
+  // Deques: an older page goes in front without moving what is there.
+  std::deque<IMMessagePtr> messages_;
+  std::deque<Row> dataSource_;
   std::shared_ptr<Cursor> cursor_;
   std::unique_ptr<platform::DispatchQueue> messageQueue_;
   bool isScrollToBottom_ = true;

@@ -1,0 +1,293 @@
+// The chat screen (the real ChatViewController, its rows and its queue) over
+// a conversation of 10,000 stored messages, twice: texts with time rows, and
+// every kind mixed (text, picture, video, place, voice). Wall-clock times,
+// since the screen's pages are loaded and formatted on its own queue:
+//
+// - open: from the push to the first frame drawn with the newest 20;
+// - pages: each pull-down until its rows are in the table, while the list
+//   grows to the whole history; the mean of the pages while the list holds
+//   its first thousand rows against the mean of the last fifty pages;
+// - scroll: steps of 20 points at the top, the middle and the end of the
+//   whole list, each the scroll and its layout with cell reuse;
+// - cells: every cell the table made in the run, against the most visible
+//   at once (texts: visible + 4; mixed kinds: per identifier, most visible
+//   at once + 1).
+//
+// "--messages=N" sets the history (10,000), "--steps=N" the steps per
+// position (300). The last line is the goal's ratio.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chat/cells/VQChatViewCell.h"
+#include "chat/screen/ChatViewController.h"
+#include "platform/driver/UIDriver.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/services/InstantMessagingClient.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+using platform::RunLoop;
+using Clock = std::chrono::steady_clock;
+
+constexpr CGFloat kStep = 20;
+constexpr int kSpareCells = 4;
+constexpr double kGrowthAllowed = 1.5;
+
+double since(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+std::filesystem::path privateHome() {
+  const auto home = std::filesystem::temp_directory_path() /
+                    ("talvenor-chat-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  ::setenv("TALVENOR_HOME", home.c_str(), 1);
+  ::setenv("TALVENOR_CONFIG", (home / "no-settings.json").c_str(), 1);
+  return home;
+}
+
+// Message i of `chatter`: every third one more than a minute after the one
+// before, so about a third of the rows are time rows.
+void storeHistory(const std::string& chatter, int count, bool mixed) {
+  auto client = InstantMessagingClient::shared();
+  const double newest = NSDate::now().timeIntervalSince1970() - 3600;
+  double at = newest - 40.0 * count;
+  for (int i = 0; i < count; ++i) {
+    at += i % 3 == 0 ? 90 : 5;
+    im::IMBodyData body;
+    body.kind = mixed ? 1 + i % 5 : im::IMBodyData::Text;
+    std::string text = "第 " + std::to_string(i) + " 条：宿舍热水器坏了，";
+    for (int k = 0; k <= i % 4; ++k) text += "请尽快安排师傅上门维修，谢谢！";
+    body.text = text;
+    body.size = body.thumbnailSize = {120, 90};
+    body.duration = 1 + i % 30;
+    body.latitude = 39.99;
+    body.longitude = 116.31;
+    body.address = "北华理工大学图书馆";
+    body.downloadState = body.thumbnailDownloadState = im::kDownloadSucceeded;
+    const bool own = i % 2 == 1;
+    auto message = im::IMMessage::make(chatter, {im::IMMessageBody::withData(body)});
+    message->setRouting("bench-" + chatter + "-" + std::to_string(i), own ? "bench" : chatter,
+                        own ? chatter : "bench", chatter, static_cast<std::int64_t>(at * 1000));
+    message->setDeliveryState(im::kDeliveryDelivered);
+    message->setIsReadAcked(true);
+    message->setIsRead(true);
+    client->insertMessage(message);
+  }
+}
+
+// Runs the screen's queue and the main loop until `done`.
+template <class Done>
+void until(ChatViewController& chat, Done done) {
+  for (int i = 0; i < 100000 && !done(); ++i) {
+    chat.messageQueue().waitUntilIdle();
+    RunLoop::main().runOnce(0);
+  }
+}
+
+struct Run {
+  std::string name;
+  double openMicros = 0;
+  std::vector<double> firstPages;  // while the list holds its first thousand rows
+  std::vector<double> lastPages;
+  double scrollMicros[3] = {0, 0, 0};
+  std::size_t rows = 0;
+  std::size_t messages = 0;
+  std::size_t cellsMade = 0;
+  std::size_t visibleMost = 0;
+  // Per identifier: cells made, most visible at once.
+  std::map<std::string, std::pair<std::size_t, std::size_t>> byIdentifier;
+  int offStep = 0;
+};
+
+Run measure(const std::string& chatter, int count, int steps, bool mixed) {
+  Run run;
+  run.name = mixed ? "every kind" : "texts";
+  storeHistory(chatter, count, mixed);
+  auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
+  auto navigation =
+      UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
+  window->setRootViewController(navigation);
+  window->makeKeyAndVisible();
+  window->layoutIfNeeded();
+  platform::UIDriver driver(window);
+
+  auto chat = std::make_shared<ChatViewController>();
+  chat->initWithChatter(chatter, false);
+  auto start = Clock::now();
+  navigation->pushViewController(chat, false);
+  until(*chat, [&] { return chat->messages().size() >= 20; });
+  window->layoutIfNeeded();
+  driver.shot();
+  run.openMicros = since(start);
+
+  auto& table = *chat->tableView();
+  std::set<std::shared_ptr<UIView>> cells;
+  std::map<std::string, std::set<std::shared_ptr<UIView>>> cellsById;
+  const auto countCells = [&] {
+    std::map<std::string, std::size_t> visibleById;
+    const auto visible = table.visibleCells();
+    for (const auto& cell : visible) {
+      cells.insert(cell);
+      cellsById[cell->reuseIdentifier()].insert(cell);
+      ++visibleById[cell->reuseIdentifier()];
+    }
+    run.visibleMost = std::max(run.visibleMost, visible.size());
+    for (const auto& [id, n] : visibleById) {
+      auto& entry = run.byIdentifier[id];
+      entry.second = std::max(entry.second, n);
+    }
+  };
+  countCells();
+
+  std::vector<std::pair<std::size_t, double>> pages;
+  while (chat->messages().size() < static_cast<std::size_t>(count)) {
+    const auto before = chat->messages().size();
+    start = Clock::now();
+    chat->pullDownToRefresh();
+    until(*chat, [&] { return chat->messages().size() > before; });
+    table.layoutIfNeeded();
+    pages.emplace_back(chat->dataSource().size(), since(start));
+    countCells();
+  }
+  for (const auto& [rows, micros] : pages) {
+    if (rows <= 1000) run.firstPages.push_back(micros);
+  }
+  for (std::size_t i = pages.size() > 50 ? pages.size() - 50 : 0; i < pages.size(); ++i) {
+    run.lastPages.push_back(pages[i].second);
+  }
+
+  table.layoutIfNeeded();
+  const CGFloat bottom = std::max<CGFloat>(0, table.contentSize().height - table.bounds().height());
+  const CGFloat sweep = kStep * steps;
+  const CGFloat starts[] = {0, std::max<CGFloat>(0, bottom / 2 - sweep / 2),
+                            std::max<CGFloat>(0, bottom - sweep)};
+  for (int position = 0; position < 3; ++position) {
+    table.setContentOffset({0, starts[position]});
+    table.layoutIfNeeded();
+    countCells();
+    std::vector<double> micros;
+    for (int s = 1; s <= steps; ++s) {
+      const CGFloat y = std::min(bottom, starts[position] + kStep * s);
+      start = Clock::now();
+      table.setContentOffset({0, y});
+      table.layoutIfNeeded();
+      micros.push_back(since(start));
+      if (table.contentOffset().y != y) ++run.offStep;
+      countCells();
+    }
+    run.scrollMicros[position] = mean(micros);
+  }
+  run.rows = chat->dataSource().size();
+  run.messages = chat->messages().size();
+  run.cellsMade = cells.size();
+  for (const auto& [id, made] : cellsById) run.byIdentifier[id].first = made.size();
+  cells.clear();
+  cellsById.clear();
+  navigation.reset();
+  window.reset();
+  chat.reset();
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int count = 10'000;
+  int steps = 300;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--messages=", 11) == 0)
+      count = std::max(100, std::atoi(argv[i] + 11));
+    if (std::strncmp(argv[i], "--steps=", 8) == 0) steps = std::max(5, std::atoi(argv[i] + 8));
+  }
+  const auto home = privateHome();
+  auto& loop = RunLoop::main();
+  loop.useManualClock();
+  std::vector<Run> runs;
+  {
+    auto client = InstantMessagingClient::shared();
+    bool registered = false, loggedIn = false;
+    client->registerNewAccount("bench", "135790", [&](auto&, auto&, auto&) { registered = true; });
+    loop.runUntil([&] { return registered; }, 10);
+    client->asyncLogin("bench", "135790", [&](auto&, const IMError& e) { loggedIn = !e; });
+    loop.runUntil([&] { return loggedIn; }, 10);
+    loop.advance(1);
+    if (!loggedIn) {
+      std::fprintf(stderr, "the bench account could not log in\n");
+      return 1;
+    }
+    runs.push_back(measure("kefu1001", count, steps, false));
+    runs.push_back(measure("kefu2002", count, steps, true));
+    platform::endSharedObjects();
+  }
+  std::filesystem::remove_all(home);
+
+  bool met = true;
+  std::string summary;
+  const char* positions[] = {"top", "middle", "end"};
+  for (const auto& run : runs) {
+    std::printf("%s: %zu messages in %zu rows; open %.1f ms\n", run.name.c_str(), run.messages,
+                run.rows, run.openMicros / 1000);
+    const double pageRatio = mean(run.lastPages) / std::max(1e-9, mean(run.firstPages));
+    std::printf(
+        "  pages: first thousand rows mean %.0f µs (%zu pages), last %zu pages mean %.0f µs,"
+        " ratio %.2f\n",
+        mean(run.firstPages), run.firstPages.size(), run.lastPages.size(), mean(run.lastPages),
+        pageRatio);
+    for (int p = 0; p < 3; ++p) {
+      std::printf("  scroll %s: mean %.1f µs per %.0f-point step\n", positions[p],
+                  run.scrollMicros[p], kStep);
+    }
+    const double endRatio = run.scrollMicros[2] / std::max(1e-9, run.scrollMicros[0]);
+    const double middleRatio = run.scrollMicros[1] / std::max(1e-9, run.scrollMicros[0]);
+    bool cellsMet = true;
+    if (run.name == "texts") {
+      cellsMet = run.cellsMade <= run.visibleMost + kSpareCells;
+      std::printf("  cells made %zu, visible at most %zu (goal <= visible + %d)\n", run.cellsMade,
+                  run.visibleMost, kSpareCells);
+    } else {
+      for (const auto& [id, entry] : run.byIdentifier) {
+        std::printf("  %s: made %zu, visible at most %zu\n", id.c_str(), entry.first, entry.second);
+        cellsMet = cellsMet && entry.first <= entry.second + 1;
+      }
+    }
+    const bool ok = pageRatio <= kGrowthAllowed && endRatio <= kGrowthAllowed &&
+                    middleRatio <= kGrowthAllowed && cellsMet && run.offStep == 0 &&
+                    run.messages == static_cast<std::size_t>(count);
+    met = met && ok;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s open %.1f ms, pages last/first %.2f, scroll end/top %.2f"
+                  " middle/top %.2f, cells %s; ",
+                  run.name.c_str(), run.openMicros / 1000, pageRatio, endRatio, middleRatio,
+                  cellsMet ? "within" : "over");
+    summary += line;
+  }
+  std::printf("goal chat (ratios <= %.1f): %s%s\n", kGrowthAllowed, summary.c_str(),
+              met ? "met" : "not met");
+  return 0;
+}

@@ -1,0 +1,103 @@
+// Voice messages played from their rows, and the chat's unreachable rooms,
+// groups and calls, which still behave as built.
+#include "ChatScreenFixture.h"
+#include "chat/ChatTexts.h"
+#include "chat/MessageReadManager.h"
+#include "chat/input/KRMessageToolBar.h"
+#include "chat/voice/VQCDDeviceManager.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+namespace chat_screen_test {
+
+namespace {
+
+std::shared_ptr<MessageModel> modelAtRow(ChatViewController& chat, std::size_t row) {
+  return std::get<std::shared_ptr<MessageModel>>(chat.dataSource().at(row));
+}
+
+}  // namespace
+
+TEST_F(ChatScreenTest, RecordedVoicesPlayOneAtATimeAndDownloadsHintFirst) {
+  open();
+  auto& bar = *chat->chatToolBar();
+  for (int i = 0; i < 2; ++i) {
+    chat->didStartRecordingVoiceAction(*bar.recordView());
+    platform::RunLoop::main().advance(2);
+    chat->didFinishRecoingVoiceAction(*bar.recordView());
+    // The stop and the conversion run on the platform's global queue.
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return chat->messages().size() == static_cast<std::size_t>(i + 1); }, 10));
+    carry(0.4);
+  }
+  ASSERT_EQ(chat->messages().size(), 2u);
+  const auto first = modelAtRow(*chat, 1);
+  const auto second = modelAtRow(*chat, chat->dataSource().size() - 1);
+  ASSERT_EQ(first->type, im::IMBodyData::Voice);
+  EXPECT_EQ(first->message->bodies()[0]->data().displayName, "audio");
+  EXPECT_GE(first->message->bodies()[0]->data().duration, 2);
+
+  auto reader = MessageReadManager::defaultManager();
+  chat->chatAudioCellBubblePressed(first);
+  EXPECT_TRUE(chat->isPlayingAudio());
+  EXPECT_EQ(reader->audioMessageModel(), first);
+  chat->chatAudioCellBubblePressed(second);
+  EXPECT_EQ(reader->audioMessageModel(), second);
+  EXPECT_FALSE(first->isPlaying);
+  chat->chatAudioCellBubblePressed(second);
+  EXPECT_FALSE(chat->isPlayingAudio());
+  EXPECT_FALSE(VQCDDeviceManager::sharedInstance()->isPlaying());
+
+  // A voice still downloading only hints; a failed one hints and fetches again.
+  struct Case {
+    int state;
+    int after;
+  };
+  for (const Case c : {Case{im::kDownloadDownloading, im::kDownloadDownloading},
+                       Case{im::kDownloadFailed, im::kDownloadDownloading}}) {
+    SCOPED_TRACE(c.state);
+    const auto& body = first->message->bodies()[0];
+    body->update([&](im::IMBodyData& d) {
+      d.downloadState = c.state;
+      d.remotePath = "http://127.0.0.1:9/voice.amr";
+    });
+    chat->chatAudioCellBubblePressed(first);
+    EXPECT_TRUE(driver.viewWithText(chat::text::localized(chat::text::kDownloadingAudio)));
+    EXPECT_EQ(body->data().downloadState, c.after);
+    EXPECT_FALSE(chat->isPlayingAudio());
+    platform::RunLoop::main().advance(3);
+  }
+}
+
+TEST_F(ChatScreenTest, RoomsGroupsAndCallsBehaveAsBuiltThoughNothingOpensThem) {
+  chat = std::make_shared<ChatViewController>();
+  chat->initWithChatter("room-1", im::kChatTypeRoom);
+  navigation->pushViewController(chat, false);
+  drain();
+  EXPECT_EQ(chat->messageType(), im::kChatTypeRoom);
+  EXPECT_TRUE(chat->isChatGroup());
+  // The service offers no rooms: the join fails with its hint.
+  EXPECT_TRUE(driver.viewWithText(
+      chat::text::localizedFormat(chat::text::kChatroomJoinFailed, std::string("room-1"))));
+
+  // A call going out covers the chat; its end uncovers it.
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.postNotificationName(ChatViewController::kCallOutNotification, nullptr,
+                              nlohmann::json{{"chatter", "room-1"}, {"type", 0}});
+  EXPECT_TRUE(chat->isInvisible());
+  center.postNotificationName(ChatViewController::kCallCloseNotification);
+  EXPECT_FALSE(chat->isInvisible());
+
+  // A group's delete-all notice with nothing shown only hints.
+  center.postNotificationName(ChatViewController::kRemoveAllMessagesNotification, nullptr,
+                              nlohmann::json("room-1"));
+  EXPECT_TRUE(driver.viewWithText(chat::text::localized(chat::text::kNoMessage)));
+
+  chat->saveChatroom("room-1", "");
+  chat->saveChatroom("room-1", "again");
+  const auto rooms = NSUserDefaults::standardUserDefaults().objectForKey(
+      std::string(ChatViewController::kJoinedRoomsKeyPrefix) + kStudent);
+  EXPECT_EQ(rooms, (nlohmann::json{{"room-1", ""}})) << "kept once, never replaced";
+}
+
+}  // namespace chat_screen_test
