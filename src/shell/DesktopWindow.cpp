@@ -1,5 +1,6 @@
 #include "shell/DesktopWindow.h"
 #include "shell/DesktopAudio.h"
+#include "shell/HeldKeyTouch.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -141,6 +142,8 @@ struct DesktopWindow::Impl {
   std::function<void()> beforeFirstInput;
   // The window a pressed mouse button is touching.
   std::weak_ptr<UIWindow> touchWindow;
+  // F7 held: a finger on the chat's record button.
+  HeldKeyTouch recordKey{kRecordButtonId};
   // What the last picture showed: each window and its change count.
   std::vector<std::pair<std::weak_ptr<UIWindow>, std::uint64_t>> drawn;
 
@@ -282,7 +285,14 @@ struct DesktopWindow::Impl {
         compose(e.edit.text);
         break;
       case SDL_KEYDOWN:
-        key(e.key.keysym.sym);
+        if (e.key.keysym.sym == SDLK_F7) {
+          if (e.key.repeat == 0) recordKey.keyDown();
+        } else {
+          key(e.key.keysym.sym);
+        }
+        break;
+      case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_F7) recordKey.keyUp();
         break;
       default:
         break;

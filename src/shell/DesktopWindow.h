@@ -12,8 +12,9 @@
 // the scroll view under the pointer; typed text and the input method's
 // composition go to the first responder, Backspace deletes, Return is the
 // return key; F5 sends the app to the background and back; F6 delivers the
-// remote notification in $TALVENOR_PUSH_FILE (else ./push.json). Closing the
-// window terminates the app.
+// remote notification in $TALVENOR_PUSH_FILE (else ./push.json); F7, held,
+// holds the chat's record button as a finger would. Closing the window
+// terminates the app.
 //
 // Ownership: one per process, owned by main (std::unique_ptr). Thread: main.
 #pragma once

@@ -90,6 +90,10 @@ std::string HeadlessRunner::runStep(const ScriptStep& step) {
     case K::TapPoint:
       result = driver_.tapAt(CGPoint{step.x, step.y});
       break;
+    case K::Press:
+      result = step.id.empty() ? driver_.press(step.text, step.seconds)
+                               : driver_.pressId(step.id, step.seconds);
+      break;
   }
   return result.failure;
 }

@@ -10,6 +10,7 @@ namespace shell {
 namespace {
 
 constexpr double kDefaultWaitSeconds = 10;
+constexpr double kDefaultPressSeconds = 1;
 
 class LineReader {
  public:
@@ -135,6 +136,15 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
   } else if (verb == "tap") {
     step.kind = K::Tap;
     if (auto e = idOrText(true); !e.empty()) return e;
+  } else if (verb == "press") {
+    step.kind = K::Press;
+    if (auto e = idOrText(true); !e.empty()) return e;
+    step.seconds = kDefaultPressSeconds;
+    if (!r.atEnd()) {
+      auto s = parseNumber(r.word());
+      if (!s) return "expected a number of seconds";
+      step.seconds = *s;
+    }
   } else if (verb == "type") {
     step.kind = K::Type;
     auto q = r.quoted();
@@ -247,6 +257,8 @@ std::string describeStep(const ScriptStep& step) {
       return "open " + step.text;
     case K::TapPoint:
       return "tap @" + number(step.x) + "," + number(step.y);
+    case K::Press:
+      return "press " + target() + " " + number(step.seconds);
   }
   return "?";
 }

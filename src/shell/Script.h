@@ -4,6 +4,9 @@
 //                                 TEXT, or with accessibility id ID
 //   tap @X,Y                      tap the point (X, Y) of the window, in points,
 //                                 whatever view hit testing finds there
+//   press "TEXT" | press #ID [SECONDS]
+//                                 hold a finger at the view's centre for
+//                                 SECONDS (1 by default), then lift it there
 //   type "TEXT"                   type into the first responder
 //   swipe left|right|up|down [#ID]
 //   wait "TEXT" [SECONDS]         wait until TEXT shows (10 s by default)
@@ -40,12 +43,13 @@ struct ScriptStep {
     Push,
     Open,
     TapPoint,
+    Press,
   };
   Kind kind;
   int line = 0;        // 1-based line in the script
-  std::string text;    // tap/type/wait text, swipe direction, shot name, push JSON, URL
-  std::string id;      // tap/swipe accessibility id (without "#")
-  double seconds = 0;  // wait time-out or advance amount
+  std::string text;    // tap/press/type/wait text, swipe direction, shot name, push JSON, URL
+  std::string id;      // tap/press/swipe accessibility id (without "#")
+  double seconds = 0;  // wait time-out, advance amount or press hold
   double x = 0;        // tap @X,Y: the point in the window
   double y = 0;
 };

@@ -21,6 +21,8 @@ background
 foreground
 push {"key": "note", "aps": {"alert": "新通知"}}
 open http://127.0.0.1:8080/page.html
+press "你好"
+press #chat.cell.2 2.5
 
 )");
   ASSERT_FALSE(parsed.error) << parsed.error->message;
@@ -45,6 +47,8 @@ open http://127.0.0.1:8080/page.html
       {K::Foreground, "", "", 0, 12},
       {K::Push, R"({"key": "note", "aps": {"alert": "新通知"}})", "", 0, 13},
       {K::Open, "http://127.0.0.1:8080/page.html", "", 0, 14},
+      {K::Press, "你好", "", 1, 15},
+      {K::Press, "", "chat.cell.2", 2.5, 16},
   };
   ASSERT_EQ(parsed.steps.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -94,6 +98,9 @@ TEST(Script, ReportsTheFirstBadLineAndKeepsTheStepsBeforeIt) {
       {"open", "expected a URL"},
       {"fly away", "unknown step \"fly\""},
       {"background now", "unexpected text after the step"},
+      {"press 你好", "expected a quoted text or #ID"},
+      {"press \"你好\" long", "expected a number of seconds"},
+      {"press #cell 2 3", "unexpected text after the step"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -302,6 +302,29 @@ std::string UIDriver::whyNotTappable(const std::shared_ptr<UIView>& view,
 }
 
 DriverResult UIDriver::tap(std::string_view text) {
+  return touchText(text, 0);
+}
+
+DriverResult UIDriver::tapId(std::string_view identifier) {
+  return pressId(identifier, 0);
+}
+
+DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
+  return touchView(view, 0);
+}
+
+DriverResult UIDriver::press(std::string_view text, double seconds) {
+  return touchText(text, seconds);
+}
+
+DriverResult UIDriver::pressId(std::string_view identifier, double seconds) {
+  if (auto settled = settle(); !settled) return settled;
+  auto view = viewWithId(identifier);
+  if (!view) return DriverResult::failed("no visible view has id #" + std::string(identifier));
+  return touchView(view, seconds);
+}
+
+DriverResult UIDriver::touchText(std::string_view text, double seconds) {
   if (auto settled = settle(); !settled) return settled;
   const auto candidates = viewsWithText(text);
   if (candidates.empty()) return DriverResult::failed("no visible view shows " + inQuotes(text));
@@ -311,8 +334,7 @@ DriverResult UIDriver::tap(std::string_view text) {
     CGPoint point;
     const std::string reason = whyNotTappable(view, &receiver, &point, text);
     if (reason.empty()) {
-      receiver->sendTouch(UITouchPhase::Began, point);
-      receiver->sendTouch(UITouchPhase::Ended, point);
+      touchDownUp(*receiver, point, seconds);
       return DriverResult::done();
     }
     if (firstReason.empty()) firstReason = describe(*view) + " " + reason;
@@ -320,14 +342,7 @@ DriverResult UIDriver::tap(std::string_view text) {
   return DriverResult::failed(firstReason);
 }
 
-DriverResult UIDriver::tapId(std::string_view identifier) {
-  if (auto settled = settle(); !settled) return settled;
-  auto view = viewWithId(identifier);
-  if (!view) return DriverResult::failed("no visible view has id #" + std::string(identifier));
-  return tapView(view);
-}
-
-DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
+DriverResult UIDriver::touchView(const std::shared_ptr<UIView>& view, double seconds) {
   if (!view) return DriverResult::failed("no view to tap");
   if (auto settled = settle(); !settled) return settled;
   std::shared_ptr<UIWindow> receiver;
@@ -335,9 +350,15 @@ DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
   if (auto reason = whyNotTappable(view, &receiver, &point); !reason.empty()) {
     return DriverResult::failed(describe(*view) + " " + reason);
   }
-  receiver->sendTouch(UITouchPhase::Began, point);
-  receiver->sendTouch(UITouchPhase::Ended, point);
+  touchDownUp(*receiver, point, seconds);
   return DriverResult::done();
+}
+
+void UIDriver::touchDownUp(UIWindow& receiver, CGPoint point, double seconds) {
+  auto keep = receiver.sharedSelf<UIWindow>();  // the hold may close what the window shows
+  receiver.sendTouch(UITouchPhase::Began, point);
+  if (seconds > 0) passTime(seconds);
+  keep->sendTouch(UITouchPhase::Ended, point);
 }
 
 std::shared_ptr<UIWindow> UIDriver::referenceWindow() const {

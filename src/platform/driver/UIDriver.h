@@ -97,6 +97,10 @@ class UIDriver {
   DriverResult tap(std::string_view text);
   DriverResult tapId(std::string_view identifier);
   DriverResult tapView(const std::shared_ptr<UIView>& view);
+  // A finger held at the centre of what a tap would touch for `seconds` (the
+  // clock moves on meanwhile, so long presses begin), then lifted there.
+  DriverResult press(std::string_view text, double seconds);
+  DriverResult pressId(std::string_view identifier, double seconds);
   // A touch at `point` of the driven window (the key window when driving
   // the application), in points, received by whatever view hit testing
   // finds there in the frontmost window: masks and pictures without text.
@@ -145,6 +149,11 @@ class UIDriver {
                              std::shared_ptr<UIWindow>* receiver, CGPoint* point,
                              std::string_view text = {}) const;
   std::shared_ptr<UIWindow> frontWindowAt(CGPoint screenPoint, std::shared_ptr<UIView>* hit) const;
+  // The first candidate a touch reaches, down and up at its centre, held
+  // `seconds` in between.
+  DriverResult touchText(std::string_view text, double seconds);
+  DriverResult touchView(const std::shared_ptr<UIView>& view, double seconds);
+  void touchDownUp(UIWindow& receiver, CGPoint point, double seconds);
 
   bool explicitWindow_ = false;
   std::weak_ptr<UIWindow> window_;

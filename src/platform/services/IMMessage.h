@@ -56,6 +56,7 @@ inline constexpr long kErrorBadAccountName = 1104;
 inline constexpr long kErrorFetchFailed = 1105;
 inline constexpr long kErrorUnsupported = 1106;
 inline constexpr long kErrorStoreFailed = 1107;
+inline constexpr long kErrorSendFailed = 1108;
 
 NSError makeError(long code, std::string description);
 

@@ -308,6 +308,13 @@ std::optional<NSError> IMService::submit(const std::string& sender, const nlohma
       return makeError(kErrorForbiddenWords, "forbidden words");
     }
   }
+  for (const auto& word : failOnceWords_) {
+    if (text.find(word) == std::string::npos) continue;
+    if (failedOnce_.insert(message.value("id", "")).second) {
+      return makeError(kErrorSendFailed, "send failed");
+    }
+    break;
+  }
   const std::string to = message.value("to", "");
   if (to == kCustomerServicePeer) peer(to);
   if (auto peer = peers_.find(to); peer != peers_.end()) {
@@ -391,13 +398,17 @@ void IMService::installPeerScript(const nlohmann::json& script) {
   if (!script.is_object() || !script.contains("peer") || !script["peer"].is_string()) return;
   auto target = peer(script["peer"].get<std::string>());
   target->script_ = std::make_shared<const nlohmann::json>(script);
-  if (auto words = script.find("forbiddenWords"); words != script.end() && words->is_array()) {
+  const auto addWords = [&script](const char* key, std::set<std::string>& into) {
+    auto words = script.find(key);
+    if (words == script.end() || !words->is_array()) return;
     for (const auto& word : *words) {
       if (word.is_string() && !word.get<std::string>().empty()) {
-        forbiddenWords_.insert(word.get<std::string>());
+        into.insert(word.get<std::string>());
       }
     }
-  }
+  };
+  addWords("forbiddenWords", forbiddenWords_);
+  addWords("failOnceWords", failOnceWords_);
 }
 
 }  // namespace im

@@ -9,10 +9,13 @@
 // body, acknowledge or go offline. With a script installed
 // (installPeerScript) it also greets every new account with a message
 // waiting offline, answers texts by keyword after a delay, and the service
-// refuses a text holding one of the script's forbidden words with 1014. The
-// script (the demo's lives with the demo server's data):
+// refuses a text holding one of the script's forbidden words with 1014. A
+// text holding one of its "failOnceWords" fails the first time it is sent
+// (kErrorSendFailed) and goes through when the same message is sent again,
+// so a demo can show a resend. The script (the demo's lives with the demo
+// server's data):
 //   {"peer": "kefu1001", "nickname": "…", "robot": true,
-//    "ackDelay": 0.5, "replyDelay": 1.5, "forbiddenWords": ["…"],
+//    "ackDelay": 0.5, "replyDelay": 1.5, "forbiddenWords": ["…"], "failOnceWords": ["…"],
 //    "greeting": [MESSAGE…], "replies": [{"keywords": ["…"], "messages": [MESSAGE…]}],
 //    "fallback": [MESSAGE…], "mediaReply": [MESSAGE…], "voiceReply": [MESSAGE…]}
 // where a MESSAGE is {"body": <IMBodyData as JSON>, "ext": {…}} or {"text": "…"};
@@ -140,6 +143,9 @@ class IMService : public NSObject {
   long failCode_ = 0;
   int failCount_ = 0;
   std::set<std::string> forbiddenWords_;
+  std::set<std::string> failOnceWords_;
+  // The messages that have failed once for a fail-once word.
+  std::set<std::string> failedOnce_;
   std::map<std::string, std::weak_ptr<IMServiceListener>> sessions_;
   std::map<std::string, std::vector<nlohmann::json>> offline_;
   std::map<std::string, std::shared_ptr<IMPeer>> peers_;

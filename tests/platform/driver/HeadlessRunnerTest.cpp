@@ -14,6 +14,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
@@ -137,6 +138,39 @@ TEST_F(HeadlessRunnerTest, APointStepTapsAMaskThatShowsNoText) {
   EXPECT_EQ(*failure, "mask.txt:4: tap @400,10: (400, 10) lies outside the window (375 × 667)");
   EXPECT_EQ(runner.stepsRun(), 4);
   EXPECT_FALSE(mask->superview());
+}
+
+TEST_F(HeadlessRunnerTest, APressHoldsTheFingerSoLongPressesBeginThenLiftsItInside) {
+  auto window = loginScreen();
+  int longPresses = 0, upInside = 0;
+  auto bubble = UIView::make<UILabel>(CGRect{{20, 300}, {200, 40}});
+  bubble->setText("长按我");
+  bubble->setAccessibilityIdentifier("bubble");
+  bubble->setUserInteractionEnabled(true);
+  auto press = std::make_shared<UILongPressGestureRecognizer>();
+  press->addTarget(bubble, [&](UIGestureRecognizer& r) {
+    if (r.state() == UIGestureRecognizerState::Began) ++longPresses;
+  });
+  bubble->addGestureRecognizer(press);
+  window->addSubview(bubble);
+  auto hold = UIButton::buttonWithType(UIButtonType::System);
+  hold->setFrame({{20, 400}, {335, 40}});
+  hold->setTitle("按住说话", UIControlState::Normal);
+  hold->addAction(UIControlEvents::TouchUpInside, [&](UIControl&) { ++upInside; });
+  window->addSubview(hold);
+
+  const auto script = shell::parseScript(
+      "tap \"长按我\"\n"
+      "press \"长按我\"\n"
+      "press #bubble 0.6\n"
+      "press \"按住说话\" 2\n");
+  ASSERT_FALSE(script.error);
+  platform::UIDriver driver;
+  shell::HeadlessRunner runner(driver, folder_);
+  const auto failure = runner.run(script, "press.txt");
+  EXPECT_FALSE(failure) << *failure;
+  EXPECT_EQ(longPresses, 2) << "a tap is no long press; both holds are";
+  EXPECT_EQ(upInside, 1) << "the finger comes up inside";
 }
 
 TEST_F(HeadlessRunnerTest, TheWholeRunAnswersWithAnExitStatus) {

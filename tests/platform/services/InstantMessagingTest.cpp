@@ -391,6 +391,30 @@ TEST_F(InstantMessagingTest, TheScriptedPeerGreetsAcknowledgesAnswersAndRefusesF
   EXPECT_EQ(client->robotList()[0].nickname, "小薇");
 }
 
+TEST_F(InstantMessagingTest, AFailOnceWordFailsEachMessageOnceAndItsResendGoesThrough) {
+  service->installPeerScript(nlohmann::json::parse(R"({
+    "peer": "kefu1001", "failOnceWords": ["测试失败"], "fallback": [{"text": "收到"}]
+  })"));
+  ASSERT_FALSE(registerAndLogin("gina"));
+  auto peer = service->peer(kPeer);
+  for (const char* text : {"测试失败", "再来一次测试失败"}) {
+    SCOPED_TRACE(text);
+    recorder->events.clear();
+    auto message = sendText(text);
+    ASSERT_TRUE(advanceUntil([&] { return message->deliveryState() == im::kDeliveryFailed; }));
+    EXPECT_EQ(recorder->events[0], "failed kefu1001 " + std::to_string(im::kErrorSendFailed))
+        << "not the forbidden-words code";
+    client->asyncResendMessage(message);
+    ASSERT_TRUE(advanceUntil([&] {
+      return !peer->receivedMessages().empty() &&
+             peer->receivedMessages().back().value("id", "") == message->messageId();
+    }));
+    EXPECT_EQ(message->deliveryState(), im::kDeliveryDelivered);
+  }
+  auto plain = sendText("普通消息");
+  ASSERT_TRUE(advanceUntil([&] { return plain->deliveryState() == im::kDeliveryDelivered; }));
+}
+
 TEST_F(InstantMessagingTest, PicturesAreSentAsAJpegWithAThumbnail) {
   ASSERT_FALSE(registerAndLogin("grace"));
   UIGraphicsBeginImageContextWithOptions({600, 400}, true, 1);
