@@ -389,7 +389,13 @@ void ChatViewController::scrollViewToBottom(bool animated) {
   if (!tableView_) return;
   const CGFloat content = tableView_->contentSize().height;
   const CGFloat frame = tableView_->frame().height();
-  if (content > frame) tableView_->setContentOffset({0, content - frame}, animated);
+  if (content > frame) {
+    tableView_->setContentOffset({0, content - frame}, animated);
+  } else if (tableView_->contentOffset().y > 0) {
+    // A list grown back as the keyboard goes would else keep its rows
+    // scrolled off above an empty band.
+    tableView_->setContentOffset({0, 0}, animated);
+  }
 }
 
 void ChatViewController::reloadTable() {

@@ -205,6 +205,27 @@ TEST_F(ChatScreenTest, TheLongPressMenuOffersItemsByKindAndActsOnThePressedMessa
   open();
   ASSERT_EQ(rowTexts(), (std::vector<std::string>{"@", "一", "二", "@", "", "@", "三"}));
 
+  // A half-second press on a bubble opens the menu; the row takes the
+  // first responder from the input box, so the keyboard goes.
+  auto& input = *chat->chatToolBar()->inputTextView();
+  ASSERT_TRUE(input.becomeFirstResponder());
+  auto pressed = std::dynamic_pointer_cast<VQChatViewCell>(
+      chat->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(6, 0)));
+  ASSERT_TRUE(pressed);
+  const CGRect bubble = pressed->bubbleView()->bounds();
+  const CGPoint at =
+      pressed->bubbleView()->convertPointToView({bubble.midX(), bubble.midY()}, app->window());
+  app->window()->sendTouch(UITouchPhase::Began, at);
+  platform::RunLoop::main().advance(0.6);
+  app->window()->sendTouch(UITouchPhase::Ended, at);
+  EXPECT_TRUE(UIMenuController::sharedMenuController()->isMenuVisible());
+  EXPECT_EQ(chat->pressedMessageId(), pressed->messageModel()->messageId());
+  EXPECT_FALSE(input.isFirstResponder());
+  EXPECT_TRUE(pressed->isFirstResponder());
+  UIMenuController::sharedMenuController()->setMenuVisible(false);
+  drain();  // the list grows back as the keyboard goes, its rows in view
+  EXPECT_EQ(chat->tableView()->contentOffset().y, 0);
+
   // A picture offers delete alone; a text copy, delete and delete all.
   ASSERT_TRUE(chat->showMenuForRow(4));
   EXPECT_EQ(menuTitles(), std::vector<std::string>{chat::text::localized(chat::text::kDelete)});
