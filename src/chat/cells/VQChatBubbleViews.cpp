@@ -124,7 +124,8 @@ void VQChatTextBubbleView::setUp() {
 void VQChatTextBubbleView::setModel(const std::shared_ptr<MessageModel>& model) {
   VQChatBaseBubbleView::setModel(model);
   urlMatches_.clear();
-  const std::string text = model ? model->content : std::string();
+  // The text it was measured for: a robot menu shows its choices.
+  const std::string text = model ? bubbleTextOf(*model) : std::string();
   for (auto& link : platform::detectLinks(text)) {
     urlMatches_.push_back(
         {Match::Kind::Link, link.location, link.length, link.url.absoluteString(), {}});

@@ -263,21 +263,22 @@ void ChatViewController::removeEmptyConversation() {
 // --- views ------------------------------------------------------------------
 
 CGFloat ChatViewController::tableHeightForBarHeight(CGFloat barHeight) {
-  // The bar stands on the screen's bottom; the list ends a little under its top.
-  return view()->bounds().height() - kTopStripHeight - barHeight + kTableUnderBar;
+  // The bar stands on the screen's bottom; the list ends a little under its
+  // top. Both go by the screen, not the view: a pushed screen's view reaches
+  // below the screen where the hidden tab bar was.
+  return UIScreen::mainScreen()->bounds().height() - kTopStripHeight - barHeight + kTableUnderBar;
 }
 
 void ChatViewController::setupViews() {
   auto root = view();
   const CGFloat width = root->bounds().width();
-  const CGFloat height = root->bounds().height();
+  const CGFloat height = UIScreen::mainScreen()->bounds().height();
   const CGFloat barHeight = KRMessageToolBar::defaultHeight();
 
   tableView_ = UIView::make<UITableView>(
       CGRectMake(0, kTopStripHeight, width, tableHeightForBarHeight(barHeight)),
       UITableViewStyle::Plain);
-  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
-                                  UIViewAutoresizing::FlexibleHeight);
+  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
   tableView_->setBackgroundColor(root->backgroundColor());
   tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
   tableView_->setTableFooterView(UIView::make<UIView>());
@@ -294,8 +295,7 @@ void ChatViewController::setupViews() {
   slimeView_->setRefreshingBlock(platform::weakBind(this, &ChatViewController::pullDownToRefresh));
 
   chatToolBar_ = KRMessageToolBar::make(CGRectMake(0, height - barHeight, width, barHeight));
-  chatToolBar_->setAutoresizingMask(UIViewAutoresizing::FlexibleRightMargin |
-                                    UIViewAutoresizing::FlexibleTopMargin);
+  chatToolBar_->setAutoresizingMask(UIViewAutoresizing::FlexibleRightMargin);
   chatToolBar_->setDelegate(weakSelf<ChatViewController>());
   moreView_ = KRChatBarMoreView::make(CGRectMake(0, barHeight, width, 80), isChatGroup() ? 1 : 0);
   moreView_->setBackgroundColor(UIColor::colorWithRed(240 / 255.0, 242 / 255.0, 247 / 255.0, 1));

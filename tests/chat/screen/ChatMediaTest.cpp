@@ -3,10 +3,13 @@
 #include "ChatScreenFixture.h"
 #include "chat/ChatTexts.h"
 #include "chat/MessageReadManager.h"
+#include "chat/cells/VQChatBubbleViews.h"
+#include "chat/cells/VQChatViewCell.h"
 #include "chat/input/KRMessageToolBar.h"
 #include "chat/voice/VQCDDeviceManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/UILabel.h"
 
 namespace chat_screen_test {
 
@@ -98,6 +101,29 @@ TEST_F(ChatScreenTest, RoomsGroupsAndCallsBehaveAsBuiltThoughNothingOpensThem) {
   const auto rooms = NSUserDefaults::standardUserDefaults().objectForKey(
       std::string(ChatViewController::kJoinedRoomsKeyPrefix) + kStudent);
   EXPECT_EQ(rooms, (nlohmann::json{{"room-1", ""}})) << "kept once, never replaced";
+}
+
+}  // namespace chat_screen_test
+
+namespace chat_screen_test {
+
+TEST_F(ChatScreenTest, ARobotMenuRowShowsTheChoicesItIsMeasuredFor) {
+  auto menu = store("您好，请问有什么可以帮您？", 30);
+  menu->setExt(nlohmann::json{
+      {"vq_robot_message", true},
+      {"msgtype",
+       {{"choice",
+         {{"title", "您好，请问有什么可以帮您？"}, {"list", {"1. 校园卡充值", "2. 宿舍报修"}}}}}}});
+  open();
+  auto cell = std::dynamic_pointer_cast<VQChatViewCell>(
+      chat->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
+  ASSERT_TRUE(cell);
+  auto bubble = std::dynamic_pointer_cast<VQChatTextBubbleView>(cell->bubbleView());
+  ASSERT_TRUE(bubble);
+  const auto shown = bubble->textLabel()->text();
+  EXPECT_NE(shown.find("2. 宿舍报修"), std::string::npos) << shown;
+  EXPECT_GE(bubble->textLabel()->frame().height(),
+            VQChatTextBubbleView::measureText(shown).height - 0.5);
 }
 
 }  // namespace chat_screen_test
