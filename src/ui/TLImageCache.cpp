@@ -133,6 +133,9 @@ struct TLImageCache::Impl {
   };
   std::map<std::uint64_t, PendingRead> reads;
   std::uint64_t nextReadId = 1;
+  // Keeps the run loop from quiescence while a disk read will still report,
+  // so a driver waiting for the app to settle sees the picture shown.
+  int busyProbe = 0;
   // Declared last: destroyed (and joined) first, while the rest still exists.
   std::unique_ptr<platform::WorkQueue> cacheInQueue = std::make_unique<platform::WorkQueue>(2);
   std::unique_ptr<platform::WorkQueue> cacheOutQueue = std::make_unique<platform::WorkQueue>(2);
@@ -142,6 +145,7 @@ TLImageCache::TLImageCache(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 TLImageCache::~TLImageCache() {
   NSNotificationCenter::defaultCenter().removeObserver(this);
+  if (impl_->busyProbe) platform::RunLoop::main().removeBusyProbe(impl_->busyProbe);
 }
 
 std::shared_ptr<TLImageCache> TLImageCache::sharedImageCache() {
@@ -252,6 +256,14 @@ void TLImageCache::queryDiskCacheForKey(const std::string& key,
   impl_->reads[id] = {key, delegate, userInfo, imageView, op};
   if (auto view = imageView.lock()) view->setQueryOperation(op);
   std::weak_ptr<TLImageCache> weak = sharedSelf<TLImageCache>();
+  if (!impl_->busyProbe) {
+    impl_->busyProbe = platform::RunLoop::main().addBusyProbe(
+        platform::weakBindOr(false, weak,
+                             [](const TLImageCache& c) { return !c.impl_->reads.empty(); }),
+        platform::weakBindOr(std::string(), weak, [](const TLImageCache& c) {
+          return "reading " + std::to_string(c.impl_->reads.size()) + " cached picture(s)";
+        }));
+  }
   // A cancelled read still reports back (with nothing), so that its record
   // and the holder's hook are cleared on the main thread.
   impl_->cacheOutQueue->add(

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/UIImage.h"
 #include "ui/UIImageForceDecode.h"
@@ -44,7 +45,9 @@ std::shared_ptr<TLWebImageDecoder> TLWebImageDecoder::sharedImageDecoder() {
 TLWebImageDecoder::TLWebImageDecoder()
     : imageDecodingQueue_(std::make_unique<platform::WorkQueue>(2)) {}
 
-TLWebImageDecoder::~TLWebImageDecoder() = default;
+TLWebImageDecoder::~TLWebImageDecoder() {
+  if (busyProbe_) platform::RunLoop::main().removeBusyProbe(busyProbe_);
+}
 
 std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::decodeImage(
     const std::shared_ptr<UIImage>& image,
@@ -84,6 +87,14 @@ std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::queue(
   auto operation = std::make_shared<Operation>();
   jobs_[id] = {delegate, userInfo, operation, partial};
   std::weak_ptr<TLWebImageDecoder> weak = sharedSelf<TLWebImageDecoder>();
+  if (!busyProbe_) {
+    busyProbe_ = platform::RunLoop::main().addBusyProbe(
+        platform::weakBindOr(false, weak,
+                             [](const TLWebImageDecoder& d) { return !d.jobs_.empty(); }),
+        platform::weakBindOr(std::string(), weak, [](const TLWebImageDecoder& d) {
+          return "decoding " + std::to_string(d.jobs_.size()) + " picture(s)";
+        }));
+  }
   imageDecodingQueue_->add(operation, [weak, id, operation, viewBox, make = std::move(make)] {
     auto image = readyToDrawImage(make(), viewBox);
     // A job cancelled while it ran has nobody to tell; its record is gone.

@@ -92,6 +92,9 @@ class TLWebImageDecoder : public NSObject {
 
   std::map<std::uint64_t, Job> jobs_;
   std::uint64_t nextId_ = 1;
+  // Keeps the run loop from quiescence while a job will still report, so
+  // a driver waiting for the app to settle sees the picture shown.
+  int busyProbe_ = 0;
   std::unique_ptr<platform::WorkQueue> imageDecodingQueue_;
 };
 

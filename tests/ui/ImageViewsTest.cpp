@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -535,3 +536,32 @@ TEST_F(ImageViewsTest, ImageButtonTellsItsDelegateOncePerTap) {
 }
 
 }  // namespace
+
+// A driver takes a shot once the loop is quiescent: by then a picture that
+// was downloaded, or found on disk, must be on its view, not on a worker.
+TEST_F(ImageViewsTest, TheLoopStaysBusyUntilADecodedOrCachedPictureIsOnItsView) {
+  auto decoder = TLWebImageDecoder::sharedImageDecoder();
+  decoder->setSuspendedForTesting(true);
+  auto view = UIView::make<UIImageView>(CGRect{{0, 0}, {40, 40}});
+  const std::string url = serve("busy.png", 12);
+  setImageWithURL(*view, url, placeholder, TLWebImageDownloadAlways);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return decoder->pendingJobCountForTesting() == 1; },
+                                       kWatchdog));
+  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.01);
+  EXPECT_FALSE(RunLoop::main().isQuiescent());
+  decoder->setSuspendedForTesting(false);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return RunLoop::main().isQuiescent(); }, kWatchdog));
+  EXPECT_EQ(side(view->image()), 12);
+
+  // From the disk: the memory store is emptied once the file is written.
+  auto cache = TLImageCache::sharedImageCache();
+  const std::string key = TLWebImageManager::sharedManager()->cacheKeyForURL(url);
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] { return std::filesystem::exists(cache->cachePathForKey(key)); }, kWatchdog));
+  cache->clearMemory();
+  auto again = UIView::make<UIImageView>(CGRect{{0, 0}, {40, 40}});
+  setImageWithURL(*again, url, placeholder, TLWebImageDownloadAlways);
+  EXPECT_FALSE(RunLoop::main().isQuiescent());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return RunLoop::main().isQuiescent(); }, kWatchdog));
+  EXPECT_EQ(side(again->image()), 12);
+}
