@@ -10,7 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "RepairScreenFixture.h"
+#include "account/UserManager.h"
+#include "account/UserModel.h"
+#include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
+#include "app/base/TLSubViewController.h"
+#include "app/screens/TLChatScreen.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
@@ -240,6 +246,40 @@ TEST_F(RepairDetailTest, AChatLoginThatKeepsFailingStopsAfterTwoRounds) {
   EXPECT_FALSE(shows(FaultPairDetailViewController::kConnectingText));
   EXPECT_EQ(navigation->topViewController(), detail) << "no chat opened";
   EXPECT_FALSE(client->isLoggedIn());
+}
+
+class RepairChatRecorder : public TLSubViewController, public TLChatScreen {
+ public:
+  void initWithChatter(const std::string& name, bool) override { chatter = name; }
+  std::string chatter;
+};
+
+TEST_F(RepairDetailTest, LoggedOutTheLinkAsksForTheLoginThenConnectsBeforeTheChatOpens) {
+  platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
+                                     {platform::Settings::kChatPassword, "repair-link"}});
+  talvenor::registerScreen<RepairChatRecorder>(
+      talvenor::screen::kChatViewController, [] { return std::make_shared<RepairChatRecorder>(); });
+  auto manager = UserManager::sharedUserManager();
+  manager->setCurrentLoginUser(nullptr);
+  auto detail = open(repairRecord(4, {"正在处理", "已提交"}));
+  detail->doVelmoraAction();
+  for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce(0.02);
+  EXPECT_EQ(navigation->topViewController(), detail) << "no chat before the login";
+  EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey(
+                FaultPairDetailViewController::kChatKefuImgKey),
+            std::optional<std::string>(FaultPairDetailViewController::kServiceIcon));
+
+  auto student = UserModel::model();
+  student->setUserName("13800138099");
+  manager->setCurrentLoginUser(student);
+  manager->undoUserManager();
+  for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce(0.02);
+  platform::RunLoop::main().advance(1);
+  auto chat = std::dynamic_pointer_cast<RepairChatRecorder>(navigation->topViewController());
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->chatter, "kefu1001");
+  EXPECT_EQ(InstantMessagingClient::shared()->loginInfo().value("username", ""), "13800138099")
+      << "the chat opens signed in as the student who just logged in";
 }
 
 }  // namespace repair_detail_test
