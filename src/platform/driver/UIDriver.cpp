@@ -240,6 +240,35 @@ std::shared_ptr<UIView> UIDriver::viewWithText(std::string_view text) const {
   return views.empty() ? nullptr : views.front();
 }
 
+namespace {
+
+// Whether `front` is drawn over `back`: below their nearest common ancestor,
+// front's branch comes later among the subviews.
+bool drawnInFrontOf(const UIView& front, const UIView& back) {
+  std::vector<const UIView*> frontChain, backChain;
+  for (const UIView* v = &front; v; v = v->superview().get()) frontChain.push_back(v);
+  for (const UIView* v = &back; v; v = v->superview().get()) backChain.push_back(v);
+  auto f = frontChain.rbegin();
+  auto b = backChain.rbegin();
+  if (f == frontChain.rend() || b == backChain.rend() || *f != *b) return false;
+  while (std::next(f) != frontChain.rend() && std::next(b) != backChain.rend() &&
+         *std::next(f) == *std::next(b)) {
+    ++f;
+    ++b;
+  }
+  if (std::next(f) == frontChain.rend() || std::next(b) == backChain.rend()) return false;
+  const auto& siblings = (*f)->subviews();
+  auto indexOf = [&siblings](const UIView* v) {
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+      if (siblings[i].get() == v) return i;
+    }
+    return siblings.size();
+  };
+  return indexOf(*std::next(f)) > indexOf(*std::next(b));
+}
+
+}  // namespace
+
 std::shared_ptr<UIView> UIDriver::viewWithId(std::string_view identifier) const {
   if (identifier.empty()) return nullptr;
   std::shared_ptr<UIView> found;
@@ -294,6 +323,11 @@ std::string UIDriver::whyNotTappable(const std::shared_ptr<UIView>& view,
         return "lies outside " + describe(*v) + ", where touches do not reach";
       }
     }
+  }
+  if (!reaches && !view->isUserInteractionEnabled() && drawnInFrontOf(*view, *hit)) {
+    // Text that takes no touches over a view beside it (a bubble's caption
+    // over its background): the finger lands on what lies beneath.
+    reaches = true;
   }
   if (!reaches) return "is covered by " + describe(*hit);
   if (receiver) *receiver = front;

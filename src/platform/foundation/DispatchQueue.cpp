@@ -33,14 +33,33 @@ std::unique_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
 DispatchQueue::DispatchQueue(std::string label, int workers)
     : label_(std::move(label)),
       workers_(std::max(workers, 1)),
-      queue_(std::make_unique<WorkQueue>(workers_)) {}
+      queue_(std::make_unique<WorkQueue>(workers_)) {
+  busyProbe_ =
+      RunLoop::main().addBusyProbe([inFlight = inFlight_] { return inFlight->load() > 0; },
+                                   [label = label_] { return "work on the queue " + label; });
+}
 
 DispatchQueue::~DispatchQueue() {
+  RunLoop::main().removeBusyProbe(busyProbe_);
   queue_->cancelAll();
 }
 
 void DispatchQueue::async(std::function<void()> work) {
-  queue_->add(std::make_shared<WorkOperation>(), std::move(work));
+  add(std::move(work));
+}
+
+void DispatchQueue::add(std::function<void()> work) {
+  ++*inFlight_;
+  // Counted down after the work, which posts a job's answer first: the loop
+  // has the answer to run before the queue stops counting as busy.
+  queue_->add(std::make_shared<WorkOperation>(),
+              [inFlight = inFlight_, work = std::move(work)]() mutable {
+                work();
+                // The job's captures go before the count: a release due on
+                // the main thread is then posted already.
+                work = nullptr;
+                --*inFlight;
+              });
 }
 
 void DispatchQueue::waitUntilIdle() {

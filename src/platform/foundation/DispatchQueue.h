@@ -13,11 +13,17 @@
 // Jobs still waiting when their queue ends are dropped without running (on
 // the thread that ends it); running ones finish first.
 //
+// While a job waits or runs (until its answer is posted), the queue tells
+// the main run loop it is busy (a busy probe naming its label), so the UI
+// driver's settling and waiting on the manual clock wait for it in real
+// time instead of racing past it.
+//
 // Ownership: the global queue is a shared object of the service stage
 // (global()); a serial queue has one owner (serial() answers a unique_ptr),
 // and a job never holds its own queue. Thread: any.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,9 +65,15 @@ class DispatchQueue {
   void setSuspendedForTesting(bool suspended);
 
  private:
+  void add(std::function<void()> work);
+
   std::string label_;
   int workers_;
   std::unique_ptr<WorkQueue> queue_;
+  // Jobs added and not yet through (their answer posted, or run when they
+  // have none); shared with the busy probe.
+  std::shared_ptr<std::atomic<int>> inFlight_ = std::make_shared<std::atomic<int>>(0);
+  int busyProbe_ = 0;
 };
 
 template <class Work, class Done>
@@ -75,7 +87,7 @@ void DispatchQueue::async(Work work, Done done) {
   auto job = std::make_shared<Job>(Job{std::move(work), std::move(done), std::nullopt});
   // The worker keeps no reference once it has posted the job back, so the
   // main thread releases it whichever finishes first.
-  async([job = std::move(job)]() mutable {
+  add([job = std::move(job)]() mutable {
     if constexpr (std::is_void_v<Result>) {
       job->work();
       job->result.emplace(true);

@@ -215,6 +215,32 @@ TEST_F(UIDriverTest, ATapOnTextThatTakesNoTouchesReachesTheViewUnderIt) {
   EXPECT_GE(taps, 1);
 }
 
+TEST_F(UIDriverTest, TextThatTakesNoTouchesOverAViewBesideItReachesThatView) {
+  // A chat bubble: its background takes the touches, its caption lies on top.
+  auto bubble = plainView({{0, 100}, {200, 44}});
+  auto background = plainView({{0, 0}, {200, 44}});
+  int taps = 0;
+  auto tap = std::make_shared<UITapGestureRecognizer>();
+  tap->addAction([&taps](UIGestureRecognizer& g) {
+    if (g.state() == UIGestureRecognizerState::Ended) ++taps;
+  });
+  background->addGestureRecognizer(tap);
+  bubble->addSubview(background);
+  auto caption = label({{10, 0}, {180, 44}}, "你好");
+  caption->setUserInteractionEnabled(false);
+  bubble->addSubview(caption);
+  window_->addSubview(bubble);
+  const auto result = driver_.tap("你好");
+  ASSERT_TRUE(result) << result.failure;
+  RunLoop::main().advance(1);
+  EXPECT_GE(taps, 1);
+
+  // Under a view drawn over it, the caption stays covered.
+  window_->addSubview(plainView({{0, 100}, {375, 44}}));
+  const auto covered = driver_.tap("你好");
+  EXPECT_NE(covered.failure.find("is covered by"), std::string::npos) << covered.failure;
+}
+
 TEST_F(UIDriverTest, TapChoosesTheFirstViewAFingerCanReach) {
   auto covered = button({{0, 0}, {100, 40}}, "确定");
   auto open = button({{0, 200}, {100, 40}}, "确定");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -103,6 +104,22 @@ TEST(DispatchQueue, EndingAQueueDropsWaitingJobsWithoutTheirAnswers) {
   RunLoop::main().runUntil([] { return false; }, 0.05);
   EXPECT_FALSE(ran);
   EXPECT_FALSE(answered);
+}
+
+TEST(DispatchQueue, AQueueKeepsTheMainLoopBusyUntilItsJobsAnswerHaveBeenPosted) {
+  auto queue = DispatchQueue::serial("held");
+  EXPECT_TRUE(RunLoop::main().isQuiescent());
+  queue->setSuspendedForTesting(true);
+  bool answered = false;
+  queue->async([] { return 1; }, [&answered](int) { answered = true; });
+  EXPECT_FALSE(RunLoop::main().isQuiescent()) << "a waiting job is work in flight";
+  const auto reasons = RunLoop::main().busyReasons();
+  EXPECT_NE(std::find(reasons.begin(), reasons.end(), "work on the queue held"), reasons.end());
+  queue->setSuspendedForTesting(false);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return answered; }, 10));
+  ASSERT_TRUE(RunLoop::main().runUntil([] { return RunLoop::main().isQuiescent(); }, 10));
+  queue.reset();
+  EXPECT_TRUE(RunLoop::main().isQuiescent());
 }
 
 TEST(DispatchQueue, TheGlobalQueueIsSharedAndRunsJobsSideBySide) {
