@@ -1,0 +1,135 @@
+// Customer service as a student walks it, logged out, through the real
+// start-up against the demo server and its chat peer: the "客服" tab, an
+// agent, the login, the chat signed in as that student, a text and the
+// peer's reply, a text that fails once and its resend, a picture from the
+// album, a text copied by a long press, a picture deleted by one (its menu
+// offers only "删除"), and a swipe back to the hub.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "DemoScriptFixture.h"
+#include "chat/screen/ChatViewController.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/InstantMessagingClient.h"
+#include "platform/ui/UIImagePickerController.h"
+#include "platform/ui/UIMenuController.h"
+#include "platform/ui/UIPasteboard.h"
+#include "shell/DemoChat.h"
+
+namespace service_chat_script_test {
+
+class ServiceChatScriptTest : public DemoScriptTest {
+ protected:
+  ServiceChatScriptTest() : DemoScriptTest("service-chat") {}
+
+  void SetUp() override {
+    DemoScriptTest::SetUp();
+    // A first start: no chat account or message from an earlier test.
+    std::error_code ec;
+    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessaging", ec);
+    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessagingService", ec);
+    pictures = shots.parent_path() / (shots.filename().string() + "-pictures");
+    std::filesystem::create_directories(pictures);
+    std::filesystem::copy_file(demo::DemoServer::defaultPicturesDir() / "chat_campus.png",
+                               pictures / "campus.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},
+                                       {UIImagePickerController::kFolderSetting, pictures.string()},
+                                       {platform::Settings::kChatPassword, "service-chat-test"}});
+    ASSERT_TRUE(shell::installDemoChat(server));
+  }
+  void TearDown() override {
+    DemoScriptTest::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(pictures, ec);
+  }
+
+  std::shared_ptr<ChatViewController> chat() const {
+    return std::dynamic_pointer_cast<ChatViewController>(selectedTab()->topViewController());
+  }
+
+  std::filesystem::path pictures;
+};
+
+TEST_F(ServiceChatScriptTest, AnAgentLeadsThroughTheLoginToASignedInChatWithEveryAction) {
+  ASSERT_EQ(run(R"(
+wait "客服"
+tap "客服"
+advance 2
+shot service-hub
+tap #service.agent.1
+wait "忘记密码"
+tap #login.account
+type "13800138000"
+tap #login.password
+type "123456"
+tap #login.submit
+wait "在线客服"
+advance 2
+shot service-chat
+tap #chat.toolbar.input
+type "你好\n"
+wait "您好！请问有什么可以帮您？"
+advance 2
+shot service-chat-reply
+tap #chat.toolbar.input
+type "测试失败\n"
+advance 2
+)"),
+            "");
+  auto screen = chat();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->chatter(), "kefu1001");
+  EXPECT_EQ(InstantMessagingClient::shared()->loginInfo().value("username", ""), "13800138000")
+      << "the chat opened signed in as the student who logged in";
+
+  ASSERT_EQ(run(R"(
+tap #chat.resend
+wait "这条消息重发成功啦，小薇已收到。"
+advance 2
+shot service-chat-resent
+tap #chat.toolbar.more
+advance 1
+tap #chat.album
+advance 1
+tap #imagePicker.picture.0
+advance 3
+shot service-chat-picture
+press "你好"
+advance 1
+tap "复制"
+advance 1
+)"),
+            "");
+  EXPECT_EQ(UIPasteboard::generalPasteboard()->string().value_or(""), "你好");
+
+  ASSERT_EQ(run(R"(
+press #chat.bubble.image
+advance 1
+)"),
+            "");
+  EXPECT_TRUE(driver.viewWithText("删除"));
+  EXPECT_FALSE(driver.viewWithText("复制")) << "a picture cannot be copied";
+  const auto before = screen->messages().size();
+  ASSERT_EQ(run(R"(
+tap "删除"
+advance 1
+shot service-chat-deleted
+swipe right
+advance 2
+shot service-hub-again
+)"),
+            "");
+  EXPECT_EQ(screen->messages().size(), before - 1);
+  EXPECT_EQ(selectedTab()->topViewController(), selectedTab()->viewControllers().front());
+  for (const char* shot :
+       {"service-hub", "service-chat", "service-chat-reply", "service-chat-resent",
+        "service-chat-picture", "service-chat-deleted", "service-hub-again"}) {
+    EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
+  }
+}
+
+}  // namespace service_chat_script_test
