@@ -163,12 +163,11 @@ talvenor_layer(repairs app_repairs
        app/base net ui account forum app/home chat)
 # The bath card: its hub shows the home page's advice ("getAdviceList"), its
 # recharge is paid with the payment pages, sheet and requests; a card-loss
-# report is a repair record, shown with the repair detail's header, rating
-# footer and timeline rule and rated through the repairs' request, its
-# photo opening the viewer on a forum post record.
+# report is a repair record, shown with the repair detail's header, the
+# repairs' rating and picture viewer and their timeline rule.
 talvenor_layer(bathcard app_bathcard
   USES platform/foundation platform/graphics platform/ui
-       app/base net ui account payments app/home repairs forum)
+       app/base net ui account payments app/home repairs)
 # The goods shop and the cart bar of the shop lists: the shop rolls the
 # home page's advice texts, so it sits above the home page; it opens the
 # cart by name through its interface in app/screens.

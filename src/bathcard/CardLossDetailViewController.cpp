@@ -1,24 +1,15 @@
 #include "bathcard/CardLossDetailViewController.h"
 
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
 
 #include "bathcard/BathCardParts.h"
 #include "bathcard/FaultPairStatusCell.h"
-#include "forum/PostsModel.h"
-#include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIScreen.h"
 #include "repairs/FaultPairDetailViewController.h"
 #include "repairs/FaultPairModel.h"
 #include "repairs/NewFaultPairStatusCell.h"
-#include "repairs/RepairCalls.h"
 #include "repairs/StatusModel.h"
-#include "ui/BigViewController.h"
-#include "ui/TLViewControllerTLPrompt.h"
 
 CardLossDetailViewController::~CardLossDetailViewController() = default;
 
@@ -47,10 +38,8 @@ void CardLossDetailViewController::viewDidLoad() {
 
   tableView_ = TLTableView::create(
       CGRectMake(0, kTopStripHeight, screen.width(), screen.height() - kTopStripHeight));
-  // The screen's height, not the view's: a pushed screen's view runs on
-  // below the screen where the tab bar would be, and a table stretched
-  // with it would keep the rating footer out of reach.
-  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
+  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
+                                  UIViewAutoresizing::FlexibleHeight);
   tableView_->setBackgroundColor(UIColor::clearColor());
   tableView_->setOpaque(false);
   tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
@@ -63,22 +52,13 @@ void CardLossDetailViewController::viewDidLoad() {
   tableView_->setTableHeaderView(detailView_);
   view()->addSubview(tableView_);
 
-  // As tall as the repair's footer: its stars and button lie 87 deep, and
-  // only what lies inside the footer takes touches.
-  evaluateView_ = UIView::make<FaultPairEvaluateView>(
-      CGRectMake(0, 0, screen.width(), FaultPairDetailViewController::kFooterHeight));
-  evaluateView_->setDelegate(weakSelf<CardLossDetailViewController>());
+  rating_ = FaultPairRating::make(sharedSelf<TLViewController>());
+  evaluateView_ = rating_->evaluateView();
 }
 
 void CardLossDetailViewController::viewWillAppear(bool animated) {
   TLSubViewController::viewWillAppear(animated);
-  if (!tableView_) return;
-  if (model_ && model_->statusCount() >= 3) {
-    tableView_->setTableFooterView(evaluateView_);
-    evaluateView_->setStarNum(platform::text::integerValue(model_->star().value_or("")));
-  } else {
-    tableView_->setTableFooterView(nullptr);
-  }
+  if (tableView_ && rating_) rating_->showOn(*tableView_, model_);
 }
 
 const nlohmann::json* CardLossDetailViewController::stepAt(int row) const {
@@ -115,46 +95,6 @@ std::optional<CGFloat> CardLossDetailViewController::heightForRowAtIndexPath(
   return step ? NewFaultPairStatusCell::cellHeight(*StatusModel::modelWithDic(*step)) : 0;
 }
 
-void CardLossDetailViewController::confirmBtnTapped() {
-  if (!pairStarDAO_) {
-    pairStarDAO_ = std::make_shared<PairStarDAO>();
-    pairStarDAO_->setDelegate(weakSelf<CardLossDetailViewController>());
-  }
-  if (evaluateView_->starNum() < 1) {
-    ::showLoadedFailedView(*this, std::string(kNoStarText));
-    return;
-  }
-  if (!model_) return;
-  pairStarDAO_->setPairId(model_->pairId());
-  pairStarDAO_->setStarNum(evaluateView_->starNum());
-  pairStarDAO_->repairStarSubmit();
-}
-
-void CardLossDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
-  if (&dao != pairStarDAO_.get()) return;
-  // The list holds this same report: it stays rated on return and reopening.
-  if (model_) model_->setStar(std::to_string(pairStarDAO_->starNum()));
-  ::showLoadedSuccessView(*this, std::string(kRatedText));
-}
-
-void CardLossDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
-  if (&dao != pairStarDAO_.get()) return;
-  UIView::make<UIAlertView>("提示", kRateFailedText, std::weak_ptr<UIAlertViewDelegate>(), "确定",
-                            std::vector<std::string>{})
-      ->show();
-}
-
 void CardLossDetailViewController::touchImgInFaultPairDetailViewAtIndex(int index) {
-  if (!model_) return;
-  auto pictures = PostsModel::model();
-  PostsModel::ImageItems items;
-  if (const auto& urls = model_->imgUrls()) {
-    for (const auto& url : *urls) items.emplace_back(url);
-  }
-  pictures->setImageItems(items);
-  auto viewer = BigViewController::init();
-  viewer->setEnterType(2);
-  viewer->setModel(pictures);
-  viewer->setIndex(index);
-  presentViewController(viewer, true);
+  if (model_) showFaultPairPictures(*this, *model_, index);
 }

@@ -2,13 +2,12 @@
 // list loaded it (never reloaded): the holder's name, student number, phone
 // and school, the ID photo (a tap opens the full-screen viewer on the
 // report's picture list) with the caption "处理进度", then the progress
-// steps, newest first, and from the third step on the star rating
-// ("repairStarSubmit", preset from the report's "star"). An accepted rating
-// is kept on the report the list holds, so the report stays rated when the
-// screen comes back or is opened again.
+// steps, newest first, and from the third step on the repairs' star rating
+// (FaultPairRating), which keeps an accepted rating on the report the list
+// holds.
 //
 // Ownership: shared, owned by the navigation stack; it owns its views and
-// its rating request, which refer to it weakly. Thread: main.
+// its rating, which refer to it weakly. Thread: main.
 #pragma once
 
 #include <memory>
@@ -17,26 +16,21 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/base/TLSubViewController.h"
-#include "net/TLBaseDAO.h"
 #include "repairs/FaultPairDetailView.h"
-#include "repairs/FaultPairEvaluateView.h"
+#include "repairs/FaultPairRating.h"
 #include "ui/TLTableView.h"
 
 class FaultPairModel;
-class PairStarDAO;
-class StatusModel;
 
 class CardLossDetailViewController : public TLSubViewController,
                                      public UITableViewDataSource,
                                      public TLTableViewDelegate,
-                                     public DAODelegate,
-                                     public FaultPairDetailDelegate,
-                                     public FaultPairEvaluateViewDelegate {
+                                     public FaultPairDetailDelegate {
  public:
   static constexpr const char* kTitle = "洗浴卡挂失详情";
-  static constexpr const char* kNoStarText = "您打算给几颗星呢？";
-  static constexpr const char* kRatedText = "评价成功啦";
-  static constexpr const char* kRateFailedText = "评价失败啦";
+  static constexpr const char* kNoStarText = FaultPairRating::kNoStarText;
+  static constexpr const char* kRatedText = FaultPairRating::kRatedText;
+  static constexpr const char* kRateFailedText = FaultPairRating::kRateFailedText;
   static constexpr CGFloat kHeaderHeight = 344;
   static constexpr CGFloat kRowHeight = 49;
 
@@ -61,13 +55,8 @@ class CardLossDetailViewController : public TLSubViewController,
   // TLTableViewDelegate
   std::optional<CGFloat> heightForRowAtIndexPath(TLTableView& table,
                                                  const NSIndexPath& indexPath) override;
-  // DAODelegate
-  void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
-  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   // FaultPairDetailDelegate
   void touchImgInFaultPairDetailViewAtIndex(int index) override;
-  // FaultPairEvaluateViewDelegate
-  void confirmBtnTapped() override;
 
  private:
   // The step of a row as a dictionary; none for another value.
@@ -77,6 +66,6 @@ class CardLossDetailViewController : public TLSubViewController,
   bool titleBool_ = false;
   std::shared_ptr<FaultPairDetailView> detailView_;
   std::shared_ptr<TLTableView> tableView_;
-  std::shared_ptr<FaultPairEvaluateView> evaluateView_;
-  std::shared_ptr<PairStarDAO> pairStarDAO_;
+  std::shared_ptr<FaultPairRating> rating_;
+  std::shared_ptr<FaultPairEvaluateView> evaluateView_;  // the rating's footer
 };

@@ -60,9 +60,8 @@ void CardLossListViewController::setupUI() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
   tableView_ = TLTableView::create(
       CGRectMake(0, kTopStripHeight, screen.width(), screen.height() - kTopStripHeight));
-  // The screen's height, not the view's, which runs on below the screen
-  // where the tab bar would be: the last report stays in reach.
-  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth);
+  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
+                                  UIViewAutoresizing::FlexibleHeight);
   tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
   tableView_->setBackgroundColor(UIColor::clearColor());
   tableView_->setOpaque(false);

@@ -6,14 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/base/TLNavigationBar.h"
-#include "forum/PostsModel.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/foundation/Text.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
@@ -21,9 +18,7 @@
 #include "repairs/NewFaultPairStatusCell.h"
 #include "repairs/RepairCalls.h"
 #include "repairs/StatusModel.h"
-#include "ui/BigViewController.h"
 #include "ui/ProgressHUDAdd.h"
-#include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
 
 FaultPairDetailViewController::~FaultPairDetailViewController() = default;
@@ -88,22 +83,13 @@ void FaultPairDetailViewController::viewDidLoad() {
                              UIControlEvents::TouchUpInside);
     view()->addSubview(cancelButton_);
   }
-  // The stars' strip ends 87 below the footer's top: the whole strip and
-  // its button must lie inside the footer to take touches.
-  evaluateView_ =
-      UIView::make<FaultPairEvaluateView>(CGRectMake(0, 0, screen.width(), kFooterHeight));
-  evaluateView_->setDelegate(weakSelf<FaultPairDetailViewController>());
+  rating_ = FaultPairRating::make(sharedSelf<TLViewController>());
+  evaluateView_ = rating_->evaluateView();
 }
 
 void FaultPairDetailViewController::viewWillAppear(bool animated) {
   TLSubViewController::viewWillAppear(animated);
-  if (!tableView_) return;
-  if (model_ && model_->statusCount() >= 3) {
-    tableView_->setTableFooterView(evaluateView_);
-    evaluateView_->setStarNum(platform::text::integerValue(model_->star().value_or("")));
-  } else {
-    tableView_->setTableFooterView(nullptr);
-  }
+  if (tableView_ && rating_) rating_->showOn(*tableView_, model_);
 }
 
 std::shared_ptr<StatusModel> FaultPairDetailViewController::stepAt(int row) const {
@@ -148,51 +134,14 @@ void FaultPairDetailViewController::cancelAction() {
   repairCancelDAO_->repairCancel();
 }
 
-void FaultPairDetailViewController::confirmBtnTapped() {
-  if (!pairStarDAO_) {
-    pairStarDAO_ = std::make_shared<PairStarDAO>();
-    pairStarDAO_->setDelegate(weakSelf<FaultPairDetailViewController>());
-  }
-  if (evaluateView_->starNum() < 1) {
-    ::showLoadedFailedView(*this, std::string(kNoStarText));
-    return;
-  }
-  if (!model_) return;
-  pairStarDAO_->setPairId(model_->pairId());
-  pairStarDAO_->setStarNum(evaluateView_->starNum());
-  pairStarDAO_->repairStarSubmit();
-}
-
 void FaultPairDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
-  if (&dao == repairCancelDAO_.get()) {
-    showMessag(kCancelledText, nullptr, 1.0);
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-  } else if (&dao == pairStarDAO_.get()) {
-    // The record keeps the rating, so the footer shows it rated when the
-    // screen comes back into view.
-    if (model_) model_->setStar(std::to_string(pairStarDAO_->starNum()));
-    ::showLoadedSuccessView(*this, std::string(kRatedText));
-  }
-}
-
-void FaultPairDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
-  if (&dao != pairStarDAO_.get()) return;
-  UIView::make<UIAlertView>("提示", kRateFailedText, std::weak_ptr<UIAlertViewDelegate>(), "确定",
-                            std::vector<std::string>{})
-      ->show();
+  if (&dao != repairCancelDAO_.get()) return;
+  showMessag(kCancelledText, nullptr, 1.0);
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
 void FaultPairDetailViewController::touchImgInFaultPairDetailViewAtIndex(int index) {
-  if (!model_ || !model_->imgUrls()) return;
-  auto pictures = PostsModel::model();
-  PostsModel::ImageItems items;
-  for (const auto& url : *model_->imgUrls()) items.emplace_back(url);
-  pictures->setImageItems(items);
-  auto viewer = BigViewController::init();
-  viewer->setEnterType(2);
-  viewer->setModel(pictures);
-  viewer->setIndex(index);
-  presentViewController(viewer, true);
+  if (model_) showFaultPairPictures(*this, *model_, index);
 }
 
 void FaultPairDetailViewController::doVelmoraAction() {

@@ -2,7 +2,7 @@
 // reloaded): the facts and photos in the header (a photo opens the
 // full-screen viewer), the timeline, newest first, the cancel button while
 // the repair has only its first step, and the rating footer from its third
-// step on. The newest step being handled links to customer service through
+// step on (FaultPairRating). The newest step being handled links to customer service through
 // the chat's connect flow (ServiceChatConnect): the chat account logs in
 // (logged off, registered and tried once more when it fails) and the chat
 // with "kefu1001" opens; a logged-out user logs in first and then goes
@@ -24,11 +24,10 @@
 #include "chat/ServiceChatConnect.h"
 #include "net/TLBaseDAO.h"
 #include "repairs/FaultPairDetailView.h"
-#include "repairs/FaultPairEvaluateView.h"
+#include "repairs/FaultPairRating.h"
 #include "ui/TLTableView.h"
 
 class FaultPairModel;
-class PairStarDAO;
 class RepairCancelDAO;
 class StatusModel;
 class UIButton;
@@ -37,20 +36,19 @@ class FaultPairDetailViewController : public TLSubViewController,
                                       public UITableViewDataSource,
                                       public TLTableViewDelegate,
                                       public DAODelegate,
-                                      public FaultPairDetailDelegate,
-                                      public FaultPairEvaluateViewDelegate {
+                                      public FaultPairDetailDelegate {
  public:
   static constexpr const char* kTitle = "宿舍报修详情";
   static constexpr const char* kCancelTitle = "取消报修";
   static constexpr const char* kCancelledText = "报修取消成功";
-  static constexpr const char* kNoStarText = "您打算给几颗星呢？";
-  static constexpr const char* kRatedText = "评价成功啦";
-  static constexpr const char* kRateFailedText = "评价失败啦";
+  static constexpr const char* kNoStarText = FaultPairRating::kNoStarText;
+  static constexpr const char* kRatedText = FaultPairRating::kRatedText;
+  static constexpr const char* kRateFailedText = FaultPairRating::kRateFailedText;
   static constexpr const char* kConnectingText = ServiceChatConnect::kConnectingText;
   static constexpr const char* kConnectFailedText = ServiceChatConnect::kConnectFailedText;
   static constexpr const char* kChatKefuImgKey = "chatKefuImg";
   static constexpr const char* kServiceIcon = "qvn_service_icon3Custom.png";
-  static constexpr CGFloat kFooterHeight = 87;
+  static constexpr CGFloat kFooterHeight = FaultPairRating::kFooterHeight;
 
   ~FaultPairDetailViewController() override;
 
@@ -79,13 +77,11 @@ class FaultPairDetailViewController : public TLSubViewController,
   // TLTableViewDelegate
   std::optional<CGFloat> heightForRowAtIndexPath(TLTableView& table,
                                                  const NSIndexPath& indexPath) override;
-  // DAODelegate
+  // DAODelegate: the cancel's answer (a refusal shows nothing beyond the
+  // request's own HUD).
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
-  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   // FaultPairDetailDelegate
   void touchImgInFaultPairDetailViewAtIndex(int index) override;
-  // FaultPairEvaluateViewDelegate
-  void confirmBtnTapped() override;
 
  private:
   std::shared_ptr<StatusModel> stepAt(int row) const;
@@ -93,8 +89,8 @@ class FaultPairDetailViewController : public TLSubViewController,
   std::shared_ptr<FaultPairModel> model_;
   std::shared_ptr<FaultPairDetailView> detailView_;
   std::shared_ptr<TLTableView> tableView_;
-  std::shared_ptr<FaultPairEvaluateView> evaluateView_;
+  std::shared_ptr<FaultPairRating> rating_;
+  std::shared_ptr<FaultPairEvaluateView> evaluateView_;  // the rating's footer
   std::shared_ptr<UIButton> cancelButton_;
   std::shared_ptr<RepairCancelDAO> repairCancelDAO_;
-  std::shared_ptr<PairStarDAO> pairStarDAO_;
 };

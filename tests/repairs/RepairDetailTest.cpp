@@ -15,6 +15,7 @@
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
+#include "app/frame/TLRootViewController.h"
 #include "app/screens/TLChatScreen.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Settings.h"
@@ -228,6 +229,41 @@ TEST_F(RepairDetailTest, ARatingStaysOnTheRecordAndSurvivesTheViewer) {
   settle();
   EXPECT_EQ(footer->starNum(), 4);
   EXPECT_TRUE(footer->sureBtn()->isHidden()) << "still rated after the viewer";
+}
+
+// As the home page opens it: pushed inside a tab of the root, whose view
+// runs on below the screen. Scrolled to its end, the whole footer lies on
+// the screen and takes the stars and the button.
+TEST_F(RepairDetailTest, TheRatingFooterIsInReachAtTheBottomOfTheScreenInATab) {
+  auto root = std::make_shared<TLRootViewController>();
+  navigation = UINavigationController::initWithRootViewController(root);
+  app->window()->setRootViewController(navigation);
+  settle();
+  auto tab = root->getCurrentNavController();
+  ASSERT_TRUE(tab);
+  auto detail = std::make_shared<FaultPairDetailViewController>();
+  model = FaultPairModel::modelWithDic(
+      repairRecord(12, {"处理完毕", "正在处理", "已派单", "已受理", "已审核", "已提交"}));
+  detail->setModel(model);
+  tab->pushViewController(detail, false);
+  settle();
+
+  const auto table = detail->tableView();
+  table->layoutIfNeeded();
+  ASSERT_GT(table->contentSize().height, table->bounds().height())
+      << "the footer is below the fold";
+  table->setContentOffset({0, table->contentSize().height - table->bounds().height()});
+  settle();
+  const CGRect footer =
+      detail->evaluateView()->convertRectToView(detail->evaluateView()->bounds(), nullptr);
+  EXPECT_LE(footer.origin.y + footer.height(), UIScreen::mainScreen()->bounds().height());
+
+  ASSERT_TRUE(driver.tapId(std::string(FaultPairEvaluateView::kStarIdPrefix) + "2"));
+  ASSERT_TRUE(driver.tapId(FaultPairEvaluateView::kRateId));
+  settle();
+  const auto sent = requestsFor("repairStarSubmit");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].bodyJSON(), (json{{"id", 12}, {"star", "2"}}));
 }
 
 TEST_F(RepairDetailTest, AChatLoginThatKeepsFailingStopsAfterTwoRounds) {

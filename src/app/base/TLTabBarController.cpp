@@ -1,5 +1,7 @@
 #include "app/base/TLTabBarController.h"
 
+#include <algorithm>
+
 #include "app/base/TLTabItem.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
@@ -84,6 +86,12 @@ void TLTabBarController::didTapItemIndex(int index) {
   if (delegate) delegate->willSelecteDifferentVC(*this, changed);
   setSelectedIndex(index);
   if (delegate) delegate->didSelecteDifferentVC(*this, changed);
+}
+
+CGRect TLTabBarController::contentFrame() {
+  CGRect shown = view()->bounds();
+  shown.size.height = std::min(shown.size.height, screenHeight() - view()->frame().origin.y);
+  return shown;
 }
 
 double TLTabBarController::statusBarGap() const {

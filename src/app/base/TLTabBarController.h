@@ -3,6 +3,9 @@
 // 51 points of this controller's view, and taps on it select tabs. The
 // root controller sets the tabs, sizes the view, calls setupTabBar() and
 // answers the delegate; screens hide and show the bar through it.
+// The root makes this view taller than the screen (its bottom 31 points
+// are never seen); the tabs' screens get only the part the screen shows,
+// so nothing laid out on a screen's view ends below the screen.
 //
 // Ownership: shared; it owns its tabs and its bar; tabVCDelegate is held
 // weakly. Thread: main.
@@ -57,6 +60,10 @@ class TLTabBarController : public UITabBarController, public TLTabBarDelegate {
   void setTabVCDelegate(const std::weak_ptr<TLTabBarControllerDelegate>& delegate) {
     tabVCDelegate_ = delegate;
   }
+
+ protected:
+  // The part of this view above the screen's bottom.
+  CGRect contentFrame() override;
 
  private:
   std::shared_ptr<TLTabBar> tlTabBar_;

@@ -7,8 +7,8 @@
 
 namespace {
 
-void fill(UIView& container, UIView& content) {
-  content.setFrame(container.bounds());
+void fill(const CGRect& frame, UIView& content) {
+  content.setFrame(frame);
   content.setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
                               UIViewAutoresizing::FlexibleHeight);
 }
@@ -28,7 +28,7 @@ void UITabBarController::loadView() {
   if (auto selected = selectedViewController()) {
     auto container = view();
     auto content = selected->view();
-    fill(*container, *content);
+    fill(contentFrame(), *content);
     moveViewsQuietly([&] { container->addSubview(content); });
   }
 }
@@ -85,6 +85,10 @@ void UITabBarController::setSelectedViewController(
   if (it != tabs_.end()) setSelectedIndex(static_cast<int>(it - tabs_.begin()));
 }
 
+CGRect UITabBarController::contentFrame() {
+  return view()->bounds();
+}
+
 bool UITabBarController::selectFromTabBar(int index) {
   if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
   auto keepAlive = sharedSelf();
@@ -114,7 +118,7 @@ void UITabBarController::showTab(const std::shared_ptr<UIViewController>& previo
     if (!tabs || !incoming) return;
     auto container = tabs->view();
     auto content = incoming->view();
-    fill(*container, *content);
+    fill(tabs->contentFrame(), *content);
     // The content takes the outgoing tab's place in the stacking order, so
     // whatever a subclass lays over the tabs (its own bar) stays in front.
     auto outgoing = weakPrevious.lock();

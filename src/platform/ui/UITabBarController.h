@@ -1,5 +1,6 @@
 // UITabBarController: one child controller per tab, the selected one's
-// view filling the tab bar controller's view.
+// view filling the tab bar controller's view (or the part of it a subclass
+// names with contentFrame()).
 //
 // The platform's tab bar is never drawn and takes no room: the app draws
 // its own and selects tabs through setSelectedIndex(), or through
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/graphics/Geometry.h"
 #include "platform/ui/UIViewController.h"
 
 class UITabBarControllerDelegate {
@@ -55,6 +57,11 @@ class UITabBarController : public UIViewController {
 
   // The default view, holding the shown controller's view.
   void loadView() override;
+
+ protected:
+  // Where the shown tab's view lies in this controller's view, set each time
+  // a tab is shown: the whole view here.
+  virtual CGRect contentFrame();
 
  private:
   void showTab(const std::shared_ptr<UIViewController>& previous);

@@ -42,6 +42,32 @@ TEST_F(FrameTest, LaunchBuildsTheWindowRootAndFourTabs) {
   EXPECT_TRUE(delegate->imageYesOrNo());
 }
 
+// The tab controller's view runs 31 points on below the screen; what a tab
+// shows, its root or a screen pushed in it, ends at the screen's bottom, so
+// a list stretched with its screen's view keeps its last rows in reach.
+TEST_F(FrameTest, EveryTabsScreensEndAtTheScreensBottom) {
+  launch();
+  const CGRect screen = UIScreen::mainScreen()->bounds();
+  const auto tabs = root()->tabBarVC();
+  for (int index : {0, 2, 1, 3}) {
+    SCOPED_TRACE(index);
+    root()->selectTab(index);
+    settle();
+    auto navigation = root()->getCurrentNavController();
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->view()->frame(), screen);
+    auto pushed = std::make_shared<TLSubViewController>();
+    navigation->pushViewController(pushed, false);
+    settle();
+    EXPECT_EQ(pushed->view()->frame(), screen);
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(navigation->viewControllers().front()->view()->frame(), screen);
+  }
+  EXPECT_EQ(tabs->view()->frame(), (CGRect{{0, 0}, {375, 698}}));
+  EXPECT_EQ(tabs->tlTabBar()->frame(), (CGRect{{0, 616}, {375, 51}}));
+}
+
 TEST_F(FrameTest, LaunchStartsThePushAndMessagingClients) {
   const nlohmann::json options = {{"source", "test"}};
   app()->setApplicationIconBadgeNumber(3);
