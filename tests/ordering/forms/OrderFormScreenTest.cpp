@@ -4,9 +4,7 @@
 // amounts and back route, the cart without lines but with its coupon).
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,11 +12,9 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
-#include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
 #include "ordering/forms/OrderFormViewController.h"
@@ -29,21 +25,16 @@
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/SharedObject.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIFont.h"
-#include "platform/net/HTTPClient.h"
 #include "platform/ui/AlertOverlayView.h"
 #include "platform/ui/UIAlertView.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextInputMode.h"
-#include "platform/ui/UIWindow.h"
-#include "support/FakeServer.h"
+#include "support/AppServerTest.h"
 
 namespace order_form_screen_test {
 
@@ -76,68 +67,35 @@ std::shared_ptr<DishesCommodityModel> dishLine(int id, const char* schprice, int
   return line;
 }
 
-class OrderFormTest : public testing::Test {
+class OrderFormTest : public AppServerTest {
  protected:
   void SetUp() override {
     NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
     platform::RunLoop::main().useManualClock(kBefore2300);
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()}});
-    server.setDispatcher([this](const FakeServer::Request& request) {
-      std::lock_guard<std::mutex> lock(mutex);
-      auto& queue = replies[request.functionId];
-      auto reply = FakeServer::Reply::json(R"({"code":"0"})");
-      if (!queue.empty()) {
-        reply = queue.front();
-        queue.erase(queue.begin());
-      }
-      reply.headers.emplace_back("Connection", "close");
-      return reply;
-    });
-    TLNetwork::clearSession();
-    talvenor::resetScreens();
-    talvenor::registerPaymentScreens();
-    talvenor::registerScreen<FormTestShop>(talvenor::screen::kFruitListViewController,
-                                           [] { return std::make_shared<FormTestShop>(); });
-    UIApplication::sharedApplication()->setDelegate(app);
-    UIApplication::sharedApplication()->launchWithOptions(json::object());
+    AppServerTest::SetUp();
     user = UserModel::model();
     user->setUserName("13800138000");
     user->setMemberFlag(1);
     UserManager::sharedUserManager()->setCurrentLoginUser(user);
-    navigation =
-        UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
-    app->window()->setRootViewController(navigation);
+    navigation = freshStack();
     app->setRootVC(navigation);
-    platform::RunLoop::main().advance(0.5);
   }
-  void TearDown() override {
-    platform::RunLoop::main().advance(3);
+  void registerScreens() override {
+    talvenor::registerPaymentScreens();
+    talvenor::registerScreen<FormTestShop>(talvenor::screen::kFruitListViewController,
+                                           [] { return std::make_shared<FormTestShop>(); });
+  }
+  void dropScreens() override {
     platform::AlertOverlayView::resetForTesting();
     navigation.reset();
-    platform::endSharedObjects();
-    talvenor::resetScreens();
-    platform::Settings::setForTesting(json::object());
+  }
+  void TearDown() override {
+    AppServerTest::TearDown();
     UITextInputMode::setCurrentPrimaryLanguage("en-US");
     NSTimeZone::setDefaultTimeZoneForTesting("");
   }
 
-  void queue(const std::string& functionId, const json& reply) {
-    std::lock_guard<std::mutex> lock(mutex);
-    replies[functionId].push_back(FakeServer::Reply::json(reply.dump()));
-  }
-  std::vector<FakeServer::Request> requestsFor(const std::string& functionId) const {
-    std::vector<FakeServer::Request> found;
-    for (const auto& r : server.requests()) {
-      if (r.functionId == functionId) found.push_back(r);
-    }
-    return found;
-  }
-  void settle() {
-    platform::RunLoop::main().advance(0.5);
-    ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-    for (int i = 0; i < 5; ++i) platform::RunLoop::main().runOnce(0.02);
-    platform::RunLoop::main().advance(0.5);
-  }
+  static void settle() { AppServerTest::settle(0.5); }
   // Lets a toast or HUD go before the next step looks for text.
   void clearToasts() { platform::RunLoop::main().advance(4); }
   bool shows(const std::string& text) { return driver.viewWithText(text) != nullptr; }
@@ -162,10 +120,6 @@ class OrderFormTest : public testing::Test {
     form.submitButton()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   }
 
-  std::mutex mutex;
-  std::map<std::string, std::vector<FakeServer::Reply>> replies;
-  FakeServer server;
-  std::shared_ptr<TLAppDelegate> app = std::make_shared<TLAppDelegate>();
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<UserModel> user;
   platform::UIDriver driver;

@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -14,29 +13,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/base/TLSubViewController.h"
 #include "app/screens/TLOrderPaymentScreen.h"
-#include "net/TLNetwork.h"
 #include "ordering/OrderListDAOs.h"
 #include "ordering/OrderRecords.h"
 #include "ordering/TLRefundReasonScreen.h"
 #include "ordering/orders/MyOrderViewController.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
-#include "platform/foundation/SharedObject.h"
-#include "platform/net/HTTPClient.h"
-#include "platform/net/ReplyCache.h"
 #include "platform/ui/AlertOverlayView.h"
 #include "platform/ui/UIAlertView.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIWindow.h"
-#include "support/FakeServer.h"
+#include "support/AppServerTest.h"
 #include "support/Watchdog.h"
 
 namespace order_list_screen_test {
@@ -96,59 +87,21 @@ class RecordingOrderList : public MyOrderViewController {
   std::vector<std::string> failures;
 };
 
-class OrderListScreenTest : public testing::Test {
+class OrderListScreenTest : public AppServerTest {
  protected:
-  void SetUp() override {
-    platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()}});
-    server.setDispatcher([this](const FakeServer::Request& request) {
-      std::lock_guard<std::mutex> lock(mutex);
-      auto& queue = replies[request.functionId];
-      FakeServer::Reply reply = FakeServer::Reply::json(R"({"code":"0"})");
-      if (!queue.empty()) {
-        reply = queue.front();
-        queue.erase(queue.begin());
-      }
-      reply.headers.emplace_back("Connection", "close");
-      return reply;
-    });
-    TLNetwork::clearSession();
-    platform::ReplyCache::shared()->clear();
-    talvenor::resetScreens();
+  void registerScreens() override {
     talvenor::registerScreen<RecordingPaymentPage>(
         talvenor::screen::kRechargeResultViewController,
         [] { return std::make_shared<RecordingPaymentPage>(); });
     talvenor::registerScreen<RecordingRefundForm>(talvenor::screen::kFeedBackViewController, [] {
       return std::make_shared<RecordingRefundForm>();
     });
-    UIApplication::sharedApplication()->setDelegate(app);
-    UIApplication::sharedApplication()->launchWithOptions(json::object());
   }
-
-  void TearDown() override {
-    RunLoop::main().advance(3);
+  void dropScreens() override {
     list.reset();
     navigation.reset();
-    platform::endSharedObjects();
-    talvenor::resetScreens();
-    platform::Settings::setForTesting(json::object());
   }
 
-  void queue(const std::string& functionId, const json& reply) {
-    std::lock_guard<std::mutex> lock(mutex);
-    replies[functionId].push_back(FakeServer::Reply::json(reply.dump()));
-  }
-  void queueStalled(const std::string& functionId, const json& reply) {
-    auto held = FakeServer::Reply::json(reply.dump());
-    held.stall = true;
-    std::lock_guard<std::mutex> lock(mutex);
-    replies[functionId].push_back(held);
-  }
-  void queueDropped(const std::string& functionId) {
-    FakeServer::Reply reply;
-    reply.fault = FakeServer::Fault::DisconnectAfterRequest;
-    std::lock_guard<std::mutex> lock(mutex);
-    replies[functionId].push_back(reply);
-  }
   static json categories() {
     return {{"code", "0"},
             {"appCodeItems",
@@ -162,21 +115,14 @@ class OrderListScreenTest : public testing::Test {
               {{"id", "3"}, {"name", "待收货"}}}}};
   }
 
-  // Every open exchange answered and its report run, the clock still.
-  static void arrive() {
-    for (int round = 0; round < 4; ++round) {
-      ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-      for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
-    }
-  }
+  // Every open exchange answered and its report run, with those their
+  // reports start, the clock still.
+  static void arrive() { AppServerTest::arrive(4); }
 
   // Opens the list; the pull-down engages after its short delay. With
   // `settled`, every reply has arrived; else only the first page.
   void open(bool settled = true) {
-    navigation =
-        UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
-    app->window()->setRootViewController(navigation);
-    RunLoop::main().advance(0.5);
+    navigation = freshStack();
     list = std::make_shared<RecordingOrderList>();
     navigation->pushViewController(list, false);
     RunLoop::main().advance(1);
@@ -188,13 +134,6 @@ class OrderListScreenTest : public testing::Test {
           kWatchdog));
     }
     list->table_content()->layoutIfNeeded();
-  }
-
-  std::vector<json> asked(const std::string& functionId) const {
-    std::vector<json> found;
-    for (const auto& r : server.requests())
-      if (r.functionId == functionId) found.push_back(r.bodyJSON());
-    return found;
   }
 
   std::shared_ptr<MyOrderCell> row(int n) const {
@@ -224,10 +163,6 @@ class OrderListScreenTest : public testing::Test {
     RunLoop::main().advance(1);
   }
 
-  std::mutex mutex;
-  std::map<std::string, std::vector<FakeServer::Reply>> replies;
-  FakeServer server;
-  std::shared_ptr<TLAppDelegate> app = std::make_shared<TLAppDelegate>();
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<RecordingOrderList> list;
 };
