@@ -1,6 +1,7 @@
 // The chat screen's answers to the user: the tool bar, the picture pop-up
 // and the picker, voice recording and playback, the rows' events and the
 // long-press menu.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -551,6 +552,10 @@ void ChatViewController::deleteMenuAction() {
   auto first = dataSource_.begin() + static_cast<std::ptrdiff_t>(from);
   dataSource_.erase(first, dataSource_.begin() + static_cast<std::ptrdiff_t>(*row) + 1);
   tableView_->deleteRowsAtIndexPaths(gone, UITableViewRowAnimation::Fade);
+  // The list shrank: rows scrolled off above must not leave an empty band below.
+  const CGFloat most =
+      std::max<CGFloat>(0, tableView_->contentSize().height - tableView_->frame().height());
+  if (tableView_->contentOffset().y > most) tableView_->setContentOffset({0, most});
 }
 
 void ChatViewController::removeAllMessages() {

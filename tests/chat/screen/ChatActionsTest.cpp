@@ -401,4 +401,18 @@ TEST_F(ChatScreenTest, TheKeyboardTapLetsControlsFacesResendAndBubblesWork) {
   EXPECT_TRUE(std::dynamic_pointer_cast<LocationViewController>(navigation->topViewController()));
 }
 
+TEST_F(ChatScreenTest, DeletingTheLastRowOfALongListLeavesNoEmptyBandBelow) {
+  storeHistory(12, 61);
+  open();
+  auto& table = *chat->tableView();
+  const auto maxOffset = [&] {
+    return std::max<CGFloat>(0, table.contentSize().height - table.frame().height());
+  };
+  ASSERT_GT(maxOffset(), 0);
+  ASSERT_EQ(table.contentOffset().y, maxOffset()) << "opened at the bottom";
+  ASSERT_TRUE(chat->showMenuForRow(chat->dataSource().size() - 1));
+  ASSERT_TRUE(runMenuItem(chat::text::kDelete));
+  EXPECT_EQ(table.contentOffset().y, maxOffset());
+}
+
 }  // namespace chat_screen_test
