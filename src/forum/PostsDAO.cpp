@@ -3,10 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "forum/PostsModel.h"
-#include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "platform/foundation/JSONValue.h"
 
 PostsDAO::PostsDAO() : network_(TLZNetwork::network()) {}
 
@@ -26,10 +24,7 @@ std::string PostsDAO::locationForType(std::int64_t type) {
 }
 
 void PostsDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
+  restartPaging();
   network_->cancel();
 }
 
@@ -58,32 +53,10 @@ std::shared_ptr<PostsModel> PostsDAO::postAt(std::size_t index) const {
 }
 
 void PostsDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error) {
-  setLoadingData(false);
-  isReloading = false;
-  const auto stepBack = [this] {
-    if (hasMore()) setCurrentPage(currentPage() - 1);
-  };
-  if (error) {
-    stepBack();
-    return reportFail({{"NetError", true}});
-  }
-  if (TLModel::descriptionForKey(reply, "code") != "0") {
-    if (hasMore()) return stepBack();
-    return reportFail(nullptr);
-  }
-  if (currentPage() == 1) dataArr().clear();
-  const auto readCount = [this, &reply] {
-    setTotalCount(TLModel::integerForKey(reply, "count").value_or(0));
-    setHasMore(totalCount() == pageSize());
-  };
-  const auto* items = platform::json::find(reply, "postItems");
-  if (items && items->is_array() && !items->empty()) {
-    if (refresh_ == kRefreshReload) dataArr().clear();
-    for (const auto& item : *items) dataArr().push_back(PostsModel::modelWithDic(item));
-    readCount();
-    return reportFinish(nullptr);
-  }
-  stepBack();
-  readCount();
-  reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
+  readPage(reply, error,
+           {.listKey = "postItems", .emptying = PageReading::Emptying::AcceptedFirstPage},
+           [this](const nlohmann::json& items) {
+             if (refresh_ == kRefreshReload) dataArr().clear();
+             for (const auto& item : items) dataArr().push_back(PostsModel::modelWithDic(item));
+           });
 }

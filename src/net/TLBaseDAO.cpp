@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/base/TLAppDelegate.h"
+#include "net/TLModel.h"
+#include "platform/foundation/JSONValue.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
@@ -53,4 +55,79 @@ void TLBaseDAO::reportFinish(const nlohmann::json& userInfo) {
 
 void TLBaseDAO::reportFail(const nlohmann::json& userInfo) {
   if (auto receiver = delegate_.lock()) receiver->didFailDAO(*this, userInfo);
+}
+
+void TLBaseDAO::restartPaging() {
+  isReloading = true;
+  hasMore_ = false;
+  loadingData_ = false;
+  currentPage_ = 1;
+}
+
+void TLBaseDAO::fetchMoreOrDecline() {
+  if (loadingData_ || !hasMore_) return reportFail({{"Declined", true}});
+  ++currentPage_;
+  fetchData();
+}
+
+void TLBaseDAO::readPage(const nlohmann::json& reply, const std::optional<NSError>& error,
+                         const PageReading& how,
+                         const std::function<void(const nlohmann::json&)>& takeRows) {
+  using Emptying = PageReading::Emptying;
+  using More = PageReading::More;
+  using LaterRefusal = PageReading::LaterRefusal;
+  const auto emptyRows = [this, &how] {
+    if (how.emptyRows) return how.emptyRows();
+    dataArr_.clear();
+  };
+  loadingData_ = false;
+  if (isReloading && how.emptying == Emptying::ReloadReply) emptyRows();
+  isReloading = false;
+
+  // Asked while more were promised: its failure asks the same page again next time.
+  const bool laterPage = hasMore_;
+  const auto stepBack = [this, laterPage] {
+    if (laterPage) --currentPage_;
+  };
+  if (error) {
+    stepBack();
+    return reportFail({{"NetError", true}});
+  }
+  if (how.errorCodeRefuses) {
+    const auto* errorCode = platform::json::find(reply, "errorCode");
+    if (errorCode && !errorCode->is_null()) {
+      stepBack();
+      return reportFail({{"errorCode", true}});
+    }
+  }
+  if (TLModel::descriptionForKey(reply, "code") != "0") {
+    if (!laterPage) return reportFail(nullptr);
+    stepBack();
+    if (how.laterRefusal == LaterRefusal::Unexplained) return reportFail(nullptr);
+    if (how.laterRefusal == LaterRefusal::Declined) return reportFail({{"Declined", true}});
+    return;
+  }
+  if (how.emptying == Emptying::AcceptedFirstPage && currentPage_ == 1) emptyRows();
+
+  const auto readCount = [this, &how, &reply](std::size_t rows) {
+    if (how.more == More::RowsFillPage) {
+      totalCount_ = static_cast<std::int64_t>(rows);
+      hasMore_ = rows > 0 && totalCount_ == pageSize_;
+      return;
+    }
+    totalCount_ = TLModel::integerForKey(reply, "count").value_or(0);
+    hasMore_ = how.more == More::HeldBelowCount
+                   ? static_cast<std::int64_t>(dataArr_.size()) < totalCount_
+                   : totalCount_ == pageSize_;
+  };
+  const auto* rows = platform::json::find(reply, how.listKey);
+  if (rows && rows->is_array() && !rows->empty()) {
+    takeRows(*rows);
+    readCount(rows->size());
+    return reportFinish(nullptr);
+  }
+  stepBack();
+  readCount(0);
+  reportFail(
+      {{"NoData", true}, {"IsEmpty", how.holdsNothing ? how.holdsNothing() : dataArr_.empty()}});
 }

@@ -7,21 +7,25 @@
 //
 // For subclasses:
 // - Make the TLZNetwork in the constructor, cancel it in the destructor and
-//   at the start of a reload (set isReloading, clear hasMore and
-//   loadingData, currentPage back to 1).
+//   at the start of a reload (restartPaging(): isReloading set, hasMore and
+//   loadingData cleared, currentPage back to 1).
 // - Start calls with a finish callback from replyHandler(): it holds the
 //   object weakly, so a reply for an object that is gone is dropped.
 // - In the reply handler test the error before the reply: "{}" and "[]"
 //   arrive as an empty object together with error code 2.
 // - Report through reportFinish()/reportFail(), which ask only a live delegate.
+// - A list request reads each page's reply with readPage(), whose
+//   PageReading names what differs between lists.
 //
 // Ownership: shared (std::make_shared), owned by its screen, which is
 // usually its delegate (held weakly). Thread: main.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -46,6 +50,42 @@ class DAODelegate {
 class TLBaseDAO : public NSObject {
  public:
   using Items = std::vector<std::shared_ptr<NSObject>>;
+
+  // How a list request reads one page's reply (readPage()); the defaults
+  // are what most lists do.
+  struct PageReading {
+    // When the rows held go.
+    enum class Emptying {
+      ReloadReply,        // a reload's reply empties them first, whatever it says
+      AcceptedFirstPage,  // a reply to page 1 that "code" accepts, rows or none
+      ByTaker,            // never here: the row taker decides
+    };
+    // What says a further page exists.
+    enum class More {
+      CountIsPageSize,  // "count" equals the page size
+      RowsFillPage,     // the reply's rows fill a page ("count" unread)
+      HeldBelowCount,   // dataArr() holds fewer rows than "count"
+    };
+    // What a refused further page reports once stepped back.
+    enum class LaterRefusal {
+      Silent,       // nothing: the list asks no more until pulled down
+      Unexplained,  // a failure with no information
+      Declined,     // a failure with {"Declined": true}
+    };
+
+    // Where the reply holds the page's rows.
+    std::string_view listKey{};
+    Emptying emptying = Emptying::ReloadReply;
+    More more = More::CountIsPageSize;
+    LaterRefusal laterRefusal = LaterRefusal::Silent;
+    // A non-null "errorCode" refuses before "code" is read: a further page
+    // steps back and it reports {"errorCode": true}.
+    bool errorCodeRefuses = false;
+    // For lists kept outside dataArr(): what empties them, and whether none
+    // is held (for "IsEmpty"); unset means dataArr().
+    std::function<void()> emptyRows{};
+    std::function<bool()> holdsNothing{};
+  };
 
   TLBaseDAO();
   ~TLBaseDAO() override;
@@ -89,6 +129,25 @@ class TLBaseDAO : public NSObject {
   void setHasMore(bool more) { hasMore_ = more; }
   void reportFinish(const nlohmann::json& userInfo);
   void reportFail(const nlohmann::json& userInfo);
+
+  // The start of a reload: the next reply replaces the rows, no further
+  // page, not loading, page 1. Sends and cancels nothing.
+  void restartPaging();
+  // fetchMoreData(), but a next page it cannot ask (loading, or none)
+  // fails at once with {"Declined": true}, so a list never stays loading.
+  void fetchMoreOrDecline();
+
+  // Reads a page's reply, in this order: loading ends and the reload is
+  // over (rows emptied as `how` says); a transport error steps a further
+  // page back and reports {"NetError": true}; a refusal ("code" not "0")
+  // of the first page reports with no information, of a further page
+  // steps back and reports as `how` says; a non-empty array under the list
+  // key goes to `takeRows`, then the count is read and it finishes with no
+  // information; anything else steps a further page back, reads the count
+  // of a page without rows and reports {"NoData": true, "IsEmpty": …}.
+  // A further page is one asked while hasMore() was true.
+  void readPage(const nlohmann::json& reply, const std::optional<NSError>& error,
+                const PageReading& how, const std::function<void(const nlohmann::json&)>& takeRows);
 
   // A finish callback that calls `handler` on this object while it lives.
   template <class Self>

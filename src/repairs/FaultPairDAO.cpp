@@ -2,10 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "platform/foundation/JSONValue.h"
 #include "repairs/FaultPairModel.h"
 
 FaultPairDAO::FaultPairDAO() : network_(TLZNetwork::network()) {}
@@ -15,10 +13,7 @@ FaultPairDAO::~FaultPairDAO() {
 }
 
 void FaultPairDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
+  restartPaging();
   network_->cancel();
 }
 
@@ -43,33 +38,7 @@ std::shared_ptr<FaultPairModel> FaultPairDAO::recordAt(std::size_t index) const 
 
 void FaultPairDAO::didFinishRequest(const nlohmann::json& reply,
                                     const std::optional<NSError>& error) {
-  setLoadingData(false);
-  if (isReloading) {
-    dataArr().clear();
-    isReloading = false;
-  }
-  const auto stepBack = [this] {
-    if (hasMore()) setCurrentPage(currentPage() - 1);
-  };
-  if (error) {
-    stepBack();
-    return reportFail({{"NetError", true}});
-  }
-  if (TLModel::descriptionForKey(reply, "code") != "0") {
-    if (hasMore()) return stepBack();
-    return reportFail(nullptr);
-  }
-  const auto readCount = [this, &reply] {
-    setTotalCount(TLModel::integerForKey(reply, "count").value_or(0));
-    setHasMore(totalCount() == pageSize());
-  };
-  const auto* items = platform::json::find(reply, "repairItems");
-  if (items && items->is_array() && !items->empty()) {
-    for (const auto& item : *items) dataArr().push_back(FaultPairModel::modelWithDic(item));
-    readCount();
-    return reportFinish(nullptr);
-  }
-  stepBack();
-  readCount();
-  reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
+  readPage(reply, error, {.listKey = "repairItems"}, [this](const nlohmann::json& items) {
+    for (const auto& item : items) dataArr().push_back(FaultPairModel::modelWithDic(item));
+  });
 }

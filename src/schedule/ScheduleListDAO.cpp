@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 #include "platform/foundation/JSONValue.h"
@@ -34,10 +33,7 @@ void ScheduleListDAO::initMySchedule() {
 }
 
 void ScheduleListDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
+  restartPaging();
   myScheduleArr_.clear();
   network_->cancel();
 }
@@ -85,37 +81,11 @@ void ScheduleListDAO::place(const std::shared_ptr<ScheduleItemModel>& course) {
 
 void ScheduleListDAO::didFinishRequest(const nlohmann::json& reply,
                                        const std::optional<NSError>& error) {
-  setLoadingData(false);
-  if (isReloading) {
-    dataArr().clear();
-    isReloading = false;
-  }
-  const auto stepBack = [this] {
-    if (hasMore()) setCurrentPage(currentPage() - 1);
-  };
-  if (error) {
-    stepBack();
-    return reportFail({{"NetError", true}});
-  }
-  if (TLModel::descriptionForKey(reply, "code") != "0") {
-    if (hasMore()) return stepBack();
-    return reportFail(nullptr);
-  }
-  const auto readCount = [this, &reply] {
-    setTotalCount(TLModel::integerForKey(reply, "count").value_or(0));
-    setHasMore(pageSize() == totalCount());
-  };
-  const auto* items = platform::json::find(reply, "classScheduleItems");
-  if (items && items->is_array() && !items->empty()) {
-    readCount();
-    for (const auto& item : *items) {
+  readPage(reply, error, {.listKey = "classScheduleItems"}, [this](const nlohmann::json& items) {
+    for (const auto& item : items) {
       auto course = ScheduleItemModel::modelWithDic(item);
       place(course);
       dataArr().push_back(course);
     }
-    return reportFinish(nullptr);
-  }
-  stepBack();
-  readCount();
-  reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
+  });
 }

@@ -16,12 +16,7 @@ void FoundDAO::fetchData() {
 }
 
 void FoundDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error) {
-  setLoadingData(false);
-  if (isReloading) {
-    dataArr().clear();
-    isReloading = false;
-  }
-  readPage(reply, error, "items", [this](const nlohmann::json& items) {
+  readPage(reply, error, {.listKey = "items"}, [this](const nlohmann::json& items) {
     for (const auto& item : items) {
       auto group = GroupModel::modelWithDic(item);
       if (group->isRecord()) dataArr().push_back(std::move(group));

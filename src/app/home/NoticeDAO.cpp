@@ -20,10 +20,9 @@ void NoticeDAO::fetchData() {
 }
 
 void NoticeDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error) {
-  setLoadingData(false);
-  isReloading = false;
-  readPage(reply, error, "noticeItems", [this](const nlohmann::json& items) {
-    if (refresh_ == kRefreshReload) dataArr().clear();
-    for (const auto& item : items) dataArr().push_back(NoticeModel::modelWithDic(item));
-  });
+  readPage(reply, error, {.listKey = "noticeItems", .emptying = PageReading::Emptying::ByTaker},
+           [this](const nlohmann::json& items) {
+             if (refresh_ == kRefreshReload) dataArr().clear();
+             for (const auto& item : items) dataArr().push_back(NoticeModel::modelWithDic(item));
+           });
 }
