@@ -4,7 +4,6 @@
 
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "payments/PaymentReply.h"
 
 void BillModel::setDataWithDic(const nlohmann::json& dic) {
   if (!dic.is_object()) return;
@@ -27,10 +26,7 @@ void BillDAO::cancel() {
 }
 
 void BillDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
+  restartPaging();
   network_->cancel();
 }
 
@@ -47,34 +43,16 @@ void BillDAO::fetchData() {
 }
 
 void BillDAO::fetchMoreBills() {
-  if (loadingData() || !hasMore()) return reportFail({{"Declined", true}});
-  setCurrentPage(currentPage() + 1);
-  fetchData();
+  fetchMoreOrDecline();
 }
 
 void BillDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error) {
-  setLoadingData(false);
-  if (isReloading) {
-    rechargeArr_.clear();
-    isReloading = false;
-  }
-  const bool laterPage = hasMore();
-  if (error) {
-    if (laterPage) setCurrentPage(currentPage() - 1);
-    return reportFail(payments::netError());
-  }
-  if (!payments::codeIsZero(reply)) {
-    if (!laterPage) return reportFail(nullptr);
-    setCurrentPage(currentPage() - 1);
-    return reportFail({{"Declined", true}});
-  }
-  setTotalCount(TLModel::integerForKey(reply, "count").value_or(0));
-  setHasMore(totalCount() == pageSize());
-  const auto items = reply.find("rechargeItems");
-  if (items == reply.end() || !items->is_array() || items->empty()) {
-    if (laterPage) setCurrentPage(currentPage() - 1);
-    return reportFail({{"NoData", true}, {"IsEmpty", true}});
-  }
-  for (const auto& item : *items) rechargeArr_.push_back(BillModel::modelWithDic(item));
-  reportFinish(nullptr);
+  readPage(reply, error,
+           {.listKey = "rechargeItems",
+            .laterRefusal = PageReading::LaterRefusal::Declined,
+            .emptyRows = [this] { rechargeArr_.clear(); },
+            .holdsNothing = [] { return true; }},
+           [this](const nlohmann::json& items) {
+             for (const auto& item : items) rechargeArr_.push_back(BillModel::modelWithDic(item));
+           });
 }

@@ -27,10 +27,7 @@ std::vector<std::shared_ptr<TLMapModel>> MapDAO::places() const {
 }
 
 void MapDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
+  restartPaging();
   network_->cancel();
 }
 

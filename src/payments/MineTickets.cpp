@@ -7,7 +7,6 @@
 #include "app/base/TLMoneyText.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "payments/PaymentReply.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/NSDateFormatter.h"
 
@@ -66,46 +65,27 @@ void MineTicketsDAO::getMineTicketsDAO() {
 }
 
 void MineTicketsDAO::fetchMoreCoupons() {
-  if (loadingData() || !hasMore()) return reportFail({{"Declined", true}});
-  setCurrentPage(currentPage() + 1);
-  getMineTicketsDAO();
+  fetchMoreOrDecline();
 }
 
 void MineTicketsDAO::didFinishRequest(const nlohmann::json& reply,
                                       const std::optional<NSError>& error) {
-  setLoadingData(false);
-  if (isReloading) {
-    dataArr_.clear();
-    isReloading = false;
-  }
-  const bool laterPage = hasMore();
-  if (error) {
-    if (laterPage) setCurrentPage(currentPage() - 1);
-    return reportFail(payments::netError());
-  }
-  if (!payments::codeIsZero(reply)) {
-    if (!laterPage) return reportFail(nullptr);
-    setCurrentPage(currentPage() - 1);
-    return reportFail({{"Declined", true}});
-  }
-  const auto count = TLModel::integerForKey(reply, "count").value_or(0);
-  setTotalCount(count);
-  setHasMore(count == pageSize());
-  const auto* items = reply.is_object() ? platform::json::find(reply, "ticketItems") : nullptr;
-  if (!items || !items->is_array() || items->empty()) {
-    if (laterPage) setCurrentPage(currentPage() - 1);
-    return reportFail({{"NoData", true}, {"IsEmpty", dataArr_.empty()}});
-  }
-  for (const auto& item : *items) {
-    auto coupon = MineTicketModel::modelWithDic(item);
-    if (coupon->isUnused()) {
-      deleteArr_.push_back(coupon);
-      sortByAmount(deleteArr_);
-    }
-    if (coupon->ticketShowType() == "1") {
-      dataArr_.push_back(coupon);
-      if (coupon->isUnused()) sortByAmount(dataArr_);
-    }
-  }
-  reportFinish(nullptr);
+  readPage(reply, error,
+           {.listKey = "ticketItems",
+            .laterRefusal = PageReading::LaterRefusal::Declined,
+            .emptyRows = [this] { dataArr_.clear(); },
+            .holdsNothing = [this] { return dataArr_.empty(); }},
+           [this](const nlohmann::json& items) {
+             for (const auto& item : items) {
+               auto coupon = MineTicketModel::modelWithDic(item);
+               if (coupon->isUnused()) {
+                 deleteArr_.push_back(coupon);
+                 sortByAmount(deleteArr_);
+               }
+               if (coupon->ticketShowType() == "1") {
+                 dataArr_.push_back(coupon);
+                 if (coupon->isUnused()) sortByAmount(dataArr_);
+               }
+             }
+           });
 }

@@ -5,7 +5,6 @@
 #include "net/TLNetKeys.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "payments/PaymentReply.h"
 #include "payments/RechargeResultModel.h"
 #include "platform/foundation/NSUserDefaults.h"
 
@@ -40,38 +39,19 @@ void WalletBillDAO::fetchData() {
 }
 
 void WalletBillDAO::fetchMoreBills() {
-  if (loadingData() || !hasMore()) return reportFail({{"Declined", true}});
-  setCurrentPage(currentPage() + 1);
-  fetchData();
+  fetchMoreOrDecline();
 }
 
 void WalletBillDAO::didFinishRequest(const nlohmann::json& reply,
                                      const std::optional<NSError>& error) {
-  setLoadingData(false);
-  if (isReloading) {
-    listOf(requestType_).clear();
-    isReloading = false;
-  }
-  const bool laterPage = hasMore();
-  if (error) {
-    if (laterPage) setCurrentPage(currentPage() - 1);
-    return reportFail(payments::netError());
-  }
-  if (!payments::codeIsZero(reply)) {
-    if (!laterPage) return reportFail(nullptr);
-    setCurrentPage(currentPage() - 1);
-    return reportFail({{"Declined", true}});
-  }
-  const auto items = reply.is_object() ? reply.find("orderHisItems") : reply.end();
-  if (!reply.is_object() || items == reply.end() || !items->is_array() || items->empty()) {
-    if (laterPage) setCurrentPage(currentPage() - 1);
-    setTotalCount(0);
-    setHasMore(false);
-    return reportFail({{"NoData", true}, {"IsEmpty", true}});
-  }
-  setTotalCount(static_cast<std::int64_t>(items->size()));
-  setHasMore(totalCount() == pageSize());
   auto& list = listOf(requestType_);
-  for (const auto& item : *items) list.push_back(WalletRechargeModel::modelWithDic(item));
-  reportFinish(nullptr);
+  readPage(reply, error,
+           {.listKey = "orderHisItems",
+            .more = PageReading::More::RowsFillPage,
+            .laterRefusal = PageReading::LaterRefusal::Declined,
+            .emptyRows = [&list] { list.clear(); },
+            .holdsNothing = [] { return true; }},
+           [&list](const nlohmann::json& items) {
+             for (const auto& item : items) list.push_back(WalletRechargeModel::modelWithDic(item));
+           });
 }

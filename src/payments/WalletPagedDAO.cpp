@@ -14,9 +14,6 @@ void WalletPagedDAO::cancel() {
 }
 
 void WalletPagedDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
+  restartPaging();
   network_->cancel();
 }
