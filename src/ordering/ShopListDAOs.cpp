@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/TLModel.h"
 #include "net/TLZNetwork.h"
 #include "ordering/ShopItemModels.h"
 #include "platform/foundation/JSONValue.h"
@@ -12,10 +11,7 @@
 ShopListDAO::ShopListDAO() = default;
 
 void ShopListDAO::reloadData() {
-  isReloading = true;
-  setHasMore(false);
-  setLoadingData(false);
-  setCurrentPage(1);
+  restartPaging();
   network().cancel();
 }
 
@@ -28,38 +24,12 @@ void ShopListDAO::fetchData() {
 
 void ShopListDAO::didFinishRequest(const nlohmann::json& reply,
                                    const std::optional<NSError>& error) {
-  setLoadingData(false);
-  if (isReloading) {
-    dataArr().clear();
-    isReloading = false;
-  }
-  const auto stepBack = [this] {
-    if (hasMore()) setCurrentPage(currentPage() - 1);
-  };
-  if (error) {
-    stepBack();
-    return reportFail({{"NetError", true}});
-  }
-  const auto* errorCode = platform::json::find(reply, "errorCode");
-  if (errorCode && !errorCode->is_null()) {
-    stepBack();
-    return reportFail({{"errorCode", true}});
-  }
-  if (TLModel::descriptionForKey(reply, "code") != "0") {
-    stepBack();
-    return reportFail(nullptr);
-  }
-  const auto* list = platform::json::find(reply, listKey());
-  if (list && list->is_array() && !list->empty()) {
-    takePage(reply, *list);
-    setTotalCount(static_cast<std::int64_t>(list->size()));
-    setHasMore(totalCount() == pageSize());
-    return reportFinish(nullptr);
-  }
-  stepBack();
-  setTotalCount(0);
-  setHasMore(false);
-  reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
+  readPage(reply, error,
+           {.listKey = listKey(),
+            .more = PageReading::More::RowsFillPage,
+            .laterRefusal = PageReading::LaterRefusal::Unexplained,
+            .errorCodeRefuses = true},
+           [this, &reply](const nlohmann::json& list) { takePage(reply, list); });
 }
 
 FruitListDAO::FruitListDAO() = default;
