@@ -14,21 +14,7 @@ void BillModel::setDataWithDic(const nlohmann::json& dic) {
   stuentNum_ = descriptionForKey(dic, "studentNo");
 }
 
-BillDAO::BillDAO() : network_(TLZNetwork::network()) {}
-
-BillDAO::~BillDAO() {
-  network_->cancel();
-}
-
-void BillDAO::cancel() {
-  network_->cancel();
-  setLoadingData(false);
-}
-
-void BillDAO::reloadData() {
-  restartPaging();
-  network_->cancel();
-}
+BillDAO::BillDAO() = default;
 
 void BillDAO::fetchData() {
   auto setup = TLRequestSetup::model();

@@ -23,10 +23,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "net/TLBaseDAO.h"
 #include "net/TLModel.h"
-
-class TLZNetwork;
+#include "net/TLPagedDAO.h"
 
 inline constexpr const char* kGetRechargeListFunctionId = "getRechargeList";
 
@@ -46,18 +44,15 @@ class BillModel : public TLModelOf<BillModel> {
   Text billId_, desc_, amout_, time_, stuentNum_;
 };
 
-class BillDAO : public TLBaseDAO {
+class BillDAO : public TLPagedDAO {
  public:
   using Bills = std::vector<std::shared_ptr<BillModel>>;
   static constexpr const char* kLocation = "bath_rechargeList$value$";
   static constexpr int kRechargeType = 2;
 
   BillDAO();
-  ~BillDAO() override;
 
-  void reloadData() override;
   void fetchData() override;
-  void cancel() override;
   // The next page when "count" promised one and none is loading; else the
   // delegate hears {"Declined": true}.
   void fetchMoreBills();
@@ -68,5 +63,4 @@ class BillDAO : public TLBaseDAO {
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
 
   Bills rechargeArr_;
-  std::shared_ptr<TLZNetwork> network_;
 };

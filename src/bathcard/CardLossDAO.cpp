@@ -8,21 +8,7 @@
 #include "net/TLZNetwork.h"
 #include "repairs/FaultPairModel.h"
 
-CardLossDAO::CardLossDAO() : network_(TLZNetwork::network()) {}
-
-CardLossDAO::~CardLossDAO() {
-  network_->cancel();
-}
-
-void CardLossDAO::cancel() {
-  network_->cancel();
-  setLoadingData(false);
-}
-
-void CardLossDAO::reloadData() {
-  restartPaging();
-  network_->cancel();
-}
+CardLossDAO::CardLossDAO() = default;
 
 void CardLossDAO::fetchData() {
   auto setup = TLRequestSetup::model();

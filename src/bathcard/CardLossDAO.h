@@ -22,24 +22,19 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "net/TLBaseDAO.h"
+#include "net/TLPagedDAO.h"
 
 class FaultPairModel;
-class TLZNetwork;
 
 inline constexpr const char* kGetCardLossListFunctionId = "getCardLossList";
 
-class CardLossDAO : public TLBaseDAO {
+class CardLossDAO : public TLPagedDAO {
  public:
   static constexpr const char* kLocation = "bath_cardLossList$value$";
 
   CardLossDAO();
-  ~CardLossDAO() override;
 
-  // Back to page 1, records kept until the reply; ends the call under way.
-  void reloadData() override;
   void fetchData() override;
-  void cancel() override;
   // The next page when "count" promised one and none is loading; else the
   // delegate hears {"Declined": true}.
   void fetchMoreLosses();
@@ -48,6 +43,4 @@ class CardLossDAO : public TLBaseDAO {
 
  private:
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
-
-  std::shared_ptr<TLZNetwork> network_;
 };

@@ -8,21 +8,10 @@
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 
-BusDAO::BusDAO() : request_(TLZNetwork::network()) {}
+BusDAO::BusDAO() = default;
 
 BusDAO::~BusDAO() {
   setDelegate({});
-  request_->cancel();
-}
-
-void BusDAO::cancel() {
-  request_->cancel();
-  setLoadingData(false);
-}
-
-void BusDAO::reloadData() {
-  restartPaging();
-  request_->cancel();
 }
 
 void BusDAO::fetchData() {
@@ -33,7 +22,7 @@ void BusDAO::fetchData() {
   setup->waitDailog(showWaitDialog(), canCancel());
   setup->setShouldCache(true);
   setLoadingData(true);
-  request_->startWithSetup(setup, replyHandler(&BusDAO::didFinishRequest), [] {});
+  network_->startWithSetup(setup, replyHandler(&BusDAO::didFinishRequest), [] {});
 }
 
 void BusDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error) {

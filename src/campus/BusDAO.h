@@ -27,24 +27,18 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "net/TLBaseDAO.h"
-
-class TLZNetwork;
+#include "net/TLPagedDAO.h"
 
 inline constexpr const char* kGetBusListFunctionId = "getBusList";
 inline constexpr const char* kBusListLocation = "bus_list$value$";
 
-class BusDAO : public TLBaseDAO {
+class BusDAO : public TLPagedDAO {
  public:
   BusDAO();
   ~BusDAO() override;
 
-  void reloadData() override;
   void fetchData() override;
-  void cancel() override;
 
  private:
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
-
-  std::shared_ptr<TLZNetwork> request_;
 };

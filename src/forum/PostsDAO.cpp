@@ -6,11 +6,7 @@
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 
-PostsDAO::PostsDAO() : network_(TLZNetwork::network()) {}
-
-PostsDAO::~PostsDAO() {
-  network_->cancel();
-}
+PostsDAO::PostsDAO() = default;
 
 std::string PostsDAO::locationForType(std::int64_t type) {
   switch (type) {
@@ -21,16 +17,6 @@ std::string PostsDAO::locationForType(std::int64_t type) {
     default:
       return "myPost_postsList$value$";
   }
-}
-
-void PostsDAO::reloadData() {
-  restartPaging();
-  network_->cancel();
-}
-
-void PostsDAO::cancel() {
-  network_->cancel();
-  setLoadingData(false);
 }
 
 void PostsDAO::fetchData() {

@@ -27,14 +27,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "net/TLBaseDAO.h"
+#include "net/TLPagedDAO.h"
 
 class PostsModel;
-class TLZNetwork;
 
 inline constexpr const char* kGetPostsListFunctionId = "getPostsList";
 
-class PostsDAO : public TLBaseDAO {
+class PostsDAO : public TLPagedDAO {
  public:
   static constexpr std::int64_t kRefreshReload = 1;
   static constexpr std::int64_t kRefreshMore = 2;
@@ -43,16 +42,11 @@ class PostsDAO : public TLBaseDAO {
   static constexpr double kCacheSeconds = 432000;
 
   PostsDAO();
-  ~PostsDAO() override;
 
   // The list tag of a post type: "talk_postsList$value$" for 1 …
   static std::string locationForType(std::int64_t type);
 
-  // Back to page 1, posts kept; cancels a page under way, whose reply never
-  // comes.
-  void reloadData() override;
   void fetchData() override;
-  void cancel() override;
 
   std::int64_t type() const { return type_; }
   void setType(std::int64_t type) { type_ = type; }
@@ -70,7 +64,6 @@ class PostsDAO : public TLBaseDAO {
  private:
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
 
-  std::shared_ptr<TLZNetwork> network_;
   std::int64_t type_ = 1;
   std::string pin_;
   std::int64_t refresh_ = 0;

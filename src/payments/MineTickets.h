@@ -26,7 +26,7 @@
 
 #include "net/TLBaseDAO.h"
 #include "net/TLModel.h"
-#include "payments/WalletPagedDAO.h"
+#include "net/TLPagedDAO.h"
 #include "platform/foundation/Decimal.h"
 
 inline constexpr const char* kGetTicketListFunctionId = "getTicketList";
@@ -60,7 +60,7 @@ class MineTicketModel : public TLModelOf<MineTicketModel> {
   platform::Decimal fen_;
 };
 
-class MineTicketsDAO : public WalletPagedDAO {
+class MineTicketsDAO : public TLPagedDAO {
  public:
   using Coupons = std::vector<std::shared_ptr<MineTicketModel>>;
 

@@ -25,7 +25,7 @@
 
 #include "net/TLBaseDAO.h"
 #include "net/TLModel.h"
-#include "payments/WalletPagedDAO.h"
+#include "net/TLPagedDAO.h"
 
 inline constexpr const char* kGetWalletHisFunctionId = "getWalletHis";
 
@@ -47,7 +47,7 @@ class WalletRechargeModel : public TLModelOf<WalletRechargeModel> {
   std::optional<std::string> type_, order_id_, time_, amount_, type_name_;
 };
 
-class WalletBillDAO : public WalletPagedDAO {
+class WalletBillDAO : public TLPagedDAO {
  public:
   using Bills = std::vector<std::shared_ptr<WalletRechargeModel>>;
   static constexpr const char* kLocation = "mine_purseBill$value$";

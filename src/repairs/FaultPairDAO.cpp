@@ -6,21 +6,7 @@
 #include "net/TLZNetwork.h"
 #include "repairs/FaultPairModel.h"
 
-FaultPairDAO::FaultPairDAO() : network_(TLZNetwork::network()) {}
-
-FaultPairDAO::~FaultPairDAO() {
-  network_->cancel();
-}
-
-void FaultPairDAO::reloadData() {
-  restartPaging();
-  network_->cancel();
-}
-
-void FaultPairDAO::cancel() {
-  network_->cancel();
-  setLoadingData(false);
-}
+FaultPairDAO::FaultPairDAO() = default;
 
 void FaultPairDAO::fetchData() {
   setLoadingData(true);

@@ -21,27 +21,20 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "net/TLBaseDAO.h"
+#include "net/TLPagedDAO.h"
 
 class FaultPairModel;
-class TLZNetwork;
 
 inline constexpr const char* kGetRepairListFunctionId = "getRepairList";
 
-class FaultPairDAO : public TLBaseDAO {
+class FaultPairDAO : public TLPagedDAO {
  public:
   FaultPairDAO();
-  ~FaultPairDAO() override;
 
-  // Back to page 1, records kept until the reply; ends the call under way.
-  void reloadData() override;
   void fetchData() override;
-  void cancel() override;
 
   std::shared_ptr<FaultPairModel> recordAt(std::size_t index) const;
 
  private:
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
-
-  std::shared_ptr<TLZNetwork> network_;
 };
