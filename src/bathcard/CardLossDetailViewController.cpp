@@ -1,11 +1,12 @@
 #include "bathcard/CardLossDetailViewController.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "bathcard/BathCardParts.h"
 #include "bathcard/FaultPairStatusCell.h"
-#include "platform/graphics/UIColor.h"
-#include "platform/ui/UIScreen.h"
+#include "repairs/FaultPairDetailLayout.h"
 #include "repairs/FaultPairDetailViewController.h"
 #include "repairs/FaultPairModel.h"
 #include "repairs/NewFaultPairStatusCell.h"
@@ -21,7 +22,6 @@ void CardLossDetailViewController::setModel(const std::shared_ptr<FaultPairModel
 void CardLossDetailViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
   bathcard::dressBathScreen(*this, kTitle);
-  const CGRect screen = UIScreen::mainScreen()->bounds();
   // Only the card-loss layout is ever opened; the repair's own header rule
   // stands for the other.
   const CGFloat headerHeight =
@@ -29,28 +29,10 @@ void CardLossDetailViewController::viewDidLoad() {
           ? kHeaderHeight
           : FaultPairDetailViewController::headerHeights(model_ ? model_->content() : std::nullopt)
                 .first;
-  detailView_ =
-      UIView::make<FaultPairDetailView>(CGRectMake(0, 0, screen.width(), headerHeight), kRowHeight);
-  detailView_->setDelegate(weakSelf<CardLossDetailViewController>());
-  detailView_->setDetailTypeBool(titleBool_);
-  detailView_->setModel(model_);
-  detailView_->setBackgroundColor(UIColor::clearColor());
-
-  tableView_ = TLTableView::create(
-      CGRectMake(0, kTopStripHeight, screen.width(), screen.height() - kTopStripHeight));
-  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
-                                  UIViewAutoresizing::FlexibleHeight);
-  tableView_->setBackgroundColor(UIColor::clearColor());
-  tableView_->setOpaque(false);
-  tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-  tableView_->setShowsVerticalScrollIndicator(false);
-  tableView_->setCanRefreshable(false);
-  tableView_->setScrollEnabled(true);
+  auto layout = layOutFaultPairDetail(*this, headerHeight, kRowHeight, titleBool_, model_);
+  detailView_ = std::move(layout.header);
+  tableView_ = std::move(layout.table);
   tableView_->registerClass<FaultPairStatusCell>(FaultPairStatusCell::kIdentifier);
-  tableView_->setDataSource(weakSelf<CardLossDetailViewController>());
-  tableView_->setActionDelegate(weakSelf<CardLossDetailViewController>());
-  tableView_->setTableHeaderView(detailView_);
-  view()->addSubview(tableView_);
 
   rating_ = FaultPairRating::make(sharedSelf<TLViewController>());
   evaluateView_ = rating_->evaluateView();

@@ -8,12 +8,12 @@
 #include "app/base/TLNavigationBar.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "repairs/FaultPairDetailLayout.h"
 #include "repairs/FaultPairModel.h"
 #include "repairs/NewFaultPairStatusCell.h"
 #include "repairs/RepairCalls.h"
@@ -47,28 +47,10 @@ void FaultPairDetailViewController::viewDidLoad() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
   const auto [headerHeight, rowHeight] = headerHeights(model_ ? model_->content() : std::nullopt);
 
-  detailView_ =
-      UIView::make<FaultPairDetailView>(CGRectMake(0, 0, screen.width(), headerHeight), rowHeight);
-  detailView_->setDelegate(weakSelf<FaultPairDetailViewController>());
-  detailView_->setDetailTypeBool(false);
-  detailView_->setModel(model_);
-  detailView_->setBackgroundColor(UIColor::clearColor());
-
-  tableView_ = TLTableView::create(
-      CGRectMake(0, kTopStripHeight, screen.width(), screen.height() - kTopStripHeight));
-  tableView_->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth |
-                                  UIViewAutoresizing::FlexibleHeight);
-  tableView_->setBackgroundColor(UIColor::clearColor());
-  tableView_->setOpaque(false);
-  tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-  tableView_->setShowsVerticalScrollIndicator(false);
-  tableView_->setCanRefreshable(false);
-  tableView_->setScrollEnabled(true);
+  auto layout = layOutFaultPairDetail(*this, headerHeight, rowHeight, false, model_);
+  detailView_ = std::move(layout.header);
+  tableView_ = std::move(layout.table);
   tableView_->registerClass<NewFaultPairStatusCell>(NewFaultPairStatusCell::kIdentifier);
-  tableView_->setDataSource(weakSelf<FaultPairDetailViewController>());
-  tableView_->setActionDelegate(weakSelf<FaultPairDetailViewController>());
-  tableView_->setTableHeaderView(detailView_);
-  view()->addSubview(tableView_);
 
   if (model_ && model_->statusCount() == 1) {
     cancelButton_ = UIButton::buttonWithType(UIButtonType::Custom);
