@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/base/TLViewController.h"
-#include "platform/foundation/JSONValue.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIScreen.h"
+#include "ui/TLPromptView.h"
 #include "ui/TLTableView.h"
 #include "ui/UIColorQorvCategory.h"
 
@@ -50,8 +50,7 @@ std::shared_ptr<TLTableView> makeListView(bool refreshable) {
 
 std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::initializer_list<PromptKey> keys) {
   for (const auto& [key, type] : keys) {
-    const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
-    if (value && platform::json::boolValue(*value)) return type;
+    if (failureFlag(userInfo, key)) return type;
   }
   return 2;
 }

@@ -21,19 +21,11 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "ui/BigViewController.h"
+#include "ui/TLPromptView.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace {
-
-int promptTypeFor(const nlohmann::json& userInfo) {
-  const auto flag = [&](const char* key) {
-    const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
-    return value && platform::json::boolValue(*value);
-  };
-  if (flag("NoData")) return 0;
-  return flag("NetError") ? 1 : 2;
-}
 
 double durationOf(const NSNotification& note) {
   const auto* value =
@@ -228,7 +220,7 @@ void EmploymentDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::
   if (&dao == detailDAO_.get()) {
     tableView_->didFinishLoadData();
     tableView_->reloadData();
-    tableView_->showPromptView(true, promptTypeFor(userInfo));
+    tableView_->showPromptView(true, promptTypeForFailure(userInfo));
   } else if (&dao == commentDAO_.get()) {
     tableView_->reloadData();
     ::showLoadedFailedView(*this, kSendFailed);

@@ -28,6 +28,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "ui/BigViewController.h"
+#include "ui/TLPromptView.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
 
@@ -40,15 +41,6 @@ constexpr const char* kReportFailed = "举报失败";
 constexpr const char* kLiked = "点赞成功";
 constexpr const char* kUnliked = "取消赞成功";
 constexpr const char* kLikeFailed = "点赞失败";
-
-int promptTypeFor(const nlohmann::json& userInfo) {
-  const auto flag = [&](const char* key) {
-    const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
-    return value && platform::json::boolValue(*value);
-  };
-  if (flag("NoData")) return 0;
-  return flag("NetError") ? 1 : 2;
-}
 
 std::string joined(const std::vector<std::string>& ids) {
   std::string text;
@@ -444,7 +436,7 @@ void PostListViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& us
     tableView_->didFinishLoadData();
     tableView_->reloadData();
     tableView_->setHasMore(postsDAO_->hasMore());
-    tableView_->showPromptView(true, promptTypeFor(userInfo));
+    tableView_->showPromptView(true, promptTypeForFailure(userInfo));
   } else if (&dao == zanDAO_.get()) {
     ::showLoadedFailedView(*this, kLikeFailed);
   } else if (&dao == deletaDAO_.get()) {

@@ -6,20 +6,15 @@
 #include "app/base/TLAppDelegate.h"
 #include "payments/WalletBill.h"
 #include "payments/WalletRechargeCell.h"
-#include "platform/foundation/JSONValue.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIScreen.h"
+#include "ui/TLPromptView.h"
 
 namespace {
 
 constexpr const char* kSelectedTabImage = "segement_tab_h.png";
-
-bool flag(const nlohmann::json& userInfo, const char* key) {
-  const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
-  return value && platform::json::boolValue(*value);
-}
 
 }  // namespace
 
@@ -175,8 +170,8 @@ void WalletBillViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& 
   tableView_->setHasMore(billDAO_->hasMore());
   // A declined or refused later page keeps its rows and says nothing; so
   // does an empty later page.
-  if (flag(userInfo, "Declined")) return;
-  if (flag(userInfo, "NoData")) return tableView_->showPromptView(selectedCount() == 0, 0);
+  if (failureFlag(userInfo, "Declined")) return;
+  if (failureFlag(userInfo, "NoData")) return tableView_->showPromptView(selectedCount() == 0, 0);
   if (selectedCount() > 0) return;
-  tableView_->showPromptView(true, flag(userInfo, "NetError") ? 1 : 2);
+  tableView_->showPromptView(true, promptTypeForFailure(userInfo));
 }

@@ -5,7 +5,6 @@
 #include "app/base/TLNavigationBar.h"
 #include "app/home/EAdviceModel.h"
 #include "app/home/GetAdviceListDAO.h"
-#include "platform/foundation/JSONValue.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -19,17 +18,11 @@
 #include "repairs/FaultPairModel.h"
 #include "repairs/FaultPairSubmitViewController.h"
 #include "repairs/NewFaultPairCell.h"
+#include "ui/TLPromptView.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIImageViewTLWebCache.h"
 
-namespace {
-
-bool flag(const nlohmann::json& userInfo, const char* key) {
-  const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
-  return value && platform::json::boolValue(*value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FaultPairViewController::~FaultPairViewController() = default;
 
@@ -172,7 +165,7 @@ void FaultPairViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& u
   if (&dao == faultPairDAO_.get()) {
     tableView_->didFinishLoadData();
     tableView_->reloadData();
-    if (flag(userInfo, "NoData") && flag(userInfo, "IsEmpty")) {
+    if (failureFlag(userInfo, "NoData") && failureFlag(userInfo, "IsEmpty")) {
       view()->bringSubviewToFront(vi_nullData);
       lab_explain->setText(kEmptyText);
       btn_nil->setTitle(kEmptyButton, UIControlState::Normal);
@@ -180,11 +173,11 @@ void FaultPairViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& u
       btn_nil->addTarget(sharedSelf<FaultPairViewController>(), &FaultPairViewController::showPair,
                          UIControlEvents::TouchUpInside);
       vi_nullData->setHidden(false);
-    } else if (flag(userInfo, "NoData")) {
+    } else if (failureFlag(userInfo, "NoData")) {
       // A further page came back empty: the rows stay.
       tableView_->setHasMore(false);
     } else {
-      tableView_->showPromptView(true, flag(userInfo, "NetError") ? 1 : 2);
+      tableView_->showPromptView(true, failureFlag(userInfo, "NetError") ? 1 : 2);
     }
   } else if (&dao == infoDao_.get()) {
     // No advertisement: the list takes its place for the screen's life.

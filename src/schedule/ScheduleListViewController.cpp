@@ -15,6 +15,7 @@
 #include "schedule/SchoolTermDAO.h"
 #include "schedule/SelectScheduleDAO.h"
 #include "schedule/UserManagerSchedule.h"
+#include "ui/TLPromptView.h"
 #include "ui/TLViewControllerTLPrompt.h"
 
 namespace {
@@ -24,11 +25,6 @@ constexpr CGFloat kHeadHeight = 77;
 
 UserManager& manager() {
   return *UserManager::sharedUserManager();
-}
-
-bool flag(const nlohmann::json& info, const char* key) {
-  const auto* value = info.is_object() ? platform::json::find(info, key) : nullptr;
-  return value && !value->is_null() && platform::json::boolValue(*value);
 }
 
 }  // namespace
@@ -201,8 +197,7 @@ void ScheduleListViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json
   if (scheduleListDAO_ && &dao == scheduleListDAO_.get()) {
     listView_->didFinishLoadData();
     listView_->reloadData();
-    const int type = flag(userInfo, "NoData") ? 0 : flag(userInfo, "NetError") ? 1 : 2;
-    listView_->showPromptView(true, type);
+    listView_->showPromptView(true, promptTypeForFailure(userInfo));
     return;
   }
   if (isChoice(dao)) {

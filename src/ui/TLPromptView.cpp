@@ -1,5 +1,8 @@
 #include "ui/TLPromptView.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/JSONValue.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
@@ -260,4 +263,14 @@ void TLPromptView::setupAnimateUI() {
 
 void TLPromptView::setupUpLoadingUI() {
   setupAnimateUI();
+}
+
+bool failureFlag(const nlohmann::json& userInfo, const char* key) {
+  const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
+  return value && platform::json::boolValue(*value);
+}
+
+int promptTypeForFailure(const nlohmann::json& userInfo) {
+  if (failureFlag(userInfo, "NoData")) return 0;
+  return failureFlag(userInfo, "NetError") ? 1 : 2;
 }

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/ui/UIView.h"
 
 class UIButton;
@@ -89,3 +91,11 @@ class TLPromptView : public UIView {
   std::shared_ptr<UIButton> actionBtn_;
   std::weak_ptr<TLPromptViewDelegate> delegate_;
 };
+
+// Whether a data-access object's failure report sets `key` ("NoData",
+// "NetError", "IsEmpty", "errorCode", "Declined"): true or a number other
+// than 0.
+bool failureFlag(const nlohmann::json& userInfo, const char* key);
+// The list prompt after a failed load: 0 no data, 1 a network error, 2 a
+// failed load (with the reload button).
+int promptTypeForFailure(const nlohmann::json& userInfo);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -129,6 +131,30 @@ TEST(SendStateBox, TextsByType) {
   EXPECT_EQ(sending->contentLabel()->text(), "发送中...");
   EXPECT_EQ(sending->iconView()->image(), nullptr);
   EXPECT_EQ(TLPromptView::initWithPublishType(7)->contentLabel()->text(), "");
+}
+
+// A failed load's report: a flag counts when true or a number other than 0;
+// no data wins over a network error, and anything else is a failed load.
+TEST(FailurePrompt, FlagsAndTheListPromptTheyPick) {
+  struct Case {
+    nlohmann::json userInfo;
+    bool noData;
+    int prompt;
+  };
+  const std::vector<Case> cases = {
+      {{{"NoData", true}, {"NetError", true}}, true, 0},
+      {{{"NoData", 1}, {"IsEmpty", false}}, true, 0},
+      {{{"NoData", 0}, {"NetError", 2}}, false, 1},
+      {{{"NoData", false}, {"NetError", false}}, false, 2},
+      {{{"NoData", nullptr}}, false, 2},
+      {nlohmann::json::array({"NoData"}), false, 2},
+      {nullptr, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.userInfo.dump());
+    EXPECT_EQ(failureFlag(c.userInfo, "NoData"), c.noData);
+    EXPECT_EQ(promptTypeForFailure(c.userInfo), c.prompt);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIScreen.h"
+#include "ui/TLPromptView.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
 

@@ -8,20 +8,11 @@
 #include "app/home/NoticeDAO.h"
 #include "app/home/NoticeModel.h"
 #include "app/screens/TLWebPageScreen.h"
-#include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
-
-int promptTypeForFailure(const nlohmann::json& userInfo) {
-  const auto flag = [&](const char* key) {
-    const auto* value = userInfo.is_object() ? platform::json::find(userInfo, key) : nullptr;
-    return value && platform::json::boolValue(*value);
-  };
-  if (flag("NoData")) return 0;
-  return flag("NetError") ? 1 : 2;
-}
+#include "ui/TLPromptView.h"
 
 NoticeViewController::NoticeViewController() = default;
 NoticeViewController::~NoticeViewController() = default;

@@ -61,7 +61,3 @@ class NoticeViewController : public TLSubViewController,
   std::shared_ptr<TLTableView> tableView_;
   std::shared_ptr<NoticeDAO> noticeDAO_;
 };
-
-// The prompt a list shows after a failed load: 0 no data, 1 a network
-// error, 2 a failed load (with the reload button).
-int promptTypeForFailure(const nlohmann::json& userInfo);

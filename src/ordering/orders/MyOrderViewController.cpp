@@ -23,6 +23,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "ui/TLPromptView.h"
 #include "ui/TLViewControllerTLPrompt.h"
 
 namespace {
@@ -30,15 +31,6 @@ namespace {
 // The prompts of the list (TLPromptView's types).
 constexpr std::int32_t kNoDataPrompt = 0;
 constexpr std::int32_t kNetworkPrompt = 1;
-
-bool flagSet(const nlohmann::json& userInfo, const char* key) {
-  if (!userInfo.is_object()) return false;
-  const auto found = userInfo.find(key);
-  if (found == userInfo.end()) return false;
-  if (found->is_boolean()) return found->get<bool>();
-  if (found->is_number()) return found->get<double>() != 0;
-  return false;
-}
 
 std::int64_t stateOf(const MyOrderModel& order) {
   return order.statusId() ? platform::text::integerValue(*order.statusId()) : 0;
@@ -366,7 +358,7 @@ void MyOrderViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& use
     ordersFailed(userInfo);
   } else if (payGoosDao_ && &dao == payGoosDao_.get()) {
     std::string text;
-    if (flagSet(userInfo, "NetError")) {
+    if (failureFlag(userInfo, "NetError")) {
       text = std::string(kNetworkFailureMessage);
     } else if (auto message = TLModel::descriptionForKey(userInfo, "errorMsg")) {
       text = *message;
@@ -394,15 +386,15 @@ void MyOrderViewController::ordersFailed(const nlohmann::json& userInfo) {
   if (further) {
     // The rows stay; the request has stepped its page back, so the next
     // load-more asks for it again. An empty page was the end of the list.
-    if (flagSet(userInfo, "NoData")) table_content_->setHasMore(false);
+    if (failureFlag(userInfo, "NoData")) table_content_->setHasMore(false);
     table_content_->reloadData();
     return;
   }
   myOrderDao_->reloadData();
   table_content_->reloadData();
-  if (flagSet(userInfo, "NoData")) {
+  if (failureFlag(userInfo, "NoData")) {
     table_content_->showPromptView(true, kNoDataPrompt);
-  } else if (flagSet(userInfo, "NetError")) {
+  } else if (failureFlag(userInfo, "NetError")) {
     table_content_->showPromptView(true, kNetworkPrompt);
   } else {
     table_content_->showPromptView(false, kNoDataPrompt);

@@ -15,6 +15,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/TLPromptView.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace shoplist {
@@ -24,22 +25,11 @@ namespace {
 constexpr const char* kCartImage = "homePage_cart_press";
 constexpr const char* kControlColour = "#F1BF37";
 
-bool flagSet(const nlohmann::json& userInfo, const char* key) {
-  if (!userInfo.is_object()) return false;
-  const auto found = userInfo.find(key);
-  if (found == userInfo.end()) return false;
-  if (found->is_boolean()) return found->get<bool>();
-  if (found->is_number()) return found->get<double>() != 0;
-  return false;
-}
-
 }  // namespace
 
 std::int32_t promptTypeFor(const nlohmann::json& userInfo) {
-  if (flagSet(userInfo, "errorCode")) return 6;
-  if (flagSet(userInfo, "NoData")) return 0;
-  if (flagSet(userInfo, "NetError")) return 1;
-  return 2;
+  if (failureFlag(userInfo, "errorCode")) return 6;
+  return promptTypeForFailure(userInfo);
 }
 
 std::string yuanOf(const ShopReplyValue& fen) {

@@ -24,6 +24,7 @@
 #include "platform/ui/UIScreen.h"
 #include "support/DAOTest.h"
 #include "ui/PostImageView.h"
+#include "ui/TLPromptView.h"
 
 namespace {
 
