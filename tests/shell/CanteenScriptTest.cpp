@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DemoScriptFixture.h"
 #include "ordering/LikeCummodityDefaultManager.h"
+#include "ordering/ShopItemModels.h"
 #include "ordering/canteen/DishesListViewController.h"
 #include "ordering/forms/OrderFormViewController.h"
 #include "ordering/shop/ShoppingCartView.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "ui/TLWebImageManager.h"
 
 namespace canteen_script_test {
 
@@ -133,6 +136,45 @@ wait "添加更多"
             "");
   EXPECT_TRUE(weak.expired()) << "nothing holds the canteen once it is popped";
   EXPECT_EQ(LikeCummodityDefaultManager::defaultManager()->cartCount(), 0);
+}
+
+// A fast scroll reuses rows while their pictures are still on the way. Once
+// the loop has settled after each swipe, every row on the screen shows its
+// own dish's picture, never the placeholder or another row's dish.
+TEST_F(CanteenScriptTest, AfterEachSwipeOfAFastScrollTheShownRowsHaveTheirPictures) {
+  ASSERT_EQ(logInFromHome(), "");
+  ASSERT_EQ(run(R"(
+push {"key": "getDishes"}
+wait "红烧肉"
+)"),
+            "");
+  auto canteen = pushed<DishesListViewController>();
+  ASSERT_TRUE(canteen);
+  const auto table = canteen->disheseLisaTabelView();
+  const auto manager = TLWebImageManager::sharedManager();
+  // The shown rows whose picture is not their dish's, by name.
+  const auto withoutTheirPicture = [&] {
+    std::vector<std::string> names;
+    for (const auto& row : table->visibleCells()) {
+      const auto cell = std::dynamic_pointer_cast<CustomDishesListCell>(row);
+      if (!cell || !cell->model()) continue;
+      // Compared by pixels: a picture read back from the disk is another
+      // object of the same dish.
+      const auto own = manager->imageWithURL(cell->model()->pic().text().value_or(""));
+      const auto& shownPicture = cell->commodityImage()->image();
+      if (!own || !shownPicture || shownPicture->pixels() != own->pixels())
+        names.push_back(cell->commodityNameLabel()->text());
+    }
+    return names;
+  };
+  for (int swipe = 1; swipe <= 6; ++swipe) {
+    ASSERT_EQ(run("swipe up\n"), "");
+    ASSERT_EQ(driver.settle().failure, "");
+    EXPECT_EQ(withoutTheirPicture(), std::vector<std::string>()) << "after swipe " << swipe;
+  }
+  const auto shown = table->indexPathsForVisibleRows();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().row(), 24) << "the scroll reached the last of the 25 dishes";
 }
 
 }  // namespace canteen_script_test

@@ -495,7 +495,19 @@ DriverResult UIDriver::settle() {
 
 DriverResult UIDriver::settle(double timeout) {
   auto& loop = RunLoop::main();
-  if (waitUntil([&loop] { return loop.isQuiescent(); }, timeout)) return DriverResult::done();
+  // Every look lays the windows out first, as the frame a window draws
+  // after each turn of the loop does. Without it a list scrolled to a new
+  // place counted as settled before it had asked for its new rows (and
+  // their pictures): the asking came with the next look at the screen, and
+  // the pictures only after the step that followed.
+  if (waitUntil(
+          [&] {
+            windows();
+            return loop.isQuiescent();
+          },
+          timeout)) {
+    return DriverResult::done();
+  }
   return DriverResult::failed("the app stayed busy for " + seconds(timeout) + ": " + busyReport());
 }
 

@@ -441,6 +441,30 @@ TEST_F(UIDriverTest, SettlingWaitsForWorkFromOtherThreadsAndGivesUpWhenBusyTooLo
             "the app stayed busy for 2 s: an activity without a name");
 }
 
+// A list scrolled to a new place asks for its new rows, and their pictures,
+// when it is next laid out, as before a frame is drawn. Settling lays the
+// windows out, so what that layout starts is waited for too.
+TEST_F(UIDriverTest, SettlingLaysTheWindowsOutAndWaitsForWhatThatLayoutStarts) {
+  struct AskingOnLayout : UIView {
+    using UIView::UIView;
+    std::shared_ptr<std::atomic<bool>> arrived = std::make_shared<std::atomic<bool>>(false);
+    int probe = 0;
+    std::thread worker;
+    void layoutSubviews() override {
+      if (probe) return;
+      probe = RunLoop::main().addBusyProbe([a = arrived] { return !a->load(); });
+      worker = std::thread([a = arrived] { RunLoop::main().post([a] { a->store(true); }); });
+    }
+  };
+  auto asking = UIView::make<AskingOnLayout>(CGRect{{0, 0}, {100, 100}});
+  window_->addSubview(asking);
+  ASSERT_TRUE(driver_.settle());
+  EXPECT_NE(asking->probe, 0) << "settled without laying the window out";
+  EXPECT_TRUE(asking->arrived->load()) << "settled before what the layout started came back";
+  if (asking->worker.joinable()) asking->worker.join();
+  if (asking->probe) RunLoop::main().removeBusyProbe(asking->probe);
+}
+
 // A stalled request and a long animation: steps that settle give up naming
 // both, while a wait for a text and a shot go on and see the screen.
 TEST_F(UIDriverTest, BusyStepsNameWhatKeptThemWhileWaitsAndShotsGoOn) {
