@@ -9,11 +9,7 @@
 #include "schedule/ScheduleItemModel.h"
 #include "ui/TLRequestProgress.h"
 
-ScheduleListDAO::ScheduleListDAO() : network_(TLZNetwork::network()) {}
-
-ScheduleListDAO::~ScheduleListDAO() {
-  network_->cancel();
-}
+ScheduleListDAO::ScheduleListDAO() = default;
 
 std::vector<std::shared_ptr<ScheduleItemModel>> ScheduleListDAO::courses() const {
   std::vector<std::shared_ptr<ScheduleItemModel>> list;
@@ -33,13 +29,8 @@ void ScheduleListDAO::initMySchedule() {
 }
 
 void ScheduleListDAO::reloadData() {
-  restartPaging();
+  TLPagedDAO::reloadData();
   myScheduleArr_.clear();
-  network_->cancel();
-}
-
-void ScheduleListDAO::cancel() {
-  network_->cancel();
 }
 
 nlohmann::json ScheduleListDAO::parameters() const {

@@ -27,14 +27,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "net/TLBaseDAO.h"
+#include "net/TLPagedDAO.h"
 
 class ScheduleItemModel;
-class TLZNetwork;
 
 inline constexpr const char* kGetClassScheduleListFunctionId = "getClassScheduleList";
 
-class ScheduleListDAO : public TLBaseDAO {
+class ScheduleListDAO : public TLPagedDAO {
  public:
   static constexpr std::int64_t kCourseListType = 1;
   static constexpr std::int64_t kTimetableType = 2;
@@ -45,7 +44,6 @@ class ScheduleListDAO : public TLBaseDAO {
   using Grid = std::vector<Slots>;
 
   ScheduleListDAO();
-  ~ScheduleListDAO() override;
 
   std::int64_t requestType() const { return requestType_; }
   void setRequestType(std::int64_t type) { requestType_ = type; }
@@ -68,7 +66,6 @@ class ScheduleListDAO : public TLBaseDAO {
   void initMySchedule();
   void reloadData() override;
   void fetchData() override;
-  void cancel() override;
 
   // The parameters the next fetch sends.
   nlohmann::json parameters() const;
@@ -77,7 +74,6 @@ class ScheduleListDAO : public TLBaseDAO {
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
   void place(const std::shared_ptr<ScheduleItemModel>& course);
 
-  std::shared_ptr<TLZNetwork> network_;
   std::int64_t requestType_ = 0;
   std::int64_t week_ = 0;
   std::int64_t section_ = 0;

@@ -1,6 +1,7 @@
 // The shared reading of a list page's reply: when rows go, where the page
 // number steps back, what each outcome reports and how hasMore() is read,
-// for every choice a list can make; and the declining load-more.
+// for every choice a list can make; the declining load-more; and the paged
+// base's cancel and reload of a call under way.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "net/TLBaseDAO.h"
+#include "net/TLPagedDAO.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
+#include "support/FakeServer.h"
+#include "support/RequestFixture.h"
 
 namespace page_reading_test {
 
@@ -223,6 +229,64 @@ TEST(PageReading, ARestartGoesBackToPageOneAndEndsTheLoadKeepingTheRows) {
   EXPECT_FALSE(dao->loadingData());
   EXPECT_EQ(dao->dataArr().size(), 3u);
   EXPECT_EQ(dao->fetches, 1) << "only the further page was sent";
+}
+
+// A paged list sending "getPagedRows" and reading it as most lists do.
+class PagedRowsDAO : public TLPagedDAO {
+ public:
+  void fetchData() override {
+    setLoadingData(true);
+    auto setup = TLRequestSetup::model();
+    setup->setFunctionId("getPagedRows");
+    network_->startWithSetup(setup, replyHandler(&PagedRowsDAO::didReply), nullptr);
+  }
+
+ private:
+  void didReply(const json& reply, const std::optional<NSError>& error) {
+    readPage(reply, error, {.listKey = "items"}, [this](const json& rows) {
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        dataArr().push_back(std::make_shared<NSObject>());
+    });
+  }
+};
+
+// A released stall lets every later one go too: one ending a test.
+class PagedBaseTest : public RequestTest {
+ protected:
+  void endTheCallUnderWay(bool reload) {
+    auto stalled = FakeServer::Reply::json(rowsReply(10, 10).dump());
+    stalled.stall = true;
+    server.reply("getPagedRows", stalled);
+    auto listener = std::make_shared<Listener>();
+    auto dao = std::make_shared<PagedRowsDAO>();
+    dao->setDelegate(listener);
+    dao->dataArr().push_back(std::make_shared<NSObject>());
+    const auto sent = server.requestCount();
+    dao->fetchData();
+    ASSERT_TRUE(waitFor([&] { return server.requestCount() > sent; }));
+    reload ? dao->reloadData() : dao->cancel();
+    EXPECT_FALSE(dao->loadingData());
+    server.releaseStalled();
+    settle();
+    EXPECT_EQ(listener->heard.first, "");
+    EXPECT_EQ(dao->dataArr().size(), 1u) << "rows stay until a reply";
+    EXPECT_FALSE(dao->hasMore());
+
+    // The next reply is read; after a reload it replaces the rows.
+    server.reply("getPagedRows", rowsReply(2, 2).dump());
+    dao->fetchData();
+    ASSERT_TRUE(waitFor([&] { return !listener->heard.first.empty(); }));
+    EXPECT_EQ(listener->heard.first, "finish");
+    EXPECT_EQ(dao->dataArr().size(), reload ? 2u : 3u);
+  }
+};
+
+TEST_F(PagedBaseTest, ACancelEndsTheCallUnderWayWhoseReplyNeverComes) {
+  endTheCallUnderWay(false);
+}
+
+TEST_F(PagedBaseTest, SoDoesAReloadWhoseNextReplyReplacesTheRows) {
+  endTheCallUnderWay(true);
 }
 
 }  // namespace page_reading_test

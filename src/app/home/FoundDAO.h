@@ -18,11 +18,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/home/PagedListDAO.h"
+#include "net/TLPagedDAO.h"
 
 inline constexpr const char* kGetDiscoveryListFunctionId = "getDiscoveryList";
 
-class FoundDAO : public PagedListDAO {
+class FoundDAO : public TLPagedDAO {
  public:
   FoundDAO();
 

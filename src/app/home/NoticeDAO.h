@@ -23,12 +23,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/home/PagedListDAO.h"
+#include "net/TLPagedDAO.h"
 
 inline constexpr const char* kGetNoticeListFunctionId = "getNoticeList";
 inline constexpr const char* kNoticeListLocation = "notice_list$value$";
 
-class NoticeDAO : public PagedListDAO {
+class NoticeDAO : public TLPagedDAO {
  public:
   static constexpr int kRefreshFirst = 0;
   static constexpr int kRefreshReload = 1;
