@@ -194,8 +194,7 @@ TEST_F(RepairDetailTest, ACancelledRepairSaysSoAndGoesBackToTheList) {
   settle();
   EXPECT_EQ(navigation->topViewController(), detail) << "a refusal keeps the screen";
   ASSERT_TRUE(driver.tap(FaultPairDetailViewController::kCancelTitle));
-  ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-  for (int i = 0; i < 5; ++i) platform::RunLoop::main().runOnce(0.02);
+  arrive();
   EXPECT_TRUE(shows(FaultPairDetailViewController::kCancelledText));
   const auto sent = requestsFor("repairCancel");
   ASSERT_EQ(sent.size(), 2u);
@@ -276,7 +275,7 @@ TEST_F(RepairDetailTest, AChatLoginThatKeepsFailingStopsAfterTwoRounds) {
   auto detail = open(repairRecord(3, {"正在处理", "已提交"}));
   detail->doVelmoraAction();
   EXPECT_TRUE(shows(FaultPairDetailViewController::kConnectingText));
-  for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce(0.02);
+  arrive();
   EXPECT_TRUE(shows(FaultPairDetailViewController::kConnectFailedText));
   platform::RunLoop::main().advance(3);
   EXPECT_FALSE(shows(FaultPairDetailViewController::kConnectingText));
@@ -299,7 +298,7 @@ TEST_F(RepairDetailTest, LoggedOutTheLinkAsksForTheLoginThenConnectsBeforeTheCha
   manager->setCurrentLoginUser(nullptr);
   auto detail = open(repairRecord(4, {"正在处理", "已提交"}));
   detail->doVelmoraAction();
-  for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce(0.02);
+  arrive();
   EXPECT_EQ(navigation->topViewController(), detail) << "no chat before the login";
   EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey(
                 FaultPairDetailViewController::kChatKefuImgKey),
@@ -309,7 +308,7 @@ TEST_F(RepairDetailTest, LoggedOutTheLinkAsksForTheLoginThenConnectsBeforeTheCha
   student->setUserName("13800138099");
   manager->setCurrentLoginUser(student);
   manager->undoUserManager();
-  for (int i = 0; i < 20; ++i) platform::RunLoop::main().runOnce(0.02);
+  arrive();
   platform::RunLoop::main().advance(1);
   auto chat = std::dynamic_pointer_cast<RepairChatRecorder>(navigation->topViewController());
   ASSERT_TRUE(chat);

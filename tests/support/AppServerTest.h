@@ -47,6 +47,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/Watchdog.h"
 
 class AppServerTest : public testing::Test {
  protected:
@@ -127,13 +128,19 @@ class AppServerTest : public testing::Test {
     return stack;
   }
 
-  // Every open exchange answered and its report run, `rounds` times over
-  // (a report may start the next exchange), the clock still: a toast they
-  // show is still up.
+  // Every open exchange answered and its report run, and so on for the
+  // exchanges those reports start, `rounds` times over, the clock still: a
+  // toast they show is still up. Settled is the client and the loop idle at
+  // once; a fixed real-time pause would leave a chained reply to the
+  // machine's speed.
   static void arrive(int rounds = 1) {
+    const auto client = platform::HTTPClient::shared();
+    auto& loop = platform::RunLoop::main();
     for (int round = 0; round < rounds; ++round) {
-      ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-      for (int i = 0; i < 5; ++i) platform::RunLoop::main().runOnce(0.02);
+      do {
+        ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
+        ASSERT_TRUE(loop.runUntil([&loop] { return loop.isIdle(); }, kWatchdog));
+      } while (!client->waitUntilIdleForTesting(0));
     }
   }
   // `pause` s for transitions and a pull-down's delay, every open exchange
