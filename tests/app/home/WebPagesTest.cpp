@@ -22,6 +22,7 @@
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIScreen.h"
+#include "support/Watchdog.h"
 #include "ui/TLImageView.h"
 
 namespace {
@@ -143,6 +144,11 @@ TEST_F(WebPageTest, ImageModeStretchesThePictureOverTheHiddenPage) {
   EXPECT_EQ(screen->imgView()->contentMode(), UIViewContentMode::ScaleToFill);
   EXPECT_EQ(barTitle(*screen), "班车详情");
   EXPECT_FALSE(screen->waitIndicator()->isAnimating());
+  // The picture is asked once the cache, on its own thread, has not found it.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return fetchesOf("/pages/bus.png") > 0; },
+                                                 kWatchdog))
+      << "the picture is asked";
+  settle();
   EXPECT_EQ(fetchesOf("/pages/bus.png"), 1u) << "the picture is asked, not a page";
   EXPECT_TRUE(screen->webView()->scalesPageToFit());
 }
