@@ -41,13 +41,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
-#include "platform/net/HTTPClient.h"
 #include "platform/net/ReplyCache.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
-#include "support/Watchdog.h"
 
 class AppServerTest : public testing::Test {
  protected:
@@ -130,18 +129,9 @@ class AppServerTest : public testing::Test {
 
   // Every open exchange answered and its report run, and so on for the
   // exchanges those reports start, `rounds` times over, the clock still: a
-  // toast they show is still up. Settled is the client and the loop idle at
-  // once; a fixed real-time pause would leave a chained reply to the
-  // machine's speed.
+  // toast they show is still up.
   static void arrive(int rounds = 1) {
-    const auto client = platform::HTTPClient::shared();
-    auto& loop = platform::RunLoop::main();
-    for (int round = 0; round < rounds; ++round) {
-      do {
-        ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
-        ASSERT_TRUE(loop.runUntil([&loop] { return loop.isIdle(); }, kWatchdog));
-      } while (!client->waitUntilIdleForTesting(0));
-    }
+    for (int round = 0; round < rounds; ++round) awaitExchanges();
   }
   // `pause` s for transitions and a pull-down's delay, every open exchange
   // finished and its reply arrived, and `pause` s more.

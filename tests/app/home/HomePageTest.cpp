@@ -39,7 +39,6 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/net/HTTPClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
@@ -48,6 +47,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
 #include "ui/PromptManager.h"
 #include "ui/RefreshViews.h"
@@ -179,10 +179,10 @@ class HomePageTest : public testing::Test {
   bool waitForRequests(const std::string& functionId, std::size_t count) {
     return RunLoop::main().runUntil([&] { return requestsFor(functionId).size() >= count; }, 10);
   }
-  // Lets every open exchange finish and its reply arrive.
+  // Lets every open exchange finish and its reply arrive, and those the
+  // replies start.
   void settle() {
-    ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-    for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
+    awaitExchanges();
     RunLoop::main().advance(0.5);
   }
 

@@ -23,12 +23,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
-#include "platform/net/HTTPClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/ReplyCache.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
 
 class ScreenTest : public testing::Test {
@@ -125,10 +125,10 @@ class ScreenTest : public testing::Test {
     }
     return found;
   }
-  // Lets every open exchange finish and its reply arrive.
+  // Lets every open exchange finish and its reply arrive, and those the
+  // replies start.
   void settle() {
-    ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(10));
-    for (int i = 0; i < 5; ++i) platform::RunLoop::main().runOnce(0.02);
+    awaitExchanges();
     platform::RunLoop::main().advance(1);
   }
 
