@@ -225,16 +225,21 @@ TEST_F(ExitTest, AnUnusableScriptEndsWithStatusTwoBeforeAnythingStarts) {
 
 TEST_F(ExitTest, TheWindowEndsCleanlyWhenClosedAfterALoginAndAPushedScreen) {
   bool closed = false;
-  const auto ended = runProgram({TALVENOR_BINARY, "--script", writeScript(kLoggedInRoad).string(),
-                                 "--shots", (folder / "shots").string()},
-                                environment({"SDL_VIDEODRIVER=dummy", "LD_DEBUG=libs"}),
-                                [&](const std::string& line, pid_t pid) {
-                                  // The road is done and the window is the user's: close it.
-                                  if (!closed && line.find("steps passed") != std::string::npos) {
-                                    closed = true;
-                                    ::kill(pid, SIGTERM);
-                                  }
-                                });
+  // No sound driver: a test machine has no sound device anyway, and the leak
+  // checker's runtime now and then crashes at exit walking the thread-local
+  // block that the sound library's failed device probe leaves on the main
+  // thread (about one run in ten under load), which is not this road's doing.
+  const auto ended =
+      runProgram({TALVENOR_BINARY, "--script", writeScript(kLoggedInRoad).string(), "--shots",
+                  (folder / "shots").string()},
+                 environment({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=none", "LD_DEBUG=libs"}),
+                 [&](const std::string& line, pid_t pid) {
+                   // The road is done and the window is the user's: close it.
+                   if (!closed && line.find("steps passed") != std::string::npos) {
+                     closed = true;
+                     ::kill(pid, SIGTERM);
+                   }
+                 });
   EXPECT_TRUE(closed) << ended.log;
   EXPECT_EQ(ended.status, 0) << ended.log;
   // The window opened SDL2 itself.
