@@ -9,16 +9,79 @@
 
 namespace talvenor {
 
-std::optional<platform::Decimal> fenAmount(const nlohmann::json& money) {
-  if (money.is_number_integer() || money.is_number_unsigned() || money.is_number_float()) {
-    return platform::Decimal::parse(platform::json::description(money));
+namespace {
+
+using platform::Decimal;
+
+// The text of a number or numeric text as it stands; none for anything else.
+std::optional<Decimal> plainDecimal(const nlohmann::json& value) {
+  if (value.is_number_integer() || value.is_number_unsigned() || value.is_number_float()) {
+    return Decimal::parse(platform::json::description(value));
   }
-  if (money.is_string()) return platform::Decimal::parse(money.get<std::string>());
+  if (value.is_string()) return Decimal::parse(value.get<std::string>());
   return std::nullopt;
 }
 
-std::optional<platform::Decimal> yuanFromFen(const platform::Decimal& fen, int decimals) {
-  using platform::Decimal;
+// `amount` (in units at `unitScale` decimals of a fen: 0 for fen, 2 for yuan)
+// as whole fen within the bounds, or none.
+std::optional<Decimal> wholeFen(const std::optional<Decimal>& amount, int unitScale) {
+  if (!amount || amount->signum() < 0) return std::nullopt;
+  std::optional<Decimal> fen = amount;
+  // A value in yuan is fen two places further right.
+  if (unitScale != 0) {
+    if (amount->scale() < unitScale) {
+      fen = amount->rounded(unitScale, platform::DecimalRounding::Down);
+      if (!fen) return std::nullopt;
+    }
+    fen = Decimal::fromUnits(fen->units(), fen->scale() - unitScale);
+  }
+  // Dropping the decimals must lose nothing: a fraction of a fen is no money.
+  const auto whole = fen->rounded(0, platform::DecimalRounding::Down);
+  if (!whole || *whole != *fen) return std::nullopt;
+  if (whole->units() > kMoneyCeilingFen) return std::nullopt;
+  return whole;
+}
+
+}  // namespace
+
+std::optional<Decimal> readFen(const nlohmann::json& value) {
+  return wholeFen(plainDecimal(value), 0);
+}
+
+std::optional<Decimal> readFenText(std::string_view text) {
+  return wholeFen(Decimal::parse(text), 0);
+}
+
+std::optional<Decimal> readYuan(const nlohmann::json& value) {
+  return wholeFen(plainDecimal(value), 2);
+}
+
+std::optional<Decimal> readYuanText(std::string_view text) {
+  return wholeFen(Decimal::parse(text), 2);
+}
+
+std::string yuanText(const Decimal& fen) {
+  const auto yuan = yuanFromFen(fen, 2);
+  return yuan ? yuan->toString() : std::string(kUnreadableMoneyText);
+}
+
+std::string yuanTextOr(const std::optional<Decimal>& fen, std::string_view unreadable) {
+  return fen ? yuanText(*fen) : std::string(unreadable);
+}
+
+bool payableFen(const std::optional<Decimal>& fen) {
+  return fen && fen->signum() > 0;
+}
+
+std::optional<Decimal> fenAmount(const nlohmann::json& money) {
+  const auto amount = plainDecimal(money);
+  if (!amount || amount->signum() < 0) return std::nullopt;
+  const auto whole = amount->rounded(0, platform::DecimalRounding::Up);
+  if (!whole || whole->units() > kMoneyCeilingFen) return std::nullopt;
+  return amount;
+}
+
+std::optional<Decimal> yuanFromFen(const Decimal& fen, int decimals) {
   decimals = std::clamp(decimals, 0, Decimal::kMaxScale - 2);
   // Yuan are fen two places further right; keep room for them in the scale.
   std::optional<Decimal> units = fen;

@@ -1,12 +1,19 @@
-// TLMoneyText: amounts in fen as the server sends them (a number or a numeric
-// text) read exactly and shown in yuan. The coupon overlay shows one decimal,
-// order records two; both read fen the same way and round a half away from
-// zero, never through binary floating point.
+// TLMoneyText: the one reading of an amount the server sends, and its text in
+// yuan. Money arrives as fen (prices, order totals, coupons) or as yuan
+// (balances, bills), as a number or a numeric text. Either is read exactly
+// into whole fen, never through binary floating point, and an amount the
+// server cannot mean is unreadable: negative, not a plain number (text,
+// null, NaN, infinite, an exponent), a fraction below a fen, or above
+// kMoneyCeilingFen. An unreadable amount is never shown as money nor acted
+// on; callers show nothing or "--" and refuse to send.
 //
 // Free functions, no state. Thread: any.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -14,8 +21,35 @@
 
 namespace talvenor {
 
+// No amount on campus comes near a million yuan; anything above is a
+// server's mistake or an attack, not money.
+inline constexpr std::int64_t kMoneyCeilingFen = 100'000'000;
+
+// What a row shows where its amount is unreadable.
+inline constexpr const char* kUnreadableMoneyText = "--";
+
+// A reply value in fen as whole fen (scale 0), or none when unreadable.
+std::optional<platform::Decimal> readFen(const nlohmann::json& value);
+std::optional<platform::Decimal> readFenText(std::string_view text);
+
+// A reply value in yuan as whole fen (scale 0), or none when unreadable.
+std::optional<platform::Decimal> readYuan(const nlohmann::json& value);
+std::optional<platform::Decimal> readYuanText(std::string_view text);
+
+// Whole fen as yuan with two decimals: 1250 gives "12.50".
+std::string yuanText(const platform::Decimal& fen);
+// The same for an amount that may be unreadable: "--" then.
+std::string yuanTextOr(const std::optional<platform::Decimal>& fen,
+                       std::string_view unreadable = kUnreadableMoneyText);
+
+// True when `fen` is readable and above zero: what an order, a top-up or a
+// payment must be before it is sent or the password is asked.
+bool payableFen(const std::optional<platform::Decimal>& fen);
+
 // A reply value in fen as an exact decimal: integers as they are, reals by
 // their shortest text, numeric texts as written; anything else is none.
+// Kept for the coupon overlay, which shows a tenth of a yuan; it applies the
+// same bounds as readFen.
 std::optional<platform::Decimal> fenAmount(const nlohmann::json& money);
 
 // Fen as yuan with `decimals` decimals (0 to 16), a half rounded away from
