@@ -187,6 +187,9 @@ void BathRechargeResultViewController::payChecks(bool afterPasswordSet) {
   if (!model_->tradeNo() || model_->tradeNo()->empty()) {
     return ::showLoadedFailedView(*this, std::string(kNoTradeNoText));
   }
+  if (!payments::payableYuan(model_->money())) {
+    return ::showLoadedFailedView(*this, std::string(payments::kBadAmountText));
+  }
   // The amount the form took, in both rounds: a recharge reply carries no
   // separate amount to pay.
   if (compareMoneyWithMyWallet(model_->money().value_or(""),

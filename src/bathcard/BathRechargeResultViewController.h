@@ -5,7 +5,8 @@
 // "钱包余额不足?  点此充值".
 //
 // "立即支付" checks, in order: a trade number (else "没查到您的订单号，不能
-// 支付哦"), the amount against the balance, exactly (a higher amount asks
+// 支付哦"), an amount that is readable and above zero (else "订单金额有误，
+// 请稍后再试"), the amount against the balance, exactly (a higher amount asks
 // "钱包余额不足，是否进行充值"; "是" opens the wallet recharge screen), then
 // whether a payment password is set: the sheet to set one ("setPayPwd",
 // after which the checks run again by themselves and the sheet asks for

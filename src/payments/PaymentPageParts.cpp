@@ -1,7 +1,13 @@
 #include "payments/PaymentPageParts.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/base/TLViewController.h"
+#include "net/TLModel.h"
+#include "payments/OnlinePayManager.h"
 #include "payments/PayResultView.h"
+#include "payments/RechargeResultModel.h"
+#include "platform/foundation/JSONValue.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -59,6 +65,29 @@ ResultContainer makeResultContainer(const UIView& page, const CGRect& frame) {
   made.query->setHidden(true);
   made.view->addSubview(made.query);
   return made;
+}
+
+QueryFailure readQueryFailure(const nlohmann::json& userInfo) {
+  if (platform::json::boolValue(platform::json::objectForKey(userInfo, "NetError"))) {
+    return {OnlinePayManager::kNetworkErrorMessage, true};
+  }
+  const auto said = TLModel::textForKey(userInfo, "errorMsg");
+  const bool pending =
+      userInfo.is_object() && TLModel::integerForKey(userInfo, "errorCode") == kNotPaidYetErrorCode;
+  if (said && !said->empty()) return {*said, pending};
+  return {pending ? kNotPaidYetText : kQueryFailedText, pending};
+}
+
+void showQueryResult(PayResultView& result, UIButton& query,
+                     const std::shared_ptr<RechargeResultModel>& model, const std::string& message,
+                     bool askAgain) {
+  model->setMessage(message);
+  result.setModel(model);
+  // The result's height follows its text: the button goes under it.
+  auto frame = query.frame();
+  frame.origin.y = bottom(result) + 21;
+  query.setFrame(frame);
+  query.setHidden(!askAgain);
 }
 
 }  // namespace payments

@@ -1,5 +1,6 @@
 #include "payments/PaymentText.h"
 
+#include "app/base/TLMoneyText.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -27,6 +28,10 @@ std::shared_ptr<NSAttributedString> redFirstOccurrence(const std::string& whole,
                               platform::text::utf16Length(part)});
   }
   return text;
+}
+
+bool payableYuan(const std::optional<std::string>& yuan) {
+  return yuan && talvenor::payableFen(talvenor::readYuanText(*yuan));
 }
 
 std::string twoDecimals(const std::string& yuan) {

@@ -157,6 +157,11 @@ void RechargeResultViewController::payAction() {
   if (!model_->tradeNo() || model_->tradeNo()->empty()) {
     return ::showLoadedFailedView(*this, std::string(kNoTradeNoText));
   }
+  // What the page shows as the amount to pay is what the password would
+  // pay: never for an amount the server cannot mean.
+  if (!payments::payableYuan(model_->reality_money())) {
+    return ::showLoadedFailedView(*this, std::string(payments::kBadAmountText));
+  }
   if (compareMoneyWithMyWallet(model_->reality_money().value_or(""),
                                model_->purse_remaining().value_or("")) > 0) {
     UIView::make<UIAlertView>(kShortBalanceTitle, "", weakSelf<RechargeResultViewController>(), kNo,
@@ -273,9 +278,7 @@ void RechargeResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::
     return;
   }
   if (&dao == queryDao_.get()) {
-    model_->setMessage(kPaidText);
-    payResultView_->setModel(model_);
-    queryBtn_->setHidden(true);
+    payments::showQueryResult(*payResultView_, *queryBtn_, model_, kPaidText, false);
   }
 }
 
@@ -287,8 +290,8 @@ void RechargeResultViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::js
     return ::showLoadedFailedView(*this, said ? *message : std::string(kSetFailedText));
   }
   if (&dao == queryDao_.get()) {
-    model_->setMessage(said ? *message : std::string(kFailedText));
-    payResultView_->setModel(model_);
-    queryBtn_->setHidden(!said || TLModel::integerForKey(userInfo, "errorCode") != 201);
+    const auto failure = payments::readQueryFailure(userInfo);
+    payments::showQueryResult(*payResultView_, *queryBtn_, model_, failure.message,
+                              failure.askAgain);
   }
 }

@@ -4,8 +4,9 @@
 // trade type "2", else an OrderDetailView), the wallet as the only method
 // with the balance, the link to top up and "立即支付".
 //
-// "立即支付" checks, in order: a trade number (else the failure box), the
-// amount against the balance, exactly (a higher amount offers the recharge
+// "立即支付" checks, in order: a trade number (else the failure box), an
+// amount to pay that is readable and above zero (else "订单金额有误，请稍后
+// 再试"), the amount against the balance, exactly (a higher amount offers the recharge
 // screen), then whether a payment password is set: the sheet to set one
 // ("setPayPwd", after which the checks run again by themselves and the sheet
 // asks for the password) or the sheet to enter it, which pays through

@@ -8,6 +8,7 @@
 #include "payments/OnlinePayView.h"
 #include "payments/PayResultView.h"
 #include "payments/PaymentPageParts.h"
+#include "payments/PaymentText.h"
 #include "payments/RechargeQueryDAO.h"
 #include "payments/RechargeResultModel.h"
 #include "payments/RechargeSuccessView.h"
@@ -81,6 +82,9 @@ void WalletRechargeResultViewController::payAction() {
   if (!model_ || !model_->tradeNo() || model_->tradeNo()->empty()) {
     return ::showLoadedFailedView(*this, std::string(kNoTradeNoText));
   }
+  if (!payments::payableYuan(model_->money())) {
+    return ::showLoadedFailedView(*this, std::string(payments::kBadAmountText));
+  }
   // The form goes first: a result may come back before the call returns.
   if (container_->superview()) container_->removeFromSuperview();
   setTitle(kResultTitle);
@@ -98,13 +102,16 @@ void WalletRechargeResultViewController::onlinePayResult(const NSNotification& n
   if (caller != talvenor::screen::kWalletRechargeResultViewController) return;
   const auto order = TLModel::descriptionForKey(note.userInfo(), OnlinePayManager::kOrderIdKey);
   if (!model_ || order.value_or("") != model_->orderId().value_or("")) return;
-  showResult(message);
+  // "Paid" from the payment client, the plugin or a return address is only
+  // their word, and any program can open that address: the top-up is paid
+  // when the server says so.
+  if (message == std::string_view(kPaidText)) return requeryAction();
+  showResult(message, false);
 }
 
-void WalletRechargeResultViewController::showResult(const std::string& message) {
+void WalletRechargeResultViewController::showResult(const std::string& message, bool askAgain) {
   if (!resultContainer_->superview()) view()->addSubview(resultContainer_);
-  model_->setMessage(message);
-  payResultView_->setModel(model_);
+  payments::showQueryResult(*payResultView_, *queryBtn_, model_, message, askAgain);
 }
 
 void WalletRechargeResultViewController::requeryAction() {
@@ -119,15 +126,12 @@ void WalletRechargeResultViewController::requeryAction() {
 
 void WalletRechargeResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao != queryDao_.get() || !model_) return;
-  model_->setMessage(kPaidText);
-  payResultView_->setModel(model_);
+  showResult(kPaidText, false);
 }
 
 void WalletRechargeResultViewController::didFailDAO(TLBaseDAO& dao,
                                                     const nlohmann::json& userInfo) {
   if (&dao != queryDao_.get() || !model_) return;
-  const auto message = TLModel::textForKey(userInfo, "errorMsg");
-  model_->setMessage(message && !message->empty() ? *message : std::string(kFailedText));
-  payResultView_->setModel(model_);
-  queryBtn_->setHidden(true);
+  const auto failure = payments::readQueryFailure(userInfo);
+  showResult(failure.message, failure.askAgain);
 }

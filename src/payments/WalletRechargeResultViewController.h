@@ -1,17 +1,20 @@
 // WalletRechargeResultViewController: the pushed page "在线支付" that pays a
 // wallet top-up online: the submitted order (RechargeSuccessView), the two
 // online methods (OnlinePayView: the outside payment service, preselected,
-// or the bank-card plugin) and "去支付". Paying hands the order to
-// OnlinePayManager, takes the form away for good and titles the page
-// "支付结果"; the outcome comes as one of the three online notifications,
-// and only one that names this class and this order counts. The result
-// ("支付成功", "支付取消" or "支付失败") shows in a PayResultView; a later
-// result replaces the message. A payment that cannot start (no payment
-// service configured) ends in "支付失败", never an empty page.
-//
-// The query button "查询" is built hidden (nothing shows it), with its
-// "queryWalletRecharge" action. Back follows the base screen's payment
-// rule: to the order page or the wallet page, whichever lies lowest.
+// or the bank-card plugin) and "去支付". An amount that is unreadable or not
+// above zero is refused ("订单金额有误，请稍后再试") and nothing starts.
+// Paying hands the order to OnlinePayManager, takes the form away for good
+// and titles the page "支付结果"; the outcome comes as one of the three
+// online notifications, and only one that names this class and this order
+// counts. A cancel or a failure shows at once ("支付取消", "支付失败") in a
+// PayResultView. "Paid" is only the client's word (or a return address's,
+// which anyone can open), so the page asks the server
+// ("queryWalletRecharge") and shows "支付成功" only on its yes; "not paid
+// yet" (201) or a lost answer shows with the query button "查询" to ask
+// again, any other refusal as the failure it is. A later result replaces
+// the message. A payment that cannot start (no payment service configured)
+// ends in "支付失败", never an empty page. Back follows the base screen's
+// payment rule: to the order page or the wallet page, whichever lies lowest.
 //
 // Ownership: shared, owned by the navigation stack; it owns its views and
 // its query request. Thread: main.
@@ -73,7 +76,7 @@ class WalletRechargeResultViewController : public TLSubViewController, public DA
  private:
   void setupUI();
   void onlinePayResult(const NSNotification& note, const char* message);
-  void showResult(const std::string& message);
+  void showResult(const std::string& message, bool askAgain);
 
   std::shared_ptr<RechargeResultModel> model_;
   std::shared_ptr<UIScrollView> container_;

@@ -3,7 +3,8 @@
 // on the page the balance check with the alert controller, the set sheet
 // then the entry sheet by itself, only this order's notifications, the
 // balance asked again after a top-up, success in place with the panel gone,
-// and back to the hub.
+// an amount that cannot be paid refused before anything, and back to the
+// hub.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -206,6 +207,23 @@ TEST_F(RechargePaymentTest, NoTradeNumberNoSheetAndBackGoesToTheHub) {
   page->goBackByNavigationBar();
   platform::RunLoop::main().advance(1);
   EXPECT_EQ(top(), hub);
+}
+
+TEST_F(RechargePaymentTest, AnAmountThatCannotBePaidIsRefusedBeforeThePassword) {
+  openPage("50.00", "0");
+  for (const char* money : {"0", "0.00", "-1", "abc", "", "0.005", "NaN"}) {
+    SCOPED_TRACE(money);
+    page->model()->setMoney(std::string(money));
+    pay();
+    EXPECT_EQ(lastBox(), "订单金额有误，请稍后再试");
+    EXPECT_FALSE(sheet());
+    EXPECT_FALSE(navigation->presentedViewController()) << "no balance question either";
+    platform::RunLoop::main().advance(3);
+  }
+  page->model()->setMoney(std::nullopt);
+  pay();
+  EXPECT_EQ(lastBox(), "订单金额有误，请稍后再试");
+  EXPECT_EQ(server.requestCount(), 0u);
 }
 
 }  // namespace

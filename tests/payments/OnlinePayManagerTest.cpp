@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PaymentKeys.h"
 #include "PaymentsFixture.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLNavigationController.h"
@@ -53,26 +54,8 @@ class NotificationLog : public NSObject {
   std::vector<Entry> entries;
 };
 
-// A key pair made once for the program, written under the test home.
-struct Keys {
-  std::string privateFile, publicFile, otherPrivateFile;
-};
-const Keys& keys() {
-  static const Keys made = [] {
-    const auto dir = platform::AppFolders::tmp() / "payment-keys";
-    std::filesystem::create_directories(dir);
-    Keys k{(dir / "private.pem").string(), (dir / "public.pem").string(),
-           (dir / "other.pem").string()};
-    const auto pair = platform::crypto::generateRsaKeyPair(2048);
-    const auto other = platform::crypto::generateRsaKeyPair(2048);
-    if (pair && other) {
-      platform::writeFileAtomically(k.privateFile, pair->privateKeyPem);
-      platform::writeFileAtomically(k.publicFile, pair->publicKeyPem);
-      platform::writeFileAtomically(k.otherPrivateFile, other->privateKeyPem);
-    }
-    return k;
-  }();
-  return made;
+const PaymentTestKeys& keys() {
+  return paymentTestKeys();
 }
 
 class OnlinePayManagerTest : public PaymentsTest {
@@ -82,11 +65,7 @@ class OnlinePayManagerTest : public PaymentsTest {
     notes->listen();
   }
   void useOnlineSettings(const std::string& keyFile) {
-    useSettings({{platform::Settings::kPaymentPartner, "2088000000000001"},
-                 {platform::Settings::kPaymentPrivateKeyFile, keyFile},
-                 {platform::Settings::kPayNotifyServerURL, "https://notify.example.edu"},
-                 {OnlinePayManager::kShowURLSetting, "https://m.pay.example.com"},
-                 {OutsidePaymentClient::kPublicKeyFileSetting, keys().publicFile}});
+    useSettings(onlinePaymentSettings(keyFile));
   }
   static std::shared_ptr<RechargeResultModel> order(const char* tradeNo, const char* orderId,
                                                     const char* tradeType = "2",

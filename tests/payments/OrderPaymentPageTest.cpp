@@ -1,5 +1,5 @@
 // The order payment page: the checks of "立即支付" in their order (trade
-// number, balance, password set or not), setting a first password and
+// number, an amount that can be paid, balance, password set or not), setting a first password and
 // going on to the entry by itself, a refused password, paying with the
 // button disabled meanwhile, success for an order and for a recharge, a
 // refusal, another order's notifications, and the balance asked again when
@@ -96,10 +96,15 @@ TEST_F(OrderPaymentPageTest, TheChecksRunInOrderTradeNumberBalanceThenPassword) 
   } cases[] = {
       {"no trade number, low balance", nullptr, "50.01", "50.00", "0", "box"},
       {"empty trade number", "", "10.00", "50.00", "1", "box"},
+      {"no trade number before the amount", nullptr, "-1", "50.00", "1", "box"},
       {"one fen more", "TN1", "50.01", "50.00", "1", "alert"},
       {"equal", "TN1", "50.00", "50.00", "1", DealCipherView::kEnterPasswordTitle},
       {"no password yet", "TN1", "12.50", "50.00", "0", DealCipherView::kSetPasswordTitle},
       {"status missing", "TN1", "12.50", "50.00", nullptr, DealCipherView::kEnterPasswordTitle},
+      {"nothing to pay", "TN1", "0.00", "50.00", "0", "amount"},
+      {"negative", "TN1", "-0.01", "50.00", "1", "amount"},
+      {"not a number", "TN1", "abc", "50.00", "1", "amount"},
+      {"below a fen", "TN1", "0.001", "50.00", "1", "amount"},
   };
   open();
   auto model = page->model();
@@ -111,11 +116,13 @@ TEST_F(OrderPaymentPageTest, TheChecksRunInOrderTradeNumberBalanceThenPassword) 
     model->setPasssword_status(c.status ? c.status : RechargeResultModel::kPasswordStatusAbsent);
     pay();
     const std::string shows = c.shows;
-    EXPECT_EQ(lastBox(), shows == "box" ? "没查到您的订单号，不能支付哦" : "");
+    EXPECT_EQ(lastBox(), shows == "box"      ? "没查到您的订单号，不能支付哦"
+                         : shows == "amount" ? "订单金额有误，请稍后再试"
+                                             : "");
     EXPECT_EQ(alert() ? alert()->title() : "",
               shows == "alert" ? "钱包余额不足，是否进行充值" : "");
     EXPECT_EQ(sheet() ? sheet()->titleLabel()->text() : "",
-              shows == "box" || shows == "alert" ? "" : shows);
+              shows == "box" || shows == "alert" || shows == "amount" ? "" : shows);
     if (alert()) platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting("否");
     if (sheet()) page->dismissDealCipherView(*sheet());
     platform::RunLoop::main().advance(3);

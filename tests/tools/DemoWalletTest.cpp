@@ -1,5 +1,6 @@
 // The demo wallet's bookkeeping on its own: a paid order lowers the balance
-// once and leaves a consumption bill; refusals change nothing.
+// once and leaves a consumption bill; refusals change nothing; a top-up is
+// paid for the status queries only after its settlement.
 #include "demo-server/DemoWallet.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,24 @@ TEST_F(DemoWalletTest, RechargeAmountsMustBeSensibleFen) {
     EXPECT_EQ(call("rechargeCheck", params)["errorMsg"], "充值金额有误") << amount.dump();
   }
   EXPECT_EQ(call("rechargeCheck", {{"amout", "1500"}})["money"], 1500);
+}
+
+TEST_F(DemoWalletTest, ATopUpIsPaidForTheQueriesOnlyOnceItIsSettled) {
+  const json placed = call("checkWalletRecharge", {{"pin", "13800138000"}, {"amount", 3000}});
+  ASSERT_EQ(placed["code"], "0");
+  const json asked = {{"orderId", placed["orderId"]}, {"type", 0}};
+  for (const char* query : {"queryWalletRecharge", "rechargeQuery"}) {
+    EXPECT_EQ(call(query, asked)["errorCode"], "201") << query;
+  }
+  EXPECT_EQ(state()["balance"], 5000);
+
+  EXPECT_TRUE(wallet.settle(placed["tn"]));
+  EXPECT_FALSE(wallet.settle(placed["tn"])) << "settled once";
+  for (const char* query : {"queryWalletRecharge", "rechargeQuery"}) {
+    EXPECT_EQ(call(query, asked)["errorCode"], "0") << query;
+  }
+  EXPECT_EQ(state()["balance"], 8000);
+  EXPECT_EQ(call("queryWalletRecharge", {{"orderId", "CZ-none"}})["errorMsg"], "订单不存在");
 }
 
 }  // namespace

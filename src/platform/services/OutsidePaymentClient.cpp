@@ -78,7 +78,7 @@ void OutsidePaymentClient::payOrder(const std::string& orderString, const std::s
     platform::log("payment client: the order's signature does not verify with the public key of " +
                   std::string(kPublicKeyFileSetting) + "; answered 4000");
     platform::RunLoop::main().post([weak, serial] {
-      if (auto self = weak.lock()) self->answer(serial, resultWithStatus("4000"));
+      if (auto self = weak.lock()) self->answer(serial, resultWithStatus("4000"), true);
     });
     return;
   }
@@ -90,25 +90,25 @@ void OutsidePaymentClient::payOrder(const std::string& orderString, const std::s
         const char* status = chosen == PaymentStandInSheet::Answer::Paid        ? "9000"
                              : chosen == PaymentStandInSheet::Answer::Cancelled ? "6001"
                                                                                 : "4000";
-        if (auto self = weak.lock()) self->answer(serial, resultWithStatus(status));
+        if (auto self = weak.lock()) self->answer(serial, resultWithStatus(status), true);
       });
   sheet_ = sheet;
   // A window that refuses the sheet would leave the order waiting for ever.
   if (!sheet && PaymentStandInSheet::isOnScreen(over)) {
     platform::log("payment client: its window could not be shown; answered 4000");
     platform::RunLoop::main().post([weak, serial] {
-      if (auto self = weak.lock()) self->answer(serial, resultWithStatus("4000"));
+      if (auto self = weak.lock()) self->answer(serial, resultWithStatus("4000"), true);
     });
   }
 }
 
-void OutsidePaymentClient::answer(unsigned serial, const nlohmann::json& resultDic) {
+void OutsidePaymentClient::answer(unsigned serial, const nlohmann::json& resultDic, bool settles) {
   if (!pending_ || serial != serial_) return;
   // Taken out first: the callback may place the next order.
   auto callback = std::exchange(pending_, nullptr);
   const std::string order = std::exchange(pendingOrder_, std::string());
   withdrawSheet();
-  if (settlement_) {
+  if (settles && settlement_) {
     settlement_(order, platform::json::description(
                            platform::json::objectForKey(resultDic, "resultStatus")));
   }
@@ -136,7 +136,7 @@ bool OutsidePaymentClient::process(const char* name, const char* host, const std
   if (!address || address->host() != host) return false;
   const auto result = resultFromQuery(address->query().value_or(""));
   if (host == std::string_view(kPaymentResultHost) && pending_) {
-    answer(serial_, result);
+    answer(serial_, result, false);
   } else if (callback) {
     callback(result);
   }
@@ -145,7 +145,7 @@ bool OutsidePaymentClient::process(const char* name, const char* host, const std
 
 bool OutsidePaymentClient::finishOrderForTesting(const nlohmann::json& resultDic) {
   if (!pending_) return false;
-  answer(serial_, resultDic);
+  answer(serial_, resultDic, true);
   return true;
 }
 

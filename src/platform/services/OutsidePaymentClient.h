@@ -16,9 +16,13 @@
 // hands to processOrderWithPaymentResult(): while an order waits, that
 // answers it, once.
 //
-// Every answer comes once, never inside payOrder(); the settlement
+// Every answer comes once, never inside payOrder(). The settlement
 // listener, when one is set (the in-process demo server), hears the order
-// and the status before the app's callback runs.
+// and the status of the stand-in's own answers (its window's choice, its
+// refusal) before the app's callback runs, as the real service tells the
+// server first. An address that answers the waiting order settles nothing:
+// any program can open it, so it is only a claim, which the paying page
+// checks with the server.
 //
 // Result dictionaries carry "resultStatus" ("9000" paid, "8000" being
 // processed, "4000" failed, "6001" cancelled, "6002" network error),
@@ -78,8 +82,9 @@ class OutsidePaymentClient : public NSObject {
  private:
   bool process(const char* name, const char* host, const std::string& url,
                const ResultCallback& callback);
-  // Answers the order numbered `serial` if it still waits.
-  void answer(unsigned serial, const nlohmann::json& resultDic);
+  // Answers the order numbered `serial` if it still waits; the settlement
+  // listener hears it only when the stand-in itself decided (`settles`).
+  void answer(unsigned serial, const nlohmann::json& resultDic, bool settles);
   void withdrawSheet();
 
   platform::ServiceCallLog log_;

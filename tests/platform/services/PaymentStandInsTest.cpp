@@ -1,8 +1,9 @@
 // The payment stand-ins as the desktop shows them: the client checks the
 // order's signature before anything, each shows its modal window over the
 // screen on top and answers once, on the main loop, from the button picked;
-// a "safepay" address answers a waiting order; the settlement listener hears
-// every answer before the app does.
+// a "safepay" address answers a waiting order but settles nothing; the
+// settlement listener hears every answer of the stand-in itself before the
+// app does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -194,6 +195,9 @@ TEST_F(PaymentStandInsTest, AnOrderThatDoesNotVerifyIsRefusedOnTheLoopWithoutAWi
 TEST_F(PaymentStandInsTest, ASafepayAddressAnswersTheWaitingOrderOnceThenGoesToTheFallback) {
   auto client = OutsidePaymentClient::shared();
   StandInTexts heard;
+  // Any program can open the address: what it claims is no settlement.
+  client->setSettlementListener(
+      [&](const std::string&, const std::string& status) { heard.push_back("settled " + status); });
   client->payOrder(signedOrder(keyFiles().privatePem), "Talvenor", [&](const json& result) {
     heard.push_back("order " + result["resultStatus"].get<std::string>());
   });
