@@ -70,8 +70,9 @@ class OutsidePaymentClient : public NSObject {
 
   const std::vector<std::string>& callsForTesting() const { return log_.calls(); }
   bool hasPendingOrderForTesting() const { return static_cast<bool>(pending_); }
-  // The waiting order's callback hears `resultDic` at once; false when no
-  // order waits.
+  // The waiting order's callback hears `resultDic` at once, as the
+  // stand-in's own answer (the settlement listener hears it first); false
+  // when no order waits.
   bool finishOrderForTesting(const nlohmann::json& resultDic);
   // The same with only a status ("9000").
   bool finishOrderWithStatusForTesting(const std::string& resultStatus);
