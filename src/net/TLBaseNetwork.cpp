@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/TLRepeatableFunctions.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLURICode.h"
 #include "platform/foundation/NSBundleStrings.h"
@@ -97,6 +98,7 @@ std::shared_ptr<platform::HTTPRequest> TLBaseNetwork::createRequestInstanceWithS
   }
   if (setup) {
     for (const auto& [name, value] : setup->requestHeader()) request->addRequestHeader(name, value);
+    request->setRepeatable(isRepeatableFunction(setup->functionId()));
   }
   request->setUserInfo(setup);
   return request;

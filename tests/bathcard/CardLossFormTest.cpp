@@ -209,10 +209,10 @@ TEST_F(CardLossFormTest, ARefusedOrUnjudgedReportKeepsEverything) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server.reply(kCardLossReportFunctionId, c.reply);
-    // A dropped connection is tried once more.
-    if (c.reply.fault != FakeServer::Fault::None) server.reply(kCardLossReportFunctionId, c.reply);
+    const std::size_t before = sent(kCardLossReportFunctionId).size();
     form->reportAction();
     settle();
+    EXPECT_EQ(sent(kCardLossReportFunctionId).size(), before + 1) << "a report goes out once";
     EXPECT_EQ(lastBox(), c.box);
     EXPECT_FALSE(ProgressHUD::HUDForView(app->window())) << "the HUD goes whatever came";
     EXPECT_EQ(top(), form);

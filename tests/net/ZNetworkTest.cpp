@@ -18,6 +18,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/HTTPError.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
 
@@ -180,6 +181,40 @@ TEST_F(ZNetworkTest, CacheStaysPerUserOnceParametersAreWrapped) {
   EXPECT_TRUE(run(cacheable({{"canteen", "south"}}))->error) << "other parameters, other entry";
   defaults.setString(kRememberedUserNameKey, "bob");
   EXPECT_TRUE(run(cacheable({{"canteen", "north"}}))->error) << "another user's entry";
+}
+
+// The server drops the kept-alive connection once it has read the call. A
+// read goes out again on a new connection and answers; a call that moves
+// money or files a report went out once and fails, whatever the server did.
+TEST_F(ZNetworkTest, OnlyReadsAreSentAgainWhenTheKeptAliveConnectionDies) {
+  struct Case {
+    const char* functionId;
+    bool repeatable;
+  };
+  const Case cases[] = {{"getYue", true}, {"submitItemOrder", false}, {"cardLossReport", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.functionId);
+    server.reply("getBannerList", R"({"code":"0"})");
+    auto dropped = FakeServer::Reply::json("{}");
+    dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
+    server.reply(c.functionId, dropped);
+    server.reply(c.functionId, R"({"code":"0","yue":"5000"})");
+    ASSERT_FALSE(run(call("getBannerList"))->error);
+    const std::size_t before = server.requestCount();
+
+    const auto outcome = run(call(c.functionId, {{"amount", "1250"}}));
+    settle();
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(server.requestCount() - before, c.repeatable ? 2u : 1u);
+    if (c.repeatable) {
+      EXPECT_FALSE(outcome->error);
+      EXPECT_EQ(outcome->reply.value("yue", ""), "5000");
+    } else {
+      ASSERT_TRUE(outcome->error);
+      EXPECT_EQ(outcome->error->domain, platform::HTTPError::kDomain);
+      EXPECT_EQ(outcome->error->code, platform::HTTPError::kNetworkConnectionLost);
+    }
+  }
 }
 
 TEST_F(ZNetworkTest, BaseURLMustEndInASlash) {

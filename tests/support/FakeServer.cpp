@@ -250,6 +250,7 @@ FakeServer::Request FakeServer::State::record(const httplib::Request& req, bool 
   r.path = req.path;
   r.target = req.target;
   r.functionId = functionIdOf(req.path);
+  r.clientPort = req.remote_port;
   for (const auto& [name, value] : req.headers) {
     r.headers.emplace_back(name, value);
     if (!equalsIgnoringCase(name, "cookie")) continue;

@@ -16,9 +16,10 @@
 // Faults on demand: a stall that holds the reply, or only its body once the
 // headers went out, until releaseStalled() (there are no real-time delays:
 // the test decides when the rest comes), dropped connections, any status,
-// raw bytes, no Content-Length. The https variant presents a self-signed certificate
-// made at start, so verification fails unless the client is told to trust
-// certificateFile().
+// raw bytes, no Content-Length. Each recorded request names the client's
+// port of its connection, so a test sees which requests shared one. The
+// https variant presents a self-signed certificate made at start, so
+// verification fails unless the client is told to trust certificateFile().
 //
 // Ownership: the test owns it; the destructor releases stalled replies,
 // stops the server and joins its threads. Thread: any; requests are served
@@ -85,6 +86,9 @@ class FakeServer {
     Pairs form;               // url-encoded fields, decoded, in order; multipart text fields too
     std::vector<Part> parts;  // multipart file parts
     std::shared_ptr<const nlohmann::json> parsedBody;
+    // The client's end of the connection: requests that rode one kept-alive
+    // connection share it, a request sent again on a new one has another.
+    int clientPort = 0;
 
     std::optional<std::string> header(std::string_view name) const;
     // The first field of that name; nullopt when absent.

@@ -266,6 +266,7 @@ struct Outgoing {
   std::vector<std::string> headerLines;
   std::string body;
   double timeOut = HTTPRequest::kDefaultTimeOutSeconds;
+  bool repeatable = true;
   bool wantsHeaders = false;
   bool wantsChunks = false;
   bool wantsUploadProgress = false;
@@ -381,6 +382,7 @@ Outgoing HTTPClient::Core::prepare(HTTPRequest& request, bool async) {
   out.url = request.url();
   out.method = request.requestMethod();
   out.timeOut = request.timeOutSeconds();
+  out.repeatable = request.isRepeatable();
   auto [body, contentType] = request.encodedBody();
   out.body = std::move(body);
   bool hasContentType = false;
@@ -783,6 +785,15 @@ bool HTTPClient::Core::setUp(Transfer& t) {
     t.headerList = grown;
   }
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+  // libcurl sends a request again, on a new connection, when a reused
+  // connection dies before any byte of the reply came: the common case of
+  // a server that closed an idle kept-alive connection, and harmless for a
+  // read. But the connection may also have died after the server read the
+  // request and acted on it, and a payment must not go out twice. libcurl
+  // has no switch for that retry; it only makes it for a reused connection,
+  // so a request that is not repeatable always opens its own. Its loss is
+  // then a failure the caller sees, and the caller decides what follows.
+  if (!t.out.repeatable) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
 
   const std::string& method = t.out.method;
   const bool hasBody = !t.out.body.empty();

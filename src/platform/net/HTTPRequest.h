@@ -11,6 +11,15 @@
 // bind blocks to a weak reference of their receiver (platform::weakBind). A
 // cancelled request never reports again.
 //
+// Repeatable: whether the client may send the request a second time on its
+// own. libcurl quietly sends a request again on a new connection when a
+// kept-alive connection it reused dies before any byte of the reply; that
+// is right for a read, but the server may already have acted on a
+// submission. A request marked not repeatable never rides a reused
+// connection, so a connection lost after it went out is its failure
+// (kNetworkConnectionLost), reported once. Requests are repeatable unless
+// told otherwise.
+//
 // Bodies: post values become a form ("application/x-www-form-urlencoded;
 // charset=utf-8", fields in the order given, names and values percent-escaped
 // as UTF-8 with only the RFC 3986 unreserved characters kept, so a space is
@@ -69,6 +78,9 @@ class HTTPRequest : public NSObject {
   // end within this many seconds (run-loop clock).
   double timeOutSeconds() const { return timeOut_; }
   void setTimeOutSeconds(double seconds);
+  // See "Repeatable" above; read when the exchange starts.
+  bool isRepeatable() const { return repeatable_; }
+  void setRepeatable(bool repeatable) { repeatable_ = repeatable; }
 
   // Appends a form field.
   void addPostValue(std::string name, std::string value);
@@ -145,6 +157,7 @@ class HTTPRequest : public NSObject {
   bool methodChosen_ = false;
   Headers requestHeaders_;
   double timeOut_ = kDefaultTimeOutSeconds;
+  bool repeatable_ = true;
   Fields postValues_;
   std::vector<DataPart> dataParts_;
   std::optional<std::pair<std::string, std::string>> rawBody_;

@@ -411,6 +411,53 @@ TEST_F(HTTPClientTest, ConnectionFaultsFailWithTheirOwnCodes) {
   }
 }
 
+// A kept-alive connection that dies once the server has read the request
+// looks, to the client, like one the server had closed while idle: libcurl
+// sends the request again on a new connection. Only a repeatable request
+// may go out twice; one that is not never rides the reused connection.
+TEST_F(HTTPClientTest, OnlyARepeatableRequestIsSentAgainWhenItsKeptAliveConnectionDies) {
+  struct Case {
+    const char* functionId;
+    bool repeatable;
+  };
+  makeClient();
+  for (const Case& c : {Case{"getYue", true}, Case{"submitItemOrder", false}}) {
+    SCOPED_TRACE(c.functionId);
+    server.reply("warm", R"({"code":"0"})");
+    Reply dropped = Reply::json("{}");
+    dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
+    server.reply(c.functionId, dropped);
+    server.reply(c.functionId, R"({"code":"0","second":true})");
+
+    auto warm = HTTPRequest::requestWithURL(server.baseURL() + "warm");
+    warm->addPostValue("body", "{}");
+    ASSERT_EQ(run(warm)->events, std::vector<std::string>{"completed"});
+    const std::size_t before = server.requestCount();
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + c.functionId);
+    request->addPostValue("body", R"({"amount":"1250"})");
+    request->setRepeatable(c.repeatable);
+    auto report = run(request);
+
+    const auto all = server.requests();
+    const int keptAlive = all.at(before - 1).clientPort;
+    std::vector<int> ports;
+    for (std::size_t i = before; i < all.size(); ++i) ports.push_back(all[i].clientPort);
+    if (c.repeatable) {
+      ASSERT_EQ(ports.size(), 2u);
+      EXPECT_EQ(ports[0], keptAlive) << "the read rode the kept-alive connection";
+      EXPECT_NE(ports[1], keptAlive);
+      EXPECT_EQ(report->events, std::vector<std::string>{"completed"});
+      EXPECT_EQ(request->responseData(), R"({"code":"0","second":true})");
+    } else {
+      ASSERT_EQ(ports.size(), 1u) << "sent once";
+      EXPECT_NE(ports[0], keptAlive) << "on a connection of its own";
+      EXPECT_EQ(report->events, std::vector<std::string>{"failed"});
+      EXPECT_EQ(errorCode(*request), HTTPError::kNetworkConnectionLost);
+      EXPECT_TRUE(request->responseData().empty());
+    }
+  }
+}
+
 TEST_F(HTTPClientTest, HttpsVerifiesTheCertificateChainTheHostNameAndThePin) {
   FakeServer secure(FakeServer::Scheme::HTTPS);
   const std::string wrongPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
