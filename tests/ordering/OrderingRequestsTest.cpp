@@ -370,9 +370,11 @@ TEST_F(OrderingRequestsTest, SubmissionsSendTheOrderAndJudgeTheReplyWhole) {
     }
   }
 
+  // An order is never sent again: one lost connection is its failure.
   server.reply("checkDishesOrder", dropped());
-  server.reply("checkDishesOrder", dropped());
+  const auto sentBefore = server.requestCount();
   EXPECT_EQ(await([&] { dish->paymentDishAction(); }), (Report{"fail", kNetError}));
+  EXPECT_EQ(server.requestCount(), sentBefore + 1);
   EXPECT_TRUE(test_support::loadingTexts(*screen->view()).empty());
 }
 
@@ -542,7 +544,6 @@ TEST_F(OrderingRequestsTest, OrderActionsSendTheOrderAndOnlyAPaymentHeedsTheErro
         << c.functionId;
     server.reply(c.functionId, body({{"code", "1"}}));
     EXPECT_EQ(await(c.act), (Report{"fail", nullptr})) << c.functionId;
-    server.reply(c.functionId, dropped());
     server.reply(c.functionId, dropped());
     EXPECT_EQ(await(c.act), (Report{"fail", kNetError})) << c.functionId;
   }
