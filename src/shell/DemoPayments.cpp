@@ -1,6 +1,10 @@
 #include "shell/DemoPayments.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -8,15 +12,13 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/BankCardPaymentPlugin.h"
 #include "platform/services/OutsidePaymentClient.h"
 
 namespace shell {
 namespace {
-
-constexpr auto kOwnerOnly =
-    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 // The out_trade_no of an order string: the order id the server knows.
 std::string orderIdOf(const std::string& order) {
@@ -28,7 +30,41 @@ std::string orderIdOf(const std::string& order) {
   return end == std::string::npos ? "" : order.substr(at, end - at);
 }
 
+constexpr std::string_view kKeyFolderPrefix = "payment-keys-";
+
+// The process id a key folder's name holds; 0 when it holds none.
+pid_t sessionOf(const std::string& name) {
+  if (name.rfind(kKeyFolderPrefix, 0) != 0) return 0;
+  const std::string digits = name.substr(kKeyFolderPrefix.size());
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+// A process another user runs answers EPERM: it runs all the same.
+bool isRunning(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+void DemoPayments::removeKeysOfEndedSessions(const std::filesystem::path& tmpFolder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(tmpFolder, ec)) {
+    const pid_t pid = sessionOf(entry.path().filename().string());
+    if (pid <= 0 || pid == ::getpid() || isRunning(pid)) continue;
+    std::error_code removing;
+    std::filesystem::remove_all(entry.path(), removing);
+    if (removing) {
+      platform::log("demo payments: cannot remove the keys of an ended session: " +
+                    removing.message());
+    } else {
+      platform::log("demo payments: removed the keys of an ended session");
+    }
+  }
+}
 
 std::unique_ptr<DemoPayments> DemoPayments::start(demo::DemoServer& server,
                                                   const std::string& serverRoot) {
@@ -36,7 +72,7 @@ std::unique_ptr<DemoPayments> DemoPayments::start(demo::DemoServer& server,
   const auto& settings = platform::Settings::shared();
   if (settings.paymentPartner().empty() && settings.paymentPrivateKeyFile().empty()) {
     const auto folder =
-        platform::AppFolders::tmp() / ("payment-keys-" + std::to_string(::getpid()));
+        platform::AppFolders::tmp() / (std::string(kKeyFolderPrefix) + std::to_string(::getpid()));
     const auto privateFile = folder / "private.pem";
     const auto publicFile = folder / "public.pem";
     session->keyFolder_ = folder;
@@ -44,9 +80,9 @@ std::unique_ptr<DemoPayments> DemoPayments::start(demo::DemoServer& server,
         std::launch::async, [folder, privateFile, publicFile, cancel = &session->cancelKeys_] {
           auto pair = platform::crypto::generateRsaKeyPair(2048, cancel);
           const bool written =
-              pair && platform::ensurePrivateFolder(folder) &&
-              platform::writeFileAtomically(privateFile, pair->privateKeyPem, kOwnerOnly) &&
-              platform::writeFileAtomically(publicFile, pair->publicKeyPem, kOwnerOnly);
+              pair && platform::PrivateFiles::createDirectories(folder) &&
+              platform::PrivateFiles::writeAtomically(privateFile, pair->privateKeyPem) &&
+              platform::PrivateFiles::writeAtomically(publicFile, pair->publicKeyPem);
           if (pair) platform::crypto::wipe(pair->privateKeyPem);
           return written;
         });

@@ -4,7 +4,8 @@
 // real service would notify the real server. When the deployment names
 // neither a partner nor a private key, the session makes its own: a
 // 2048-bit key pair, written with mode 0600 under the home's tmp folder and
-// removed when the session ends, and a demo partner id; the settings point
+// removed when the session ends (or at a later start, when the session was
+// killed), and a demo partner id; the settings point
 // at them and at the demo server's root for notifications. No key is ever
 // kept beyond the session, and neither key is logged.
 //
@@ -54,6 +55,11 @@ class DemoPayments {
 
   // The folder of the session's keys; empty when the deployment has its own.
   const std::filesystem::path& keyFolder() const { return keyFolder_; }
+
+  // Removes the key folders under `tmpFolder` (the home's tmp) of sessions
+  // whose process no longer runs: one ended by kill -9 never removed its
+  // own. Another session's folder, still running, is kept.
+  static void removeKeysOfEndedSessions(const std::filesystem::path& tmpFolder);
 
  private:
   DemoPayments() = default;

@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   platform::AppFolders::preferences();
   platform::AppFolders::caches();
   platform::AppFolders::documents();
-  platform::AppFolders::tmp();
+  // A session killed outright left its payment keys behind.
+  shell::DemoPayments::removeKeysOfEndedSessions(platform::AppFolders::tmp());
   auto& loop = platform::RunLoop::main();
   auto demoServer = startDemoServerIfNeeded();
   // Payments settle on the demo server, with a key pair of the session's own

@@ -20,6 +20,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
@@ -76,11 +77,6 @@ std::uint64_t memoryBudget() {
   return value && *value >= 0 ? static_cast<std::uint64_t>(*value)
                               : TLImageCache::kDefaultMemoryBytes;
 }
-
-// Pictures downloaded for a logged-in user are private, like every other
-// store of the app: owner-only folder and files, whatever the umask.
-constexpr auto kFileModes =
-    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 double secondsSince1970(std::filesystem::file_time_type t) {
   const auto sys = std::chrono::file_clock::to_sys(t);
@@ -162,7 +158,7 @@ std::shared_ptr<TLImageCache> TLImageCache::create(std::filesystem::path directo
   auto impl = std::make_unique<Impl>();
   impl->directory = std::move(directory);
   impl->memBudget = memoryBudget();
-  platform::ensurePrivateFolder(impl->directory);
+  platform::PrivateFiles::createDirectories(impl->directory);
   auto cache = std::make_shared<TLImageCache>(std::move(impl));
   std::weak_ptr<TLImageCache> weak = cache;
   auto& center = NSNotificationCenter::defaultCenter();
@@ -215,8 +211,7 @@ void TLImageCache::storeImage(const std::shared_ptr<UIImage>& image, const std::
                                  bytes ? *bytes : UIImageJPEGRepresentation(*image, 1.0);
                              if (data.empty()) return;
                              // The folder may have been deleted since: made again, private.
-                             if (!platform::ensurePrivateFolder(path.parent_path())) return;
-                             platform::writeFileAtomically(path, data, kFileModes);
+                             platform::PrivateFiles::writeAtomically(path, data);
                            });
 }
 
@@ -318,7 +313,7 @@ void TLImageCache::clearDisk() {
   impl_->cacheInQueue->waitUntilIdle();
   std::error_code ec;
   std::filesystem::remove_all(impl_->directory, ec);
-  platform::ensurePrivateFolder(impl_->directory);
+  platform::PrivateFiles::createDirectories(impl_->directory);
 }
 
 void TLImageCache::cleanDisk() {

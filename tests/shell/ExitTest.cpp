@@ -5,79 +5,22 @@
 // video driver, so no display is needed, closed by the quit event SDL makes
 // of SIGTERM). The dynamic loader's own report (LD_DEBUG=libs) shows which
 // libraries each run started: a headless run none of the window's.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Ended {
-  int status = -1;  // the exit status, or 128 + the signal that ended it
-  std::string log;  // standard error
-};
-
-// Starts `args` with `env`, calls `onLine` with each line of its standard
-// error as it comes, and waits for it to end.
-Ended runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 const std::function<void(const std::string& line, pid_t pid)>& onLine) {
-  Ended ended;
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return ended;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  if (spawned != 0) {
-    ::close(pipeEnds[0]);
-    ended.log = "cannot start " + args[0];
-    return ended;
-  }
-  std::string pending;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-      const std::string line = pending.substr(0, end);
-      pending.erase(0, end + 1);
-      ended.log += line + "\n";
-      if (onLine) onLine(line, pid);
-    }
-  }
-  ended.log += pending;
-  ::close(pipeEnds[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return ended;
-}
+using program_run::runProgram;
 
 // The window's libraries the loader started, as its LD_DEBUG=libs report
 // names them ("calling init: /lib/.../libSDL2-2.0.so.0"): SDL2 and what it
@@ -123,20 +66,8 @@ class ExitTest : public testing::Test {
   // This process's environment, less what would point the app elsewhere
   // (a display, our own home folder and settings), plus `extra`.
   std::vector<std::string> environment(const std::vector<std::string>& extra) const {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const auto name = entry.substr(0, entry.find('='));
-      if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name.rfind("TALVENOR_", 0) == 0 ||
-          name.rfind("SDL_", 0) == 0) {
-        continue;
-      }
-      env.push_back(entry);
-    }
-    env.push_back("TALVENOR_HOME=" + (folder / "home").string());
-    env.push_back("TALVENOR_CONFIG=" + (folder / "no-settings.json").string());
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
+    return program_run::programEnvironment((folder / "home").string(),
+                                           (folder / "no-settings.json").string(), extra);
   }
 
   fs::path writeScript(const char* source) const {

@@ -21,6 +21,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/UIImage.h"
@@ -272,8 +273,7 @@ std::optional<fs::path> ChatViewController::convert2Mp4(const fs::path& movie) {
   output.replace_extension(".mp4");
   if (output == movie) output = movie.parent_path() / (movie.stem().string() + "-export.mp4");
   // The platform's export stands in as a copy of the movie in its container.
-  fs::copy_file(movie, output, fs::copy_options::overwrite_existing, ec);
-  if (ec) return std::nullopt;
+  if (!platform::PrivateFiles::copy(movie, output)) return std::nullopt;
   return output;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/media/AudioDevices.h"
@@ -103,8 +104,7 @@ void VQCDDeviceManager::asyncStartRecordingWithFileName(const std::string& fileN
   if (fileName.empty()) return completion(voiceError(1010, chat::text::kErrorNotFound));
   setupAudioSessionCategory(2, true);
   recorderStartDate_ = platform::RunLoop::main().now();
-  std::error_code ec;
-  fs::create_directories(voiceFolder(), ec);
+  platform::PrivateFiles::createDirectories(voiceFolder());
   const fs::path wav = withExtension(voiceFolder() / fs::path(fileName), "wav");
   NSError error;
   auto recorder = AVAudioRecorder::make(wav, {}, &error);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/PrivateFiles.h"
 
 namespace voice {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 std::size_t finish(const std::filesystem::path& target, const std::string& bytes,
                    std::size_t frames) {
   std::error_code ec;
-  if (frames == 0 || !platform::writeFileAtomically(target, bytes)) {
+  if (frames == 0 || !platform::PrivateFiles::writeAtomically(target, bytes)) {
     std::filesystem::remove(target, ec);
     return 0;
   }

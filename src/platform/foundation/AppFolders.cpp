@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 
 #ifndef TALVENOR_SHORT_VERSION
 #define TALVENOR_SHORT_VERSION "1.0.0"
@@ -45,9 +46,7 @@ fs::path AppFolders::home() {
 }
 
 fs::path AppFolders::ensure(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) log("cannot create folder " + folder.string() + ": " + ec.message());
+  PrivateFiles::createDirectories(folder);
   return folder;
 }
 
@@ -113,24 +112,6 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, fs::perms
     ::unlink(pattern.c_str());
   }
   return ok;
-}
-
-bool ensurePrivateFolder(const fs::path& folder) {
-  constexpr mode_t kPrivate = 0700;
-  std::error_code ec;
-  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
-  // mkdir's mode passes through the umask, which can only take bits away.
-  if (::mkdir(folder.c_str(), kPrivate) == 0) return true;
-  struct stat st {};
-  if (errno != EEXIST || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    log("cannot create private folder " + folder.string() + ": " + std::strerror(errno));
-    return false;
-  }
-  if ((st.st_mode & 07777) != kPrivate && ::chmod(folder.c_str(), kPrivate) != 0) {
-    log("cannot make folder " + folder.string() + " private: " + std::strerror(errno));
-    return false;
-  }
-  return true;
 }
 
 bool readFile(const fs::path& path, std::string& bytes) {

@@ -16,6 +16,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,7 @@ bool fail(Keychain::Error error) {
 bool preparePrivateFolder(const fs::path& folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) {
-    if (errno != ENOENT || ::mkdir(folder.c_str(), kFolderMode) != 0 ||
+    if (errno != ENOENT || !PrivateFiles::createDirectories(folder) ||
         ::lstat(folder.c_str(), &st) != 0) {
       log("keychain: cannot create its folder");
       return false;
@@ -263,7 +264,7 @@ bool save(const Paths& p, const Items& items) {
   if (!key) {
     Secret fresh(std::string(kKeySize, '\0'));
     if (RAND_bytes(bytesOf(fresh.bytes), static_cast<int>(kKeySize)) != 1 ||
-        !writeFileAtomically(p.key, fresh.bytes, fs::perms::owner_read | fs::perms::owner_write)) {
+        !PrivateFiles::writeAtomically(p.key, fresh.bytes)) {
       log("keychain: cannot make its key");
       return false;
     }
@@ -274,7 +275,7 @@ bool save(const Paths& p, const Items& items) {
     log("keychain: cannot encrypt the items");
     return false;
   }
-  if (!writeFileAtomically(p.items, *sealed, fs::perms::owner_read | fs::perms::owner_write)) {
+  if (!PrivateFiles::writeAtomically(p.items, *sealed)) {
     return false;
   }
   // Check what actually landed on disk, not what we asked for.

@@ -10,6 +10,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -169,8 +170,7 @@ struct NSUserDefaults::State {
   bool save() {
     json stored = json::object();
     for (const auto& [key, item] : values.items()) stored[key] = encode(item);
-    const bool ok = platform::writeFileAtomically(file, platform::json::dump(stored),
-                                                  fs::perms::owner_read | fs::perms::owner_write);
+    const bool ok = platform::PrivateFiles::writeAtomically(file, platform::json::dump(stored));
     unsaved = !ok;
     return ok;
   }

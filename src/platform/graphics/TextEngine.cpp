@@ -13,6 +13,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/graphics/UIFont.h"
 
 namespace platform::textengine {
@@ -95,11 +96,17 @@ std::string configurationText() {
 FcConfig* makePinnedConfig() {
   FcConfig* made = FcConfigCreate();
   const std::string text = configurationText();
+  // fontconfig writes its cache files with modes of its own (0644 in 0755
+  // folders); under the home nothing is readable by others, so its folder is
+  // ours and what it wrote there is narrowed at once.
+  const auto cacheFolder = AppFolders::caches() / "fontconfig";
+  PrivateFiles::createDirectories(cacheFolder);
   if (!FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(text.c_str()),
                                       FcTrue) ||
       !FcConfigBuildFonts(made)) {
     platform::log("fonts: the font configuration did not load");
   }
+  PrivateFiles::narrowTree(cacheFolder);
   // A file missing from the folders (or the accept rules) is reported by name.
   FcFontSet* fonts = FcConfigGetFonts(made, FcSetSystem);
   for (const char* file : kPinnedFontFiles) {

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/SharedObject.h"
 
 namespace platform::media {
@@ -112,7 +113,7 @@ std::shared_ptr<AVAudioRecorder> AVAudioRecorder::make(const std::filesystem::pa
                                                        NSError* error) {
   const auto devices = AudioDevices::shared();
   // The file must be creatable now, as the phone's recorder opens it at once.
-  std::ofstream probe(url, std::ios::binary | std::ios::trunc);
+  const auto probe = PrivateFiles::openForWriting(url);
   if (devices->refuseRecorder || !probe || settings.channels != 1 || settings.bitsPerSample != 16) {
     if (error) *error = mediaError(1, "The recorder cannot be made for this file");
     return nullptr;
@@ -202,7 +203,7 @@ void AVAudioRecorder::stop() {
     wav += "data";
     put32(wav, dataBytes);
     for (const auto s : samples_) put16(wav, static_cast<std::uint16_t>(s));
-    written = writeFileAtomically(url_, wav);
+    written = PrivateFiles::writeAtomically(url_, wav);
   }
   RunLoop::main().post([weak = weak_from_this(), written] {
     const auto self = weak.lock();

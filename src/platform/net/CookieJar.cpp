@@ -15,6 +15,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 
@@ -355,10 +356,7 @@ void CookieJar::saveLocked() const {
   }
   nlohmann::json document = {{"version", 1}, {"cookies", std::move(list)}};
   // The folder and the file hold session tokens: the owner alone reads them.
-  std::error_code ec;
-  fs::create_directories(file_.parent_path(), ec);
-  ::chmod(file_.parent_path().c_str(), 0700);
-  writeFileAtomically(file_, document.dump(), fs::perms::owner_read | fs::perms::owner_write);
+  PrivateFiles::writeAtomically(file_, document.dump());
 }
 
 void CookieJar::load() {

@@ -14,6 +14,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
@@ -97,6 +98,9 @@ struct ReplyCache::Db {
   // Opens `path` and checks it; returns the first failing result code.
   int openFile(const std::string& file) {
     close();
+    // Made 0600 before SQLite opens it: SQLite gives its -wal, -shm and
+    // -journal files the database's mode.
+    if (file != ":memory:" && !PrivateFiles::createFile(file)) return SQLITE_CANTOPEN;
     int rc =
         sqlite3_open_v2(file.c_str(), &handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -254,8 +258,7 @@ ReplyCache::ReplyCache(std::filesystem::path path, std::uint64_t maxBytes)
   db_->path = path_;
   writer_ = std::make_unique<Writer>();
   writer_->hand([db = db_.get()] {
-    std::error_code ec;
-    if (db->path.has_parent_path()) std::filesystem::create_directories(db->path.parent_path(), ec);
+    if (db->path.has_parent_path()) PrivateFiles::createDirectories(db->path.parent_path());
     std::lock_guard lock(db->mutex);
     db->open();
   });

@@ -9,6 +9,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
@@ -220,8 +221,12 @@ IMService::~IMService() {
 bool IMService::openAccounts() {
   if (accounts_) return true;
   const auto folder = platform::AppFolders::library() / "InstantMessagingService";
-  if (!platform::ensurePrivateFolder(folder)) return false;
   const auto file = (folder / "accounts.sqlite").string();
+  // Made 0600 before SQLite opens it: SQLite gives its journals the file's mode.
+  if (!platform::PrivateFiles::createDirectories(folder) ||
+      !platform::PrivateFiles::createFile(file)) {
+    return false;
+  }
   if (sqlite3_open(file.c_str(), &accounts_) != SQLITE_OK ||
       sqlite3_exec(accounts_,
                    "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY NOT NULL,"

@@ -9,6 +9,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 
 namespace im {
 namespace {
@@ -65,9 +66,13 @@ std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
   std::shared_ptr<IMStore> store(new IMStore());
   std::string file = ":memory:";
   if (!folder.empty()) {
-    if (!platform::ensurePrivateFolder(folder)) return nullptr;
     store->folder_ = folder;
     file = (folder / "messages.sqlite").string();
+    // Made 0600 before SQLite opens it: SQLite gives its journals the file's mode.
+    if (!platform::PrivateFiles::createDirectories(folder) ||
+        !platform::PrivateFiles::createFile(file)) {
+      return nullptr;
+    }
   }
   if (sqlite3_open_v2(file.c_str(), &store->db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,

@@ -9,6 +9,7 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr double kThumbnailSide = 120;
 constexpr std::size_t kMaxFileNameBytes = 80;
-
-const auto kPrivateFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 // Runs `work` on the main loop at its next pass: never inside the caller.
 void later(std::function<void()> work) {
@@ -257,16 +256,15 @@ void InstantMessagingClient::prepareOutgoingPictures(const IMMessagePtr& message
     std::string localPath, thumbnailPath;
     if (!folder.empty()) {
       const auto files = folder / "files";
-      platform::ensurePrivateFolder(files);
       const auto base = safeFileName(message->messageId());
       const auto full = files / (base + ".jpg");
       const auto small = files / (base + "-thumb.jpg");
-      if (platform::writeFileAtomically(full, UIImageJPEGRepresentation(*picture, quality),
-                                        kPrivateFile)) {
+      if (platform::PrivateFiles::writeAtomically(full,
+                                                  UIImageJPEGRepresentation(*picture, quality))) {
         localPath = full.string();
       }
-      if (thumbnail && platform::writeFileAtomically(
-                           small, UIImageJPEGRepresentation(*thumbnail, quality), kPrivateFile)) {
+      if (thumbnail && platform::PrivateFiles::writeAtomically(
+                           small, UIImageJPEGRepresentation(*thumbnail, quality))) {
         thumbnailPath = small.string();
       }
     }
@@ -417,10 +415,10 @@ void InstantMessagingClient::fetch(const IMMessagePtr& message, bool thumbnail,
                            safeFileName(data.displayName.empty() ? "attachment" : data.displayName);
   auto target = files / name;
   auto request = platform::HTTPRequest::requestWithURL(url->absoluteString());
-  request->setCompletionBlock([finish, files, target](platform::HTTPRequest& r) {
+  request->setCompletionBlock([finish, target](platform::HTTPRequest& r) {
     const int status = r.responseStatusCode();
-    const bool ok = status >= 200 && status < 300 && platform::ensurePrivateFolder(files) &&
-                    platform::writeFileAtomically(target, r.responseData(), kPrivateFile);
+    const bool ok = status >= 200 && status < 300 &&
+                    platform::PrivateFiles::writeAtomically(target, r.responseData());
     finish(ok ? target.string() : std::string());
   });
   request->setFailedBlock([finish](platform::HTTPRequest&) { finish({}); });

@@ -1,6 +1,7 @@
 #include "platform/net/ReplyCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,6 +86,28 @@ TEST_F(ReplyCacheTest, AnswersAcrossARestartWhateverTheAge) {
   EXPECT_TRUE(recent->fresh);
 
   EXPECT_FALSE(cache->get("never stored"));
+}
+
+// SQLite makes the file and its -wal and -shm companions itself, with modes
+// of its own unless the file it opens is already private.
+TEST_F(ReplyCacheTest, TheFileAndItsJournalsAreOwnerOnlyWhateverTheUmask) {
+  const mode_t oldMask = ::umask(022);
+  const auto folder = dir_ / "Caches";
+  auto cache = ReplyCache::open(folder / "replies.sqlite");
+  ASSERT_TRUE(cache->put("a", "reply", RunLoop::main().now(), 10));
+  cache->flush();
+  std::vector<std::string> seen;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    struct stat st {};
+    ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << entry.path();
+    seen.push_back(entry.path().filename().string());
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(seen.size(), 3u) << "the file and its -wal and -shm, still open";
+  ::umask(oldMask);
 }
 
 TEST_F(ReplyCacheTest, PutReplacesAndRemoveAndClearForget) {
