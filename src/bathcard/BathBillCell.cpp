@@ -1,5 +1,6 @@
 #include "bathcard/BathBillCell.h"
 
+#include "app/base/TLMoneyText.h"
 #include "bathcard/BathBill.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"
@@ -47,7 +48,10 @@ void BathBillCell::setUp() {
 void BathBillCell::setEntity(std::shared_ptr<BillModel> entity) {
   entity_ = std::move(entity);
   if (!entity_) return;
-  lab_money_->setText(platform::text::format("￥%@", entity_->amout().value_or("")));
+  // Shown as the server writes it, but only when it is money in yuan.
+  const std::string amount = entity_->amout().value_or("");
+  lab_money_->setText(talvenor::readYuanText(amount) ? platform::text::format("￥%@", amount)
+                                                     : std::string(talvenor::kUnreadableMoneyText));
   lab_time_->setText(entity_->time().value_or(""));
   lab_orderId_->setText(platform::text::format("订单号: %@", entity_->billId().value_or("")));
   lab_studentNum_->setText(platform::text::format("学号: %@", entity_->stuentNum().value_or("")));

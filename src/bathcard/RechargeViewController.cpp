@@ -7,6 +7,7 @@
 #include "account/UserInfoDAO.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "app/base/TLMoneyText.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -199,6 +200,8 @@ void RechargeViewController::clickRechageNowAction() {
     refusal = kNoMoneyText;
   } else if (platform::text::integerValue(platform::text::trimWhitespace(money)) > kMaxAmount) {
     refusal = kTooMuchText;
+  } else if (!talvenor::typedWholeYuan(money)) {
+    refusal = talvenor::kUnpayableAmountText;
   }
   if (refusal) return ::showLoadedFailedView(*this, std::string(refusal));
   if (auto user = UserManager::sharedUserManager()->currentLoginUser()) {

@@ -8,7 +8,8 @@
 // touched, also while the form lies under them.
 //
 // "提交" checks, in order: student number, name, name of at most 8 units,
-// amount, amount at most 1000 (each refusal in its own words), then asks
+// amount, amount at most 1000, amount of whole yuan above zero (each
+// refusal in its own words), then asks
 // the server ("rechargeCheck"). An accepted check completes the user's
 // profile where it lacks name or student number ("updateUserInfo", only
 // the missing fields, and only for a logged-in user) and, without waiting,

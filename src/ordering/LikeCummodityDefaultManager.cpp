@@ -12,9 +12,10 @@
 
 namespace {
 
-// A price as whole fen; text that holds no plain number counts as 0.
-platform::Decimal fenOf(const ShopReplyValue& price) {
-  return talvenor::fenAmount(price.json()).value_or(platform::Decimal());
+// An amount beyond the ceiling is no money, whether one price or a sum.
+std::optional<platform::Decimal> withinCeiling(const std::optional<platform::Decimal>& fen) {
+  if (!fen) return std::nullopt;
+  return talvenor::readFenText(fen->toString());
 }
 
 bool isFlashSale(const ShopItemModel& item) {
@@ -42,6 +43,7 @@ std::vector<LikeCummodityDefaultManager::Line>::iterator LikeCummodityDefaultMan
 
 LikeCummodityDefaultManager::AddResult LikeCummodityDefaultManager::addCommodity(const Line& item) {
   if (!item) return AddResult::Added;
+  if (!unitPrice(*item, currentMemberFlag())) return AddResult::Unpriced;
   // The cap is the tapped record's: a reloaded list hands a fresh record of
   // the same ID, whose quantity in the cart still counts.
   const auto* goods = dynamic_cast<const CommodityModel*>(item.get());
@@ -127,16 +129,18 @@ std::int64_t LikeCummodityDefaultManager::currentMemberFlag() {
   return user ? user->memberFlag() : 0;
 }
 
-platform::Decimal LikeCummodityDefaultManager::unitPrice(const ShopItemModel& item,
-                                                         std::int64_t memberFlag) {
+std::optional<platform::Decimal> LikeCummodityDefaultManager::unitPrice(const ShopItemModel& item,
+                                                                        std::int64_t memberFlag) {
   // Every flag but 1 is a non-member, as the rows show the price.
-  if (isFlashSale(item) || memberFlag == 1) return fenOf(item.schprice());
-  return fenOf(item.origPrice());
+  if (isFlashSale(item) || memberFlag == 1) return talvenor::readFen(item.schprice().json());
+  return talvenor::readFen(item.origPrice().json());
 }
 
 std::optional<platform::Decimal> LikeCummodityDefaultManager::lineTotal(const ShopItemModel& item,
                                                                         std::int64_t memberFlag) {
-  return unitPrice(item, memberFlag).multiplying(item.select_num());
+  const auto unit = unitPrice(item, memberFlag);
+  if (!unit) return std::nullopt;
+  return withinCeiling(unit->multiplying(item.select_num()));
 }
 
 std::optional<platform::Decimal> LikeCummodityDefaultManager::cartTotal() const {
@@ -145,32 +149,31 @@ std::optional<platform::Decimal> LikeCummodityDefaultManager::cartTotal() const 
   for (const auto& line : lines_) {
     const auto amount = lineTotal(*line, flag);
     if (!amount) return std::nullopt;
-    total = total->adding(*amount);
+    total = withinCeiling(total->adding(*amount));
     if (!total) return std::nullopt;
   }
   return total;
 }
 
 std::string LikeCummodityDefaultManager::yuanText(const platform::Decimal& fen) {
-  const auto yuan = talvenor::yuanFromFen(fen, 2);
-  return yuan ? yuan->toString() : "0.00";
+  return talvenor::yuanText(fen);
 }
 
 std::string LikeCummodityDefaultManager::cartTotalText() const {
-  const auto total = cartTotal();
-  return total ? yuanText(*total) : "0.00";
+  return talvenor::yuanTextOr(cartTotal());
 }
 
 std::optional<std::string> LikeCummodityDefaultManager::totalAfterCoupon() const {
   const auto chosen = coupon();
   if (!chosen) return std::nullopt;
-  return TLViewController::totalSubtractingCoupong(cartTotalText(), chosen->couponMoney());
+  const auto total = cartTotal();
+  if (!total || !talvenor::readYuanText(chosen->couponMoney()))
+    return std::string(talvenor::kUnreadableMoneyText);
+  return TLViewController::totalSubtractingCoupong(yuanText(*total), chosen->couponMoney());
 }
 
 std::optional<std::string> LikeCummodityDefaultManager::orderAmount() const {
   const auto total = cartTotal();
-  if (!total) return std::nullopt;
-  const auto whole = total->rounded(0, platform::DecimalRounding::Down);
-  if (!whole) return std::nullopt;
-  return whole->toString();
+  if (!talvenor::payableFen(total)) return std::nullopt;
+  return total->toString();
 }

@@ -10,10 +10,13 @@
 // Every change of the cart goes through the operations here, so every
 // screen follows one set of rules, and so does the pricing: a flash-sale
 // line costs its schprice; any other line costs schprice for a member
-// (memberFlag 1) and origPrice for everyone else. Prices are whole fen read
-// exactly (unreadable text counts as 0); totals are exact sums; yuan texts
-// have two decimals; an order's amount is the total in whole fen (a
-// fraction of a fen dropped), before any coupon.
+// (memberFlag 1) and origPrice for everyone else. Prices are whole fen
+// through the one money reading; a line whose price is unreadable never
+// joins the cart, and a cart holding one anyway (its record changed under
+// it) has no total, which the screens show as "--" and the forms refuse to
+// order. Totals are exact sums; yuan texts have two decimals; an order's
+// amount is the total in whole fen before any coupon, and there is none
+// unless it is readable money above zero.
 //
 // Ownership: one shared instance (defaultManager()). Thread: main.
 #pragma once
@@ -39,7 +42,12 @@ class LikeCummodityDefaultManager : public NSObject {
     Added,
     // A flash or member sale already at its per-person cap: nothing changed.
     OverCap,
+    // The price the user would pay is unreadable: nothing changed.
+    Unpriced,
   };
+
+  // What a list says when a row's price keeps it out of the cart.
+  static constexpr const char* kUnpricedText = "该商品价格有误，暂时无法购买";
 
   static std::shared_ptr<LikeCummodityDefaultManager> defaultManager();
 
@@ -49,8 +57,9 @@ class LikeCummodityDefaultManager : public NSObject {
   Coupon coupon() const;
 
   // One more of `item`: it takes the place of the line of its ID with that
-  // line's quantity + 1, or joins the end with 1. A sale item (flash or
-  // member) whose quantity in the cart has reached its cap is refused.
+  // line's quantity + 1, or joins the end with 1. An item whose price for
+  // the current user is unreadable is refused, and so is a sale item (flash
+  // or member) whose quantity in the cart has reached its cap.
   AddResult addCommodity(const Line& item);
   // One less: the line of its ID goes at quantity 1, else `item` takes its
   // place with one less. An item not in the cart changes nothing.
@@ -76,24 +85,26 @@ class LikeCummodityDefaultManager : public NSObject {
   // The current user's member flag; 0 without a user.
   static std::int64_t currentMemberFlag();
   // A line's price in fen for a user of `memberFlag`: schprice for a flash
-  // sale and for a member (1), origPrice for any other flag.
-  static platform::Decimal unitPrice(const ShopItemModel& item, std::int64_t memberFlag);
-  // Unit price times quantity; none when it cannot be held.
+  // sale and for a member (1), origPrice for any other flag; none when that
+  // price is unreadable.
+  static std::optional<platform::Decimal> unitPrice(const ShopItemModel& item,
+                                                    std::int64_t memberFlag);
+  // Unit price times quantity; none when the price is unreadable or the
+  // product is beyond the money ceiling.
   static std::optional<platform::Decimal> lineTotal(const ShopItemModel& item,
                                                     std::int64_t memberFlag);
-  // The cart's total in fen at the current user's flag; none when it cannot
-  // be held (the forms then refuse to order).
+  // The cart's total in fen at the current user's flag; none when a line has
+  // no total or the sum is beyond the money ceiling.
   std::optional<platform::Decimal> cartTotal() const;
-  // Fen as yuan with two decimals, a half fen rounded away from zero:
-  // 1980 gives "19.80".
+  // Fen as yuan with two decimals: 1980 gives "19.80".
   static std::string yuanText(const platform::Decimal& fen);
-  // The cart's total as yuan text; "0.00" when it cannot be held.
+  // The cart's total as yuan text; "--" when it has none.
   std::string cartTotalText() const;
   // The total in yuan after the chosen coupon, never below "0.00"; none
-  // without a coupon.
+  // without a coupon, "--" when the cart has no total.
   std::optional<std::string> totalAfterCoupon() const;
-  // What an order sends as "amount": the total in whole fen as decimal text,
-  // a fraction of a fen dropped; none when it cannot be held.
+  // What an order sends as "amount": the total in whole fen as decimal text;
+  // none unless the total is readable and above zero.
   std::optional<std::string> orderAmount() const;
 
  private:

@@ -1,5 +1,6 @@
 #include "payments/MineTicketCell.h"
 
+#include "app/base/TLMoneyText.h"
 #include "payments/MineTickets.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -92,7 +93,9 @@ void MineTicketCell::layoutSubviews() {
 void MineTicketCell::setModel(std::shared_ptr<MineTicketModel> model) {
   model_ = std::move(model);
   if (!model_) return;
-  const std::string price = model_->ticketMoney() + "元";
+  // An amount that is no money shows no unit after it.
+  const std::string& money = model_->ticketMoney();
+  const std::string price = money == talvenor::kUnreadableMoneyText ? money : money + "元";
   NSTextAttributes base;
   base.font = priceLabel_->font();
   base.foregroundColor = UIColor::whiteColor();

@@ -12,10 +12,9 @@
 
 namespace {
 
-std::string yuanText(const platform::Decimal& fen, int decimals) {
-  const auto yuan = talvenor::yuanFromFen(fen, decimals);
-  if (yuan) return yuan->toString();
-  return decimals == 1 ? "0.0" : "0.00";
+std::string yuanText(const std::optional<platform::Decimal>& fen, int decimals) {
+  const auto yuan = fen ? talvenor::yuanFromFen(*fen, decimals) : std::nullopt;
+  return yuan ? yuan->toString() : std::string(talvenor::kUnreadableMoneyText);
 }
 
 // Larger amounts first; equal amounts keep their order.
@@ -39,10 +38,10 @@ void MineTicketModel::setDataWithDic(const nlohmann::json& dic) {
   ticketID_ = descriptionForKey(dic, "id");
   ticketType_ = descriptionForKey(dic, "type");
   ticketName_ = descriptionForKey(dic, "name");
-  fen_ =
-      talvenor::fenAmount(platform::json::objectForKey(dic, "money")).value_or(platform::Decimal());
-  ticketMoney_ = yuanText(fen_, 1);
-  couponMoney_ = yuanText(fen_, 2);
+  const auto fen = talvenor::readFen(platform::json::objectForKey(dic, "money"));
+  fen_ = fen.value_or(platform::Decimal());
+  ticketMoney_ = yuanText(fen, 1);
+  couponMoney_ = yuanText(fen, 2);
   const auto start = descriptionForKey(dic, "useStartTime");
   const auto end = descriptionForKey(dic, "useEndTime");
   startTime_ = start ? getTimerWithString(*start) : std::nullopt;

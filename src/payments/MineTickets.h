@@ -41,7 +41,8 @@ class MineTicketModel : public TLModelOf<MineTicketModel> {
   const std::optional<std::string>& ticketID() const { return ticketID_; }
   const std::optional<std::string>& ticketType() const { return ticketType_; }
   const std::optional<std::string>& ticketName() const { return ticketName_; }
-  // Yuan, one decimal ("5.0") and two ("5.00"), read exactly from fen.
+  // Yuan, one decimal ("5.0") and two ("5.00"), read exactly from fen;
+  // "--" for an amount that is no money (its fen() then counts 0).
   const std::string& ticketMoney() const { return ticketMoney_; }
   const std::string& couponMoney() const { return couponMoney_; }
   const std::optional<std::string>& ticketUser_start_time() const { return startTime_; }

@@ -1,9 +1,8 @@
 #include "payments/RechargeDAO.h"
 
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLMoneyText.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 #include "payments/PaymentReply.h"
@@ -40,13 +39,13 @@ std::shared_ptr<RechargeResultModel> RechargeDAO::result() const {
 std::optional<nlohmann::json> RechargeDAO::params(const RechargeModel& model,
                                                   const std::string& location) {
   if (!model.studentId() || !model.name() || !model.money()) return std::nullopt;
-  const long long yuan = platform::text::integerValue(*model.money());
-  constexpr long long kLimit = std::numeric_limits<long long>::max() / 100;
-  if (yuan > kLimit || yuan < -kLimit) return std::nullopt;
+  // Only money above zero goes out: never 0, a negative or a wrapped amount.
+  const auto fen = talvenor::typedWholeYuan(*model.money());
+  if (!fen) return std::nullopt;
   return nlohmann::json{{"schoolId", model.schoolId()},
                         {"studentId", *model.studentId()},
                         {"realName", *model.name()},
-                        {"amout", yuan * 100},
+                        {"amout", fen->units()},
                         {"location", location}};
 }
 

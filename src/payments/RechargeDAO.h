@@ -2,16 +2,17 @@
 // recharge form) runs under a spinner without text over the key window;
 // "rechargeSubmit" (the confirmation) under the loading box "提交中..." in
 // the delegate's view. Both send the school id as a number, the student
-// number, the name and "amout" (spelt so by the server): the integer value
-// of the yuan text times 100, in fen ("12n" sends 1200; the form filters
-// what may be typed).
+// number, the name and "amout" (spelt so by the server): the whole yuan
+// text times 100, in fen ("12" sends 1200; the form filters what may be
+// typed).
 //
 // Each call empties the items first. "code" "0" with "errorCode" 0 (absent
 // or null counts as 0) adds the reply's RechargeResultModel as the only item
 // and finishes with the reply; anything else fails with the whole reply; a
 // transport failure fails with {"NetError": true}. A model without student
-// number, name or amount, or an amount too large to send, sends nothing and
-// fails at once without user info.
+// number, name or amount, or whose amount is not whole yuan above zero
+// within the money ceiling, sends nothing and fails at once without user
+// info.
 //
 // Ownership: shared, owned by a form screen, its delegate (held weakly);
 // going away cancels its call and hides its progress. Thread: main.

@@ -13,9 +13,7 @@ RechargeResultModel::~RechargeResultModel() {
 }
 
 std::string RechargeResultModel::yuanTextOfFen(const nlohmann::json& fen) {
-  const auto amount = talvenor::fenAmount(fen);
-  const auto yuan = amount ? talvenor::yuanFromFen(*amount, 2) : std::nullopt;
-  return yuan ? yuan->toString() : "0.00";
+  return talvenor::yuanTextOr(talvenor::readFen(fen));
 }
 
 void RechargeResultModel::setDataWithDic(const nlohmann::json& dic) {

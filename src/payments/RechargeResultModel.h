@@ -4,8 +4,8 @@
 // payment manager.
 //
 // Amounts arrive in fen, as a number or a numeric text, and are kept as yuan
-// texts with two decimals, read exactly (never through binary floating
-// point); an absent or unreadable amount is "0.00". A reply that is not a
+// texts with two decimals through the one money reading; an absent or
+// unreadable amount is "--", which no page takes for money. A reply that is not a
 // dictionary leaves every field absent. The payment password is held in
 // plain only between the password sheet and the payment request:
 // takePayPassword() hands it over and wipes it here.
@@ -36,7 +36,7 @@ class RechargeResultModel : public TLModelOf<RechargeResultModel> {
   void setDataWithDic(const nlohmann::json& dic) override;
 
   // The yuan text of a fen amount, two decimals: 1999 and "1999" give
-  // "19.99"; anything unreadable gives "0.00".
+  // "19.99"; anything unreadable gives "--".
   static std::string yuanTextOfFen(const nlohmann::json& fen);
 
   const Text& tradeNo() const { return tradeNo_; }

@@ -39,8 +39,9 @@ class WalletBalanceDao : public TLBaseDAO {
   void getWalletBalance();
   void cancel() override;
 
-  // The balance of a reply in yuan with two decimals, read exactly: "yue"
-  // 1234 or "1234" gives "12.34"; none or no number gives "0.00".
+  // The balance of a reply in yuan with two decimals through the one money
+  // reading: "yue" 1234 or "1234" gives "12.34"; a missing, negative or
+  // otherwise unreadable "yue" gives "--", never an amount.
   static std::string balanceText(const nlohmann::json& reply);
 
  private:

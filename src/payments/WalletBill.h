@@ -40,7 +40,7 @@ class WalletRechargeModel : public TLModelOf<WalletRechargeModel> {
   const std::optional<std::string>& type_name() const { return type_name_; }
 
   // The amount's size in yuan with two decimals, read exactly, no sign:
-  // -1250 gives "12.50".
+  // -1250 gives "12.50"; an amount that is no money gives "--".
   std::string absoluteYuanText() const;
 
  private:

@@ -1,9 +1,8 @@
 #include "payments/WalletRechargeDAO.h"
 
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLMoneyText.h"
 #include "net/TLNetKeys.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
@@ -33,14 +32,12 @@ std::shared_ptr<RechargeResultModel> WalletRechargeDAO::result() const {
 void WalletRechargeDAO::rechargeSubmit(const RechargeModel& model) {
   dataArr().clear();
   const auto pin = NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey);
-  const long long yuan = platform::text::integerValue(model.money().value_or(""));
-  constexpr long long kLimit = std::numeric_limits<long long>::max() / 100;
-  if (!pin || pin->empty() || !model.money() || yuan > kLimit || yuan < -kLimit) {
-    return reportFail(nullptr);
-  }
+  // Only money above zero goes out: never 0, a negative or a wrapped amount.
+  const auto fen = talvenor::typedWholeYuan(model.money().value_or(""));
+  if (!pin || pin->empty() || !fen) return reportFail(nullptr);
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kCheckWalletRechargeFunctionId);
-  setup->setParams({{"pin", *pin}, {"amount", yuan * 100}, {"location", kLocation}});
+  setup->setParams({{"pin", *pin}, {"amount", fen->units()}, {"location", kLocation}});
   auto box = showLoadingBox(*this, *setup, kLoadingText);
   setLoadingData(true);
   network_->startWithSetup(

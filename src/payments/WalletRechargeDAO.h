@@ -1,6 +1,6 @@
 // WalletRechargeDAO: "checkWalletRecharge", a new wallet top-up order of the
-// remembered user: {"pin", "amount": the integer value of the record's yuan
-// text times 100, in fen ("30" sends 3000), "location":
+// remembered user: {"pin", "amount": the record's whole yuan text times
+// 100, in fen ("30" sends 3000), "location":
 // "mine_rechargeSubmit$value$"}, under the loading box "提交中..." in the
 // delegate's view.
 //
@@ -8,8 +8,8 @@
 // or null counts as 0) adds the reply's RechargeResultModel as the only item
 // and finishes with the reply; anything else fails with the reply; a
 // transport failure fails with {"NetError": true}. Without a remembered user
-// or an amount, or with one too large to send, nothing is sent and it fails
-// at once without user info.
+// or an amount, or with one that is not whole yuan above zero within the
+// money ceiling, nothing is sent and it fails at once without user info.
 //
 // Ownership: shared, owned by the recharge screen, its delegate (held
 // weakly); going away cancels its call. Thread: main.

@@ -8,6 +8,7 @@
 #include "account/UserModel.h"
 #include "account/security/SecurityFormParts.h"
 #include "app/base/TLAppDelegate.h"
+#include "app/base/TLMoneyText.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -280,7 +281,9 @@ std::shared_ptr<UITableViewCell> MineViewController::cellForRowAtIndexPath(
     // Asked on every configuration: logged out, this brings the login up.
     if (UserManager::sharedUserManager()->checkUserLogin()) {
       index_ = path;
-      cell->remainingnumberLabel()->setText("￥" + moneyNumber_);
+      // An unreadable balance shows "--" with no sign before it.
+      cell->remainingnumberLabel()->setText(
+          moneyNumber_ == talvenor::kUnreadableMoneyText ? moneyNumber_ : "￥" + moneyNumber_);
     } else {
       cell->remainingnumberLabel()->setText("￥0.00");
     }

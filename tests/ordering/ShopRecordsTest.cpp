@@ -113,9 +113,15 @@ TEST(ShopRecords, ALineDictionaryCarriesIntegersAndTheOtherValuesInTheirForm) {
 TEST(ShopCart, LinesFollowTheAddsRemovesAndCapsOfOneCart) {
   const auto cart = Cart::defaultManager();
   EXPECT_EQ(cart, Cart::defaultManager());
-  const auto plain = [](int id) { return goods({{"id", id}, {"schprice", "100"}}); };
+  const auto plain = [](int id) {
+    return goods({{"id", id}, {"schprice", "100"}, {"origPrice", "120"}});
+  };
   const auto sale = [](const char* type, json cap) {
-    return goods({{"id", 70}, {"activityType", type}, {"personGoodsNum", cap}});
+    return goods({{"id", 70},
+                  {"activityType", type},
+                  {"personGoodsNum", cap},
+                  {"schprice", "100"},
+                  {"origPrice", "120"}});
   };
   struct Case {
     std::string name;
@@ -209,26 +215,61 @@ TEST(ShopCart, PricesAreExactFenByTheMemberFlag) {
     EXPECT_EQ(cart->orderAmount(), c.totalFen) << c.name;
   }
 
-  // Sums stay exact where binary floating point drifts; unreadable prices
-  // count as nothing; a fraction of a fen is shown rounded and never sent.
+  // Sums stay exact where binary floating point drifts.
   logInWithMemberFlag(0);
   cart->clearAll();
-  for (const char* price : {"10", "20", "abc", "0.5"}) {
-    auto item = goods({{"id", price}, {"origPrice", price}});
-    item->setID(static_cast<std::int64_t>(cart->likeCummodityArray().size()) + 1);
-    cart->addCommodity(item);
-  }
-  cart->setQuantity(cart->lineWithID(1), 3);
-  EXPECT_EQ(cart->cartTotal()->toString(), "50.5");
-  EXPECT_EQ(cart->cartTotalText(), "0.51");
-  EXPECT_EQ(cart->orderAmount(), "50");
+  cart->addCommodity(goods({{"id", 1}, {"origPrice", "16777217"}}));
+  cart->addCommodity(goods({{"id", 2}, {"origPrice", 10}}));
+  cart->setQuantity(cart->lineWithID(2), 3);
+  EXPECT_EQ(cart->cartTotalText(), "167772.47");
+  EXPECT_EQ(cart->orderAmount(), "16777247");
+}
 
-  // A total too large to hold prices nothing rather than wrongly.
+TEST(ShopCart, APriceThatIsNoMoneyNeverJoinsTheCartAndATotalThatIsNoneIsNeverOrdered) {
+  logInWithMemberFlag(0);
+  const auto cart = Cart::defaultManager();
+  const json refused[] = {-1, "-1", "abc", "0.5", nullptr, "NaN", 1e308, 100000001};
+  for (const json& price : refused) {
+    SCOPED_TRACE(price.dump());
+    cart->clearAll();
+    const auto item = goods({{"id", 1}, {"origPrice", price}, {"schprice", 990}});
+    EXPECT_EQ(cart->addCommodity(item), Cart::AddResult::Unpriced);
+    EXPECT_TRUE(cart->likeCummodityArray().empty());
+    EXPECT_EQ(item->select_num(), 0);
+  }
+
+  // A line whose record turned unreadable in the cart leaves it no total.
   cart->clearAll();
-  cart->addCommodity(goods({{"id", 1}, {"origPrice", "900000000000000000"}}));
-  cart->setQuantity(cart->lineWithID(1), 100);
+  const auto line = goods({{"id", 1}, {"origPrice", 990}});
+  cart->addCommodity(line);
+  cart->addCommodity(goods({{"id", 2}, {"origPrice", 100}}));
+  line->setValue("origPrice", "-990");
+  EXPECT_FALSE(cart->cartTotal());
+  EXPECT_EQ(cart->cartTotalText(), "--");
+  EXPECT_FALSE(cart->orderAmount());
+  cart->chooseCoupon(MineTicketModel::modelWithDic({{"id", "Q1"}, {"money", 500}}));
+  EXPECT_EQ(cart->totalAfterCoupon(), "--");
+
+  // Free lines are money, but an order of nothing is never sent.
+  cart->clearAll();
+  cart->addCommodity(goods({{"id", 1}, {"origPrice", 0}}));
+  EXPECT_EQ(cart->cartTotalText(), "0.00");
+  EXPECT_FALSE(cart->orderAmount());
+
+  // Each line is money, their sum is beyond the ceiling.
+  cart->clearAll();
+  cart->addCommodity(goods({{"id", 1}, {"origPrice", 100000000}}));
+  EXPECT_EQ(cart->orderAmount(), "100000000");
+  cart->addCommodity(goods({{"id", 2}, {"origPrice", 1}}));
   EXPECT_FALSE(cart->cartTotal());
   EXPECT_FALSE(cart->orderAmount());
+
+  // A coupon whose amount is no money reduces nothing it could show.
+  cart->clearAll();
+  cart->addCommodity(goods({{"id", 1}, {"origPrice", 990}}));
+  cart->chooseCoupon(MineTicketModel::modelWithDic({{"id", "Q2"}, {"money", "-500"}}));
+  EXPECT_EQ(cart->totalAfterCoupon(), "--");
+  EXPECT_EQ(cart->orderAmount(), "990");
 }
 
 // Every file under the home folder with its size.
@@ -264,7 +305,8 @@ TEST(ShopCart, ACouponLowersTheShownTotalNeverBelowZeroAndTheStoreWritesNothing)
   EXPECT_TRUE(cart->likeCummodityArray().empty());
 
   // A new launch starts with an empty cart.
-  cart->addCommodity(goods({{"id", 1}}));
+  cart->addCommodity(goods({{"id", 1}, {"schprice", 100}}));
+  ASSERT_FALSE(cart->likeCummodityArray().empty());
   platform::endSharedObjects();
   EXPECT_TRUE(Cart::defaultManager()->likeCummodityArray().empty());
 }

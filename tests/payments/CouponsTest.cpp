@@ -97,9 +97,11 @@ TEST_F(CouponsTest, RecordsReadAmountsExactlyAndDatesOnlyInTheServersForm) {
   const struct {
     json money;
     const char *one, *two;
-  } amounts[] = {{500, "5.0", "5.00"},         {"1250", "12.5", "12.50"}, {1005, "10.1", "10.05"},
-                 {1, "0.0", "0.01"},           {nullptr, "0.0", "0.00"},  {"五元", "0.0", "0.00"},
-                 {199999, "2000.0", "1999.99"}};
+  } amounts[] = {{500, "5.0", "5.00"},          {"1250", "12.5", "12.50"},
+                 {1005, "10.1", "10.05"},       {1, "0.0", "0.01"},
+                 {199999, "2000.0", "1999.99"}, {nullptr, "--", "--"},
+                 {"五元", "--", "--"},          {-500, "--", "--"},
+                 {"0.5", "--", "--"},           {1e308, "--", "--"}};
   for (const auto& a : amounts) {
     SCOPED_TRACE(a.money.dump());
     const auto model = MineTicketModel::modelWithDic(coupon("1", a.money));

@@ -54,7 +54,7 @@ TEST_F(PaymentsTest, RechargeOrdersSendFenAndKeepOnlyTheLastResult) {
   for (const auto& refusal : refusals) {
     server.reply("rechargeCheck", refusal.dump());
     const auto before = screen->reports.size();
-    dao->rechargeCheck(*form("12n"));
+    dao->rechargeCheck(*form("12"));
     waitForReports(before + 1);
     EXPECT_EQ(lastReport(), (RecordingScreen::Report{"fail", refusal}));
     EXPECT_TRUE(dao->dataArr().empty()) << refusal.dump();
@@ -69,10 +69,18 @@ TEST_F(PaymentsTest, RechargeOrdersSendFenAndKeepOnlyTheLastResult) {
   waitForReports(6);
   EXPECT_EQ(lastReport(), (RecordingScreen::Report{"fail", {{"NetError", true}}}));
 
-  // An amount that cannot be sent in fen is refused before anything goes.
+  // Only whole yuan above zero go out: anything else is refused before
+  // anything is sent.
   const auto sent = server.requestCount();
-  dao->rechargeSubmit(*form("999999999999999999999"));
-  EXPECT_EQ(lastReport(), (RecordingScreen::Report{"fail", nullptr}));
+  for (const char* money :
+       {"999999999999999999999", "1000001", "0", "00", "-5", "12n", "12.5", "abc", "", " "}) {
+    SCOPED_TRACE(money);
+    const auto before = screen->reports.size();
+    dao->rechargeSubmit(*form(money));
+    dao->rechargeCheck(*form(money));
+    ASSERT_EQ(screen->reports.size(), before + 2);
+    EXPECT_EQ(lastReport(), (RecordingScreen::Report{"fail", nullptr}));
+  }
   EXPECT_EQ(server.requestCount(), sent);
 }
 

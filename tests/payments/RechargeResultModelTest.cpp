@@ -26,10 +26,10 @@ TEST(RechargeResultModel, ReadsAnOrderReply) {
        "T1",
        "19.99",
        "0",
-       "0.00"},
-      {"no tn", {{"tradeNo", "T2"}, {"password_status", "1"}}, "T2", "0.00", "1", "0.00"},
-      {"tn null", {{"tn", nullptr}, {"tradeNo", "T2"}}, "T2", "0.00", "(null)", "0.00"},
-      {"an empty tn is still one", {{"tn", ""}, {"tradeNo", "T2"}}, "", "0.00", "(null)", "0.00"},
+       "--"},
+      {"no tn", {{"tradeNo", "T2"}, {"password_status", "1"}}, "T2", "--", "1", "--"},
+      {"tn null", {{"tn", nullptr}, {"tradeNo", "T2"}}, "T2", "--", "(null)", "--"},
+      {"an empty tn is still one", {{"tn", ""}, {"tradeNo", "T2"}}, "", "--", "(null)", "--"},
       {"money as text",
        {{"money", "500"}, {"coupon_money", 250}},
        std::nullopt,
@@ -37,23 +37,23 @@ TEST(RechargeResultModel, ReadsAnOrderReply) {
        "(null)",
        "2.50"},
       {"beyond single precision",
-       {{"money", 123456789}},
+       {{"money", 99999999}, {"coupon_money", 16777217}},
        std::nullopt,
-       "1234567.89",
-       "(null)",
-       "0.00"},
-      {"half a fen rounds away from zero",
-       {{"money", "0.5"}, {"coupon_money", 16777217}},
-       std::nullopt,
-       "0.01",
+       "999999.99",
        "(null)",
        "167772.17"},
-      {"unreadable amounts read 0",
+      {"what is no money is never an amount",
+       {{"money", "0.5"}, {"coupon_money", -1}},
+       std::nullopt,
+       "--",
+       "(null)",
+       "--"},
+      {"unreadable amounts",
        {{"money", "abc"}, {"coupon_money", json::array({1})}},
        std::nullopt,
-       "0.00",
+       "--",
        "(null)",
-       "0.00"},
+       "--"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,7 +62,7 @@ TEST(RechargeResultModel, ReadsAnOrderReply) {
     EXPECT_EQ(model->money(), c.money);
     EXPECT_EQ(model->passsword_status(), c.status);
     EXPECT_EQ(model->coupon_money(), c.coupon);
-    EXPECT_EQ(model->purse_remaining(), "0.00");
+    EXPECT_EQ(model->purse_remaining(), "--");
   }
 }
 

@@ -60,10 +60,18 @@ TEST_F(WalletPageTest, ShowsTheBalanceOfEveryReplyAndKeepsItOnARefusal) {
       {R"({"code":"0","yue":100})", "1.00"},
       {R"({"code":"0","yue":0})", "0.00"},
       {R"({"code":"0","yue":"2050"})", "20.50"},
-      {R"({"code":"0"})", "0.00"},
-      {R"({"code":"0","yue":null})", "0.00"},
       {R"({"code":"0","yue":"0"})", "0.00"},
-      {R"({"code":"0","yue":123456789})", "1234567.89"},
+      {R"({"code":"0","yue":100000000})", "1000000.00"},
+      // What is no money shows no amount, never "-0.01", "inf" or "0.00".
+      {R"({"code":"0"})", "--"},
+      {R"({"code":"0","yue":null})", "--"},
+      {R"({"code":"0","yue":-1})", "--"},
+      {R"({"code":"0","yue":"-100"})", "--"},
+      {R"({"code":"0","yue":1e308})", "--"},
+      {R"({"code":"0","yue":"abc"})", "--"},
+      {R"({"code":"0","yue":"NaN"})", "--"},
+      {R"({"code":"0","yue":"0.5"})", "--"},
+      {R"({"code":"0","yue":100000001})", "--"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);

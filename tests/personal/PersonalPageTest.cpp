@@ -70,10 +70,12 @@ TEST_F(PersonalPageTest, TheBalanceIsExactAndNoLaterUserSeesIt) {
   };
   const Case cases[] = {
       {R"({"code":"0","yue":12345})", "123.45"},
-      {R"({"code":"0","yue":123456789})", "1234567.89"},
+      {R"({"code":"0","yue":99999999})", "999999.99"},
       {R"({"code":"0","yue":0})", "0.00"},
-      {R"({"code":"0","yue":null})", "0.00"},
-      {R"({"code":"0"})", "0.00"},
+      {R"({"code":"0","yue":null})", "--"},
+      {R"({"code":"0"})", "--"},
+      {R"({"code":"0","yue":-1})", "--"},
+      {R"({"code":"0","yue":"abc"})", "--"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);

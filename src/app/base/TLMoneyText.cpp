@@ -69,8 +69,23 @@ std::string yuanTextOr(const std::optional<Decimal>& fen, std::string_view unrea
   return fen ? yuanText(*fen) : std::string(unreadable);
 }
 
+std::string signedYuanTextOr(const std::optional<Decimal>& fen, std::string_view sign) {
+  return fen ? std::string(sign) + yuanText(*fen) : std::string(kUnreadableMoneyText);
+}
+
 bool payableFen(const std::optional<Decimal>& fen) {
   return fen && fen->signum() > 0;
+}
+
+std::optional<Decimal> typedWholeYuan(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const auto fen = readYuanText(text);
+  if (!payableFen(fen)) return std::nullopt;
+  return fen;
 }
 
 std::optional<Decimal> fenAmount(const nlohmann::json& money) {

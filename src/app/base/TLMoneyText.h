@@ -1,6 +1,6 @@
 // TLMoneyText: the one reading of an amount the server sends, and its text in
-// yuan. Money arrives as fen (prices, order totals, coupons) or as yuan
-// (balances, bills), as a number or a numeric text. Either is read exactly
+// yuan. Money arrives as fen (prices, order totals, coupons, balances, wallet
+// bills) or as yuan (bath-card bills), as a number or a numeric text. Either is read exactly
 // into whole fen, never through binary floating point, and an amount the
 // server cannot mean is unreadable: negative, not a plain number (text,
 // null, NaN, infinite, an exponent), a fraction below a fen, or above
@@ -42,9 +42,23 @@ std::string yuanText(const platform::Decimal& fen);
 std::string yuanTextOr(const std::optional<platform::Decimal>& fen,
                        std::string_view unreadable = kUnreadableMoneyText);
 
+// A row's money: `sign` and the yuan text ("￥12.50"), or "--" alone where
+// the amount is unreadable, so no sign stands before what is no money.
+std::string signedYuanTextOr(const std::optional<platform::Decimal>& fen,
+                             std::string_view sign = "￥");
+
 // True when `fen` is readable and above zero: what an order, a top-up or a
 // payment must be before it is sent or the password is asked.
 bool payableFen(const std::optional<platform::Decimal>& fen);
+
+// An amount the student typed in whole yuan ("30") as the fen a top-up or
+// recharge sends (3000); none unless it is plain digits (spaces around
+// allowed) of an amount above zero within the ceiling.
+std::optional<platform::Decimal> typedWholeYuan(std::string_view text);
+
+// What a screen says when it refuses to send an amount that is unreadable or
+// not above zero.
+inline constexpr const char* kUnpayableAmountText = "订单金额有误，请稍后再试";
 
 // A reply value in fen as an exact decimal: integers as they are, reals by
 // their shortest text, numeric texts as written; anything else is none.

@@ -24,6 +24,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/ProgressHUDAdd.h"
 #include "ui/UIImageViewTLWebCache.h"
 
 namespace {
@@ -174,8 +175,8 @@ std::shared_ptr<UITableViewCell> DishesListViewController::cellForRowAtIndexPath
   cell->setModel(dish);
   if (dish) {
     cell->commodityNameLabel()->setText(dish->name().text().value_or(""));
-    cell->commodityPriceLabel()->setText("价格￥" + shoplist::yuanOf(dish->origPrice()) + "/");
-    cell->commodityMemberPriceLabel()->setText("￥" + shoplist::yuanOf(dish->schprice()));
+    cell->commodityPriceLabel()->setText("价格" + shoplist::priceText(dish->origPrice()) + "/");
+    cell->commodityMemberPriceLabel()->setText(shoplist::priceText(dish->schprice()));
     cell->commoditySalesLabel()->setText("销量:" + dish->salesNum().text().value_or(""));
     setImageWithURL(*cell->commodityImage(), dish->pic().text().value_or(""),
                     UIImage::imageNamed(kPlaceholderImage));
@@ -209,8 +210,12 @@ void DishesListViewController::addCartDelegateActionForCommodity(
     const std::shared_ptr<DishesCommodityModel>& dish, UIButton&, UILabel& numberLabel,
     UIButton& deleteButton) {
   if (!dish) return;
-  // Dishes have no cap: the add always goes through.
-  LikeCummodityDefaultManager::defaultManager()->addCommodity(dish);
+  // Dishes have no cap; only a price that is no money keeps one out.
+  if (LikeCummodityDefaultManager::defaultManager()->addCommodity(dish) ==
+      LikeCummodityDefaultManager::AddResult::Unpriced) {
+    showError(LikeCummodityDefaultManager::kUnpricedText, view());
+    return;
+  }
   numberLabel.setText(std::to_string(dish->select_num()));
   numberLabel.setHidden(false);
   deleteButton.setHidden(false);

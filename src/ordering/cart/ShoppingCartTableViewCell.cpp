@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/base/TLMoneyText.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
 #include "platform/graphics/CGContext.h"
@@ -62,7 +63,7 @@ void ShoppingCartTableViewCell::setModel(const std::shared_ptr<ShopItemModel>& l
     // other than 1 sees origPrice.
     const auto unit = LikeCummodityDefaultManager::unitPrice(
         *line, LikeCummodityDefaultManager::currentMemberFlag());
-    priceLabel_->setText("￥" + LikeCummodityDefaultManager::yuanText(unit));
+    priceLabel_->setText(talvenor::signedYuanTextOr(unit));
     setImageWithURL(*commodityImageView_, line->pic().text().value_or(""),
                     UIImage::imageNamed(kPlaceholderImage));
     showCount(line->select_num(), std::to_string(line->select_num()));

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLMoneyText.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/screens/TLCouponPickerScreen.h"
@@ -292,13 +293,15 @@ void ShoppingCartViewController::couponChosen(const std::string& ticketID,
 
 void ShoppingCartViewController::updatasummationLabelAndSumPrice() {
   sumPrice_ = cart()->cartTotalText();
-  if (summationLabel_) summationLabel_->setText("合计:￥" + sumPrice_);
+  if (summationLabel_)
+    summationLabel_->setText("合计:" + talvenor::signedYuanTextOr(cart()->cartTotal()));
   showSummationValue();
 }
 
 void ShoppingCartViewController::showSummationValue() {
   const auto after = cart()->totalAfterCoupon();
-  if (!after || !summationLabel_) return;
+  // A cart with no total shows none, coupon or not.
+  if (!after || !summationLabel_ || !cart()->cartTotal()) return;
   const std::string struck = "￥" + sumPrice_;
   const std::string coloured = "￥" + *after;
   summationLabel_->setAttributedText(

@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLMoneyText.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderSubmitDAOs.h"
 #include "ordering/forms/OrderFormViewController.h"
@@ -119,6 +120,11 @@ std::shared_ptr<UIView> CommodityOrderDetailsViewController::makeSectionHeader()
 }
 
 void CommodityOrderDetailsViewController::showTotal() {
+  // A total that is no money shows no amount, reduced or not.
+  if (!sumPrice()) {
+    summationLabel_->setText(std::string("合计:") + talvenor::kUnreadableMoneyText);
+    return;
+  }
   const std::string full = "￥" + sumPriceText();
   const auto cart = Cart::defaultManager();
   const auto after = cart->coupon() ? cart->totalAfterCoupon() : std::nullopt;

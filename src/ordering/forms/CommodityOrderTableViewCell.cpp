@@ -23,14 +23,14 @@ std::shared_ptr<UILabel> smallLabel(const CGRect& frame, const char* text) {
   return label;
 }
 
-std::string priceText(const platform::Decimal& fen) {
-  return "￥" + LikeCummodityDefaultManager::yuanText(fen);
+std::string priceText(const std::optional<platform::Decimal>& fen) {
+  return talvenor::signedYuanTextOr(fen);
 }
 
-// An order line's price text read as whole fen; unreadable text is 0.
-platform::Decimal fenOfText(const std::optional<std::string>& text) {
-  if (!text) return {};
-  return talvenor::fenAmount(nlohmann::json(*text)).value_or(platform::Decimal());
+// An order line's price text read as whole fen; none when unreadable.
+std::optional<platform::Decimal> fenOfText(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return talvenor::readFenText(*text);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // order's detail fills it from a stored order line (refreshOrderModel: the
 // school price for a member, else the regular price, "数量: %@"). Prices
 // are whole fen shown exactly as "￥%.2f"; an unreadable price shows
-// "￥0.00". Either fill given no object leaves the cell as it was.
+// "--". Either fill given no object leaves the cell as it was.
 //
 // The cell only displays: no buttons, no delegate; owners set no selection
 // style and a row height of kRowHeight.

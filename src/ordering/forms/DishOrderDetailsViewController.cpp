@@ -1,5 +1,7 @@
-#include "ordering/OrderSubmitDAOs.h"
 #include "ordering/forms/OrderFormViewController.h"
+
+#include "app/base/TLMoneyText.h"
+#include "ordering/OrderSubmitDAOs.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
@@ -56,7 +58,7 @@ std::shared_ptr<UIView> DishOrderDetailsViewController::makeSectionHeader() cons
 }
 
 void DishOrderDetailsViewController::showTotal() {
-  summationLabel_->setText("合计:￥" + sumPriceText());
+  summationLabel_->setText("合计:" + talvenor::signedYuanTextOr(sumPrice()));
 }
 
 std::shared_ptr<OrderSubmitDAO> DishOrderDetailsViewController::makeOrderDAO() const {

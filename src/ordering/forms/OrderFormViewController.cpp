@@ -6,6 +6,7 @@
 #include "account/SchoolModel.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "app/base/TLMoneyText.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/screens/TLOrderPaymentScreen.h"
@@ -108,7 +109,7 @@ void OrderFormViewController::updatasummationLabelAndSumPrice() {
 }
 
 std::string OrderFormViewController::sumPriceText() const {
-  return Cart::yuanText(sumPrice_.value_or(platform::Decimal()));
+  return talvenor::yuanTextOr(sumPrice_);
 }
 
 // --- the table -----------------------------------------------------------------------------
@@ -271,9 +272,10 @@ void OrderFormViewController::submitOrderAction2() {
     ::showLoadedFailedView(*this, refusal);
     return;
   }
-  // A total too large to hold is never sent as some other amount.
-  if (!sumPrice_) {
-    ::showLoadedFailedView(*this, std::string(kSubmitFailedText));
+  // An order is money the student will be asked for: a total that is no
+  // money, or nothing at all, is never sent as some other amount.
+  if (!talvenor::payableFen(sumPrice_)) {
+    ::showLoadedFailedView(*this, std::string(talvenor::kUnpayableAmountText));
     return;
   }
   const auto cart = Cart::defaultManager();
@@ -281,9 +283,7 @@ void OrderFormViewController::submitOrderAction2() {
   order.setName(textOf(hearView_->receivingPersonField()));
   order.setPhone(textOf(hearView_->phoneNumberField()));
   order.setSchoolName(hearView_->schoolNameLabel()->text());
-  order.setAmount(sumPrice_->rounded(0, platform::DecimalRounding::Down)
-                      .value_or(platform::Decimal())
-                      .toString());
+  order.setAmount(sumPrice_->toString());
   order.setDormNo(textOf(hearView_->dormitoryNumberField()));
   order.setDormRoom(hearView_->dormitoryButton()->titleForState(UIControlState::Normal));
   order.setDesc(textOf(hearView_->beizhuField()));

@@ -9,7 +9,8 @@
 // asked for anew at every opening; the first building of a reply is preset
 // only while the sheet is shown, so a late reply never undoes the user's
 // choice. "提交订单" runs the checks in a fixed order (lengths in UTF-16
-// units, spaces count), asks first from 23:00 on, and sends the order; while
+// units, spaces count), then refuses a total that is unreadable or not above
+// zero ("订单金额有误，请稍后再试"), asks first from 23:00 on, and sends the order; while
 // it is in flight further taps and a late "提交" are ignored, so one tap is
 // one order. A reply with the order pushes the payment page (made by name,
 // tagged "商品订单", whose back goes to the shop list) and then empties the
@@ -136,7 +137,7 @@ class OrderFormViewController : public TLSubViewController,
   // The location tag of the building request; none.
   virtual std::optional<std::string> schoolInfoTag() const { return std::nullopt; }
 
-  // The total of the cart's lines in yuan text ("0.00" when it cannot be held).
+  // The total of the cart's lines in yuan text ("--" when it has none).
   std::string sumPriceText() const;
   // The submit button: `frame` in the bar, with the action and its id.
   std::shared_ptr<UIButton> makeSubmitButton(const CGRect& frame);

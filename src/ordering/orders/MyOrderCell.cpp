@@ -49,13 +49,8 @@ CGSize measured(const std::string& text, CGSize box) {
 }  // namespace
 
 std::string MyOrderCell::amountText(const std::optional<std::string>& paymentFen) {
-  std::string yuan = "0.00";
-  if (paymentFen) {
-    if (const auto fen = platform::Decimal::parse(*paymentFen)) {
-      if (const auto value = talvenor::yuanFromFen(*fen, 2)) yuan = value->toString();
-    }
-  }
-  return "总金额: " + yuan;
+  return "总金额: " +
+         talvenor::yuanTextOr(paymentFen ? talvenor::readFenText(*paymentFen) : std::nullopt);
 }
 
 void MyOrderCell::setUp() {

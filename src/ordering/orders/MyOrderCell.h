@@ -71,7 +71,7 @@ class MyOrderCell : public UITableViewCell, public UIAlertViewDelegate {
   void clickBtnTwoAction();
   void clickedButtonAtIndex(UIAlertView& alert, int buttonIndex) override;
 
-  // "总金额: 12.50" for "1250"; "0.00" for an unreadable or missing amount.
+  // "总金额: 12.50" for "1250"; "总金额: --" for an unreadable or missing amount.
   static std::string amountText(const std::optional<std::string>& paymentFen);
 
   const std::shared_ptr<UILabel>& myOrderId() const { return myOrderId_; }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
+#include "app/base/TLMoneyText.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/screens/TLOrderPaymentScreen.h"
@@ -405,6 +406,11 @@ void MyOrderViewController::paymentArrived(const nlohmann::json& reply) {
   hideTableList();
   const auto order = payGoosDao_->result();
   if (!order) return;
+  // An order whose amount is no money is never taken to payment.
+  if (!talvenor::payableFen(talvenor::readYuanText(order->money().value_or("")))) {
+    ::showLoadedFailedView(*this, std::string(talvenor::kUnpayableAmountText));
+    return;
+  }
   auto page = talvenor::makeScreen(talvenor::screen::kRechargeResultViewController);
   auto* payment = dynamic_cast<TLOrderPaymentScreen*>(page.get());
   if (!payment) return;

@@ -28,6 +28,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/ProgressHUDAdd.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIImageViewTLWebCache.h"
 
@@ -301,8 +302,8 @@ std::shared_ptr<UITableViewCell> FruitListViewController::cellForRowAtIndexPath(
   cell->setModel(item);
   if (item) {
     cell->commodityNameLabel()->setText(item->name().text().value_or(""));
-    cell->commodityPriceLabel()->setText("￥" + shoplist::yuanOf(item->origPrice()));
-    cell->commodityMemberPriceLabel()->setText("￥" + shoplist::yuanOf(item->schprice()));
+    cell->commodityPriceLabel()->setText(shoplist::priceText(item->origPrice()));
+    cell->commodityMemberPriceLabel()->setText(shoplist::priceText(item->schprice()));
     cell->commoditySalesLabel()->setText("销量:" + item->salesNum().text().value_or(""));
     setImageWithURL(*cell->commodityImage(), item->pic().text().value_or(""),
                     UIImage::imageNamed(kPlaceholderImage));
@@ -454,8 +455,12 @@ void FruitListViewController::addCartDelegateActionForCommodity(
     UIButton& deleteButton) {
   if (!item) return;
   const auto cart = LikeCummodityDefaultManager::defaultManager();
-  if (cart->addCommodity(item) == LikeCummodityDefaultManager::AddResult::OverCap)
-    showAndHiddenAfterTwoSecond();
+  const auto added = cart->addCommodity(item);
+  if (added == LikeCummodityDefaultManager::AddResult::Unpriced) {
+    showError(LikeCummodityDefaultManager::kUnpricedText, view());
+    return;
+  }
+  if (added == LikeCummodityDefaultManager::AddResult::OverCap) showAndHiddenAfterTwoSecond();
   // A flash sale's row keeps its count label as it was.
   if (!item->isFlashSale()) {
     numberLabel.setText(std::to_string(cart->quantityOf(item->ID())));

@@ -1,10 +1,8 @@
 #include "ordering/shop/ShopListParts.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLMoneyText.h"
 #include "ordering/ShopItemModels.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
@@ -32,11 +30,8 @@ std::int32_t promptTypeFor(const nlohmann::json& userInfo) {
   return promptTypeForFailure(userInfo);
 }
 
-std::string yuanOf(const ShopReplyValue& fen) {
-  const float value = std::strtof(fen.text().value_or("0").c_str(), nullptr);
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value / 100));
-  return text;
+std::string priceText(const ShopReplyValue& fen) {
+  return talvenor::signedYuanTextOr(talvenor::readFen(fen.json()));
 }
 
 std::shared_ptr<UIImageView> makeCartIcon(const CGSize& screen, const std::string& idPrefix,

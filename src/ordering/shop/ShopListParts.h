@@ -31,9 +31,9 @@ namespace shoplist {
 // else 2, the one with the reload button.
 std::int32_t promptTypeFor(const nlohmann::json& userInfo);
 
-// "%.2f" of a price in fen given as text, read in single precision and
-// divided by 100 ("1250" gives "12.50"); an unreadable price reads 0.
-std::string yuanOf(const ShopReplyValue& fen);
+// A row's price in fen as "￥" and yuan with two decimals, read exactly
+// ("1250" gives "￥12.50"); an unreadable price shows "--", never money.
+std::string priceText(const ShopReplyValue& fen);
 
 // The cart icon at (10, H − 80, W/5, 50) of a screen of `screen` size, with
 // its red badge; `countLabel` receives the badge's label (text "0", id

@@ -26,7 +26,8 @@ namespace canteen_cells_test {
 using nlohmann::json;
 
 std::shared_ptr<DishesCommodityModel> dish(int id, int stock = 1) {
-  return DishesCommodityModel::withValues({{"id", id}, {"isStockout", stock}, {"schprice", "990"}});
+  return DishesCommodityModel::withValues(
+      {{"id", id}, {"isStockout", stock}, {"schprice", "990"}, {"origPrice", "1250"}});
 }
 
 struct RecordingRow : CustomDishesListCellDelegate {

@@ -224,6 +224,54 @@ TEST_F(CanteenScreenTest, RowsShowPricesSalesAndTheCartsStateOfASoldOutDish) {
   EXPECT_FALSE(row(0)->addCartButton()->isHidden());
 }
 
+TEST_F(CanteenScreenTest, APriceThatIsNoMoneyShowsNoAmountAndKeepsTheDishOutOfTheCart) {
+  struct Case {
+    json origPrice;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"16777217", "价格￥167772.17/"},  // beyond a float's exact integers
+      {-1, "价格--/"},
+      {"-1", "价格--/"},
+      {1e308, "价格--/"},
+      {"abc", "价格--/"},
+      {"NaN", "价格--/"},
+      {"inf", "价格--/"},
+      {"0.005", "价格--/"},
+      {nullptr, "价格--/"},
+      {100000001, "价格--/"},
+  };
+  json items = json::array();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    items.push_back(dish(static_cast<int>(i) + 1,
+                         {{"origPrice", cases[i].origPrice}, {"schprice", cases[i].origPrice}}));
+  }
+  queue("getDishes", {{"code", "0"}, {"dishesItems", items}});
+  open();
+  const auto cart = LikeCummodityDefaultManager::defaultManager();
+  auto& table = *canteen->disheseLisaTabelView();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.origPrice.dump());
+    const int n = static_cast<int>(i);
+    // The row as the list makes it, on screen or not.
+    const auto cell = std::dynamic_pointer_cast<CustomDishesListCell>(
+        canteen->cellForRowAtIndexPath(table, NSIndexPath::indexPathForRow(n, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->commodityPriceLabel()->text(), c.shown);
+    const bool money = i == 0;
+    EXPECT_EQ(cell->commodityMemberPriceLabel()->text(), money ? "￥167772.17" : "--");
+    cell->addCartButton()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+    EXPECT_EQ(cart->quantityOf(n + 1), money ? 1 : 0);
+    EXPECT_EQ(cell->addNumberLabel()->isHidden(), !money);
+    if (!money) {
+      EXPECT_TRUE(platform::UIDriver().viewWithText(LikeCummodityDefaultManager::kUnpricedText));
+    }
+  }
+  EXPECT_EQ(canteen->shoppingCartLabel()->text(), "1");
+  EXPECT_EQ(canteen->shoppingCartView()->shoppingPrice()->text(), "￥167772.17");
+}
+
 TEST_F(CanteenScreenTest, BackEmptiesTheLinesKeepsTheCouponAndTheNextCanteenStartsEmpty) {
   queue("getDishes", page(1, 2));
   open();

@@ -321,6 +321,53 @@ TEST_F(OrderFormTest, ADishOrderSumsWholeFenAndSendsTheAmountAsANumber) {
   EXPECT_TRUE(cart->likeCummodityArray().empty());
 }
 
+TEST_F(OrderFormTest, AnOrderWhoseTotalIsNoMoneyOrNothingIsNeverSent) {
+  fillProfile();
+  struct Case {
+    const char* name;
+    const char* price;      // the line's price when it joins the cart
+    const char* changedTo;  // the same record's price once in the cart; none
+    int quantity;
+    const char* dishTotal;
+    const char* goodsTotal;
+  };
+  const Case cases[] = {
+      {"free", "0", nullptr, 1, "合计:￥0.00", "合计:￥0.00元"},
+      {"turned negative", "990", "-1", 1, "合计:--", "合计:--"},
+      {"turned text", "990", "abc", 1, "合计:--", "合计:--"},
+      {"turned sub-fen", "990", "0.5", 1, "合计:--", "合计:--"},
+      {"a sum beyond the ceiling", "100000000", nullptr, 2, "合计:--", "合计:--"},
+  };
+  const auto cart = Cart::defaultManager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool dishes : {false, true}) {
+      cart->clearAll();
+      const std::shared_ptr<ShopItemModel> line =
+          dishes ? std::shared_ptr<ShopItemModel>(dishLine(1, c.price, 1))
+                 : goodsLine(1, c.price, c.price, 1);
+      ASSERT_EQ(cart->addCommodity(line), Cart::AddResult::Added);
+      cart->setQuantity(line, c.quantity);
+      if (c.changedTo) line->setValue("schprice", c.changedTo);
+      std::shared_ptr<OrderFormViewController> form;
+      if (dishes) {
+        form = open<DishOrderDetailsViewController>();
+      } else {
+        form = open<CommodityOrderDetailsViewController>();
+      }
+      EXPECT_EQ(form->summationLabel()->text(), dishes ? c.dishTotal : c.goodsTotal);
+      submit(*form);
+      settle();
+      EXPECT_TRUE(shows("订单金额有误，请稍后再试"));
+      EXPECT_EQ(navigation->topViewController(), form);
+      clearToasts();
+      navigation->popViewControllerAnimated(false);
+    }
+  }
+  EXPECT_TRUE(requestsFor("checkDishesOrder").empty());
+  EXPECT_TRUE(requestsFor("checkItemOrder").empty());
+}
+
 TEST_F(OrderFormTest, TheUsersEditsAreCutToTheCapWithWholeCharactersAfterAnyComposition) {
   user->setPhoneNumber("138001380001");  // a profile's text is never cut
   auto form = open<CommodityOrderDetailsViewController>();

@@ -95,7 +95,8 @@ TEST(OrderLineCell, ACartLineShowsItsUnitPriceForTheCurrentUser) {
       {"non-member, flash sale", flash, false, 0, "￥15.90"},
       {"flag 2, goods", plain, false, 2, "￥18.00"},
       {"nobody, goods", plain, false, -1, "￥18.00"},
-      {"empty price", {{"id", "2"}, {"origPrice", ""}}, false, 0, "￥0.00"},
+      {"empty price", {{"id", "2"}, {"origPrice", ""}}, false, 0, "--"},
+      {"negative price", {{"id", "2"}, {"origPrice", -1}}, true, 0, "--"},
       {"odd fen", {{"id", "3"}, {"origPrice", "1"}}, true, 0, "￥0.01"},
   };
   for (const auto& c : cases) {

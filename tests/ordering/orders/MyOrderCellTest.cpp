@@ -171,9 +171,12 @@ TEST_F(MyOrderCellTest, TheTotalIsExactWithABlackCaption) {
     const char* shown;
   };
   for (const auto& c :
-       {Case{"1250", "总金额: 12.50"}, Case{"5", "总金额: 0.05"}, Case{"", "总金额: 0.00"},
-        Case{nullptr, "总金额: 0.00"}, Case{"1999999999", "总金额: 19999999.99"},
-        Case{123456, "总金额: 1234.56"}}) {
+       {Case{"1250", "总金额: 12.50"}, Case{"5", "总金额: 0.05"}, Case{123456, "总金额: 1234.56"},
+        Case{100000000, "总金额: 1000000.00"},
+        // What is no money shows no amount.
+        Case{"", "总金额: --"}, Case{nullptr, "总金额: --"}, Case{-1, "总金额: --"},
+        Case{"-1", "总金额: --"}, Case{1e308, "总金额: --"}, Case{"abc", "总金额: --"},
+        Case{"NaN", "总金额: --"}, Case{"0.5", "总金额: --"}, Case{"1999999999", "总金额: --"}}) {
     SCOPED_TRACE(c.payment.dump());
     show(orderInState("1", c.payment));
     const auto text = cell->myOrderAmount()->attributedText();

@@ -288,6 +288,16 @@ TEST_F(OrderListScreenTest, PayOpensThePaymentPageOrSaysWhyNot) {
             (std::vector<std::string>{"该订单当前不能支付", "网络不通，请稍后再试"}));
   EXPECT_EQ(navigation->topViewController(), list) << "no payment page after a failure";
 
+  // An order whose amount is no money, or nothing, is never taken to payment.
+  for (const json money : {json(-1), json(0), json("abc"), json(nullptr)}) {
+    SCOPED_TRACE(money.dump());
+    queue("payGoodsOrder", {{"code", "0"}, {"orderId", "SP1"}, {"tn", "TN1"}, {"money", money}});
+    pay();
+    EXPECT_EQ(list->failures.back(), "订单金额有误，请稍后再试");
+    EXPECT_EQ(navigation->topViewController(), list);
+  }
+  list->failures.resize(2);
+
   const json order = {{"code", "0"},
                       {"orderId", "SP1"},
                       {"tn", "TN1"},

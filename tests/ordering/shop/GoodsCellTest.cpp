@@ -171,7 +171,8 @@ TEST_F(GoodsCellTest, AStoppedOrGoneCountdownChangesNothing) {
 TEST_F(GoodsCellTest, TheRowShowsTheCartsCountAndTheDrawPassStampsSoldOutGoods) {
   const auto cart = LikeCummodityDefaultManager::defaultManager();
   const auto listed = [] {
-    return CommodityModel::modelWithDic(json{{"id", 101}, {"isStockout", 1}, {"schprice", "990"}});
+    return CommodityModel::modelWithDic(
+        json{{"id", 101}, {"isStockout", 1}, {"schprice", "990"}, {"origPrice", "1250"}});
   };
   for (int i = 0; i < 3; ++i) cart->addCommodity(listed());
   const auto fresh = listed();
