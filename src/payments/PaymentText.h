@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/base/TLMoneyText.h"
 #include "platform/graphics/Geometry.h"
 
 class NSAttributedString;
@@ -30,7 +31,7 @@ std::shared_ptr<NSAttributedString> redFirstOccurrence(const std::string& whole,
 
 // What a payment page says, before any password or request, when the amount
 // it would pay cannot be read or is not above zero.
-inline constexpr const char* kBadAmountText = "订单金额有误，请稍后再试";
+inline constexpr const char* kBadAmountText = talvenor::kUnpayableAmountText;
 
 // Whether a yuan text is an amount one can pay: readable money above zero.
 bool payableYuan(const std::optional<std::string>& yuan);

@@ -9,9 +9,9 @@
 // asked for anew at every opening; the first building of a reply is preset
 // only while the sheet is shown, so a late reply never undoes the user's
 // choice. "提交订单" runs the checks in a fixed order (lengths in UTF-16
-// units, spaces count), then refuses a total that is unreadable or not above
-// zero ("订单金额有误，请稍后再试"), asks first from 23:00 on, and sends the order; while
-// it is in flight further taps and a late "提交" are ignored, so one tap is
+// units, spaces count), then refuses a total that is unreadable or not
+// above zero ("订单金额有误，请稍后再试"), asks first from 23:00 on, and sends
+// the order; while it is in flight further taps and a late "提交" are ignored, so one tap is
 // one order. A reply with the order pushes the payment page (made by name,
 // tagged "商品订单", whose back goes to the shop list) and then empties the
 // cart's lines, the coupon staying; any other outcome shows the server's
