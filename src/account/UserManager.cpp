@@ -198,6 +198,7 @@ void UserManager::clearUserInfo() {
   defaults().synchronize();
   setCurrentLoginUser(nullptr);
   TLNetwork::clearSession();
+  NSNotificationCenter::defaultCenter().postNotificationName(kUserInfoClearedNotification);
 }
 
 void UserManager::loginSucceeded(const nlohmann::json& reply) {

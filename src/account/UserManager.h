@@ -54,6 +54,13 @@ inline constexpr std::string_view kUserLogoutFailedNotification =
     "TL_MSG_USER_LOGOUT_FAILED_NOTIFICTION";
 inline constexpr std::string_view kUserLoginNotification = "TL_MSG_USER_LOGIN_NOTIFICTION";
 inline constexpr std::string_view kUserLoginOutNotification = "TL_MSG_USER_LOGINOUT_NOTIFICTION";
+// Posted once the current user has gone, whatever ended it: a logout by
+// hand or after a password or number change, a failed login (an automatic
+// one whose stored password the server no longer takes included) or a
+// failed logout. Screens that show a user's own data follow this one
+// notification rather than each road to it. No object, no user info.
+inline constexpr std::string_view kUserInfoClearedNotification =
+    "TL_MSG_USER_INFO_CLEARED_NOTIFICATION";
 
 // Stored state.
 inline constexpr std::string_view kKeychainService = "KeychainService";

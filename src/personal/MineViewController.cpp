@@ -73,9 +73,13 @@ void MineViewController::viewDidLoad() {
   TLViewController::viewDidLoad();
   setupUI();
   tableView_->reloadData();
-  NSNotificationCenter::defaultCenter().addObserver(
-      weakSelf(), std::string(kUserLoginOutNotification),
-      platform::weakBind(this, &MineViewController::sendOutLoginNotifi));
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.addObserver(weakSelf(), std::string(kUserLoginOutNotification),
+                     platform::weakBind(this, &MineViewController::sendOutLoginNotifi));
+  // From the start rather than from the first appearance: a user may go
+  // while the page is covered, before it was ever on screen.
+  center.addObserver(weakSelf(), std::string(kUserInfoClearedNotification),
+                     platform::weakBind(this, &MineViewController::followLoginState));
 }
 
 void MineViewController::setupUI() {
@@ -131,7 +135,7 @@ void MineViewController::viewWillAppear(bool animated) {
         },
         nullptr);
   }
-  updateLoginState();
+  followLoginState();
   observeOnce();
   NewMsgManager::sharedNewMsgManager()->updateLeastPostCommentsNumber();
 }
@@ -144,22 +148,17 @@ void MineViewController::observeOnce() {
   center.addObserver(weak, std::string(kUserLoginNotification),
                      platform::weakBind(this, &MineViewController::userLoginNotifi));
   center.addObserver(weak, std::string(kUserLoginSuccessNotification),
-                     platform::weakBind(this, &MineViewController::updateLoginState));
+                     platform::weakBind(this, &MineViewController::followLoginState));
   center.addObserver(weak, std::string(kUserLoginFailedNotification),
                      platform::weakBind(weak, [](MineViewController& self, const NSNotification&) {
-                       // The failed login's user is nobody's: its balance goes.
-                       self.clearMoney();
-                       self.updateLoginState();
+                       self.followLoginState();
                        ::showLoadedFailedView(self, std::string(kLoginFailedText));
                      }));
   center.addObserver(weak, std::string(kUserLogoutSuccessNotification),
-                     platform::weakBind(weak, [](MineViewController& self, const NSNotification&) {
-                       self.clearMoney();
-                       self.updateLoginState();
-                     }));
+                     platform::weakBind(this, &MineViewController::followLoginState));
   center.addObserver(weak, std::string(kUserLogoutFailedNotification),
                      platform::weakBind(weak, [](MineViewController& self, const NSNotification&) {
-                       self.updateLoginState();
+                       self.followLoginState();
                        ::showLoadedFailedView(self, std::string(kLogoutFailedText));
                      }));
   center.addObserver(
@@ -180,15 +179,38 @@ void MineViewController::updateLoginState() {
 
 void MineViewController::clearMoney() {
   moneyNumber_ = kZeroMoney;
-}
-
-void MineViewController::sendOutLoginNotifi() {
-  clearMoney();
+  // The cell on screen now, without reloading the list: logged out, every
+  // configuration of the wallet row asks for the login screen.
   if (!index_) return;
   if (auto cell =
           std::dynamic_pointer_cast<MyWalletViewCell>(tableView_->cellForRowAtIndexPath(*index_))) {
     cell->remainingnumberLabel()->setText("￥0.00");
   }
+}
+
+std::optional<std::string> MineViewController::currentUserName() {
+  auto user = UserManager::sharedUserManager()->currentLoginUser();
+  if (!user) return std::nullopt;
+  return user->userName().value_or("");
+}
+
+void MineViewController::followLoginState() {
+  const auto user = currentUserName();
+  if (!user || (shownUser_ && *shownUser_ != *user)) forgetShownUser();
+  shownUser_ = user;
+  updateLoginState();
+}
+
+void MineViewController::forgetShownUser() {
+  clearMoney();
+  newPostCommentsNumber_ = nullptr;
+  if (!hasNewMessage_) return;
+  hasNewMessage_ = false;
+  tableView_->reloadRowsAtIndexPaths({NSIndexPath(1, kPostsRow)}, UITableViewRowAnimation::None);
+}
+
+void MineViewController::sendOutLoginNotifi() {
+  clearMoney();
 }
 
 void MineViewController::userLoginNotifi() {
@@ -206,6 +228,7 @@ void MineViewController::loadBallanceData() {
     walletBanlanceDao_ = std::make_shared<WalletBalanceDao>();
     walletBanlanceDao_->setDelegate(weakSelf<MineViewController>());
   }
+  balanceUser_ = currentUserName();
   walletBanlanceDao_->setPaySubmit(WalletBalanceDao::kMineLocation);
   walletBanlanceDao_->getWalletBalance();
 }
@@ -213,8 +236,9 @@ void MineViewController::loadBallanceData() {
 // --- new comments -----------------------------------------------------------
 
 void MineViewController::cpareNumOfComments(const nlohmann::json& count) {
-  // None is no count: the defaults never hold a none.
-  if (count.is_null()) return;
+  // None is no count: the defaults never hold a none. Logged out, the count
+  // answers for a user who has gone.
+  if (count.is_null() || !currentUserName()) return;
   auto& defaults = NSUserDefaults::standardUserDefaults();
   const auto stored = defaults.objectForKey(kPostCommentsNumKey);
   if (stored.is_null()) {
@@ -449,6 +473,9 @@ void MineViewController::updateUserInfo() {
 
 void MineViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& reply) {
   if (&dao == walletBanlanceDao_.get()) {
+    // An answer for a user who has gone since it was asked shows nothing.
+    const auto user = currentUserName();
+    if (!user || user != balanceUser_) return;
     // Fen to yuan exactly, two decimals.
     moneyNumber_ = WalletBalanceDao::balanceText(reply);
     tableView_->reloadData();

@@ -9,8 +9,12 @@
 // the avatar (picked, uploaded under this page's name, then stored in the
 // profile).
 //
-// The balance is held in yuan as exact text; it goes back to "0.00" on every
-// logout and failed login, so no user ever sees another's amount.
+// The balance is held in yuan as exact text. The page follows the login
+// state, not the road that changed it: whenever nobody is logged in (after
+// any logout, on screen or covered) or another user is, the balance reads
+// "0.00" and the posts mark is off, and a balance or comment count that
+// answers for a user who has gone is dropped, so no user ever sees
+// another's amount or mark.
 //
 // Ownership: the tab's root screen, shared, owned by its navigation
 // controller; it owns its list, headers, requests and photo attach.
@@ -103,6 +107,12 @@ class MineViewController : public TLViewController,
   void setupUI();
   void observeOnce();
   void clearMoney();
+  // Matches the header and the user's own data to the current user.
+  void followLoginState();
+  // Drops the balance and the posts mark of the user shown until now.
+  void forgetShownUser();
+  // The current user's name; none while nobody is logged in.
+  static std::optional<std::string> currentUserName();
   void sendOutLoginNotifi();
   void userLoginNotifi();
   // Runs `action` now with a user, else after the next good login.
@@ -123,6 +133,10 @@ class MineViewController : public TLViewController,
   nlohmann::json newPostCommentsNumber_;
   std::string moneyNumber_;
   std::optional<NSIndexPath> index_;
+  // Whose data the page holds (none: nobody's yet, or logged out), and whose
+  // balance the last balance request asked for.
+  std::optional<std::string> shownUser_;
+  std::optional<std::string> balanceUser_;
   bool hasNewMessage_ = false;
   bool observing_ = false;
 };

@@ -161,7 +161,7 @@ TEST_F(DemoWalletPaymentsTest, BillsPageNewestFirstWithAPaymentAmongThem) {
   EXPECT_EQ(newest.amount(), "-2000");
   EXPECT_EQ(newest.absoluteYuanText(), "20.00");
   EXPECT_EQ(newest.type_name(), "洗浴卡充值");
-  EXPECT_EQ(bills->rechargeArr().front()->type_name(), "钱包充值（支付宝）");
+  EXPECT_EQ(bills->rechargeArr().front()->type_name(), "钱包充值（第三方支付）");
 
   // The coupons: a full first page, then the rest.
   const auto coupons = make<MineTicketsDAO>();

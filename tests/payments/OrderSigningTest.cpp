@@ -37,7 +37,7 @@ Order managersOrder() {
   order.paymentType = "1";
   order.inputCharset = "utf-8";
   order.itBPay = "30m";
-  order.showUrl = "m.alipay.com";
+  order.showUrl = "m.pay.example.com";
   return order;
 }
 
@@ -59,7 +59,7 @@ TEST(Order, RendersSetFieldsInTheirOrderAndNothingElse) {
             "&body=\"Talvenor钱包充值\"&total_fee=\"30\""
             "&notify_url=\"https://pay.example.edu/ugw-web/onlinePayBack\""
             "&service=\"mobile.securitypay.pay\"&payment_type=\"1\"&_input_charset=\"utf-8\""
-            "&it_b_pay=\"30m\"&show_url=\"m.alipay.com\"");
+            "&it_b_pay=\"30m\"&show_url=\"m.pay.example.com\"");
   EXPECT_TRUE(managersOrder().isSafeToSign());
 }
 

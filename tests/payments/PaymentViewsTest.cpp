@@ -109,11 +109,11 @@ TEST_F(PaymentViewsTest, TheModeIsFixedAtCreationAndTheOnlineOptionsActAsRadioBu
   EXPECT_EQ(online->optionBox()->frame(), CGRectMake(0, 20, width(), 100));
 
   // The display names are the deployment's.
-  platform::Settings::setForTesting({{OnlinePayView::kOutsideNameSetting, "易付"},
-                                     {OnlinePayView::kBankCardNameSetting, "银联"}});
+  platform::Settings::setForTesting({{OnlinePayView::kOutsideNameSetting, "青禾"},
+                                     {OnlinePayView::kBankCardNameSetting, "云岭卡"}});
   auto named = payView(1);
-  EXPECT_EQ(named->outsideOption()->title(), "易付支付");
-  EXPECT_EQ(named->bankCardOption()->title(), "银联支付");
+  EXPECT_EQ(named->outsideOption()->title(), "青禾支付");
+  EXPECT_EQ(named->bankCardOption()->title(), "云岭卡支付");
 }
 
 TEST_F(PaymentViewsTest, TheBalanceLineShowsOnlyTheFirstOccurrenceOfTheAmountInRed) {

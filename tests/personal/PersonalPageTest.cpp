@@ -84,14 +84,11 @@ TEST_F(PersonalPageTest, TheBalanceIsExactAndNoLaterUserSeesIt) {
   EXPECT_EQ(balanceAfter(R"({"code":"0","yue":4200})"), "42.00");
   EXPECT_EQ(balanceAfter(R"({"code":"1","errorMsg":"x"})"), "42.00") << "a failure keeps it";
 
-  // Logout confirmed, logout done and a failed login each clear it.
-  for (const auto name :
-       {kUserLoginOutNotification, kUserLogoutSuccessNotification, kUserLoginFailedNotification}) {
-    SCOPED_TRACE(std::string(name));
-    EXPECT_EQ(balanceAfter(R"({"code":"0","yue":4200})"), "42.00");
-    NSNotificationCenter::defaultCenter().postNotificationName(name);
-    EXPECT_EQ(page()->moneyNumber(), "0.00");
-  }
+  // A confirmed logout clears it before the user goes (every road that ends
+  // the user: LogoutRoadsTest).
+  EXPECT_EQ(balanceAfter(R"({"code":"0","yue":4200})"), "42.00");
+  NSNotificationCenter::defaultCenter().postNotificationName(kUserLoginOutNotification);
+  EXPECT_EQ(page()->moneyNumber(), "0.00");
 }
 
 TEST_F(PersonalPageTest, TheCommentMarkRisesOnALargerCountAndKeepsItsBaseline) {

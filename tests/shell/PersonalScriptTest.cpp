@@ -1,7 +1,8 @@
 // The "我的" tab as a user walks it through the real start-up against the
 // demo server: logged out (the login screen comes with the wallet row), the
 // login from "点此登录", the profile saved on "个人信息", the account security
-// and the login password's change (which logs out), the login with the new
+// and the login password's change (which logs out: "点此登录" and "￥0.00",
+// also after leaving the tab and coming back), the login with the new
 // password (the saved profile comes back from the server) and "意见反馈".
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ tap #login.password
 type "123456"
 tap #login.submit
 wait "用户名："
+wait "￥50.00"
 shot mine-logged-in
 tap "个人信息"
 wait "性别"
@@ -70,7 +72,14 @@ tap #changePassword.repeat
 type "secret88"
 tap #changePassword.submit
 wait "点此登录"
+wait "￥0.00"
 advance 3
+shot mine-after-password-change
+tap "首页"
+wait "添加更多"
+tap "我的"
+wait "点此登录"
+wait "￥0.00"
 tap #mine.login
 wait "登 录"
 tap #login.password
@@ -88,8 +97,8 @@ tap #feedback.submit
 wait "我的钱包"
 )SCRIPT"),
             "");
-  for (const char* shot :
-       {"mine-logged-out", "mine-logged-in", "user-info", "security", "feedback"}) {
+  for (const char* shot : {"mine-logged-out", "mine-logged-in", "user-info", "security",
+                           "mine-after-password-change", "feedback"}) {
     EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
   }
   auto user = UserManager::sharedUserManager()->currentLoginUser();

@@ -103,7 +103,7 @@ TEST_F(UIDriverTest, FindsVisibleViewsByTheTextTheyShow) {
   auto clippedAway = label({{120, 0}, {100, 30}}, "看不见");
   clip->addSubview(clippedAway);
   auto offScreen = label({{400, 0}, {100, 30}}, "屏幕外");
-  auto pay = label({{0, 490}, {200, 30}}, "支付宝");
+  auto pay = label({{0, 490}, {200, 30}}, "支付方式");
   auto payExact = label({{0, 530}, {200, 30}}, "支付");
   for (const std::shared_ptr<UIView>& v : std::initializer_list<std::shared_ptr<UIView>>{
            title, login.button, student, password, secret, notes, avatar, greeting, hidden, faded,
