@@ -83,6 +83,7 @@ std::size_t encodeWaveToAmr(std::string_view wav, int channels, int bitsPerSampl
       kAmrFrameSamples * static_cast<std::size_t>(channels) * (bitsPerSample / 8);
   platform::media::AmrEncoder encoder;
   if (!encoder.isValid()) return 0;
+  amr.reserve(kAmrMagic.size() + samples.size() / frameBytes * kAmrMaxFrameBytes);
   std::array<std::int16_t, kAmrFrameSamples> frame{};
   std::size_t frames = 0;
   for (std::size_t at = 0; at + frameBytes <= samples.size(); at += frameBytes) {
@@ -119,7 +120,13 @@ std::size_t decodeAmrToWave(std::string_view amr, std::string& wav) {
   platform::media::AmrDecoder decoder;
   if (!decoder.isValid()) return 0;
 
+  // Every frame after the first takes at least 1 + payload bytes, so this
+  // bounds the output and the buffer never grows while frames are appended.
+  const std::size_t most = 1 + (amr.size() - at) / (1 + payload);
+  wav.reserve(kWaveHeaderBytes + most * kAmrFrameSamples * 2);
+
   std::array<std::int16_t, kAmrFrameSamples> samples{};
+  std::array<char, kAmrFrameSamples * 2> bytes{};
   std::size_t frames = 0;
   auto decodeAt = [&](std::size_t headerAt, bool first) {
     std::array<std::uint8_t, kAmrMaxFrameBytes> frame{};
@@ -130,7 +137,12 @@ std::size_t decodeAmrToWave(std::string_view amr, std::string& wav) {
       frame[1 + i] = static_cast<std::uint8_t>(amr[headerAt + 1 + i]);
     }
     decoder.decode(frame, samples.data());
-    for (auto s : samples) put16(wav, static_cast<std::uint16_t>(s));
+    for (std::size_t i = 0; i < kAmrFrameSamples; ++i) {
+      const auto s = static_cast<std::uint16_t>(samples[i]);
+      bytes[2 * i] = static_cast<char>(s & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(s >> 8);
+    }
+    wav.append(bytes.data(), bytes.size());
     ++frames;
     return true;
   };
@@ -144,7 +156,7 @@ std::size_t decodeAmrToWave(std::string_view amr, std::string& wav) {
   }
   std::string fixed;
   writeWaveHeader(fixed, static_cast<std::uint32_t>(frames));
-  wav.replace(0, kWaveHeaderBytes, fixed);
+  std::copy(fixed.begin(), fixed.end(), wav.begin());
   return frames;
 }
 

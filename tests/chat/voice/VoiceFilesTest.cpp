@@ -2,6 +2,7 @@
 // the real codec, and files that must fail without leaving a target.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "chat/voice/VoiceFiles.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/media/AmrCodec.h"
 
 namespace {
 
@@ -64,6 +66,19 @@ std::string pcm(const std::vector<std::int16_t>& samples) {
   std::string out;
   for (auto s : samples) put16(out, static_cast<std::uint16_t>(s));
   return out;
+}
+
+// Every 32-byte frame after the magic, decoded by the codec itself.
+std::vector<std::int16_t> decodeDirectly(const std::string& amr) {
+  platform::media::AmrDecoder decoder;
+  std::vector<std::int16_t> samples;
+  for (std::size_t at = 6; at + 32 <= amr.size(); at += 32) {
+    std::array<std::uint8_t, platform::media::kAmrMaxFrameBytes> frame{};
+    for (std::size_t i = 0; i < 32; ++i) frame[i] = static_cast<std::uint8_t>(amr[at + i]);
+    samples.resize(samples.size() + platform::media::kAmrFrameSamples);
+    decoder.decode(frame, samples.data() + samples.size() - platform::media::kAmrFrameSamples);
+  }
+  return samples;
 }
 
 std::string chunk(const std::string& id, std::uint32_t size, const std::string& body) {
@@ -125,6 +140,9 @@ TEST_F(VoiceFilesTest, ARecordingBecomesAmrAndBackWithTheSizesOfTheFormat) {
     EXPECT_EQ(le32(decoded, 4), 40 + c.frames * 320);
     EXPECT_EQ(le32(decoded, 16), 20u);
     EXPECT_EQ(le32(decoded, 44), c.frames * 320);
+    // The samples are the codec's own output for these frames, in order, so
+    // a conversion that wrote silence or dropped a frame would show here.
+    EXPECT_EQ(decoded.substr(48), pcm(decodeDirectly(bytes)));
     // The written WAV reads back as it was written.
     std::string again;
     EXPECT_EQ(voice::encodeWaveToAmr(decoded, 1, 16, again), c.frames);
@@ -138,17 +156,16 @@ TEST_F(VoiceFilesTest, InputShapesConvertAsTheirMonoEquivalent) {
   std::string reference;
   ASSERT_EQ(voice::encodeWaveToAmr(wave(pcm(mono)), 1, 16, reference), 10u);
 
-  std::string withList;
-  EXPECT_EQ(voice::encodeWaveToAmr(
-                wave(pcm(mono), 1, 16, chunk("LIST", 4, "INFO") + chunk("fill", 3, "abc") + "\0"),
-                1, 16, withList),
-            10u);
-  // An odd size is padded in the file, but the reader walks by the size itself.
-  std::string listOnly;
-  EXPECT_EQ(
-      voice::encodeWaveToAmr(wave(pcm(mono), 1, 16, chunk("LIST", 4, "INFO")), 1, 16, listOnly),
-      10u);
-  EXPECT_EQ(listOnly, reference);
+  // Chunks before "data" are skipped by their declared sizes, an odd size
+  // included: the reader walks by the size itself, with no pad byte.
+  for (const auto& [name, extra] :
+       {std::pair{"list", chunk("LIST", 4, "INFO")},
+        std::pair{"list and odd filler", chunk("LIST", 4, "INFO") + chunk("fill", 3, "abc")}}) {
+    SCOPED_TRACE(name);
+    std::string withChunks;
+    EXPECT_EQ(voice::encodeWaveToAmr(wave(pcm(mono), 1, 16, extra), 1, 16, withChunks), 10u);
+    EXPECT_EQ(withChunks, reference);
+  }
 
   // 8-bit: (b - 128) x 256.
   std::string bytes8;
