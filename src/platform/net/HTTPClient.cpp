@@ -793,7 +793,13 @@ bool HTTPClient::Core::setUp(Transfer& t) {
   // has no switch for that retry; it only makes it for a reused connection,
   // so a request that is not repeatable always opens its own. Its loss is
   // then a failure the caller sees, and the caller decides what follows.
-  if (!t.out.repeatable) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  // That covers the first leg only: a redirect's next leg may ride any
+  // kept-alive connection, and after a 307 or 308 it carries the body
+  // again. So such a request is not redirected; the redirect is its reply.
+  if (!t.out.repeatable) {
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  }
 
   const std::string& method = t.out.method;
   const bool hasBody = !t.out.body.empty();
@@ -853,7 +859,7 @@ void HTTPClient::Core::endOfHeaders(Transfer& t) {
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url);
     if (url) t.core.options.jar->setCookiesFromResponse(url, t.setCookie);
   }
-  if (t.status < 200 || isFollowedRedirect(t.status, t.headers)) return;
+  if (t.status < 200 || (t.out.repeatable && isFollowedRedirect(t.status, t.headers))) return;
   t.finalHeaders = true;
   if (t.posts && t.out.wantsHeaders) {
     t.core.post(t.out.id, [status = t.status, headers = t.headers, expected = t.expected](

@@ -13,8 +13,10 @@
 // reply goes into the jar as the headers arrive.
 //
 // Safety, with no switch to loosen it: only http and https, also as redirect
-// targets; at most kMaxRedirects redirects; on https the certificate chain
-// and the host name are always verified. Settings, read when a client is made:
+// targets; at most kMaxRedirects redirects, and none for a request that is
+// not repeatable (HTTPRequest), which is never sent twice; on https the
+// certificate chain and the host name are always verified. Settings, read
+// when a client is made:
 //   "trustedCAFile"    PEM file of extra certificate authorities to trust
 //                      besides the system's (a private server's CA, tests)
 //   "pinnedPublicKey"  curl's pinned-key form ("sha256//BASE64;sha256//…" or a

@@ -17,7 +17,8 @@
 // is right for a read, but the server may already have acted on a
 // submission. A request marked not repeatable never rides a reused
 // connection, so a connection lost after it went out is its failure
-// (kNetworkConnectionLost), reported once. Requests are repeatable unless
+// (kNetworkConnectionLost), reported once; nor is it redirected, since the
+// next leg could: a redirect is its reply. Requests are repeatable unless
 // told otherwise.
 //
 // Bodies: post values become a form ("application/x-www-form-urlencoded;

@@ -456,6 +456,22 @@ TEST_F(HTTPClientTest, OnlyARepeatableRequestIsSentAgainWhenItsKeptAliveConnecti
       EXPECT_TRUE(request->responseData().empty());
     }
   }
+
+  // A redirect's next leg may ride a kept-alive connection and, after a
+  // 307, carries the body again: a request that is not repeatable is not
+  // redirected, the redirect is its reply.
+  server.reply("warm", R"({"code":"0"})");
+  Reply moved = Reply::withStatus(307, "moved");
+  moved.headers.emplace_back("Location", server.baseURL() + "elsewhere");
+  server.reply("checkItemOrder", moved);
+  run(HTTPRequest::requestWithURL(server.baseURL() + "warm"));
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "checkItemOrder");
+  request->addPostValue("body", "{}");
+  request->setRepeatable(false);
+  EXPECT_EQ(run(request)->events, std::vector<std::string>{"completed"});
+  EXPECT_EQ(request->responseStatusCode(), 307);
+  EXPECT_EQ(request->responseData(), "moved");
+  EXPECT_EQ(server.requests().back().functionId, "checkItemOrder") << "nothing followed";
 }
 
 TEST_F(HTTPClientTest, HttpsVerifiesTheCertificateChainTheHostNameAndThePin) {
