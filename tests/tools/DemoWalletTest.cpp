@@ -21,7 +21,8 @@ constexpr const char* kHash654321 = "C33367701511B4F6020EC61DED352059";
 class DemoWalletTest : public testing::Test {
  protected:
   json call(const std::string& functionId, const json& params) {
-    return wallet.answer(functionId, params, {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}});
+    return wallet.answer(functionId, params, {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}},
+                         "13800138000");
   }
   json order(long long fen) {
     return call("rechargeSubmit", {{"schoolId", 1},

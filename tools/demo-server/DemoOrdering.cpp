@@ -130,7 +130,7 @@ json DemoOrdering::answer(const std::string& functionId, const json& params, con
     json coupon;
     long long couponFen = 0;
     if (parameterText(params, "ticket_pay_flag") == "selected") {
-      if (auto known = wallet_.knownCoupon(parameterText(params, "ticket_id"))) {
+      if (auto known = wallet_.knownCoupon(owner, parameterText(params, "ticket_id"))) {
         coupon = *known;
         couponFen = wholeParameter(coupon, "money").value_or(0);
       }

@@ -262,7 +262,12 @@ struct DemoServer::Impl {
                                    parameterText(params, "randomCode"))) {
       return send(response, failure("100", "验证码错误", "0"));
     }
-    if (walletFunction) reply = wallet.answer(functionId, params, reply);
+    if (walletFunction) {
+      reply = wallet.answer(
+          functionId, params, reply,
+          accounts.accountOfSession(sessionFromCookies(request.get_header_value("Cookie")))
+              .value_or(""));
+    }
     // After the wallet: a paid recharge order becomes a bath-card bill.
     if (DemoBathCard::handles(functionId)) {
       const auto account =
@@ -305,7 +310,12 @@ struct DemoServer::Impl {
                       const httplib::Request& request, httplib::Response& response) {
     const auto session = sessionFromCookies(request.get_header_value("Cookie"));
     std::string newSession;
+    const auto before = accounts.accountOfSession(session);
     json answer = accounts.answer(functionId, params, reply, session, newSession);
+    // A new mobile number renames the account: its wallet follows.
+    if (const auto after = accounts.accountOfSession(session); before && after) {
+      wallet.renameAccount(*before, *after);
+    }
     if (!newSession.empty()) {
       response.set_header("Set-Cookie",
                           std::string(kSessionCookie) + "=" + newSession + "; Path=/; HttpOnly");
@@ -601,8 +611,8 @@ bool DemoServer::settleOnlinePayment(const std::string& orderIdOrTradeNo) {
   return impl_->wallet.settle(orderIdOrTradeNo);
 }
 
-nlohmann::json DemoServer::walletStateForTesting() const {
-  return impl_->wallet.stateForTesting();
+nlohmann::json DemoServer::walletStateForTesting(const std::string& account) const {
+  return impl_->wallet.stateForTesting(account);
 }
 
 }  // namespace demo

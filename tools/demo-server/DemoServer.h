@@ -65,8 +65,9 @@ class DemoServer {
   // What the payment service would tell the server: the order with that id
   // or trade number was paid online (see DemoWallet::settle).
   bool settleOnlinePayment(const std::string& orderIdOrTradeNo);
-  // The wallet's {"balance", "bills", "passwordSet"}.
-  nlohmann::json walletStateForTesting() const;
+  // The wallet of `account` (empty: the demo account's):
+  // {"balance", "bills", "passwordSet"}.
+  nlohmann::json walletStateForTesting(const std::string& account = {}) const;
 
  private:
   struct Impl;

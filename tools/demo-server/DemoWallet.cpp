@@ -100,18 +100,43 @@ struct DemoWallet::State {
     json shop;
     // Book order: a later order has a larger one.
     long long sequence = 0;
+    // The account whose wallet it is paid from.
+    std::string owner;
+  };
+
+  // One account's wallet.
+  struct Purse {
+    long long balance = 0;
+    std::optional<std::string> passwordHash;
+    json bills = json::array();
+    // Whether its first paid recharge has earned the coupon.
+    bool couponGiven = false;
+    // The seeded account's wallet also holds the seed's coupons.
+    bool seeded = false;
   };
 
   std::filesystem::path seedFile;
   mutable std::mutex mutex;
   json seed = json::object();
-  long long balance = 0;
-  std::optional<std::string> passwordHash;
+  std::string seededAccount;
+  // By account name; an account's wallet is made empty when first asked.
+  std::map<std::string, Purse> purses;
   std::map<std::string, Order> orders;
-  json bills = json::array();
   long long nextOrder = 1;
   long long sequence = 0;
-  bool couponGiven = false;
+
+  Purse& purse(const std::string& account) { return purses[account]; }
+  const Purse& purse(const std::string& account) const {
+    static const Purse empty;
+    auto it = purses.find(account);
+    return it == purses.end() ? empty : it->second;
+  }
+  // The account's own order of that id; none for another's.
+  Order* ownOrder(const json& params, const std::string& account) {
+    auto it = orders.find(text(params, "orderId"));
+    if (it == orders.end() || it->second.owner != account) return nullptr;
+    return &it->second;
+  }
 
   void load() {
     std::ifstream in(seedFile, std::ios::binary);
@@ -119,20 +144,42 @@ struct DemoWallet::State {
     if (in) bytes << in.rdbuf();
     seed = json::parse(bytes.str(), nullptr, false);
     if (!seed.is_object()) seed = json::object();
-    balance = seed.value("balance", 0LL);
-    passwordHash.reset();
+    seededAccount = seed.value("account", std::string());
+    purses.clear();
+    Purse& seeded = purses[seededAccount];
+    seeded.balance = seed.value("balance", 0LL);
+    seeded.bills = seed.value("bills", json::array());
+    seeded.seeded = true;
     orders.clear();
     sequence = 0;
     for (const auto& item : seed.value("orders", json::array())) {
-      Order order{item.value("orderId", ""),  item.value("tn", ""),
-                  item.value("money", 0LL),   item.value("kind", ""),
-                  item.value("title", ""),    item.value("paid", false),
-                  item.value("shop", json()), ++sequence};
+      Order order{item.value("orderId", ""),
+                  item.value("tn", ""),
+                  item.value("money", 0LL),
+                  item.value("kind", ""),
+                  item.value("title", ""),
+                  item.value("paid", false),
+                  item.value("shop", json()),
+                  ++sequence,
+                  seededAccount};
       if (!order.orderId.empty()) orders[order.orderId] = order;
     }
-    bills = seed.value("bills", json::array());
     nextOrder = seed.value("firstOrderNumber", 1LL);
-    couponGiven = false;
+  }
+
+  void rename(const std::string& from, const std::string& to) {
+    if (from == to) return;
+    if (auto node = purses.extract(from)) {
+      node.key() = to;
+      purses.erase(to);
+      purses.insert(std::move(node));
+    }
+    if (seededAccount == from) seededAccount = to;
+    for (auto& [id, order] : orders) {
+      if (order.owner != from) continue;
+      order.owner = to;
+      if (order.shop.is_object()) order.shop["account"] = to;
+    }
   }
 
   static std::string stamp() {
@@ -147,6 +194,7 @@ struct DemoWallet::State {
   json orderReply(const Order& order) const {
     // A shop order is paid after its coupon: the order's amount less it.
     const bool shop = order.shop.is_object();
+    const Purse& wallet = purse(order.owner);
     return {{"code", "0"},
             {"errorCode", "0"},
             {"errorMsg", ""},
@@ -156,11 +204,11 @@ struct DemoWallet::State {
             {"order_money", shop ? order.shop.value("orderMoney", order.fen) : order.fen},
             {"coupon_money", shop ? order.shop.value("couponMoney", 0LL) : 0LL},
             {"reality_money", order.fen},
-            {"purse_remaining", balance},
-            {"password_status", passwordHash ? 1 : 0}};
+            {"purse_remaining", wallet.balance},
+            {"password_status", wallet.passwordHash ? 1 : 0}};
   }
 
-  json newRechargeOrder(const json& params) {
+  json newRechargeOrder(const json& params, const std::string& account) {
     const auto fen = wholeNumber(params, "amout");
     if (!fen || *fen <= 0 || *fen > kMaxRechargeFen) return refusal("1", kBadAmount, "1");
     const std::string number = std::to_string(nextOrder++);
@@ -171,13 +219,14 @@ struct DemoWallet::State {
                 seed.value("bathTitle", std::string("洗浴卡充值")),
                 false,
                 json(),
-                ++sequence};
+                ++sequence,
+                account};
     orders[order.orderId] = order;
     return orderReply(order);
   }
 
   // A wallet top-up, paid online: the service's settlement credits it.
-  json newTopUpOrder(const json& params) {
+  json newTopUpOrder(const json& params, const std::string& account) {
     if (text(params, "pin").empty()) return refusal("1", kNoAccount, "1");
     const auto fen = wholeNumber(params, "amount");
     if (!fen || *fen <= 0 || *fen > kMaxRechargeFen) return refusal("1", kBadAmount, "1");
@@ -189,7 +238,8 @@ struct DemoWallet::State {
                 seed.value("topUpTitle", std::string("钱包充值")),
                 false,
                 json(),
-                ++sequence};
+                ++sequence,
+                account};
     orders[order.orderId] = order;
     return orderReply(order);
   }
@@ -208,92 +258,96 @@ struct DemoWallet::State {
     Order& order = it->second;
     markPaid(order);
     if (order.kind == "topup") {
-      balance += order.fen;
-      bills.push_back({{"kind", "recharge"},
-                       {"orderId", order.orderId},
-                       {"title", order.title + "（在线支付）"},
-                       {"money", order.fen},
-                       {"time", stamp()}});
+      Purse& wallet = purse(order.owner);
+      wallet.balance += order.fen;
+      wallet.bills.push_back({{"kind", "recharge"},
+                              {"orderId", order.orderId},
+                              {"title", order.title + "（在线支付）"},
+                              {"money", order.fen},
+                              {"time", stamp()}});
     }
     return true;
   }
 
-  json pay(const json& params) {
-    auto it = orders.find(text(params, "orderId"));
-    if (it == orders.end()) return refusal("1", kUnknownOrder);
-    Order& order = it->second;
+  json pay(const json& params, const std::string& account) {
+    Order* found = ownOrder(params, account);
+    if (!found) return refusal("1", kUnknownOrder);
+    Order& order = *found;
+    Purse& wallet = purse(account);
     if (order.paid) return refusal("2", kOrderPaid);
-    if (!passwordHash) return refusal("3", kNoPasswordYet);
-    if (passwordHash != demo::passwordHash(text(params, "payPassword"))) {
+    if (!wallet.passwordHash) return refusal("3", kNoPasswordYet);
+    if (wallet.passwordHash != demo::passwordHash(text(params, "payPassword"))) {
       return refusal("4", kWrongPassword);
     }
     // The order's own amount: the "amount" sent is whole yuan only.
-    if (order.fen > balance) return refusal("5", kShortBalance);
-    balance -= order.fen;
+    if (order.fen > wallet.balance) return refusal("5", kShortBalance);
+    wallet.balance -= order.fen;
     markPaid(order);
-    bills.push_back({{"kind", "consume"},
-                     {"orderId", order.orderId},
-                     {"title", order.title},
-                     {"money", order.fen},
-                     {"time", stamp()}});
-    json reply = orderReply(order);
-    reply["purse_remaining"] = balance;
-    return reply;
+    wallet.bills.push_back({{"kind", "consume"},
+                            {"orderId", order.orderId},
+                            {"title", order.title},
+                            {"money", order.fen},
+                            {"time", stamp()}});
+    return orderReply(order);
   }
 
-  json setPassword(const json& params) {
+  json setPassword(const json& params, const std::string& account) {
+    auto& stored = purse(account).passwordHash;
     const auto hash = demo::passwordHash(text(params, "payPwd"));
     if (!hash) return refusal("1", kBadPassword);
-    if (passwordHash) return refusal("2", kPasswordAlreadySet);
-    passwordHash = hash;
+    if (stored) return refusal("2", kPasswordAlreadySet);
+    stored = hash;
     return refusal("0", "");
   }
 
-  json updatePassword(const json& params) {
+  json updatePassword(const json& params, const std::string& account) {
+    auto& stored = purse(account).passwordHash;
     const auto old = demo::passwordHash(text(params, "oldPassword"));
     const auto one = demo::passwordHash(text(params, "newPassword1"));
     const auto two = demo::passwordHash(text(params, "newPassword2"));
-    if (!passwordHash) return refusal("3", kNoPasswordYet);
-    if (!old || old != passwordHash) return refusal("4", kWrongOldPassword);
+    if (!stored) return refusal("3", kNoPasswordYet);
+    if (!old || old != stored) return refusal("4", kWrongOldPassword);
     if (!one || !two) return refusal("1", kBadPassword);
     if (one != two) return refusal("6", kNewPasswordsDiffer);
-    passwordHash = one;
+    stored = one;
     return refusal("0", "");
   }
 
-  json resetPassword(const json& params) {
+  json resetPassword(const json& params, const std::string& account) {
     if (text(params, "randomCode") != seed.value("verificationCode", std::string())) {
       return refusal("100", kWrongCode);
     }
     const auto hash = demo::passwordHash(text(params, "passwd"));
     if (!hash) return refusal("1", kBadPassword);
-    passwordHash = hash;
+    purse(account).passwordHash = hash;
     return refusal("0", "");
   }
 
-  json ticketsEarned(const json& params) {
+  json ticketsEarned(const json& params, const std::string& account) {
     json reply = refusal("0", "");
     reply["ticketItems"] = json::array();
-    auto it = orders.find(text(params, "orderId"));
+    const Order* order = ownOrder(params, account);
+    Purse& wallet = purse(account);
     // The first paid recharge earns the coupon; later ones earn nothing.
-    if (it != orders.end() && it->second.paid && !couponGiven) {
-      couponGiven = true;
+    if (order && order->paid && !wallet.couponGiven) {
+      wallet.couponGiven = true;
       reply["ticketItems"].push_back(seed.value("firstRechargeCoupon", json::object()));
     }
     return reply;
   }
 
   // The balance in fen, as the wallet has it now.
-  json balanceReply() const {
+  json balanceReply(const std::string& account) const {
     json reply = refusal("0", "");
-    reply["yue"] = balance;
+    reply["yue"] = purse(account).balance;
     return reply;
   }
 
   // The bills of one kind ("type" 2 recharges, 3 payments), newest first,
   // as "orderHisItems" rows with the amount in fen, a payment negative; the
   // data file's paging cuts the page.
-  json billsReply(const json& params) const {
+  json billsReply(const json& params, const std::string& account) const {
+    const json& bills = purse(account).bills;
     const auto type = wholeNumber(params, "type");
     const char* kind = type == 2 ? "recharge" : type == 3 ? "consume" : nullptr;
     json reply = refusal("0", "");
@@ -311,25 +365,32 @@ struct DemoWallet::State {
     return reply;
   }
 
-  // The coupons, the one a first top-up earned first, then the seeded ones;
-  // the data file's paging cuts the page and counts it.
-  json couponsReply() const {
+  // The account's coupons: the one its first top-up earned first, then the
+  // seeded ones for the seeded account.
+  json accountCoupons(const std::string& account) const {
+    const Purse& wallet = purse(account);
+    json coupons = json::array();
+    if (wallet.couponGiven) {
+      coupons.push_back(seed.value("firstRechargeCouponEntry", json::object()));
+    }
+    if (wallet.seeded) {
+      for (const auto& coupon : seed.value("coupons", json::array())) coupons.push_back(coupon);
+    }
+    return coupons;
+  }
+
+  // The data file's paging cuts the page and counts it.
+  json couponsReply(const std::string& account) const {
     json reply = refusal("0", "");
-    reply["ticketItems"] = json::array();
-    if (couponGiven) {
-      reply["ticketItems"].push_back(seed.value("firstRechargeCouponEntry", json::object()));
-    }
-    for (const auto& coupon : seed.value("coupons", json::array())) {
-      reply["ticketItems"].push_back(coupon);
-    }
+    reply["ticketItems"] = accountCoupons(account);
     return reply;
   }
 
-  json query(const json& params) {
-    auto it = orders.find(text(params, "orderId"));
-    if (it == orders.end()) return refusal("1", kUnknownOrder);
-    if (!it->second.paid) return refusal("201", kNotPaidYet);
-    return orderReply(it->second);
+  json query(const json& params, const std::string& account) {
+    const Order* order = ownOrder(params, account);
+    if (!order) return refusal("1", kUnknownOrder);
+    if (!order->paid) return refusal("201", kNotPaidYet);
+    return orderReply(*order);
   }
 };
 
@@ -349,6 +410,11 @@ void DemoWallet::reset() {
   state_->load();
 }
 
+void DemoWallet::renameAccount(const std::string& from, const std::string& to) {
+  std::lock_guard lock(state_->mutex);
+  state_->rename(from, to);
+}
+
 json DemoWallet::addShopOrder(const std::string& prefix, long long fen, const std::string& title,
                               json record) {
   std::lock_guard lock(state_->mutex);
@@ -360,8 +426,9 @@ json DemoWallet::addShopOrder(const std::string& prefix, long long fen, const st
                      "shop",
                      title,
                      false,
-                     std::move(record),
-                     ++s.sequence};
+                     record,
+                     ++s.sequence,
+                     record.value("account", std::string())};
   s.orders[order.orderId] = order;
   return s.orderReply(order);
 }
@@ -393,12 +460,10 @@ std::optional<json> DemoWallet::changeShopOrder(
   return change(it->second.shop, state_->orderReply(it->second));
 }
 
-std::optional<json> DemoWallet::knownCoupon(const std::string& ticketId) const {
+std::optional<json> DemoWallet::knownCoupon(const std::string& account,
+                                            const std::string& ticketId) const {
   std::lock_guard lock(state_->mutex);
-  const auto& seed = state_->seed;
-  std::vector<json> known = seed.value("coupons", json::array());
-  known.push_back(seed.value("firstRechargeCouponEntry", json::object()));
-  for (const auto& coupon : known) {
+  for (const auto& coupon : state_->accountCoupons(account)) {
     if (!ticketId.empty() && coupon.is_object() && parameterText(coupon, "id") == ticketId) {
       return coupon;
     }
@@ -411,39 +476,41 @@ bool DemoWallet::settle(const std::string& orderIdOrTradeNo) {
   return state_->settle(orderIdOrTradeNo);
 }
 
-json DemoWallet::stateForTesting() const {
+json DemoWallet::stateForTesting(const std::string& account) const {
   std::lock_guard lock(state_->mutex);
-  return {{"balance", state_->balance},
-          {"bills", state_->bills},
-          {"passwordSet", state_->passwordHash.has_value()}};
+  const auto& wallet = state_->purse(account.empty() ? state_->seededAccount : account);
+  return {{"balance", wallet.balance},
+          {"bills", wallet.bills},
+          {"passwordSet", wallet.passwordHash.has_value()}};
 }
 
-json DemoWallet::answer(const std::string& functionId, const json& params, const json& reply) {
+json DemoWallet::answer(const std::string& functionId, const json& params, const json& reply,
+                        const std::string& account) {
   std::lock_guard lock(state_->mutex);
   auto& s = *state_;
   json answered;
   if (functionId == "rechargeCheck" || functionId == "rechargeSubmit") {
-    answered = s.newRechargeOrder(params);
+    answered = s.newRechargeOrder(params, account);
   } else if (functionId == "submitItemOrder") {
-    answered = s.pay(params);
+    answered = s.pay(params, account);
   } else if (functionId == "setPayPwd") {
-    answered = s.setPassword(params);
+    answered = s.setPassword(params, account);
   } else if (functionId == "updatePayPassword") {
-    answered = s.updatePassword(params);
+    answered = s.updatePassword(params, account);
   } else if (functionId == "resetPayPasswd") {
-    answered = s.resetPassword(params);
+    answered = s.resetPassword(params, account);
   } else if (functionId == "getTicketSuccess") {
-    answered = s.ticketsEarned(params);
+    answered = s.ticketsEarned(params, account);
   } else if (functionId == "checkWalletRecharge") {
-    answered = s.newTopUpOrder(params);
+    answered = s.newTopUpOrder(params, account);
   } else if (functionId == "getYue") {
-    answered = s.balanceReply();
+    answered = s.balanceReply(account);
   } else if (functionId == "getTicketList") {
-    answered = s.couponsReply();
+    answered = s.couponsReply(account);
   } else if (functionId == "getWalletHis") {
-    answered = s.billsReply(params);
+    answered = s.billsReply(params, account);
   } else if (functionId == "rechargeQuery" || functionId == "queryWalletRecharge") {
-    answered = s.query(params);
+    answered = s.query(params, account);
   } else {
     return reply;
   }
