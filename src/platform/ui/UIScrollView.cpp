@@ -157,6 +157,9 @@ void UIScrollView::setContentSize(CGSize size) {
   if (size == contentSize_) return;
   const CGSize old = contentSize_;
   contentSize_ = size;
+  // A list reloaded shorter must not leave its offset past the new end, where
+  // no row shows.
+  keepOffsetInRange();
   const auto observers = observers_;
   for (const auto& o : observers) {
     if (o.size && o.receiver.lock()) o.size(*this, old);
@@ -185,17 +188,20 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
 void UIScrollView::setContentInset(UIEdgeInsets inset) {
   if (inset == contentInset_) return;
   contentInset_ = inset;
-  // As on the phone, an offset at rest that the smaller inset leaves out of
-  // range comes back into it: a pull-down band closes once its load is done.
-  // One the user holds or that is moving springs back by itself later.
-  if (!tracking_ && !dragging_ && motion_ == Motion::None) {
-    const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
-    const CGPoint offset = contentOffset();
-    const CGPoint inRange{clampTo(offset.x, lo.x, std::max(lo.x, hi.x)),
-                          clampTo(offset.y, lo.y, std::max(lo.y, hi.y))};
-    if (inRange != offset) setContentOffset(inRange);
-  }
+  // A pull-down band closes once its load is done.
+  keepOffsetInRange();
   setNeedsLayout();
+}
+
+void UIScrollView::keepOffsetInRange() {
+  // As on the phone, only an offset at rest is moved; one the user holds or
+  // that is moving springs back by itself when it ends.
+  if (tracking_ || dragging_ || motion_ != Motion::None) return;
+  const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
+  const CGPoint offset = contentOffset();
+  const CGPoint inRange{clampTo(offset.x, lo.x, std::max(lo.x, hi.x)),
+                        clampTo(offset.y, lo.y, std::max(lo.y, hi.y))};
+  if (inRange != offset) setContentOffset(inRange);
 }
 
 void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated) {

@@ -63,6 +63,7 @@ class UIScrollView : public UIView {
 
   // --- content ---
   CGSize contentSize() const { return contentSize_; }
+  // An offset at rest that the new size leaves out of range moves into it.
   void setContentSize(CGSize size);
   CGPoint contentOffset() const { return bounds().origin; }
   // Stops any momentum or offset animation.
@@ -162,6 +163,8 @@ class UIScrollView : public UIView {
   void endDragging(CGPoint fingerVelocity);
   bool scrollsHorizontally() const;
   bool scrollsVertically() const;
+  // Brings an offset at rest back between the minimum and maximum.
+  void keepOffsetInRange();
   // Sets the offset without touching the motion.
   void moveContentOffset(CGPoint offset);
   void startMotion(Motion motion);

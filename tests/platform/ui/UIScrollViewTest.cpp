@@ -106,6 +106,43 @@ TEST_F(ScrollViewTest, ASmallerInsetBringsAnOffsetAtRestBackIntoRange) {
   EXPECT_LT(scroll->contentOffset().y, 0);
 }
 
+// A list reloaded shorter (a second page dropped) must not leave the offset
+// past its new end, where nothing shows.
+TEST_F(ScrollViewTest, AShorterContentBringsAnOffsetAtRestBackIntoRange) {
+  struct Case {
+    CGFloat offset;
+    CGSize size;
+    UIEdgeInsets inset;
+    CGFloat expected;
+  };
+  const Case cases[] = {
+      {1462, {320, 1390}, {}, 910},             // the new end
+      {1462, {320, 1390}, {0, 0, 50, 0}, 960},  // the end of its bottom inset
+      {1462, {320, 100}, {}, 0},                // shorter than the view: the top
+      {-64, {320, 100}, {64, 0, 0, 0}, -64},    // a top inset is in range
+      {400, {320, 1390}, {}, 400},              // in range: stays
+  };
+  for (const auto& c : cases) {
+    scroll->setContentSize({320, 2000});
+    scroll->setContentInset(c.inset);
+    scroll->setContentOffset({0, c.offset});
+    scroll->setContentSize(c.size);
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, c.expected))
+        << c.offset << " " << c.size.height;
+  }
+
+  // A finger on the content keeps it; letting go springs back to the end.
+  scroll->setContentInset({});
+  scroll->setContentSize({320, 2000});
+  scroll->setContentOffset({0, 1462});
+  scroll->dragForTesting({0, 0});
+  scroll->setContentSize({320, 1390});
+  EXPECT_EQ(scroll->contentOffset().y, 1462);
+  scroll->releaseForTesting();
+  scroll->settleForTesting();
+  EXPECT_EQ(scroll->contentOffset().y, 910);
+}
+
 TEST_F(ScrollViewTest, DragAndReleaseWithMomentumReportInThePhonesOrder) {
   scroll->dragForTesting({0, -50});
   EXPECT_TRUE(scroll->isTracking());

@@ -578,3 +578,20 @@ TEST(UITableViewTest, RegisteredClassesFillTheQueue) {
   EXPECT_EQ(cells[0]->reuseIdentifier(), "c");
   EXPECT_EQ(cells[2]->frame(), CGRectMake(0, 88, 320, 44));
 }
+
+// A list scrolled near the end of its second page and reloaded with its
+// first page only still shows rows.
+TEST(TableReload, AShorterReloadShowsTheLastRowsInsteadOfNothing) {
+  auto model = std::make_shared<Model>(std::vector<int>{40});
+  auto table = makeTable(model);
+  table->setContentOffset({0, table->contentSize().height - 480});
+  table->layoutIfNeeded();
+  model->rows[0].resize(20);
+  table->reloadData();
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->contentOffset().y, table->contentSize().height - 480);
+  const auto visible = table->indexPathsForVisibleRows();
+  ASSERT_FALSE(visible.empty());
+  EXPECT_EQ(visible.back(), NSIndexPath(0, 19));
+  expectCellsMatchRows(*table, *model);
+}
