@@ -445,7 +445,18 @@ void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int coun
 void ChatViewController::applyPage(Page page, bool append) {
   if (page.loaded.empty()) return;
   if (!append) {
+    // A message received while this page was read may be in it already, or
+    // still on its way to a row of its own: kept once either way.
+    std::vector<IMMessagePtr> onTheirWay;
+    for (const auto& message : messages_) {
+      if (!pendingRows_.count(message->messageId())) continue;
+      const bool inPage = std::any_of(page.loaded.begin(), page.loaded.end(), [&](const auto& m) {
+        return m->messageId() == message->messageId();
+      });
+      if (!inPage) onTheirWay.push_back(message);
+    }
     messages_.assign(page.loaded.begin(), page.loaded.end());
+    messages_.insert(messages_.end(), onTheirWay.begin(), onTheirWay.end());
     dataSource_.assign(std::make_move_iterator(page.rows.begin()),
                        std::make_move_iterator(page.rows.end()));
     reloadTable();
@@ -503,14 +514,24 @@ void ChatViewController::pullDownToRefresh() {
 
 void ChatViewController::addMessage(const IMMessagePtr& message) {
   if (!message || !messageQueue_) return;
+  // The history page read on the queue and the client's report of a new
+  // message race: the page may already hold the message (it is stored
+  // before it is reported) when the report comes, or the report may come
+  // while the page is still being read. Either way it gets one row.
+  const std::string id = message->messageId();
+  const auto known = [&id](const IMMessagePtr& m) { return m->messageId() == id; };
+  if (std::any_of(messages_.begin(), messages_.end(), known)) return;
   messages_.push_back(message);
+  pendingRows_.insert(id);
   messageQueue_->async(
       [cursor = cursor_, message]() {
         return formatMessages(std::vector<IMMessagePtr>{message}, cursor->tagDate);
       },
-      [weak = weakSelf<ChatViewController>()](std::vector<Row> rows) {
+      [weak = weakSelf<ChatViewController>(), id](std::vector<Row> rows) {
         auto self = weak.lock();
         if (!self) return;
+        self->pendingRows_.erase(id);
+        if (self->rowOfMessageId(id)) return;
         for (auto& row : rows) self->dataSource_.push_back(std::move(row));
         self->reloadTable();
         if (self->tableView_ && !self->dataSource_.empty()) {

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -262,11 +263,16 @@ class ChatViewController : public TLSubViewController,
   // Deques: an older page goes in front without moving what is there.
   std::deque<IMMessagePtr> messages_;
   std::deque<Row> dataSource_;
+  // Messages added whose row is still being formatted on the queue.
+  std::set<std::string> pendingRows_;
   std::shared_ptr<Cursor> cursor_;
   std::unique_ptr<platform::DispatchQueue> messageQueue_;
   bool isScrollToBottom_ = true;
   bool isInvisible_ = false;
   bool isPlayingAudio_ = false;
+  // The press-to-talk in progress could not start: its release or cancel
+  // has nothing to stop and must say nothing more.
+  bool recordStartFailed_ = false;
   bool isKicked_ = false;
   std::string pressedMessageId_;
   int tableReloads_ = 0;

@@ -1,5 +1,6 @@
 // The chat's list: pages of history with time rows, the seam between pages,
 // the reloads the client's events cause and the read acknowledgements.
+#include <algorithm>
 #include <cmath>
 
 #include "ChatScreenFixture.h"
@@ -85,6 +86,59 @@ TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
   ASSERT_EQ(chat->messages().size(), 35u);
   EXPECT_EQ(chat->messages().back()->bodies()[0]->data().text, "off4");
   EXPECT_EQ(rowTexts().front(), "@") << "formatted from a cleared cursor";
+}
+
+// The history page is read on the screen's queue while the client may
+// report a new message (stored before it is reported): whichever comes
+// first, the message gets one row and stays in the list.
+TEST_F(ChatScreenTest, AMessageReportedWhileTheHistoryLoadsShowsOnce) {
+  enum class Arrival { StoredBeforeThePageIsRead, ReportedBeforeThePageShows, AfterThePage };
+  auto client = InstantMessagingClient::shared();
+  int n = 0;
+  for (const auto arrival : {Arrival::StoredBeforeThePageIsRead,
+                             Arrival::ReportedBeforeThePageShows, Arrival::AfterThePage}) {
+    SCOPED_TRACE(static_cast<int>(arrival));
+    navigation->popToRootViewControllerAnimated(false);
+    chat.reset();
+    client->removeConversationByChatter(kPeer, true, true);
+    store("earlier", 3600);
+    const std::string text = "您好" + std::to_string(++n);
+    im::IMBodyData body;
+    body.kind = im::IMBodyData::Text;
+    body.text = text;
+    auto greeting = im::IMMessage::make(kPeer, {im::IMMessageBody::withData(body)});
+    greeting->setRouting("greeting-" + std::to_string(n), kPeer, kStudent, kPeer,
+                         static_cast<std::int64_t>(NSDate::now().timeIntervalSince1970() * 1000));
+    greeting->setDeliveryState(im::kDeliveryDelivered);
+    const auto wire = greeting->toJSON();
+
+    if (arrival == Arrival::StoredBeforeThePageIsRead) client->serviceDidDeliver(wire);
+    chat = std::make_shared<ChatViewController>();
+    chat->initWithChatter(kPeer, false);
+    navigation->pushViewController(chat, false);
+    ASSERT_TRUE(chat->isViewLoaded());
+    switch (arrival) {
+      case Arrival::StoredBeforeThePageIsRead:
+        // The report the client makes after storing it, come before the page.
+        chat->didReceiveMessage(im::IMMessage::fromJSON(wire));
+        break;
+      case Arrival::ReportedBeforeThePageShows:
+        chat->messageQueue().waitUntilIdle();  // the page is read, not shown
+        client->serviceDidDeliver(wire);
+        break;
+      case Arrival::AfterThePage:
+        drain();
+        client->serviceDidDeliver(wire);
+        break;
+    }
+    drain();
+    const auto rows = rowTexts();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), text), 1);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "earlier"), 1);
+    EXPECT_EQ(chat->messages().size(), 2u);
+    ASSERT_FALSE(chat->messages().empty());
+    EXPECT_EQ(chat->messages().back()->messageId(), "greeting-" + std::to_string(n));
+  }
 }
 
 TEST_F(ChatScreenTest, ReceivedMessagesAreAcknowledgedByTheRule) {
