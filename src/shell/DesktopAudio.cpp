@@ -70,10 +70,11 @@ class SdlInput : public platform::media::AudioInput {
  public:
   explicit SdlInput(const SdlAudio& sdl) : sdl_(sdl) {}
   ~SdlInput() override { end(); }
-  void begin() override {
+  bool begin() override {
     end();
     device_ = openDevice(sdl_, true);
     if (device_) sdl_.SDL_PauseAudioDevice(device_, 0);
+    return device_ != 0;
   }
   void end() override {
     if (device_) sdl_.SDL_CloseAudioDevice(device_);
@@ -125,12 +126,18 @@ bool installDesktopAudio() {
   const SdlAudio* sdl = loadSdlAudio();
   if (!sdl || sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     platform::log(std::string("no sound: ") + (sdl ? sdl->SDL_GetError() : "SDL2 lacks audio"));
+    platform::media::AudioDevices::shared()->setInput(
+        std::make_shared<platform::media::MissingInput>());
     return false;
   }
   const bool hasCapture = sdl->SDL_GetNumAudioDevices(1) > 0;
   const bool hasPlayback = sdl->SDL_GetNumAudioDevices(0) > 0;
   const auto devices = platform::media::AudioDevices::shared();
-  if (hasCapture) devices->setInput(std::make_shared<SdlInput>(*sdl));
+  // Without a microphone the recorder refuses to start rather than send
+  // silence as a voice.
+  devices->setInput(
+      hasCapture ? std::shared_ptr<platform::media::AudioInput>(std::make_shared<SdlInput>(*sdl))
+                 : std::make_shared<platform::media::MissingInput>());
   if (hasPlayback) devices->setOutput(std::make_shared<SdlOutput>(*sdl));
   platform::log(std::string("sound: ") + (hasCapture ? "microphone" : "no microphone") + ", " +
                 (hasPlayback ? "loudspeaker" : "no loudspeaker"));

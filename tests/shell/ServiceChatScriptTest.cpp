@@ -13,6 +13,7 @@
 #include "chat/screen/ChatViewController.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Settings.h"
+#include "platform/media/AudioDevices.h"
 #include "platform/services/InstantMessagingClient.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIMenuController.h"
@@ -130,6 +131,42 @@ shot service-hub-again
         "service-chat-picture", "service-chat-deleted", "service-hub-again"}) {
     EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
   }
+}
+
+// Without a microphone the press-to-talk says the recording could not start
+// and sends nothing; the greeting of the new chat account shows once.
+TEST_F(ServiceChatScriptTest, WithoutAMicrophoneTheRecordButtonSaysSoAndSendsNothing) {
+  platform::media::AudioDevices::shared()->setInput(
+      std::make_shared<platform::media::MissingInput>());
+  ASSERT_EQ(run(R"(
+wait "客服"
+tap "客服"
+advance 2
+tap #service.agent.2
+wait "忘记密码"
+tap #login.account
+type "13800138000"
+tap #login.password
+type "123456"
+tap #login.submit
+wait "在线客服"
+advance 2
+tap #chat.toolbar.style
+advance 1
+)"),
+            "");
+  auto screen = chat();
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->messages().size(), 1u) << "the greeting, once";
+  ASSERT_EQ(run(R"(
+press #chat.toolbar.record 0.5
+shot service-chat-no-microphone
+advance 3
+)"),
+            "");
+  EXPECT_EQ(screen->messages().size(), 1u) << "nothing sent";
+  EXPECT_FALSE(driver.viewWithText("录音时间太短"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "service-chat-no-microphone.png"));
 }
 
 }  // namespace service_chat_script_test

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -104,17 +105,29 @@ void ChatViewController::didStartRecordingVoiceAction(UIView& recordView) {
   const auto seconds = static_cast<std::int64_t>(NSDate::now().timeIntervalSince1970());
   const std::string name =
       recordFileName(seconds, std::uniform_int_distribution<int>(0, 99'999)(random));
+  recordStartFailed_ = false;
   VQCDDeviceManager::sharedInstance()->asyncStartRecordingWithFileName(
-      name, [](std::optional<NSError> error) {
-        if (error) platform::log(chat::text::localized(chat::text::kStartRecordFail));
+      name, [weak = weakSelf<ChatViewController>(), hud](std::optional<NSError> error) {
+        if (!error) return;
+        const std::string text = chat::text::localized(chat::text::kStartRecordFail);
+        platform::log(text);
+        // Said to the user too: without a word the release would report a
+        // recording too short, or nothing at all, for one that never began.
+        auto self = weak.lock();
+        if (!self) return;
+        self->recordStartFailed_ = true;
+        if (hud) hud->removeFromSuperview();
+        showHint(*self, text);
       });
 }
 
 void ChatViewController::didCancelRecordingVoiceAction(UIView&) {
+  if (std::exchange(recordStartFailed_, false)) return;
   VQCDDeviceManager::sharedInstance()->cancelCurrentRecording();
 }
 
 void ChatViewController::didFinishRecoingVoiceAction(UIView&) {
+  if (std::exchange(recordStartFailed_, false)) return;
   VQCDDeviceManager::sharedInstance()->asyncStopRecordingWithCompletion(
       [weak = weakSelf<ChatViewController>()](std::optional<fs::path> path, int duration,
                                               std::optional<NSError> error) {

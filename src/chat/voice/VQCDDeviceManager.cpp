@@ -121,9 +121,15 @@ void VQCDDeviceManager::asyncStartRecordingWithFileName(const std::string& fileN
     self->stopping_ = false;
     if (finish) finish(successfully ? std::optional<fs::path>(url) : std::nullopt);
   };
+  // A recorder that cannot take sound (no microphone) is refused like one
+  // that cannot be made: recording silence would send it as a voice.
+  if (!recorder->record()) {
+    std::error_code removed;
+    fs::remove(wav, removed);
+    return completion(voiceError(1035, chat::text::kErrorInitRecorderFail));
+  }
   recorder_ = std::move(recorder);
   stopping_ = false;
-  recorder_->record();
   completion(std::nullopt);
 }
 

@@ -17,6 +17,10 @@ void SilenceInput::read(std::int16_t* samples, std::size_t count) {
   std::fill(samples, samples + count, std::int16_t{0});
 }
 
+void MissingInput::read(std::int16_t* samples, std::size_t count) {
+  std::fill(samples, samples + count, std::int16_t{0});
+}
+
 void ToneInput::read(std::int16_t* samples, std::size_t count) {
   constexpr double kTwoPi = 6.283185307179586;
   for (std::size_t i = 0; i < count; ++i, ++position_) {
@@ -128,9 +132,9 @@ AVAudioRecorder::AVAudioRecorder(std::filesystem::path url, AudioRecorderSetting
 bool AVAudioRecorder::record() {
   std::lock_guard lock(mutex_);
   if (recording_) return true;
+  if (!input_->begin()) return false;
   recording_ = true;
   startedAt_ = RunLoop::main().now();
-  input_->begin();
   return true;
 }
 

@@ -38,7 +38,8 @@ class AudioInput {
  public:
   virtual ~AudioInput() = default;
   // A recording begins or ends: a device opens the microphone only between.
-  virtual void begin() {}
+  // False: there is no microphone to open, and the recording cannot start.
+  virtual bool begin() { return true; }
   virtual void end() {}
   // The next `count` samples of the stream.
   virtual void read(std::int16_t* samples, std::size_t count) = 0;
@@ -54,6 +55,14 @@ class AudioOutput {
 
 class SilenceInput : public AudioInput {
  public:
+  void read(std::int16_t* samples, std::size_t count) override;
+};
+
+// No microphone at all: every recording is refused, as the phone refuses
+// one it cannot take sound for (never silence passed off as a voice).
+class MissingInput : public AudioInput {
+ public:
+  bool begin() override { return false; }
   void read(std::int16_t* samples, std::size_t count) override;
 };
 
@@ -165,6 +174,7 @@ class AVAudioRecorder : public std::enable_shared_from_this<AVAudioRecorder> {
   std::function<void(bool successfully)> didFinishRecording;
 
   bool meteringEnabled = false;
+  // False, and nothing records, when the input has no microphone to open.
   bool record();
   // Any thread.
   void stop();

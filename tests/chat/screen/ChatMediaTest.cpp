@@ -9,6 +9,7 @@
 #include "chat/voice/VQCDDeviceManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/media/AudioDevices.h"
 #include "platform/ui/UILabel.h"
 
 namespace chat_screen_test {
@@ -68,6 +69,35 @@ TEST_F(ChatScreenTest, RecordedVoicesPlayOneAtATimeAndDownloadsHintFirst) {
     EXPECT_TRUE(driver.viewWithText(chat::text::localized(chat::text::kDownloadingAudio)));
     EXPECT_EQ(body->data().downloadState, c.after);
     EXPECT_FALSE(chat->isPlayingAudio());
+    platform::RunLoop::main().advance(3);
+  }
+}
+
+// Without a microphone the press-to-talk says the recording could not start
+// and its release sends nothing (nor calls it too short).
+TEST_F(ChatScreenTest, NoMicrophoneSaysSoAndSendsNothing) {
+  platform::media::AudioDevices::shared()->setInput(
+      std::make_shared<platform::media::MissingInput>());
+  open();
+  auto& bar = *chat->chatToolBar();
+  const std::string failed = chat::text::localized(chat::text::kStartRecordFail);
+  const std::string tooShort = chat::text::localized(chat::text::kTimeShort);
+  const auto shown = chat->messages().size();
+  for (const bool release : {true, false}) {
+    SCOPED_TRACE(release ? "released" : "cancelled");
+    chat->didStartRecordingVoiceAction(*bar.recordView());
+    EXPECT_TRUE(driver.viewWithText(failed));
+    EXPECT_FALSE(bar.recordView()->superview()) << "no recording box over the screen";
+    platform::RunLoop::main().advance(2);
+    if (release) {
+      chat->didFinishRecoingVoiceAction(*bar.recordView());
+    } else {
+      chat->didCancelRecordingVoiceAction(*bar.recordView());
+    }
+    drain();
+    EXPECT_FALSE(driver.viewWithText(tooShort));
+    EXPECT_TRUE(bar.recordButton()->isEnabled());
+    EXPECT_EQ(chat->messages().size(), shown);
     platform::RunLoop::main().advance(3);
   }
 }

@@ -136,6 +136,13 @@ TEST_F(DeviceManagerTest, StartAndStopErrors) {
   AudioDevices::shared()->refuseRecorder = true;
   EXPECT_EQ(start("refused")->code, 1035);
   EXPECT_FALSE(manager->isRecording());
+
+  // No microphone: refused the same way, and no empty file is left behind.
+  AudioDevices::shared()->refuseRecorder = false;
+  AudioDevices::shared()->setInput(std::make_shared<platform::media::MissingInput>());
+  EXPECT_EQ(start("deaf")->code, 1035);
+  EXPECT_FALSE(manager->isRecording());
+  EXPECT_FALSE(fs::exists(folder() / "deaf.wav"));
 }
 
 TEST_F(DeviceManagerTest, AFailedConversionOrALostRecordingGivesAnErrorAndNoPath) {
