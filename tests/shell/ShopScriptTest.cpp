@@ -95,13 +95,25 @@ advance 1
   EXPECT_EQ(firstGrabTitle(), CustomFruitListCell::kGrab);
   EXPECT_EQ(screen->shoppingCartLabel()->text(), "2");
 
+  // "取消" leads from the search's results back to the category's list.
+  ASSERT_EQ(run(R"(
+tap #shop.search
+tap #shop.search.cancel
+wait "奥利奥饼干"
+shot shop-search-cancelled
+)"),
+            "");
+  EXPECT_EQ(screen->topView()->searLabel()->text(), FruitListTopView::kPlaceholder);
+  EXPECT_EQ(shop(), screen);
+
   ASSERT_EQ(run(R"(
 tap #shop.cartBar
 wait "购物车"
 shot cart
 )"),
             "");
-  for (const char* shot : {"shop", "shop-added", "shop-search", "shop-sale-open", "cart"}) {
+  for (const char* shot :
+       {"shop", "shop-added", "shop-search", "shop-sale-open", "shop-search-cancelled", "cart"}) {
     EXPECT_TRUE(shotExists(shot)) << shot;
   }
 }

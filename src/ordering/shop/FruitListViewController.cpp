@@ -313,7 +313,7 @@ std::shared_ptr<UITableViewCell> FruitListViewController::cellForRowAtIndexPath(
 
 void FruitListViewController::didSelectRowAtIndexPath(UITableView& table, const NSIndexPath&) {
   // Any tap on the history ends the search.
-  if (&table == searchListTabelView_.get()) clickCancelButtonDelegateAction();
+  if (&table == searchListTabelView_.get()) leaveSearchKeepingTheWord();
 }
 
 void FruitListViewController::didSelectRowAtIndexPath(TLTableView&, const NSIndexPath&) {}
@@ -414,6 +414,33 @@ void FruitListViewController::textFieldTapSearchDelegateOfDelegateAction() {
 }
 
 void FruitListViewController::clickCancelButtonDelegateAction() {
+  // "取消" always leads back to the chosen category's list. Keeping the word
+  // as the filter, as a history tap does, left a search once run with no
+  // way out but back, which leaves the shop and empties the cart.
+  searchTopView_->searchView()->searchTextField()->setText("");
+  topView_->searLabel()->setText(FruitListTopView::kPlaceholder);
+  if (fruitListDao_ && fruiteLisaTabelView_) {
+    const auto category = chosenCategoryType();
+    if (!fruitListDao_->goodsName().empty() || fruitListDao_->goodsType() != category) {
+      fruitListDao_->setGoodsName("");
+      fruitListDao_->setGoodsType(category);
+      loadData();
+    }
+  }
+  showFruitListTableViewAndeTopViewAndShoppingCartView();
+}
+
+std::optional<std::string> FruitListViewController::chosenCategoryType() const {
+  if (!orderTypeDao_ || !categoryTable_) return std::nullopt;
+  const auto& categories = orderTypeDao_->dataArr();
+  const int index = categoryTable_->selectedIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= categories.size()) return std::nullopt;
+  const auto category =
+      std::dynamic_pointer_cast<OrderTypeModel>(categories[static_cast<std::size_t>(index)]);
+  return category ? category->typeId() : std::nullopt;
+}
+
+void FruitListViewController::leaveSearchKeepingTheWord() {
   const std::string text = searchTopView_->searchView()->searchTextField()->text();
   if (!text.empty()) {
     topView_->searLabel()->setText(text);

@@ -20,8 +20,10 @@
 //
 // Search: the history shows the last five non-empty words submitted
 // (kept under "kSearchFruitList", last first). Submitting searches by name
-// in category "1"; cancelling with an empty field keeps the old filter; a
-// category tap clears the name but not the label.
+// in category "1"; "取消" clears the word and goes back to the chosen
+// category's list; a tap on the history filters by the field's word (an
+// empty field keeps the old filter); a category tap clears the name but not
+// the label.
 //
 // Ownership: shared; pushed on a navigation controller, which owns it. It
 // owns its views and request objects, which refer to it weakly.
@@ -151,6 +153,9 @@ class FruitListViewController : public TLSubViewController,
   void goodsFailed(const nlohmann::json& userInfo);
   std::size_t goodsCount() const;
   static void recordSearch(const std::string& text);
+  // The type of the category the column shows as chosen, if any.
+  std::optional<std::string> chosenCategoryType() const;
+  void leaveSearchKeepingTheWord();
 
   bool isHaveAdvice_ = false;
   std::shared_ptr<FruitListTopView> topView_;

@@ -254,7 +254,7 @@ TEST_F(ShopScreenTest, ThePromptShowsOnlyOverAnEmptyListAndPagingStopsAtTheEnd) 
   EXPECT_EQ(prompt(), 1);
 }
 
-TEST_F(ShopScreenTest, SearchSetsNameAndCategoryOneCancelKeepsTheFilterACategoryClearsIt) {
+TEST_F(ShopScreenTest, SearchSetsNameAndCategoryOneAHistoryTapKeepsTheFilterACategoryClearsIt) {
   NSUserDefaults::standardUserDefaults().setObject(FruitListViewController::kSearchHistoryKey,
                                                    json::array({"a", 7, "b", "c", "d", "e", "f"}));
   queueStart(true, true);
@@ -292,17 +292,59 @@ TEST_F(ShopScreenTest, SearchSetsNameAndCategoryOneCancelKeepsTheFilterACategory
   EXPECT_EQ(historyRow(1), "f");
 
   field.setText("");
-  shop->clickCancelButtonDelegateAction();
+  const auto asked = goodsAsked().size();
+  shop->didSelectRowAtIndexPath(*shop->searchListTabelView(), NSIndexPath::indexPathForRow(1, 0));
   EXPECT_EQ(shop->topView()->searLabel()->text(), "请输入商品名称");
   EXPECT_EQ(shop->fruitListDao()->goodsName(), "abc");
   arrive();
-  EXPECT_EQ(goodsAsked().back()["goodsName"], "abc");
+  EXPECT_EQ(goodsAsked().size(), asked);
 
   shop->clickIndex(2, *shop->categoryTable());
   arrive();
   EXPECT_EQ(goodsAsked().back()["goodsName"], "");
   EXPECT_EQ(goodsAsked().back()["goodsType"], 14);
   EXPECT_EQ(shop->topView()->searLabel()->text(), "请输入商品名称");
+}
+
+// However the search was left, "取消" brings back the chosen category's
+// list without leaving the shop.
+TEST_F(ShopScreenTest, CancelAlwaysLeadsBackToTheChosenCategory) {
+  queueStart(true, true);
+  queue("getItems", fullPage(1));
+  open();
+  auto& column = *shop->categoryTable();
+  column.didSelectRowAtIndexPath(*column.tableView(), NSIndexPath::indexPathForRow(2, 0));
+  arrive();
+  auto& field = *shop->searchTopView()->searchView()->searchTextField();
+  for (const std::string word : {"abc", ""}) {
+    SCOPED_TRACE(word);
+    shop->cliceFakeSearchViewDelegateAction();
+    field.setText(word);
+    shop->textFieldTapSearchDelegateOfDelegateAction();
+    arrive();
+    EXPECT_EQ(goodsAsked().back()["goodsType"], 1);
+
+    // Back in search mode, the word still in the field: "取消" is there.
+    shop->cliceFakeSearchViewDelegateAction();
+    ASSERT_FALSE(shop->searchTopView()->isHidden());
+    shop->searchTopView()->cancelButton()->sendActionsForControlEvents(
+        UIControlEvents::TouchUpInside);
+    arrive();
+    EXPECT_EQ(goodsAsked().back()["goodsName"], "");
+    EXPECT_EQ(goodsAsked().back()["goodsType"], 14);
+    EXPECT_EQ(goodsAsked().back()["pageNum"], 1);
+    EXPECT_EQ(field.text(), "");
+    EXPECT_EQ(shop->topView()->searLabel()->text(), "请输入商品名称");
+    EXPECT_FALSE(shop->topView()->isHidden());
+    EXPECT_FALSE(shop->fruiteLisaTabelView()->isHidden());
+    EXPECT_EQ(navigation->topViewController(), shop);
+  }
+  // With no search run, "取消" asks for nothing.
+  const auto asked = goodsAsked().size();
+  shop->cliceFakeSearchViewDelegateAction();
+  shop->clickCancelButtonDelegateAction();
+  arrive();
+  EXPECT_EQ(goodsAsked().size(), asked);
 }
 
 TEST_F(ShopScreenTest, ThePictureEnlargesAndANarrowOneIsIgnoredTheCartBarOpensTheCart) {
