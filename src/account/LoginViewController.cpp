@@ -179,8 +179,18 @@ std::shared_ptr<UITextField> LoginViewController::makeField(const CGRect& frame,
 void LoginViewController::viewWillAppear(bool animated) {
   TLSubViewController::viewWillAppear(animated);
   // Also on the way back from a pushed screen: what was typed is replaced.
-  userNameField_->setText(
-      UserManager::sharedUserManager()->readUserInfo()->userName().value_or(""));
+  if (resetAccount_) {
+    userNameField_->setText(*resetAccount_);
+    passwordField_->setText("");
+    resetAccount_.reset();
+  } else {
+    userNameField_->setText(
+        UserManager::sharedUserManager()->readUserInfo()->userName().value_or(""));
+  }
+}
+
+void LoginViewController::passwordWasReset(const std::string& account) {
+  resetAccount_ = account;
 }
 
 void LoginViewController::goBackByNavigationBar() {

@@ -49,6 +49,10 @@ class LoginViewController : public TLSubViewController, public UITextFieldDelega
   // The bar's back button and the right swipe: closes the screen.
   void goBackByNavigationBar() override;
   void hideKeyBoard();
+  // The password of `account` was just replaced: when the screen shows
+  // again it holds that account and an empty password, so the new password
+  // is typed alone instead of after the old one.
+  void passwordWasReset(const std::string& account);
 
   void dismissLoadedSuccessView() override;
   void dismissLoadedFailedView() override {}
@@ -78,6 +82,7 @@ class LoginViewController : public TLSubViewController, public UITextFieldDelega
   std::shared_ptr<UIButton> registerButton_;
   std::shared_ptr<UIButton> loginButton_;
   std::shared_ptr<UIButton> retrieveButton_;
+  std::optional<std::string> resetAccount_;
 };
 
 // A new login screen inside a new navigation controller with a hidden bar,

@@ -1,7 +1,8 @@
 // Password recovery as a user walks it: the whole start-up against the demo
 // server, the login screen from a home entry that needs an account,
-// "忘记密码", a recovery code with its countdown, a new password, back on
-// the login screen, and a login with the new password.
+// the old password typed in vain, "忘记密码", a recovery code with its
+// countdown, a new password, back on the login screen (the number filled
+// in, the old password gone), and a login with the new password typed alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "DemoScriptFixture.h"
+#include "account/LoginViewController.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
 #include "account/security/GetPasswordViewController.h"
@@ -27,6 +29,8 @@ TEST_F(RecoveryScriptTest, AForgottenPasswordIsReplacedAndTheNewOneLogsIn) {
 wait "洗浴"
 tap "洗浴"
 wait "忘记密码"
+tap #login.password
+type "oldsecret"
 tap "忘记密码"
 wait "重置密码"
 tap #recovery.phone
@@ -57,15 +61,22 @@ tap @187,600
 shot recovery-form
 tap #recovery.submit
 wait "忘记密码"
-tap #login.account
-type "13800138000"
+shot recovery-login
+)"),
+            "");
+  auto loginScreen = std::dynamic_pointer_cast<LoginViewController>(login->topViewController());
+  ASSERT_TRUE(loginScreen);
+  EXPECT_EQ(loginScreen->userNameField()->text(), "13800138000");
+  EXPECT_EQ(loginScreen->passwordField()->text(), "");
+
+  ASSERT_EQ(run(R"(
 tap #login.password
 type "secret88"
 tap #login.submit
 wait "洗浴服务"
 )"),
             "");
-  for (const char* shot : {"recovery-countdown", "recovery-form"}) {
+  for (const char* shot : {"recovery-countdown", "recovery-form", "recovery-login"}) {
     EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
   }
   auto user = UserManager::sharedUserManager()->currentLoginUser();

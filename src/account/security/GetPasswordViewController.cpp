@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/FindPasswordDAO.h"
+#include "account/LoginViewController.h"
 #include "account/RandomCodeDAO.h"
 #include "account/security/SecurityFormParts.h"
 #include "app/base/TLScreenFactory.h"
@@ -268,7 +269,15 @@ void GetPasswordViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::jso
   if (&dao == randomDAO_.get()) {
     beginCountdownTime();
   } else if (&dao == findPasswordDAO_.get()) {
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+    if (auto navigation = navigationController()) {
+      // The login screen beneath takes the number whose password changed.
+      for (const auto& controller : navigation->viewControllers()) {
+        if (auto login = std::dynamic_pointer_cast<LoginViewController>(controller)) {
+          login->passwordWasReset(phoneField_->text());
+        }
+      }
+      navigation->popViewControllerAnimated(true);
+    }
   } else if (&dao == findPayPasswordDAO_.get()) {
     popToSecurityScreen();
   }
