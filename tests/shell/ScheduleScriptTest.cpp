@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "DemoScriptFixture.h"
+#include "schedule/ScheduleListViewController.h"
 
 namespace {
 
@@ -77,6 +78,58 @@ shot schedule-timetable-joined
   for (const char* shot :
        {"schedule-timetable", "schedule-weeks", "schedule-week-2", "schedule-detail",
         "schedule-quit", "schedule-after-quit", "schedule-free-slot", "schedule-course-list"}) {
+    EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
+  }
+}
+
+// The course list of a busy slot runs to two pages; a join near the end of
+// the second reloads the first page alone, a shorter list than the one
+// scrolled: its rows still show, also after a swipe.
+TEST_F(ScheduleScriptTest, AJoinAtTheEndOfTheSecondPageStillShowsRows) {
+  ASSERT_EQ(logInFromHome(), "");
+  ASSERT_EQ(run(R"(
+push {"key": "getClassScheduleList"}
+wait "课程表"
+wait "9月"
+tap #schedule.week
+wait "第2周"
+tap "第2周"
+advance 1
+wait "第2周"
+tap #schedule.slot.3.6
+advance 1
+tap #schedule.add.3.6
+wait "课程表选课"
+shot schedule-course-list-start
+swipe up
+swipe up
+swipe up
+swipe up
+swipe up
+swipe up
+shot schedule-course-list-end
+tap #scheduleList.button.1018
+wait "课程添加成功！"
+advance 3
+shot schedule-course-list-reloaded
+)"),
+            "");
+  std::shared_ptr<ScheduleListViewController> list;
+  for (auto v = driver.viewWithId("scheduleList.search"); v && !list; v = v->superview()) {
+    list = std::dynamic_pointer_cast<ScheduleListViewController>(v->owningViewController());
+  }
+  ASSERT_TRUE(list);
+  auto& table = *list->listView();
+  EXPECT_LE(table.contentOffset().y, table.maximumContentOffset().y);
+  EXPECT_FALSE(table.indexPathsForVisibleRows().empty());
+  ASSERT_EQ(run(R"(
+swipe up
+shot schedule-course-list-swiped
+)"),
+            "");
+  EXPECT_FALSE(table.indexPathsForVisibleRows().empty());
+  for (const char* shot : {"schedule-course-list-start", "schedule-course-list-end",
+                           "schedule-course-list-reloaded", "schedule-course-list-swiped"}) {
     EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
   }
 }
