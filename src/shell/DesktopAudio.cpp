@@ -125,9 +125,9 @@ class SdlOutput : public platform::media::AudioOutput {
 bool installDesktopAudio() {
   const SdlAudio* sdl = loadSdlAudio();
   if (!sdl || sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // No sound driver at all (a display-only session): recording stays the
+    // silence of a headless run.
     platform::log(std::string("no sound: ") + (sdl ? sdl->SDL_GetError() : "SDL2 lacks audio"));
-    platform::media::AudioDevices::shared()->setInput(
-        std::make_shared<platform::media::MissingInput>());
     return false;
   }
   const bool hasCapture = sdl->SDL_GetNumAudioDevices(1) > 0;
