@@ -59,6 +59,10 @@ void MyWalletViewCell::setUp() {
   containRechargeView_ = area(&MyWalletViewCell::tapRechargeAction);
   containBillView_ = area(&MyWalletViewCell::tapBillAction);
   containTicketView_ = area(&MyWalletViewCell::tapTicketAction);
+  // The areas lie over their labels, so scripts reach them by these.
+  containRechargeView_->setAccessibilityIdentifier("mine.wallet.recharge");
+  containBillView_->setAccessibilityIdentifier("mine.wallet.bill");
+  containTicketView_->setAccessibilityIdentifier("mine.wallet.coupons");
 }
 
 void MyWalletViewCell::layoutSubviews() {
