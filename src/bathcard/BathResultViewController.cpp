@@ -1,5 +1,8 @@
 #include "bathcard/BathResultViewController.h"
 
+#include <algorithm>
+#include <string>
+
 #include "bathcard/BathCardParts.h"
 #include "bathcard/BathResultTableViewCell.h"
 #include "bathcard/SearchBath.h"
@@ -54,6 +57,13 @@ void BathResultViewController::setupUI() {
   resultView_ = UIView::make<UIView>(CGRectMake(0, 0, width, 30));
   resultView_->setBackgroundColor(UIColor::clearColor());
   container_->addSubview(resultView_);
+  pageLabel_ = UIView::make<UILabel>(CGRectMake(width - 115, 0, 100, 30));
+  pageLabel_->setFont(UIFont::systemFontOfSize(15));
+  pageLabel_->setTextColor(colorWithHex("#aaaaaa"));
+  pageLabel_->setTextAlignment(NSTextAlignment::Right);
+  pageLabel_->setAccessibilityIdentifier(kPageLabelId);
+  pageLabel_->setHidden(true);
+  resultView_->addSubview(pageLabel_);
 
   tableView_ = TLTableView::create(CGRectMake(0, 30, width, 210), UITableViewStyle::Grouped);
   tableView_->setTableHeaderView(UIView::make<UIView>(CGRectMake(0, 0, width, 0.5)));
@@ -64,6 +74,10 @@ void BathResultViewController::setupUI() {
   tableView_->setDataSource(self);
   tableView_->setActionDelegate(self);
   tableView_->setAccessibilityIdentifier("bathResult.list");
+  tableView_->addContentOffsetObserver(
+      self, platform::weakBind(this, [](BathResultViewController& result, UIScrollView&, CGPoint) {
+        result.showPage();
+      }));
   container_->addSubview(tableView_);
 
   queryView_ = UIView::make<SearchBathView>(CGRectMake(0, kFormWithCards, width, 300));
@@ -90,6 +104,7 @@ void BathResultViewController::clickSearchDelegateAction() {
   searchBathDao_->dataArr().clear();
   // At once: a list still showing the old rows would ask for rows now gone.
   tableView_->reloadData();
+  showPage();
   searchBathDao_->setSearchbath_card_id(queryView_->cardidTextField()->text());
   loadData();
 }
@@ -133,11 +148,24 @@ void BathResultViewController::showCards(bool found) {
   nodataLabel_->setHidden(found);
 }
 
+void BathResultViewController::showPage() {
+  const auto cards = searchBathDao_ ? searchBathDao_->dataArr().size() : 0;
+  pageLabel_->setHidden(cards < 2 || tableView_->isHidden());
+  if (cards < 2) return;
+  // The card in view: the one whose top half the list's top has not passed.
+  constexpr CGFloat kCardPitch = BathResultTableViewCell::kHeight + 1;
+  const CGFloat offset = std::max<CGFloat>(0, tableView_->contentOffset().y);
+  const auto shown =
+      std::min(cards, static_cast<std::size_t>((offset + kCardPitch / 2) / kCardPitch) + 1);
+  pageLabel_->setText(std::to_string(shown) + "/" + std::to_string(cards));
+}
+
 void BathResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao != searchBathDao_.get()) return;
   const bool found = !searchBathDao_->dataArr().empty();
   showCards(found);
   if (found) tableView_->reloadData();
+  showPage();
 }
 
 void BathResultViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {

@@ -6,7 +6,9 @@
 // start), "无此卡片信息，请持卡前往人工窗口核对!" with the form moved up to
 // (0, 83). A failure toasts "查询失败" and changes nothing. A query from the
 // form empties the list at once (so the list never asks for a row that is
-// gone) and never touches the stored text.
+// gone) and never touches the stored text. The list shows one card at a
+// time, so with more than one the header's right end counts them ("1/2",
+// the card in view of all), following the list as it scrolls.
 //
 // Ownership: shared, owned by the navigation stack; it owns its views and
 // its query. Thread: main.
@@ -39,6 +41,7 @@ class BathResultViewController : public TLSubViewController,
   static constexpr const char* kFailedText = "查询失败";
   static constexpr CGFloat kFormWithCards = 240;
   static constexpr CGFloat kFormWithoutCards = 83;
+  static constexpr const char* kPageLabelId = "bathResult.page";
 
   ~BathResultViewController() override;
 
@@ -62,17 +65,21 @@ class BathResultViewController : public TLSubViewController,
   const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
   const std::shared_ptr<SearchBathView>& queryView() const { return queryView_; }
   const std::shared_ptr<UILabel>& nodataLabel() const { return nodataLabel_; }
+  // "N/M" while more than one card came; hidden otherwise.
+  const std::shared_ptr<UILabel>& pageLabel() const { return pageLabel_; }
   const std::shared_ptr<SearchBathDao>& searchBathDao() const { return searchBathDao_; }
 
  private:
   void setupUI();
   void loadData();
   void showCards(bool found);
+  void showPage();
 
   std::shared_ptr<SearchBathDao> searchBathDao_;
   std::shared_ptr<UIScrollView> container_;
   std::shared_ptr<UILabel> resultLabel_;
   std::shared_ptr<UIView> resultView_;
+  std::shared_ptr<UILabel> pageLabel_;
   std::shared_ptr<TLTableView> tableView_;
   std::shared_ptr<SearchBathView> queryView_;
   std::shared_ptr<UILabel> nodataLabel_;

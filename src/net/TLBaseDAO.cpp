@@ -101,11 +101,20 @@ void TLBaseDAO::readPage(const nlohmann::json& reply, const std::optional<NSErro
     }
   }
   if (TLModel::descriptionForKey(reply, "code") != "0") {
-    if (!laterPage) return reportFail(nullptr);
+    if (!laterPage) {
+      if (how.firstRefusal == PageReading::FirstRefusal::NetError) {
+        return reportFail({{"NetError", true}});
+      }
+      return reportFail(nullptr);
+    }
     stepBack();
     if (how.laterRefusal == LaterRefusal::Unexplained) return reportFail(nullptr);
     if (how.laterRefusal == LaterRefusal::Declined) return reportFail({{"Declined", true}});
     return;
+  }
+  if (how.errorCodeFailsWithReply && TLModel::integerForKey(reply, "errorCode").value_or(0) != 0) {
+    stepBack();
+    return reportFail(reply);
   }
   if (how.emptying == Emptying::AcceptedFirstPage && currentPage_ == 1) emptyRows();
 
@@ -124,7 +133,7 @@ void TLBaseDAO::readPage(const nlohmann::json& reply, const std::optional<NSErro
   if (rows && rows->is_array() && !rows->empty()) {
     takeRows(*rows);
     readCount(rows->size());
-    return reportFinish(nullptr);
+    return reportFinish(how.finishWithReply ? reply : nlohmann::json(nullptr));
   }
   stepBack();
   readCount(0);

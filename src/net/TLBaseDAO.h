@@ -73,6 +73,12 @@ class TLBaseDAO : public NSObject {
       Declined,     // a failure with {"Declined": true}
     };
 
+    // What a refused first page reports.
+    enum class FirstRefusal {
+      Unexplained,  // a failure with no information
+      NetError,     // a failure with {"NetError": true}, as a lost exchange
+    };
+
     // Where the reply holds the page's rows.
     std::string_view listKey{};
     Emptying emptying = Emptying::ReloadReply;
@@ -81,6 +87,13 @@ class TLBaseDAO : public NSObject {
     // A non-null "errorCode" refuses before "code" is read: a further page
     // steps back and it reports {"errorCode": true}.
     bool errorCodeRefuses = false;
+    // Once "code" accepts, an "errorCode" of non-zero integer value (absent
+    // or null reads as 0) refuses: a further page steps back and it reports
+    // the whole reply.
+    bool errorCodeFailsWithReply = false;
+    FirstRefusal firstRefusal = FirstRefusal::Unexplained;
+    // A page with rows finishes with the whole reply, else with nothing.
+    bool finishWithReply = false;
     // For lists kept outside dataArr(): what empties them, and whether none
     // is held (for "IsEmpty"); unset means dataArr().
     std::function<void()> emptyRows{};
@@ -140,8 +153,9 @@ class TLBaseDAO : public NSObject {
   // Reads a page's reply, in this order: loading ends and the reload is
   // over (rows emptied as `how` says); a transport error steps a further
   // page back and reports {"NetError": true}; a refusal ("code" not "0")
-  // of the first page reports with no information, of a further page
-  // steps back and reports as `how` says; a non-empty array under the list
+  // of the first page reports as `how` says (no information by default),
+  // of a further page steps back and reports as `how` says; a non-zero
+  // "errorCode" refuses when `how` reads it; a non-empty array under the list
   // key goes to `takeRows`, then the count is read and it finishes with no
   // information; anything else steps a further page back, reads the count
   // of a page without rows and reports {"NoData": true, "IsEmpty": …}.

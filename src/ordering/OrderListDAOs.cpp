@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "net/TLModel.h"
+#include "net/TLRequestSetup.h"
+#include "net/TLZNetwork.h"
 #include "ordering/OrderRecords.h"
 #include "payments/PaymentReply.h"
 #include "platform/foundation/JSONValue.h"
@@ -10,6 +12,7 @@
 MyOrderDao::MyOrderDao() = default;
 
 void MyOrderDao::getOrderFormList() {
+  reloadData();
   send(true);
 }
 
@@ -18,11 +21,8 @@ void MyOrderDao::getOrderMoreFormList() {
 }
 
 void MyOrderDao::fetchData() {
-  send(pageNum() <= 1);
-}
-
-void MyOrderDao::reloadData() {
-  dataArr().clear();
+  if (pageNum() <= 1) return getOrderFormList();
+  send(false);
 }
 
 void MyOrderDao::send(bool withLocation) {
@@ -30,45 +30,28 @@ void MyOrderDao::send(bool withLocation) {
   if (typeId_) params["typeId"] = *typeId_;
   if (withLocation) params["location"] = kOrderFormListLocation;
   sentTypeId_ = typeId_;
-  start(setupFor(kGetOrderFormListFunctionId, params), replyHandler(&MyOrderDao::didFinishRequest));
+  auto setup = TLRequestSetup::model();
+  setup->setFunctionId(kGetOrderFormListFunctionId);
+  setup->setParams(params);
+  setLoadingData(true);
+  network_->startWithSetup(setup, replyHandler(&MyOrderDao::didFinishRequest), [] {});
 }
 
 void MyOrderDao::didFinishRequest(const nlohmann::json& reply,
                                   const std::optional<NSError>& error) {
-  setLoadingData(false);
-  // A further page that fails is asked again by the next load-more; page 1
-  // is never stepped below.
-  const bool furtherPage = hasMore() && pageNum() > 1;
-  const auto stepBack = [this, furtherPage] {
-    if (furtherPage) setPageNum(pageNum() - 1);
-  };
-  if (error) {
-    stepBack();
-    return reportFail(payments::netError());
-  }
-  if (pageNum() == 1) dataArr().clear();
-  if (!payments::codeIsZero(reply)) {
-    if (!furtherPage) return reportFail(payments::netError());
-    stepBack();
-    return reportFail(nullptr);
-  }
-  if (!payments::errorCodeIsZero(reply)) {
-    stepBack();
-    return reportFail(reply);
-  }
-  const auto* rows = platform::json::find(reply, "orderItems");
-  if (rows && rows->is_array() && !rows->empty()) {
-    setTotalCount(TLModel::integerForKey(reply, "count").value_or(0));
-    setHasMore(totalCount() == pageSize());
-    for (const auto& element : *rows) {
-      auto row = MyOrderModel::modelWithDic(element);
-      row->setTypeId(sentTypeId_);
-      dataArr().push_back(std::move(row));
-    }
-    return reportFinish(reply);
-  }
-  stepBack();
-  reportFail({{"NoData", true}});
+  readPage(reply, error,
+           {.listKey = "orderItems",
+            .laterRefusal = PageReading::LaterRefusal::Unexplained,
+            .errorCodeFailsWithReply = true,
+            .firstRefusal = PageReading::FirstRefusal::NetError,
+            .finishWithReply = true},
+           [this](const nlohmann::json& rows) {
+             for (const auto& element : rows) {
+               auto row = MyOrderModel::modelWithDic(element);
+               row->setTypeId(sentTypeId_);
+               dataArr().push_back(std::move(row));
+             }
+           });
 }
 
 void OrderStatusTypeDAO::getOrderStatustypeList() {

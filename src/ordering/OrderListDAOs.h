@@ -7,15 +7,18 @@
 // MyOrderDao pages with pageNum (kept in the base's currentPage(), so the
 // base's fetchMoreData() steps it) and sends no "pageSize": the server's
 // pages are ten long. The first page carries the location tag, further
-// pages do not. A reply, in order: loading ends; a transport error steps a
-// further page back and reports {"NetError": true}; page 1's reply empties
-// the list whatever it says; a "code" other than "0" reports
-// {"NetError": true} on the first page, and on a further page steps back and
-// reports with no user info (so a list never stays loading); an "errorCode"
-// of non-zero integer value steps back and fails with the whole reply; a
-// non-empty "orderItems" appends its rows (each with the request's typeId)
-// and finishes with the reply, hasMore() exactly when "count" is 10; else
-// it steps back and reports {"NoData": true}.
+// pages do not. Asking for the first page (getOrderFormList()) is a reload:
+// it cancels the call still out, so a reply to an earlier filter or a
+// load-more pending under it never fills the list. A reply is read by the
+// shared page reading: page 1's reply empties the list whatever it says; a
+// transport error steps a further page back and reports {"NetError": true};
+// a "code" other than "0" reports {"NetError": true} on the first page, and
+// on a further page steps back and reports with no user info (so a list
+// never stays loading); an "errorCode" of non-zero integer value steps back
+// and fails with the whole reply; a non-empty "orderItems" appends its rows
+// (each with the request's typeId) and finishes with the reply, hasMore()
+// exactly when "count" is 10; else it steps back and reports
+// {"NoData": true, "IsEmpty": …}.
 //
 // OrderStatusTypeDAO and OrderDetailInfoDAO only append (a caller empties
 // first); they report {"NetError": true} for a transport error, no user
@@ -32,6 +35,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "net/TLPagedDAO.h"
 #include "ordering/OrderingDAO.h"
 
 class OrderDetailModel;
@@ -42,21 +46,19 @@ inline constexpr const char* kGetOrderDetailInfoFunctionId = "getOrderDetailInfo
 inline constexpr const char* kOrderFormListLocation = "order_classifyOrderForm$value$";
 inline constexpr const char* kOrderDetailInfoLocation = "order_detailInfo$value$";
 
-class MyOrderDao : public OrderingDAO {
+class MyOrderDao : public TLPagedDAO {
  public:
   using Text = std::optional<std::string>;
 
   MyOrderDao();
 
-  // The first page's request (with the location tag); the caller sets
-  // pageNum 1 for a fresh list.
+  // The first page's request (with the location tag): a reload from
+  // page 1 that cancels the call still out.
   void getOrderFormList();
   // A further page's request (no location tag).
   void getOrderMoreFormList();
   // The request of pageNum: the first page's or a further one's.
   void fetchData() override;
-  // Empties the rows; leaves pageNum and the flags.
-  void reloadData() override;
 
   const Text& typeId() const { return typeId_; }
   void setTypeId(Text v) { typeId_ = std::move(v); }

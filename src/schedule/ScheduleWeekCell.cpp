@@ -19,6 +19,10 @@ void ScheduleWeekCell::setUp() {
   label->setTextAlignment(NSTextAlignment::Center);
   label->setTextColor(colorWithHex("#252525"));
   label->setBackgroundColor(UIColor::clearColor());
+  // A term ("2024-2025学年第一学期") is wider than the row at 15 pt; cut
+  // short, the terms of one year would look the same, so it shrinks whole.
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setMinimumScaleFactor(0.6);
   lineView_ = UIView::make<UIView>();
   lineView_->setBackgroundColor(colorWithHex("#cecece"));
   contentView()->addSubview(lineView_);

@@ -1,6 +1,7 @@
 // ScheduleWeekCell: a row of the week and term chooser, 45 points high: the
-// text centred in the system font 15 ("#252525") and a hairline under it,
-// which the chooser hides on its last row.
+// text centred in the system font 15 ("#252525"; a text too wide for the row,
+// as a term is, shrinks to fit whole) and a hairline under it, which the
+// chooser hides on its last row.
 //
 // Ownership: a view (UIView::make), owned by its table. Thread: main.
 #pragma once

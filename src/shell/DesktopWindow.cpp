@@ -57,6 +57,8 @@ namespace {
   X(SDL_SetTextInputRect)         \
   X(SDL_StartTextInput)           \
   X(SDL_UpdateTexture)            \
+  X(SDL_VideoInit)                \
+  X(SDL_VideoQuit)                \
   X(SDL_WaitEventTimeout)
 
 struct SdlLibrary {
@@ -64,6 +66,9 @@ struct SdlLibrary {
   TALVENOR_SDL_FUNCTIONS(TALVENOR_SDL_POINTER)
 #undef TALVENOR_SDL_POINTER
 };
+
+// The console's display, without a display server.
+constexpr const char* kConsoleVideoDriver = "KMSDRM";
 
 // The library's functions once loaded; none before the first window.
 const SdlLibrary* sdl = nullptr;
@@ -433,6 +438,24 @@ DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 
 DesktopWindow::~DesktopWindow() {
   platform::RunLoop::main().setWakeHandler(nullptr);
+}
+
+bool DesktopWindow::displayAvailable() {
+  const auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+  };
+  // A display server named, or a driver chosen on purpose (the tests' dummy
+  // one included): the window opens there, or says why it cannot.
+  if (named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER")) return true;
+  // Else SDL would fall back to its offscreen driver and the app would run
+  // showing nothing; the console's own display is the one left to try.
+  std::string error;
+  if (!loadSdl(error)) return false;
+  if (sdl->SDL_VideoInit(kConsoleVideoDriver) != 0) return false;
+  sdl->SDL_VideoQuit();
+  sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, kConsoleVideoDriver);
+  return true;
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(std::string& error) {

@@ -27,6 +27,16 @@ namespace shell {
 
 class DesktopWindow {
  public:
+  // Whether there is a display to open a window on: DISPLAY or
+  // WAYLAND_DISPLAY set, a video driver chosen with SDL_VIDEODRIVER, or else
+  // the console's own display, which the window then uses. Loads SDL2 only
+  // when none is named.
+  static bool displayAvailable();
+  // The one line a start without a display and without --headless prints.
+  static constexpr const char* kNoDisplayMessage =
+      "talvenor: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+      "run headless instead: talvenor --headless --script FILE --shots DIR";
+
   // None, with `error` saying why, when there is no display to open on.
   static std::unique_ptr<DesktopWindow> open(std::string& error);
   ~DesktopWindow();

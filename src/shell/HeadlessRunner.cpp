@@ -56,6 +56,9 @@ std::string HeadlessRunner::runStep(const ScriptStep& step) {
     case K::Type:
       result = driver_.type(step.text);
       break;
+    case K::Clear:
+      result = driver_.clearText();
+      break;
     case K::Swipe:
       result = driver_.swipe(directionOf(step.text), step.id);
       break;

@@ -150,6 +150,8 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
     auto q = r.quoted();
     if (!q) return "expected a quoted text";
     step.text = *q;
+  } else if (verb == "clear") {
+    step.kind = K::Clear;
   } else if (verb == "swipe") {
     step.kind = K::Swipe;
     std::string_view dir = r.word();
@@ -259,6 +261,8 @@ std::string describeStep(const ScriptStep& step) {
       return "tap @" + number(step.x) + "," + number(step.y);
     case K::Press:
       return "press " + target() + " " + number(step.seconds);
+    case K::Clear:
+      return "clear";
   }
   return "?";
 }

@@ -7,7 +7,9 @@
 //   press "TEXT" | press #ID [SECONDS]
 //                                 hold a finger at the view's centre for
 //                                 SECONDS (1 by default), then lift it there
-//   type "TEXT"                   type into the first responder
+//   type "TEXT"                   type into the first responder ("\n" is
+//                                 the return key)
+//   clear                         empty the field that has the keyboard
 //   swipe left|right|up|down [#ID]
 //   wait "TEXT" [SECONDS]         wait until TEXT shows (10 s by default)
 //   shot NAME                     write DIR/NAME.png
@@ -44,6 +46,7 @@ struct ScriptStep {
     Open,
     TapPoint,
     Press,
+    Clear,
   };
   Kind kind;
   int line = 0;        // 1-based line in the script

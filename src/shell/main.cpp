@@ -99,6 +99,11 @@ int main(int argc, char** argv) {
   // An unusable script is refused before the app or the demo server starts.
   std::optional<shell::ParsedScript> script;
   if (!scriptPath.empty() && !(script = shell::loadScript(scriptPath))) return 2;
+  // Nowhere to show a window: said at once, before anything starts.
+  if (!headless && !shell::DesktopWindow::displayAvailable()) {
+    std::fprintf(stderr, "%s\n", shell::DesktopWindow::kNoDisplayMessage);
+    return 2;
+  }
 
   // Before anything reads a setting: a broken file must stop the app, never
   // fall back to the demo server.
@@ -162,7 +167,7 @@ int main(int argc, char** argv) {
     auto window = shell::DesktopWindow::open(error);
     if (!window) {
       platform::log(error + " (run with --headless --script FILE --shots DIR without a display)");
-      return 1;
+      return 2;
     }
     // A script runs first, as in a headless run; then the window is the user's.
     if (script) {

@@ -160,6 +160,38 @@ TEST_F(BathQueryTest, TheResultFollowsTheLastGoodReply) {
   EXPECT_EQ(hudText(page->queryView()), "请输入卡片编号或者学号");
 }
 
+// The list shows one card at a time: with more, the header counts them and
+// follows the list's scrolling.
+TEST_F(BathQueryTest, TheHeaderCountsTheCardsWhenMoreThanOneCame) {
+  server.reply(kGetBathCardMsgFunctionId, kTwoCards.dump());
+  auto page = std::make_shared<BathResultViewController>();
+  push(page);
+  ASSERT_TRUE(waitForRequests(1));
+  settle();
+  const auto& label = *page->pageLabel();
+  EXPECT_FALSE(label.isHidden());
+  EXPECT_EQ(label.text(), "1/2");
+  auto& table = *page->tableView();
+  table.layoutIfNeeded();
+  const CGFloat bottom = table.contentSize().height - table.bounds().height();
+  ASSERT_GT(bottom, 0) << "the second card lies below the list's edge";
+  table.setContentOffset({0, bottom});
+  EXPECT_EQ(label.text(), "2/2");
+  table.setContentOffset({0, 0});
+  EXPECT_EQ(label.text(), "1/2");
+
+  json oneCard = kTwoCards;
+  oneCard["bathCardMsgItems"].erase(1);
+  server.reply(kGetBathCardMsgFunctionId, oneCard.dump());
+  page->queryView()->cardidTextField()->setText("880012345");
+  page->queryView()->clickQueryButton();
+  EXPECT_TRUE(label.isHidden()) << "emptied at once";
+  ASSERT_TRUE(waitForRequests(2));
+  settle();
+  EXPECT_EQ(table.numberOfSections(), 1);
+  EXPECT_TRUE(label.isHidden());
+}
+
 TEST_F(BathQueryTest, TheHubAsksForItsPictureOnceAndOpensItsEntriesByName) {
   // Held until the hub's own picture has been seen: a quick reply would
   // otherwise replace it first.

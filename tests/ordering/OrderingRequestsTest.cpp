@@ -401,11 +401,14 @@ TEST_F(OrderingRequestsTest, TheOrderListPagesWithItsOwnPageNumber) {
   EXPECT_EQ(lastBody(), json({{"typeId", "1"}, {"statusId", 0}, {"pageNum", 2}}));
   EXPECT_EQ(lastReport(), (Report{"fail", kNetError}));
   EXPECT_EQ(dao->pageNum(), 1);
-  server.reply("getOrderFormList", body({{"code", "0"}, {"orderItems", json::array()}}));
+  // An empty page steps back too; its count still says whether more follow.
+  server.reply("getOrderFormList",
+               body({{"code", "0"}, {"orderItems", json::array()}, {"count", 10}}));
   ASSERT_TRUE(more(*dao));
   EXPECT_EQ(lastBody()["pageNum"], 2);
-  EXPECT_EQ(lastReport(), (Report{"fail", {{"NoData", true}}}));
+  EXPECT_EQ(lastReport(), (Report{"fail", {{"NoData", true}, {"IsEmpty", false}}}));
   EXPECT_EQ(dao->pageNum(), 1);
+  EXPECT_TRUE(dao->hasMore());
 
   // A refused further page is reported with nothing and steps back.
   server.reply("getOrderFormList", body({{"code", "1"}}));

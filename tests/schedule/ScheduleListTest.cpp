@@ -18,7 +18,9 @@
 #include "platform/driver/Snapshot.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -253,6 +255,20 @@ TEST_F(ScheduleListTest, TheTermButtonOpensAndClosesTheChooserAndAChosenTermIsSt
   list->headView()->termBtn()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   ASSERT_TRUE(list->weekView()->superview());
   EXPECT_EQ(list->weekView()->listView()->frame(), CGRectMake(W - 190, 0, 180, 135));
+  // Each term is drawn whole in its row, shrunk as far as it needs, so no
+  // two of one year look the same.
+  for (int row = 0; row < 3; ++row) {
+    const auto cell = list->weekView()->cellForRowAtIndexPath(*list->weekView()->listView(),
+                                                              NSIndexPath::indexPathForRow(row, 0));
+    cell->setFrame({{0, 0}, {180, 45}});
+    cell->layoutIfNeeded();
+    const auto& label = *cell->textLabel();
+    SCOPED_TRACE(label.text());
+    const CGFloat natural = platform::sizeOfText(label.text(), *label.font()).width;
+    ASSERT_GT(natural, label.bounds().width()) << "the term is wider than its row at 15 pt";
+    EXPECT_TRUE(label.adjustsFontSizeToFitWidth());
+    EXPECT_LE(natural * label.minimumScaleFactor(), label.bounds().width());
+  }
   list->headView()->termBtn()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   EXPECT_FALSE(list->weekView()->superview());
 

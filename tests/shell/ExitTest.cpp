@@ -3,7 +3,8 @@
 // a road through the login screen and a pushed screen and then ends. The
 // process must end with status 0, headless and in the window (on SDL's dummy
 // video driver, so no display is needed, closed by the quit event SDL makes
-// of SIGTERM). The dynamic loader's own report (LD_DEBUG=libs) shows which
+// of SIGTERM); without a display, the window's run ends at once with
+// status 2. The dynamic loader's own report (LD_DEBUG=libs) shows which
 // libraries each run started: a headless run none of the window's.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -151,6 +152,26 @@ TEST_F(ExitTest, AnUnusableScriptEndsWithStatusTwoBeforeAnythingStarts) {
     EXPECT_NE(ended.log.find(c.says), std::string::npos) << ended.log;
     EXPECT_EQ(ended.log.find("demo server"), std::string::npos) << ended.log;
     EXPECT_EQ(ended.log.find("home folder"), std::string::npos) << ended.log;
+  }
+}
+
+// No display server named and no video driver chosen: SDL would fall back
+// to drawing offscreen, so the app says so in one line and ends before
+// anything starts, the window's run as the script's.
+TEST_F(ExitTest, WithoutADisplayTheWindowSaysHowToRunHeadlessAndEndsWithStatusTwo) {
+  if (fs::exists("/dev/dri")) GTEST_SKIP() << "this machine has a console display";
+  for (const bool withScript : {false, true}) {
+    SCOPED_TRACE(withScript ? "a script in the window" : "the window alone");
+    std::vector<std::string> args = {TALVENOR_BINARY};
+    if (withScript) {
+      args.insert(args.end(), {"--script", writeScript(kLoggedInRoad).string(), "--shots",
+                               (folder / "shots").string()});
+    }
+    const auto ended = runProgram(args, environment({}), nullptr);
+    EXPECT_EQ(ended.status, 2) << ended.log;
+    EXPECT_EQ(ended.log,
+              "talvenor: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
+              "set); run headless instead: talvenor --headless --script FILE --shots DIR\n");
   }
 }
 

@@ -23,6 +23,7 @@ push {"key": "note", "aps": {"alert": "新通知"}}
 open http://127.0.0.1:8080/page.html
 press "你好"
 press #chat.cell.2 2.5
+clear
 
 )");
   ASSERT_FALSE(parsed.error) << parsed.error->message;
@@ -49,6 +50,7 @@ press #chat.cell.2 2.5
       {K::Open, "http://127.0.0.1:8080/page.html", "", 0, 14},
       {K::Press, "你好", "", 1, 15},
       {K::Press, "", "chat.cell.2", 2.5, 16},
+      {K::Clear, "", "", 0, 17},
   };
   ASSERT_EQ(parsed.steps.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -101,6 +103,7 @@ TEST(Script, ReportsTheFirstBadLineAndKeepsTheStepsBeforeIt) {
       {"press 你好", "expected a quoted text or #ID"},
       {"press \"你好\" long", "expected a number of seconds"},
       {"press #cell 2 3", "unexpected text after the step"},
+      {"clear #field", "unexpected text after the step"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

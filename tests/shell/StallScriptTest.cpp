@@ -90,6 +90,7 @@ shot waiting
 )"),
             "");
   EXPECT_FALSE(shotBytes("waiting").empty());
+  EXPECT_TRUE(driver.viewWithId("loadingBox")) << "the README names the box for scripts";
 
   // A step that settles gives up and names the request in flight.
   driver.setSettleTimeout(5);
@@ -103,6 +104,10 @@ shot waiting
 advance 60
 wait "登录失败" 5
 shot failed
+)"),
+            "");
+  EXPECT_TRUE(driver.viewWithId("loadedBox")) << "the README names the box for scripts";
+  ASSERT_EQ(run(R"(
 advance 3
 shot after
 )"),

@@ -391,7 +391,7 @@ void MyOrderViewController::ordersFailed(const nlohmann::json& userInfo) {
     table_content_->reloadData();
     return;
   }
-  myOrderDao_->reloadData();
+  myOrderDao_->dataArr().clear();
   table_content_->reloadData();
   if (failureFlag(userInfo, "NoData")) {
     table_content_->showPromptView(true, kNoDataPrompt);

@@ -32,6 +32,8 @@ namespace {
 constexpr double kRealWaitPerStep = 0.01;
 // A swipe: this many moves, one frame apart.
 constexpr int kSwipeMoves = 10;
+// The most deletions one clear makes.
+constexpr int kMaxClearedCharacters = 10000;
 constexpr double kFrame = 1.0 / 60;
 
 double steadySeconds() {
@@ -281,6 +283,33 @@ std::shared_ptr<UIView> UIDriver::viewWithId(std::string_view identifier) const 
   return found;
 }
 
+std::string UIDriver::missingId(std::string_view identifier) const {
+  const std::string name = "#" + std::string(identifier);
+  std::string reason = "no visible view has id " + name;
+  if (identifier.empty()) return reason;
+  const auto shown = windows();
+  bool found = false;
+  for (auto w = shown.rbegin(); w != shown.rend() && !found; ++w) {
+    walkFrontToBack(*w, [&](const std::shared_ptr<UIView>& view) {
+      if (found || view->accessibilityIdentifier() != identifier) return;
+      for (const UIView* v = view.get(); v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() < 0.01) return;
+      }
+      found = true;
+      const CGRect at = view->convertRectToView(view->bounds(), nullptr);
+      if (at.isEmpty()) {
+        reason = name + " has no size";
+        return;
+      }
+      reason = at.intersects((*w)->bounds())
+                   ? name + " is scrolled out of view (swipe to bring it in)"
+                   : name + " is off screen (at " + number(at.minX()) + "," + number(at.minY()) +
+                         ", outside the window)";
+    });
+  }
+  return reason;
+}
+
 std::shared_ptr<UIWindow> UIDriver::frontWindowAt(CGPoint screen,
                                                   std::shared_ptr<UIView>* hit) const {
   const auto shown = windows();
@@ -309,6 +338,12 @@ std::string UIDriver::whyNotTappable(const std::shared_ptr<UIView>& view,
       return "shows " + inQuotes(text) + " outside the part of its page in view";
   }
   const CGPoint centre = view->convertPointToView(local, nullptr);
+  // A view scrolled or laid out beyond the window: no finger reaches it,
+  // and saying so points at the swipe that brings it in.
+  if (!window->bounds().contains(centre)) {
+    return "is off screen (its centre at " + number(centre.x) + "," + number(centre.y) +
+           " lies outside the window)";
+  }
   std::shared_ptr<UIView> hit;
   auto front = frontWindowAt(screenPoint(*window, centre), &hit);
   if (!front) return "takes no touches";
@@ -354,7 +389,7 @@ DriverResult UIDriver::press(std::string_view text, double seconds) {
 DriverResult UIDriver::pressId(std::string_view identifier, double seconds) {
   if (auto settled = settle(); !settled) return settled;
   auto view = viewWithId(identifier);
-  if (!view) return DriverResult::failed("no visible view has id #" + std::string(identifier));
+  if (!view) return DriverResult::failed(missingId(identifier));
   return touchView(view, seconds);
 }
 
@@ -441,13 +476,31 @@ DriverResult UIDriver::type(std::string_view text) {
   return DriverResult::done();
 }
 
+DriverResult UIDriver::clearText() {
+  if (auto settled = settle(); !settled) return settled;
+  const auto responder = UIResponder::currentFirstResponder();
+  auto input = std::dynamic_pointer_cast<UIKeyInput>(responder);
+  if (!input) return DriverResult::failed("nothing has the keyboard");
+  // Deletions until nothing is left; a field that refuses one (or keeps
+  // text after its cursor) ends the loop instead of holding the key forever.
+  for (int left = kMaxClearedCharacters; input->hasText() && left > 0; --left) {
+    RunLoop::main().performAsEvent([&] { input->deleteBackward(); });
+    if (UIResponder::currentFirstResponder() != responder) {
+      return DriverResult::failed("the keyboard went away while deleting");
+    }
+  }
+  if (input->hasText())
+    return DriverResult::failed("the field kept text the delete key cannot reach");
+  return DriverResult::done();
+}
+
 DriverResult UIDriver::swipe(Direction direction, std::string_view identifier) {
   if (auto settled = settle(); !settled) return settled;
   std::shared_ptr<UIWindow> window;
   CGRect area;  // screen coordinates
   if (!identifier.empty()) {
     auto view = viewWithId(identifier);
-    if (!view) return DriverResult::failed("no visible view has id #" + std::string(identifier));
+    if (!view) return DriverResult::failed(missingId(identifier));
     std::shared_ptr<UIWindow> receiver;
     if (auto reason = whyNotTappable(view, &receiver, nullptr); !reason.empty()) {
       return DriverResult::failed(describe(*view) + " " + reason);

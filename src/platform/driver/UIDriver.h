@@ -109,6 +109,9 @@ class UIDriver {
   // Each character through insertText, so delegates see every one; "\n" is
   // the return key.
   DriverResult type(std::string_view text);
+  // Empties the field that has the keyboard as a held delete key would:
+  // backwards from the cursor, through the field's own checks.
+  DriverResult clearText();
   // Across the view with accessibility id `identifier`, or the frontmost window.
   DriverResult swipe(Direction direction, std::string_view identifier = {});
   DriverResult waitForText(std::string_view text, double timeout);
@@ -149,6 +152,9 @@ class UIDriver {
   std::string whyNotTappable(const std::shared_ptr<UIView>& view,
                              std::shared_ptr<UIWindow>* receiver, CGPoint* point,
                              std::string_view text = {}) const;
+  // Why no visible view has `identifier`: one that is there, shown, but
+  // lies beyond the window or its scroll view's visible part says so.
+  std::string missingId(std::string_view identifier) const;
   std::shared_ptr<UIWindow> frontWindowAt(CGPoint screenPoint, std::shared_ptr<UIView>* hit) const;
   // The first candidate a touch reaches, down and up at its centre, held
   // `seconds` in between.

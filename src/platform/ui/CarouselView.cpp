@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
@@ -227,8 +228,7 @@ void CarouselView::scrollToItemAtIndex(std::ptrdiff_t index, bool animated) {
   animationTo_ = target;
   animationStart_ = platform::RunLoop::main().now();
   if (!busyProbe_) {
-    busyProbe_ = platform::RunLoop::main().addBusyProbe(platform::weakBindOr(
-        false, this, [](const CarouselView& self) { return self.animating_; }));
+    busyProbe_ = addTurningProbe();
   }
   animationStep_ = platform::RunLoop::main().schedule(
       kFrameInterval, platform::weakBind(this, &CarouselView::step), this);
@@ -248,6 +248,15 @@ void CarouselView::step() {
   setScrollOffset(animationFrom_ + (animationTo_ - animationFrom_) * easeInOut(t));
   animationStep_ = platform::RunLoop::main().schedule(
       kFrameInterval, platform::weakBind(this, &CarouselView::step), this);
+}
+
+int CarouselView::addTurningProbe() {
+  return platform::RunLoop::main().addBusyProbe(
+      platform::weakBindOr(false, this, [](const CarouselView& self) { return self.animating_; }),
+      platform::weakBindOr(std::string(), this, [](const CarouselView& self) {
+        const auto& id = self.accessibilityIdentifier();
+        return std::string("a carousel") + (id.empty() ? "" : " #" + id) + " turning";
+      }));
 }
 
 void CarouselView::stopAnimation() {
@@ -284,8 +293,7 @@ void CarouselView::handlePan(UIGestureRecognizer& recognizer) {
       animationFrom_ = scrollOffset_;
       animationTo_ = target;
       animationStart_ = platform::RunLoop::main().now();
-      busyProbe_ = platform::RunLoop::main().addBusyProbe(platform::weakBindOr(
-          false, this, [](const CarouselView& self) { return self.animating_; }));
+      busyProbe_ = addTurningProbe();
       step();
       break;
     }

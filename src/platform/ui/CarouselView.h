@@ -163,6 +163,8 @@ class CarouselView : public UIView {
   double animationTo_ = 0;
   double animationStart_ = 0;
   std::uint64_t animationStep_ = 0;
+  // Registers the busy probe of a turn, which names the carousel.
+  int addTurningProbe();
   int busyProbe_ = 0;
   // The drag.
   double dragStartOffset_ = 0;

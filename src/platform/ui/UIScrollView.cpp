@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
@@ -464,8 +465,15 @@ void UIScrollView::startMotion(Motion motion) {
   motion_ = motion;
   lastStepTime_ = RunLoop::main().now();
   if (!busyProbe_) {
-    busyProbe_ = RunLoop::main().addBusyProbe(platform::weakBindOr(
-        false, this, [](const UIScrollView& self) { return self.motion_ != Motion::None; }));
+    busyProbe_ = RunLoop::main().addBusyProbe(
+        platform::weakBindOr(false, this,
+                             [](const UIScrollView& self) { return self.motion_ != Motion::None; }),
+        platform::weakBindOr(std::string(), this, [](const UIScrollView& self) {
+          const auto& id = self.accessibilityIdentifier();
+          return std::string("a scroll view") + (id.empty() ? "" : " #" + id) +
+                 (self.motion_ == Motion::Decelerating ? " coasting to a stop"
+                                                       : " moving to an offset");
+        }));
   }
   scheduleStep();
 }

@@ -163,6 +163,8 @@ class OrderListScreenTest : public AppServerTest {
     RunLoop::main().advance(1);
   }
 
+  void newFilterWhileAReplyIsOut(bool loadingMore);
+
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<RecordingOrderList> list;
 };
@@ -371,6 +373,49 @@ TEST_F(OrderListScreenTest, AFailedFurtherPageKeepsTheRowsAndIsAskedAgain) {
   arrive();
   EXPECT_EQ(list->myOrderDao()->dataArr().size(), 20u);
   EXPECT_FALSE(list->table_content()->hasMore());
+}
+
+// A new filter asks for page 1 while the last filter's page, or a
+// load-more, is still out: that reply, held back until then, is dropped.
+// (A released stall lets every later one go, so one case a test.)
+void OrderListScreenTest::newFilterWhileAReplyIsOut(bool loadingMore) {
+  queue("getOrderFormList", fullPage(100));
+  queue("getAppCodeList", categories());
+  queue("getOrderStatusTypeList", states());
+  open();
+  const auto sent = asked("getOrderFormList").size();
+  queueStalled("getOrderFormList", listPage({orderRow("OLD", 1)}));
+  if (loadingMore) {
+    list->tableViewFetchMoreData(*list->table_content());
+  } else {
+    list->clickIndex(0, *list->stateTable());
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return asked("getOrderFormList").size() == sent + 1; },
+                                       kWatchdog));
+
+  queue("getOrderFormList", listPage({orderRow("NEW", 2)}));
+  list->clickIndex(1, *list->categoryTable());
+  arrive();
+  server.releaseStalled();
+  arrive();
+  const auto pages = asked("getOrderFormList");
+  ASSERT_EQ(pages.size(), sent + 2);
+  EXPECT_EQ(pages.back()["typeId"], "3");
+  EXPECT_EQ(pages.back()["pageNum"], 1);
+  ASSERT_EQ(list->table_content()->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(list->myOrderDao()->dataArr().size(), 1u);
+  EXPECT_EQ(row(0)->model()->orderId(), "NEW");
+  EXPECT_EQ(list->myOrderDao()->pageNum(), 1);
+  EXPECT_FALSE(list->myOrderDao()->hasMore());
+  EXPECT_FALSE(list->table_content()->isLoading());
+}
+
+TEST_F(OrderListScreenTest, ANewFilterDropsTheLastFiltersReply) {
+  newFilterWhileAReplyIsOut(false);
+}
+
+TEST_F(OrderListScreenTest, ANewFilterDropsAPendingLoadMore) {
+  newFilterWhileAReplyIsOut(true);
 }
 
 TEST_F(OrderListScreenTest, AFailedFirstPageEmptiesTheListAndSaysWhy) {

@@ -1,7 +1,8 @@
 // The UI driver on the manual clock: finding views by what they show,
-// tapping through hit testing, typing, swiping, waiting and shots.
+// tapping through hit testing, typing and clearing, swiping, waiting and shots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -178,6 +180,11 @@ TEST_F(UIDriverTest, TapsReachOnlyWhatAFingerWouldReach) {
          small->addSubview(b);
        },
        "where touches do not reach"},
+      {"half below the window",
+       [](UIWindow&, const std::shared_ptr<UIButton>& b) {
+         b->setFrame({{100, 640}, {80, 60}});
+       },
+       "is off screen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.situation);
@@ -194,6 +201,30 @@ TEST_F(UIDriverTest, TapsReachOnlyWhatAFingerWouldReach) {
       EXPECT_TRUE(result.ok()) << result.failure;
       EXPECT_EQ(*ok.taps, 1);
     }
+  }
+}
+
+TEST_F(UIDriverTest, AnIdBeyondTheWindowOrItsClipIsSaidToBe) {
+  auto below = plainView({{0, 700}, {375, 44}});
+  below->setAccessibilityIdentifier("below");
+  auto clip = plainView({{0, 100}, {375, 44}});
+  clip->setClipsToBounds(true);
+  auto clipped = plainView({{0, 50}, {375, 44}});
+  clipped->setAccessibilityIdentifier("clipped");
+  clip->addSubview(clipped);
+  auto hidden = plainView({{0, 700}, {375, 44}});
+  hidden->setAccessibilityIdentifier("hidden");
+  hidden->setHidden(true);
+  for (const auto& v : {below, clip, hidden}) window_->addSubview(v);
+  for (const auto& [id, failure] : std::vector<std::pair<std::string, std::string>>{
+           {"below", "#below is off screen (at 0,700, outside the window)"},
+           {"clipped", "#clipped is scrolled out of view"},
+           {"hidden", "no visible view has id #hidden"},
+           {"absent", "no visible view has id #absent"}}) {
+    SCOPED_TRACE(id);
+    const auto result = driver_.tapId(id);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.failure.rfind(failure, 0), 0u) << result.failure;
   }
 }
 
@@ -355,6 +386,15 @@ TEST_F(UIDriverTest, TypingSendsEachCharacterThroughTheDelegate) {
   EXPECT_EQ(delegate->edits,
             (std::vector<std::string>{"0:学", "1:号", "2:7", "3:\xF0\x9F\x98\x80"}));
   EXPECT_EQ(delegate->returns, 1);
+
+  // Clearing deletes backwards through the delegate too, whatever the text.
+  delegate->edits.clear();
+  ASSERT_TRUE(driver_.clearText());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(delegate->edits.size(), 4u);
+  ASSERT_TRUE(driver_.clearText()) << "an empty field is already clear";
+  field->resignFirstResponder();
+  EXPECT_EQ(driver_.clearText().failure, "nothing has the keyboard");
 }
 
 TEST_F(UIDriverTest, SwipesCrossTheNamedViewOrTheWindow) {
@@ -499,6 +539,21 @@ TEST_F(UIDriverTest, BusyStepsNameWhatKeptThemWhileWaitsAndShotsGoOn) {
   expected << "the app stayed busy for 2 s: a request to fn in flight; a view animation ending in "
            << left << " s";
   EXPECT_EQ(driver_.tap("请求超时").failure, expected.str());
+}
+
+// A list still moving keeps steps waiting, and the report names it.
+TEST_F(UIDriverTest, AMovingScrollViewNamesItselfWhenBusy) {
+  auto list = UIView::make<UIScrollView>(CGRect{{0, 0}, {375, 400}});
+  list->setContentSize({375, 2000});
+  list->setAccessibilityIdentifier("orders.list");
+  window_->addSubview(list);
+  list->setContentOffset({0, 600}, true);
+  const auto reasons = RunLoop::main().busyReasons();
+  EXPECT_NE(
+      std::find(reasons.begin(), reasons.end(), "a scroll view #orders.list moving to an offset"),
+      reasons.end());
+  EXPECT_TRUE(driver_.settle());
+  EXPECT_TRUE(RunLoop::main().busyReasons().empty());
 }
 
 TEST_F(UIDriverTest, ShotsDrawEveryShownWindowAtTheScreenScale) {
