@@ -42,8 +42,8 @@ EmploymentDetailViewController::~EmploymentDetailViewController() {
   NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
-CGFloat EmploymentDetailViewController::padBottom() {
-  return UIScreen::mainScreen()->bounds().height();
+CGFloat EmploymentDetailViewController::padBottom() const {
+  return UIScreen::mainScreen()->bounds().height() - keyboardHeight_;
 }
 
 void EmploymentDetailViewController::viewDidLoad() {
@@ -238,9 +238,10 @@ void EmploymentDetailViewController::sendButtonClicked(const std::string& text) 
   auto content = platform::text::trimWhitespace(text);
   if (content.empty()) return;
   UIViewAnimation::animateWithDuration(
-      kPadSlideDuration, 0, UIViewAnimationOptions::BeginFromCurrentState, [pad = inputPad_] {
+      kPadSlideDuration, 0, UIViewAnimationOptions::BeginFromCurrentState,
+      [pad = inputPad_, bottom = padBottom()] {
         const CGRect f = pad->frame();
-        pad->setFrame(CGRectMake(f.minX(), padBottom() - f.height(), f.width(), f.height()));
+        pad->setFrame(CGRectMake(f.minX(), bottom - f.height(), f.width(), f.height()));
       });
   if (!commentDAO_) {
     commentDAO_ = std::make_shared<CommentSubmitDAO>();
@@ -270,14 +271,23 @@ void EmploymentDetailViewController::keyboardWillShow(const NSNotification& note
       platform::Keyboard::frameFromUserInfo(note.userInfo(), UIKeyboardFrameEndUserInfoKey)
           .height();
   UIViewAnimation::animateWithDuration(durationOf(note), [this, height] {
-    view()->setTransform(CGAffineTransformMakeTranslation(0, -height));
+    followKeyboard(height);
     scrollToTheEnd();
   });
 }
 
 void EmploymentDetailViewController::keyboardWillHide(const NSNotification& note) {
-  UIViewAnimation::animateWithDuration(durationOf(note),
-                                       [this] { view()->setTransform(CGAffineTransformIdentity); });
+  UIViewAnimation::animateWithDuration(durationOf(note), [this] { followKeyboard(0); });
+}
+
+void EmploymentDetailViewController::followKeyboard(CGFloat keyboardHeight) {
+  const CGFloat rise = keyboardHeight - keyboardHeight_;
+  if (rise == 0) return;
+  keyboardHeight_ = keyboardHeight;
+  const CGRect pad = inputPad_->frame();
+  inputPad_->setFrame(pad.offsetBy(0, -rise));
+  const CGRect list = tableView_->frame();
+  tableView_->setFrame(CGRectMake(list.minX(), list.minY(), list.width(), list.height() - rise));
 }
 
 void EmploymentDetailViewController::postInfoviewDidTapCoverImgInIndex(std::int64_t index) {

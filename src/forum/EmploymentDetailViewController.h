@@ -97,8 +97,11 @@ class EmploymentDetailViewController : public TLSubViewController,
   void keyboardWillShow(const NSNotification& note);
   void keyboardWillHide(const NSNotification& note);
   void postCommentCount(std::int64_t count);
-  // The bottom of the pad's area.
-  static CGFloat padBottom();
+  // The bottom of the pad's area: the screen's bottom, or the keyboard's top.
+  CGFloat padBottom() const;
+  // Moves the pad onto the keyboard (0: down) and ends the list above it,
+  // so the title strip stays where it is.
+  void followKeyboard(CGFloat keyboardHeight);
 
   std::shared_ptr<PostsModel> model_;
   std::string cusTitle_;
@@ -107,4 +110,5 @@ class EmploymentDetailViewController : public TLSubViewController,
   std::shared_ptr<TLTableView> tableView_;
   std::shared_ptr<PostInfoView> infoView_;
   std::shared_ptr<CommentInputPad> inputPad_;
+  CGFloat keyboardHeight_ = 0;
 };

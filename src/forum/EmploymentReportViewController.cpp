@@ -108,7 +108,6 @@ void EmploymentReportViewController::setupUI() {
 
   TLPhotoAttach::Options options;
   options.viewName = kUploadViewName;
-  options.testsCameraForLibrary = true;
   photoAttach_ =
       TLPhotoAttach::make(weakSelf<EmploymentReportViewController>(), std::move(options),
                           [grid = std::weak_ptr<AddImageView>(imageGrid_)](const std::string& url) {

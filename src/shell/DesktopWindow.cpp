@@ -20,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PinchSteps.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIApplication.h"
@@ -144,6 +145,7 @@ struct DesktopWindow::Impl {
   std::shared_ptr<std::atomic<bool>> wakePending = std::make_shared<std::atomic<bool>>(false);
   bool running = false;
   bool exposed = true;
+  bool keyboardDrawn = false;
   std::function<void()> beforeFirstInput;
   // The window a pressed mouse button is touching.
   std::weak_ptr<UIWindow> touchWindow;
@@ -166,6 +168,8 @@ struct DesktopWindow::Impl {
   // The frontmost window that takes a touch at `screen`, and where in it.
   std::shared_ptr<UIWindow> windowAt(CGPoint p, CGPoint* local,
                                      std::shared_ptr<UIView>* hit = nullptr) const {
+    // The drawn keyboard covers the windows: a click on it reaches nothing.
+    if (keyboardUp() && platform::Keyboard::existing()->frame().contains(p)) return nullptr;
     const auto windows = UIApplication::sharedApplication()->windows();
     for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
       if ((*w)->isHidden()) continue;
@@ -180,8 +184,13 @@ struct DesktopWindow::Impl {
     return nullptr;
   }
 
+  static bool keyboardUp() {
+    const auto keyboard = platform::Keyboard::existing();
+    return keyboard && keyboard->isVisible();
+  }
+
   bool needsDrawing() const {
-    if (exposed || painter.lastDrawingAnimates()) return true;
+    if (exposed || painter.lastDrawingAnimates() || keyboardDrawn != keyboardUp()) return true;
     const auto windows = UIApplication::sharedApplication()->windows();
     if (windows.size() != drawn.size()) return true;
     for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -198,6 +207,7 @@ struct DesktopWindow::Impl {
     // Layout during drawing may have changed the trees; note them as drawn.
     drawn.clear();
     for (const auto& w : windows) drawn.emplace_back(w, w->changeCount());
+    keyboardDrawn = keyboardUp();
     exposed = false;
     if (!image) return;
     if (!texture || textureWidth != image->pixelWidth() || textureHeight != image->pixelHeight()) {

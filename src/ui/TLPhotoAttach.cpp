@@ -38,6 +38,10 @@ TLPhotoAttach::~TLPhotoAttach() {
   NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
+bool TLPhotoAttach::cameraOffered() {
+  return TLUtil.isCameraUsable();
+}
+
 void TLPhotoAttach::attachPhoto(std::size_t photosHeld) {
   auto owner = owner_.lock();
   if (!owner) return;
@@ -46,8 +50,11 @@ void TLPhotoAttach::attachPhoto(std::size_t photosHeld) {
     showLoadedFailedView(*owner, std::string(kLimitText));
     return;
   }
-  auto sheet = UIView::make<UIActionSheet>("", weakSelf<TLPhotoAttach>(), kCancelTitle, "",
-                                           std::vector<std::string>{kCameraTitle, kLibraryTitle});
+  std::vector<std::string> sources;
+  if (cameraOffered()) sources.emplace_back(kCameraTitle);
+  sources.emplace_back(kLibraryTitle);
+  auto sheet =
+      UIView::make<UIActionSheet>("", weakSelf<TLPhotoAttach>(), kCancelTitle, "", sources);
   sheet->showInView(owner->view());
 }
 
@@ -63,11 +70,8 @@ void TLPhotoAttach::clickedButtonAtIndex(UIActionSheet& sheet, int buttonIndex) 
 
 void TLPhotoAttach::showImagePicWithType(UIImagePickerControllerSourceType source) {
   // The desktop has no camera unless configured, and a form that needs a
-  // photo must still reach the library: only the camera itself is tested,
-  // unless the owner keeps the phone's test of both.
-  const bool needsCamera =
-      source == UIImagePickerControllerSourceType::Camera || options_.testsCameraForLibrary;
-  if (needsCamera && !TLUtil.isCameraUsable()) {
+  // photo must still reach the library: only the camera itself is tested.
+  if (source == UIImagePickerControllerSourceType::Camera && !TLUtil.isCameraUsable()) {
     TLUtil.showYesNoAlert(kCameraAlertText);
     return;
   }

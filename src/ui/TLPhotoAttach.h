@@ -1,6 +1,7 @@
 // TLPhotoAttach: the way a form attaches a photo. On the owner's request the
 // keyboard goes and, below the photo limit, a titleless sheet offers
-// "图片上传" (camera) and "本地上传" (library); the chosen source opens the
+// "图片上传" (camera, only when there is one: cameraOffered()) and
+// "本地上传" (library); the chosen source opens the
 // platform's image picker from the application's root screen, editing
 // allowed. The picked original is reduced to the screen height
 // (photographImage), the picker dismissed, and once it has gone the picture
@@ -14,8 +15,10 @@
 // another screen's results change nothing here. A new pick ends an earlier
 // upload still on its way (the upload manager runs one at a time).
 //
-// The camera test guards the camera; with testsCameraForLibrary it also
-// guards the library, as the post editor asks.
+// Every screen that attaches photos follows one rule: the camera is offered
+// only where there is one, and the library always opens (the desktop's
+// album is a folder, with or without a camera). The camera test still
+// guards a camera asked for directly.
 //
 // Ownership: shared (make()), held by its screen; it holds the screen
 // weakly and is the weak delegate of its sheet and picker. Thread: main.
@@ -54,14 +57,15 @@ class TLPhotoAttach : public NSObject,
     std::string viewName;
     // Shown in the owner's failure box when the upload fails.
     std::string failureText = kUploadFailedText;
-    // The phone's test of the camera before the library as well.
-    bool testsCameraForLibrary = false;
   };
   using Attached = std::function<void(const std::string& imageUrl)>;
 
   static std::shared_ptr<TLPhotoAttach> make(const std::weak_ptr<TLViewController>& owner,
                                              Options options, Attached attached);
   ~TLPhotoAttach() override;
+
+  // Whether a screen offers to take a photo with the camera.
+  static bool cameraOffered();
 
   // The owner's add button, with the number of photos it holds.
   void attachPhoto(std::size_t photosHeld);

@@ -265,11 +265,12 @@ TEST_F(CardLossFormTest, ThePhotoComesFromTheLibraryWithoutACameraAndOnlyFromThe
   EXPECT_TRUE(form->exampleImageView()->isHidden());
   EXPECT_TRUE(UIActionSheet::visibleSheetsForTesting().empty()) << "the sample is only hidden";
 
-  chooseSource(*form, TLPhotoAttach::kCameraTitle);
+  form->didTLImageBtnTapped();
+  EXPECT_FALSE(UIAlertView::tapButtonInFrontmostOverlayForTesting(TLPhotoAttach::kCameraTitle))
+      << "no camera, none offered";
+  ASSERT_TRUE(UIAlertView::tapButtonInFrontmostOverlayForTesting(TLPhotoAttach::kCancelTitle));
+  platform::RunLoop::main().advance(UIViewController::kPresentationDuration);
   EXPECT_FALSE(presentedPicker());
-  ASSERT_EQ(UIAlertView::visibleAlertsForTesting().size(), 1u);
-  EXPECT_EQ(UIAlertView::visibleAlertsForTesting()[0]->message(), TLPhotoAttach::kCameraAlertText);
-  platform::AlertOverlayView::resetForTesting();
 
   server.reply("uploadImage", urlReply(server.url("/pictures/new.png")));
   chooseSource(*form, TLPhotoAttach::kLibraryTitle);

@@ -186,20 +186,28 @@ TEST_F(PostDetailTest, AFailedCommentKeepsItsText) {
   EXPECT_TRUE(told.empty());
 }
 
-TEST_F(PostDetailTest, TheKeyboardLiftsTheWholeScreenAndShowsTheLastComment) {
+TEST_F(PostDetailTest, TheKeyboardLiftsThePadAndEndsTheListAboveItUnderTheSameTitleStrip) {
   const auto screen = openDetail("1", 8, detail(8));
-  platform::Keyboard::shared();
+  const CGRect padDown = screen->inputPad()->frame();
+  const CGRect listDown = screen->tableView()->frame();
+  const auto keyboard = platform::Keyboard::shared();
   screen->inputPad()->showKeyBoard();
-  EXPECT_EQ(screen->view()->transform(), CGAffineTransformMakeTranslation(0, -216));
+  platform::RunLoop::main().advance(0.5);
+  EXPECT_TRUE(screen->view()->transform().isIdentity()) << "the title strip stays";
+  const CGRect pad = screen->inputPad()->convertRectToView(screen->inputPad()->bounds(), nullptr);
+  EXPECT_EQ(pad.maxY(), keyboard->frame().minY());
+  EXPECT_EQ(screen->tableView()->frame().minY(), listDown.minY());
+  EXPECT_EQ(screen->tableView()->frame().maxY(), screen->inputPad()->frame().minY());
   const auto visible = screen->tableView()->indexPathsForVisibleRows();
   ASSERT_FALSE(visible.empty());
   EXPECT_EQ(visible.back().row(), 7);
 
-  // A tap on the list puts the keyboard away.
+  // A tap on the list puts the keyboard away, and all goes back.
   ASSERT_TRUE(driver.tapView(screen->tableView()).ok());
   platform::RunLoop::main().advance(0.5);
   EXPECT_FALSE(screen->inputPad()->inputTextView()->isFirstResponder());
-  EXPECT_TRUE(screen->view()->transform().isIdentity());
+  EXPECT_EQ(screen->inputPad()->frame(), padDown);
+  EXPECT_EQ(screen->tableView()->frame(), listDown);
 }
 
 TEST_F(PostDetailTest, TheSecondHeadPictureOpensTheViewerOnIt) {

@@ -199,14 +199,14 @@ TEST_F(PostEditorTest, TypingBeyondTheLimitsCutsWholeCharactersWithTheHUD) {
   EXPECT_TRUE(ProgressHUD::HUDForView(app->window()));
 }
 
-TEST_F(PostEditorTest, WithTheCameraUnusableTheLibraryShowsTheAlertAndNoPicker) {
+TEST_F(PostEditorTest, WithoutACameraTheLibraryStillAttachesAPhoto) {
   camera(false);
   const auto editor = openEditor(1, nullptr);
+  queue("uploadImage", uploaded("http://pics/library.jpg"));
   addPhoto(*editor, picture());
-  EXPECT_FALSE(picker());
-  const auto alerts = UIAlertView::visibleAlertsForTesting();
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0]->title(), "提示");
+  settle();
+  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  ASSERT_EQ(editor->imageGrid()->dataArr()->size(), 1u);
 }
 
 TEST_F(PostEditorTest, AnotherScreensUploadChangesNothingAndThreePhotosAreTheLimit) {

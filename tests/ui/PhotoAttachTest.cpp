@@ -46,15 +46,15 @@ class PhotoAttachTest : public RequestTest {
     navigation = UINavigationController::initWithRootViewController(screen);
     app->window()->setRootViewController(navigation);
     app->setRootVC(navigation);
-    attach = makeAttach("FormScreen", false);
+    attach = makeAttach("FormScreen");
   }
   void TearDown() override {
     UploadManager::sharedUploadManager()->cancel();
     RequestTest::TearDown();
   }
 
-  std::shared_ptr<TLPhotoAttach> makeAttach(const std::string& name, bool testsLibrary) {
-    return TLPhotoAttach::make(screen, {.viewName = name, .testsCameraForLibrary = testsLibrary},
+  std::shared_ptr<TLPhotoAttach> makeAttach(const std::string& name) {
+    return TLPhotoAttach::make(screen, {.viewName = name},
                                [this](const std::string& url) { attached.push_back(url); });
   }
   std::shared_ptr<UIImagePickerController> presentedPicker() const {
@@ -87,51 +87,55 @@ class PhotoAttachTest : public RequestTest {
   std::vector<std::string> attached;
 };
 
-TEST_F(PhotoAttachTest, BelowTheLimitTheSheetOffersBothSourcesAtTheLimitTheBox) {
+TEST_F(PhotoAttachTest, BelowTheLimitTheSheetOffersTheCameraOnlyWhereThereIsOneAtTheLimitTheBox) {
   attach->attachPhoto(3);
   EXPECT_TRUE(UIActionSheet::visibleSheetsForTesting().empty());
   EXPECT_TRUE(shows(TLPhotoAttach::kLimitText));
 
-  attach->attachPhoto(2);
-  const auto sheets = UIActionSheet::visibleSheetsForTesting();
-  ASSERT_EQ(sheets.size(), 1u);
-  EXPECT_EQ(sheets[0]->title(), "");
-  std::vector<std::string> titles;
-  for (int i = 0; i < sheets[0]->numberOfButtons(); ++i) {
-    titles.push_back(sheets[0]->buttonTitleAtIndex(i));
+  for (const bool camera : {false, true}) {
+    SCOPED_TRACE(camera ? "camera" : "no camera");
+    useSettings({{"screenHeight", 667}, {"cameraAvailable", camera}});
+    attach->attachPhoto(2);
+    const auto sheets = UIActionSheet::visibleSheetsForTesting();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->title(), "");
+    std::vector<std::string> titles;
+    for (int i = 0; i < sheets[0]->numberOfButtons(); ++i) {
+      titles.push_back(sheets[0]->buttonTitleAtIndex(i));
+    }
+    EXPECT_EQ(titles, camera ? (std::vector<std::string>{"图片上传", "本地上传", "取消"})
+                             : (std::vector<std::string>{"本地上传", "取消"}));
+    ASSERT_TRUE(sheets[0]->tapButtonWithTitleForTesting("取消"));
+    EXPECT_FALSE(presentedPicker());
+    platform::RunLoop::main().advance(1);
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"图片上传", "本地上传", "取消"}));
-  ASSERT_TRUE(sheets[0]->tapButtonWithTitleForTesting("取消"));
-  EXPECT_FALSE(presentedPicker());
 }
 
-TEST_F(PhotoAttachTest, OnlyTheCameraIsTestedUnlessTheOwnerTestsBoth) {
+TEST_F(PhotoAttachTest, TheLibraryAlwaysOpensAndOnlyACameraAskedForWithoutOneAlerts) {
+  using Source = UIImagePickerControllerSourceType;
   struct Case {
     bool camera;
-    bool testsLibrary;
-    const char* title;
+    Source source;
     bool picker;  // else the camera alert
   };
   const Case cases[] = {
-      {false, false, "本地上传", true}, {false, false, "图片上传", false},
-      {false, true, "本地上传", false}, {true, true, "本地上传", true},
-      {true, false, "图片上传", true},
+      {false, Source::PhotoLibrary, true},
+      {false, Source::Camera, false},
+      {true, Source::PhotoLibrary, true},
+      {true, Source::Camera, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.title) + (c.camera ? " camera" : " no camera") +
-                 (c.testsLibrary ? " tests both" : ""));
+    SCOPED_TRACE(std::string(c.source == Source::Camera ? "camera asked" : "library asked") +
+                 (c.camera ? ", camera" : ", no camera"));
     useSettings({{"screenHeight", 667}, {"cameraAvailable", c.camera}});
-    auto owner = makeAttach("Case", c.testsLibrary);
-    owner->attachPhoto(0);
-    ASSERT_TRUE(UIAlertView::tapButtonInFrontmostOverlayForTesting(c.title));
+    auto owner = makeAttach("Case");
+    owner->showImagePicWithType(c.source);
     auto picker = presentedPicker();
     const auto alerts = UIAlertView::visibleAlertsForTesting();
     EXPECT_EQ(picker != nullptr, c.picker);
     if (picker) {
       EXPECT_TRUE(picker->allowsEditing());
-      EXPECT_EQ(picker->sourceType(), std::string(c.title) == "图片上传"
-                                          ? UIImagePickerControllerSourceType::Camera
-                                          : UIImagePickerControllerSourceType::PhotoLibrary);
+      EXPECT_EQ(picker->sourceType(), c.source);
       picker->cancelForTesting();
       platform::RunLoop::main().advance(UIViewController::kPresentationDuration);
       EXPECT_FALSE(presentedPicker()) << "a cancel dismisses the picker";

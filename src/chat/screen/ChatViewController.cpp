@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,7 @@
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "ui/NSDateCategory.h"
+#include "ui/TLPhotoAttach.h"
 #include "ui/UIViewControllerHUD.h"
 
 namespace fs = std::filesystem;
@@ -309,7 +311,11 @@ void ChatViewController::setupViews() {
 void ChatViewController::buildMoreView() {
   const CGFloat width = UIScreen::mainScreen()->bounds().width();
   const CGFloat barTop = chatToolBar_->frame().minY();
-  moreVi_ = UIView::make<UIView>(CGRectMake(width - 70, barTop - 192, 60, 182));
+  // The camera is offered only where there is one, as on every screen that
+  // attaches photos; the pop-up keeps its bottom above the bar.
+  const bool camera = TLPhotoAttach::cameraOffered();
+  const CGFloat height = camera ? 182 : 120;
+  moreVi_ = UIView::make<UIView>(CGRectMake(width - 70, barTop - 10 - height, 60, height));
   moreVi_->setBackgroundColor(UIColor::clearColor());
   moreVi_->layer()->setCornerRadius(2);
   moreVi_->setClipsToBounds(true);
@@ -324,6 +330,7 @@ void ChatViewController::buildMoreView() {
                         {"more_location", kLocationId, &ChatViewController::moreViewLocationClick}};
   CGFloat y = 0;
   for (const auto& item : items) {
+    if (!camera && item.id == std::string_view(kCameraId)) continue;
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(CGRectMake(1, y, 60, 60));
     button->setImage(UIImage::imageNamed(item.image), UIControlState::Normal);

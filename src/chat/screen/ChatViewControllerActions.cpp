@@ -194,8 +194,8 @@ void ChatViewController::moreViewPhotoClick() {
 }
 
 void ChatViewController::moreviewCameraClick() {
-  // Without a camera (the desktop) the camera picker shows the picture
-  // folder, as the platform's picker does for either source.
+  // Offered only with a camera; the desktop's camera picker shows the
+  // picture folder, as the platform's picker does for either source.
   presentPicker(UIImagePickerControllerSourceType::Camera);
 }
 

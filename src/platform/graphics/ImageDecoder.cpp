@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,7 @@ struct ImageDecoder::Impl {
   bool tooLarge = false;
   std::string error;
   std::optional<PixelSize> size;
+  std::optional<PixelSize> cover;
   std::vector<bool> decodedRows;
 
   explicit Impl(CGFloat s) : scale(s) {}
@@ -145,6 +147,17 @@ struct ImageDecoder::Impl {
       gdk_pixbuf_loader_set_size(loader, 0, 0);
       return;
     }
+    if (self->cover && self->cover->width > 0 && self->cover->height > 0) {
+      const double factor = std::max(static_cast<double>(self->cover->width) / width,
+                                     static_cast<double>(self->cover->height) / height);
+      if (factor < 1) {
+        // The JPEG loader picks the smallest of its cheap reductions that is
+        // still at least this large, and the loader scales the rest.
+        width = std::max(1, static_cast<int>(std::ceil(width * factor)));
+        height = std::max(1, static_cast<int>(std::ceil(height * factor)));
+        gdk_pixbuf_loader_set_size(loader, width, height);
+      }
+    }
     self->decodedRows.assign(static_cast<std::size_t>(height), false);
   }
 
@@ -170,6 +183,10 @@ struct ImageDecoder::Impl {
 ImageDecoder::ImageDecoder(CGFloat scale) : impl_(std::make_unique<Impl>(scale)) {}
 
 ImageDecoder::~ImageDecoder() = default;
+
+void ImageDecoder::setSizeToCover(PixelSize size) {
+  impl_->cover = size;
+}
 
 bool ImageDecoder::feed(std::string_view bytes) {
   Impl& d = *impl_;

@@ -1,7 +1,10 @@
 // ImageDecoder: decodes PNG, JPEG or GIF bytes as they arrive, so a picture
 // that is still downloading can be shown in part. The pixel size is known as
 // soon as the header has arrived; a header announcing a picture larger than
-// the limits below is refused before any pixel memory is taken.
+// the limits below is refused before any pixel memory is taken. A decoder
+// asked for a picture that only has to cover a small size (a thumbnail)
+// never takes the full picture's pixels: a JPEG is decoded at a fraction of
+// its size and the rest is scaled down.
 //
 // Owned by one user (std::unique_ptr or a member); used by one thread at a
 // time, usually a worker. The images it hands out are shared and immutable.
@@ -33,6 +36,12 @@ class ImageDecoder {
   ~ImageDecoder();
   ImageDecoder(const ImageDecoder&) = delete;
   ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+  // Decodes the picture no larger than needed to cover `size` with its own
+  // proportions (the smallest scale whose both sides reach it); a picture
+  // already that small keeps its size. Set before the first bytes;
+  // pixelSize() still tells the picture's own size.
+  void setSizeToCover(PixelSize size);
 
   // Adds the next bytes. False once the bytes cannot become a picture (no
   // known format, damaged, refused as too large); later bytes are ignored.

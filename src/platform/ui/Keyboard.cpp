@@ -9,6 +9,7 @@
 #include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/AnimationTimeline.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/UIKeyInput.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIScreen.h"
@@ -39,12 +40,27 @@ Keyboard::~Keyboard() {
   if (hideCheck_) RunLoop::main().cancel(hideCheck_);
 }
 
-std::shared_ptr<Keyboard> Keyboard::shared() {
+SharedObject<Keyboard>& Keyboard::slot() {
   static SharedObject<Keyboard> slot({
       .stage = SharedObjectStage::Service,
       .didMake = [](Keyboard& made) { made.startObserving(); },
   });
-  return slot.get();
+  return slot;
+}
+
+std::shared_ptr<Keyboard> Keyboard::shared() {
+  return slot().get();
+}
+
+std::shared_ptr<Keyboard> Keyboard::existing() {
+  return slot().existing();
+}
+
+std::shared_ptr<UIView> Keyboard::shownView() {
+  if (!visible_) return nullptr;
+  if (!view_) view_ = UIView::make<KeyboardView>(frame());
+  view_->setFrame(frame());
+  return view_;
 }
 
 void Keyboard::startObserving() {

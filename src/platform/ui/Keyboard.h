@@ -24,6 +24,10 @@
 // It learns about text inputs from their begin- and end-editing
 // notifications; the window or the UI driver may also tell it directly.
 //
+// While it is up, the screen shows it (a KeyboardView at its frame, drawn
+// over the windows), so screens that make room for it are seen as on the
+// phone.
+//
 // Ownership: one shared instance (a platform::SharedObject), made by
 // shared(); it follows text inputs from then on (a window's first root asks
 // for it). Thread: main.
@@ -54,12 +58,17 @@ inline constexpr const char* UIKeyboardAnimationCurveUserInfoKey =
 
 namespace platform {
 
+template <class T>
+class SharedObject;
+
 class Keyboard : public NSObject {
  public:
   static constexpr CGFloat kHeight = 216;
   static constexpr double kAnimationDuration = 0.25;
 
   static std::shared_ptr<Keyboard> shared();
+  // The shared instance if made, without making it.
+  static std::shared_ptr<Keyboard> existing();
 
   // For the window or the UI driver when they know better than the
   // notifications. Both are safe to repeat.
@@ -71,6 +80,9 @@ class Keyboard : public NSObject {
   // Where the keyboard is (or is going), in screen points.
   CGRect frame() const;
   CGFloat height() const { return height_; }
+  // What the screen shows while the keyboard is up, placed at its frame;
+  // none while it is down.
+  std::shared_ptr<UIView> shownView();
   // Another keyboard (an input mode with a candidate bar): while it is up,
   // the frame change is announced at once.
   void setHeightForTesting(CGFloat height);
@@ -82,6 +94,7 @@ class Keyboard : public NSObject {
   ~Keyboard() override;
 
  private:
+  static SharedObject<Keyboard>& slot();
   void startObserving();
   void show();
   void inputDidResign();
@@ -94,6 +107,7 @@ class Keyboard : public NSObject {
 
   bool visible_ = false;
   CGFloat height_ = kHeight;
+  std::shared_ptr<UIView> view_;
   std::uint64_t slide_ = 0;
   std::uint64_t hideCheck_ = 0;
 };

@@ -21,6 +21,7 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -602,6 +603,13 @@ std::shared_ptr<UIImage> Renderer::renderScreen(
     if (!window || window->isHidden()) continue;
     layOut(*window);
     pass.drawTree(*window, *context);
+  }
+  // The keyboard is the screen's, over every window, as on the phone.
+  if (const auto keyboard = Keyboard::existing()) {
+    if (const auto shown = keyboard->shownView()) {
+      layOut(*shown);
+      pass.drawTree(*shown, *context);
+    }
   }
   return finish(*context, pass);
 }

@@ -44,7 +44,7 @@ class Renderer {
   std::shared_ptr<UIImage> renderWindow(UIWindow& window);
   // Several windows, back to front (the application's windows() order),
   // each at its frame on a screen of `screenSize` points; hidden ones are
-  // left out.
+  // left out. The keyboard, while up, is drawn over them all.
   std::shared_ptr<UIImage> renderScreen(const std::vector<std::shared_ptr<UIWindow>>& windows,
                                         CGSize screenSize);
   // A view alone, its bounds filling the picture, over `background` (null:

@@ -1,17 +1,23 @@
 #include "platform/ui/UIImagePickerController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <system_error>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIScrollView.h"
 
@@ -20,7 +26,6 @@ namespace {
 // A folder of holiday photos must not stall the screen: the grid stops here.
 constexpr std::size_t kMaxPictures = 200;
 constexpr CGFloat kBarHeight = 64;
-constexpr int kColumns = 4;
 constexpr CGFloat kSpacing = 2;
 
 bool isPictureName(const std::filesystem::path& path) {
@@ -36,10 +41,44 @@ std::shared_ptr<UIImage> loadPicture(const std::filesystem::path& path) {
   return UIImage::imageWithData(bytes);
 }
 
+// `image`'s centred part with the proportions of width:height (the image
+// itself when it has them already).
+std::shared_ptr<UIImage> centredCrop(const std::shared_ptr<UIImage>& image, int width, int height) {
+  const int w = image->pixelWidth();
+  const int h = image->pixelHeight();
+  // Compared crosswise, so no rounding decides which side is cut.
+  const auto wide = static_cast<std::int64_t>(w) * height;
+  const auto tall = static_cast<std::int64_t>(h) * width;
+  int cropW = w;
+  int cropH = h;
+  if (wide > tall) cropW = std::max(1, static_cast<int>(tall / height));
+  if (tall > wide) cropH = std::max(1, static_cast<int>(wide / width));
+  if (cropW == w && cropH == h) return image;
+  const int x0 = (w - cropW) / 2;
+  const int y0 = (h - cropH) / 2;
+  const auto& source = image->pixels();
+  const auto rowBytes = static_cast<std::size_t>(w) * 4;
+  const auto cropRowBytes = static_cast<std::size_t>(cropW) * 4;
+  std::vector<std::uint8_t> pixels(cropRowBytes * static_cast<std::size_t>(cropH));
+  for (int y = 0; y < cropH; ++y) {
+    const auto from =
+        source.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y0 + y) * rowBytes +
+                                                     static_cast<std::size_t>(x0) * 4);
+    std::copy(
+        from, from + static_cast<std::ptrdiff_t>(cropRowBytes),
+        pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * cropRowBytes));
+  }
+  return std::make_shared<UIImage>(cropW, cropH, std::move(pixels), image->scale(),
+                                   image->imageOrientation());
+}
+
 }  // namespace
 
 UIImagePickerController::UIImagePickerController() = default;
-UIImagePickerController::~UIImagePickerController() = default;
+
+UIImagePickerController::~UIImagePickerController() {
+  *alive_ = false;
+}
 
 bool UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceType type) {
   if (type == UIImagePickerControllerSourceType::Camera) {
@@ -94,22 +133,57 @@ void UIImagePickerController::cancel() {
 
 std::shared_ptr<UIImage> UIImagePickerController::centredSquare(
     const std::shared_ptr<UIImage>& image) {
-  if (!image || image->pixelWidth() == image->pixelHeight()) return image;
-  const int side = std::min(image->pixelWidth(), image->pixelHeight());
-  const int x0 = (image->pixelWidth() - side) / 2;
-  const int y0 = (image->pixelHeight() - side) / 2;
-  const auto& source = image->pixels();
-  const auto rowBytes = static_cast<std::size_t>(image->pixelWidth()) * 4;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
-  for (int y = 0; y < side; ++y) {
-    const auto from =
-        source.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y0 + y) * rowBytes +
-                                                     static_cast<std::size_t>(x0) * 4);
-    std::copy(from, from + side * 4,
-              pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * side * 4));
+  if (!image) return image;
+  return centredCrop(image, 1, 1);
+}
+
+std::shared_ptr<UIImage> UIImagePickerController::thumbnailOfFile(const std::filesystem::path& file,
+                                                                  int pixelWidth, int pixelHeight) {
+  std::string bytes;
+  if (pixelWidth <= 0 || pixelHeight <= 0 || !platform::readFile(file, bytes)) return nullptr;
+  ImageDecoder decoder;
+  decoder.setSizeToCover({pixelWidth, pixelHeight});
+  decoder.feed(bytes);
+  auto image = decoder.finish();
+  if (!image) return nullptr;
+  // A quarter turn swaps the sides the cell will show.
+  const auto orientation = image->imageOrientation();
+  const bool turned = orientation == UIImageOrientation::Left ||
+                      orientation == UIImageOrientation::Right ||
+                      orientation == UIImageOrientation::LeftMirrored ||
+                      orientation == UIImageOrientation::RightMirrored;
+  return turned ? centredCrop(image, pixelHeight, pixelWidth)
+                : centredCrop(image, pixelWidth, pixelHeight);
+}
+
+std::shared_ptr<UIView> UIImagePickerController::cellAtIndex(std::size_t index) const {
+  return index < cells_.size() ? cells_[index] : nullptr;
+}
+
+void UIImagePickerController::loadThumbnail(std::size_t index, int pixelSide) {
+  ++pendingThumbnails_;
+  platform::DispatchQueue::global()->async(
+      [file = files_[index], pixelSide, alive = alive_]() -> std::shared_ptr<UIImage> {
+        if (!*alive) return nullptr;
+        auto thumbnail = thumbnailOfFile(file, pixelSide, pixelSide);
+        if (thumbnail) thumbnail->prepareForDrawing();
+        return thumbnail;
+      },
+      platform::weakBind(this, &UIImagePickerController::showThumbnail, index));
+}
+
+void UIImagePickerController::showThumbnail(std::size_t index,
+                                            const std::shared_ptr<UIImage>& thumbnail) {
+  if (pendingThumbnails_ > 0) --pendingThumbnails_;
+  if (index >= cells_.size()) return;
+  if (!thumbnail) {
+    platform::log("image picker: cannot read " + files_[index].filename().string());
+    return;
   }
-  return std::make_shared<UIImage>(side, side, std::move(pixels), image->scale(),
-                                   image->imageOrientation());
+  for (const auto& sub : cells_[index]->subviews()) {
+    if (auto imageView = std::dynamic_pointer_cast<UIImageView>(sub))
+      imageView->setImage(thumbnail);
+  }
 }
 
 void UIImagePickerController::loadView() {
@@ -131,19 +205,44 @@ void UIImagePickerController::loadView() {
       CGRectMake(0, kBarHeight, screen.width(), screen.height() - kBarHeight));
   grid->setAutoresizingMask(UIViewAutoresizing::FlexibleWidth | UIViewAutoresizing::FlexibleHeight);
   root->addSubview(grid);
-  const CGFloat side = (screen.width() - kSpacing * (kColumns + 1)) / kColumns;
   const auto& files = pictureFiles();
+  if (files.empty()) {
+    const auto folder = platform::Settings::shared().text(kFolderSetting);
+    auto empty = UIView::make<UILabel>(CGRectMake(20, 0, screen.width() - 40, 120));
+    empty->setNumberOfLines(0);
+    empty->setTextAlignment(NSTextAlignment::Center);
+    empty->setFont(UIFont::systemFontOfSize(15));
+    empty->setTextColor(UIColor::grayColor());
+    empty->setText(!folder || folder->empty() ? std::string(kNoFolderText)
+                                              : std::string(kEmptyFolderText) + "\n" + *folder);
+    empty->setAccessibilityIdentifier("imagePicker.empty");
+    grid->addSubview(empty);
+    return;
+  }
+  const CGFloat side = (screen.width() - kSpacing * (kColumns + 1)) / kColumns;
+  const int pixelSide = static_cast<int>(std::ceil(side * UIScreen::mainScreen()->scale()));
+  cells_.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto column = static_cast<CGFloat>(i % kColumns);
     const auto row = static_cast<CGFloat>(i / kColumns);
     auto cell = UIButton::buttonWithType(UIButtonType::Custom);
     cell->setFrame(CGRectMake(kSpacing + column * (side + kSpacing),
                               kSpacing + row * (side + kSpacing), side, side));
-    cell->setImage(loadPicture(files[i]), UIControlState::Normal);
+    cell->setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
+    cell->setClipsToBounds(true);
+    // The picture fills the cell it answers for, cut to it, so what is seen
+    // is what a tap picks.
+    auto thumbnail = UIView::make<UIImageView>(CGRectMake(0, 0, side, side));
+    thumbnail->setContentMode(UIViewContentMode::ScaleAspectFill);
+    thumbnail->setClipsToBounds(true);
+    thumbnail->setUserInteractionEnabled(false);
+    cell->addSubview(thumbnail);
     cell->setAccessibilityIdentifier("imagePicker.picture." + std::to_string(i));
     cell->addAction(UIControlEvents::TouchUpInside,
                     platform::weakBind(this, &UIImagePickerController::pickPictureAtIndex, i));
     grid->addSubview(cell);
+    cells_.push_back(cell);
+    loadThumbnail(i, pixelSide);
   }
   const auto rows = static_cast<CGFloat>((files.size() + kColumns - 1) / kColumns);
   grid->setContentSize(CGSizeMake(screen.width(), kSpacing + rows * (side + kSpacing)));

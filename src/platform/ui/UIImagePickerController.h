@@ -4,7 +4,12 @@
 // The desktop has no camera or photo album: the camera is available only
 // when the setting "cameraAvailable" says so, and either source shows the
 // pictures (PNG, JPEG, GIF) of the folder named by the setting
-// "imagePickerFolder" as a grid with a cancel button. A tap on a picture
+// "imagePickerFolder" as a grid with a cancel button. Each cell shows its
+// picture cropped to the cell (aspect fill): thumbnails are decoded at the
+// cell's size on the global dispatch queue, never at the photo's full size,
+// and posted back to the main loop while the picker lives. A folder that is
+// unset, missing or without pictures says so in place of the grid. A tap on
+// a picture
 // (or pickPictureAtIndex from the UI driver) reports it to the delegate
 // with the original picture and, when editing is allowed, the edited one
 // (the centred square, as the phone's default crop gives). Tests inject a
@@ -14,6 +19,7 @@
 // Ownership: shared like any controller; the delegate is weak. Thread: main.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,6 +53,10 @@ class UIImagePickerController : public UIViewController {
  public:
   static constexpr const char* kCameraAvailableSetting = "cameraAvailable";
   static constexpr const char* kFolderSetting = "imagePickerFolder";
+  static constexpr const char* kNoFolderText =
+      "没有可选的照片\n请在设置 imagePickerFolder 中指定照片文件夹";
+  static constexpr const char* kEmptyFolderText = "照片文件夹中没有照片";
+  static constexpr int kColumns = 4;
 
   UIImagePickerController();
   ~UIImagePickerController() override;
@@ -72,16 +82,32 @@ class UIImagePickerController : public UIViewController {
 
   // The centred square of `image` (the image itself when already square).
   static std::shared_ptr<UIImage> centredSquare(const std::shared_ptr<UIImage>& image);
+  // The picture of `file` cut to the proportions of `pixels` about its centre,
+  // decoded no larger than needed to cover them; none when the file is no
+  // picture. Any thread.
+  static std::shared_ptr<UIImage> thumbnailOfFile(const std::filesystem::path& file, int pixelWidth,
+                                                  int pixelHeight);
+
+  // The grid's cell showing picture `index`, once the view is loaded.
+  std::shared_ptr<UIView> cellAtIndex(std::size_t index) const;
+  // Thumbnails asked for and not yet shown.
+  std::size_t pendingThumbnailCount() const { return pendingThumbnails_; }
 
   void loadView() override;
 
  private:
   void finishPicking(const std::shared_ptr<UIImage>& image);
   void cancel();
+  void loadThumbnail(std::size_t index, int pixelSide);
+  void showThumbnail(std::size_t index, const std::shared_ptr<UIImage>& thumbnail);
 
   UIImagePickerControllerSourceType sourceType_ = UIImagePickerControllerSourceType::PhotoLibrary;
   bool allowsEditing_ = false;
   std::weak_ptr<UIImagePickerControllerDelegate> delegate_;
   std::vector<std::filesystem::path> files_;
   bool filesListed_ = false;
+  std::vector<std::shared_ptr<UIView>> cells_;
+  std::size_t pendingThumbnails_ = 0;
+  // Read by queued thumbnail jobs: once the picker has gone they skip the work.
+  std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };

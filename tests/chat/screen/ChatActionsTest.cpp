@@ -134,8 +134,10 @@ TEST_F(ChatScreenTest, ThePopUpsAlbumSendsThePickedPictureWithTheVisitorExtensio
   open();
   ASSERT_TRUE(driver.tapId(KRMessageToolBar::kMoreButtonId));
   ASSERT_FALSE(chat->moreVi()->isHidden());
+  // No camera: the pop-up offers the album and the location only.
   const CGRect popUp = chat->moreVi()->frame();
-  EXPECT_EQ(popUp, CGRectMake(375 - 70, chat->chatToolBar()->frame().minY() - 192, 60, 182));
+  EXPECT_EQ(popUp, CGRectMake(375 - 70, chat->chatToolBar()->frame().minY() - 130, 60, 120));
+  EXPECT_FALSE(driver.viewWithId(ChatViewController::kCameraId));
   ASSERT_TRUE(driver.tapId(ChatViewController::kAlbumId));
   drain();
   EXPECT_TRUE(chat->isInvisible());
@@ -148,6 +150,25 @@ TEST_F(ChatScreenTest, ThePopUpsAlbumSendsThePickedPictureWithTheVisitorExtensio
   EXPECT_EQ(sent->bodies()[0]->kind(), im::IMBodyData::Image);
   ASSERT_TRUE(sent->ext());
   EXPECT_TRUE((*sent->ext())["weichat"].contains("visitor"));
+}
+
+TEST_F(ChatScreenTest, WithACameraThePopUpOffersItBetweenTheAlbumAndTheLocation) {
+  platform::Settings::setForTesting({{"cameraAvailable", true}});
+  open();
+  ASSERT_TRUE(driver.tapId(KRMessageToolBar::kMoreButtonId));
+  EXPECT_EQ(chat->moreVi()->frame(),
+            CGRectMake(375 - 70, chat->chatToolBar()->frame().minY() - 192, 60, 182));
+  std::vector<std::string> ids;
+  for (const auto& button : chat->moreVi()->subviews()) {
+    ids.push_back(button->accessibilityIdentifier());
+  }
+  EXPECT_EQ(ids,
+            (std::vector<std::string>{ChatViewController::kAlbumId, ChatViewController::kCameraId,
+                                      ChatViewController::kLocationId}));
+  ASSERT_TRUE(driver.tapId(ChatViewController::kCameraId));
+  drain();
+  ASSERT_TRUE(chat->imagePicker());
+  EXPECT_EQ(chat->imagePicker()->sourceType(), UIImagePickerControllerSourceType::Camera);
 }
 
 TEST_F(ChatScreenTest, TheLocationButtonSendsAPlaceWithoutExtension) {

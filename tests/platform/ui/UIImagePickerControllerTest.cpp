@@ -12,8 +12,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -38,6 +42,49 @@ std::shared_ptr<UIImage> columnImage(int width, int height) {
     }
   }
   return std::make_shared<UIImage>(width, height, std::move(pixels));
+}
+
+struct PickerRGB {
+  std::uint8_t r, g, b;
+  friend bool operator==(const PickerRGB&, const PickerRGB&) = default;
+};
+
+std::shared_ptr<UIImage> solidImage(int width, int height, PickerRGB c) {
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height * 4);
+  for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {c.r, c.g, c.b, 255});
+  return std::make_shared<UIImage>(width, height, std::move(pixels));
+}
+
+// A picture 2.5 times as wide as high, red in its outer fifths and green
+// between: cut to a square about its centre, nothing red is left.
+std::shared_ptr<UIImage> bandedImage(int width, int height) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool middle = x >= width / 5 && x < width - width / 5;
+      pixels.insert(pixels.end(), {static_cast<std::uint8_t>(middle ? 0 : 255),
+                                   static_cast<std::uint8_t>(middle ? 255 : 0), 0, 255});
+    }
+  }
+  return std::make_shared<UIImage>(width, height, std::move(pixels));
+}
+
+// Near enough for a JPEG's colours.
+bool pickerColourNear(const UIImage& image, int x, int y, PickerRGB c) {
+  const auto at = (static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4;
+  const auto& p = image.pixels();
+  auto near = [](int a, int b) { return std::abs(a - b) < 40; };
+  return near(p[at], c.r) && near(p[at + 1], c.g) && near(p[at + 2], c.b);
+}
+
+std::shared_ptr<UIView> findPickerView(const std::shared_ptr<UIView>& root,
+                                       const std::string& identifier) {
+  if (root->accessibilityIdentifier() == identifier) return root;
+  for (const auto& s : root->subviews()) {
+    if (auto found = findPickerView(s, identifier)) return found;
+  }
+  return nullptr;
 }
 
 class UIImagePickerControllerTest : public testing::Test {
@@ -131,4 +178,92 @@ TEST_F(UIImagePickerControllerTest, TheGridOffersTheFoldersPicturesAndATapPicksO
   tap("imagePicker.cancel");
   EXPECT_EQ(delegate->cancels, 1);
   EXPECT_FALSE(picker->pickPictureAtIndex(2));
+}
+
+TEST_F(UIImagePickerControllerTest, ThumbnailsFillTheirOwnCellsAndATapPicksThePictureSeen) {
+  const auto folder = platform::AppFolders::ensure(platform::AppFolders::tmp() / "album");
+  const PickerRGB red{220, 30, 30}, blue{30, 30, 220}, green{0, 255, 0};
+  ASSERT_TRUE(platform::writeFileAtomically(
+      folder / "1.jpg", UIImageJPEGRepresentation(*solidImage(640, 480, red), 0.9)));
+  ASSERT_TRUE(platform::writeFileAtomically(
+      folder / "2.jpg", UIImageJPEGRepresentation(*solidImage(640, 480, blue), 0.9)));
+  ASSERT_TRUE(platform::writeFileAtomically(
+      folder / "3.jpg", UIImageJPEGRepresentation(*bandedImage(2000, 800), 0.9)));
+  platform::Settings::setForTesting({{"imagePickerFolder", folder.string()}});
+
+  auto window = UIView::make<UIWindow>();
+  window->makeKeyAndVisible();
+  window->addSubview(picker->view());
+  window->layoutIfNeeded();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] { return picker->pendingThumbnailCount() == 0; }, kWatchdog));
+
+  // Drawn, each cell shows its own picture from edge to edge, and no
+  // picture spills over its neighbours or the gaps.
+  const auto shot = platform::Renderer(1).renderWindow(*window);
+  const std::vector<PickerRGB> colours{red, blue, green};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto cell = picker->cellAtIndex(i);
+    ASSERT_TRUE(cell);
+    const CGRect r = cell->convertRectToView(cell->bounds(), nullptr);
+    for (const CGPoint p : {CGPoint{r.midX(), r.midY()}, CGPoint{r.minX() + 1, r.minY() + 1},
+                            CGPoint{r.maxX() - 2, r.maxY() - 2}}) {
+      EXPECT_TRUE(pickerColourNear(*shot, static_cast<int>(p.x), static_cast<int>(p.y), colours[i]))
+          << p.x << "," << p.y;
+    }
+  }
+  const CGRect first =
+      picker->cellAtIndex(0)->convertRectToView(picker->cellAtIndex(0)->bounds(), nullptr);
+  EXPECT_TRUE(pickerColourNear(*shot, static_cast<int>(first.midX()),
+                               static_cast<int>(first.maxY() + 1), {255, 255, 255}));
+
+  // The large picture was never decoded whole: its thumbnail is about the
+  // cell's pixels, cut to a square.
+  const int side = static_cast<int>(
+      std::ceil(picker->cellAtIndex(2)->bounds().width() * UIScreen::mainScreen()->scale()));
+  const auto thumbnail = UIImagePickerController::thumbnailOfFile(folder / "3.jpg", side, side);
+  ASSERT_TRUE(thumbnail);
+  EXPECT_EQ(thumbnail->pixelWidth(), thumbnail->pixelHeight());
+  EXPECT_LE(thumbnail->pixelWidth(), side + 1);
+  EXPECT_GE(thumbnail->pixelWidth(), side);
+
+  // Taps anywhere in a cell pick that cell's picture; the gap picks nothing.
+  const CGRect second =
+      picker->cellAtIndex(1)->convertRectToView(picker->cellAtIndex(1)->bounds(), nullptr);
+  for (const CGPoint p :
+       {CGPoint{second.minX() + 2, second.minY() + 2}, CGPoint{second.minX() - 1, second.midY()}}) {
+    window->sendTouch(UITouchPhase::Began, p);
+    window->sendTouch(UITouchPhase::Ended, p);
+    platform::RunLoop::main().advance(1);
+  }
+  ASSERT_EQ(delegate->picked.size(), 1u);
+  const auto picked = delegate->picked[0].at(UIImagePickerControllerOriginalImage);
+  EXPECT_EQ(picked->pixelWidth(), 640);
+  EXPECT_TRUE(pickerColourNear(*picked, 320, 240, blue));
+}
+
+TEST_F(UIImagePickerControllerTest, AnAlbumWithoutPicturesSaysSo) {
+  const auto empty = platform::AppFolders::ensure(platform::AppFolders::tmp() / "no-photos");
+  struct Case {
+    nlohmann::json settings;
+    std::string text;
+  };
+  for (const Case& c : {
+           Case{nlohmann::json::object(), UIImagePickerController::kNoFolderText},
+           Case{{{"imagePickerFolder", empty.string()}},
+                std::string(UIImagePickerController::kEmptyFolderText) + "\n" + empty.string()},
+           Case{{{"imagePickerFolder", (empty / "gone").string()}},
+                std::string(UIImagePickerController::kEmptyFolderText) + "\n" +
+                    (empty / "gone").string()},
+       }) {
+    SCOPED_TRACE(c.settings.dump());
+    platform::Settings::setForTesting(c.settings);
+    auto fresh = std::make_shared<UIImagePickerController>();
+    auto label =
+        std::dynamic_pointer_cast<UILabel>(findPickerView(fresh->view(), "imagePicker.empty"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), c.text);
+    EXPECT_FALSE(fresh->cellAtIndex(0));
+  }
 }
