@@ -89,11 +89,7 @@ std::optional<Decimal> typedWholeYuan(std::string_view text) {
 }
 
 std::optional<Decimal> fenAmount(const nlohmann::json& money) {
-  const auto amount = plainDecimal(money);
-  if (!amount || amount->signum() < 0) return std::nullopt;
-  const auto whole = amount->rounded(0, platform::DecimalRounding::Up);
-  if (!whole || whole->units() > kMoneyCeilingFen) return std::nullopt;
-  return amount;
+  return plainDecimal(money);
 }
 
 std::optional<Decimal> yuanFromFen(const Decimal& fen, int decimals) {

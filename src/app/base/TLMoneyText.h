@@ -62,8 +62,8 @@ inline constexpr const char* kUnpayableAmountText = "订单金额有误，请稍
 
 // A reply value in fen as an exact decimal: integers as they are, reals by
 // their shortest text, numeric texts as written; anything else is none.
-// Kept for the coupon overlay, which shows a tenth of a yuan; it applies the
-// same bounds as readFen.
+// Kept for the coupon overlay, which shows a tenth of a yuan and applies
+// bounds of its own, naming in its log line which one an amount failed.
 std::optional<platform::Decimal> fenAmount(const nlohmann::json& money);
 
 // Fen as yuan with `decimals` decimals (0 to 16), a half rounded away from
