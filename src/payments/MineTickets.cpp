@@ -1,6 +1,8 @@
 #include "payments/MineTickets.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +19,9 @@ std::string yuanText(const std::optional<platform::Decimal>& fen, int decimals) 
   return yuan ? yuan->toString() : std::string(talvenor::kUnreadableMoneyText);
 }
 
-// Larger amounts first; equal amounts keep their order.
-void sortByAmount(MineTicketsDAO::Coupons& coupons) {
-  std::stable_sort(coupons.begin(), coupons.end(),
+// The first `count` coupons, larger amounts first; equal amounts keep their order.
+void sortByAmount(MineTicketsDAO::Coupons& coupons, std::size_t count) {
+  std::stable_sort(coupons.begin(), coupons.begin() + static_cast<std::ptrdiff_t>(count),
                    [](const auto& a, const auto& b) { return a->fen() > b->fen(); });
 }
 
@@ -75,16 +77,22 @@ void MineTicketsDAO::didFinishRequest(const nlohmann::json& reply,
             .emptyRows = [this] { dataArr_.clear(); },
             .holdsNothing = [this] { return dataArr_.empty(); }},
            [this](const nlohmann::json& items) {
+             // Equal amounts always keep their arrival order, so sorting once
+             // up to the last unused coupon that joined gives what a sort at
+             // each join would; used coupons after it stay behind, unsorted.
+             std::optional<std::size_t> sortDeleted, sortShown;
              for (const auto& item : items) {
                auto coupon = MineTicketModel::modelWithDic(item);
                if (coupon->isUnused()) {
                  deleteArr_.push_back(coupon);
-                 sortByAmount(deleteArr_);
+                 sortDeleted = deleteArr_.size();
                }
                if (coupon->ticketShowType() == "1") {
                  dataArr_.push_back(coupon);
-                 if (coupon->isUnused()) sortByAmount(dataArr_);
+                 if (coupon->isUnused()) sortShown = dataArr_.size();
                }
              }
+             if (sortDeleted) sortByAmount(deleteArr_, *sortDeleted);
+             if (sortShown) sortByAmount(dataArr_, *sortShown);
            });
 }

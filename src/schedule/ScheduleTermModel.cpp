@@ -30,7 +30,10 @@ void ScheduleTermModel::setDataWithDic(const nlohmann::json& dic) {
 
 void ScheduleTermModel::readWeeks() {
   weeks_ = 0;
+  days_ = 0;
+  start_.reset();
   weekModelArr_.clear();
+  weeksBuilt_ = false;
   const auto start = readDay(startTime_);
   const auto end = readDay(endTime_);
   if (!start || !end || !(*start < *end)) return;
@@ -43,10 +46,18 @@ void ScheduleTermModel::readWeeks() {
                         .day.value_or(0);
   if (days <= 0) return;
   weeks_ = (days + 6) / 7;
+  days_ = days;
+  start_ = *start;
+}
 
+const std::vector<ScheduleTermModel::WeekGroup>& ScheduleTermModel::weekModelArr() const {
+  if (weeksBuilt_) return weekModelArr_;
+  weeksBuilt_ = true;
+  if (!start_) return weekModelArr_;
+  const auto calendar = NSCalendar::currentCalendar();
   WeekGroup group;
-  for (int step = 1; step <= days; ++step) {
-    const auto cursor = calendar.dateByAddingComponents({.day = step}, *start);
+  for (std::int64_t step = 1; step <= days_; ++step) {
+    const auto cursor = calendar.dateByAddingComponents({.day = static_cast<int>(step)}, *start_);
     if (!cursor) break;
     auto day = DayModel::model();
     day->setDataWithDate(*cursor);
@@ -56,4 +67,5 @@ void ScheduleTermModel::readWeeks() {
       group.clear();
     }
   }
+  return weekModelArr_;
 }

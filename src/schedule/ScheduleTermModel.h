@@ -24,6 +24,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "net/TLModel.h"
+#include "platform/foundation/NSDate.h"
 
 class DayModel;
 
@@ -39,7 +40,9 @@ class ScheduleTermModel : public TLModelOf<ScheduleTermModel> {
   const Text& termName() const { return termName_; }
   const Text& startTime() const { return startTime_; }
   const Text& endTime() const { return endTime_; }
-  const std::vector<WeekGroup>& weekModelArr() const { return weekModelArr_; }
+  // Made when first asked: a long term list is read without making every
+  // term's days, and only the terms shown or chosen need them.
+  const std::vector<WeekGroup>& weekModelArr() const;
 
   void setDataWithDic(const nlohmann::json& dic) override;
 
@@ -50,5 +53,9 @@ class ScheduleTermModel : public TLModelOf<ScheduleTermModel> {
   std::int64_t termId_ = 0;
   std::int64_t weeks_ = 0;
   Text termName_, startTime_, endTime_;
-  std::vector<WeekGroup> weekModelArr_;
+  // What the week list is made from: the start day and the days counted.
+  std::optional<NSDate> start_;
+  std::int64_t days_ = 0;
+  mutable bool weeksBuilt_ = false;
+  mutable std::vector<WeekGroup> weekModelArr_;
 };

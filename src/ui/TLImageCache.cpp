@@ -4,12 +4,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <list>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -129,6 +133,24 @@ struct TLImageCache::Impl {
   };
   std::map<std::uint64_t, PendingRead> reads;
   std::uint64_t nextReadId = 1;
+  // A disk read and decode under way, shared by every asker of the same key
+  // and view box that comes before it reports. The worker reads unless
+  // every asker has cancelled by the time it starts; an asker that comes
+  // after a worker that decided not to read starts a read of its own.
+  struct DiskJob {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<TLImageCacheOperation>> askers;
+    bool decided = false;
+    bool reading = false;
+  };
+  struct SharedRead {
+    std::uint64_t jobId = 0;
+    std::shared_ptr<DiskJob> job;
+    std::vector<std::uint64_t> readIds;
+  };
+  std::map<std::tuple<std::string, CGFloat, CGFloat>, SharedRead> diskReads;
+  std::uint64_t nextJobId = 1;
+  std::atomic<std::uint64_t> filesRead{0};
   // Keeps the run loop from quiescence while a disk read will still report,
   // so a driver waiting for the app to settle sees the picture shown.
   int busyProbe = 0;
@@ -259,20 +281,55 @@ void TLImageCache::queryDiskCacheForKey(const std::string& key,
           return "reading " + std::to_string(c.impl_->reads.size()) + " cached picture(s)";
         }));
   }
-  // A cancelled read still reports back (with nothing), so that its record
-  // and the holder's hook are cleared on the main thread.
+  const auto readKey = std::make_tuple(key, viewBox.width, viewBox.height);
+  if (auto it = impl_->diskReads.find(readKey); it != impl_->diskReads.end()) {
+    auto& shared = it->second;
+    std::lock_guard lock(shared.job->mutex);
+    if (!shared.job->decided || shared.job->reading) {
+      shared.job->askers.push_back(op);
+      shared.readIds.push_back(id);
+      return;
+    }
+  }
+  auto job = std::make_shared<Impl::DiskJob>();
+  job->askers.push_back(op);
+  const std::uint64_t jobId = impl_->nextJobId++;
+  impl_->diskReads[readKey] = {jobId, job, {id}};
+  // A cancelled read still reports back (with nothing), so that its
+  // records and the holders' hooks are cleared on the main thread.
   impl_->cacheOutQueue->add(
       op,
-      [weak, id, key, op, viewBox, path = cachePathForKey(key)] {
+      [weak, jobId, readKey, job, viewBox, key, impl = impl_.get(), path = cachePathForKey(key)] {
+        {
+          std::lock_guard lock(job->mutex);
+          job->decided = true;
+          job->reading = std::any_of(job->askers.begin(), job->askers.end(),
+                                     [](const auto& each) { return !each->isCancelled(); });
+        }
         std::string bytes;
         std::shared_ptr<UIImage> image;
-        if (!op->isCancelled() && platform::readFile(path, bytes))
+        if (job->reading && platform::readFile(path, bytes)) {
+          ++impl->filesRead;
           image = readyToDrawImage(imageFromBytes(bytes, key), viewBox);
-        platform::RunLoop::main().post([weak, id, image = std::move(image)]() mutable {
-          if (auto self = weak.lock()) self->notifyDelegate(id, std::move(image));
+        }
+        platform::RunLoop::main().post([weak, jobId, readKey, image = std::move(image)]() mutable {
+          if (auto self = weak.lock()) self->deliverDiskRead(readKey, jobId, std::move(image));
         });
       },
       true);
+}
+
+void TLImageCache::deliverDiskRead(const std::tuple<std::string, CGFloat, CGFloat>& readKey,
+                                   std::uint64_t jobId, std::shared_ptr<UIImage> image) {
+  auto it = impl_->diskReads.find(readKey);
+  if (it == impl_->diskReads.end() || it->second.jobId != jobId) return;
+  const auto readIds = std::move(it->second.readIds);
+  impl_->diskReads.erase(it);
+  for (const auto readId : readIds) notifyDelegate(readId, image);
+}
+
+std::uint64_t TLImageCache::filesReadForTesting() const {
+  return impl_->filesRead;
 }
 
 void TLImageCache::notifyDelegate(std::uint64_t readId, std::shared_ptr<UIImage> image) {
@@ -380,6 +437,7 @@ void TLImageCache::close() {
   impl.cacheOutQueue->cancelAll();
   for (auto& [id, read] : impl.reads) read.op->cancel();
   impl.reads.clear();
+  impl.diskReads.clear();
   impl.cacheInQueue->waitUntilIdle();
 }
 

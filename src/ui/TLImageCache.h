@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/WorkQueue.h"
@@ -86,6 +87,8 @@ class TLImageCache : public NSObject {
   std::shared_ptr<UIImage> imageFromKey(const std::string& key, bool fromDisk = true);
   // A memory hit is answered before this returns; a disk read later, on the
   // main thread, with kTLMsgWebDownloadImage. An empty key misses at once.
+  // Askers of a key and view box whose disk read is under way share it: the
+  // file is read and decoded once, and each hears the one picture.
   // The worker shrinks what it reads into twice `viewBox` (points; empty:
   // no shrink) and makes it ready to draw.
   void queryDiskCacheForKey(const std::string& key,
@@ -119,6 +122,8 @@ class TLImageCache : public NSObject {
   void setFreeMemorySource(std::function<std::uint64_t()> source);
   // Holds queued writes back (as a suspended operation queue does).
   void setWritesSuspendedForTesting(bool suspended);
+  // Files the disk reads have read so far (each decoded once).
+  std::uint64_t filesReadForTesting() const;
 
   struct Impl;
   explicit TLImageCache(std::unique_ptr<Impl> impl);
@@ -127,6 +132,9 @@ class TLImageCache : public NSObject {
   void purgeIfLow();
   void remember(const std::string& key, const std::shared_ptr<UIImage>& image);
   void notifyDelegate(std::uint64_t readId, std::shared_ptr<UIImage> image);
+  // A shared disk read's picture (or none) to every asker it gathered.
+  void deliverDiskRead(const std::tuple<std::string, CGFloat, CGFloat>& readKey,
+                       std::uint64_t jobId, std::shared_ptr<UIImage> image);
 
   std::unique_ptr<Impl> impl_;
 };

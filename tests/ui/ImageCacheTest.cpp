@@ -230,6 +230,47 @@ TEST_F(ImageCacheTest, AStoreWithoutBytesWritesItsOwnEncoding) {
   EXPECT_GT(cache->getSize(), 0);
 }
 
+// Views waiting for one picture share its disk read: the file is read and
+// decoded once for them all, one that cancelled hears nothing, and a view
+// of another size gets a read shrunk for it.
+TEST_F(ImageCacheTest, AskersOfOneKeyShareOneDiskReadAndDecode) {
+  storeOnDisk("banner", 40, 20);
+  cache->clearMemory();
+  const auto readBefore = cache->filesReadForTesting();
+  std::vector<std::shared_ptr<CacheRecorder>> askers;
+  auto holder = std::make_shared<Holder>();
+  for (int i = 0; i < 8; ++i) {
+    askers.push_back(std::make_shared<CacheRecorder>());
+    cache->queryDiskCacheForKey("banner", askers.back(), nullptr,
+                                i == 3 ? std::weak_ptr<TLImageCacheQueryHolder>(holder)
+                                       : std::weak_ptr<TLImageCacheQueryHolder>(),
+                                CGSize{20, 10});
+  }
+  holder->operation->cancel();
+  auto small = std::make_shared<CacheRecorder>();
+  cache->queryDiskCacheForKey("banner", small, nullptr, {}, CGSize{5, 5});
+
+  const auto answered = [&] {
+    std::size_t n = small->answers.size();
+    for (const auto& asker : askers) n += asker->answers.size();
+    return n;
+  };
+  ASSERT_TRUE(
+      RunLoop::main().runUntil([&] { return answered() == 8 && holder->calls == 2; }, kWatchdog));
+  EXPECT_EQ(cache->filesReadForTesting() - readBefore, 2u) << "one read per view size";
+  EXPECT_TRUE(askers[3]->answers.empty());
+  const auto shared = askers[0]->answers.at(0).image;
+  ASSERT_TRUE(shared);
+  for (std::size_t i = 0; i < askers.size(); ++i) {
+    if (i == 3) continue;
+    ASSERT_EQ(askers[i]->answers.size(), 1u) << i;
+    EXPECT_EQ(askers[i]->answers[0].image, shared) << i;
+  }
+  ASSERT_EQ(small->answers.size(), 1u);
+  ASSERT_TRUE(small->answers[0].image);
+  EXPECT_LT(small->answers[0].image->size().width, shared->size().width);
+}
+
 TEST_F(ImageCacheTest, GoneAskersCancelledReadsAndAGoneCacheHearNothing) {
   storeOnDisk("k");
   cache->clearMemory();

@@ -1,5 +1,6 @@
 #include "app/home/TLAdView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/foundation/Log.h"
@@ -121,7 +122,9 @@ std::shared_ptr<UIView> TLAdView::viewForItemAtIndex(CarouselView& carousel, std
 }
 
 std::optional<std::size_t> TLAdView::numberOfVisibleItemsInCarousel(CarouselView&) {
-  return bannerCount();
+  // The banner in front and one on each side, the ones a turn or a swipe
+  // brings in; a view for every banner would fetch every picture at once.
+  return std::min<std::size_t>(bannerCount(), kLoadedBanners);
 }
 
 std::optional<std::size_t> TLAdView::numberOfPlaceholdersInCarousel(CarouselView&) {

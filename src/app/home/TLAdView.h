@@ -2,7 +2,8 @@
 // banner fills the view at a time; the row wraps around, turns by itself
 // every kSwapInterval seconds while the view is inside a superview, shows
 // page dots for two or more banners and reports a tapped banner to its
-// delegate.
+// delegate. Only the banner in front and its neighbours have views (and
+// pictures asked for), however long the list.
 //
 // The banner list is held by identity: the home page hands over the same
 // list object after each reply (the request refills it in place), and an
@@ -41,6 +42,8 @@ class TLAdView : public UICollectionReusableView,
                  public CarouselViewDelegate {
  public:
   static constexpr double kSwapInterval = 4.0;
+  // Banner views the carousel holds at most: the shown one and its neighbours.
+  static constexpr std::size_t kLoadedBanners = 3;
   static constexpr const char* kPageDotImage = "ico_page_dot.png";
   static constexpr const char* kPageDotOnImage = "ico_page_dot_on.png";
   static constexpr const char* kPlaceholderImage = "homepage_adview_placeholder.png";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
@@ -162,7 +163,15 @@ void MKMapView::reportRegionChange(bool animated) {
 // --- annotations ---
 
 void MKMapView::addAnnotations(const Annotations& list) {
-  for (const auto& annotation : list) addAnnotation(annotation);
+  // One look-up table and one placing pass for the whole list: a long list
+  // added one by one would search and place all earlier pins at every pin.
+  std::unordered_set<const MKPointAnnotation*> held;
+  held.reserve(annotations_.size() + list.size());
+  for (const auto& annotation : annotations_) held.insert(annotation.get());
+  for (const auto& annotation : list) {
+    if (annotation && held.insert(annotation.get()).second) attachAnnotation(annotation);
+  }
+  placeAnnotationViews();
 }
 
 void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
@@ -170,6 +179,11 @@ void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotati
       std::find(annotations_.begin(), annotations_.end(), annotation) != annotations_.end()) {
     return;
   }
+  attachAnnotation(annotation);
+  placeAnnotationViews();
+}
+
+void MKMapView::attachAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
   annotations_.push_back(annotation);
   std::shared_ptr<MKAnnotationView> view;
   if (auto d = delegate()) view = d->viewForAnnotation(*this, annotation);
@@ -177,7 +191,6 @@ void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotati
   if (!view->annotation()) view->setAnnotation(annotation);
   annotationViews_.push_back(view);
   addSubview(view);
-  placeAnnotationViews();
   auto pin = std::dynamic_pointer_cast<MKPinAnnotationView>(view);
   if (pin && pin->animatesDrop()) {
     pin->setTransform(CGAffineTransformMakeTranslation(0, -MKPinAnnotationView::kDropHeight));
@@ -187,7 +200,21 @@ void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotati
 }
 
 void MKMapView::removeAnnotations(const Annotations& list) {
-  for (const auto& annotation : list) removeAnnotation(annotation);
+  std::unordered_set<const MKPointAnnotation*> leaving;
+  leaving.reserve(list.size());
+  for (const auto& annotation : list) leaving.insert(annotation.get());
+  Annotations kept;
+  std::vector<std::shared_ptr<MKAnnotationView>> keptViews;
+  for (std::size_t i = 0; i < annotations_.size(); ++i) {
+    if (leaving.count(annotations_[i].get())) {
+      annotationViews_[i]->removeFromSuperview();
+      continue;
+    }
+    kept.push_back(std::move(annotations_[i]));
+    keptViews.push_back(std::move(annotationViews_[i]));
+  }
+  annotations_ = std::move(kept);
+  annotationViews_ = std::move(keptViews);
 }
 
 void MKMapView::removeAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {

@@ -164,6 +164,8 @@ class MKMapView : public UIView {
   void reportRegionChange(bool animated);
   void reportFinishedLoading();
   void placeAnnotationViews();
+  // Takes a new annotation and makes its view; the caller places the views.
+  void attachAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation);
   void handlePan(UIGestureRecognizer& recognizer);
   void handleTap(UIGestureRecognizer& recognizer);
   void handleDoubleTap(UIGestureRecognizer& recognizer);

@@ -126,7 +126,12 @@ void CarouselView::loadVisibleItems() {
   auto source = dataSource_.lock();
   if (!source || count_ == 0) return;
   std::size_t wanted = count_;
-  if (visibleItems_) {
+  if (bounds().width() <= 0) {
+    // Its width unknown, nothing shows yet: only the current item, whose
+    // view may tell the item width; the rest come once a layout gives the
+    // carousel its width.
+    wanted = 1;
+  } else if (visibleItems_) {
     wanted = std::min(count_, *visibleItems_);
   } else if (itemWidth_ > 0) {
     wanted =
@@ -183,6 +188,20 @@ void CarouselView::placeItems() {
 
 void CarouselView::layoutSubviews() {
   UIView::layoutSubviews();
+  if (bounds().width() != laidOutWidth_) {
+    // A new width (the first one, for a carousel made without it): the
+    // item width when it was unknown, and the items that now show.
+    laidOutWidth_ = bounds().width();
+    if (itemWidth_ <= 0) {
+      auto delegate = delegate_.lock();
+      itemWidth_ = delegate ? delegate->carouselItemWidth(*this).value_or(0) : 0;
+      if (itemWidth_ <= 0 && !itemViews_.empty()) {
+        itemWidth_ = itemViews_.begin()->second->bounds().width();
+      }
+      if (itemWidth_ <= 0) itemWidth_ = bounds().width();
+    }
+    loadVisibleItems();
+  }
   placeItems();
 }
 

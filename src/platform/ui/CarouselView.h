@@ -5,7 +5,9 @@
 // Items sit side by side (the linear arrangement), each carouselItemWidth()
 // wide, the current item centred. The carousel asks its data source for the
 // views of the items near the current one, handing back a view that has
-// left the screen for reuse. scrollToItemAtIndex animates over
+// left the screen for reuse. While its own width is unknown (zero) it asks
+// for the current item's view only; its first layout with a width brings
+// the others. scrollToItemAtIndex animates over
 // kScrollDuration on the run loop's clock (the loop counts as busy), taking
 // the shorter way round when wrapping, so scrolling from the last item to
 // index count shows the first one coming in from the right. A swipe moves
@@ -149,6 +151,8 @@ class CarouselView : public UIView {
   std::size_t count_ = 0;
   std::size_t placeholders_ = 0;
   std::optional<std::size_t> visibleItems_;
+  // The width the last layout saw; a change loads the items that now show.
+  CGFloat laidOutWidth_ = 0;
   bool wrap_ = false;
   CGFloat itemWidth_ = 0;
   double scrollOffset_ = 0;

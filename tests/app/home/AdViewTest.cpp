@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,32 @@ TEST_F(AdViewTest, BuildsAFullWidthWrappingRowWithPictureDotsAtTheBottomRight) {
   EXPECT_TRUE(first->image());
   EXPECT_EQ(view->viewForItemAtIndex(*row, 3, nullptr), nullptr);
   EXPECT_EQ(view->viewForItemAtIndex(*row, 7, first), nullptr);
+}
+
+// A long list has views for the banner in front and its neighbours only,
+// through turns too (a view that left is reused), however long the list.
+TEST_F(AdViewTest, ALongListHasViewsOnlyForTheFrontBannerAndItsNeighbours) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < 1000; ++i) titles.push_back(std::to_string(i));
+  view->setData(bannersNamed(titles));
+  const auto& row = view->scrollView();
+  std::set<UIView*> made;
+  const auto note = [&] {
+    const auto shown = row->indexesForVisibleItems();
+    EXPECT_LE(shown.size(), 3u);
+    for (const auto index : shown) made.insert(row->itemViewAtIndex(index).get());
+  };
+  note();
+  EXPECT_EQ(row->indexesForVisibleItems(), (std::vector<std::size_t>{0, 1, 999}));
+  window->addSubview(view);
+  for (int turn = 0; turn < 5; ++turn) {
+    advance(TLAdView::kSwapInterval);
+    note();
+    advance(CarouselView::kScrollDuration);
+    note();
+  }
+  EXPECT_EQ(front(), 5u);
+  EXPECT_EQ(made.size(), 3u);
 }
 
 // The list is held by identity: a new empty list keeps the row, the held

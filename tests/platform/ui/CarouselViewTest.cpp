@@ -159,3 +159,25 @@ TEST_F(CarouselViewTest, InAWindowASwipeMovesOneItemAndATapSelects) {
   finish();
   EXPECT_EQ(banner->selected, std::vector<std::size_t>{1});
 }
+
+// Made without a width, a carousel asks for the current item's view only;
+// its first layout with a width brings the items that show.
+TEST_F(CarouselViewTest, WithoutAWidthOnlyTheCurrentItemIsMadeUntilTheFirstLayout) {
+  struct NoWidth : Banner {
+    std::optional<CGFloat> carouselItemWidth(CarouselView& carousel) override {
+      return carousel.bounds().width();
+    }
+  };
+  auto source = std::make_shared<NoWidth>();
+  source->count = 100;
+  source->visible = 3;
+  auto narrow = UIView::make<CarouselView>(CGRectZero);
+  narrow->setDelegate(source);
+  narrow->setDataSource(source);
+  EXPECT_EQ(narrow->indexesForVisibleItems(), (std::vector<std::size_t>{0}));
+  narrow->setFrame(CGRectMake(0, 0, kWidth, 100));
+  narrow->layoutIfNeeded();
+  EXPECT_EQ(narrow->itemWidth(), kWidth);
+  EXPECT_EQ(narrow->indexesForVisibleItems(), (std::vector<std::size_t>{0, 1, 99}));
+  EXPECT_LE(source->requests.size(), 3u + 1u);
+}
