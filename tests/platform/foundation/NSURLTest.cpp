@@ -114,7 +114,7 @@ TEST(NSURLTest, StrictReadingRefusesWhatAnAddressCannotCarryAndNormalisesTheRest
       {"http://[::1]:9000/x", "http://[::1]:9000/x"},
       {"http://xn--bcher-kva.de/", "http://xn--bcher-kva.de/"},
       {"talvenor://safepay/?%7B%22a%22%3A1%7D", "talvenor://safepay/?%7B%22a%22%3A1%7D"},
-      {"weixin://dl/chat", "weixin://dl/chat"},
+      {"chatapp://dl/chat", "chatapp://dl/chat"},
       {"itms-services://?action=download", "itms-services://?action=download"},
       {"mailto:me@example.com", "mailto:me@example.com"},
       {"about:blank", "about:blank"},

@@ -158,7 +158,7 @@ TEST_F(Application, OnlyWebAddressesLeaveTheApp) {
       {"HTTPS://EXAMPLE.COM", true},
       {"tel:10086", false},
       {"mailto:someone@example.com", false},
-      {"weixin://dl/chat", false},
+      {"chatapp://dl/chat", false},
       {"javascript:alert(1)", false},
       {"file:///etc/passwd", false},
       {"example.com", false},
