@@ -44,13 +44,19 @@ void MineTicketModel::setDataWithDic(const nlohmann::json& dic) {
   fen_ = fen.value_or(platform::Decimal());
   ticketMoney_ = yuanText(fen, 1);
   couponMoney_ = yuanText(fen, 2);
-  const auto start = descriptionForKey(dic, "useStartTime");
-  const auto end = descriptionForKey(dic, "useEndTime");
-  startTime_ = start ? getTimerWithString(*start) : std::nullopt;
-  endTime_ = end ? getTimerWithString(*end) : std::nullopt;
+  startText_ = descriptionForKey(dic, "useStartTime");
+  endText_ = descriptionForKey(dic, "useEndTime");
+  datesRead_ = false;
   ticketStatus_ = descriptionForKey(dic, "status");
   ticketDesc_ = descriptionForKey(dic, "desc");
   ticketShowType_ = descriptionForKey(dic, "showType");
+}
+
+void MineTicketModel::readDates() const {
+  if (datesRead_) return;
+  datesRead_ = true;
+  startTime_ = startText_ ? getTimerWithString(*startText_) : std::nullopt;
+  endTime_ = endText_ ? getTimerWithString(*endText_) : std::nullopt;
 }
 
 MineTicketsDAO::MineTicketsDAO() = default;

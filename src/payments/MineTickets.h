@@ -45,8 +45,16 @@ class MineTicketModel : public TLModelOf<MineTicketModel> {
   // "--" for an amount that is no money (its fen() then counts 0).
   const std::string& ticketMoney() const { return ticketMoney_; }
   const std::string& couponMoney() const { return couponMoney_; }
-  const std::optional<std::string>& ticketUser_start_time() const { return startTime_; }
-  const std::optional<std::string>& ticketUser_end_time() const { return endTime_; }
+  // Read from the reply's texts when first asked: a long list reads only
+  // the dates of the coupons shown.
+  const std::optional<std::string>& ticketUser_start_time() const {
+    readDates();
+    return startTime_;
+  }
+  const std::optional<std::string>& ticketUser_end_time() const {
+    readDates();
+    return endTime_;
+  }
   const std::optional<std::string>& ticketStatus() const { return ticketStatus_; }
   const std::optional<std::string>& ticketDesc() const { return ticketDesc_; }
   const std::optional<std::string>& ticketShowType() const { return ticketShowType_; }
@@ -54,8 +62,12 @@ class MineTicketModel : public TLModelOf<MineTicketModel> {
   const platform::Decimal& fen() const { return fen_; }
 
  private:
-  std::optional<std::string> ticketID_, ticketType_, ticketName_, startTime_, endTime_,
-      ticketStatus_, ticketDesc_, ticketShowType_;
+  void readDates() const;
+
+  std::optional<std::string> ticketID_, ticketType_, ticketName_, ticketStatus_, ticketDesc_,
+      ticketShowType_, startText_, endText_;
+  mutable std::optional<std::string> startTime_, endTime_;
+  mutable bool datesRead_ = false;
   std::string ticketMoney_ = "0.0", couponMoney_ = "0.00";
   // Fen, exactly, for ordering.
   platform::Decimal fen_;

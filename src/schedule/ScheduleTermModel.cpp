@@ -25,15 +25,22 @@ void ScheduleTermModel::setDataWithDic(const nlohmann::json& dic) {
   termName_ = textForKey(dic, "name");
   startTime_ = textForKey(dic, "startTime");
   endTime_ = textForKey(dic, "endTime");
-  readWeeks();
+  weeksRead_ = false;
+  weeksBuilt_ = false;
+  weekModelArr_.clear();
 }
 
-void ScheduleTermModel::readWeeks() {
+std::int64_t ScheduleTermModel::weeks() const {
+  readWeeks();
+  return weeks_;
+}
+
+void ScheduleTermModel::readWeeks() const {
+  if (weeksRead_) return;
+  weeksRead_ = true;
   weeks_ = 0;
   days_ = 0;
   start_.reset();
-  weekModelArr_.clear();
-  weeksBuilt_ = false;
   const auto start = readDay(startTime_);
   const auto end = readDay(endTime_);
   if (!start || !end || !(*start < *end)) return;
@@ -53,6 +60,7 @@ void ScheduleTermModel::readWeeks() {
 const std::vector<ScheduleTermModel::WeekGroup>& ScheduleTermModel::weekModelArr() const {
   if (weeksBuilt_) return weekModelArr_;
   weeksBuilt_ = true;
+  readWeeks();
   if (!start_) return weekModelArr_;
   const auto calendar = NSCalendar::currentCalendar();
   WeekGroup group;

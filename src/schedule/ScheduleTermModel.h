@@ -36,26 +36,29 @@ class ScheduleTermModel : public TLModelOf<ScheduleTermModel> {
   std::int64_t schoolId() const { return schoolId_; }
   // "id": sent as "gradeId".
   std::int64_t termId() const { return termId_; }
-  std::int64_t weeks() const { return weeks_; }
+  std::int64_t weeks() const;
   const Text& termName() const { return termName_; }
   const Text& startTime() const { return startTime_; }
   const Text& endTime() const { return endTime_; }
-  // Made when first asked: a long term list is read without making every
-  // term's days, and only the terms shown or chosen need them.
+  // Made when first asked, as weeks() is read then: a long term list is
+  // read without reading every term's dates or making its days; only the
+  // terms chosen need them.
   const std::vector<WeekGroup>& weekModelArr() const;
 
   void setDataWithDic(const nlohmann::json& dic) override;
 
  private:
-  void readWeeks();
+  // Reads the dates and counts the days, once.
+  void readWeeks() const;
 
   std::int64_t schoolId_ = 0;
   std::int64_t termId_ = 0;
-  std::int64_t weeks_ = 0;
+  mutable std::int64_t weeks_ = 0;
   Text termName_, startTime_, endTime_;
   // What the week list is made from: the start day and the days counted.
-  std::optional<NSDate> start_;
-  std::int64_t days_ = 0;
+  mutable std::optional<NSDate> start_;
+  mutable std::int64_t days_ = 0;
+  mutable bool weeksRead_ = false;
   mutable bool weeksBuilt_ = false;
   mutable std::vector<WeekGroup> weekModelArr_;
 };

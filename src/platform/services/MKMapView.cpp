@@ -163,15 +163,19 @@ void MKMapView::reportRegionChange(bool animated) {
 // --- annotations ---
 
 void MKMapView::addAnnotations(const Annotations& list) {
-  // One look-up table and one placing pass for the whole list: a long list
-  // added one by one would search and place all earlier pins at every pin.
+  // One look-up table, one placing pass and one drop for the whole list: a
+  // long list added one by one would search and place all earlier pins,
+  // and book an animation of its own, at every pin.
   std::unordered_set<const MKPointAnnotation*> held;
   held.reserve(annotations_.size() + list.size());
   for (const auto& annotation : annotations_) held.insert(annotation.get());
+  std::vector<std::shared_ptr<MKPinAnnotationView>> dropping;
   for (const auto& annotation : list) {
-    if (annotation && held.insert(annotation.get()).second) attachAnnotation(annotation);
+    if (!annotation || !held.insert(annotation.get()).second) continue;
+    if (auto pin = attachAnnotation(annotation)) dropping.push_back(std::move(pin));
   }
   placeAnnotationViews();
+  drop(std::move(dropping));
 }
 
 void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
@@ -179,11 +183,13 @@ void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotati
       std::find(annotations_.begin(), annotations_.end(), annotation) != annotations_.end()) {
     return;
   }
-  attachAnnotation(annotation);
+  auto pin = attachAnnotation(annotation);
   placeAnnotationViews();
+  if (pin) drop({std::move(pin)});
 }
 
-void MKMapView::attachAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
+std::shared_ptr<MKPinAnnotationView> MKMapView::attachAnnotation(
+    const std::shared_ptr<MKPointAnnotation>& annotation) {
   annotations_.push_back(annotation);
   std::shared_ptr<MKAnnotationView> view;
   if (auto d = delegate()) view = d->viewForAnnotation(*this, annotation);
@@ -192,11 +198,17 @@ void MKMapView::attachAnnotation(const std::shared_ptr<MKPointAnnotation>& annot
   annotationViews_.push_back(view);
   addSubview(view);
   auto pin = std::dynamic_pointer_cast<MKPinAnnotationView>(view);
-  if (pin && pin->animatesDrop()) {
+  return pin && pin->animatesDrop() ? pin : nullptr;
+}
+
+void MKMapView::drop(std::vector<std::shared_ptr<MKPinAnnotationView>> pins) {
+  if (pins.empty()) return;
+  for (const auto& pin : pins) {
     pin->setTransform(CGAffineTransformMakeTranslation(0, -MKPinAnnotationView::kDropHeight));
-    UIViewAnimation::animateWithDuration(MKPinAnnotationView::kDropDuration,
-                                         [pin] { pin->setTransform(CGAffineTransformIdentity); });
   }
+  UIViewAnimation::animateWithDuration(MKPinAnnotationView::kDropDuration, [pins] {
+    for (const auto& pin : pins) pin->setTransform(CGAffineTransformIdentity);
+  });
 }
 
 void MKMapView::removeAnnotations(const Annotations& list) {

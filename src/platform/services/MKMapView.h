@@ -39,6 +39,7 @@
 #include "platform/ui/UIView.h"
 
 class MKAnnotationView;
+class MKPinAnnotationView;
 class MKMapView;
 class MKPointAnnotation;
 class UIGestureRecognizer;
@@ -165,7 +166,11 @@ class MKMapView : public UIView {
   void reportFinishedLoading();
   void placeAnnotationViews();
   // Takes a new annotation and makes its view; the caller places the views.
-  void attachAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation);
+  // Answers the view when it is a pin that drops in.
+  std::shared_ptr<MKPinAnnotationView> attachAnnotation(
+      const std::shared_ptr<MKPointAnnotation>& annotation);
+  // Drops the pins in together: one animation for all.
+  void drop(std::vector<std::shared_ptr<MKPinAnnotationView>> pins);
   void handlePan(UIGestureRecognizer& recognizer);
   void handleTap(UIGestureRecognizer& recognizer);
   void handleDoubleTap(UIGestureRecognizer& recognizer);
