@@ -1,0 +1,323 @@
+// Long list replies from a loopback server to the first rows on screen,
+// through the real road: the screen's own request (TLZNetwork, the shared
+// HTTP client, the reply parsed and stored in the reply cache), its
+// data-access object and models, and the screen showing the rows:
+//
+// - coupons: the coupon list's "getTicketList" reply, until its table
+//   shows coupon rows;
+// - terms: the course list's "getClassSchoolTerm" reply, then the term
+//   chooser opened, until its list shows term rows;
+// - places: the campus map's "getSchoolMapList" reply, until the map holds
+//   the place pins and has laid them out.
+//
+// Each at 1,000, 10,000 and 100,000 entries, on a fresh screen and a fresh
+// reply cache each time. Timed by the main thread's CPU clock from the
+// screen's start to its rows (a busy machine's waits for a core do not
+// count; the HTTP worker's reading of the bytes is not the main loop's);
+// the wall time is printed beside. The last line is the goal: 100,000
+// entries within 1 s and at most 12x the time of 10,000, for every list.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "../ui/BenchGoals.h"
+#include "account/UserManager.h"
+#include "account/UserModel.h"
+#include "app/base/TLViewController.h"
+#include "map/MapViewController.h"
+#include "payments/MineTicketViewController.h"
+#include "payments/MineTickets.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/services/MKMapView.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
+#include "schedule/ScheduleListViewController.h"
+#include "schedule/ScheduleWeekView.h"
+#include "ui/TLTableView.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::RunLoop;
+
+constexpr double kGoalSeconds = 1.0;
+constexpr double kGoalRatio = 12.0;
+
+// The replies, made once per size: about 80 bytes of Chinese text and
+// numbers per entry, as the server sends them.
+std::string couponsReply(int n) {
+  json items = json::array();
+  for (int i = 0; i < n; ++i) {
+    items.push_back({{"id", std::to_string(i + 1)},
+                     {"type", "1"},
+                     {"name", "满减券" + std::to_string(i % 50)},
+                     {"money", 100 * (i % 37 + 1)},
+                     {"useStartTime", "2026-09-01 00:00:00.0"},
+                     {"useEndTime", "2026-12-31 23:59:59.0"},
+                     {"status", i % 3 == 0 ? "1" : "0"},
+                     {"desc", "满20元可用"},
+                     {"showType", "1"}});
+  }
+  return json({{"code", "0"}, {"ticketItems", items}, {"count", n}}).dump();
+}
+
+std::string termsReply(int n) {
+  json items = json::array();
+  for (int i = 0; i < n; ++i) {
+    items.push_back(
+        {{"id", i + 1},
+         {"schoolId", 1},
+         {"name", std::to_string(2000 + i % 30) + "学年第" + (i % 2 ? "二" : "一") + "学期"},
+         {"startTime", "2026-09-01"},
+         {"endTime", "2027-01-20"}});
+  }
+  return json({{"code", "0"}, {"classScheduleItems", items}}).dump();
+}
+
+std::string placesReply(int n) {
+  json items = json::array();
+  for (int i = 0; i < n; ++i) {
+    items.push_back({{"id", i + 1},
+                     {"districtId", 1 + i % 2},
+                     {"name", "教学楼" + std::to_string(i)},
+                     {"typeId", 3 + i % 4},
+                     {"lat", std::to_string(30.50 + (i % 1000) * 0.00005)},
+                     {"lot", std::to_string(114.38 + (i / 1000) * 0.0005)},
+                     {"icon", ""}});
+  }
+  return json({{"code", "0"}, {"items", items}}).dump();
+}
+
+// Answers each function id (the address's last part) with the reply set
+// for it, else a bare success.
+class ListServer {
+ public:
+  ListServer() {
+    const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
+      const std::string id = request.path.substr(request.path.rfind('/') + 1);
+      std::shared_ptr<const std::string> body;
+      {
+        std::lock_guard lock(mutex_);
+        if (auto it = replies_.find(id); it != replies_.end()) body = it->second;
+      }
+      response.set_content(body ? *body : std::string(R"({"code":"0"})"), "application/json");
+    };
+    server_.Get(R"(/ugw-web/.*)", answer);
+    server_.Post(R"(/ugw-web/.*)", answer);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~ListServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  void set(const std::string& id, std::string body) {
+    std::lock_guard lock(mutex_);
+    replies_[id] = std::make_shared<const std::string>(std::move(body));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<const std::string>> replies_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+ListServer* server = nullptr;
+
+const std::string& replyOf(const char* kind, int n) {
+  static std::map<std::pair<std::string, int>, std::string> made;
+  auto& text = made[{kind, n}];
+  if (text.empty()) {
+    const std::string k = kind;
+    text = k == "coupons" ? couponsReply(n) : k == "terms" ? termsReply(n) : placesReply(n);
+  }
+  return text;
+}
+
+// A fresh start for each run: the shared objects (the reply cache among
+// them) ended, a user of school 1, and a window with a navigation stack.
+struct Stage {
+  Stage() {
+    platform::endSharedObjects();
+    platform::Settings::setForTesting(
+        {{platform::Settings::kServerBaseURL, server->origin() + "/ugw-web/"}});
+    auto user = UserModel::model();
+    user->setSchoolId(1);
+    user->setUserName("student");
+    UserManager::sharedUserManager()->setCurrentLoginUser(user);
+    window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
+    window->makeKeyAndVisible();
+    navigation =
+        UINavigationController::initWithRootViewController(std::make_shared<TLViewController>());
+    window->setRootViewController(navigation);
+    window->layoutIfNeeded();
+  }
+  ~Stage() {
+    RunLoop::main().advance(3);
+    platform::HTTPClient::shared()->waitUntilIdleForTesting(10);
+    window.reset();
+    navigation.reset();
+    platform::endSharedObjects();
+  }
+  // Turns the loop, with the clock moving a little each pass, until `done`.
+  template <class Done>
+  bool until(Done done) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120)) return false;
+      RunLoop::main().advance(0.02);
+      RunLoop::main().runOnce(0.005);
+      window->layoutIfNeeded();
+    }
+    return true;
+  }
+  std::shared_ptr<UIWindow> window;
+  std::shared_ptr<UINavigationController> navigation;
+};
+
+template <class Run>
+void measure(benchmark::State& state, const char* kind, Run run) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    server->set(kind == std::string("coupons") ? kGetTicketListFunctionId
+                : kind == std::string("terms") ? "getClassSchoolTerm"
+                                               : "getSchoolMapList",
+                replyOf(kind, n));
+    {
+      Stage stage;
+      state.ResumeTiming();
+      const double cpu0 = bench::threadSeconds();
+      const auto wall0 = std::chrono::steady_clock::now();
+      const bool shown = run(stage, n);
+      const double cpu = bench::threadSeconds() - cpu0;
+      const double wall =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+      state.PauseTiming();
+      if (!shown) {
+        state.SkipWithError("the rows did not show");
+        break;
+      }
+      state.SetIterationTime(cpu);
+      state.counters["wall_ms"] = wall * 1e3;
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Coupons(benchmark::State& state) {
+  measure(state, "coupons", [](Stage& stage, int) {
+    auto screen = std::make_shared<MineTicketViewController>();
+    stage.navigation->pushViewController(screen, false);
+    return stage.until([&] {
+      const auto& table = screen->tableView();
+      return table && screen->ticketsDAO() && !screen->ticketsDAO()->coupons().empty() &&
+             !table->visibleCells().empty();
+    });
+  });
+}
+
+void BM_Terms(benchmark::State& state) {
+  measure(state, "terms", [](Stage& stage, int) {
+    auto screen = std::make_shared<ScheduleListViewController>();
+    stage.navigation->pushViewController(screen, false);
+    bool opened = false;
+    return stage.until([&] {
+      if (!opened && screen->headView() && screen->headView()->model()) {
+        // The terms are in: the user opens the term chooser.
+        screen->selectWeeksInSchedule();
+        opened = true;
+      }
+      const auto& chooser = screen->weekView();
+      return opened && chooser && chooser->listView() &&
+             !chooser->listView()->visibleCells().empty();
+    });
+  });
+}
+
+void BM_Places(benchmark::State& state) {
+  measure(state, "places", [](Stage& stage, int n) {
+    auto screen = std::make_shared<MapViewController>();
+    stage.navigation->pushViewController(screen, false);
+    return stage.until([&] {
+      return screen->mapView() && screen->annotations().size() == static_cast<std::size_t>(n) &&
+             !screen->mapView()->subviews().empty();
+    });
+  });
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Coupons)->Apply(sizes);
+BENCHMARK(BM_Terms)->Apply(sizes);
+BENCHMARK(BM_Places)->Apply(sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char folder[] = "/tmp/talvenor-list-bench-XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  ::setenv("TALVENOR_HOME", folder, 1);
+  ::setenv("TALVENOR_CONFIG", (std::string(folder) + "/no-settings.json").c_str(), 1);
+  bench::initialize(argc, argv);
+  bench::GoalReporter reporter;
+  {
+    ListServer loopback;
+    server = &loopback;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    platform::endSharedObjects();
+    server = nullptr;
+  }
+  std::filesystem::remove_all(folder);
+
+  bool met = true;
+  double worstRatio = 0;
+  double worstLarge = 0;
+  std::string text;
+  for (const char* name : {"BM_Coupons", "BM_Terms", "BM_Places"}) {
+    const auto times = reporter.timesOf(name);
+    const auto small = times.find(10'000);
+    const auto large = times.find(100'000);
+    if (small == times.end() || large == times.end()) {
+      met = false;
+      continue;
+    }
+    const double ratio = large->second / std::max(1e-9, small->second);
+    const double seconds = large->second / 1e6;
+    worstRatio = std::max(worstRatio, ratio);
+    worstLarge = std::max(worstLarge, seconds);
+    met = met && ratio <= kGoalRatio && seconds <= kGoalSeconds;
+    char piece[160];
+    std::snprintf(piece, sizeof piece, "%s %.3f s (%.1fx), ", name + 3, seconds, ratio);
+    text += piece;
+  }
+  std::printf(
+      "goal long lists: %s100,000 entries at most %.3f s (goal <= %.1f s) and %.1fx 10,000 "
+      "(goal <= %.0fx): %s\n",
+      text.c_str(), worstLarge, kGoalSeconds, worstRatio, kGoalRatio, met ? "met" : "not met");
+  return 0;
+}
