@@ -291,7 +291,7 @@ TEST_F(OrderListScreenTest, PayOpensThePaymentPageOrSaysWhyNot) {
   EXPECT_EQ(navigation->topViewController(), list) << "no payment page after a failure";
 
   // An order whose amount is no money, or nothing, is never taken to payment.
-  for (const json money : {json(-1), json(0), json("abc"), json(nullptr)}) {
+  for (const json& money : {json(-1), json(0), json("abc"), json(nullptr)}) {
     SCOPED_TRACE(money.dump());
     queue("payGoodsOrder", {{"code", "0"}, {"orderId", "SP1"}, {"tn", "TN1"}, {"money", money}});
     pay();
