@@ -75,7 +75,10 @@ void KeyboardView::layoutSubviews() {
       // Shift and delete take what the seven letters leave.
       const CGFloat side = (width - 2 * kSideMargin - 7 * letterWidth - 8 * kKeyGap) / 2;
       widths.assign(row.size(), letterWidth);
-      widths.front() = widths.back() = side;
+      if (!row.empty()) {
+        widths[0] = side;
+        widths[row.size() - 1] = side;
+      }
     } else if (r == 3) {
       const CGFloat side = letterWidth * 2.5;
       widths = {side, width - 2 * kSideMargin - 2 * side - 2 * kKeyGap, side};

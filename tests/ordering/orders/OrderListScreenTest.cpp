@@ -404,7 +404,9 @@ void OrderListScreenTest::newFilterWhileAReplyIsOut(bool loadingMore) {
   EXPECT_EQ(pages.back()["pageNum"], 1);
   ASSERT_EQ(list->table_content()->numberOfRowsInSection(0), 1);
   EXPECT_EQ(list->myOrderDao()->dataArr().size(), 1u);
-  EXPECT_EQ(row(0)->model()->orderId(), "NEW");
+  const auto cell = row(0);
+  ASSERT_TRUE(cell && cell->model());
+  EXPECT_EQ(cell->model()->orderId(), "NEW");
   EXPECT_EQ(list->myOrderDao()->pageNum(), 1);
   EXPECT_FALSE(list->myOrderDao()->hasMore());
   EXPECT_FALSE(list->table_content()->isLoading());
