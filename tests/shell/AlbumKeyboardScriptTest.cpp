@@ -145,13 +145,8 @@ TEST_F(AlbumKeyboardScriptTest, TheSecondOfThreePhotosTappedIsThePhotoTheRepairF
   ASSERT_EQ(run(R"(
 wait "宿舍报修"
 tap "宿舍报修"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "卫生间地漏堵住了，洗澡时积水很深，漫到了门口。"
+)" + demo_login::kFormSteps +
+                R"(wait "卫生间地漏堵住了，洗澡时积水很深，漫到了门口。"
 advance 2
 tap #repairs.add
 advance 1
@@ -204,13 +199,8 @@ TEST_F(AlbumKeyboardScriptTest, TheCommentPadAndTheChatBarSitOnADrawnKeyboardUnd
   ASSERT_EQ(run(R"(
 wait "侃吧"
 tap "侃吧"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "食堂二楼新开了麻辣香锅"
+)" + demo_login::kFormSteps +
+                R"(wait "食堂二楼新开了麻辣香锅"
 advance 2
 tap "食堂二楼新开了麻辣香锅"
 wait "支持一下[赞][赞]"

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoLogin.h"
 #include "app/base/TLAppDelegate.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLTabBarController.h"
@@ -67,7 +68,7 @@ class DemoScriptTest : public testing::Test {
     std::filesystem::remove_all(shots, ec);
   }
 
-  std::string run(const char* source) {
+  std::string run(const std::string& source) {
     const auto parsed = shell::parseScript(source);
     if (parsed.error) return parsed.error->message;
     shell::HeadlessRunner runner(driver, shots);
@@ -80,13 +81,8 @@ class DemoScriptTest : public testing::Test {
     return run(R"(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
+)" + demo_login::kFormSteps +
+               R"(wait "洗浴服务"
 tap #nav.back
 wait "添加更多"
 )");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoLogin.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -71,7 +72,7 @@ class ExitTest : public testing::Test {
                                            (folder / "no-settings.json").string(), extra);
   }
 
-  fs::path writeScript(const char* source) const {
+  fs::path writeScript(const std::string& source) const {
     const auto path = folder / "road.script";
     std::ofstream(path) << source;
     return path;
@@ -80,16 +81,10 @@ class ExitTest : public testing::Test {
   fs::path folder;
 };
 
-constexpr const char* kLoggedInRoad = R"(
+const std::string kLoggedInRoad = R"(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
+)" + demo_login::kFormSteps + R"(wait "洗浴服务"
 push {"key": "getPostsList2"}
 wait "就业兼职"
 )";
@@ -113,7 +108,7 @@ wait "就业兼职"
 TEST_F(ExitTest, TheHeadlessAppEndsCleanlyAfterALoginAndAPushedScreen) {
   const struct {
     const char* name;
-    const char* script;
+    std::string script;
   } roads[] = {{"logged in", kLoggedInRoad}, {"login refused", kFailedLoginRoad}};
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);

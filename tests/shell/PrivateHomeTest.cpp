@@ -15,22 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "DemoLogin.h"
 #include "ProgramRun.h"
 
 namespace private_home_test {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLoggedInChattedAndPaidRoad = R"(
+const std::string kLoggedInChattedAndPaidRoad = R"(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
+)" + demo_login::kFormSteps + R"(wait "洗浴服务"
 tap #nav.back
 wait "客服"
 tap "客服"
@@ -106,7 +101,7 @@ class PrivateHomeTest : public testing::Test {
     return program_run::programEnvironment(home.string(), (folder / "no-settings.json").string(),
                                            extra);
   }
-  fs::path writeScript(const char* name, const char* source) const {
+  fs::path writeScript(const char* name, const std::string& source) const {
     const auto path = folder / name;
     std::ofstream(path) << source;
     return path;

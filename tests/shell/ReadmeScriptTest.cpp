@@ -57,7 +57,7 @@ class ReadmeScriptTest : public DemoScriptTest {
 
   // Runs one leg of the walk; then, when given, the view `shown` must be on
   // screen.
-  void leg(const char* source, const char* shown = nullptr) {
+  void leg(const std::string& source, const char* shown = nullptr) {
     ASSERT_EQ(run(source), "");
     if (!shown) return;
     EXPECT_TRUE(driver.viewWithId(shown)) << "#" << shown << " after:\n" << source;
@@ -89,13 +89,8 @@ TEST_F(ReadmeScriptTest, TheOverlaysTheBackButtonsAndThePressToTalkButtonAreReac
   leg(R"(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
+)" + demo_login::kFormSteps +
+          R"(wait "洗浴服务"
 tap "卡片查询"
 wait "卡片编号如下图红框内所示"
 tap #bathQuery.submit
