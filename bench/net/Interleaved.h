@@ -174,13 +174,19 @@ inline Options readOptions(int& argc, char** argv) {
   return options;
 }
 
+// What a comparison found: a / b over all repetitions, and the median of
+// the rounds' ratios; both 0 when an exchange failed.
+struct Comparison {
+  double overall = 0;
+  double medianRound = 0;
+};
+
 // Runs `a` and `b` (each does one exchange and answers whether it worked)
 // in interleaved rounds of `batch` exchanges, prints each side's time per
-// exchange (min, median, max over the rounds) and the ratio a / b, and
-// returns that ratio over all repetitions (0 when an exchange failed).
-inline double compareInterleaved(const char* nameA, const std::function<bool()>& a,
-                                 const char* nameB, const std::function<bool()>& b,
-                                 const Options& options) {
+// exchange (min, median, max over the rounds) and the ratio a / b per round.
+inline Comparison compareInterleaved(const char* nameA, const std::function<bool()>& a,
+                                     const char* nameB, const std::function<bool()>& b,
+                                     const Options& options) {
   using Clock = std::chrono::steady_clock;
   auto timeBatch = [&](const std::function<bool()>& side) {
     const auto start = Clock::now();
@@ -192,7 +198,7 @@ inline double compareInterleaved(const char* nameA, const std::function<bool()>&
   // One unmeasured batch each: connections opened, handles and caches made.
   if (timeBatch(a) < 0 || timeBatch(b) < 0) {
     std::printf("an exchange failed during warm-up\n");
-    return 0;
+    return {};
   }
   std::vector<double> timesA, timesB, ratios;
   double sumA = 0, sumB = 0;
@@ -207,7 +213,7 @@ inline double compareInterleaved(const char* nameA, const std::function<bool()>&
     }
     if (ta < 0 || tb < 0) {
       std::printf("an exchange failed in round %d\n", round);
-      return 0;
+      return {};
     }
     timesA.push_back(ta);
     timesB.push_back(tb);
@@ -228,7 +234,7 @@ inline double compareInterleaved(const char* nameA, const std::function<bool()>&
               sb[2]);
   std::printf("%-28s per round    min %8.2f  median %8.2f  max %8.2f\n", "ratio", sr[0], sr[1],
               sr[2]);
-  return sumA / sumB;
+  return {sumA / sumB, sr[1]};
 }
 
 }  // namespace bench

@@ -127,9 +127,10 @@ int main(int argc, char** argv) {
   {
     bench::BusyThreads busy(options.busy);
     ratio = bench::compareInterleaved(
-        "platform client form POST", [&] { return clientFormPost(url); }, "plain libcurl",
-        [&] { return plain.post(url, formFields()).size() == std::string(kReply).size(); },
-        options);
+                "platform client form POST", [&] { return clientFormPost(url); }, "plain libcurl",
+                [&] { return plain.post(url, formFields()).size() == std::string(kReply).size(); },
+                options)
+                .overall;
   }
   client()->shutdownForTesting();
   benchmark::Shutdown();

@@ -2,9 +2,11 @@
 // TLZNetwork (parameters wrapped as JSON with the client fields, the form
 // POST through the shared HTTP client, the reply parsed, checked and stored
 // in the reply cache, the finish callback) beside plain libcurl posting the
-// same form. Interleaved repetitions (see Interleaved.h); "--busy=N",
-// "--rounds=N" and "--batch=N" as in net_bench. The last line is the goal's
-// ratio.
+// same form. The network watcher runs, as the app starts it at launch.
+// Interleaved repetitions (see Interleaved.h); "--busy=N", "--rounds=N" and
+// "--batch=N" as in net_bench. The last line is the goal's ratio: the median
+// of the rounds' ratios, at most kGoal on a quiet machine and never above
+// kCeiling.
 #include <curl/curl.h>
 #include <stdlib.h>
 
@@ -19,9 +21,11 @@
 #include <nlohmann/json.hpp>
 
 #include "Interleaved.h"
+#include "net/CheckNetwork.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLUtil.h"
 #include "net/TLZNetwork.h"
+#include "platform/foundation/NSObject.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
@@ -38,7 +42,8 @@ constexpr const char* kReply =
     R"({"id":1,"title":"食堂新品上架","imgUrl":"http://127.0.0.1/b1.png","linkUrl":"http://127.0.0.1/p/1"},)"
     R"({"id":2,"title":"图书馆开放时间调整","imgUrl":"http://127.0.0.1/b2.png","linkUrl":"http://127.0.0.1/p/2"},)"
     R"({"id":3,"title":"校园卡充值优惠","imgUrl":"http://127.0.0.1/b3.png","linkUrl":"http://127.0.0.1/p/3"}]}})";
-constexpr double kGoal = 1.5;
+constexpr double kGoal = 1.3;
+constexpr double kCeiling = 1.5;
 
 const nlohmann::json& params() {
   static const nlohmann::json value = {{"schoolId", "10086"}, {"pageNum", 1}, {"pageSize", 20}};
@@ -91,9 +96,13 @@ int main(int argc, char** argv) {
   const auto fields = plainFields();
   const std::size_t replySize = std::string(kReply).size();
 
+  // The user manager starts the watcher at launch; requests then read its
+  // last reading.
+  CheckNetwork::sharedCheckNetwork()->startNotificationWithTarget(
+      std::make_shared<NSObject>(), [](NSObject&, const std::string&, int) {});
   auto network = TLZNetwork::network();
   bench::PlainCurl plain;
-  double ratio;
+  bench::Comparison ratio;
   {
     bench::BusyThreads busy(options.busy);
     ratio = bench::compareInterleaved(
@@ -104,9 +113,13 @@ int main(int argc, char** argv) {
   platform::endSharedObjects();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+  const double median = ratio.medianRound;
   std::printf(
-      "app request path (TLZNetwork call to callback, reply cached) / plain libcurl, all "
-      "repetitions: %.2fx (goal <= %.1fx: %s)\n",
-      ratio, kGoal, ratio > 0 && ratio <= kGoal ? "met" : "not met");
-  return ratio > 0 ? 0 : 1;
+      "app request path (TLZNetwork call to callback, reply cached) / plain libcurl, median of "
+      "rounds: %.2fx, all repetitions %.2fx (goal <= %.1fx quiet, never above %.1fx: %s)\n",
+      median, ratio.overall, kGoal, kCeiling,
+      median > 0 && median <= kGoal      ? "met"
+      : median > 0 && median <= kCeiling ? "within the ceiling, over the quiet goal"
+                                         : "not met");
+  return median > 0 ? 0 : 1;
 }

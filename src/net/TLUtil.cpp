@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <typeindex>
 
@@ -18,6 +19,7 @@
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/services/SharedDeviceIdentifier.h"
@@ -201,18 +203,29 @@ std::string networkTypeName() {
   }
 }
 
+// The fields that follow from the settings alone, made once per set of
+// settings: every server call sends them.
+const json& settingsClientFields() {
+  static std::uint64_t generation = 0;
+  static json fields;
+  const std::uint64_t now = platform::Settings::generation();
+  if (generation != now || fields.is_null()) {
+    fields = {
+        {"client", kClientBrand},       {"screen", screenSizeText()},
+        {"osVersion", osVersionText()}, {"clientVersion", appShortVersion()},
+        {"d_brand", kClientBrand},      {"d_model", UIDeviceTLCategory::machine()},
+    };
+    generation = now;
+  }
+  return fields;
+}
+
 json clientInfoParams() {
-  json fields = {
-      {"client", kClientBrand},
-      {"screen", screenSizeText()},
-      {"uuid", deviceCipherIdentifier()},
-      {"osVersion", osVersionText()},
-      {"clientVersion", appShortVersion()},
-      {"networkType", networkTypeName()},
-      {"openudid", openDeviceIdentifier()},
-      {"d_brand", kClientBrand},
-      {"d_model", UIDeviceTLCategory::machine()},
-  };
+  json fields = settingsClientFields();
+  // Each is kept where it is made; asked at each call, they follow a reset there.
+  fields["uuid"] = deviceCipherIdentifier();
+  fields["openudid"] = openDeviceIdentifier();
+  fields["networkType"] = networkTypeName();
   if (auto pin = NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey)) {
     fields["pin"] = *pin;
   }

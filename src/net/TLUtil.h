@@ -8,8 +8,9 @@
 //
 // "None" (an absent object, std::nullopt) is not JSON null: trimmedText
 // turns none into "" but hands a null back unchanged, and no test below
-// counts a null as valid. clientInfoParams is built anew at each call, so its
-// "networkType" and "pin" are those of that moment. The enciphered device
+// counts a null as valid. clientInfoParams is a new object at each call, so its
+// "networkType" and "pin" are those of that moment; the fields that follow
+// from the settings alone are worked out once per set of settings. The enciphered device
 // identifier is computed on first use and kept for the process.
 //
 // Ownership: a constant table; only deviceCipherIdentifier keeps state.

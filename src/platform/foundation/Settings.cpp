@@ -1,5 +1,6 @@
 #include "platform/foundation/Settings.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -13,6 +14,7 @@ namespace {
 
 std::mutex gMutex;
 std::unique_ptr<Settings> gShared;
+std::atomic<std::uint64_t> gGeneration{1};
 
 std::string textOr(const Settings& s, std::string_view key, std::string_view fallback) {
   auto v = s.text(key);
@@ -62,6 +64,7 @@ const Settings& Settings::shared() {
 void Settings::setForTesting(const nlohmann::json& values) {
   std::lock_guard lock(gMutex);
   gShared = std::make_unique<Settings>(values);
+  ++gGeneration;
 }
 
 void Settings::applyStartupValues(const nlohmann::json& values) {
@@ -71,11 +74,17 @@ void Settings::applyStartupValues(const nlohmann::json& values) {
   nlohmann::json merged = *gShared->values_;
   for (const auto& [key, value] : values.items()) merged[key] = value;
   gShared = std::make_unique<Settings>(merged);
+  ++gGeneration;
 }
 
 void Settings::resetForTesting() {
   std::lock_guard lock(gMutex);
   gShared.reset();
+  ++gGeneration;
+}
+
+std::uint64_t Settings::generation() {
+  return gGeneration.load();
 }
 
 const nlohmann::json& Settings::value(std::string_view key) const {

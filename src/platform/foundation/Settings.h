@@ -10,6 +10,7 @@
 // values with setForTesting(). Thread: read-only after loading, so any thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ class Settings {
   // Sets keys of the shared settings at start-up, before the app reads them
   // (the shell points the app at its in-process demo server this way).
   static void applyStartupValues(const nlohmann::json& values);
+
+  // Counts the replacements of the shared settings, so a value derived from
+  // them can be kept until they change. Any thread.
+  static std::uint64_t generation();
 
   // Reads the file at `path`; a missing file gives the defaults, a damaged one
   // the defaults with a log line.

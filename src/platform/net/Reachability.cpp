@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -135,13 +137,36 @@ bool isLoopbackHost(std::string_view host) {
          std::count(name.begin(), name.end(), '.') == 3;
 }
 
-std::optional<NetworkStatus> forcedStatus() {
-  auto forced = platform::Settings::shared().number(Reachability::kNetworkStatusSetting);
+std::optional<NetworkStatus> forcedStatus(const platform::Settings& settings) {
+  auto forced = settings.number(Reachability::kNetworkStatusSetting);
   if (!forced) return std::nullopt;
   if (*forced == 0) return NotReachable;
   if (*forced == 1) return ReachableViaWiFi;
   if (*forced == 2) return ReachableViaWWAN;
   return std::nullopt;
+}
+
+// What the settings say about every reading, worked out once per set of
+// settings rather than parsing the server's address on each question
+// (every request asks, for its "networkType").
+struct SettingsRules {
+  std::uint64_t generation = 0;
+  std::optional<NetworkStatus> forced;
+  bool serverOnThisMachine = false;
+};
+
+SettingsRules settingsRules() {
+  static std::mutex mutex;
+  static SettingsRules kept;
+  const std::uint64_t generation = platform::Settings::generation();
+  std::lock_guard lock(mutex);
+  if (kept.generation != generation) {
+    const auto& settings = platform::Settings::shared();
+    kept.forced = forcedStatus(settings);
+    kept.serverOnThisMachine = Reachability::isServerOnThisMachine(settings.serverBaseURL());
+    kept.generation = generation;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -164,7 +189,7 @@ std::shared_ptr<Reachability> Reachability::reachabilityWithHostName(std::string
 }
 
 Reachability::Reachability(Kind kind, std::string hostName)
-    : kind_(kind), hostName_(std::move(hostName)) {}
+    : kind_(kind), hostName_(std::move(hostName)), hostIsLoopback_(isLoopbackHost(hostName_)) {}
 
 Reachability::~Reachability() {
   if (notifying_ && ReachabilityHub::current()) ReachabilityHub::current()->remove(this);
@@ -182,10 +207,10 @@ bool Reachability::isServerOnThisMachine(std::string_view baseURL) {
 
 ReachabilityReading Reachability::effective(ReachabilityReading raw) const {
   ReachabilityReading reading = raw;
-  if (auto forced = forcedStatus()) {
-    reading = {*forced, false};
-  } else if (isServerOnThisMachine(platform::Settings::shared().serverBaseURL()) ||
-             (kind_ == Kind::Host && isLoopbackHost(hostName_))) {
+  const SettingsRules rules = settingsRules();
+  if (rules.forced) {
+    reading = {*rules.forced, false};
+  } else if (rules.serverOnThisMachine || (kind_ == Kind::Host && hostIsLoopback_)) {
     reading = {ReachableViaWiFi, false};
   }
   if (kind_ == Kind::LocalWiFi && reading.status != ReachableViaWiFi) {

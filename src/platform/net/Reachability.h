@@ -113,6 +113,7 @@ class Reachability : public NSObject {
 
   Kind kind_;
   std::string hostName_;
+  bool hostIsLoopback_ = false;
   bool notifying_ = false;
   ReachabilityReading lastReported_;
 };

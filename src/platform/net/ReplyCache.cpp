@@ -3,12 +3,14 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <functional>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,15 +87,44 @@ struct ReplyCache::Db {
   std::mutex mutex;
   sqlite3* handle = nullptr;
   std::filesystem::path path;
+  // Statements kept prepared for the life of the connection, by their text.
+  std::unordered_map<const char*, sqlite3_stmt*> prepared;
+  // The bytes counted against the cap and the next recency mark, kept by the
+  // cache's thread between its transactions instead of summing the table
+  // each time. They are read again from the table when another connection
+  // (another process) has committed since (PRAGMA data_version).
+  std::uint64_t total = 0;
+  std::int64_t nextUsed = 1;
+  std::int64_t seenVersion = -1;
 
   ~Db() { close(); }
 
   void close() {
+    for (auto& [sql, statement] : prepared) sqlite3_finalize(statement);
+    prepared.clear();
+    seenVersion = -1;
     if (handle) sqlite3_close_v2(handle);
     handle = nullptr;
   }
 
   int exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+
+  // The statement for `sql` (a string literal), reset and unbound; null when
+  // it cannot be prepared (rc then says why).
+  sqlite3_stmt* statement(const char* sql, int& rc) {
+    auto found = prepared.find(sql);
+    if (found != prepared.end()) {
+      sqlite3_reset(found->second);
+      sqlite3_clear_bindings(found->second);
+      rc = SQLITE_OK;
+      return found->second;
+    }
+    sqlite3_stmt* made = nullptr;
+    rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr);
+    if (rc != SQLITE_OK) return nullptr;
+    prepared.emplace(sql, made);
+    return made;
+  }
 
   // Opens `path` and checks it; returns the first failing result code.
   int openFile(const std::string& file) {
@@ -169,25 +200,48 @@ struct ReplyCache::Db {
     return true;
   }
 
-  // One put as a transaction: the entry, then eviction down to the cap.
-  // SQLITE_OK or the failing result code (rolled back).
-  int put(std::string_view key, std::string_view bytes, double storedAt, double maxAge,
+  // Inside a write transaction: reads the total and the recency mark again
+  // when the table may have changed under another connection.
+  int refreshTotals();
+  // The writes of one batch, inside the caller's transaction. SQLITE_OK or
+  // the first failing result code.
+  int put(const std::string& key, const std::string& bytes, double storedAt, double maxAge,
           std::uint64_t maxBytes);
+  int remove(const std::string& key);
+  int clear();
+  int touch(const std::string& key);
 };
 
-// The cache's own thread: runs handed-over writes in order.
-struct ReplyCache::Writer {
-  using Job = std::function<void()>;
+// What the cache's thread is handed: one write.
+struct ReplyCache::Job {
+  enum class Kind { Open, Put, Remove, Clear, Touch };
+  Kind kind;
+  std::string key;
+  std::string bytes;
+  double storedAt = 0;
+  double maxAge = 0;
+};
 
+// The cache's own thread: runs handed-over writes in order. Writes handed
+// over close together (replies of one screen, a burst of uses) share one
+// transaction: the first one opens a short window, and what arrives within
+// it lands with it, so the thread wakes and commits once per burst. A
+// flush (every read) ends the window at once.
+struct ReplyCache::Writer {
+  static constexpr auto kBatchWindow = std::chrono::milliseconds(4);
+
+  Db& db;
+  const std::uint64_t maxBytes;
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable drained;
-  std::deque<Job> jobs;
+  std::vector<Job> jobs;
   bool busy = false;
+  bool urgent = false;
   bool stopping = false;
   std::thread thread;
 
-  Writer() : thread([this] { run(); }) {}
+  Writer(Db& d, std::uint64_t cap) : db(d), maxBytes(cap), thread([this] { run(); }) {}
   ~Writer() {
     {
       std::lock_guard lock(mutex);
@@ -200,34 +254,114 @@ struct ReplyCache::Writer {
   Writer& operator=(const Writer&) = delete;
 
   void hand(Job job) {
+    bool first;
     {
       std::lock_guard lock(mutex);
       jobs.push_back(std::move(job));
+      // Only a thread asleep with nothing to do needs waking: one that is
+      // gathering a batch or writing one looks at the queue again.
+      first = jobs.size() == 1 && !busy;
     }
-    wake.notify_one();
+    if (first) wake.notify_one();
   }
 
   void flush() {
     std::unique_lock lock(mutex);
+    if (jobs.empty() && !busy) return;
+    urgent = true;
+    wake.notify_one();
     drained.wait(lock, [this] { return jobs.empty() && !busy; });
   }
 
   void run() {
     std::unique_lock lock(mutex);
+    std::vector<Job> batch;
     for (;;) {
       wake.wait(lock, [this] { return stopping || !jobs.empty(); });
       if (jobs.empty()) break;  // stopping, with nothing left
-      Job job = std::move(jobs.front());
-      jobs.pop_front();
+      if (!urgent && !stopping) {
+        wake.wait_for(lock, kBatchWindow, [this] { return stopping || urgent; });
+      }
+      urgent = false;
+      batch.swap(jobs);
       busy = true;
       lock.unlock();
-      job();
-      job = nullptr;
+      runBatch(batch);
+      batch.clear();
       lock.lock();
       busy = false;
       if (jobs.empty()) drained.notify_all();
     }
     drained.notify_all();
+  }
+
+  void runBatch(const std::vector<Job>& batch) {
+    std::lock_guard lock(db.mutex);
+    std::size_t begin = 0;
+    while (begin < batch.size()) {
+      if (batch[begin].kind == Job::Kind::Open) {
+        if (db.path.has_parent_path()) PrivateFiles::createDirectories(db.path.parent_path());
+        db.open();
+        ++begin;
+        continue;
+      }
+      std::size_t end = begin;
+      while (end < batch.size() && batch[end].kind != Job::Kind::Open) ++end;
+      writeAll(batch, begin, end);
+      begin = end;
+    }
+  }
+
+  // Jobs [begin, end) in one transaction. When it fails, it is rolled back
+  // and, after a damaged file was replaced, run again on the new one; any
+  // other failure runs each job in a transaction of its own, so one failing
+  // write does not take the others with it.
+  void writeAll(const std::vector<Job>& batch, std::size_t begin, std::size_t end) {
+    if (!db.handle) return;
+    int rc = transaction(batch, begin, end);
+    if (rc == SQLITE_OK) return;
+    if (db.recoverFrom(rc)) {
+      if (db.handle) transaction(batch, begin, end);
+      return;
+    }
+    if (end - begin == 1) return;
+    for (std::size_t i = begin; i < end && db.handle; ++i) {
+      if (int one = transaction(batch, i, i + 1); one != SQLITE_OK && db.recoverFrom(one)) {
+        if (db.handle) transaction(batch, i, i + 1);
+      }
+    }
+  }
+
+  int transaction(const std::vector<Job>& batch, std::size_t begin, std::size_t end) {
+    int rc = db.exec("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    if ((rc = db.refreshTotals()) == SQLITE_OK) {
+      for (std::size_t i = begin; i < end && rc == SQLITE_OK; ++i) {
+        const Job& job = batch[i];
+        switch (job.kind) {
+          case Job::Kind::Put:
+            rc = db.put(job.key, job.bytes, job.storedAt, job.maxAge, maxBytes);
+            break;
+          case Job::Kind::Remove:
+            rc = db.remove(job.key);
+            break;
+          case Job::Kind::Clear:
+            rc = db.clear();
+            break;
+          case Job::Kind::Touch:
+            rc = db.touch(job.key);
+            break;
+          case Job::Kind::Open:
+            break;
+        }
+      }
+    }
+    if (rc == SQLITE_OK) rc = db.exec("COMMIT");
+    if (rc != SQLITE_OK) {
+      db.exec("ROLLBACK");
+      db.seenVersion = -1;  // the totals may have moved with the rolled-back writes
+    }
+    return rc;
   }
 };
 
@@ -256,12 +390,8 @@ std::shared_ptr<ReplyCache> ReplyCache::open(const std::filesystem::path& path,
 ReplyCache::ReplyCache(std::filesystem::path path, std::uint64_t maxBytes)
     : path_(std::move(path)), maxBytes_(maxBytes), db_(std::make_unique<Db>()) {
   db_->path = path_;
-  writer_ = std::make_unique<Writer>();
-  writer_->hand([db = db_.get()] {
-    if (db->path.has_parent_path()) PrivateFiles::createDirectories(db->path.parent_path());
-    std::lock_guard lock(db->mutex);
-    db->open();
-  });
+  writer_ = std::make_unique<Writer>(*db_, maxBytes_);
+  writer_->hand(Job{Job::Kind::Open, {}, {}, 0, 0});
 }
 
 ReplyCache::~ReplyCache() {
@@ -279,85 +409,146 @@ void ReplyCache::flush() {
 bool ReplyCache::put(std::string_view key, std::string_view bytes, double storedAt, double maxAge) {
   const std::uint64_t size = key.size() + bytes.size();
   if (size > maxBytes_) return false;
-  writer_->hand([db = db_.get(), key = std::string(key), bytes = std::string(bytes), storedAt,
-                 maxAge, cap = maxBytes_] {
-    std::lock_guard lock(db->mutex);
-    if (!db->handle) return;
-    int rc = db->put(key, bytes, storedAt, maxAge, cap);
-    // A damaged file has just been replaced: the entry goes into the new one.
-    if (rc != SQLITE_OK && db->recoverFrom(rc) && db->handle) {
-      db->put(key, bytes, storedAt, maxAge, cap);
-    }
-  });
+  writer_->hand(Job{Job::Kind::Put, std::string(key), std::string(bytes), storedAt, maxAge});
   return true;
 }
 
-int ReplyCache::Db::put(std::string_view key, std::string_view bytes, double storedAt,
+int ReplyCache::Db::refreshTotals() {
+  int rc;
+  sqlite3_stmt* version = statement("PRAGMA data_version", rc);
+  if (!version) return rc;
+  // Every statement is reset once read: one left on a row would hold its
+  // read transaction, and with it an old view of the file, open.
+  rc = sqlite3_step(version);
+  const std::int64_t now = sqlite3_column_int64(version, 0);
+  sqlite3_reset(version);
+  if (rc != SQLITE_ROW) return rc;
+  if (now == seenVersion) return SQLITE_OK;
+  sqlite3_stmt* sums =
+      statement("SELECT IFNULL(SUM(size), 0), IFNULL(MAX(used), 0) FROM replies", rc);
+  if (!sums) return rc;
+  rc = sqlite3_step(sums);
+  total = static_cast<std::uint64_t>(sqlite3_column_int64(sums, 0));
+  nextUsed = sqlite3_column_int64(sums, 1) + 1;
+  sqlite3_reset(sums);
+  if (rc != SQLITE_ROW) return rc;
+  seenVersion = now;
+  return SQLITE_OK;
+}
+
+int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double storedAt,
                         double maxAge, std::uint64_t maxBytes) {
   const std::uint64_t size = key.size() + bytes.size();
-  int rc = exec("BEGIN IMMEDIATE");
-  if (rc != SQLITE_OK) return rc;
-  auto fail = [&](int code) {
-    exec("ROLLBACK");
-    return code;
-  };
+  int rc;
+  sqlite3_stmt* find = statement("SELECT size, bytes FROM replies WHERE key = ?1", rc);
+  if (!find) return rc;
+  sqlite3_bind_text(find, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  std::optional<std::uint64_t> oldSize;
+  bool same = false;
+  if ((rc = sqlite3_step(find)) == SQLITE_ROW) {
+    oldSize = static_cast<std::uint64_t>(sqlite3_column_int64(find, 0));
+    const void* stored = sqlite3_column_blob(find, 1);
+    const auto storedSize = static_cast<std::size_t>(sqlite3_column_bytes(find, 1));
+    same = storedSize == bytes.size() &&
+           (bytes.empty() || (stored && std::memcmp(stored, bytes.data(), bytes.size()) == 0));
+  }
+  sqlite3_reset(find);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
 
+  if (same) {
+    // The same reply again: its bytes stay where they are; only its time
+    // and its use are new. Nothing grows, so nothing is evicted.
+    sqlite3_stmt* renew =
+        statement("UPDATE replies SET stored_at = ?2, max_age = ?3, used = ?4 WHERE key = ?1", rc);
+    if (!renew) return rc;
+    sqlite3_bind_text(renew, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_double(renew, 2, storedAt);
+    sqlite3_bind_double(renew, 3, maxAge);
+    sqlite3_bind_int64(renew, 4, nextUsed);
+    rc = sqlite3_step(renew);
+    sqlite3_reset(renew);
+    if (rc != SQLITE_DONE) return rc;
+    ++nextUsed;
+    return SQLITE_OK;
+  }
+
+  sqlite3_stmt* insert = statement(
+      "INSERT OR REPLACE INTO replies(key, bytes, stored_at, max_age, used, size) "
+      "VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+      rc);
+  if (!insert) return rc;
+  sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_blob64(insert, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
+  sqlite3_bind_double(insert, 3, storedAt);
+  sqlite3_bind_double(insert, 4, maxAge);
+  sqlite3_bind_int64(insert, 5, nextUsed);
+  sqlite3_bind_int64(insert, 6, static_cast<std::int64_t>(size));
+  rc = sqlite3_step(insert);
+  sqlite3_reset(insert);
+  if (rc != SQLITE_DONE) return rc;
+  ++nextUsed;
+  total = total - oldSize.value_or(0) + size;
+
+  if (total <= maxBytes) return SQLITE_OK;
+  std::vector<std::pair<std::string, std::uint64_t>> victims;
   {
-    Statement insert(handle,
-                     "INSERT OR REPLACE INTO replies(key, bytes, stored_at, max_age, used, size) "
-                     "VALUES(?1, ?2, ?3, ?4, (SELECT IFNULL(MAX(used), 0) + 1 FROM replies), ?5)");
-    insert.bind(1, key);
-    insert.bindBlob(2, bytes);
-    insert.bind(3, storedAt);
-    insert.bind(4, maxAge);
-    insert.bind(5, static_cast<std::int64_t>(size));
-    if ((rc = insert.step()) != SQLITE_DONE) return fail(rc);
-  }
-
-  std::uint64_t total = 0;
-  {
-    Statement sum(handle, "SELECT IFNULL(SUM(size), 0) FROM replies");
-    if ((rc = sum.step()) != SQLITE_ROW) return fail(rc);
-    total = static_cast<std::uint64_t>(sum.integer(0));
-  }
-  if (total > maxBytes) {
-    std::vector<std::pair<std::string, std::uint64_t>> victims;
-    {
-      Statement oldest(handle, "SELECT key, size FROM replies WHERE key <> ?1 ORDER BY used ASC");
-      oldest.bind(1, key);
-      while (total > maxBytes && (rc = oldest.step()) == SQLITE_ROW) {
-        auto victimSize = static_cast<std::uint64_t>(oldest.integer(1));
-        victims.emplace_back(oldest.text(0), victimSize);
-        total -= victimSize;
-      }
-      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+    sqlite3_stmt* oldest =
+        statement("SELECT key, size FROM replies WHERE key <> ?1 ORDER BY used ASC", rc);
+    if (!oldest) return rc;
+    sqlite3_bind_text(oldest, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::uint64_t left = total;
+    while (left > maxBytes && (rc = sqlite3_step(oldest)) == SQLITE_ROW) {
+      const auto* name = static_cast<const char*>(sqlite3_column_blob(oldest, 0));
+      const auto nameSize = static_cast<std::size_t>(sqlite3_column_bytes(oldest, 0));
+      auto victimSize = static_cast<std::uint64_t>(sqlite3_column_int64(oldest, 1));
+      victims.emplace_back(name ? std::string(name, nameSize) : std::string(), victimSize);
+      left -= victimSize;
     }
-    for (const auto& victim : victims) {
-      Statement erase(handle, "DELETE FROM replies WHERE key = ?1");
-      erase.bind(1, victim.first);
-      if ((rc = erase.step()) != SQLITE_DONE) return fail(rc);
-    }
+    sqlite3_reset(oldest);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
   }
+  for (const auto& victim : victims) {
+    if ((rc = remove(victim.first)) != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
 
-  if ((rc = exec("COMMIT")) != SQLITE_OK) return fail(rc);
+int ReplyCache::Db::remove(const std::string& key) {
+  int rc;
+  sqlite3_stmt* erase = statement("DELETE FROM replies WHERE key = ?1 RETURNING size", rc);
+  if (!erase) return rc;
+  sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  while ((rc = sqlite3_step(erase)) == SQLITE_ROW) {
+    total -= static_cast<std::uint64_t>(sqlite3_column_int64(erase, 0));
+  }
+  sqlite3_reset(erase);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int ReplyCache::Db::clear() {
+  int rc = exec("DELETE FROM replies");
+  if (rc == SQLITE_OK) total = 0;
+  return rc;
+}
+
+int ReplyCache::Db::touch(const std::string& key) {
+  int rc;
+  sqlite3_stmt* mark = statement("UPDATE replies SET used = ?2 WHERE key = ?1", rc);
+  if (!mark) return rc;
+  sqlite3_bind_text(mark, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(mark, 2, nextUsed);
+  rc = sqlite3_step(mark);
+  sqlite3_reset(mark);
+  if (rc != SQLITE_DONE) return rc;
+  ++nextUsed;
   return SQLITE_OK;
 }
 
 std::optional<ReplyCache::Entry> ReplyCache::get(std::string_view key) {
   writer_->flush();
   std::optional<Entry> found = read(key);
-  if (found) {
-    // Recording the use is a write: the cache's thread does it.
-    writer_->hand([db = db_.get(), key = std::string(key)] {
-      std::lock_guard lock(db->mutex);
-      if (!db->handle) return;
-      Statement touch(
-          db->handle,
-          "UPDATE replies SET used = (SELECT MAX(used) + 1 FROM replies) WHERE key = ?1");
-      touch.bind(1, key);
-      if (int rc = touch.step(); rc != SQLITE_DONE) db->recoverFrom(rc);
-    });
-  }
+  // Recording the use is a write: the cache's thread does it.
+  if (found) writer_->hand(Job{Job::Kind::Touch, std::string(key), {}, 0, 0});
   return found;
 }
 
@@ -365,38 +556,34 @@ std::optional<ReplyCache::Entry> ReplyCache::read(std::string_view key) {
   std::lock_guard lock(db_->mutex);
   if (!db_->handle) return std::nullopt;
   Entry entry;
-  {
-    Statement find(db_->handle, "SELECT bytes, stored_at, max_age FROM replies WHERE key = ?1");
-    find.bind(1, key);
-    int rc = find.step();
-    if (rc != SQLITE_ROW) {
-      if (rc != SQLITE_DONE) db_->recoverFrom(rc);
-      return std::nullopt;
-    }
-    entry.bytes = find.text(0);
-    entry.storedAt = find.real(1);
-    entry.maxAge = find.real(2);
+  int rc;
+  sqlite3_stmt* find =
+      db_->statement("SELECT bytes, stored_at, max_age FROM replies WHERE key = ?1", rc);
+  if (find) {
+    sqlite3_bind_text(find, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    rc = sqlite3_step(find);
   }
+  if (rc != SQLITE_ROW) {
+    if (find) sqlite3_reset(find);
+    if (rc != SQLITE_DONE) db_->recoverFrom(rc);
+    return std::nullopt;
+  }
+  const void* data = sqlite3_column_blob(find, 0);
+  const int size = sqlite3_column_bytes(find, 0);
+  if (data) entry.bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  entry.storedAt = sqlite3_column_double(find, 1);
+  entry.maxAge = sqlite3_column_double(find, 2);
+  sqlite3_reset(find);
   entry.fresh = RunLoop::main().now() < entry.storedAt + entry.maxAge;
   return entry;
 }
 
 void ReplyCache::remove(std::string_view key) {
-  writer_->hand([db = db_.get(), key = std::string(key)] {
-    std::lock_guard lock(db->mutex);
-    if (!db->handle) return;
-    Statement erase(db->handle, "DELETE FROM replies WHERE key = ?1");
-    erase.bind(1, key);
-    if (int rc = erase.step(); rc != SQLITE_DONE) db->recoverFrom(rc);
-  });
+  writer_->hand(Job{Job::Kind::Remove, std::string(key), {}, 0, 0});
 }
 
 void ReplyCache::clear() {
-  writer_->hand([db = db_.get()] {
-    std::lock_guard lock(db->mutex);
-    if (!db->handle) return;
-    if (int rc = db->exec("DELETE FROM replies"); rc != SQLITE_OK) db->recoverFrom(rc);
-  });
+  writer_->hand(Job{Job::Kind::Clear, {}, {}, 0, 0});
 }
 
 std::uint64_t ReplyCache::totalBytes() {

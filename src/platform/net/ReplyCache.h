@@ -1,8 +1,8 @@
 // ReplyCache: server replies kept on disk, so a cacheable call that fails can
 // still be answered with the last good reply, even after a restart.
 //
-// One SQLite file (by default Library/Caches/replies.sqlite). Every write is
-// one transaction in write-ahead-log mode, so a crash never leaves half an
+// One SQLite file (by default Library/Caches/replies.sqlite). Writes land
+// in transactions in write-ahead-log mode, so a crash never leaves half an
 // entry: a new instance on the same file sees exactly what was committed.
 // The entries together stay under a size cap (the setting
 // "replyCacheMaxBytes", 16 MiB by default); past it the least recently used
@@ -12,7 +12,9 @@
 //
 // Writes (put, remove, clear, and the use a read records) go to the cache's
 // own thread, so the caller never waits for the disk; the file is opened
-// there too. A read first lets the writes handed over before it land, so it
+// there too. Writes handed over within a few milliseconds of each other land
+// in one transaction; a reply equal to the one stored only renews its time
+// and use. A read first lets the writes handed over before it land, so it
 // sees them, then answers with one indexed look-up. The full check of the
 // file (quick_check) runs only after an open fails or a statement finds
 // damage, never on a healthy start.
@@ -80,6 +82,7 @@ class ReplyCache {
 
  private:
   struct Db;
+  struct Job;
   struct Writer;
   ReplyCache(std::filesystem::path path, std::uint64_t maxBytes);
   std::optional<Entry> read(std::string_view key);

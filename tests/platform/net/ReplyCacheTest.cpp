@@ -217,6 +217,32 @@ TEST_F(ReplyCacheTest, EvictsTheLeastRecentlyUsedPastTheCap) {
   EXPECT_EQ(cache->totalBytes(), 300u);
 }
 
+// The same reply stored again keeps its bytes and renews its time and use;
+// the size count stays right when another connection (another process)
+// writes to the same file in between.
+TEST_F(ReplyCacheTest, AnEqualReplyRenewsItsUseAndTheCountFollowsOtherWriters) {
+  const std::string reply(99, 'x');
+  const double now = RunLoop::main().now();
+  auto cache = ReplyCache::open(path_, 300);
+  cache->put("a", reply, now, kFiveDays);
+  cache->put("b", reply, now, kFiveDays);
+  cache->put("a", reply, now + 5, 7);  // equal bytes: "b" is now the oldest
+  auto renewed = cache->get("a");
+  ASSERT_TRUE(renewed);
+  EXPECT_EQ(renewed->bytes, reply);
+  EXPECT_DOUBLE_EQ(renewed->storedAt, now + 5);
+  EXPECT_DOUBLE_EQ(renewed->maxAge, 7);
+  EXPECT_EQ(cache->totalBytes(), 200u);
+
+  auto other = ReplyCache::open(path_, 300);
+  other->put("c", reply, now, kFiveDays);
+  other->flush();
+  cache->put("d", reply, now, kFiveDays);  // 400 bytes now: one entry must go
+  EXPECT_FALSE(cache->get("b"));
+  for (const char* kept : {"a", "c", "d"}) EXPECT_TRUE(cache->get(kept)) << kept;
+  EXPECT_EQ(cache->totalBytes(), 300u);
+}
+
 TEST_F(ReplyCacheTest, ADamagedFileIsSetAsideAndAFreshOneMade) {
   struct Case {
     const char* name;
