@@ -42,7 +42,7 @@ talvenor_layer(app/base app_base
 # through which the frame, the home page and the subsystems set a screen
 # they make by class name (a post list, a web page, the order payment page).
 talvenor_layer(app/screens app_screens
-  USES platform/foundation platform/graphics platform/ui
+  USES platform/graphics platform/ui
        app/base)
 # TLBaseDAO finds its loading host through the application delegate.
 talvenor_layer(net app_net

@@ -1,6 +1,5 @@
 #include "app/screens/CouponView.h"
 
-#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
@@ -64,11 +63,8 @@ void CouponView::build() {
   lookButton_->setBackgroundColor(rgb(0xff, 0xd5, 0x4f));
   lookButton_->layer()->setCornerRadius(5);
   lookButton_->setAccessibilityIdentifier(kLookButtonId);
-  lookButton_->addTarget(
-      weakSelf(),
-      platform::weakBind(
-          this, [](CouponView& self, UIControl&) { self.runClick(self.lookCouponClick_); }),
-      UIControlEvents::TouchUpInside);
+  lookButton_->addTarget(sharedSelf<CouponView>(), &CouponView::lookAction,
+                         UIControlEvents::TouchUpInside);
   card->addSubview(lookButton_);
 
   removeButton_ = UIButton::buttonWithType(UIButtonType::Custom);
@@ -76,12 +72,17 @@ void CouponView::build() {
   removeButton_->setTitle("×", UIControlState::Normal);
   removeButton_->setTitleColor(rgb(0xaa, 0xaa, 0xaa), UIControlState::Normal);
   removeButton_->setAccessibilityIdentifier(kRemoveButtonId);
-  removeButton_->addTarget(
-      weakSelf(),
-      platform::weakBind(
-          this, [](CouponView& self, UIControl&) { self.runClick(self.removeCouponClick_); }),
-      UIControlEvents::TouchUpInside);
+  removeButton_->addTarget(sharedSelf<CouponView>(), &CouponView::removeAction,
+                           UIControlEvents::TouchUpInside);
   card->addSubview(removeButton_);
+}
+
+void CouponView::lookAction() {
+  runClick(lookCouponClick_);
+}
+
+void CouponView::removeAction() {
+  runClick(removeCouponClick_);
 }
 
 void CouponView::runClick(const Click& click) {

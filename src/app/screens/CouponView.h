@@ -40,6 +40,8 @@ class CouponView : public UIView {
 
  private:
   void build();
+  void lookAction();
+  void removeAction();
   void runClick(const Click& click);
 
   std::weak_ptr<UILabel> couponMoney_;

@@ -12,37 +12,53 @@ std::shared_ptr<KRChatBarMoreView> KRChatBarMoreView::make(const CGRect& frame, 
   return view;
 }
 
-std::shared_ptr<UIButton> KRChatBarMoreView::addButton(
-    const CGRect& frame, const char* image,
-    void (KRChatBarMoreViewDelegate::*action)(KRChatBarMoreView&)) {
+std::shared_ptr<UIButton> KRChatBarMoreView::addButton(const CGRect& frame, const char* image,
+                                                       void (KRChatBarMoreView::*action)()) {
   auto button = UIButton::buttonWithType(UIButtonType::Custom);
   button->setFrame(frame);
   const std::string name = std::string("chatBar_colorMore_") + image;
   button->setImage(UIImage::imageNamed(name), UIControlState::Normal);
   button->setImage(UIImage::imageNamed(name + "Selected"), UIControlState::Highlighted);
-  button->addTarget(
-      weakSelf(),
-      [weak = weakSelf<KRChatBarMoreView>(), action] {
-        const auto self = weak.lock();
-        if (!self) return;
-        if (const auto delegate = self->delegate_.lock()) ((*delegate).*action)(*self);
-      },
-      UIControlEvents::TouchUpInside);
+  button->addTarget(sharedSelf<KRChatBarMoreView>(), action, UIControlEvents::TouchUpInside);
   addSubview(button);
   return button;
+}
+
+void KRChatBarMoreView::photoAction() {
+  tellDelegate(&KRChatBarMoreViewDelegate::moreViewPhotoAction);
+}
+
+void KRChatBarMoreView::locationAction() {
+  tellDelegate(&KRChatBarMoreViewDelegate::moreViewLocationAction);
+}
+
+void KRChatBarMoreView::takePicAction() {
+  tellDelegate(&KRChatBarMoreViewDelegate::moreViewTakePicAction);
+}
+
+void KRChatBarMoreView::audioCallAction() {
+  tellDelegate(&KRChatBarMoreViewDelegate::moreViewAudioCallAction);
+}
+
+void KRChatBarMoreView::videoCallAction() {
+  tellDelegate(&KRChatBarMoreViewDelegate::moreViewVideoCallAction);
+}
+
+void KRChatBarMoreView::tellDelegate(
+    void (KRChatBarMoreViewDelegate::*action)(KRChatBarMoreView&)) {
+  if (const auto delegate = delegate_.lock()) ((*delegate).*action)(*this);
 }
 
 void KRChatBarMoreView::setupSubviewsForType(int type) {
   setBackgroundColor(UIColor::clearColor());
   const CGFloat g = (bounds().width() - 200) / 5;
-  using D = KRChatBarMoreViewDelegate;
-  photoButton_ = addButton({{g, 10}, {50, 50}}, "photo", &D::moreViewPhotoAction);
-  locationButton_ = addButton({{2 * g + 50, 10}, {50, 50}}, "location", &D::moreViewLocationAction);
-  takePicButton_ = addButton({{3 * g + 100, 10}, {50, 50}}, "camera", &D::moreViewTakePicAction);
+  using V = KRChatBarMoreView;
+  photoButton_ = addButton({{g, 10}, {50, 50}}, "photo", &V::photoAction);
+  locationButton_ = addButton({{2 * g + 50, 10}, {50, 50}}, "location", &V::locationAction);
+  takePicButton_ = addButton({{3 * g + 100, 10}, {50, 50}}, "camera", &V::takePicAction);
   if (type == 0) {
-    audioCallButton_ =
-        addButton({{4 * g + 150, 10}, {50, 50}}, "audioCall", &D::moreViewAudioCallAction);
-    videoCallButton_ = addButton({{g, 80}, {50, 50}}, "videoCall", &D::moreViewVideoCallAction);
+    audioCallButton_ = addButton({{4 * g + 150, 10}, {50, 50}}, "audioCall", &V::audioCallAction);
+    videoCallButton_ = addButton({{g, 80}, {50, 50}}, "videoCall", &V::videoCallAction);
   }
   CGRect frame = this->frame();
   if (type == 0) frame.size.height = 150;

@@ -44,9 +44,15 @@ class KRChatBarMoreView : public UIView {
 
  private:
   void setupSubviewsForType(int type);
-  std::shared_ptr<UIButton> addButton(
-      const CGRect& frame, const char* image,
-      void (KRChatBarMoreViewDelegate::*action)(KRChatBarMoreView&));
+  std::shared_ptr<UIButton> addButton(const CGRect& frame, const char* image,
+                                      void (KRChatBarMoreView::*action)());
+  // The buttons' actions, passed on to the delegate.
+  void photoAction();
+  void locationAction();
+  void takePicAction();
+  void audioCallAction();
+  void videoCallAction();
+  void tellDelegate(void (KRChatBarMoreViewDelegate::*action)(KRChatBarMoreView&));
 
   std::weak_ptr<KRChatBarMoreViewDelegate> delegate_;
   std::shared_ptr<UIButton> photoButton_, takePicButton_, locationButton_, audioCallButton_,

@@ -337,7 +337,7 @@ void ChatViewController::buildMoreView() {
     button->setImage(UIImage::imageNamed(std::string(item.image) + "Selected"),
                      UIControlState::Highlighted);
     button->setAccessibilityIdentifier(item.id);
-    button->addTarget(weakSelf(), std::function<void()>(platform::weakBind(this, item.action)),
+    button->addTarget(sharedSelf<ChatViewController>(), item.action,
                       UIControlEvents::TouchUpInside);
     moreVi_->addSubview(button);
     y += 62;

@@ -21,16 +21,6 @@ constexpr CGFloat kTextLeft = 120;
 using shoplist::roundButton;
 using shoplist::rowLabel;
 
-template <class Action>
-void onTouchUp(UIButton& button, const std::weak_ptr<CustomDishesListCell>& weak, Action action) {
-  button.addTarget(
-      weak,
-      [weak, action] {
-        if (auto self = weak.lock()) ((*self).*action)();
-      },
-      UIControlEvents::TouchUpInside);
-}
-
 }  // namespace
 
 void CustomDishesListCell::setUp() {
@@ -66,13 +56,15 @@ void CustomDishesListCell::setUp() {
   content->addSubview(addCartButton_);
 
   const auto weak = weakSelf<CustomDishesListCell>();
-  onTouchUp(*addCartButton_, weak, &CustomDishesListCell::addCartButtonAction);
-  onTouchUp(*deleteCarButton_, weak, &CustomDishesListCell::delectCartButtonAction);
+  addCartButton_->addTarget(sharedSelf<CustomDishesListCell>(),
+                            &CustomDishesListCell::addCartButtonAction,
+                            UIControlEvents::TouchUpInside);
+  deleteCarButton_->addTarget(sharedSelf<CustomDishesListCell>(),
+                              &CustomDishesListCell::delectCartButtonAction,
+                              UIControlEvents::TouchUpInside);
   commodityImage_->setUserInteractionEnabled(true);
-  commodityImage_->addGestureRecognizer(
-      std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer&) {
-        if (auto self = weak.lock()) self->tapImageAction();
-      }));
+  commodityImage_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      weak, platform::weakBind(this, &CustomDishesListCell::tapImageAction)));
 }
 
 void CustomDishesListCell::setRowIdentifiers(int row) {

@@ -44,12 +44,9 @@ void DishesListTopView::setUp() {
   backButton_->setImage(UIImage::imageNamed(kBackImage), UIControlState::Normal);
   backButton_->setImage(UIImage::imageNamed(kBackImage), UIControlState::Highlighted);
   backButton_->setAccessibilityIdentifier("canteen.back");
-  backButton_->addTarget(
-      weak,
-      [weak] {
-        if (auto self = weak.lock()) self->goBackViewControllerAction();
-      },
-      UIControlEvents::TouchUpInside);
+  backButton_->addTarget(sharedSelf<DishesListTopView>(),
+                         &DishesListTopView::goBackViewControllerAction,
+                         UIControlEvents::TouchUpInside);
   addSubview(backButton_);
 
   searchImageView_ = UIView::make<SearchImageView>(
@@ -59,12 +56,9 @@ void DishesListTopView::setUp() {
 
   categoryButton_ = foldButton(CGRectMake(0, kSecondRowTop, w / 2, kRowHeight), kCategoryTitle);
   categoryButton_->setAccessibilityIdentifier("canteen.category");
-  categoryButton_->addTarget(
-      weak,
-      [weak] {
-        if (auto self = weak.lock()) self->clickCategoryButtonDelegateAaction();
-      },
-      UIControlEvents::TouchUpInside);
+  categoryButton_->addTarget(sharedSelf<DishesListTopView>(),
+                             &DishesListTopView::clickCategoryButtonDelegateAaction,
+                             UIControlEvents::TouchUpInside);
   addSubview(categoryButton_);
 
   addSubview(greyLine(CGRectMake(w / 2, categoryButton_->frame().minY() + 3, 1,
@@ -72,12 +66,9 @@ void DishesListTopView::setUp() {
 
   sortButton_ = foldButton(CGRectMake(w / 2, kSecondRowTop, w / 2, kRowHeight), kSortTitle);
   sortButton_->setAccessibilityIdentifier("canteen.sort");
-  sortButton_->addTarget(
-      weak,
-      [weak] {
-        if (auto self = weak.lock()) self->clickSortButtonDelegateAaction();
-      },
-      UIControlEvents::TouchUpInside);
+  sortButton_->addTarget(sharedSelf<DishesListTopView>(),
+                         &DishesListTopView::clickSortButtonDelegateAaction,
+                         UIControlEvents::TouchUpInside);
   addSubview(sortButton_);
 
   addSubview(greyLine(CGRectMake(0, fh - 1, fw, 1)));

@@ -77,10 +77,8 @@ void DishesListViewController::viewDidLoad() {
       CGRectMake(0, h - ShoppingCartView::kHeight, w, ShoppingCartView::kHeight));
   shoppingCartView_->setAccessibilityIdentifier("canteen.cartBar");
   shoppingCartView_->shoppingPrice()->setAccessibilityIdentifier("canteen.total");
-  shoppingCartView_->addGestureRecognizer(
-      std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer&) {
-        if (auto self = weak.lock()) self->shoppingCartViewTapGestureAction();
-      }));
+  shoppingCartView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      weak, platform::weakBind(this, &DishesListViewController::shoppingCartViewTapGestureAction)));
   // The count shows on a badge as in the goods shop; the bar alone has none.
   cartImageView_ = shoplist::makeCartIcon(screen, "canteen", shoppingCartLabel_);
 
@@ -267,10 +265,9 @@ void DishesListViewController::goBackByNavigation() {
 // --- the enlarged picture ---
 
 void DishesListViewController::tapImageViewDelegateAction(UIImageView& picture) {
-  const auto weak = weakSelf<DishesListViewController>();
-  auto overlay = shoplist::makeEnlargedPicture(picture, screenSize(), "canteen", [weak] {
-    if (auto self = weak.lock()) self->removeBigImage();
-  });
+  auto overlay = shoplist::makeEnlargedPicture(
+      picture, screenSize(), "canteen",
+      platform::weakBind(this, &DishesListViewController::removeBigImage));
   // A picture of width 0 has no height to scale to: nothing opens.
   if (!overlay) return;
   if (bigView_) removeBigImage();

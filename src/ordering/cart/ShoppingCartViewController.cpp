@@ -12,6 +12,7 @@
 #include "ordering/forms/OrderFormViewController.h"
 #include "payments/MineTickets.h"
 #include "platform/foundation/Decimal.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
@@ -128,10 +129,8 @@ void ShoppingCartViewController::buildSelectView() {
   selectView_->setBackgroundColor(UIColor::whiteColor());
   selectView_->setAccessibilityIdentifier("cart.coupon");
   const auto weak = weakSelf<ShoppingCartViewController>();
-  selectView_->addGestureRecognizer(
-      std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer&) {
-        if (auto self = weak.lock()) self->clickTicket();
-      }));
+  selectView_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      weak, platform::weakBind(this, &ShoppingCartViewController::clickTicket)));
   view()->addSubview(selectView_);
 }
 

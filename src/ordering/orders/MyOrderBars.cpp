@@ -52,7 +52,7 @@ std::shared_ptr<UILabel> MyOrderSegmented::addHalf(CGFloat x, CGFloat width, CGF
   button->setBackgroundColor(UIColor::clearColor());
   button->setTag(tag);
   button->setAccessibilityIdentifier(identifier);
-  button->addTarget(weakSelf<MyOrderSegmented>().lock(), &MyOrderSegmented::clickButton,
+  button->addTarget(sharedSelf<MyOrderSegmented>(), &MyOrderSegmented::clickButton,
                     UIControlEvents::TouchUpInside);
   auto arrow = UIView::make<UIImageView>(
       CGRectMake(arrowX, (kHeight - kArrowHeight) / 2, kArrowWidth, kArrowHeight));

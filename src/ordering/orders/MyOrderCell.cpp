@@ -103,7 +103,7 @@ void MyOrderCell::setUp() {
   vi_bottom_->setBackgroundColor(colorWithHex("#f3f5f7"));
   content->addSubview(vi_bottom_);
 
-  const auto self = weakSelf<MyOrderCell>().lock();
+  const auto self = sharedSelf<MyOrderCell>();
   btn_one_ = UIButton::buttonWithType(UIButtonType::Custom);
   btn_one_->addTarget(self, &MyOrderCell::clickBtnOneAction, UIControlEvents::TouchUpInside);
   setCornerRadius(*btn_one_);

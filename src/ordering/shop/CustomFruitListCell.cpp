@@ -11,6 +11,7 @@
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
@@ -108,25 +109,14 @@ void CustomFruitListCell::setUp() {
   addCartButton_ = roundButton(CGRectMake(w - 42, 142, 32, 32), "+");
   content->addSubview(addCartButton_);
 
-  const auto weak = weakSelf<CustomFruitListCell>();
-  addCartButton_->addTarget(
-      weak,
-      [weak] {
-        if (auto self = weak.lock()) self->addCartButtonAction();
-      },
-      UIControlEvents::TouchUpInside);
-  deleteCarButton_->addTarget(
-      weak,
-      [weak] {
-        if (auto self = weak.lock()) self->delectCartButtonAction();
-      },
-      UIControlEvents::TouchUpInside);
-  robCommodity_->addTarget(
-      weak,
-      [weak] {
-        if (auto self = weak.lock()) self->robCommodityClick();
-      },
-      UIControlEvents::TouchUpInside);
+  addCartButton_->addTarget(sharedSelf<CustomFruitListCell>(),
+                            &CustomFruitListCell::addCartButtonAction,
+                            UIControlEvents::TouchUpInside);
+  deleteCarButton_->addTarget(sharedSelf<CustomFruitListCell>(),
+                              &CustomFruitListCell::delectCartButtonAction,
+                              UIControlEvents::TouchUpInside);
+  robCommodity_->addTarget(sharedSelf<CustomFruitListCell>(),
+                           &CustomFruitListCell::robCommodityClick, UIControlEvents::TouchUpInside);
 }
 
 void CustomFruitListCell::setRowIdentifiers(int row) {
@@ -145,10 +135,8 @@ void CustomFruitListCell::setModel(const std::shared_ptr<CommodityModel>& item) 
   commodityImage_->setUserInteractionEnabled(true);
   if (commodityImage_->gestureRecognizers().empty()) {
     const auto weak = weakSelf<CustomFruitListCell>();
-    commodityImage_->addGestureRecognizer(
-        std::make_shared<UITapGestureRecognizer>(weak, [weak](UIGestureRecognizer&) {
-          if (auto self = weak.lock()) self->tapImageAction();
-        }));
+    commodityImage_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+        weak, platform::weakBind(this, &CustomFruitListCell::tapImageAction)));
   }
 
   lab_countDown_->setText("00:00:00");

@@ -32,13 +32,8 @@ void FruitListTopView::setUp() {
   back->setImage(UIImage::imageNamed(kBackImage), UIControlState::Normal);
   back->setImage(UIImage::imageNamed(kBackImage), UIControlState::Highlighted);
   back->setAccessibilityIdentifier("shop.back");
-  back->addTarget(
-      weakSelf<FruitListTopView>(),
-      [weak = weakSelf<FruitListTopView>()] {
-        if (auto self = weak.lock())
-          if (auto d = self->delegate()) d->goBackByNavigation();
-      },
-      UIControlEvents::TouchUpInside);
+  back->addTarget(sharedSelf<FruitListTopView>(), &FruitListTopView::backAction,
+                  UIControlEvents::TouchUpInside);
   addSubview(back);
 
   const CGRect box = CGRectMake(50, 5, w - 110, 30);
@@ -55,14 +50,17 @@ void FruitListTopView::setUp() {
   auto tapArea = UIButton::buttonWithType(UIButtonType::System);
   tapArea->setFrame(box);
   tapArea->setAccessibilityIdentifier("shop.search");
-  tapArea->addTarget(
-      weakSelf<FruitListTopView>(),
-      [weak = weakSelf<FruitListTopView>()] {
-        if (auto self = weak.lock())
-          if (auto d = self->delegate()) d->cliceFakeSearchViewDelegateAction();
-      },
-      UIControlEvents::TouchUpInside);
+  tapArea->addTarget(sharedSelf<FruitListTopView>(), &FruitListTopView::searchAction,
+                     UIControlEvents::TouchUpInside);
   addSubview(tapArea);
+}
+
+void FruitListTopView::backAction() {
+  if (auto d = delegate()) d->goBackByNavigation();
+}
+
+void FruitListTopView::searchAction() {
+  if (auto d = delegate()) d->cliceFakeSearchViewDelegateAction();
 }
 
 // --- SearchView ---
@@ -111,18 +109,17 @@ void FruitListSearthTopView::setUp() {
   cancelButton_->setTitle("取消", UIControlState::Normal);
   cancelButton_->setTitleColor(colorWithHex("#FFC901"), UIControlState::Normal);
   cancelButton_->setAccessibilityIdentifier("shop.search.cancel");
-  cancelButton_->addTarget(
-      weakSelf<FruitListSearthTopView>(),
-      [weak = weakSelf<FruitListSearthTopView>()] {
-        if (auto self = weak.lock())
-          if (auto d = self->delegate()) d->clickCancelButtonDelegateAction();
-      },
-      UIControlEvents::TouchUpInside);
+  cancelButton_->addTarget(sharedSelf<FruitListSearthTopView>(),
+                           &FruitListSearthTopView::cancelAction, UIControlEvents::TouchUpInside);
   addSubview(cancelButton_);
 
   auto line = UIView::make<UIView>(CGRectMake(0, h - 1, w, 1));
   line->setBackgroundColor(colorWithHex("#FFCC01"));
   addSubview(line);
+}
+
+void FruitListSearthTopView::cancelAction() {
+  if (auto d = delegate()) d->clickCancelButtonDelegateAction();
 }
 
 void FruitListSearthTopView::textFieldBeginEditingDelegateAction() {

@@ -44,6 +44,10 @@ class FruitListTopView : public UIView {
   void setUp() override;
 
  private:
+  // The buttons' actions, passed on to the delegate.
+  void backAction();
+  void searchAction();
+
   std::weak_ptr<FruitListTopViewDelegate> delegate_;
   std::shared_ptr<UILabel> searLabel_;
 };
@@ -98,6 +102,8 @@ class FruitListSearthTopView : public UIView, public SearchViewDelegate {
   void setUp() override;
 
  private:
+  void cancelAction();
+
   std::weak_ptr<FruitListSearthTopViewDelegate> delegate_;
   std::shared_ptr<SearchView> searchView_;
   std::shared_ptr<UIButton> cancelButton_;

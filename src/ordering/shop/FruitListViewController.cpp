@@ -19,6 +19,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
@@ -49,9 +50,7 @@ CGSize screenSize() {
 
 std::shared_ptr<UITapGestureRecognizer> tapOn(const std::weak_ptr<FruitListViewController>& weak,
                                               void (FruitListViewController::*action)()) {
-  return std::make_shared<UITapGestureRecognizer>(weak, [weak, action](UIGestureRecognizer&) {
-    if (auto self = weak.lock()) ((*self).*action)();
-  });
+  return std::make_shared<UITapGestureRecognizer>(weak, platform::weakBind(weak, action));
 }
 
 }  // namespace
@@ -87,11 +86,9 @@ void FruitListViewController::viewDidLoad() {
   view()->addSubview(shoppingCartView_);
 
   // Also under another screen: the list is fresh when the shop shows again.
-  NSNotificationCenter::defaultCenter().addObserver(weak, UIApplicationDidBecomeActiveNotification,
-                                                    [weak](const NSNotification&) {
-                                                      if (auto self = weak.lock())
-                                                        self->becomeActive();
-                                                    });
+  NSNotificationCenter::defaultCenter().addObserver(
+      weak, UIApplicationDidBecomeActiveNotification,
+      platform::weakBind(this, &FruitListViewController::becomeActive));
   loadAdviceListDao();
 }
 
@@ -169,9 +166,7 @@ void FruitListViewController::buildNoticeBar() {
   }
   lab_rollText_->loadTestArray(std::move(texts));
   const auto weak = weakSelf<FruitListViewController>();
-  lab_rollText_->setClickbBlock([weak] {
-    if (auto self = weak.lock()) self->modalPresent();
-  });
+  lab_rollText_->setClickbBlock(platform::weakBind(this, &FruitListViewController::modalPresent));
 
   auto catcher = UIView::make<UIView>(rollTextBac_->bounds());
   catcher->setBackgroundColor(UIColor::clearColor());
@@ -577,10 +572,9 @@ void FruitListViewController::modalPresent() {
 // --- the enlarged picture ---
 
 void FruitListViewController::tapImageViewDelegateAction(UIImageView& picture) {
-  const auto weak = weakSelf<FruitListViewController>();
-  auto overlay = shoplist::makeEnlargedPicture(picture, screenSize(), "shop", [weak] {
-    if (auto self = weak.lock()) self->removeBigImage();
-  });
+  auto overlay = shoplist::makeEnlargedPicture(
+      picture, screenSize(), "shop",
+      platform::weakBind(this, &FruitListViewController::removeBigImage));
   if (!overlay) return;
   if (bigView_) removeBigImage();
   bigView_ = std::move(overlay);
