@@ -173,6 +173,8 @@ class PathKept {
 }  // namespace
 
 struct CGContext::Impl {
+  // The bitmap cairo draws into, in cairo's layout until a picture takes it.
+  std::vector<std::uint8_t> pixels;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   int width = 0;
@@ -282,10 +284,22 @@ std::unique_ptr<CGContext::Impl> makeImpl(int width, int height, double scale, b
     return nullptr;
   }
   auto impl = std::make_unique<CGContext::Impl>();
+  // The bitmap is ours, with rows as tight as a picture's, so that the
+  // picture can take it over instead of copying it (takeImage).
+  const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+  const int stride = width * 4;
+  if (cairo_format_stride_for_width(format, width) != stride) return nullptr;
+  impl->pixels.resize(static_cast<std::size_t>(stride) * height);
   impl->surface =
-      cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+      cairo_image_surface_create_for_data(impl->pixels.data(), format, width, height, stride);
   if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
   impl->cr = cairo_create(impl->surface);
+  // cairo takes a bitmap it did not make for unknown: cleared, it is known
+  // clear, and the first drawing on it gives the pixels it gives on a
+  // bitmap of cairo's own.
+  cairo_set_operator(impl->cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(impl->cr);
+  cairo_set_operator(impl->cr, CAIRO_OPERATOR_OVER);
   impl->width = width;
   impl->height = height;
   impl->scale = scale;
@@ -349,6 +363,22 @@ std::shared_ptr<UIImage> CGContext::makeImage() {
                                cairo_image_surface_get_stride(impl_->surface), w, h, impl_->opaque,
                                rgba.data());
   return std::make_shared<UIImage>(w, h, std::move(rgba), impl_->scale);
+}
+
+std::shared_ptr<UIImage> CGContext::takeImage() {
+  if (!impl_->surface) return nullptr;
+  impl_->landOutermostMasks();
+  cairo_surface_flush(impl_->surface);
+  const int w = impl_->width, h = impl_->height;
+  cairo_destroy(impl_->cr);
+  impl_->cr = nullptr;
+  cairo_surface_destroy(impl_->surface);
+  impl_->surface = nullptr;
+  // Each pixel is read whole before it is written, so the bytes convert where
+  // they lie.
+  auto& pixels = impl_->pixels;
+  platform::image::cairoToRgba(pixels.data(), w * 4, w, h, impl_->opaque, pixels.data());
+  return std::make_shared<UIImage>(w, h, std::move(pixels), impl_->scale);
 }
 
 // ---- graphics state --------------------------------------------------------

@@ -100,6 +100,10 @@ class CGContext {
 
   // The picture so far (CGBitmapContextCreateImage), with the context's scale.
   std::shared_ptr<UIImage> makeImage();
+  // The same picture made of the context's own bitmap, converted where it
+  // lies: no second bitmap, no copy. The context is spent by it: it may only
+  // be destroyed afterwards (a second takeImage gives null).
+  std::shared_ptr<UIImage> takeImage();
 
   // ---- graphics state
   void saveGState();

@@ -565,6 +565,16 @@ CGContext* Renderer::canvas(CGSize points, bool opaque, bool covered) {
 
 std::shared_ptr<UIImage> Renderer::finish(CGContext& context, const Pass& pass) {
   animates_ = pass.animates;
+  // A renderer's first picture is drawn straight into its own bitmap: a
+  // start (the first frame, a one-shot run's shot) pays for one fresh bitmap,
+  // not two. From the second picture on, the canvas is kept and copied, so
+  // a window's later frames draw into memory already in use.
+  if (!keepsCanvas_ && &context == canvas_.get()) {
+    keepsCanvas_ = true;
+    auto image = context.takeImage();
+    canvas_.reset();
+    return image;
+  }
   auto image = context.makeImage();
   context.restoreGState();
   return image;

@@ -12,8 +12,9 @@
 // centre. Hidden views are left out with their subviews.
 //
 // Ownership: a plain object, one per user (the desktop window, the UI
-// driver, the snapshot helper); it keeps the last picture's drawing context
-// and recently laid-out texts for the next one. Thread: main.
+// driver, the snapshot helper); from its second picture on it keeps the last
+// picture's drawing context, and always recently laid-out texts, for the
+// next one. Thread: main.
 #pragma once
 
 #include <memory>
@@ -71,6 +72,9 @@ class Renderer {
   bool animates_ = false;
   std::unique_ptr<CGContext> canvas_;
   bool canvasOpaque_ = false;
+  // Whether the canvas outlives a picture; a renderer's first one gives its
+  // bitmap to the picture instead.
+  bool keepsCanvas_ = false;
   std::unique_ptr<TextCache> texts_;
 };
 

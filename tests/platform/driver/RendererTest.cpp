@@ -453,7 +453,8 @@ TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
   platform::Renderer renderer(2);
   auto red = box({{0, 0}, {20, 20}}, UIColor::redColor());
   auto clear = box({{0, 0}, {20, 20}}, nullptr);
-  renderer.renderView(*red);
+  // The first picture owns the bitmap it was drawn in: later ones leave it be.
+  const auto first = renderer.renderView(*red);
   EXPECT_EQ(at(*renderer.renderView(*clear), 10, 10), (Pixel{0, 0, 0, 0}));
 
   auto redWindow = UIView::make<UIWindow>(CGRect{{0, 0}, {20, 20}});
@@ -467,6 +468,7 @@ TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
   const Pixel grey = at(*renderer.renderWindow(*half), 10, 10);  // white at half over black
   EXPECT_NEAR(grey[0], 128, 1);
   EXPECT_EQ(grey[0], grey[1]);
+  EXPECT_EQ(at(*first, 10, 10), (Pixel{255, 0, 0, 255}));
 }
 
 }  // namespace

@@ -78,6 +78,22 @@ TEST(CGContextTest, RoundedRectFillAtScaleTwo) {
                        });
 }
 
+TEST(CGContextTest, ATakenPictureIsTheMadeOneAndSpendsTheContext) {
+  for (const bool opaque : {true, false}) {
+    auto context = CGContext::makeForImage(8, 6, 2, opaque);
+    ASSERT_TRUE(context);
+    context->setFillColor(*UIColor::colorWithRed(1, 0.5, 0.25, 0.5));
+    context->fillRect(CGRectMake(1, 0, 2, 2));
+    const auto made = context->makeImage();
+    const auto taken = context->takeImage();
+    ASSERT_TRUE(taken) << opaque;
+    EXPECT_EQ(taken->size(), made->size()) << opaque;
+    EXPECT_EQ(taken->scale(), made->scale()) << opaque;
+    EXPECT_EQ(taken->pixels(), made->pixels()) << opaque;
+    EXPECT_FALSE(context->takeImage()) << opaque;
+  }
+}
+
 TEST(CGContextTest, StateTransformsAndClipsRestore) {
   auto context = CGContext::makeForImage(40, 40, 1);
   context->saveGState();
