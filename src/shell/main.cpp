@@ -9,6 +9,7 @@
 #include "demo-server/DemoServer.h"
 #include "net/TLZNetwork.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", shell::DesktopWindow::kNoDisplayMessage);
     return 2;
   }
+
+  // The network library, with the twenty-odd libraries it brings, is
+  // opened on a thread of its own while this one starts the app.
+  const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
 
   // Before anything reads a setting: a broken file must stop the app, never
   // fall back to the demo server.
