@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/services/IMWriteAheadLog.h"
 
 namespace im {
 namespace {
@@ -215,6 +216,7 @@ std::shared_ptr<IMService> IMService::shared() {
 IMService::IMService() = default;
 
 IMService::~IMService() {
+  accountsLog_.reset();
   sqlite3_close(accounts_);
 }
 
@@ -227,12 +229,18 @@ bool IMService::openAccounts() {
       !platform::PrivateFiles::createFile(file)) {
     return false;
   }
-  if (sqlite3_open(file.c_str(), &accounts_) != SQLITE_OK ||
-      sqlite3_exec(accounts_,
-                   "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY NOT NULL,"
-                   " salt TEXT NOT NULL, hash TEXT NOT NULL)",
-                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+  const bool opened = sqlite3_open(file.c_str(), &accounts_) == SQLITE_OK;
+  // Only a new account writes here; most sessions just read.
+  if (opened) {
+    accountsLog_ =
+        IMWriteAheadLog::attach(accounts_, file, IMWriteAheadLog::LogStart::AtFirstCommit);
+  }
+  if (!opened || sqlite3_exec(accounts_,
+                              "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY NOT NULL,"
+                              " salt TEXT NOT NULL, hash TEXT NOT NULL)",
+                              nullptr, nullptr, nullptr) != SQLITE_OK) {
     platform::log("chat service: cannot open its account store");
+    accountsLog_.reset();
     sqlite3_close(accounts_);
     accounts_ = nullptr;
     return false;

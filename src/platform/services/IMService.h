@@ -27,6 +27,9 @@
 // Every delivery travels through the run loop after a short transport
 // delay, never inside the call that caused it.
 //
+// The account store is in write-ahead-log mode (IMWriteAheadLog), so a
+// registration does not wait for the disk on the main thread.
+//
 // Ownership: one shared instance (a platform::SharedObject). Thread: main.
 #pragma once
 
@@ -58,6 +61,7 @@ class IMServiceListener {
 };
 
 class IMService;
+class IMWriteAheadLog;
 
 class IMPeer {
  public:
@@ -139,6 +143,7 @@ class IMService : public NSObject {
   bool openAccounts();
 
   sqlite3* accounts_ = nullptr;
+  std::unique_ptr<IMWriteAheadLog> accountsLog_;
   bool networkDown_ = false;
   long failCode_ = 0;
   int failCount_ = 0;

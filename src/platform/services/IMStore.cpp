@@ -10,6 +10,7 @@
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PrivateFiles.h"
+#include "platform/services/IMWriteAheadLog.h"
 
 namespace im {
 namespace {
@@ -76,8 +77,16 @@ std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
   }
   if (sqlite3_open_v2(file.c_str(), &store->db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK ||
-      !store->exec(kSchema)) {
+                      nullptr) != SQLITE_OK) {
+    platform::log("chat store: cannot open the message store of an account");
+    return nullptr;
+  }
+  // A chat session writes its store (sends, arrivals, read marks): the log
+  // is started ahead of the first of them.
+  if (!folder.empty()) {
+    store->log_ = IMWriteAheadLog::attach(store->db_, file, IMWriteAheadLog::LogStart::Ahead);
+  }
+  if (!store->exec(kSchema)) {
     platform::log("chat store: cannot open the message store of an account");
     return nullptr;
   }
@@ -85,7 +94,17 @@ std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
 }
 
 IMStore::~IMStore() {
+  log_.reset();
   sqlite3_close(db_);
+}
+
+IMWriteAheadLog* IMStore::writeAheadLogForTesting() {
+  return log_.get();
+}
+
+std::int64_t IMStore::changesForTesting() {
+  std::lock_guard lock(mutex_);
+  return sqlite3_total_changes64(db_);
 }
 
 bool IMStore::exec(const char* sql) {

@@ -3,6 +3,12 @@
 // instant-messaging stand-in. Without a folder it keeps them in memory (the
 // client before any login).
 //
+// The file is in write-ahead-log mode (IMWriteAheadLog): a save returns
+// without syncing, and the log is folded back into the file on a worker
+// thread, so the thread that saves (mostly the main one) does not wait for
+// the disk. A save that has returned survives the process ending in any way;
+// a machine crash may lose the last saves before it, never the file.
+//
 // Ownership: the client holds the store of the logged-in account and every
 // conversation of it holds the store too. Thread: any; calls are serialised
 // by the store, since the chat screen loads history and stores read marks
@@ -22,6 +28,8 @@
 struct sqlite3;
 
 namespace im {
+
+class IMWriteAheadLog;
 
 class IMStore {
  public:
@@ -50,12 +58,18 @@ class IMStore {
   void removeConversation(const std::string& chatter, bool deleteMessages);
   std::vector<std::string> conversationChatters();
 
+  // None for a store in memory, or one whose file refused the log.
+  IMWriteAheadLog* writeAheadLogForTesting();
+  // Rows inserted, replaced or deleted through this store since it opened.
+  std::int64_t changesForTesting();
+
  private:
   IMStore() = default;
   bool exec(const char* sql);
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  std::unique_ptr<IMWriteAheadLog> log_;
   std::filesystem::path folder_;
 };
 

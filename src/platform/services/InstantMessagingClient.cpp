@@ -237,6 +237,10 @@ void InstantMessagingClient::removeConversationByChatter(const std::string& chat
   if (auto s = store()) s->removeConversation(chatter, deleteMessages);
 }
 
+std::shared_ptr<im::IMStore> InstantMessagingClient::storeForTesting() const {
+  return store();
+}
+
 std::vector<std::string> InstantMessagingClient::conversationChattersForTesting() {
   auto s = store();
   return s ? s->conversationChatters() : std::vector<std::string>{};
@@ -312,8 +316,9 @@ void InstantMessagingClient::deliverSend(const IMMessagePtr& message) {
   later([self, message] {
     auto client = self.lock();
     if (!client) return;
+    // Delivering is the screen's alone: the stored message stays pending
+    // until the outcome, so a restart in between finds it resendable.
     message->setDeliveryState(im::kDeliveryDelivering);
-    if (auto s = client->store()) s->save(message->toJSON());
     client->performAfterDelay(im::IMService::kTransportDelay, [client = client.get(), message] {
       IMError error = client->service()->submit(client->username(), message->toJSON());
       message->setDeliveryState(error ? im::kDeliveryFailed : im::kDeliveryDelivered);

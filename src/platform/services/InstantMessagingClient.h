@@ -12,9 +12,11 @@
 // Every completion and delegate callback arrives on the main loop, never
 // inside the call that caused it. Sending returns the message still pending,
 // then moves it to delivering and to delivered (or failed) on the run loop,
-// with the sent callback. Fetches move an attachment's download state from
-// not started to downloading, then to succeeded with the file written, or
-// to failed; only http and https addresses are fetched.
+// with the sent callback; the store keeps it pending until it is delivered
+// or failed, one save per state that outlives the session. Fetches move an
+// attachment's download state from not started to downloading, then to
+// succeeded with the file written, or to failed; only http and https
+// addresses are fetched.
 //
 // Delegates are held weakly. Rooms, groups and calls are not offered by the
 // service: the calls answer at once with "unsupported" and no callback of
@@ -115,6 +117,8 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   void removeConversationByChatter(const std::string& chatter, bool deleteMessages,
                                    bool alsoFromChatList);
   std::vector<std::string> conversationChattersForTesting();
+  // The logged-in account's store (one in memory before any login).
+  std::shared_ptr<im::IMStore> storeForTesting() const;
 
   // --- messages
   IMMessagePtr asyncSendMessage(const IMMessagePtr& message);

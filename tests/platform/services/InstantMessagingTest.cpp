@@ -1,7 +1,8 @@
 // The instant-messaging stand-in: accounts, conversations, sending with its
 // delivery states, history pages, offline batches, fetches, the store on
-// disk and the scripted peer.
+// disk (its log, what a crash leaves, older files) and the scripted peer.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/services/IMService.h"
+#include "platform/services/IMStore.h"
+#include "platform/services/IMWriteAheadLog.h"
 #include "platform/services/InstantMessagingClient.h"
 #include "support/FakeServer.h"
 
@@ -25,6 +28,22 @@ namespace fs = std::filesystem;
 using im::IMBodyData;
 
 constexpr const char* kPeer = "kefu1001";
+
+// The journal mode a fresh connection finds the file in.
+std::string journalModeOf(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::string mode;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+      mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return mode;
+}
 
 // A body of that kind, filled by `fill`.
 im::IMBodyData bodyOf(int kind, const std::function<void(im::IMBodyData&)>& fill = {}) {
@@ -111,6 +130,10 @@ class InstantMessagingTest : public testing::Test {
         client->asyncSendMessage(im::IMMessage::make(to, {im::IMMessageBody::text(text)}));
     recorder->insideCall = false;
     return message;
+  }
+
+  static fs::path accountFolder(const std::string& name) {
+    return platform::AppFolders::library() / "InstantMessaging" / name;
   }
 
   std::shared_ptr<InstantMessagingClient> client;
@@ -464,4 +487,112 @@ TEST_F(InstantMessagingTest, RoomsGroupsAndCallsAreNotOffered) {
   EXPECT_TRUE(codes.empty());
   platform::RunLoop::main().advance(0.1);
   EXPECT_EQ(codes, std::vector<long>(3, im::kErrorUnsupported));
+}
+
+TEST_F(InstantMessagingTest, ASentMessageIsStoredOncePerStateAndACrashKeepsItsOutcome) {
+  ASSERT_FALSE(registerAndLogin("hana"));
+  client->conversationForChatter(kPeer, im::kChatTypeChat);
+  auto store = client->storeForTesting();
+  ASSERT_TRUE(store->writeAheadLogForTesting());
+  struct Case {
+    const char* what;
+    bool refused;
+    int state;
+  };
+  for (const Case& c : {Case{"delivered", false, im::kDeliveryDelivered},
+                        Case{"failed", true, im::kDeliveryFailed}}) {
+    SCOPED_TRACE(c.what);
+    if (c.refused) service->failNextSends(im::kErrorSendFailed);
+    const auto before = store->changesForTesting();
+    recorder->events.clear();
+    auto message = sendText("你好");
+    EXPECT_EQ(store->find(message->messageId())->value("delivery", -1), im::kDeliveryPending);
+    ASSERT_TRUE(advanceUntil([&] {
+      return !recorder->events.empty() && recorder->events.back().rfind("sent", 0) == 0;
+    }));
+    EXPECT_EQ(message->deliveryState(), c.state);
+    EXPECT_EQ(store->changesForTesting() - before, 2) << "pending, then the outcome";
+
+    // What a process that dies now leaves: the file and its log, never
+    // closed; the next open reads the outcome back from the log.
+    store->writeAheadLogForTesting()->waitUntilIdleForTesting();
+    const auto crashed = platform::AppFolders::library() / (std::string("crashed-") + c.what);
+    fs::create_directories(crashed);
+    for (const char* name : {"messages.sqlite", "messages.sqlite-wal"}) {
+      fs::copy_file(accountFolder("hana") / name, crashed / name);
+    }
+    auto reopened = im::IMStore::open(crashed);
+    ASSERT_TRUE(reopened);
+    auto stored = reopened->find(message->messageId());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value("delivery", -1), c.state);
+  }
+  EXPECT_EQ(journalModeOf(accountFolder("hana") / "messages.sqlite"), "wal");
+  EXPECT_EQ(journalModeOf(platform::AppFolders::library() / "InstantMessagingService" /
+                          "accounts.sqlite"),
+            "wal");
+}
+
+TEST_F(InstantMessagingTest, AStoreInRollbackJournalModeOpensWithItsMessagesAndMovesToTheLog) {
+  ASSERT_FALSE(registerAndLogin("ivan"));
+  bool off = false;
+  client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
+  ASSERT_TRUE(advanceUntil([&] { return off; }));
+  // A file as the store wrote it before it kept a log.
+  const auto folder = accountFolder("ivan");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  auto old = im::IMMessage::make(kPeer, {im::IMMessageBody::text("旧消息")});
+  old->setRouting("old-1", kPeer, "ivan", kPeer, 1'000'000);
+  old->setDeliveryState(im::kDeliveryDelivered);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / "messages.sqlite").c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      "CREATE TABLE messages(id TEXT PRIMARY KEY NOT NULL, chatter TEXT NOT NULL,"
+      " ts INTEGER NOT NULL, unread INTEGER NOT NULL, body TEXT NOT NULL);"
+      "CREATE INDEX messages_by_chatter ON messages(chatter, ts);"
+      "CREATE TABLE conversations(chatter TEXT PRIMARY KEY NOT NULL, chat_type INTEGER NOT NULL);"
+      "INSERT INTO conversations VALUES('kefu1001', 0);"
+      "INSERT INTO messages VALUES('old-1', 'kefu1001', 1000000, 1, '" +
+      old->toJSON().dump() + "');";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(journalModeOf(folder / "messages.sqlite"), "delete");
+
+  bool in = false;
+  client->asyncLogin("ivan", "123456", [&](auto&, auto&) { in = true; });
+  ASSERT_TRUE(advanceUntil([&] { return in; }));
+  auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
+  auto latest = conversation->latestMessage();
+  ASSERT_TRUE(latest);
+  EXPECT_EQ(latest->messageId(), "old-1");
+  EXPECT_EQ(latest->bodies()[0]->data().text, "旧消息");
+  EXPECT_EQ(conversation->unreadMessagesCount(), 1);
+  EXPECT_EQ(journalModeOf(folder / "messages.sqlite"), "wal");
+}
+
+TEST(IMWriteAheadLog, TheWorkerFoldsALongLogBackAndEverySaveStaysReadable) {
+  const auto folder = platform::AppFolders::library() / "log-folding";
+  fs::remove_all(folder);
+  constexpr int kSaves = 500;
+  const std::string text(3000, 'x');
+  {
+    auto store = im::IMStore::open(folder);
+    ASSERT_TRUE(store);
+    auto* log = store->writeAheadLogForTesting();
+    ASSERT_TRUE(log);
+    for (int i = 0; i < kSaves; ++i) {
+      store->save({{"id", "m" + std::to_string(i)},
+                   {"chatter", kPeer},
+                   {"from", "me"},
+                   {"timestamp", i},
+                   {"bodies", nlohmann::json::array({{{"kind", 1}, {"text", text}}})}});
+    }
+    log->waitUntilIdleForTesting();
+    EXPECT_GE(log->checkpointsForTesting(), 1);
+  }
+  EXPECT_FALSE(fs::exists(folder / "messages.sqlite-wal")) << "the last close folds the log";
+  auto store = im::IMStore::open(folder);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->load(kPeer, kSaves, kSaves).size(), static_cast<std::size_t>(kSaves));
 }

@@ -1,0 +1,130 @@
+#include "platform/services/IMWriteAheadLog.h"
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WorkQueue.h"
+
+namespace im {
+namespace {
+
+// A commit that meets the worker's log start (or the worker meeting one)
+// waits for it rather than failing.
+constexpr int kBusyMilliseconds = 2000;
+
+bool exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool switchToLog(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  bool wal = false;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    const auto* mode = sqlite3_column_text(stmt, 0);
+    wal = mode && std::string_view(reinterpret_cast<const char*>(mode)) == "wal";
+  }
+  sqlite3_finalize(stmt);
+  return wal;
+}
+
+std::shared_ptr<platform::WorkOperation> operation() {
+  return std::make_shared<platform::WorkOperation>();
+}
+
+}  // namespace
+
+std::unique_ptr<IMWriteAheadLog> IMWriteAheadLog::attach(sqlite3* db, const std::string& file,
+                                                         LogStart start) {
+  if (!db) return nullptr;
+  if (!switchToLog(db)) {
+    platform::log("chat store: a file stays in rollback-journal mode");
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyMilliseconds);
+  exec(db, "PRAGMA synchronous=NORMAL");
+  std::unique_ptr<IMWriteAheadLog> log(new IMWriteAheadLog(db, file));
+  // Replaces SQLite's automatic checkpoint, which would fold the log back
+  // inside a commit, syncs and all.
+  sqlite3_wal_hook(db, &IMWriteAheadLog::logGrew, log.get());
+  if (start == LogStart::Ahead) {
+    log->worker_->add(operation(), [self = log.get()] { self->startLog(); });
+  }
+  return log;
+}
+
+IMWriteAheadLog::IMWriteAheadLog(sqlite3* db, std::string file)
+    : db_(db), file_(std::move(file)), worker_(std::make_unique<platform::WorkQueue>(1)) {}
+
+IMWriteAheadLog::~IMWriteAheadLog() {
+  sqlite3_wal_hook(db_, nullptr, nullptr);
+  worker_.reset();
+  // Not the last connection to the file, so closing it folds nothing back:
+  // the owner's connection, closed next, does.
+  sqlite3_close(checkpointer_);
+}
+
+int IMWriteAheadLog::logGrew(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
+  if (pages >= kCheckpointPages) static_cast<IMWriteAheadLog*>(self)->checkpointSoon();
+  return SQLITE_OK;
+}
+
+void IMWriteAheadLog::checkpointSoon() {
+  if (scheduled_.exchange(true)) return;
+  worker_->add(operation(), [this] { checkpoint(); });
+}
+
+void IMWriteAheadLog::waitUntilIdleForTesting() {
+  worker_->waitUntilIdle();
+}
+
+bool IMWriteAheadLog::openCheckpointer() {
+  if (checkpointer_) return true;
+  if (sqlite3_open_v2(file_.c_str(), &checkpointer_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(checkpointer_);
+    checkpointer_ = nullptr;
+    platform::log("chat store: the checkpoint connection cannot open its file");
+    return false;
+  }
+  sqlite3_busy_timeout(checkpointer_, kBusyMilliseconds);
+  exec(checkpointer_, "PRAGMA synchronous=NORMAL");
+  return true;
+}
+
+void IMWriteAheadLog::checkpoint() {
+  scheduled_ = false;
+  if (!openCheckpointer()) return;
+  int logFrames = 0;
+  int folded = 0;
+  // PASSIVE: folds back what no reader still needs and never waits for
+  // writers or readers; whatever it leaves, the next round takes.
+  if (sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                &folded) != SQLITE_OK) {
+    return;
+  }
+  ++checkpoints_;
+  if (folded == logFrames) startLog();
+}
+
+// A log that is empty or wholly folded back is started again by the next
+// commit, which syncs the new header: a commit of this thread's takes that
+// sync here. It rewrites the file's user version with its own value, which
+// nothing reads; the tables are untouched.
+void IMWriteAheadLog::startLog() {
+  if (!openCheckpointer()) return;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(checkpointer_, "PRAGMA user_version", -1, &stmt, nullptr) != SQLITE_OK) {
+    return;
+  }
+  const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+  const std::string version = read ? std::to_string(sqlite3_column_int64(stmt, 0)) : "";
+  sqlite3_finalize(stmt);
+  if (!read) return;
+  exec(checkpointer_, ("PRAGMA user_version=" + version).c_str());
+}
+
+}  // namespace im

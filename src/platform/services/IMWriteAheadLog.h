@@ -1,0 +1,88 @@
+// IMWriteAheadLog: keeps one of the chat stand-in's SQLite files (an
+// account's messages, the service's accounts) in write-ahead-log mode and
+// moves its syncs off the thread that writes.
+//
+// The connection commits with synchronous=NORMAL: a commit appends its pages
+// to the -wal file and returns without an fsync. Folding the log back into
+// the file (a checkpoint, which syncs the log, then the file) is taken from
+// SQLite's automatic checkpoint, which would run inside a commit, and runs
+// PASSIVE on a worker thread of this object, through a connection of its
+// own, once the log has grown by kCheckpointPages. An empty or wholly folded
+// log is started again by the next commit, which syncs the new log's header
+// once; the worker starts it itself right after each checkpoint (and at
+// attach, for a file that a session surely writes), so that sync too stays
+// off the committing thread unless a commit comes first.
+//
+// What a crash can lose: a process that dies keeps every commit (they are in
+// the -wal file, which the next open reads back). A machine that loses power
+// or crashes may lose the commits since the last checkpoint, but never
+// leaves a corrupt file: the log's frames carry checksums and a torn tail is
+// dropped at the next open. Closing the last connection folds the log back
+// on the closing thread, so a normal exit leaves everything in the file.
+//
+// Ownership: the store that owns the connection owns this object and ends it
+// before closing the connection. Thread: attach() and the destructor on the
+// connection owner's thread; commits may come from any thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace platform {
+class WorkQueue;
+}
+
+namespace im {
+
+class IMWriteAheadLog {
+ public:
+  // Pages the log may hold before the worker folds it back: large enough that
+  // a chat session seldom restarts the log, small enough to stay a few MB.
+  static constexpr int kCheckpointPages = 1000;
+
+  enum class LogStart {
+    // The worker starts the log at once: for a file the session will write.
+    Ahead,
+    // The first commit starts it: for a file seldom written, whose log would
+    // otherwise hold a frame to fold back at every close.
+    AtFirstCommit,
+  };
+
+  // Switches `db`, open on `file`, to write-ahead logging with
+  // synchronous=NORMAL (a new file, or an older one in rollback-journal
+  // mode, is converted here, once, with the syncs of a rollback-journal
+  // commit) and takes over its checkpoints. None, with `db` left as it was,
+  // when the file refuses the mode.
+  static std::unique_ptr<IMWriteAheadLog> attach(sqlite3* db, const std::string& file,
+                                                 LogStart start);
+  ~IMWriteAheadLog();
+  IMWriteAheadLog(const IMWriteAheadLog&) = delete;
+  IMWriteAheadLog& operator=(const IMWriteAheadLog&) = delete;
+
+  // Folds the log back now, on the worker; waitUntilIdleForTesting() then
+  // returns once it has run.
+  void checkpointSoon();
+  void waitUntilIdleForTesting();
+  int checkpointsForTesting() const { return checkpoints_; }
+
+ private:
+  IMWriteAheadLog(sqlite3* db, std::string file);
+  static int logGrew(void* self, sqlite3* db, const char* name, int pages);
+  // On the worker.
+  void checkpoint();
+  void startLog();
+  bool openCheckpointer();
+
+  sqlite3* db_;
+  std::string file_;
+  // The worker's connection; only the worker touches it until the end.
+  sqlite3* checkpointer_ = nullptr;
+  std::atomic<bool> scheduled_{false};
+  std::atomic<int> checkpoints_{0};
+  std::unique_ptr<platform::WorkQueue> worker_;
+};
+
+}  // namespace im
