@@ -1,5 +1,6 @@
 // talvenor: the campus-life app.
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,21 +36,32 @@ void printUsage() {
 }
 
 // With no server named in the settings, the app brings its own demo server,
-// so a new user sees a working app at once.
-std::unique_ptr<demo::DemoServer> startDemoServerIfNeeded() {
-  const auto& settings = platform::Settings::shared();
-  if (!settings.serverBaseURL().empty()) return nullptr;
-  auto server = std::make_unique<demo::DemoServer>();
-  std::string base = server->start(0);
-  if (base.empty()) {
+// so a new user sees a working app at once. It reads its data and begins
+// listening on a thread of its own while the main thread goes on starting.
+std::future<std::unique_ptr<demo::DemoServer>> startDemoServerIfNeeded() {
+  if (!platform::Settings::shared().serverBaseURL().empty()) return {};
+  return std::async(std::launch::async, [] {
+    auto server = std::make_unique<demo::DemoServer>();
+    if (server->start(0).empty()) server.reset();
+    return server;
+  });
+}
+
+// Waits for the demo server, if one is starting, and points the settings at it.
+std::unique_ptr<demo::DemoServer> useDemoServer(
+    std::future<std::unique_ptr<demo::DemoServer>> starting) {
+  if (!starting.valid()) return nullptr;
+  auto server = starting.get();
+  if (!server) {
     platform::log("cannot start the demo server on 127.0.0.1");
     return nullptr;
   }
+  const std::string base = server->baseURL();
   // The demo server also serves the web pages: its root, without "ugw-web/".
   const auto baseURL = NSURL::URLWithString(base);
   const auto root = baseURL ? NSURL::URLWithString("/", *baseURL) : std::nullopt;
   nlohmann::json values = {{platform::Settings::kServerBaseURL, base}};
-  if (settings.webServerURL().empty() && root) {
+  if (platform::Settings::shared().webServerURL().empty() && root) {
     values[platform::Settings::kWebServerURL] = root->absoluteString();
   }
   platform::Settings::applyStartupValues(values);
@@ -119,13 +131,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  auto demoServerStarting = startDemoServerIfNeeded();
   platform::AppFolders::preferences();
   platform::AppFolders::caches();
   platform::AppFolders::documents();
   // A session killed outright left its payment keys behind.
   shell::DemoPayments::removeKeysOfEndedSessions(platform::AppFolders::tmp());
   auto& loop = platform::RunLoop::main();
-  auto demoServer = startDemoServerIfNeeded();
+  auto demoServer = useDemoServer(std::move(demoServerStarting));
   // Payments settle on the demo server, with a key pair of the session's own
   // when the deployment has none; its files go when main returns.
   std::unique_ptr<shell::DemoPayments> demoPayments;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -199,6 +200,8 @@ struct DemoServer::Impl {
   DemoRepairs repairs;
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
+  // Set once the listening loop has returned (or could not begin).
+  std::atomic<bool> listenerDone{false};
   int port = 0;
   std::time_t started = std::time(nullptr);
 
@@ -568,15 +571,20 @@ std::string DemoServer::start(int port) {
   impl_->server = std::move(server);
   // The socket is listening already, so requests sent from now on wait in
   // its backlog until this thread accepts them.
-  impl_->listener = std::thread([server = impl_->server.get()] { server->listen_after_bind(); });
-  // httplib's stop() does nothing before the listening loop has begun, so a
-  // stop() right after start() would leave the thread running for ever.
-  while (!impl_->server->is_running()) std::this_thread::yield();
+  impl_->listenerDone = false;
+  impl_->listener = std::thread([server = impl_->server.get(), done = &impl_->listenerDone] {
+    server->listen_after_bind();
+    *done = true;
+  });
   return baseURL();
 }
 
 void DemoServer::stop() {
   if (!impl_->server) return;
+  // httplib's stop() does nothing before the listening loop has begun, so a
+  // stop() right after start() would leave the thread running for ever. The
+  // wait is here rather than in start(), which the app's start-up waits for.
+  while (!impl_->server->is_running() && !impl_->listenerDone) std::this_thread::yield();
   impl_->server->stop();
   endIdleConnections(impl_->port);
   if (impl_->listener.joinable()) impl_->listener.join();
