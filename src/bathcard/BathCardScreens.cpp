@@ -1,7 +1,5 @@
 #include "bathcard/BathCardScreens.h"
 
-#include <memory>
-
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "bathcard/BathQueryViewController.h"
@@ -12,15 +10,6 @@
 #include "bathcard/RechargeViewController.h"
 
 namespace talvenor {
-namespace {
-
-template <class Screen>
-void registerPlain(const char* className) {
-  registerScreen<Screen>(className, [] { return std::make_shared<Screen>(); });
-}
-
-}  // namespace
-
 void registerBathCardScreens() {
   registerPlain<OneCardViewController>(screen::kOneCardViewController);
   registerPlain<BathQueryViewController>(screen::kBathQueryViewController);

@@ -1,21 +1,10 @@
 #include "forum/ForumScreens.h"
 
-#include <memory>
-
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "forum/PostListViewController.h"
 
 namespace talvenor {
-
-namespace {
-
-template <class Screen>
-void registerPlain(const char* className) {
-  registerScreen<Screen>(className, [] { return std::make_shared<Screen>(); });
-}
-
-}  // namespace
 
 void registerForumScreens() {
   registerPlain<EmploymentViewController>(screen::kEmploymentViewController);

@@ -1,7 +1,5 @@
 #include "payments/PaymentScreens.h"
 
-#include <memory>
-
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "payments/ChangePaymentPassWordViewController.h"
@@ -16,15 +14,6 @@
 #include "payments/WalletViewController.h"
 
 namespace talvenor {
-namespace {
-
-template <class Screen>
-void registerPlain(const char* className) {
-  registerScreen<Screen>(className, [] { return std::make_shared<Screen>(); });
-}
-
-}  // namespace
-
 void registerPaymentScreens() {
   registerPlain<ChangePaymentPassWordViewController>(screen::kChangePaymentPassWordViewController);
   registerPlain<RechargeResultViewController>(screen::kRechargeResultViewController);

@@ -34,6 +34,12 @@ bool registerScreen(const std::string& className, ScreenMaker maker) {
   });
 }
 
+// Registers `Screen` under `className`, made with no arguments.
+template <class Screen>
+bool registerPlain(const std::string& className) {
+  return registerScreen<Screen>(className, [] { return std::make_shared<Screen>(); });
+}
+
 // A new screen of that class, or none when nothing is registered under it.
 std::shared_ptr<UIViewController> makeScreen(const std::string& className);
 

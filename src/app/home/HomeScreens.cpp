@@ -1,7 +1,5 @@
 #include "app/home/HomeScreens.h"
 
-#include <memory>
-
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/home/FoundViewController.h"
@@ -11,15 +9,6 @@
 #include "app/home/TLWebViewController.h"
 
 namespace talvenor {
-
-namespace {
-
-template <class Screen>
-void registerPlain(const char* className) {
-  registerScreen<Screen>(className, [] { return std::make_shared<Screen>(); });
-}
-
-}  // namespace
 
 void registerHomeScreens() {
   registerPlain<HomePageViewController>(talvenor::screen::kHomePageViewController);

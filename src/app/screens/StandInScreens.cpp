@@ -30,19 +30,9 @@ void TLStandInTabRoot::viewDidLoad() {
 }  // namespace standin
 
 namespace talvenor {
-namespace {
-
-using namespace standin;
-
-template <class Screen>
-void registerPlain(const char* className) {
-  registerScreen<Screen>(className, [] { return std::make_shared<Screen>(); });
-}
-
-}  // namespace
 
 void registerStandInScreens() {
-  registerPlain<HomePageViewController>(talvenor::screen::kHomePageViewController);
+  registerPlain<standin::HomePageViewController>(talvenor::screen::kHomePageViewController);
 }
 
 }  // namespace talvenor
