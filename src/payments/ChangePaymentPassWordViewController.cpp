@@ -8,6 +8,7 @@
 #include "app/base/TLScreenNames.h"
 #include "app/screens/TLPasswordRecoveryScreen.h"
 #include "net/TLModel.h"
+#include "payments/PaymentPageParts.h"
 #include "payments/UpdatePayPasswordDAO.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
@@ -29,11 +30,6 @@ namespace {
 
 constexpr CGFloat kTopStrip = 65;
 constexpr std::size_t kPasswordLength = 6;
-
-std::shared_ptr<UIImage> stretched(const char* name) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
 
 // The phone counted in UTF-16 units; a number pad types ASCII digits only,
 // so this is the digit count.
@@ -87,8 +83,9 @@ void ChangePaymentPassWordViewController::setupUI() {
   submitBtn_->setTitle("提交", UIControlState::Normal);
   submitBtn_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
   submitBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  submitBtn_->setBackgroundImage(stretched(kButtonImage), UIControlState::Normal);
-  submitBtn_->setBackgroundImage(stretched(kButtonTappedImage), UIControlState::Highlighted);
+  submitBtn_->setBackgroundImage(payments::stretched(kButtonImage), UIControlState::Normal);
+  submitBtn_->setBackgroundImage(payments::stretched(kButtonTappedImage),
+                                 UIControlState::Highlighted);
   submitBtn_->setAccessibilityIdentifier("payPassword.submit");
   submitBtn_->addTarget(self, &ChangePaymentPassWordViewController::submitAction,
                         UIControlEvents::TouchUpInside);

@@ -1,21 +1,13 @@
 #include "payments/MoneyCell.h"
 
 #include "payments/MoneyModel.h"
+#include "payments/PaymentPageParts.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "ui/UIColorQorvCategory.h"
-
-namespace {
-
-std::shared_ptr<UIImage> stretched(const char* name) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
-
-}  // namespace
 
 MoneyCell::~MoneyCell() = default;
 
@@ -42,5 +34,5 @@ void MoneyCell::setModel(std::shared_ptr<MoneyModel> model) {
   const bool chosen = model_->selectState() == MoneyModel::kChosen;
   moneyLabel_->setText(model_->name());
   moneyLabel_->setTextColor(chosen ? UIColor::whiteColor() : colorWithHex("#686868"));
-  bgView_->setImage(stretched(chosen ? kSelectedImage : kImage));
+  bgView_->setImage(payments::stretched(chosen ? kSelectedImage : kImage));
 }

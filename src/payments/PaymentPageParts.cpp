@@ -20,11 +20,6 @@
 namespace payments {
 namespace {
 
-std::shared_ptr<UIImage> stretched(const char* name) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
-
 std::shared_ptr<UIButton> makeButton(CGFloat width, CGFloat y, const std::string& title) {
   auto button = UIButton::buttonWithType(UIButtonType::Custom);
   button->setFrame(CGRectMake(29, y, width - 57, 40));
@@ -35,6 +30,11 @@ std::shared_ptr<UIButton> makeButton(CGFloat width, CGFloat y, const std::string
 }
 
 }  // namespace
+
+std::shared_ptr<UIImage> stretched(const char* name) {
+  auto image = UIImage::imageNamed(name);
+  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
+}
 
 std::shared_ptr<UIScrollView> makePageContainer(const UIView& page) {
   const CGSize size = page.bounds().size;

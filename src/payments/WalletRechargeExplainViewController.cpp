@@ -4,6 +4,7 @@
 
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
+#include "payments/PaymentPageParts.h"
 #include "payments/RechargeInfoDAO.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
@@ -15,15 +16,6 @@
 #include "ui/RechargeInfoView.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIViewTLCategory.h"
-
-namespace {
-
-std::shared_ptr<UIImage> stretched(const char* name) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
-
-}  // namespace
 
 WalletRechargeExplainViewController::WalletRechargeExplainViewController() = default;
 
@@ -42,8 +34,9 @@ void WalletRechargeExplainViewController::viewDidLoad() {
   enterButton_->setTitle(kEnterTitle, UIControlState::Normal);
   enterButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
   enterButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  enterButton_->setBackgroundImage(stretched("pay_btn.png"), UIControlState::Normal);
-  enterButton_->setBackgroundImage(stretched("pay_btn_tapped.png"), UIControlState::Highlighted);
+  enterButton_->setBackgroundImage(payments::stretched("pay_btn.png"), UIControlState::Normal);
+  enterButton_->setBackgroundImage(payments::stretched("pay_btn_tapped.png"),
+                                   UIControlState::Highlighted);
   enterButton_->addTarget(sharedSelf<WalletRechargeExplainViewController>(),
                           &WalletRechargeExplainViewController::enterAction,
                           UIControlEvents::TouchUpInside);
