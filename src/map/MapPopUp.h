@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIView.h"
@@ -53,14 +54,18 @@ void dismiss(const std::shared_ptr<UIView>& mask, const std::shared_ptr<UIView>&
 // was opened again leaves it be.
 class OpeningCount {
  public:
-  void opened() { ++count_; }
-  // True while no opening has come since this call.
+  void opened() { ++*count_; }
+  // True while no opening has come since this call; false once the count
+  // (and the pop-up that keeps it) has gone, so a late slide-out moves
+  // nothing whatever order its checks run in.
   std::function<bool()> closing() const {
-    return [this, at = count_] { return count_ == at; };
+    return platform::weakBindOr(false, std::weak_ptr<unsigned long>(count_),
+                                [at = *count_](unsigned long count) { return count == at; });
   }
 
  private:
-  unsigned long count_ = 0;
+  // Shared only so that closing() can hold it weakly.
+  std::shared_ptr<unsigned long> count_ = std::make_shared<unsigned long>(0);
 };
 
 }  // namespace map_popup

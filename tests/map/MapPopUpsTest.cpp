@@ -17,6 +17,7 @@
 #include "map/MapDistrictListView.h"
 #include "map/MapPlaceItemCell.h"
 #include "map/MapPlaceListView.h"
+#include "map/MapPopUp.h"
 #include "map/MapSearchInputPad.h"
 #include "map/MapTypeModel.h"
 #include "platform/foundation/RunLoop.h"
@@ -322,6 +323,20 @@ TEST_F(MapPopUpsTest, AMaskTapClosesThePadSilentlyAndTheTextSurvives) {
   pad->showKeyBoard();
   RunLoop::main().advance(1);
   EXPECT_EQ(pad->superview(), host->view());
+}
+
+// The slide-out's check holds the count weakly: asked after its pop-up (and
+// the count) has gone, it answers "not closing", so nothing is moved.
+TEST(MapPopUpOpeningsTest, AClosingCheckOutlivingItsCountAnswersNo) {
+  auto openings = std::make_unique<map_popup::OpeningCount>();
+  const auto first = openings->closing();
+  EXPECT_TRUE(first());
+  openings->opened();
+  EXPECT_FALSE(first());
+  const auto second = openings->closing();
+  EXPECT_TRUE(second());
+  openings.reset();
+  EXPECT_FALSE(second());
 }
 
 }  // namespace map_popups_test
