@@ -110,7 +110,7 @@ void BillViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   tableView_->didFinishLoadData();
   tableView_->reloadData();
   tableView_->setHasMore(billDAO_->hasMore());
-  tableView_->showPromptView(rowCount() == 0, 0);
+  tableView_->showPromptView(rowCount() == 0, TLPromptTypeNoData);
   // Once a page has come the empty-data view is gone for good.
   pageCame_ = true;
   if (vi_nullData) vi_nullData->removeFromSuperview();
@@ -132,5 +132,6 @@ void BillViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userIn
     return;
   }
   if (rowCount() > 0) return;
-  tableView_->showPromptView(true, flag(userInfo, "NetError") ? 1 : 2);
+  tableView_->showPromptView(
+      true, flag(userInfo, "NetError") ? TLPromptTypeNetError : TLPromptTypeLoadFailed);
 }

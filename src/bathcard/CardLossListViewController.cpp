@@ -160,7 +160,7 @@ void CardLossListViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::js
   tableView_->setHasMore(cardLossDAO_->hasMore());
   const bool empty = rowCount() == 0;
   if (empty) {
-    tableView_->showPromptView(true, 0);
+    tableView_->showPromptView(true, TLPromptTypeNoData);
   } else {
     tableView_->hidePromptView();
     if (vi_nullData) vi_nullData->setHidden(true);
@@ -188,5 +188,6 @@ void CardLossListViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json
     return;
   }
   if (vi_nullData) vi_nullData->setHidden(true);
-  tableView_->showPromptView(true, lossFlag(userInfo, "NetError") ? 1 : 2);
+  tableView_->showPromptView(
+      true, lossFlag(userInfo, "NetError") ? TLPromptTypeNetError : TLPromptTypeLoadFailed);
 }

@@ -118,13 +118,14 @@ void BusViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   listView_->didFinishLoadData();
   listView_->reloadData();
   listView_->setHasMore(busDAO_->hasMore());
-  listView_->showPromptView(noticeCount() == 0, 0);
+  listView_->showPromptView(noticeCount() == 0, TLPromptTypeNoData);
 }
 
 void BusViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao != busDAO_.get()) return;
   listView_->didFinishLoadData();
   listView_->reloadData();
-  listView_->showPromptView(true,
-                            campus::promptTypeFor(userInfo, {{"NoData", 0}, {"NetError", 1}}));
+  listView_->showPromptView(
+      true, campus::promptTypeFor(
+                userInfo, {{"NoData", TLPromptTypeNoData}, {"NetError", TLPromptTypeNetError}}));
 }

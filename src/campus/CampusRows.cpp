@@ -52,7 +52,7 @@ std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::initializer_list
   for (const auto& [key, type] : keys) {
     if (failureFlag(userInfo, key)) return type;
   }
-  return 2;
+  return TLPromptTypeLoadFailed;
 }
 
 }  // namespace campus

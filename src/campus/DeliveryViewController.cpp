@@ -156,7 +156,7 @@ void DeliveryViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     tableView_->didFinishLoadData();
     tableView_->reloadData();
     tableView_->setHasMore(deliveryInfoDAO_->hasMore());
-    tableView_->showPromptView(stepCount() == 0, 0);
+    tableView_->showPromptView(stepCount() == 0, TLPromptTypeNoData);
   }
 }
 
@@ -164,6 +164,7 @@ void DeliveryViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& us
   if (&dao != deliveryInfoDAO_.get()) return;
   tableView_->didFinishLoadData();
   tableView_->reloadData();
-  tableView_->showPromptView(true,
-                             campus::promptTypeFor(userInfo, {{"NoData", 0}, {"NetError", 1}}));
+  tableView_->showPromptView(
+      true, campus::promptTypeFor(
+                userInfo, {{"NoData", TLPromptTypeNoData}, {"NetError", TLPromptTypeNetError}}));
 }

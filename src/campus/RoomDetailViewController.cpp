@@ -129,13 +129,14 @@ void RoomDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json
   tableView_->didFinishLoadData();
   tableView_->reloadData();
   tableView_->setHasMore(roomDAO_->hasMore());
-  tableView_->showPromptView(selectedTabCount() == 0, 0);
+  tableView_->showPromptView(selectedTabCount() == 0, TLPromptTypeNoData);
 }
 
 void RoomDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao != roomDAO_.get()) return;
   tableView_->didFinishLoadData();
   tableView_->reloadData();
-  tableView_->showPromptView(true,
-                             campus::promptTypeFor(userInfo, {{"NoData", 0}, {"NetError", 1}}));
+  tableView_->showPromptView(
+      true, campus::promptTypeFor(
+                userInfo, {{"NoData", TLPromptTypeNoData}, {"NetError", TLPromptTypeNetError}}));
 }

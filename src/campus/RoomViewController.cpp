@@ -41,7 +41,7 @@ void RoomViewController::loadData() {
     // turn for ever; the retry of the load-failed prompt tries again.
     tableView_->didFinishLoadData();
     tableView_->reloadData();
-    tableView_->showPromptView(true, 2);
+    tableView_->showPromptView(true, TLPromptTypeLoadFailed);
     return;
   }
   schoolInfoDAO_->reloadData();
@@ -119,7 +119,7 @@ void RoomViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   tableView_->didFinishLoadData();
   tableView_->reloadData();
   tableView_->setHasMore(schoolInfoDAO_->hasMore());
-  tableView_->showPromptView(buildingCount() == 0, 0);
+  tableView_->showPromptView(buildingCount() == 0, TLPromptTypeNoData);
 }
 
 void RoomViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
@@ -127,5 +127,6 @@ void RoomViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userIn
   tableView_->didFinishLoadData();
   tableView_->reloadData();
   tableView_->showPromptView(true,
-                             campus::promptTypeFor(userInfo, {{"errorCode", 6}, {"NetError", 1}}));
+                             campus::promptTypeFor(userInfo, {{"errorCode", TLPromptTypeNotOpenYet},
+                                                              {"NetError", TLPromptTypeNetError}}));
 }

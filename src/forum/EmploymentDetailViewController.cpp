@@ -196,7 +196,7 @@ void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann
     tableView_->reloadData();
     if (const auto info = detailDAO_->info()) {
       const auto rows = info->commentItems().size();
-      tableView_->showPromptView(rows == 0, 0);
+      tableView_->showPromptView(rows == 0, TLPromptTypeNoData);
       postCommentCount(static_cast<std::int64_t>(rows));
     }
   } else if (&dao == commentDAO_.get()) {

@@ -417,7 +417,7 @@ void PostListViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     tableView_->didFinishLoadData();
     if (any) tableView_->reloadData();
     tableView_->setHasMore(postsDAO_->hasMore());
-    tableView_->showPromptView(!any, 0);
+    tableView_->showPromptView(!any, TLPromptTypeNoData);
   } else if (&dao == zanDAO_.get()) {
     likeDidFinish();
   } else if (&dao == deletaDAO_.get()) {

@@ -207,7 +207,7 @@ void MineTicketViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json
   tableView_->didFinishLoadData();
   tableView_->reloadData();
   tableView_->setHasMore(ticketsDAO_->hasMore());
-  tableView_->showPromptView(ticketsDAO_->coupons().empty(), 0);
+  tableView_->showPromptView(ticketsDAO_->coupons().empty(), TLPromptTypeNoData);
 }
 
 void MineTicketViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {

@@ -160,7 +160,7 @@ void WalletBillViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json
     tableView_->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0),
                                        UITableViewScrollPosition::Bottom, false);
   }
-  tableView_->showPromptView(selectedCount() == 0, 0);
+  tableView_->showPromptView(selectedCount() == 0, TLPromptTypeNoData);
 }
 
 void WalletBillViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
@@ -171,7 +171,8 @@ void WalletBillViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& 
   // A declined or refused later page keeps its rows and says nothing; so
   // does an empty later page.
   if (failureFlag(userInfo, "Declined")) return;
-  if (failureFlag(userInfo, "NoData")) return tableView_->showPromptView(selectedCount() == 0, 0);
+  if (failureFlag(userInfo, "NoData"))
+    return tableView_->showPromptView(selectedCount() == 0, TLPromptTypeNoData);
   if (selectedCount() > 0) return;
   tableView_->showPromptView(true, promptTypeForFailure(userInfo));
 }

@@ -149,7 +149,7 @@ void FaultPairViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&
     tableView_->setHasMore(faultPairDAO_->hasMore());
     const bool empty = faultPairDAO_->dataArr().empty();
     if (empty) {
-      tableView_->showPromptView(true, 0);
+      tableView_->showPromptView(true, TLPromptTypeNoData);
     } else {
       tableView_->hidePromptView();
     }
@@ -177,7 +177,8 @@ void FaultPairViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& u
       // A further page came back empty: the rows stay.
       tableView_->setHasMore(false);
     } else {
-      tableView_->showPromptView(true, failureFlag(userInfo, "NetError") ? 1 : 2);
+      tableView_->showPromptView(
+          true, failureFlag(userInfo, "NetError") ? TLPromptTypeNetError : TLPromptTypeLoadFailed);
     }
   } else if (&dao == infoDao_.get()) {
     // No advertisement: the list takes its place for the screen's life.

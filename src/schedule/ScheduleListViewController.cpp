@@ -175,7 +175,7 @@ void ScheduleListViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::js
     listView_->didFinishLoadData();
     listView_->reloadData();
     listView_->setHasMore(scheduleListDAO_->hasMore());
-    listView_->showPromptView(scheduleListDAO_->dataArr().empty(), 0);
+    listView_->showPromptView(scheduleListDAO_->dataArr().empty(), TLPromptTypeNoData);
     return;
   }
   if (isChoice(dao)) {

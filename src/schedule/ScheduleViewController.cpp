@@ -178,7 +178,7 @@ void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     listView_->reloadData();
     addScheduleList();
     listView_->setHasMore(scheduleListDAO_->hasMore());
-    listView_->showPromptView(false, 0);
+    listView_->showPromptView(false, TLPromptTypeNoData);
     showWeekDates();
   }
 }
@@ -187,7 +187,7 @@ void ScheduleViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (!scheduleListDAO_ || &dao != scheduleListDAO_.get()) return;
   listView_->didFinishLoadData();
   listView_->reloadData();
-  listView_->showPromptView(false, 0);
+  listView_->showPromptView(false, TLPromptTypeNoData);
   showWeekDates();
 }
 

@@ -25,17 +25,17 @@ struct TypeLook {
 
 TypeLook lookFor(std::int32_t type) {
   switch (type) {
-    case 1:
+    case TLPromptTypeNetError:
       return {"灰常抱歉，您的网络出错啦～", TLPromptView::kNoDataImage};
-    case 2:
+    case TLPromptTypeLoadFailed:
       return {"数据加载失败啦，请点击按钮重新重试～", TLPromptView::kNoDataImage};
-    case 3:
+    case TLPromptTypeFirstPost:
       return {"抢到沙发啦，发起第一篇主题吧～", "shafa_icon.png"};
-    case 4:
+    case TLPromptTypeNothingFollowed:
       return {"木有关注呢！", nullptr};
-    case 5:
+    case TLPromptTypeNoMatch:
       return {"灰常抱歉，没有找到符合条件的商品，请重新筛选！", TLPromptView::kNoDataImage};
-    case 6:
+    case TLPromptTypeNotOpenYet:
       return {"^_^灰常抱歉，此功能暂未开通，敬请期待", TLPromptView::kNoDataImage};
     default:
       return {"灰常抱歉，暂无数据哦～", TLPromptView::kNoDataImage};
@@ -126,14 +126,14 @@ void TLPromptView::setViewType(std::int32_t type) {
   contentLabel_->setText(look.text);
   if (iconView_) iconView_->setImage(look.image ? UIImage::imageNamed(look.image) : nullptr);
 
-  if (type == 2) {
+  if (type == TLPromptTypeLoadFailed) {
     subContentLabel_->setText("");
     setHeight(*contentLabel_, lineHeight(*contentLabel_));
     setOrigin(*contentLabel_, {20, textTop});
     setOrigin(*subContentLabel_, {20, bottom(*contentLabel_) + 10});
     setOrigin(*actionBtn_, {(width(*this) - width(*actionBtn_)) / 2, bottom(*contentLabel_) + 21});
     actionBtn_->setHidden(false);
-  } else if (type == 4) {
+  } else if (type == TLPromptTypeNothingFollowed) {
     subContentLabel_->setText("去寻找感兴趣的圈子吧！");
     setHeight(*contentLabel_, lineHeight(*contentLabel_));
     setOrigin(*contentLabel_, {20, (height(*this) - height(*contentLabel_)) / 3});
@@ -270,7 +270,7 @@ bool failureFlag(const nlohmann::json& userInfo, const char* key) {
   return value && platform::json::boolValue(*value);
 }
 
-int promptTypeForFailure(const nlohmann::json& userInfo) {
-  if (failureFlag(userInfo, "NoData")) return 0;
-  return failureFlag(userInfo, "NetError") ? 1 : 2;
+TLPromptType promptTypeForFailure(const nlohmann::json& userInfo) {
+  if (failureFlag(userInfo, "NoData")) return TLPromptTypeNoData;
+  return failureFlag(userInfo, "NetError") ? TLPromptTypeNetError : TLPromptTypeLoadFailed;
 }

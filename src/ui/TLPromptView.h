@@ -22,6 +22,21 @@ class UIImage;
 class UIImageView;
 class UILabel;
 
+// What a list prompt says (TLTableView::showPromptView, setViewType). Plain
+// values, so a type read from a failure or kept by a screen passes as is;
+// an unknown one shows as no data.
+enum TLPromptType : std::int32_t {
+  TLPromptTypeNoData = 0,
+  TLPromptTypeNetError = 1,
+  // The only one with the reload button.
+  TLPromptTypeLoadFailed = 2,
+  TLPromptTypeFirstPost = 3,
+  // Nothing followed: a second line, the plane picture and the button.
+  TLPromptTypeNothingFollowed = 4,
+  TLPromptTypeNoMatch = 5,
+  TLPromptTypeNotOpenYet = 6,
+};
+
 class TLPromptViewDelegate {
  public:
   virtual ~TLPromptViewDelegate() = default;
@@ -51,7 +66,8 @@ class TLPromptView : public UIView {
   using UIView::UIView;
 
   std::int32_t viewType() const { return viewType_; }
-  // Re-lays the list prompt out for `type` (unknown types show type 0).
+  // Re-lays the list prompt out for `type`, a TLPromptType (unknown types
+  // show no data).
   void setViewType(std::int32_t type);
 
   std::int32_t promptType() const { return promptType_; }
@@ -96,6 +112,6 @@ class TLPromptView : public UIView {
 // "NetError", "IsEmpty", "errorCode", "Declined"): true or a number other
 // than 0.
 bool failureFlag(const nlohmann::json& userInfo, const char* key);
-// The list prompt after a failed load: 0 no data, 1 a network error, 2 a
-// failed load (with the reload button).
-int promptTypeForFailure(const nlohmann::json& userInfo);
+// The list prompt after a failed load: no data, a network error or a failed
+// load (with the reload button).
+TLPromptType promptTypeForFailure(const nlohmann::json& userInfo);

@@ -88,6 +88,7 @@ class TLTableView : public UITableView,
   void setCanShowFooterTip(bool can) { canShowFooterTip_ = can; }
 
   void didFinishLoadData();
+  // Shows (or hides) the list prompt saying `type`, a TLPromptType.
   void showPromptView(bool show, std::int32_t type);
   void showPromptView(bool show, std::int32_t type, int section);
   void hidePromptView();

@@ -188,7 +188,7 @@ void FoundViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   listView_->didFinishLoadData();
   listView_->reloadData();
   listView_->setHasMore(foundDAO_->hasMore());
-  listView_->showPromptView(foundDAO_->dataArr().empty(), 0);
+  listView_->showPromptView(foundDAO_->dataArr().empty(), TLPromptTypeNoData);
 }
 
 void FoundViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {

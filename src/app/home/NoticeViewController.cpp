@@ -129,7 +129,7 @@ void NoticeViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   tableView_->didFinishLoadData();
   tableView_->reloadData();
   tableView_->setHasMore(noticeDAO_->hasMore());
-  tableView_->showPromptView(noticeCount() == 0, 0);
+  tableView_->showPromptView(noticeCount() == 0, TLPromptTypeNoData);
 }
 
 void NoticeViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {

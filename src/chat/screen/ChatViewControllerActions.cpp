@@ -380,7 +380,8 @@ void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<Messag
 void ChatViewController::proximitySensorChanged(bool closeToUser) {
   auto device = VQCDDeviceManager::sharedInstance();
   // Close to the ear the sound goes through the receiver, else the speaker.
-  device->setupAudioSessionCategory(closeToUser ? 2 : 1, true);
+  device->setupAudioSessionCategory(
+      closeToUser ? VQCDDeviceManager::SessionRecord : VQCDDeviceManager::SessionPlayback, true);
   if (!closeToUser && !device->isPlaying()) device->disableProximitySensor();
 }
 

@@ -83,9 +83,9 @@ void VQCDDeviceManager::didMake(VQCDDeviceManager& manager) {
 std::optional<NSError> VQCDDeviceManager::setupAudioSessionCategory(int kind, bool active) {
   const auto session = AVAudioSession::sharedInstance();
   const bool changeActivation = active != currActive_;
-  const char* category = kind == 1   ? AVAudioSession::kCategoryPlayback
-                         : kind == 2 ? AVAudioSession::kCategoryRecord
-                                     : AVAudioSession::kCategoryAmbient;
+  const char* category = kind == SessionPlayback ? AVAudioSession::kCategoryPlayback
+                         : kind == SessionRecord ? AVAudioSession::kCategoryRecord
+                                                 : AVAudioSession::kCategoryAmbient;
   if (currCategory_ != category) session->setCategory(category);  // a refusal is ignored
   if (changeActivation) {
     // A refused activation is not remembered, so the next call tries again.
@@ -102,7 +102,7 @@ void VQCDDeviceManager::asyncStartRecordingWithFileName(const std::string& fileN
   if (!completion) completion = [](std::optional<NSError>) {};
   if (recorder_) return completion(voiceError(-102, chat::text::kErrorRecordStoping));
   if (fileName.empty()) return completion(voiceError(1010, chat::text::kErrorNotFound));
-  setupAudioSessionCategory(2, true);
+  setupAudioSessionCategory(SessionRecord, true);
   recorderStartDate_ = platform::RunLoop::main().now();
   platform::PrivateFiles::createDirectories(voiceFolder());
   const fs::path wav = withExtension(voiceFolder() / fs::path(fileName), "wav");
@@ -162,7 +162,8 @@ void VQCDDeviceManager::asyncStopRecordingWithCompletion(StopCompletion completi
           if (!self || !self->recorder_) return;
           self->stopRecorder([weak](std::optional<fs::path> wav) {
             if (wav) removeQuietly(*wav);
-            if (const auto manager = weak.lock()) manager->setupAudioSessionCategory(0, false);
+            if (const auto manager = weak.lock())
+              manager->setupAudioSessionCategory(SessionAmbient, false);
           });
         },
         this);
@@ -172,7 +173,7 @@ void VQCDDeviceManager::asyncStopRecordingWithCompletion(StopCompletion completi
   stopRecorder([weak, seconds, completion = std::move(completion)](std::optional<fs::path> wav) {
     const auto self = weak.lock();
     if (!self) return;
-    self->setupAudioSessionCategory(0, false);
+    self->setupAudioSessionCategory(SessionAmbient, false);
     if (!wav)
       return completion(std::nullopt, 0, voiceError(1035, chat::text::kErrorInitRecorderFail));
     // The conversion runs on the global queue; its answer comes back to the main loop.
@@ -216,14 +217,14 @@ void VQCDDeviceManager::asyncPlayingWithPath(const fs::path& path, Completion co
   if (player_) {
     dropPlayer();
   } else {
-    setupAudioSessionCategory(1, true);
+    setupAudioSessionCategory(SessionPlayback, true);
   }
   const fs::path wav = withExtension(path, "wav");
   std::error_code ec;
   if (!fs::exists(wav, ec) && !convertAMRToWAV(path, wav))
     return completion(voiceError(-101, chat::text::kErrorInitRecorderFail));
   playFinish_ = [weak = weakSelf<VQCDDeviceManager>(), completion](std::optional<NSError> error) {
-    if (const auto self = weak.lock()) self->setupAudioSessionCategory(0, false);
+    if (const auto self = weak.lock()) self->setupAudioSessionCategory(SessionAmbient, false);
     completion(std::move(error));
   };
   if (!fs::exists(wav, ec)) return finishPlaying(voiceError(1010, chat::text::kErrorNotFound));
@@ -261,7 +262,7 @@ void VQCDDeviceManager::dropPlayer() {
 
 void VQCDDeviceManager::stopPlaying() {
   dropPlayer();
-  setupAudioSessionCategory(0, false);
+  setupAudioSessionCategory(SessionAmbient, false);
 }
 
 bool VQCDDeviceManager::isProximitySensorEnabled() const {

@@ -70,6 +70,9 @@ class VQCDDeviceManager : public NSObject {
   void stopPlaying();
   bool isPlaying() const { return player_ != nullptr; }
 
+  // The session's category as setupAudioSessionCategory takes it; any other
+  // value is ambient too.
+  enum SessionKind : int { SessionAmbient = 0, SessionPlayback = 1, SessionRecord = 2 };
   std::optional<NSError> setupAudioSessionCategory(int kind, bool active);
   const std::string& currentCategory() const { return currCategory_; }
   bool isActive() const { return currActive_; }

@@ -146,7 +146,7 @@ void DishesListViewController::dishesReported(const std::optional<nlohmann::json
   // After the last page the list stops asking for more.
   disheseLisaTabelView_->setHasMore(dishesListDao_->hasMore());
   if (!failure) {
-    disheseLisaTabelView_->showPromptView(dishCount() == 0, 0);
+    disheseLisaTabelView_->showPromptView(dishCount() == 0, TLPromptTypeNoData);
   } else if (dishCount() == 0) {
     // A further page that failed or came empty leaves the dishes shown.
     disheseLisaTabelView_->showPromptView(true, shoplist::promptTypeFor(*failure));

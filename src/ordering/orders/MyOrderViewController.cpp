@@ -30,8 +30,6 @@
 namespace {
 
 // The prompts of the list (TLPromptView's types).
-constexpr std::int32_t kNoDataPrompt = 0;
-constexpr std::int32_t kNetworkPrompt = 1;
 
 std::int64_t stateOf(const MyOrderModel& order) {
   return order.statusId() ? platform::text::integerValue(*order.statusId()) : 0;
@@ -377,7 +375,7 @@ void MyOrderViewController::ordersFinished() {
   table_content_->didFinishLoadData();
   table_content_->reloadData();
   table_content_->setHasMore(myOrderDao_->hasMore());
-  table_content_->showPromptView(orderCount() == 0, kNoDataPrompt);
+  table_content_->showPromptView(orderCount() == 0, TLPromptTypeNoData);
 }
 
 void MyOrderViewController::ordersFailed(const nlohmann::json& userInfo) {
@@ -394,11 +392,11 @@ void MyOrderViewController::ordersFailed(const nlohmann::json& userInfo) {
   myOrderDao_->dataArr().clear();
   table_content_->reloadData();
   if (failureFlag(userInfo, "NoData")) {
-    table_content_->showPromptView(true, kNoDataPrompt);
+    table_content_->showPromptView(true, TLPromptTypeNoData);
   } else if (failureFlag(userInfo, "NetError")) {
-    table_content_->showPromptView(true, kNetworkPrompt);
+    table_content_->showPromptView(true, TLPromptTypeNetError);
   } else {
-    table_content_->showPromptView(false, kNoDataPrompt);
+    table_content_->showPromptView(false, TLPromptTypeNoData);
   }
 }
 

@@ -247,7 +247,7 @@ void FruitListViewController::goodsFinished() {
   fruiteLisaTabelView_->didFinishLoadData();
   fruiteLisaTabelView_->reloadData();
   fruiteLisaTabelView_->setHasMore(fruitListDao_->hasMore());
-  fruiteLisaTabelView_->showPromptView(goodsCount() == 0, 0);
+  fruiteLisaTabelView_->showPromptView(goodsCount() == 0, TLPromptTypeNoData);
 }
 
 void FruitListViewController::goodsFailed(const nlohmann::json& userInfo) {

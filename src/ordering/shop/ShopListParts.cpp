@@ -26,7 +26,7 @@ constexpr const char* kControlColour = "#F1BF37";
 }  // namespace
 
 std::int32_t promptTypeFor(const nlohmann::json& userInfo) {
-  if (failureFlag(userInfo, "errorCode")) return 6;
+  if (failureFlag(userInfo, "errorCode")) return TLPromptTypeNotOpenYet;
   return promptTypeForFailure(userInfo);
 }
 
