@@ -1,5 +1,6 @@
 #include "bathcard/BathCardParts.h"
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"
@@ -48,14 +49,8 @@ QueryBand addQueryBand(UIView& host, CGFloat width, CGFloat bandY, CGFloat capti
 
 std::shared_ptr<UIButton> makeQueryButton(CGFloat width, CGFloat y, CGFloat buttonWidth,
                                           CGFloat cornerRadius) {
-  auto button = UIButton::buttonWithType(UIButtonType::Custom);
-  button->setFrame(CGRectMake((width - buttonWidth) / 2, y, buttonWidth, 48));
-  button->setBackgroundColor(colorWithHex("#ffd54f"));
-  button->setTitle(kQueryTitle, UIControlState::Normal);
-  button->setTitleColor(colorWithHex("#535353"), UIControlState::Normal);
-  button->titleLabel()->setFont(UIFont::systemFontOfSize(20));
-  button->layer()->setCornerRadius(cornerRadius);
-  button->layer()->setMasksToBounds(true);
+  auto button = talvenor::makeBrandButton(CGRectMake((width - buttonWidth) / 2, y, buttonWidth, 48),
+                                          kQueryTitle, colorWithHex("#535353"), 20, cornerRadius);
   return button;
 }
 
@@ -67,7 +62,7 @@ void limitQueryField(UITextField& field, const std::shared_ptr<UIView>& host) {
 
 void dressBathScreen(TLViewController& screen, const std::string& title) {
   screen.setTitle(title);
-  if (screen.realTopView()) screen.realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (screen.realTopView()) screen.realTopView()->setBackgroundColor(talvenor::brandYellow());
 }
 
 }  // namespace bathcard

@@ -36,7 +36,7 @@ struct QueryBand {
 QueryBand addQueryBand(UIView& host, CGFloat width, CGFloat bandY, CGFloat captionY,
                        CGFloat fieldHeight);
 
-// The button "查  询", centred in `width`: "#ffd54f", title "#535353" at 20 points.
+// The button "查  询", centred in `width`: the brand yellow, title "#535353" at 20 points.
 std::shared_ptr<UIButton> makeQueryButton(CGFloat width, CGFloat y, CGFloat buttonWidth,
                                           CGFloat cornerRadius);
 
@@ -44,7 +44,7 @@ std::shared_ptr<UIButton> makeQueryButton(CGFloat width, CGFloat y, CGFloat butt
 // inside a surrogate pair) and shows "最多输入20个字符" on `host`.
 void limitQueryField(UITextField& field, const std::shared_ptr<UIView>& host);
 
-// The bath-card screens' title and their "#ffd54f" status-bar strip.
+// The bath-card screens' title and their brand-yellow status-bar strip.
 void dressBathScreen(TLViewController& screen, const std::string& title);
 
 }  // namespace bathcard

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLScreenNames.h"
 #include "bathcard/BathCardParts.h"
 #include "net/TLModel.h"
@@ -119,12 +120,9 @@ void BathRechargeResultViewController::setupUI() {
                            UIControlEvents::TouchUpInside);
   vi_pay_bac_->addSubview(rechargeLink_);
 
-  payButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  payButton_->setFrame(CGRectMake(29, rechargeLink_->frame().maxY() + 36, width - 57, 40));
-  payButton_->setTitle(kPayTitle, UIControlState::Normal);
-  payButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
-  payButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  payButton_->setBackgroundColor(colorWithHex("#ffd54f"));
+  payButton_ =
+      talvenor::makeBrandButton(CGRectMake(29, rechargeLink_->frame().maxY() + 36, width - 57, 40),
+                                kPayTitle, UIColor::whiteColor(), 18);
   payButton_->setAccessibilityIdentifier("bathPay.pay");
   payButton_->addTarget(self, &BathRechargeResultViewController::clickPaymentAction,
                         UIControlEvents::TouchUpInside);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -82,12 +83,9 @@ void RechargeDetailViewController::setupUI() {
     }
   }
 
-  confirmButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  confirmButton_->setFrame(CGRectMake(29, block->frame().maxY() + 40, width - 57, 40));
-  confirmButton_->setTitle(kConfirmTitle, UIControlState::Normal);
-  confirmButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
-  confirmButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  confirmButton_->setBackgroundColor(colorWithHex("#ffd54f"));
+  confirmButton_ =
+      talvenor::makeBrandButton(CGRectMake(29, block->frame().maxY() + 40, width - 57, 40),
+                                kConfirmTitle, UIColor::whiteColor(), 18);
   confirmButton_->setAccessibilityIdentifier("bathConfirm.submit");
   confirmButton_->addTarget(self, &RechargeDetailViewController::clickSubmitOrderAction,
                             UIControlEvents::TouchUpInside);

@@ -7,6 +7,7 @@
 #include "account/UserInfoDAO.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "app/base/TLBrand.h"
 #include "app/base/TLMoneyText.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
@@ -106,12 +107,8 @@ void RechargeViewController::setupUI() {
   field_money_->setDelegate(self);
   y += kRowHeight + 30;
 
-  submitButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  submitButton_->setFrame(CGRectMake(29, y, width - 57, 40));
-  submitButton_->setTitle(kSubmitTitle, UIControlState::Normal);
-  submitButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
-  submitButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  submitButton_->setBackgroundColor(colorWithHex("#ffd54f"));
+  submitButton_ = talvenor::makeBrandButton(CGRectMake(29, y, width - 57, 40), kSubmitTitle,
+                                            UIColor::whiteColor(), 18);
   submitButton_->setAccessibilityIdentifier("bathRecharge.submit");
   submitButton_->addTarget(self, &RechargeViewController::clickRechageNowAction,
                            UIControlEvents::TouchUpInside);

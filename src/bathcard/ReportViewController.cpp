@@ -4,6 +4,7 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "app/base/TLBrand.h"
 #include "bathcard/BathCardParts.h"
 #include "bathcard/CardReportDAO.h"
 #include "bathcard/DetailView.h"
@@ -122,14 +123,9 @@ void ReportViewController::setupUI() {
   textConfigView_->setBackgroundColor(UIColor::clearColor());
   container_->addSubview(textConfigView_);
 
-  reportBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-  reportBtn_->setFrame(CGRectMake((width - 200) / 2, bottom(*textConfigView_) + kGap, 200, 48));
-  reportBtn_->setTitle(kSubmitTitle, UIControlState::Normal);
-  reportBtn_->setTitleColor(colorWithHex("#535353"), UIControlState::Normal);
-  reportBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(20));
-  reportBtn_->setBackgroundColor(colorWithHex("#ffd54f"));
-  reportBtn_->layer()->setCornerRadius(5);
-  reportBtn_->layer()->setMasksToBounds(true);
+  reportBtn_ = talvenor::makeBrandButton(
+      CGRectMake((width - 200) / 2, bottom(*textConfigView_) + kGap, 200, 48), kSubmitTitle,
+      colorWithHex("#535353"), 20, 5);
   reportBtn_->setAccessibilityIdentifier("cardLoss.submit");
   reportBtn_->addTarget(self, &ReportViewController::reportAction, UIControlEvents::TouchUpInside);
   container_->addSubview(reportBtn_);

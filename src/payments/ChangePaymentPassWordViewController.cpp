@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
 #include "app/screens/TLPasswordRecoveryScreen.h"
@@ -44,7 +45,7 @@ ChangePaymentPassWordViewController::~ChangePaymentPassWordViewController() = de
 void ChangePaymentPassWordViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
   setTitle(kTitle);
-  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   updatePayPasDao_ = std::make_shared<UpdatePayPasswordDAO>();
   updatePayPasDao_->setDelegate(weakSelf<ChangePaymentPassWordViewController>());
   setupUI();

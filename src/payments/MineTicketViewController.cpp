@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -104,7 +105,7 @@ void MineTicketViewController::viewDidLoad() {
 }
 
 void MineTicketViewController::setupUI() {
-  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   auto button = payments::explanationButton();
   button->addTarget(sharedSelf<MineTicketViewController>(),
                     &MineTicketViewController::rightBarClick, UIControlEvents::TouchUpInside);

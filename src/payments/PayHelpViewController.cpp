@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "payments/OrvikJsBridgeModel.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
@@ -24,7 +25,7 @@ PayHelpViewController::~PayHelpViewController() = default;
 
 void PayHelpViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
-  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   setupUI();
 }
 

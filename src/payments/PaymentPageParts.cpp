@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLViewController.h"
 #include "net/TLModel.h"
 #include "payments/OnlinePayManager.h"
@@ -47,9 +48,8 @@ std::shared_ptr<UIScrollView> makePageContainer(const UIView& page) {
 }
 
 std::shared_ptr<UIButton> makePayButton(const UIView& page, CGFloat y, const std::string& title) {
-  auto button = makeButton(page.bounds().size.width, y, title);
-  button->setBackgroundColor(colorWithHex("#ffd54f"));
-  return button;
+  return talvenor::makeBrandButton(CGRectMake(29, y, page.bounds().size.width - 57, 40), title,
+                                   UIColor::whiteColor(), 18);
 }
 
 ResultContainer makeResultContainer(const UIView& page, const CGRect& frame) {

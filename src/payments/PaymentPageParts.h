@@ -33,7 +33,7 @@ std::shared_ptr<UIImage> stretched(const char* name);
 std::shared_ptr<UIScrollView> makePageContainer(const UIView& page);
 
 // The page's main button at (29, y), screen width - 57 by 40: a white 18-point
-// title on "#ffd54f".
+// title on the brand yellow.
 std::shared_ptr<UIButton> makePayButton(const UIView& page, CGFloat y, const std::string& title);
 
 // The result container (clear, the container's frame, not on screen yet)

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLScreenNames.h"
 #include "net/TLModel.h"
 #include "payments/OnlinePayManager.h"
@@ -58,7 +59,7 @@ void RechargeResultViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
   if (!model_) model_ = RechargeResultModel::model();
   setTitle(kTitle);
-  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   setupUI();
   auto& center = NSNotificationCenter::defaultCenter();
   center.addObserver(

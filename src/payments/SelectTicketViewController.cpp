@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "payments/MineTicketCell.h"
 #include "payments/MineTicketViewController.h"
@@ -26,7 +27,7 @@ void SelectTicketViewController::viewDidLoad() {
 }
 
 void SelectTicketViewController::setupUI() {
-  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   auto button = payments::explanationButton();
   button->addTarget(sharedSelf<SelectTicketViewController>(),
                     &SelectTicketViewController::rightBarClick, UIControlEvents::TouchUpInside);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLScreenNames.h"
 #include "net/TLModel.h"
 #include "payments/OnlinePayManager.h"
@@ -28,7 +29,7 @@ WalletRechargeResultViewController::~WalletRechargeResultViewController() = defa
 void WalletRechargeResultViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
   setTitle(kTitle);
-  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   setupUI();
   auto& center = NSNotificationCenter::defaultCenter();
   const struct {

@@ -4,6 +4,7 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "app/base/TLBrand.h"
 #include "net/TLModel.h"
 #include "payments/MoneyCell.h"
 #include "payments/MoneyModel.h"
@@ -38,7 +39,7 @@ WalletRecharge_ViewController::~WalletRecharge_ViewController() = default;
 void WalletRecharge_ViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
   setTitle(kTitle);
-  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   setupUI();
   dataArr_ = {"30", "50", "100", "200", "300", "400", "500", "800", "1000"};
   for (const auto& amount : dataArr_) {
@@ -69,12 +70,9 @@ void WalletRecharge_ViewController::setupUI() {
   rechargeExplainView_->setBackgroundColor(UIColor::clearColor());
   view()->addSubview(rechargeExplainView_);
 
-  payBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-  payBtn_->setFrame(CGRectMake(29, bottom(*rechargeExplainView_) + 26, width - 57, 40));
-  payBtn_->setTitle(kSubmitTitle, UIControlState::Normal);
-  payBtn_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
-  payBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  payBtn_->setBackgroundColor(colorWithHex("#ffd54f"));
+  payBtn_ =
+      talvenor::makeBrandButton(CGRectMake(29, bottom(*rechargeExplainView_) + 26, width - 57, 40),
+                                kSubmitTitle, UIColor::whiteColor(), 18);
   payBtn_->setAccessibilityIdentifier("recharge.submit");
   payBtn_->addTarget(sharedSelf<WalletRecharge_ViewController>(),
                      &WalletRecharge_ViewController::checkPayButtonAction,

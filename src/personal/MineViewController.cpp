@@ -8,6 +8,7 @@
 #include "account/UserModel.h"
 #include "account/security/SecurityFormParts.h"
 #include "app/base/TLAppDelegate.h"
+#include "app/base/TLBrand.h"
 #include "app/base/TLMoneyText.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
@@ -86,7 +87,7 @@ void MineViewController::setupUI() {
   moneyNumber_.clear();
   const auto [w, h] = UIScreen::mainScreen()->bounds().size;
   auto yellow = UIView::make<UIView>(CGRectMake(0, 0, w, 30));
-  yellow->setBackgroundColor(colorWithHex("#ffd54f"));
+  yellow->setBackgroundColor(talvenor::brandYellow());
   view()->addSubview(yellow);
   auto band = UIView::make<UIView>(CGRectMake(0, 30, w, 50));
   band->setBackgroundColor(colorWithHex("#f3f5f7"));
@@ -94,7 +95,7 @@ void MineViewController::setupUI() {
   // The page covers the base strip with its own yellow one and has no back.
   if (realTopView_) realTopView_->removeFromSuperview();
   realTopView_ = UIView::make<UIView>(CGRectMake(0, 0, w, 30));
-  realTopView_->setBackgroundColor(colorWithHex("#ffd54f"));
+  realTopView_->setBackgroundColor(talvenor::brandYellow());
   view()->addSubview(realTopView_);
   if (navBar_) navBar_->setLeftView(nullptr);
 

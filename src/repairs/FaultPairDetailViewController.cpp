@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/TextLayout.h"
@@ -42,7 +43,7 @@ std::pair<CGFloat, CGFloat> FaultPairDetailViewController::headerHeights(
 
 void FaultPairDetailViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
-  if (const auto& strip = realTopView()) strip->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (const auto& strip = realTopView()) strip->setBackgroundColor(talvenor::brandYellow());
   setTitle(kTitle);
   const CGRect screen = UIScreen::mainScreen()->bounds();
   const auto [headerHeight, rowHeight] = headerHeights(model_ ? model_->content() : std::nullopt);
@@ -53,12 +54,9 @@ void FaultPairDetailViewController::viewDidLoad() {
   tableView_->registerClass<NewFaultPairStatusCell>(NewFaultPairStatusCell::kIdentifier);
 
   if (model_ && model_->statusCount() == 1) {
-    cancelButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-    cancelButton_->setFrame(CGRectMake((screen.width() - 190) / 2, headerHeight + 158, 190, 48));
-    cancelButton_->setTitle(kCancelTitle, UIControlState::Normal);
-    cancelButton_->setTitleColor(colorWithHex("#535353"), UIControlState::Normal);
-    cancelButton_->setBackgroundColor(colorWithHex("#ffd54f"));
-    cancelButton_->layer()->setCornerRadius(5);
+    cancelButton_ = talvenor::makeBrandButton(
+        CGRectMake((screen.width() - 190) / 2, headerHeight + 158, 190, 48), kCancelTitle,
+        colorWithHex("#535353"), 0, 5);
     cancelButton_->setAccessibilityIdentifier("repairs.cancel");
     cancelButton_->addTarget(sharedSelf<FaultPairDetailViewController>(),
                              &FaultPairDetailViewController::cancelAction,

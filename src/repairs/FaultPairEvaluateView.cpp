@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/base/TLBrand.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -32,12 +33,8 @@ void FaultPairEvaluateView::setUp() {
     strip->addSubview(star);
     stars_.push_back(star);
   }
-  sureBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-  sureBtn_->setFrame(CGRectMake(width - 80, 37, 80, 50));
-  sureBtn_->setTitle(kRateTitle, UIControlState::Normal);
-  sureBtn_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
-  sureBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(20));
-  sureBtn_->setBackgroundColor(colorWithHex("#ffd54f"));
+  sureBtn_ = talvenor::makeBrandButton(CGRectMake(width - 80, 37, 80, 50), kRateTitle,
+                                       UIColor::whiteColor(), 20);
   sureBtn_->setAccessibilityIdentifier(kRateId);
   sureBtn_->addTarget(sharedSelf<FaultPairEvaluateView>(), &FaultPairEvaluateView::sureAction,
                       UIControlEvents::TouchUpInside);

@@ -6,6 +6,7 @@
 #include "account/SchoolModel.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "app/base/TLBrand.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
@@ -70,7 +71,7 @@ FaultPairSubmitViewController::~FaultPairSubmitViewController() {
 
 void FaultPairSubmitViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
-  if (const auto& strip = realTopView()) strip->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (const auto& strip = realTopView()) strip->setBackgroundColor(talvenor::brandYellow());
   setupUI();
   initData();
   initNotify();
@@ -181,14 +182,8 @@ void FaultPairSubmitViewController::setupUI() {
   tip->setFont(UIFont::systemFontOfSize(12));
   contentView_->addSubview(tip);
 
-  sureBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-  sureBtn_->setFrame(CGRectMake((W - 200) / 2, 601, 200, 48));
-  sureBtn_->setTitle(kSubmitTitle, UIControlState::Normal);
-  sureBtn_->setTitleColor(colorWithHex(kLabelColor), UIControlState::Normal);
-  sureBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  sureBtn_->setBackgroundColor(colorWithHex("#ffd54f"));
-  sureBtn_->layer()->setCornerRadius(5);
-  sureBtn_->setClipsToBounds(true);
+  sureBtn_ = talvenor::makeBrandButton(CGRectMake((W - 200) / 2, 601, 200, 48), kSubmitTitle,
+                                       colorWithHex(kLabelColor), 18, 5);
   sureBtn_->setAccessibilityIdentifier("repairs.submit");
   sureBtn_->addTarget(sharedSelf<FaultPairSubmitViewController>(),
                       &FaultPairSubmitViewController::sureAction, UIControlEvents::TouchUpInside);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/home/EAdviceModel.h"
 #include "app/home/GetAdviceListDAO.h"
@@ -28,7 +29,7 @@ FaultPairViewController::~FaultPairViewController() = default;
 
 void FaultPairViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
-  if (const auto& strip = realTopView()) strip->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (const auto& strip = realTopView()) strip->setBackgroundColor(talvenor::brandYellow());
   setTitle(kTitle);
 
   addButton_ = UIButton::buttonWithType(UIButtonType::Custom);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -154,13 +155,9 @@ void TLViewController::setupNullDataView() {
   lab_explain->setTextColor(rgb(0xaaaaaa));
   vi_nullData->addSubview(lab_explain);
 
-  btn_nil = UIButton::buttonWithType(UIButtonType::Custom);
-  btn_nil->setFrame(CGRectMake(0, lab_explain->frame().maxY() + 80, 200, 48));
+  btn_nil = talvenor::makeBrandButton(CGRectMake(0, lab_explain->frame().maxY() + 80, 200, 48), "",
+                                      rgb(0x535353), 0, 5);
   btn_nil->setCenter({img_null->center().x, btn_nil->center().y});
-  btn_nil->setTitleColor(rgb(0x535353), UIControlState::Normal);
-  btn_nil->layer()->setCornerRadius(5);
-  btn_nil->layer()->setMasksToBounds(true);
-  btn_nil->setBackgroundColor(rgb(0xffd54f));
   vi_nullData->addSubview(btn_nil);
 }
 

@@ -7,6 +7,7 @@
 #include "account/TLHomePageItemModel.h"
 #include "account/UserManager.h"
 #include "account/UserManagerHomeItems.h"
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/home/FoundDAO.h"
 #include "app/home/GroupModel.h"
@@ -42,7 +43,7 @@ void FoundViewController::setupUI() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
   const CGFloat w = screen.width(), h = screen.height();
   auto yellow = UIView::make<UIView>(CGRectMake(0, 0, w, 30));
-  yellow->setBackgroundColor(colorWithHex("#ffd54f"));
+  yellow->setBackgroundColor(talvenor::brandYellow());
   auto grey = UIView::make<UIView>(CGRectMake(0, 30, w, 50));
   grey->setBackgroundColor(colorWithHex("#f3f5f7"));
   // The list ends at the top of the 51-point tab bar.

@@ -10,6 +10,7 @@
 #include "account/UserManager.h"
 #include "account/UserManagerHomeItems.h"
 #include "app/base/TLAppDelegate.h"
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -170,7 +171,7 @@ void HomePageViewController::setupUI() {
   const CGFloat w = screen.width(), h = screen.height();
 
   auto yellow = UIView::make<UIView>(CGRectMake(0, 0, w, 30));
-  yellow->setBackgroundColor(colorWithHex("#ffd54f"));
+  yellow->setBackgroundColor(talvenor::brandYellow());
   auto grey = UIView::make<UIView>(CGRectMake(0, 30, w, 50));
   grey->setBackgroundColor(colorWithHex("#f3f5f7"));
 

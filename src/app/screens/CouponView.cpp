@@ -1,5 +1,6 @@
 #include "app/screens/CouponView.h"
 
+#include "app/base/TLBrand.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
@@ -56,12 +57,8 @@ void CouponView::build() {
   card->addSubview(money);
   couponMoney_ = money;
 
-  lookButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  lookButton_->setFrame({{30, 124}, {cardWidth - 60, 40}});
-  lookButton_->setTitle("立即查看", UIControlState::Normal);
-  lookButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
-  lookButton_->setBackgroundColor(rgb(0xff, 0xd5, 0x4f));
-  lookButton_->layer()->setCornerRadius(5);
+  lookButton_ = talvenor::makeBrandButton({{30, 124}, {cardWidth - 60, 40}}, "立即查看",
+                                          UIColor::whiteColor(), 0, 5);
   lookButton_->setAccessibilityIdentifier(kLookButtonId);
   lookButton_->addTarget(sharedSelf<CouponView>(), &CouponView::lookAction,
                          UIControlEvents::TouchUpInside);

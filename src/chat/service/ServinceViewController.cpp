@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLNavigationBar.h"
 #include "chat/ServiceChatConnect.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -53,7 +54,7 @@ void ServinceViewController::viewDidLoad() {
 
 void ServinceViewController::initUILayout() {
   const auto [w, h] = screenSize();
-  if (realTopView_) realTopView_->setBackgroundColor(colorWithHex(kTopColor));
+  if (realTopView_) realTopView_->setBackgroundColor(talvenor::brandYellow());
   auto background = UIView::make<UIImageView>(CGRectMake(0, 25, w, h - 76));
   background->setImage(UIImage::imageNamed(kBackgroundImage));
   view()->addSubview(background);

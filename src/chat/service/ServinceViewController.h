@@ -23,7 +23,6 @@ class UILabel;
 class ServinceViewController : public TLViewController {
  public:
   static constexpr const char* kChatKefuImgKey = "chatKefuImg";
-  static constexpr const char* kTopColor = "#ffd54f";
   static constexpr const char* kBackgroundImage = "service_bg_ios.png";
   static constexpr double kEntranceDuration = 0.5;
   static constexpr double kPopDuration = 0.4;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLMoneyText.h"
 #include "app/base/TLScreenFactory.h"
 #include "app/base/TLScreenNames.h"
@@ -56,7 +57,7 @@ ShoppingCartViewController::~ShoppingCartViewController() = default;
 void ShoppingCartViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
   setTitle(kTitle);
-  if (realTopView()) realTopView()->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   if (!cart()->likeCummodityArray().empty()) {
     buildCartList();
     buildFootView();

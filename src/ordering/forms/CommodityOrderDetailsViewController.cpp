@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "app/base/TLBrand.h"
 #include "app/base/TLMoneyText.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderSubmitDAOs.h"
@@ -70,7 +71,7 @@ std::shared_ptr<NSAttributedString> changetextColor(const std::string& text,
 void CommodityOrderDetailsViewController::viewDidLoad() {
   OrderFormViewController::viewDidLoad();
   hearView()->setIsOrder(true);
-  if (const auto& strip = realTopView()) strip->setBackgroundColor(colorWithHex("#ffd54f"));
+  if (const auto& strip = realTopView()) strip->setBackgroundColor(talvenor::brandYellow());
   if (Cart::defaultManager()->coupon()) addCouponRow();
   initNotify();
 }
