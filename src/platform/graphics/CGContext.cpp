@@ -2,9 +2,12 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 
@@ -277,6 +280,9 @@ CGContext::~CGContext() = default;
 
 namespace {
 
+// Below this a bitmap's few pages fault in cheaply enough.
+constexpr std::uintptr_t kPrefaultBytes = 256 * 1024;
+
 std::unique_ptr<CGContext::Impl> makeImpl(int width, int height, double scale, bool opaque,
                                           bool yUp) {
   if (width <= 0 || height <= 0 || width > ImageDecoder::kMaxPixelSide ||
@@ -289,7 +295,20 @@ std::unique_ptr<CGContext::Impl> makeImpl(int width, int height, double scale, b
   const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
   const int stride = width * 4;
   if (cairo_format_stride_for_width(format, width) != stride) return nullptr;
-  impl->pixels.resize(static_cast<std::size_t>(stride) * height);
+  const std::size_t bytes = static_cast<std::size_t>(stride) * height;
+  impl->pixels.reserve(bytes);
+  // A screen-sized bitmap is fresh memory: faulted in page by page as it is
+  // first written, it costs several times what one call filling the whole
+  // range costs. Kernels without the call refuse it, and pages fault in as
+  // before.
+  const auto start = reinterpret_cast<std::uintptr_t>(impl->pixels.data());
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + bytes) / page * page;
+  if (end > first && end - first >= kPrefaultBytes) {
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  }
+  impl->pixels.resize(bytes);
   impl->surface =
       cairo_image_surface_create_for_data(impl->pixels.data(), format, width, height, stride);
   if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
