@@ -115,17 +115,12 @@ bool BusViewController::tableViewFetchMoreData(TLTableView&) {
 
 void BusViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao != busDAO_.get()) return;
-  listView_->didFinishLoadData();
-  listView_->reloadData();
-  listView_->setHasMore(busDAO_->hasMore());
-  listView_->showPromptView(noticeCount() == 0, TLPromptTypeNoData);
+  campus::listDidFinish(*listView_, noticeCount(), busDAO_->hasMore());
 }
 
 void BusViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao != busDAO_.get()) return;
-  listView_->didFinishLoadData();
-  listView_->reloadData();
-  listView_->showPromptView(
-      true, campus::promptTypeFor(
-                userInfo, {{"NoData", TLPromptTypeNoData}, {"NetError", TLPromptTypeNetError}}));
+  campus::listDidFail(*listView_,
+                      campus::promptTypeFor(userInfo, {{"NoData", TLPromptTypeNoData},
+                                                       {"NetError", TLPromptTypeNetError}}));
 }

@@ -55,4 +55,17 @@ std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::initializer_list
   return TLPromptTypeLoadFailed;
 }
 
+void listDidFinish(TLTableView& list, std::size_t rows, bool hasMore) {
+  list.didFinishLoadData();
+  list.reloadData();
+  list.setHasMore(hasMore);
+  list.showPromptView(rows == 0, TLPromptTypeNoData);
+}
+
+void listDidFail(TLTableView& list, std::int32_t promptType) {
+  list.didFinishLoadData();
+  list.reloadData();
+  list.showPromptView(true, promptType);
+}
+
 }  // namespace campus

@@ -1,10 +1,12 @@
-// CampusRows: what the campus lists share: their list view, the 0.5-point "#d7d7d7" lines of
-// their hand-drawn rows, the arrow at a row's right end, and the prompt a
-// list shows after a failed load.
+// CampusRows: what the campus lists share: their list view, the 0.5-point
+// "#d7d7d7" lines of their hand-drawn rows, the arrow at a row's right end,
+// the prompt a list shows after a failed load, and how a list takes its
+// request's answer.
 //
 // Free functions, no state. Thread: main.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -38,5 +40,12 @@ struct PromptKey {
   std::int32_t type;
 };
 std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::initializer_list<PromptKey> keys);
+
+// A list's request answered with `rows` rows: the loading ends, the rows
+// show, the list says whether more pages follow, and "no data" shows when
+// there is no row.
+void listDidFinish(TLTableView& list, std::size_t rows, bool hasMore);
+// A list's request failed: the loading ends and the prompt says `promptType`.
+void listDidFail(TLTableView& list, std::int32_t promptType);
 
 }  // namespace campus

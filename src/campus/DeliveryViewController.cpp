@@ -153,18 +153,13 @@ void DeliveryViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     chooseCompany(0);
     if (companyPickerView_) companyPickerView_->reloadAllComponents();
   } else if (&dao == deliveryInfoDAO_.get()) {
-    tableView_->didFinishLoadData();
-    tableView_->reloadData();
-    tableView_->setHasMore(deliveryInfoDAO_->hasMore());
-    tableView_->showPromptView(stepCount() == 0, TLPromptTypeNoData);
+    campus::listDidFinish(*tableView_, stepCount(), deliveryInfoDAO_->hasMore());
   }
 }
 
 void DeliveryViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao != deliveryInfoDAO_.get()) return;
-  tableView_->didFinishLoadData();
-  tableView_->reloadData();
-  tableView_->showPromptView(
-      true, campus::promptTypeFor(
-                userInfo, {{"NoData", TLPromptTypeNoData}, {"NetError", TLPromptTypeNetError}}));
+  campus::listDidFail(*tableView_,
+                      campus::promptTypeFor(userInfo, {{"NoData", TLPromptTypeNoData},
+                                                       {"NetError", TLPromptTypeNetError}}));
 }

@@ -126,17 +126,12 @@ void RoomDetailViewController::changeDate(const std::string&) {
 
 void RoomDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao != roomDAO_.get()) return;
-  tableView_->didFinishLoadData();
-  tableView_->reloadData();
-  tableView_->setHasMore(roomDAO_->hasMore());
-  tableView_->showPromptView(selectedTabCount() == 0, TLPromptTypeNoData);
+  campus::listDidFinish(*tableView_, selectedTabCount(), roomDAO_->hasMore());
 }
 
 void RoomDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao != roomDAO_.get()) return;
-  tableView_->didFinishLoadData();
-  tableView_->reloadData();
-  tableView_->showPromptView(
-      true, campus::promptTypeFor(
-                userInfo, {{"NoData", TLPromptTypeNoData}, {"NetError", TLPromptTypeNetError}}));
+  campus::listDidFail(*tableView_,
+                      campus::promptTypeFor(userInfo, {{"NoData", TLPromptTypeNoData},
+                                                       {"NetError", TLPromptTypeNetError}}));
 }

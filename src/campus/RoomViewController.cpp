@@ -39,9 +39,7 @@ void RoomViewController::loadData() {
   if (!user) {
     // Nothing to ask for: the refresh must still end, or its spinner would
     // turn for ever; the retry of the load-failed prompt tries again.
-    tableView_->didFinishLoadData();
-    tableView_->reloadData();
-    tableView_->showPromptView(true, TLPromptTypeLoadFailed);
+    campus::listDidFail(*tableView_, TLPromptTypeLoadFailed);
     return;
   }
   schoolInfoDAO_->reloadData();
@@ -116,17 +114,12 @@ bool RoomViewController::tableViewFetchMoreData(TLTableView&) {
 
 void RoomViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao != schoolInfoDAO_.get()) return;
-  tableView_->didFinishLoadData();
-  tableView_->reloadData();
-  tableView_->setHasMore(schoolInfoDAO_->hasMore());
-  tableView_->showPromptView(buildingCount() == 0, TLPromptTypeNoData);
+  campus::listDidFinish(*tableView_, buildingCount(), schoolInfoDAO_->hasMore());
 }
 
 void RoomViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao != schoolInfoDAO_.get()) return;
-  tableView_->didFinishLoadData();
-  tableView_->reloadData();
-  tableView_->showPromptView(true,
-                             campus::promptTypeFor(userInfo, {{"errorCode", TLPromptTypeNotOpenYet},
-                                                              {"NetError", TLPromptTypeNetError}}));
+  campus::listDidFail(*tableView_,
+                      campus::promptTypeFor(userInfo, {{"errorCode", TLPromptTypeNotOpenYet},
+                                                       {"NetError", TLPromptTypeNetError}}));
 }

@@ -49,6 +49,12 @@ CGFloat MineTicketCell::rowHeight() {
   return 0.158 * UIScreen::mainScreen()->bounds().size.height;
 }
 
+std::shared_ptr<UIView> MineTicketCell::sectionGapView() {
+  auto gap = UIView::make<UIView>();
+  gap->setBackgroundColor(UIColor::clearColor());
+  return gap;
+}
+
 void MineTicketCell::setUp() {
   UITableViewCell::setUp();
   setBackgroundColor(colorWithHex("#f6f6f6"));

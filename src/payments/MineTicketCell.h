@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 
 class MineTicketModel;
@@ -28,6 +29,19 @@ class MineTicketCell : public UITableViewCell {
   static std::string identifierForSection(int section);
   // 0.158 of the screen's height.
   static CGFloat rowHeight();
+  // The coupon lists put each coupon in a section of its own, under a clear
+  // gap 10 points high.
+  static constexpr CGFloat kSectionGap = 10;
+  static std::shared_ptr<UIView> sectionGapView();
+  // The row of `section` in `table`: its reusable cell, or a new one.
+  template <class Cell>
+  static std::shared_ptr<Cell> rowForSection(UITableView& table, int section) {
+    const auto identifier = identifierForSection(section);
+    auto cell =
+        std::dynamic_pointer_cast<Cell>(table.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) cell = UIView::make<Cell>(UITableViewCellStyle::Default, identifier);
+    return cell;
+  }
 
   virtual void setModel(std::shared_ptr<MineTicketModel> model);
   const std::shared_ptr<MineTicketModel>& model() const { return model_; }

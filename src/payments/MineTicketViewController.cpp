@@ -152,12 +152,7 @@ int MineTicketViewController::numberOfRowsInSection(UITableView&, int) {
 
 std::shared_ptr<UITableViewCell> MineTicketViewController::cellForRowAtIndexPath(
     UITableView& table, const NSIndexPath& path) {
-  const auto identifier = MineTicketCell::identifierForSection(path.section());
-  auto cell = std::dynamic_pointer_cast<MineTicketCell>(
-      table.dequeueReusableCellWithIdentifier(identifier));
-  if (!cell) {
-    cell = UIView::make<MineTicketCell>(UITableViewCellStyle::Default, identifier);
-  }
+  auto cell = MineTicketCell::rowForSection<MineTicketCell>(table, path.section());
   const auto section = static_cast<std::size_t>(path.section());
   if (path.section() >= 0 && section < ticketsDAO_->coupons().size()) {
     cell->setModel(ticketsDAO_->coupons()[section]);
@@ -172,13 +167,11 @@ std::optional<CGFloat> MineTicketViewController::heightForRowAtIndexPath(TLTable
 }
 
 std::optional<CGFloat> MineTicketViewController::heightForHeaderInSection(TLTableView&, int) {
-  return 10;
+  return MineTicketCell::kSectionGap;
 }
 
 std::shared_ptr<UIView> MineTicketViewController::viewForHeaderInSection(TLTableView&, int) {
-  auto header = UIView::make<UIView>();
-  header->setBackgroundColor(UIColor::clearColor());
-  return header;
+  return MineTicketCell::sectionGapView();
 }
 
 bool MineTicketViewController::tableViewRefresh(TLTableView&) {

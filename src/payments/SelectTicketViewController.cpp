@@ -65,10 +65,7 @@ int SelectTicketViewController::numberOfRowsInSection(UITableView&, int) {
 
 std::shared_ptr<UITableViewCell> SelectTicketViewController::cellForRowAtIndexPath(
     UITableView& table, const NSIndexPath& path) {
-  const auto identifier = MineTicketCell::identifierForSection(path.section());
-  auto cell = std::dynamic_pointer_cast<SelectTableViewCell>(
-      table.dequeueReusableCellWithIdentifier(identifier));
-  if (!cell) cell = UIView::make<SelectTableViewCell>(UITableViewCellStyle::Default, identifier);
+  auto cell = MineTicketCell::rowForSection<SelectTableViewCell>(table, path.section());
   const auto section = static_cast<std::size_t>(path.section());
   if (path.section() >= 0 && section < ticketsDAO_->deleteArr().size()) {
     cell->setModel(ticketsDAO_->deleteArr()[section]);
@@ -84,13 +81,11 @@ std::optional<CGFloat> SelectTicketViewController::heightForRowAtIndexPath(TLTab
 }
 
 std::optional<CGFloat> SelectTicketViewController::heightForHeaderInSection(TLTableView&, int) {
-  return 10;
+  return MineTicketCell::kSectionGap;
 }
 
 std::shared_ptr<UIView> SelectTicketViewController::viewForHeaderInSection(TLTableView&, int) {
-  auto header = UIView::make<UIView>();
-  header->setBackgroundColor(UIColor::clearColor());
-  return header;
+  return MineTicketCell::sectionGapView();
 }
 
 void SelectTicketViewController::didSelectRowAtIndexPath(TLTableView& table,
