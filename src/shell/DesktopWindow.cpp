@@ -526,7 +526,11 @@ int DesktopWindow::run(std::function<void()> beforeFirstInput) {
     loop.runOnce(0);
     if (d.needsDrawing()) d.draw();
     SDL_Event event;
-    if (sdl->SDL_WaitEventTimeout(&event, d.waitMilliseconds())) {
+    // The exchanges' sockets are watched meanwhile and wake this wait.
+    loop.beginExternalWait();
+    const bool woken = sdl->SDL_WaitEventTimeout(&event, d.waitMilliseconds());
+    loop.endExternalWait();
+    if (woken) {
       d.handle(event);
       while (d.running && sdl->SDL_PollEvent(&event)) d.handle(event);
     }

@@ -1,8 +1,17 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -21,6 +30,23 @@ double steadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+int pollMilliseconds(double seconds) {
+  if (seconds <= 0) return 0;
+  const double ms = std::ceil(seconds * 1000);
+  return ms >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                               : static_cast<int>(ms);
+}
+
+void signal(int fd) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] auto written = ::write(fd, &one, sizeof one);
+}
+
+void drain(int fd) {
+  std::uint64_t count = 0;
+  [[maybe_unused]] auto read = ::read(fd, &count, sizeof count);
+}
+
 }  // namespace
 
 struct RunLoop::State {
@@ -37,9 +63,40 @@ struct RunLoop::State {
 
   // Posted work and the clock are shared with other threads.
   mutable std::mutex mutex;
-  std::condition_variable wake;
   std::vector<Work> posted;
   std::function<void()> wakeHandler;
+  // The loop's wait is a poll() that also watches this eventfd; a poster
+  // writes it only while the loop is in that wait.
+  int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  bool waiting = false;
+
+  struct Source {
+    int token;
+    PollSource source;
+  };
+  std::vector<Source> sources;
+  // Per pass: the descriptors, and which of them each source added.
+  struct Span {
+    int token;
+    std::size_t begin;
+    std::size_t end;
+    double limit;
+  };
+  std::vector<pollfd> pollFds;
+  std::vector<Span> spans;
+
+  // The helper that watches the sources' descriptors while a host loop
+  // waits elsewhere (beginExternalWait).
+  struct External {
+    std::mutex mutex;
+    std::condition_variable armedChanged;
+    std::vector<pollfd> fds;
+    int timeoutMs = -1;
+    bool armed = false;
+    std::uint64_t generation = 0;
+    int cancelFd = -1;
+    bool started = false;
+  } external;
   std::atomic<bool> manual{false};
   double manualNow = 0;
 
@@ -117,12 +174,14 @@ bool RunLoop::isScheduled(WorkId id) const {
 
 void RunLoop::post(Work work) {
   std::function<void()> handler;
+  bool waiting;
   {
     std::lock_guard lock(state_->mutex);
     state_->posted.push_back(std::move(work));
     handler = state_->wakeHandler;
+    waiting = state_->waiting;
   }
-  state_->wake.notify_all();
+  if (waiting) signal(state_->wakeFd);
   if (handler) handler();
 }
 
@@ -184,20 +243,82 @@ bool RunLoop::runDue(double until) {
   return ran;
 }
 
+bool RunLoop::pollSources(double wait) {
+  State& s = *state_;
+  auto& fds = s.pollFds;
+  auto& spans = s.spans;
+  fds.clear();
+  spans.clear();
+  double limit = -1;
+  for (auto& entry : s.sources) {
+    const std::size_t begin = fds.size();
+    const double allowed = entry.source.prepare ? entry.source.prepare(fds) : -1;
+    spans.push_back({entry.token, begin, fds.size(), allowed});
+    if (allowed >= 0) limit = limit < 0 ? allowed : std::min(limit, allowed);
+  }
+  if (fds.empty() && limit < 0 && wait <= 0) return false;
+
+  double timeout = std::max(0.0, wait);
+  if (limit >= 0) timeout = std::min(timeout, limit);
+  const bool watchesPosts = wait > 0;
+  if (watchesPosts) {
+    std::lock_guard lock(s.mutex);
+    if (!s.posted.empty() || s.stopped) {
+      timeout = 0;
+    } else {
+      s.waiting = true;
+    }
+    fds.push_back({s.wakeFd, POLLIN, 0});
+  }
+  const double started = limit >= 0 ? steadySeconds() : 0;
+  int ready = ::poll(fds.data(), fds.size(), pollMilliseconds(timeout));
+  if (ready < 0) ready = 0;  // EINTR: a pass with nothing ready
+  if (watchesPosts) {
+    {
+      std::lock_guard lock(s.mutex);
+      s.waiting = false;
+    }
+    if (fds.back().revents & POLLIN) drain(s.wakeFd);
+  }
+  const double waited = limit >= 0 ? steadySeconds() - started : 0;
+
+  bool dispatched = false;
+  for (const auto& span : spans) {
+    bool due = span.limit >= 0 && span.limit <= waited;
+    for (std::size_t i = span.begin; !due && ready > 0 && i < span.end; ++i) {
+      due = fds[i].revents != 0;
+    }
+    if (!due) continue;
+    // A dispatch may add or remove sources: find this one again each time.
+    auto it = std::find_if(s.sources.begin(), s.sources.end(),
+                           [&](const State::Source& e) { return e.token == span.token; });
+    if (it == s.sources.end() || !it->source.dispatch) continue;
+    auto dispatch = it->source.dispatch;
+    dispatch();
+    dispatched = true;
+  }
+  return dispatched;
+}
+
 bool RunLoop::runOnce(double maxWait) {
   bool ran = runPosted();
   ran = runDue(now()) || ran;
-  if (ran || maxWait <= 0) return ran;
+  if (ran || maxWait <= 0) {
+    // Sources still move on a loop that always has work; what they post
+    // runs in this pass.
+    if (pollSources(0)) ran = runPosted() || ran;
+    return ran;
+  }
 
   State& s = *state_;
   double wait = maxWait;
   if (!s.manual.load()) {
     if (auto next = nextFireTime()) wait = std::min(wait, std::max(0.0, *next - now()));
   }
-  {
-    std::unique_lock lock(s.mutex);
-    s.wake.wait_for(lock, std::chrono::duration<double>(wait),
-                    [&] { return !s.posted.empty() || s.stopped; });
+  if (wait > 0) {
+    pollSources(wait);
+  } else {
+    pollSources(0);
   }
   ran = runPosted();
   ran = runDue(now()) || ran;
@@ -219,11 +340,13 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
+  bool waiting;
   {
     std::lock_guard lock(state_->mutex);
     state_->stopped = true;
+    waiting = state_->waiting;
   }
-  state_->wake.notify_all();
+  if (waiting) signal(state_->wakeFd);
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
@@ -356,6 +479,75 @@ std::optional<double> RunLoop::nextFireTime() const {
 void RunLoop::setWakeHandler(std::function<void()> handler) {
   std::lock_guard lock(state_->mutex);
   state_->wakeHandler = std::move(handler);
+}
+
+int RunLoop::addPollSource(PollSource source) {
+  int token = state_->nextObserver++;
+  state_->sources.push_back({token, std::move(source)});
+  return token;
+}
+
+void RunLoop::removePollSource(int token) {
+  std::erase_if(state_->sources, [token](const State::Source& e) { return e.token == token; });
+}
+
+void RunLoop::beginExternalWait() {
+  State& s = *state_;
+  std::vector<pollfd> fds;
+  double limit = -1;
+  for (auto& entry : s.sources) {
+    const double allowed = entry.source.prepare ? entry.source.prepare(fds) : -1;
+    if (allowed >= 0) limit = limit < 0 ? allowed : std::min(limit, allowed);
+  }
+  if (fds.empty() && limit < 0) return;
+  auto& e = s.external;
+  std::lock_guard lock(e.mutex);
+  if (!e.started) {
+    e.cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (e.cancelFd < 0) return;
+    e.started = true;
+    // Lives as long as the loop, which lives for the process.
+    std::thread([&s] {
+      auto& x = s.external;
+      std::uint64_t done = 0;
+      std::unique_lock helperLock(x.mutex);
+      for (;;) {
+        x.armedChanged.wait(helperLock, [&] { return x.armed && x.generation != done; });
+        std::vector<pollfd> watched = x.fds;
+        const int timeoutMs = x.timeoutMs;
+        const std::uint64_t generation = x.generation;
+        helperLock.unlock();
+        int ready = ::poll(watched.data(), watched.size(), timeoutMs);
+        if (ready > 0 && (watched.back().revents & POLLIN)) drain(x.cancelFd);
+        std::function<void()> handler;
+        helperLock.lock();
+        done = generation;
+        if (!x.armed || x.generation != generation) continue;  // ended meanwhile
+        x.armed = false;
+        helperLock.unlock();
+        {
+          std::lock_guard stateLock(s.mutex);
+          handler = s.wakeHandler;
+        }
+        if (handler) handler();
+        helperLock.lock();
+      }
+    }).detach();
+  }
+  fds.push_back({e.cancelFd, POLLIN, 0});
+  e.fds = std::move(fds);
+  e.timeoutMs = limit < 0 ? -1 : pollMilliseconds(limit);
+  e.armed = true;
+  ++e.generation;
+  e.armedChanged.notify_one();
+}
+
+void RunLoop::endExternalWait() {
+  auto& e = state_->external;
+  std::lock_guard lock(e.mutex);
+  if (!e.armed) return;
+  e.armed = false;
+  signal(e.cancelFd);
 }
 
 bool RunLoop::isMainThread() const {

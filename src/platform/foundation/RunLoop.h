@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+struct pollfd;
+
 namespace platform {
 
 class RunLoop {
@@ -103,6 +105,25 @@ class RunLoop {
   // that waits elsewhere (the window's event wait) can wake up.
   void setWakeHandler(std::function<void()> handler);
 
+  // Poll sources: work that waits on file descriptors (the HTTP client's
+  // sockets), driven by the loop's own wait instead of a thread of its own.
+  // Before the loop waits, `prepare` adds the descriptors to watch and
+  // answers the longest wait, in real seconds, it allows (negative: no
+  // limit); after the wait, `dispatch` runs, on the main thread, when one
+  // of its descriptors is ready or the wait it allowed has run out. A
+  // source that adds nothing and sets no limit costs the loop nothing.
+  struct PollSource {
+    std::function<double(std::vector<struct pollfd>&)> prepare;
+    std::function<void()> dispatch;
+  };
+  int addPollSource(PollSource source);
+  void removePollSource(int token);
+  // A host loop that waits elsewhere brackets its wait with these: meanwhile
+  // a helper thread watches the poll sources' descriptors and calls the wake
+  // handler when one is ready, so the host wakes and runs runOnce(0).
+  void beginExternalWait();
+  void endExternalWait();
+
   bool isMainThread() const;
 
   // Drops all scheduled and posted work and every observer, and returns to the
@@ -115,6 +136,10 @@ class RunLoop {
   void dispatch(const Work& work);
   bool runPosted();
   bool runDue(double until);
+  // Polls the sources' descriptors (and, when `wait` > 0, the wake-up of
+  // posted work) for up to `wait` seconds and dispatches the sources that
+  // are ready. Whether any source was dispatched.
+  bool pollSources(double wait);
   std::unique_ptr<State> state_;
 };
 

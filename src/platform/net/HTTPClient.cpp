@@ -6,15 +6,13 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/select.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +21,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -257,8 +254,8 @@ struct Options {
   std::string noProxy;
 };
 
-// The request as the worker sees it: copied on the main thread when the
-// exchange starts, so the worker never touches the request object.
+// The request as the exchange sees it: copied when the exchange starts, so
+// libcurl never touches the request object.
 struct Outgoing {
   std::uint64_t id = 0;
   std::string url;
@@ -278,14 +275,15 @@ struct Outgoing {
 struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   using Delivery = std::function<void(Core&, const std::shared_ptr<HTTPRequest>&)>;
 
-  // One exchange on the worker (or on the caller's thread in blocking mode).
+  // One exchange, driven from the main loop (or on the caller's thread in
+  // blocking mode).
   struct Transfer {
     Transfer(Outgoing o, Core& c, bool async) : out(std::move(o)), core(c), posts(async) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
-      // The worker keeps a few handles for the next exchanges, as a caller
-      // of the easy interface would keep its one handle.
+      // A few handles are kept for the next exchanges, as a caller of the
+      // easy interface would keep its one handle.
       if (easy && posts && core.spareHandles.size() < kMaxConcurrentExchanges) {
         core.spareHandles.push_back(easy);
       } else if (easy) {
@@ -299,6 +297,7 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     bool posts;  // false in blocking mode: nothing goes to the main loop
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
+    // When the time-out falls due, on the run loop's clock.
     double deadline = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -316,19 +315,19 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
 
   explicit Core(Options o) : options(std::move(o)) {}
 
-  // --- main thread ---
   Outgoing prepare(HTTPRequest& request, bool async);
   void deliverFinal(std::uint64_t id, std::optional<HTTPError> error, int status,
                     HTTPRequest::Headers headers, std::int64_t expected, std::string data);
 
-  // --- worker, and the main thread when it starts an exchange; under curlMutex ---
-  void run();
+  // Moves every exchange on: starts what fits, lets libcurl read and write,
+  // and posts the reports of the finished ones.
   void pump();
-  int waitMilliseconds() const;
-  void watchSockets(std::vector<pollfd>& watched, int& waitMs) const;
-  void wakeWorker() const;
+  // The poll source's half before the loop waits: libcurl's sockets, and
+  // the longest wait libcurl allows (seconds; negative: none needed).
+  double watchSockets(std::vector<pollfd>& watched) const;
   void activate();
   bool collect();
+  // Ends the exchanges whose time-out has passed; whether any ended.
   bool expire();
   void finish(std::unique_ptr<Transfer> transfer, CURLcode result, bool timedOut = false);
   // The log line of a failed exchange; empty for one that did not fail.
@@ -336,6 +335,7 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   void drop(std::uint64_t id);
   void post(std::uint64_t id, Delivery deliver);
   bool setUp(Transfer& t);
+  void countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta);
 
   static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user);
   static std::size_t onWrite(char* buffer, std::size_t size, std::size_t count, void* user);
@@ -344,33 +344,23 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
 
   const Options options;
 
-  // Main thread only.
   std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>> live;
   // Tells the run loop (and so the UI driver) that exchanges are in flight.
   int busyProbe = 0;
+  // The run loop's wait watches libcurl's sockets through this source.
+  int pollSource = 0;
   std::uint64_t nextId = 1;
   bool shutDown = false;
+  bool pumping = false;
 
-  // Shared with the worker.
-  std::mutex mutex;
-  std::condition_variable idle;
-  std::vector<Outgoing> inbox;
-  std::vector<std::uint64_t> cancels;
-  bool stopping = false;
-  std::atomic<std::size_t> running{0};
-  std::atomic<std::size_t> queued{0};
-  std::thread worker;
-  // Wakes the worker's wait: a new exchange, a cancel, the end.
-  int wakeFd = -1;
-
-  // Whoever drives libcurl holds curlMutex: the worker while it runs the
-  // exchanges, or the main thread while it puts a new exchange on the wire.
-  // Nobody holds it while waiting.
-  std::mutex curlMutex;
   CURLM* multi = nullptr;
   std::deque<std::unique_ptr<Transfer>> pending;
   std::vector<std::unique_ptr<Transfer>> active;
   std::vector<CURL*> spareHandles;
+
+  // Read from any thread.
+  std::atomic<std::size_t> running{0};
+  std::atomic<std::size_t> queued{0};
 };
 
 // ---------------------------------------------------------------------------
@@ -432,7 +422,7 @@ void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> e
 }
 
 // ---------------------------------------------------------------------------
-// Worker
+// Driving the exchanges (main thread)
 
 void HTTPClient::Core::post(std::uint64_t id, Delivery deliver) {
   RunLoop::main().post([weak = weak_from_this(), id, deliver = std::move(deliver)] {
@@ -445,88 +435,28 @@ void HTTPClient::Core::post(std::uint64_t id, Delivery deliver) {
   });
 }
 
-void HTTPClient::Core::run() {
-  std::vector<pollfd> watched;
-  for (;;) {
-    {
-      std::lock_guard lock(mutex);
-      if (stopping) break;
-    }
-    int waitMs = 0;
-    {
-      std::lock_guard curl(curlMutex);
-      pump();
-      waitMs = waitMilliseconds();
-      watchSockets(watched, waitMs);
-    }
-    // The wait holds no lock, so the main thread can send a new exchange
-    // meanwhile; it then wakes this wait, which watches the new socket too.
-    watched.push_back({wakeFd, POLLIN, 0});
-    if (::poll(watched.data(), watched.size(), waitMs) > 0 && (watched.back().revents & POLLIN)) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] auto drained = ::read(wakeFd, &count, sizeof count);
-    }
-  }
-  std::lock_guard curl(curlMutex);
-  for (auto& t : active) curl_multi_remove_handle(multi, t->easy);
-  active.clear();
-  pending.clear();
-  for (CURL* easy : spareHandles) curl_easy_cleanup(easy);
-  spareHandles.clear();
-  {
-    std::lock_guard lock(mutex);
-    running = 0;
-    queued = 0;
-  }
-  idle.notify_all();
+void HTTPClient::Core::countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta) {
+  running += static_cast<std::size_t>(runningDelta);
+  queued += static_cast<std::size_t>(queuedDelta);
 }
 
-// Takes what the main thread handed over, starts what fits, moves every
-// exchange on and reports the finished ones.
 void HTTPClient::Core::pump() {
+  if (pumping || !multi) return;
+  pumping = true;
   for (;;) {
-    std::vector<Outgoing> starts;
-    std::vector<std::uint64_t> cancelled;
-    {
-      std::lock_guard lock(mutex);
-      starts.swap(inbox);
-      cancelled.swap(cancels);
-    }
-    for (auto& out : starts)
-      pending.push_back(std::make_unique<Transfer>(std::move(out), *this, true));
-    for (auto id : cancelled) drop(id);
     activate();
+    if (active.empty()) break;
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
     bool freed = collect();
     freed = expire() || freed;
-    if (!freed || pending.empty()) return;  // else start the next ones at once
+    if (!freed || pending.empty()) break;  // else start the next ones at once
   }
+  pumping = false;
 }
 
-int HTTPClient::Core::waitMilliseconds() const {
-  // Under the manual clock time moves only when a test advances it, so
-  // look at the deadlines often; otherwise sleep until the nearest one.
-  int waitMs = 1000;
-  if (!active.empty()) {
-    if (RunLoop::main().isManualClock()) {
-      waitMs = 20;
-    } else {
-      double now = RunLoop::main().now();
-      for (const auto& t : active) {
-        double ms = (t->deadline - now) * 1000.0 + 1;
-        waitMs = std::clamp(static_cast<int>(ms), 0, waitMs);
-      }
-    }
-  }
-  long curlMs = -1;
-  curl_multi_timeout(multi, &curlMs);
-  if (curlMs >= 0) waitMs = std::min(waitMs, static_cast<int>(std::min(curlMs, 1000L)));
-  return waitMs;
-}
-
-void HTTPClient::Core::watchSockets(std::vector<pollfd>& watched, int& waitMs) const {
-  watched.clear();
+double HTTPClient::Core::watchSockets(std::vector<pollfd>& watched) const {
+  if (active.empty() || !multi) return -1;
   fd_set readable, writable, failed;
   FD_ZERO(&readable);
   FD_ZERO(&writable);
@@ -540,26 +470,31 @@ void HTTPClient::Core::watchSockets(std::vector<pollfd>& watched, int& waitMs) c
     if (FD_ISSET(fd, &failed)) events |= POLLPRI;
     if (events) watched.push_back({fd, events, 0});
   }
+  long curlMs = -1;
+  curl_multi_timeout(multi, &curlMs);
+  double limit = curlMs >= 0 ? static_cast<double>(curlMs) / 1000 : -1;
+  // Time-outs are read on the run loop's clock at every pass of the loop,
+  // so a test that advances a manual clock sees them at its next pass; the
+  // system clock also bounds the wait.
+  auto& loop = RunLoop::main();
+  const double now = loop.now();
+  for (const auto& t : active) {
+    double left = t->deadline - now;
+    if (left > 0 && loop.isManualClock()) continue;
+    left = std::max(0.0, left);
+    limit = limit < 0 ? left : std::min(limit, left);
+  }
   // Exchanges under way with no socket to show (one still resolving, or a
   // socket past what fd_set holds): look again soon, as libcurl advises.
-  if (maxFd < 0 && !active.empty()) waitMs = std::min(waitMs, 100);
-}
-
-void HTTPClient::Core::wakeWorker() const {
-  if (wakeFd < 0) return;  // shut down
-  const std::uint64_t one = 1;
-  [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
+  if (maxFd < 0) limit = limit < 0 ? 0.1 : std::min(limit, 0.1);
+  return limit;
 }
 
 void HTTPClient::Core::activate() {
   while (active.size() < kMaxConcurrentExchanges && !pending.empty()) {
     std::unique_ptr<Transfer> t = std::move(pending.front());
     pending.pop_front();
-    {
-      std::lock_guard lock(mutex);
-      --queued;
-      ++running;
-    }
+    countChanged(+1, -1);
     t->deadline = RunLoop::main().now() + t->out.timeOut;
     if (!setUp(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
       finish(std::move(t), CURLE_FAILED_INIT);
@@ -636,14 +571,8 @@ void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool
   };
   const std::uint64_t id = t->out.id;
   t.reset();
-  {
-    // One step for anyone watching: whoever sees the report also sees the
-    // count drop, and whoever sees the count drop finds the report posted.
-    std::lock_guard lock(mutex);
-    --running;
-    post(id, std::move(deliver));
-  }
-  idle.notify_all();
+  post(id, std::move(deliver));
+  countChanged(-1, 0);
 }
 
 std::string HTTPClient::Core::failureLine(const Transfer& t, CURLcode result, bool timedOut) const {
@@ -727,18 +656,16 @@ void HTTPClient::Core::drop(std::uint64_t id) {
       std::find_if(pending.begin(), pending.end(), [id](const auto& t) { return t->out.id == id; });
   if (waiting != pending.end()) {
     pending.erase(waiting);
-    std::lock_guard lock(mutex);
-    --queued;
-  } else {
-    auto it =
-        std::find_if(active.begin(), active.end(), [id](const auto& t) { return t->out.id == id; });
-    if (it == active.end()) return;  // already finished; its report is dropped on main
-    curl_multi_remove_handle(multi, (*it)->easy);
-    active.erase(it);
-    std::lock_guard lock(mutex);
-    --running;
+    countChanged(0, -1);
+    return;
   }
-  idle.notify_all();
+  auto it =
+      std::find_if(active.begin(), active.end(), [id](const auto& t) { return t->out.id == id; });
+  if (it == active.end()) return;  // already finished; its report is dropped when it runs
+  curl_multi_remove_handle(multi, (*it)->easy);
+  active.erase(it);
+  countChanged(-1, 0);
+  pump();  // a waiting exchange takes its place
 }
 
 bool HTTPClient::Core::setUp(Transfer& t) {
@@ -923,8 +850,8 @@ std::shared_ptr<HTTPClient> HTTPClient::shared() {
   static SharedObject<HTTPClient> slot({
       .stage = SharedObjectStage::Service,
       .make = [] { return create(CookieJar::shared()); },
-      // Someone may still hold the client (a download under way): its worker
-      // stops now, while the run loop it reports to still exists.
+      // Someone may still hold the client (a download under way): its
+      // exchanges end now, while the run loop it reports to still exists.
       .willEnd = [](HTTPClient& client) { client.shutdownForTesting(); },
   });
   return slot.get();
@@ -959,8 +886,16 @@ HTTPClient::HTTPClient(Token, std::shared_ptr<CookieJar> jar) {
 
   core_ = std::make_shared<Core>(std::move(options));
   core_->multi = curl_multi_init();
-  core_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  core_->worker = std::thread([core = core_.get()] { core->run(); });
+  // The loop's wait watches the sockets and runs libcurl when they are
+  // ready: no thread of the client's own, so no hand-over between threads
+  // on the way out or on the way back.
+  core_->pollSource = RunLoop::main().addPollSource({
+      .prepare = weakBindOr(-1.0, core_,
+                            [](const Core& c, std::vector<pollfd>& fds) {
+                              return c.shutDown ? -1.0 : c.watchSockets(fds);
+                            }),
+      .dispatch = weakBind(core_, [](Core& c) { c.pump(); }),
+  });
 }
 
 HTTPClient::~HTTPClient() {
@@ -986,19 +921,11 @@ void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
         weakBindOr(false, core_, [](const Core& c) { return !c.live.empty(); }),
         weakBindOr(std::string(), core_, [](const Core& c) { return describeLive(c.live); }));
   }
-  {
-    std::lock_guard lock(core.mutex);
-    core.inbox.push_back(std::move(out));
-    ++core.queued;
-  }
-  // The request goes on the wire from here when libcurl is free, rather
-  // than after the worker has woken: under load that wake-up is what an
-  // exchange waited for. The worker then watches for the reply.
-  if (core.curlMutex.try_lock()) {
-    core.pump();
-    core.curlMutex.unlock();
-  }
-  core.wakeWorker();
+  core.pending.push_back(std::make_unique<Core::Transfer>(std::move(out), core, true));
+  core.countChanged(0, +1);
+  // On the wire at once when there is room; the loop's wait then watches
+  // for the reply.
+  core.pump();
 }
 
 void HTTPClient::startSynchronous(HTTPRequest& request) {
@@ -1044,26 +971,18 @@ void HTTPClient::cancel(HTTPRequest& request) {
     holder = std::move(keep->second);
     core.live.erase(keep);
   }
-  {
-    std::lock_guard lock(core.mutex);
-    core.cancels.push_back(id);
-  }
-  core.wakeWorker();
+  core.drop(id);
 }
 
 void HTTPClient::cancelAll() {
   Core& core = *core_;
   auto live = std::move(core.live);
   core.live.clear();
-  {
-    std::lock_guard lock(core.mutex);
-    for (const auto& [id, request] : live) core.cancels.push_back(id);
-  }
   for (const auto& [id, request] : live) {
     request->state_ = HTTPRequest::State::Cancelled;
     request->dropBlocks();
   }
-  core.wakeWorker();
+  for (const auto& [id, request] : live) core.drop(id);
 }
 
 const std::shared_ptr<CookieJar>& HTTPClient::cookieJar() const {
@@ -1080,27 +999,38 @@ std::size_t HTTPClient::queuedCount() const {
 
 bool HTTPClient::waitUntilIdleForTesting(double timeout) {
   Core& core = *core_;
-  std::unique_lock lock(core.mutex);
-  return core.idle.wait_for(lock, std::chrono::duration<double>(timeout), [&] {
-    return core.stopping || (core.running == 0 && core.queued == 0);
-  });
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, timeout));
+  std::vector<pollfd> watched;
+  for (;;) {
+    core.pump();
+    if (core.shutDown || (core.active.empty() && core.pending.empty())) return true;
+    const double left =
+        std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    watched.clear();
+    const double limit = core.watchSockets(watched);
+    const double wait = limit < 0 ? left : std::min(left, limit);
+    ::poll(watched.data(), watched.size(), static_cast<int>(std::ceil(wait * 1000)));
+  }
 }
 
 void HTTPClient::shutdownForTesting() {
   Core& core = *core_;
   if (core.shutDown) return;
   core.shutDown = true;
-  if (core.busyProbe) RunLoop::main().removeBusyProbe(core.busyProbe);
-  {
-    std::lock_guard lock(core.mutex);
-    core.stopping = true;
-  }
-  core.wakeWorker();
-  if (core.worker.joinable()) core.worker.join();
+  auto& loop = RunLoop::main();
+  if (core.busyProbe) loop.removeBusyProbe(core.busyProbe);
+  loop.removePollSource(core.pollSource);
+  for (auto& t : core.active) curl_multi_remove_handle(core.multi, t->easy);
+  core.active.clear();
+  core.pending.clear();
+  for (CURL* easy : core.spareHandles) curl_easy_cleanup(easy);
+  core.spareHandles.clear();
+  core.running = 0;
+  core.queued = 0;
   curl_multi_cleanup(core.multi);
   core.multi = nullptr;
-  ::close(core.wakeFd);
-  core.wakeFd = -1;
   auto live = std::move(core.live);
   core.live.clear();
   for (const auto& [id, request] : live) {

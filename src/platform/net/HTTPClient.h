@@ -1,9 +1,10 @@
 // HTTPClient: runs HTTP exchanges with libcurl's multi interface.
 //
-// Threads: start() puts a new exchange on the wire from the main thread when
-// libcurl is free, so it does not wait for another thread to wake up; one
-// worker thread waits on the sockets, moves the exchanges on and posts each
-// report to the main loop, a single hand-over per report.
+// Threads: none of its own. start() puts a new exchange on the wire at once
+// when there is room; the main run loop's wait watches libcurl's sockets (a
+// RunLoop poll source) and runs libcurl when one is ready, which moves the
+// exchanges on and posts each report to the loop, so no exchange waits for
+// another thread to wake up.
 //
 // At most four exchanges run at once; later ones wait in the order they were
 // started. Every report (headers, chunks, progress, completion, failure)
@@ -38,8 +39,8 @@
 //
 // Ownership: shared. shared() is the process's client (with the shared
 // cookie jar; a platform::SharedObject that reads the settings when it is
-// made), made on first use; the destructor stops and joins the worker
-// and nothing is reported afterwards. Thread: main, except where noted.
+// made), made on first use; the destructor ends every exchange and nothing
+// is reported afterwards. Thread: main, except where noted.
 #pragma once
 
 #include <cstddef>
@@ -90,10 +91,11 @@ class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
   std::size_t runningCount() const;
   std::size_t queuedCount() const;
 
-  // Blocks, without running the main loop, until the worker has nothing left
-  // to do and has posted every report; false after `timeout` real seconds.
+  // Blocks, without running the main loop, while it drives the exchanges
+  // itself, until none is left and every report is posted to the loop;
+  // false after `timeout` real seconds. Main thread.
   bool waitUntilIdleForTesting(double timeout);
-  // Stops and joins the worker at once; nothing is reported afterwards.
+  // Ends every exchange at once; nothing is reported afterwards.
   void shutdownForTesting();
 
  private:
