@@ -245,10 +245,23 @@ bool RunLoop::runDue(double until) {
 
 bool RunLoop::pollSources(double wait) {
   State& s = *state_;
-  auto& fds = s.pollFds;
-  auto& spans = s.spans;
+  // The buffers are the loop's, kept between passes; a dispatch that runs
+  // the loop again finds them taken and uses fresh ones.
+  std::vector<pollfd> fds;
+  std::vector<State::Span> spans;
+  fds.swap(s.pollFds);
+  spans.swap(s.spans);
   fds.clear();
   spans.clear();
+  struct GiveBack {
+    State& s;
+    std::vector<pollfd>& fds;
+    std::vector<State::Span>& spans;
+    ~GiveBack() {
+      s.pollFds.swap(fds);
+      s.spans.swap(spans);
+    }
+  } giveBack{s, fds, spans};
   double limit = -1;
   for (auto& entry : s.sources) {
     const std::size_t begin = fds.size();

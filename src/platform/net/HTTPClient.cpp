@@ -332,7 +332,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   void finish(std::unique_ptr<Transfer> transfer, CURLcode result, bool timedOut = false);
   // The log line of a failed exchange; empty for one that did not fail.
   std::string failureLine(const Transfer& t, CURLcode result, bool timedOut) const;
-  void drop(std::uint64_t id);
+  // Ends the exchange; with `refill`, a waiting one takes its place at once.
+  void drop(std::uint64_t id, bool refill = true);
   void post(std::uint64_t id, Delivery deliver);
   bool setUp(Transfer& t);
   void countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta);
@@ -651,7 +652,7 @@ std::string HTTPClient::Core::failureLine(const Transfer& t, CURLcode result, bo
   return "exchange failed: " + t.out.method + " " + addressForLog(t.out.url) + ": " + cause;
 }
 
-void HTTPClient::Core::drop(std::uint64_t id) {
+void HTTPClient::Core::drop(std::uint64_t id, bool refill) {
   auto waiting =
       std::find_if(pending.begin(), pending.end(), [id](const auto& t) { return t->out.id == id; });
   if (waiting != pending.end()) {
@@ -665,7 +666,7 @@ void HTTPClient::Core::drop(std::uint64_t id) {
   curl_multi_remove_handle(multi, (*it)->easy);
   active.erase(it);
   countChanged(-1, 0);
-  pump();  // a waiting exchange takes its place
+  if (refill) pump();
 }
 
 bool HTTPClient::Core::setUp(Transfer& t) {
@@ -982,7 +983,9 @@ void HTTPClient::cancelAll() {
     request->state_ = HTTPRequest::State::Cancelled;
     request->dropBlocks();
   }
-  for (const auto& [id, request] : live) core.drop(id);
+  // Every one goes before any waiting one could take a freed place.
+  for (const auto& [id, request] : live) core.drop(id, false);
+  core.pump();
 }
 
 const std::shared_ptr<CookieJar>& HTTPClient::cookieJar() const {

@@ -1,7 +1,12 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +84,68 @@ TEST(RunLoop, BlocksPostedFromOtherThreadsRunOnTheMainThread) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(onMain, (std::vector<bool>{true, true, true}));
   EXPECT_TRUE(loop.isIdle());
+}
+
+// A source's descriptor wakes the loop's wait from another thread, its own
+// limit runs it with nothing ready, a host loop waiting elsewhere is woken
+// through the wake handler, and a removed source is never asked again.
+constexpr double kPollSourceWatchdog = 10;  // real seconds; only a hung test waits so long
+
+TEST(RunLoop, APollSourceRunsWhenItsDescriptorIsReadyOrItsWaitRunsOut) {
+  auto& loop = RunLoop::main();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  auto drainPipe = [&] {
+    char bytes[16];
+    [[maybe_unused]] auto n = ::read(fds[0], bytes, sizeof bytes);
+  };
+  double limit = -1;
+  int dispatches = 0;
+  const int token = loop.addPollSource({
+      .prepare =
+          [&](std::vector<pollfd>& watched) {
+            watched.push_back({fds[0], POLLIN, 0});
+            return limit;
+          },
+      .dispatch =
+          [&] {
+            ++dispatches;
+            pollfd ready{fds[0], POLLIN, 0};
+            if (::poll(&ready, 1, 0) > 0) drainPipe();
+          },
+  });
+  loop.runOnce(0);
+  EXPECT_EQ(dispatches, 0);
+
+  std::thread writer([&] { [[maybe_unused]] auto n = ::write(fds[1], "x", 1); });
+  EXPECT_TRUE(loop.runUntil([&] { return dispatches == 1; }, kPollSourceWatchdog));
+  writer.join();
+
+  limit = 0;
+  loop.runOnce(0);
+  EXPECT_EQ(dispatches, 2);
+  limit = -1;
+
+  std::promise<void> woken;
+  std::atomic<bool> once{false};
+  loop.setWakeHandler([&] {
+    if (!once.exchange(true)) woken.set_value();
+  });
+  [[maybe_unused]] auto n = ::write(fds[1], "y", 1);
+  loop.beginExternalWait();
+  EXPECT_EQ(woken.get_future().wait_for(std::chrono::duration<double>(kPollSourceWatchdog)),
+            std::future_status::ready);
+  loop.endExternalWait();
+  loop.setWakeHandler(nullptr);
+  loop.runOnce(0);
+  EXPECT_EQ(dispatches, 3);
+
+  loop.removePollSource(token);
+  n = ::write(fds[1], "z", 1);
+  loop.runOnce(0);
+  EXPECT_EQ(dispatches, 3);
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 TEST(RunLoop, QuiescentOnlyWhenIdleAndNoProbeIsBusy) {
