@@ -57,27 +57,30 @@ std::shared_ptr<platform::HTTPRequest> TLBaseNetwork::createRequestInstanceWithS
     const std::shared_ptr<TLRequestSetup>& setup, const nlohmann::json& params) {
   if (!params.is_object()) return nullptr;
   // Ordered: a later pair of the same name replaces an earlier one, "body" first.
+  const std::string url = params.value("url", std::string());
+  const std::string method = params.value("method", std::string("GET"));
   platform::HTTPRequest::Fields form;
-  std::string query;
+  std::string query;  // only a GET carries the fields in its address
   for (const char* part : {"body", "specialParams"}) {
     const nlohmann::json* dict = dictionaryAt(params, part);
     if (!dict) continue;
     for (const auto& [name, value] : dict->items()) {
       std::string text = fieldText(value);
+      if (method != "POST") {
+        if (!query.empty()) query += '&';
+        query += name + "=" + *TLURICode::escapeURIComponent(text);
+      }
       std::erase_if(form, [&](const auto& pair) { return pair.first == name; });
-      form.emplace_back(name, text);
-      if (!query.empty()) query += '&';
-      query += name + "=" + *TLURICode::escapeURIComponent(text);
+      form.emplace_back(name, std::move(text));
     }
   }
-  const std::string url = params.value("url", std::string());
-  const std::string method = params.value("method", std::string("GET"));
   const double timeOut = setup ? setup->timeOut() : 0;
   std::shared_ptr<platform::HTTPRequest> request;
   if (method == "POST") {
     request = platform::HTTPRequest::requestWithURL(url);
     request->setRequestMethod("POST");
-    for (auto& [name, value] : form) request->setPostValue(name, value);
+    // The names are already unique, so each field is simply added.
+    for (auto& [name, value] : form) request->addPostValue(std::move(name), std::move(value));
     request->setTimeOutSeconds(timeOut > 0 ? timeOut : kDefaultPostTimeOut);
     if (setup && setup->progressView()) {
       request->setUploadProgressBlock([progress = setup->progressView()](platform::HTTPRequest&,
