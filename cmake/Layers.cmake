@@ -34,28 +34,29 @@ talvenor_layer(platform/services platform_services
   USES platform/foundation platform/graphics platform/net platform/ui)
 talvenor_layer(platform/driver platform_driver
   USES platform/foundation platform/graphics platform/ui)
-# The application delegate talks to the push, payment, instant-messaging and
-# map clients.
-talvenor_layer(app/base app_base
+# The app's base layer, under the request layer and the kit: the application
+# delegate (which talks to the push, payment, instant-messaging and map
+# clients), the base screens, the tab bar and the screen table.
+talvenor_layer(base app_base
   USES platform/foundation platform/graphics platform/ui platform/services)
 # Stand-ins for screens of the subsystems above, and the small interfaces
 # through which the frame, the home page and the subsystems set a screen
 # they make by class name (a post list, a web page, the order payment page).
 talvenor_layer(app/screens app_screens
   USES platform/graphics platform/ui
-       app/base)
+       base)
 # TLBaseDAO finds its loading host through the application delegate.
 talvenor_layer(net app_net
   USES platform/foundation platform/graphics platform/net platform/ui platform/services
-       app/base)
+       base)
 talvenor_layer(ui app_ui
   USES platform/foundation platform/graphics platform/net platform/ui
-       app/base net)
+       base net)
 # The login screen opens the password recovery (above the payments) by
 # name, through its interface in app/screens.
 talvenor_layer(account app_account
   USES platform/foundation platform/graphics platform/ui platform/services
-       app/base app/screens net ui)
+       base app/screens net ui)
 # The payment manager hands orders to the payment client and the bank-card
 # plugin; the change screen opens the password-recovery screen in its
 # payment mode by name; the order payment page takes its order through the screen
@@ -63,18 +64,18 @@ talvenor_layer(account app_account
 # context.
 talvenor_layer(payments app_payments
   USES platform/foundation platform/graphics platform/script platform/ui platform/services
-       app/base app/screens net ui account)
+       base app/screens net ui account)
 # The account's security screens: the password recovery (whose payment mode
 # resets the payment password through the payments' request, so it sits
 # above them), the login-password and mobile-number changes and the account
 # security list.
 talvenor_layer(account/security app_account_security
   USES platform/foundation platform/graphics platform/ui
-       app/base app/screens net ui account payments)
+       base app/screens net ui account payments)
 # The course schedule: its screens, requests and stored state.
 talvenor_layer(schedule app_schedule
   USES platform/foundation platform/graphics platform/ui
-       app/base net ui account)
+       base net ui account)
 # The chat core: texts, faces, message rows, sending, robots and the read
 # manager, over the instant-messaging stand-in, the chat kit's small views
 # and the connect flow to customer service (which pushes the chat by class
@@ -82,7 +83,7 @@ talvenor_layer(schedule app_schedule
 # stand on it.
 talvenor_layer(chat app_chat
   USES platform/foundation platform/graphics platform/ui platform/services
-       app/base app/screens account ui)
+       base app/screens account ui)
 # The voice files and their conversions, and the press-to-talk box.
 talvenor_layer(chat/voice app_chat_voice
   USES platform/foundation platform/graphics platform/media platform/ui chat)
@@ -101,85 +102,85 @@ talvenor_layer(chat/cells app_chat_cells
 # class name through app/screens.
 talvenor_layer(chat/screen app_chat_screen
   USES platform/foundation platform/graphics platform/ui platform/services
-       app/base app/screens ui chat chat/voice chat/input chat/cells)
+       base app/screens ui chat chat/voice chat/input chat/cells)
 # The customer-service hub, the "客服" tab: its agents open the chat through
 # the chat core's connect flow, which pushes the chat screen by class name.
 talvenor_layer(chat/service app_chat_service
   USES platform/foundation platform/graphics platform/ui
-       app/base ui chat)
+       base ui chat)
 # The forum and the job board: the lists ask the accounts whose posts are
 # one's own, and answer the frame's post-list interface of app/screens.
 talvenor_layer(forum app_forum
   USES platform/foundation platform/graphics platform/ui
-       app/base app/screens net ui account)
+       base app/screens net ui account)
 # Canteen and shop ordering: the records, the cart store with its pricing
 # (the current user's member flag, the coupon subtraction of the base
 # screens) and the requests (an order's loading box); orders to pay and the
 # cart's coupon are the payments' records.
 talvenor_layer(ordering app_ordering
-  USES platform/foundation app/base net ui account payments)
+  USES platform/foundation base net ui account payments)
 # The two order forms, their header and the order line cell: an order goes
 # on to the payments' page, opened by name through app/screens.
 talvenor_layer(ordering/forms app_ordering_forms
   USES platform/foundation platform/graphics platform/ui
-       app/base app/screens net ui account payments ordering)
+       base app/screens net ui account payments ordering)
 # The cart screen, its line cell and coupon row: it changes the one cart,
 # pushes the order forms at checkout and opens the coupon picker by name
 # through app/screens, keeping the chosen coupon as the payments' record.
 talvenor_layer(ordering/cart app_ordering_cart
   USES platform/foundation platform/graphics platform/ui
-       app/base app/screens ui ordering payments ordering/forms)
+       base app/screens ui ordering payments ordering/forms)
 # The user's goods orders: the list with its filters and row actions, and
 # the read-only detail on the order forms' header and line cell; the payment
 # page and the refund-reason form are opened by name, through app/screens
 # and ordering's interface.
 talvenor_layer(ordering/orders app_ordering_orders
   USES platform/foundation platform/graphics platform/ui
-       app/base app/screens net ui account ordering payments ordering/forms)
+       base app/screens net ui account ordering payments ordering/forms)
 # Campus information: idle classrooms, bus notices and parcel tracking; the
 # bus notices open the frame's web page screen by class name.
 talvenor_layer(campus app_campus
   USES platform/foundation platform/graphics platform/ui
-       app/base app/screens net ui account)
+       base app/screens net ui account)
 # The campus map: places, place types and districts (school data of the
 # accounts) on the map kit's map view, with its pop-ups and the place map.
 talvenor_layer(map app_map
   USES platform/foundation platform/graphics platform/ui platform/services
-       app/base net ui account)
+       base net ui account)
 # The launch sequence draws its splash and guide pages and loads the launch
 # picture through the kit's image component.
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/graphics platform/ui
-       app/base net ui app/screens)
+       base net ui app/screens)
 talvenor_layer(app/home app_home
   USES platform/foundation platform/graphics platform/ui
-       app/base net ui account app/screens)
+       base net ui account app/screens)
 # Dormitory repairs: above the forum, whose post record carries the
 # viewer's pictures and whose call base the repair calls share, and above
 # the home page, whose advice request shows the list's advertisement; the
 # detail's link goes through the chat core's connect flow.
 talvenor_layer(repairs app_repairs
   USES platform/foundation platform/graphics platform/ui
-       app/base net ui account forum app/home chat)
+       base net ui account forum app/home chat)
 # The bath card: its hub shows the home page's advice ("getAdviceList"), its
 # recharge is paid with the payment pages, sheet and requests; a card-loss
 # report is a repair record, shown with the repair detail's header, the
 # repairs' rating and picture viewer and their timeline rule.
 talvenor_layer(bathcard app_bathcard
   USES platform/foundation platform/graphics platform/ui
-       app/base net ui account payments app/home repairs)
+       base net ui account payments app/home repairs)
 # The goods shop and the cart bar of the shop lists: the shop rolls the
 # home page's advice texts, so it sits above the home page; it opens the
 # cart by name through its interface in app/screens.
 talvenor_layer(ordering/shop app_ordering_shop
   USES platform/foundation platform/graphics platform/ui
-       app/base app/screens net ui ordering app/home)
+       base app/screens net ui ordering app/home)
 # The canteen: its dish list, top bar and dish rows. It shows the goods
 # shop's cart bar, empty search box and list parts, and opens the cart by
 # name through its interface in app/screens.
 talvenor_layer(ordering/canteen app_ordering_canteen
   USES platform/graphics platform/ui
-       app/base app/screens net ui ordering ordering/shop)
+       base app/screens net ui ordering ordering/shop)
 # The personal page ("我的"), the profile and the feedback form: the page
 # shows the wallet's balance and cell, opens the account security, checks the
 # version and hears the comment counts of the home page's badge manager; the
@@ -188,13 +189,13 @@ talvenor_layer(ordering/canteen app_ordering_canteen
 # login check, the version check, the form and the security list's rows.
 talvenor_layer(personal app_personal
   USES platform/foundation platform/graphics platform/ui
-       app/base app/screens net ui account account/security payments ordering app/home)
+       base app/screens net ui account account/security payments ordering app/home)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
-       platform/services platform/driver demo-server net app/base account account/security payments
+       platform/services platform/driver demo-server net base account account/security payments
        schedule forum campus map repairs app/frame
        app/home bathcard ordering/shop ordering/canteen ordering/cart ordering/orders personal chat/screen
        chat/service)

@@ -36,7 +36,7 @@
 #include "../ui/BenchGoals.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "map/MapViewController.h"
 #include "payments/MineTicketViewController.h"
 #include "payments/MineTickets.h"

@@ -4,8 +4,8 @@
 
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 
 namespace talvenor {
 

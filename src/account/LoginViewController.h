@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "platform/ui/UITextField.h"
 
 class KeyboardAvoidingScrollView;

@@ -1,6 +1,6 @@
 #include "bathcard/BathBillCell.h"
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "bathcard/BathBill.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"

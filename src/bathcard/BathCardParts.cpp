@@ -1,7 +1,7 @@
 #include "bathcard/BathCardParts.h"
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLViewController.h"
+#include "base/TLBrand.h"
+#include "base/TLViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

@@ -1,7 +1,7 @@
 #include "bathcard/BathCardScreens.h"
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "bathcard/BathQueryViewController.h"
 #include "bathcard/BathRechargeResultViewController.h"
 #include "bathcard/BillViewController.h"

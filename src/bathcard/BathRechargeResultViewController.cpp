@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLBrand.h"
+#include "base/TLScreenNames.h"
 #include "bathcard/BathCardParts.h"
 #include "net/TLModel.h"
 #include "payments/OnlinePayManager.h"

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "bathcard/SearchBathView.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/UITableView.h"

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "repairs/FaultPairDetailView.h"
 #include "repairs/FaultPairRating.h"
 #include "ui/TLTableView.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 #include "bathcard/BathCardLossCell.h"
 #include "bathcard/BathCardParts.h"
 #include "bathcard/CardLossDAO.h"

@@ -1,9 +1,9 @@
 #include "bathcard/OneCardViewController.h"
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/home/EAdviceModel.h"
 #include "app/home/GetAdviceListDAO.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "bathcard/BathCardParts.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIColor.h"

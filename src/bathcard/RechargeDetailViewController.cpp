@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLBrand.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "bathcard/BathCardParts.h"
 #include "bathcard/BathRechargeResultViewController.h"
 #include "net/TLModel.h"

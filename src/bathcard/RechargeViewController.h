@@ -26,7 +26,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/UITextField.h"
 

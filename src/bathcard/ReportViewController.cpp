@@ -4,7 +4,7 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLBrand.h"
+#include "base/TLBrand.h"
 #include "bathcard/BathCardParts.h"
 #include "bathcard/CardReportDAO.h"
 #include "bathcard/DetailView.h"

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/screens/TLWebPageScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "campus/BusCell.h"
 #include "campus/BusDAO.h"
 #include "campus/BusModel.h"

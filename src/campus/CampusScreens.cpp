@@ -1,7 +1,7 @@
 #include "campus/CampusScreens.h"
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "campus/BusViewController.h"
 #include "campus/DeliveryViewController.h"
 #include "campus/RoomViewController.h"

@@ -22,7 +22,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "campus/DeliveryHeadView.h"
 #include "net/TLBaseDAO.h"
 #include "ui/TLPickerInfoView.h"

@@ -7,10 +7,10 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLViewController.h"
 #include "app/screens/TLChatScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/Settings.h"

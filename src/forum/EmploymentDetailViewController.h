@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "forum/CommentInputPad.h"
 #include "forum/PostInfoView.h"
 #include "net/TLBaseDAO.h"

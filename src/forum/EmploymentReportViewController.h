@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"

@@ -1,7 +1,7 @@
 #include "forum/ForumScreens.h"
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "forum/PostListViewController.h"
 
 namespace talvenor {

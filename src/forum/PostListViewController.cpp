@@ -6,8 +6,8 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLNavigationBar.h"
 #include "forum/EmploymentDetailViewController.h"
 #include "forum/EmploymentReportViewController.h"
 #include "forum/PostDeleteDAO.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "platform/services/MKMapView.h"
 #include "platform/ui/UIGestureRecognizer.h"
 

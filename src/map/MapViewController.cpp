@@ -8,7 +8,7 @@
 #include "account/SchoolModel.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 #include "map/MapDAO.h"
 #include "map/MapDetailViewController.h"
 #include "map/MapPlaceAnnotation.h"

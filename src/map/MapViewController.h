@@ -30,7 +30,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "map/MapDistrictListView.h"
 #include "map/MapPlaceListView.h"
 #include "map/MapSearchInputPad.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "net/TLModel.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/ui/UINavigationController.h"

@@ -4,8 +4,8 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLMoneyText.h"
-#include "app/base/TLViewController.h"
+#include "base/TLMoneyText.h"
+#include "base/TLViewController.h"
 #include "ordering/ShopItemModels.h"
 #include "payments/MineTickets.h"
 #include "platform/foundation/SharedObject.h"

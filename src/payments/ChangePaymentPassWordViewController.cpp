@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/screens/TLPasswordRecoveryScreen.h"
+#include "base/TLBrand.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "net/TLModel.h"
 #include "payments/PaymentPageParts.h"
 #include "payments/UpdatePayPasswordDAO.h"

@@ -1,6 +1,6 @@
 #include "payments/MineTicketCell.h"
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "payments/MineTickets.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/NSAttributedString.h"

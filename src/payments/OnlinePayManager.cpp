@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLTabBarControllerManager.h"
+#include "base/TLTabBarControllerManager.h"
 #include "net/TLModel.h"
 #include "payments/GetTicketSuccessDAO.h"
 #include "payments/Order.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
+#include "base/TLBrand.h"
 #include "payments/OrvikJsBridgeModel.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "platform/ui/UIWebView.h"
 
 class JSContext;

@@ -1,7 +1,7 @@
 #include "payments/PaymentScreens.h"
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "payments/ChangePaymentPassWordViewController.h"
 #include "payments/MineTicketViewController.h"
 #include "payments/PayHelpViewController.h"

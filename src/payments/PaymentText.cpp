@@ -1,6 +1,6 @@
 #include "payments/PaymentText.h"
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/NSAttributedString.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "platform/graphics/Geometry.h"
 
 class NSAttributedString;

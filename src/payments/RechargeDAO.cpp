@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 #include "payments/PaymentReply.h"

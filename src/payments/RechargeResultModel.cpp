@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/JSONValue.h"
 

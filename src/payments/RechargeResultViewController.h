@@ -30,8 +30,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
 #include "app/screens/TLOrderPaymentScreen.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "payments/DealCipherView.h"
 #include "platform/ui/UIAlertView.h"

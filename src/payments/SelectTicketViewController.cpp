@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLBrand.h"
+#include "base/TLNavigationBar.h"
 #include "payments/MineTicketCell.h"
 #include "payments/MineTicketViewController.h"
 #include "payments/MineTickets.h"

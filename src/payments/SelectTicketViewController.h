@@ -16,8 +16,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
 #include "app/screens/TLCouponPickerScreen.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/UITableView.h"
 #include "ui/TLTableView.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "payments/WalletBill.h"
 #include "payments/WalletRechargeCell.h"
 #include "platform/foundation/NSUndoManager.h"

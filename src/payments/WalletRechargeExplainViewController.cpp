@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "payments/PaymentPageParts.h"
 #include "payments/RechargeInfoDAO.h"
 #include "platform/graphics/UIColor.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLBrand.h"
+#include "base/TLScreenNames.h"
 #include "net/TLModel.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"

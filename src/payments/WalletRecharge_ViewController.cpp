@@ -4,7 +4,7 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLBrand.h"
+#include "base/TLBrand.h"
 #include "net/TLModel.h"
 #include "payments/MoneyCell.h"
 #include "payments/MoneyModel.h"

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "payments/WalletBalanceDao.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/graphics/UIColor.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 
 class TLPlaceholderTextView;
 class UIScrollView;

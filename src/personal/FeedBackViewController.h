@@ -19,7 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "ordering/TLRefundReasonScreen.h"
 #include "platform/ui/UIGestureRecognizer.h"

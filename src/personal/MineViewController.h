@@ -27,7 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "net/TLBaseDAO.h"
 #include "payments/MyWalletViewCell.h"
 #include "personal/MineHeaderViews.h"

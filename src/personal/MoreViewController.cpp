@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/home/UpdateManager.h"
 #include "app/screens/TLWebPageScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "net/TLUtil.h"
 #include "ordering/TLRefundReasonScreen.h"
 #include "personal/MoreCell.h"

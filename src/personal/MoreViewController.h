@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "ui/TLTableView.h"
 
 class MoreViewController : public TLSubViewController,

@@ -1,6 +1,6 @@
 #include "repairs/FaultPairDetailLayout.h"
 
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIScreen.h"
 

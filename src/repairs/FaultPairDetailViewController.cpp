@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLBrand.h"
+#include "base/TLNavigationBar.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIFont.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/base/TLBrand.h"
+#include "base/TLBrand.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"

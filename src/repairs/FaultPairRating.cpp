@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "forum/PostsModel.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/UIAlertView.h"

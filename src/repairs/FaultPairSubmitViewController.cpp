@@ -6,7 +6,7 @@
 #include "account/SchoolModel.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLBrand.h"
+#include "base/TLBrand.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"

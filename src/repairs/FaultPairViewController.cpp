@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLNavigationBar.h"
 #include "app/home/EAdviceModel.h"
 #include "app/home/GetAdviceListDAO.h"
+#include "base/TLBrand.h"
+#include "base/TLNavigationBar.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"

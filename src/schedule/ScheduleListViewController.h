@@ -23,7 +23,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "schedule/ScheduleItemCell.h"
 #include "schedule/ScheduleListHeadView.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "platform/ui/UIScrollView.h"
 
 class TLImageItemsSource;

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/base/TLImageSwitch.h"
+#include "base/TLImageSwitch.h"
 #include "platform/ui/UIView.h"
 
 class UIActivityIndicatorView;

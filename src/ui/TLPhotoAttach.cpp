@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLViewController.h"
 #include "net/TLUtil.h"
 #include "net/UploadFileModel.h"
 #include "net/UploadManager.h"

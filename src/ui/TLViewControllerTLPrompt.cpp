@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "ui/TLLoadedView.h"

@@ -1,6 +1,6 @@
 #include "ui/UIViewControllerHUD.h"
 
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"

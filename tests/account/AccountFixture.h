@@ -17,8 +17,8 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLViewController.h"
 #include "net/TLNetwork.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSNotificationCenter.h"

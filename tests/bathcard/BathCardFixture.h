@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "bathcard/BathCardScreens.h"
 #include "payments/PaymentPageFixture.h"
 #include "platform/ui/ProgressHUD.h"

@@ -16,8 +16,8 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLViewController.h"
 #include "net/UploadManager.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/RunLoop.h"

@@ -15,10 +15,10 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
 #include "app/screens/TLWebPageScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "platform/ui/UINavigationController.h"
 #include "support/AppServerTest.h"
 #include "ui/TLTableView.h"

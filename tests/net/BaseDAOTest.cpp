@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "net/TLBaseDAO.h"
 #include "net/TLModel.h"
 #include "net/TLRequestSetup.h"

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "net/NSDataBase64Additions.h"
 #include "net/TLAnimatingView.h"
 #include "net/UploadDAO.h"

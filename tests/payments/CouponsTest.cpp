@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "PaymentPageFixture.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
 #include "app/screens/TLWebPageScreen.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "payments/MineTicketCell.h"
 #include "payments/MineTicketViewController.h"
 #include "payments/MineTickets.h"

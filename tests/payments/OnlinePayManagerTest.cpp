@@ -9,8 +9,8 @@
 
 #include "PaymentKeys.h"
 #include "PaymentsFixture.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLNavigationController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLNavigationController.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/RechargeResultModel.h"
 #include "platform/foundation/AppFolders.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "PaymentsFixture.h"
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "payments/OrvikJsBridgeModel.h"
 #include "payments/PayHelpViewController.h"
 #include "platform/driver/UIDriver.h"

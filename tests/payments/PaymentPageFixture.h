@@ -11,7 +11,7 @@
 #include "PaymentsFixture.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIAlertView.h"

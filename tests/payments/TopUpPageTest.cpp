@@ -11,7 +11,7 @@
 
 #include "PaymentKeys.h"
 #include "PaymentPageFixture.h"
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"
 #include "payments/PayResultView.h"

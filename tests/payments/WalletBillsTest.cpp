@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PaymentPageFixture.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 #include "payments/WalletBill.h"
 #include "payments/WalletBillViewController.h"
 #include "payments/WalletRechargeCell.h"

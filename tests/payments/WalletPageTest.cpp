@@ -9,10 +9,10 @@
 #include <string>
 
 #include "PaymentPageFixture.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/screens/StandInScreens.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "payments/MyWalletViewCell.h"
 #include "payments/PaymentScreens.h"
 #include "payments/WalletBalanceDao.h"

@@ -13,11 +13,11 @@
 #include <unistd.h>
 
 #include "account/security/SecurityFixture.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/home/TLWebViewController.h"
 #include "app/home/UpdateManager.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "net/TLUtil.h"
 #include "personal/AboutViewController.h"
 #include "personal/FeedBackViewController.h"

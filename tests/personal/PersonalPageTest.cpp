@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "account/security/SecurityFixture.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "net/UploadFileModel.h"
 #include "net/UploadManager.h"
 #include "personal/MineHeaderViews.h"

@@ -14,7 +14,7 @@
 
 #include "ScheduleFixture.h"
 #include "account/UserManager.h"
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "platform/driver/Snapshot.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/SharedObject.h"

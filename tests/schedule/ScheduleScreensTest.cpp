@@ -13,7 +13,7 @@
 
 #include "ScheduleFixture.h"
 #include "account/UserManager.h"
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/net/Reachability.h"

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoScriptFixture.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "bathcard/BathBillCell.h"
 #include "platform/ui/UILabel.h"
 

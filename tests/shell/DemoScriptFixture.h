@@ -26,10 +26,10 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoLogin.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLTabBarController.h"
 #include "app/frame/TLRootViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLTabBarController.h"
 #include "demo-server/DemoServer.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSURL.h"

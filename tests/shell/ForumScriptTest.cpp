@@ -8,8 +8,8 @@
 #include <string>
 
 #include "DemoScriptFixture.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "platform/ui/UINavigationController.h"
 
 namespace {

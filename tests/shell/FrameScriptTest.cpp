@@ -11,13 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLTabBarController.h"
-#include "app/base/TLTabItem.h"
 #include "app/frame/TLRootViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLTabBarController.h"
+#include "base/TLTabItem.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/services/OutsidePaymentClient.h"
 #include "platform/services/PushClient.h"

@@ -14,11 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoScriptFixture.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLTabBarController.h"
 #include "app/frame/TLRootViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLTabBarController.h"
 #include "demo-server/DemoServer.h"
 #include "payments/SetPasswordDao.h"
 #include "platform/driver/UIDriver.h"

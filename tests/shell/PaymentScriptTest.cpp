@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
 #include "demo-server/DemoServer.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "DemoScriptFixture.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "forum/PostListViewController.h"
 #include "forum/PostsDAO.h"
 #include "forum/PostsModel.h"

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
 #include "app/home/NewMsgManager.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
 #include "net/CheckNetwork.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/AppFolders.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "DemoScriptFixture.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 
 namespace {
 

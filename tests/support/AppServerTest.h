@@ -35,8 +35,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
 #include "net/TLNetwork.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIApplication.h"

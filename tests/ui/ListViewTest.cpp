@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"

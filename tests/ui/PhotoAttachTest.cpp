@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLViewController.h"
 #include "net/NSDataBase64Additions.h"
 #include "net/UploadFileModel.h"
 #include "net/UploadManager.h"

@@ -6,8 +6,8 @@
 #include "account/security/ChangePasswordViewController.h"
 #include "account/security/GetPasswordViewController.h"
 #include "account/security/SecurityViewController.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 
 namespace talvenor {
 

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "platform/ui/UIActionSheet.h"
 #include "ui/TLTableView.h"
 

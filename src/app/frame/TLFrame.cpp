@@ -1,10 +1,10 @@
 #include "app/frame/TLFrame.h"
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
 #include "app/frame/LaunchManager.h"
 #include "app/frame/TLRootViewController.h"
 #include "app/screens/StandInScreens.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
 #include "net/TLUtil.h"
 #include "net/UploadDAO.h"
 #include "platform/ui/UIApplication.h"

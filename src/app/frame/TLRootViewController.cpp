@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLMoneyText.h"
-#include "app/base/TLNavigationController.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLTabBarControllerManager.h"
 #include "app/screens/CouponView.h"
 #include "app/screens/TLPostListScreen.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLMoneyText.h"
+#include "base/TLNavigationController.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLTabBarControllerManager.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"

@@ -22,9 +22,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLTabBarController.h"
-#include "app/base/TLTabBarControllerManager.h"
+#include "base/TLScreenNames.h"
+#include "base/TLTabBarController.h"
+#include "base/TLTabBarControllerManager.h"
 #include "platform/ui/UIViewController.h"
 
 class CouponView;

@@ -21,8 +21,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLViewController.h"
 #include "app/home/GroupCell.h"
+#include "base/TLViewController.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/UIActionSheet.h"
 #include "ui/TLTableView.h"

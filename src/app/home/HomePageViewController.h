@@ -22,8 +22,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLViewController.h"
 #include "app/home/TLAdView.h"
+#include "base/TLViewController.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/ReorderableCollectionViewFlowLayout.h"
 #include "platform/ui/UIAlertView.h"

@@ -1,12 +1,12 @@
 #include "app/home/HomeScreens.h"
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/home/FoundViewController.h"
 #include "app/home/HomePageViewController.h"
 #include "app/home/NoticeViewController.h"
 #include "app/home/ProtocolViewController.h"
 #include "app/home/TLWebViewController.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 
 namespace talvenor {
 

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/home/NoticeCell.h"
 #include "app/home/NoticeDAO.h"
 #include "app/home/NoticeModel.h"
 #include "app/screens/TLWebPageScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UINavigationController.h"

@@ -1,6 +1,6 @@
 #include "app/home/TLWebViewController.h"
 
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIActivityIndicatorView.h"

@@ -1,6 +1,6 @@
 #include "app/screens/CouponView.h"
 
-#include "app/base/TLBrand.h"
+#include "base/TLBrand.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"

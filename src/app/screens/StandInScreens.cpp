@@ -1,9 +1,9 @@
 #include "app/screens/StandInScreens.h"
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 
 namespace standin {
 

@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
-#include "app/base/TLViewController.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
+#include "base/TLViewController.h"
 
 // The stand-ins live in their own namespace, so a real screen of the same
 // name, linked into the same program, is a different class.

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLBrand.h"
+#include "base/TLNavigationBar.h"
 #include "chat/ServiceChatConnect.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/WeakBind.h"

@@ -14,7 +14,7 @@
 #include <array>
 #include <memory>
 
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 
 class UIGestureRecognizer;
 class UIImageView;

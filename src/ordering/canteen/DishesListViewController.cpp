@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLTabBarControllerManager.h"
 #include "app/screens/TLShoppingCartScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLTabBarControllerManager.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderTypeDAOs.h"
 #include "ordering/ShopItemModels.h"

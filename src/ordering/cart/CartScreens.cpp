@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "ordering/cart/ShoppingCartViewController.h"
 
 namespace talvenor {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
 #include "platform/graphics/CGContext.h"

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLMoneyText.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/screens/TLCouponPickerScreen.h"
+#include "base/TLBrand.h"
+#include "base/TLMoneyText.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
 #include "ordering/cart/SelectView.h"

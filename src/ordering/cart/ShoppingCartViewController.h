@@ -25,8 +25,8 @@
 #include <optional>
 #include <string>
 
-#include "app/base/TLSubViewController.h"
 #include "app/screens/TLShoppingCartScreen.h"
+#include "base/TLSubViewController.h"
 #include "ordering/cart/ShoppingCartTableViewCell.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UITableView.h"

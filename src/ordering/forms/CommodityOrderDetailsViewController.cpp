@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLMoneyText.h"
+#include "base/TLBrand.h"
+#include "base/TLMoneyText.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderSubmitDAOs.h"
 #include "ordering/forms/OrderFormViewController.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderRecords.h"
 #include "ordering/ShopItemModels.h"

@@ -1,6 +1,6 @@
 #include "ordering/forms/OrderFormViewController.h"
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "ordering/OrderSubmitDAOs.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

@@ -33,7 +33,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "ordering/forms/CommodityOrderHeaderView.h"
 #include "platform/foundation/Decimal.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "ordering/OrderRecords.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/Text.h"

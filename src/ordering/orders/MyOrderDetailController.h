@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "ordering/forms/CommodityOrderHeaderView.h"
 #include "platform/ui/UITableView.h"
 

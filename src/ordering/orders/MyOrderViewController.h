@@ -31,7 +31,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "ordering/orders/MyOrderBars.h"
 #include "ordering/orders/MyOrderCell.h"

@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/home/EAdviceModel.h"
 #include "app/home/GetAdviceListDAO.h"
 #include "app/screens/TLShoppingCartScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderTypeDAOs.h"
 #include "ordering/ShopItemModels.h"

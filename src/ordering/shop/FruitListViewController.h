@@ -37,7 +37,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
 #include "ordering/shop/CustomFruitListCell.h"
 #include "ordering/shop/FruitListBars.h"

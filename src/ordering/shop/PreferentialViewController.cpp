@@ -1,8 +1,8 @@
 #include "ordering/shop/PreferentialViewController.h"
 
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLTabBarControllerManager.h"
 #include "app/home/EAdviceModel.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLTabBarControllerManager.h"
 #include "ordering/shop/PreferentialTableViewCell.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "platform/ui/UITableView.h"
 
 class EAdviceModel;

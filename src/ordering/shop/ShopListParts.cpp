@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 #include "ordering/ShopItemModels.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"

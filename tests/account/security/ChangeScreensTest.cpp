@@ -12,7 +12,7 @@
 #include "SecurityFixture.h"
 #include "account/security/ChangeMobileViewController.h"
 #include "account/security/ChangePasswordViewController.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 #include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/Keychain.h"

@@ -12,7 +12,7 @@
 #include "SecurityFixture.h"
 #include "account/security/GetPasswordViewController.h"
 #include "account/security/SecurityViewController.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 #include "platform/driver/Snapshot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"

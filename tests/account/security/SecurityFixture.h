@@ -15,9 +15,9 @@
 
 #include "account/AccountFixture.h"
 #include "account/security/SecurityScreens.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "demo-server/DemoServer.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"

@@ -11,7 +11,7 @@
 #include "account/security/ChangePasswordViewController.h"
 #include "account/security/SecurityCell.h"
 #include "account/security/SecurityViewController.h"
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 #include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSNotificationCenter.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "FrameFixture.h"
-#include "app/base/TLNavigationController.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLTabBarController.h"
 #include "app/frame/LaunchManager.h"
+#include "base/TLNavigationController.h"
+#include "base/TLScreenNames.h"
+#include "base/TLTabBarController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIScreen.h"

@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
 #include "app/frame/TLFrame.h"
 #include "app/frame/TLRootViewController.h"
 #include "app/screens/TLPostListScreen.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/InstantMessagingClient.h"

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
 #include "app/home/HomeScreens.h"
 #include "app/home/NoticeCell.h"
 #include "app/home/NoticeDAO.h"
 #include "app/home/NoticeModel.h"
 #include "app/home/NoticeViewController.h"
 #include "app/screens/TLWebPageScreen.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "support/DAOTest.h"

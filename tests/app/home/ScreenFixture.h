@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
 #include "net/TLNetwork.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/RunLoop.h"

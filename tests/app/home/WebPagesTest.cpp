@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenNames.h"
 #include "app/home/HomeScreens.h"
 #include "app/home/ProtocolViewController.h"
 #include "app/home/TLWebViewController.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenNames.h"
 #include "platform/driver/Snapshot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/UIActivityIndicatorView.h"

@@ -16,8 +16,8 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
 #include "chat/MessageModel.h"
 #include "chat/screen/ChatViewController.h"
 #include "platform/driver/UIDriver.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ChatScreenFixture.h"
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 #include "chat/ServiceChatConnect.h"
 #include "chat/screen/ChatScreens.h"
 

@@ -14,12 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
-#include "app/base/TLTabBarControllerManager.h"
 #include "app/screens/StandInScreens.h"
 #include "app/screens/TLShoppingCartScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
+#include "base/TLTabBarControllerManager.h"
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopListDAOs.h"

@@ -12,9 +12,9 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
 #include "ordering/forms/OrderFormViewController.h"

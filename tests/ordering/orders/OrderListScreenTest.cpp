@@ -13,10 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
 #include "app/screens/TLOrderPaymentScreen.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
 #include "ordering/OrderListDAOs.h"
 #include "ordering/OrderRecords.h"
 #include "ordering/TLRefundReasonScreen.h"

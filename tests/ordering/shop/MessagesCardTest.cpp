@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLSubViewController.h"
-#include "app/base/TLTabBarControllerManager.h"
 #include "app/home/EAdviceModel.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLSubViewController.h"
+#include "base/TLTabBarControllerManager.h"
 #include "ordering/shop/PreferentialTableViewCell.h"
 #include "ordering/shop/PreferentialViewController.h"
 #include "platform/driver/UIDriver.h"

@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
 #include "app/home/EAdviceModel.h"
 #include "app/screens/StandInScreens.h"
 #include "app/screens/TLShoppingCartScreen.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopListDAOs.h"

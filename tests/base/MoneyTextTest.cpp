@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "app/base/TLTabBar.h"
+#include "base/TLTabBar.h"
 #include "platform/ui/UITabBarController.h"
 
 class TLTabBarController;

@@ -1,9 +1,9 @@
-#include "app/base/TLScreenFactory.h"
+#include "base/TLScreenFactory.h"
 
 #include <unordered_map>
 #include <utility>
 
-#include "app/base/TLScreenNames.h"
+#include "base/TLScreenNames.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/UIViewController.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
-#include "app/base/TLViewController.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
+#include "base/TLViewController.h"
 
 namespace {
 

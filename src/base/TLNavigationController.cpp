@@ -1,4 +1,4 @@
-#include "app/base/TLNavigationController.h"
+#include "base/TLNavigationController.h"
 
 // The platform offers no left-edge pop, which is what this stack wants:
 // screens go back by their own right swipe. Nothing to switch off.

@@ -1,8 +1,8 @@
-#include "app/base/TLTabBarControllerManager.h"
+#include "base/TLTabBarControllerManager.h"
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/ui/UINavigationController.h"

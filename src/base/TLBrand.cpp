@@ -1,4 +1,4 @@
-#include "app/base/TLBrand.h"
+#include "base/TLBrand.h"
 
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

@@ -1,6 +1,6 @@
-#include "app/base/TLTabBar.h"
+#include "base/TLTabBar.h"
 
-#include "app/base/TLTabItem.h"
+#include "base/TLTabItem.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIViewAnimation.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"

@@ -1,8 +1,8 @@
-#include "app/base/TLTabBarController.h"
+#include "base/TLTabBarController.h"
 
 #include <algorithm>
 
-#include "app/base/TLTabItem.h"
+#include "base/TLTabItem.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"

@@ -1,6 +1,6 @@
-#include "app/base/TLSubViewController.h"
+#include "base/TLSubViewController.h"
 
-#include "app/base/TLTabBarControllerManager.h"
+#include "base/TLTabBarControllerManager.h"
 
 void TLSubViewController::viewWillAppear(bool animated) {
   TLViewController::viewWillAppear(animated);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/base/TLBrand.h"
+#include "base/TLBrand.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"

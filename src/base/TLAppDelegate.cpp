@@ -1,9 +1,9 @@
-#include "app/base/TLAppDelegate.h"
+#include "base/TLAppDelegate.h"
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLNavigationController.h"
-#include "app/base/TLScreenFactory.h"
+#include "base/TLNavigationController.h"
+#include "base/TLScreenFactory.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"

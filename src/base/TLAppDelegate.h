@@ -27,8 +27,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/base/TLImageSwitch.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLImageSwitch.h"
+#include "base/TLScreenNames.h"
 #include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIResponder.h"
 

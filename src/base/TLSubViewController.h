@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 
 class TLSubViewController : public TLViewController {
  public:

@@ -1,4 +1,4 @@
-#include "app/base/TLNavigationBar.h"
+#include "base/TLNavigationBar.h"
 
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

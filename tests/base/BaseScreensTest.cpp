@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLSubViewController.h"
-#include "app/base/TLTabBarControllerManager.h"
-#include "app/base/TLViewController.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLSubViewController.h"
+#include "base/TLTabBarControllerManager.h"
+#include "base/TLViewController.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIColor.h"

@@ -1,4 +1,4 @@
-#include "app/base/TLMoneyText.h"
+#include "base/TLMoneyText.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/base/TLTabItem.h"
+#include "base/TLTabItem.h"
 
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLAppDelegate.h"
-#include "app/base/TLNavigationController.h"
-#include "app/base/TLTabBarController.h"
-#include "app/base/TLTabBarControllerManager.h"
-#include "app/base/TLTabItem.h"
+#include "base/TLAppDelegate.h"
+#include "base/TLNavigationController.h"
+#include "base/TLTabBarController.h"
+#include "base/TLTabBarControllerManager.h"
+#include "base/TLTabItem.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIApplication.h"

@@ -1,11 +1,11 @@
-#include "app/base/TLViewController.h"
+#include "base/TLViewController.h"
 
 #include <array>
 
-#include "app/base/TLBrand.h"
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
+#include "base/TLBrand.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"

@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/TLNavigationBar.h"
-#include "app/base/TLNavigationController.h"
-#include "app/base/TLScreenFactory.h"
-#include "app/base/TLScreenNames.h"
-#include "app/base/TLSubViewController.h"
-#include "app/base/TLTabBarControllerManager.h"
-#include "app/base/TLViewController.h"
+#include "base/TLNavigationBar.h"
+#include "base/TLNavigationController.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
+#include "base/TLSubViewController.h"
+#include "base/TLTabBarControllerManager.h"
+#include "base/TLViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIButton.h"
