@@ -42,7 +42,7 @@ talvenor_layer(base app_base
 # Stand-ins for screens of the subsystems above, and the small interfaces
 # through which the frame, the home page and the subsystems set a screen
 # they make by class name (a post list, a web page, the order payment page).
-talvenor_layer(app/screens app_screens
+talvenor_layer(base/screens app_screens
   USES platform/graphics platform/ui
        base)
 # TLBaseDAO finds its loading host through the application delegate.
@@ -53,25 +53,25 @@ talvenor_layer(ui app_ui
   USES platform/foundation platform/graphics platform/net platform/ui
        base net)
 # The login screen opens the password recovery (above the payments) by
-# name, through its interface in app/screens.
+# name, through its interface in base/screens.
 talvenor_layer(account app_account
   USES platform/foundation platform/graphics platform/ui platform/services
-       base app/screens net ui)
+       base base/screens net ui)
 # The payment manager hands orders to the payment client and the bank-card
 # plugin; the change screen opens the password-recovery screen in its
 # payment mode by name; the order payment page takes its order through the screen
-# interface of app/screens; the help page's bridge works in its page's script
+# interface of base/screens; the help page's bridge works in its page's script
 # context.
 talvenor_layer(payments app_payments
   USES platform/foundation platform/graphics platform/script platform/ui platform/services
-       base app/screens net ui account)
+       base base/screens net ui account)
 # The account's security screens: the password recovery (whose payment mode
 # resets the payment password through the payments' request, so it sits
 # above them), the login-password and mobile-number changes and the account
 # security list.
 talvenor_layer(account/security app_account_security
   USES platform/foundation platform/graphics platform/ui
-       base app/screens net ui account payments)
+       base base/screens net ui account payments)
 # The course schedule: its screens, requests and stored state.
 talvenor_layer(schedule app_schedule
   USES platform/foundation platform/graphics platform/ui
@@ -79,11 +79,11 @@ talvenor_layer(schedule app_schedule
 # The chat core: texts, faces, message rows, sending, robots and the read
 # manager, over the instant-messaging stand-in, the chat kit's small views
 # and the connect flow to customer service (which pushes the chat by class
-# name through app/screens); the chat's input, cells, voice and screen
+# name through base/screens); the chat's input, cells, voice and screen
 # stand on it.
 talvenor_layer(chat app_chat
   USES platform/foundation platform/graphics platform/ui platform/services
-       base app/screens account ui)
+       base base/screens account ui)
 # The voice files and their conversions, and the press-to-talk box.
 talvenor_layer(chat/voice app_chat_voice
   USES platform/foundation platform/graphics platform/media platform/ui chat)
@@ -99,20 +99,20 @@ talvenor_layer(chat/cells app_chat_cells
        ui chat)
 # The chat screen: the conversation's rows over the input bar, the rows'
 # events and the long-press menu; the hub and the repair detail open it by
-# class name through app/screens.
+# class name through base/screens.
 talvenor_layer(chat/screen app_chat_screen
   USES platform/foundation platform/graphics platform/ui platform/services
-       base app/screens ui chat chat/voice chat/input chat/cells)
+       base base/screens ui chat chat/voice chat/input chat/cells)
 # The customer-service hub, the "客服" tab: its agents open the chat through
 # the chat core's connect flow, which pushes the chat screen by class name.
 talvenor_layer(chat/service app_chat_service
   USES platform/foundation platform/graphics platform/ui
        base ui chat)
 # The forum and the job board: the lists ask the accounts whose posts are
-# one's own, and answer the frame's post-list interface of app/screens.
+# one's own, and answer the frame's post-list interface of base/screens.
 talvenor_layer(forum app_forum
   USES platform/foundation platform/graphics platform/ui
-       base app/screens net ui account)
+       base base/screens net ui account)
 # Canteen and shop ordering: the records, the cart store with its pricing
 # (the current user's member flag, the coupon subtraction of the base
 # screens) and the requests (an order's loading box); orders to pay and the
@@ -120,28 +120,28 @@ talvenor_layer(forum app_forum
 talvenor_layer(ordering app_ordering
   USES platform/foundation base net ui account payments)
 # The two order forms, their header and the order line cell: an order goes
-# on to the payments' page, opened by name through app/screens.
+# on to the payments' page, opened by name through base/screens.
 talvenor_layer(ordering/forms app_ordering_forms
   USES platform/foundation platform/graphics platform/ui
-       base app/screens net ui account payments ordering)
+       base base/screens net ui account payments ordering)
 # The cart screen, its line cell and coupon row: it changes the one cart,
 # pushes the order forms at checkout and opens the coupon picker by name
-# through app/screens, keeping the chosen coupon as the payments' record.
+# through base/screens, keeping the chosen coupon as the payments' record.
 talvenor_layer(ordering/cart app_ordering_cart
   USES platform/foundation platform/graphics platform/ui
-       base app/screens ui ordering payments ordering/forms)
+       base base/screens ui ordering payments ordering/forms)
 # The user's goods orders: the list with its filters and row actions, and
 # the read-only detail on the order forms' header and line cell; the payment
-# page and the refund-reason form are opened by name, through app/screens
+# page and the refund-reason form are opened by name, through base/screens
 # and ordering's interface.
 talvenor_layer(ordering/orders app_ordering_orders
   USES platform/foundation platform/graphics platform/ui
-       base app/screens net ui account ordering payments ordering/forms)
+       base base/screens net ui account ordering payments ordering/forms)
 # Campus information: idle classrooms, bus notices and parcel tracking; the
 # bus notices open the frame's web page screen by class name.
 talvenor_layer(campus app_campus
   USES platform/foundation platform/graphics platform/ui
-       base app/screens net ui account)
+       base base/screens net ui account)
 # The campus map: places, place types and districts (school data of the
 # accounts) on the map kit's map view, with its pop-ups and the place map.
 talvenor_layer(map app_map
@@ -151,10 +151,10 @@ talvenor_layer(map app_map
 # picture through the kit's image component.
 talvenor_layer(app/frame app_frame
   USES platform/foundation platform/graphics platform/ui
-       base net ui app/screens)
+       base net ui base/screens)
 talvenor_layer(app/home app_home
   USES platform/foundation platform/graphics platform/ui
-       base net ui account app/screens)
+       base net ui account base/screens)
 # Dormitory repairs: above the forum, whose post record carries the
 # viewer's pictures and whose call base the repair calls share, and above
 # the home page, whose advice request shows the list's advertisement; the
@@ -171,16 +171,16 @@ talvenor_layer(bathcard app_bathcard
        base net ui account payments app/home repairs)
 # The goods shop and the cart bar of the shop lists: the shop rolls the
 # home page's advice texts, so it sits above the home page; it opens the
-# cart by name through its interface in app/screens.
+# cart by name through its interface in base/screens.
 talvenor_layer(ordering/shop app_ordering_shop
   USES platform/foundation platform/graphics platform/ui
-       base app/screens net ui ordering app/home)
+       base base/screens net ui ordering app/home)
 # The canteen: its dish list, top bar and dish rows. It shows the goods
 # shop's cart bar, empty search box and list parts, and opens the cart by
-# name through its interface in app/screens.
+# name through its interface in base/screens.
 talvenor_layer(ordering/canteen app_ordering_canteen
   USES platform/graphics platform/ui
-       base app/screens net ui ordering ordering/shop)
+       base base/screens net ui ordering ordering/shop)
 # The personal page ("我的"), the profile and the feedback form: the page
 # shows the wallet's balance and cell, opens the account security, checks the
 # version and hears the comment counts of the home page's badge manager; the
@@ -189,7 +189,7 @@ talvenor_layer(ordering/canteen app_ordering_canteen
 # login check, the version check, the form and the security list's rows.
 talvenor_layer(personal app_personal
   USES platform/foundation platform/graphics platform/ui
-       base app/screens net ui account account/security payments ordering app/home)
+       base base/screens net ui account account/security payments ordering app/home)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.
 # The demo session's payments settle on the demo server through the stand-ins.

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/TLWebPageScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLWebPageScreen.h"
 #include "campus/BusCell.h"
 #include "campus/BusDAO.h"
 #include "campus/BusModel.h"

@@ -7,10 +7,10 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/screens/TLChatScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLViewController.h"
+#include "base/screens/TLChatScreen.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/Settings.h"

@@ -28,8 +28,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/screens/TLPostListScreen.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLPostListScreen.h"
 #include "forum/PostsCell.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/UIActionSheet.h"

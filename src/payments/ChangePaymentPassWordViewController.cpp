@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/TLPasswordRecoveryScreen.h"
 #include "base/TLBrand.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLPasswordRecoveryScreen.h"
 #include "net/TLModel.h"
 #include "payments/PaymentPageParts.h"
 #include "payments/UpdatePayPasswordDAO.h"

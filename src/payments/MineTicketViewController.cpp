@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/TLWebPageScreen.h"
 #include "base/TLBrand.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLWebPageScreen.h"
 #include "payments/MineTicketCell.h"
 #include "payments/MineTickets.h"
 #include "platform/foundation/JSONValue.h"

@@ -30,8 +30,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/screens/TLOrderPaymentScreen.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLOrderPaymentScreen.h"
 #include "net/TLBaseDAO.h"
 #include "payments/DealCipherView.h"
 #include "platform/ui/UIAlertView.h"

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/screens/TLCouponPickerScreen.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLCouponPickerScreen.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/UITableView.h"
 #include "ui/TLTableView.h"

@@ -7,9 +7,9 @@
 
 #include "account/UserManager.h"
 #include "app/home/UpdateManager.h"
-#include "app/screens/TLWebPageScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLWebPageScreen.h"
 #include "net/TLUtil.h"
 #include "ordering/TLRefundReasonScreen.h"
 #include "personal/MoreCell.h"

@@ -15,10 +15,10 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/screens/TLWebPageScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLWebPageScreen.h"
 #include "platform/ui/UINavigationController.h"
 #include "support/AppServerTest.h"
 #include "ui/TLTableView.h"

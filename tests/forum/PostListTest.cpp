@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ListFixture.h"
-#include "app/screens/TLPostListScreen.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLPostListScreen.h"
 #include "forum/ForumScreens.h"
 #include "forum/PostsModel.h"
 #include "platform/foundation/NSNotificationCenter.h"

@@ -7,7 +7,7 @@
 // Ownership: gtest makes one per test. Thread: main.
 #pragma once
 
-#include "app/screens/StandInScreens.h"
+#include "base/screens/StandInScreens.h"
 #include "support/AppServerTest.h"
 
 class ShopListServerTest : public AppServerTest {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "PaymentPageFixture.h"
-#include "app/screens/TLWebPageScreen.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLWebPageScreen.h"
 #include "payments/MineTicketCell.h"
 #include "payments/MineTicketViewController.h"
 #include "payments/MineTickets.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "PaymentPageFixture.h"
-#include "app/screens/TLOrderPaymentScreen.h"
+#include "base/screens/TLOrderPaymentScreen.h"
 #include "payments/DealCipherView.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"

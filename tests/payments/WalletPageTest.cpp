@@ -9,10 +9,10 @@
 #include <string>
 
 #include "PaymentPageFixture.h"
-#include "app/screens/StandInScreens.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/StandInScreens.h"
 #include "payments/MyWalletViewCell.h"
 #include "payments/PaymentScreens.h"
 #include "payments/WalletBalanceDao.h"

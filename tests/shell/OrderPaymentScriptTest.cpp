@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoScriptFixture.h"
-#include "app/screens/TLOrderPaymentScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLOrderPaymentScreen.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/screens/TLPasswordRecoveryScreen.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLPasswordRecoveryScreen.h"
 #include "net/TLBaseDAO.h"
 #include "platform/ui/UITextField.h"
 #include "ui/TLCountdownLabel.h"

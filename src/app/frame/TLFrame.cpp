@@ -2,9 +2,9 @@
 
 #include "app/frame/LaunchManager.h"
 #include "app/frame/TLRootViewController.h"
-#include "app/screens/StandInScreens.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLScreenFactory.h"
+#include "base/screens/StandInScreens.h"
 #include "net/TLUtil.h"
 #include "net/UploadDAO.h"
 #include "platform/ui/UIApplication.h"

@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/CouponView.h"
-#include "app/screens/TLPostListScreen.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLMoneyText.h"
 #include "base/TLNavigationController.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLTabBarControllerManager.h"
+#include "base/screens/CouponView.h"
+#include "base/screens/TLPostListScreen.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"

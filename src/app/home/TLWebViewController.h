@@ -22,8 +22,8 @@
 #include <optional>
 #include <string>
 
-#include "app/screens/TLWebPageScreen.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLWebPageScreen.h"
 #include "platform/ui/UIWebView.h"
 
 class TLImageView;

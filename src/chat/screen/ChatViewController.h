@@ -33,8 +33,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/screens/TLChatScreen.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLChatScreen.h"
 #include "chat/cells/ChatRouter.h"
 #include "chat/cells/LocationViewController.h"
 #include "chat/cells/VQChatViewCell.h"

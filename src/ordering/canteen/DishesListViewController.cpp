@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/TLShoppingCartScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLTabBarControllerManager.h"
+#include "base/screens/TLShoppingCartScreen.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderTypeDAOs.h"
 #include "ordering/ShopItemModels.h"

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/TLCouponPickerScreen.h"
 #include "base/TLBrand.h"
 #include "base/TLMoneyText.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLCouponPickerScreen.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
 #include "ordering/cart/SelectView.h"

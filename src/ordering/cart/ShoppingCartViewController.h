@@ -25,8 +25,8 @@
 #include <optional>
 #include <string>
 
-#include "app/screens/TLShoppingCartScreen.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLShoppingCartScreen.h"
 #include "ordering/cart/ShoppingCartTableViewCell.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UITableView.h"

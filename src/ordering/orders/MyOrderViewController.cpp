@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
-#include "app/screens/TLOrderPaymentScreen.h"
 #include "base/TLMoneyText.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLOrderPaymentScreen.h"
 #include "net/TLModel.h"
 #include "ordering/GoodsOrderActionDAOs.h"
 #include "ordering/OrderListDAOs.h"

@@ -6,9 +6,9 @@
 
 #include "app/home/EAdviceModel.h"
 #include "app/home/GetAdviceListDAO.h"
-#include "app/screens/TLShoppingCartScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/TLShoppingCartScreen.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/OrderTypeDAOs.h"
 #include "ordering/ShopItemModels.h"

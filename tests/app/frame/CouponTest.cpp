@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "FrameFixture.h"
-#include "app/screens/CouponView.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/CouponView.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSDictionary.h"

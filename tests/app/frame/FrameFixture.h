@@ -12,11 +12,11 @@
 
 #include "app/frame/TLFrame.h"
 #include "app/frame/TLRootViewController.h"
-#include "app/screens/TLPostListScreen.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLPostListScreen.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/InstantMessagingClient.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "FrameFixture.h"
-#include "app/screens/StandInScreens.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenNames.h"
 #include "base/TLTabBarController.h"
 #include "base/TLTabBarControllerManager.h"
 #include "base/TLTabItem.h"
+#include "base/screens/StandInScreens.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 using namespace standin;

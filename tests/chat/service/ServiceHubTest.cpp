@@ -14,12 +14,12 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/screens/TLChatScreen.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLChatScreen.h"
 #include "chat/ServiceChatConnect.h"
 #include "chat/service/ServiceScreens.h"
 #include "chat/service/ServinceViewController.h"

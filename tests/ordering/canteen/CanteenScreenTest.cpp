@@ -14,12 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/StandInScreens.h"
-#include "app/screens/TLShoppingCartScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
 #include "base/TLTabBarControllerManager.h"
+#include "base/screens/StandInScreens.h"
+#include "base/screens/TLShoppingCartScreen.h"
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopListDAOs.h"

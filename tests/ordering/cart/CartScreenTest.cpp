@@ -14,12 +14,12 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "app/screens/TLCouponPickerScreen.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLCouponPickerScreen.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
 #include "ordering/cart/SelectView.h"

@@ -13,10 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/TLOrderPaymentScreen.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
+#include "base/screens/TLOrderPaymentScreen.h"
 #include "ordering/OrderListDAOs.h"
 #include "ordering/OrderRecords.h"
 #include "ordering/TLRefundReasonScreen.h"

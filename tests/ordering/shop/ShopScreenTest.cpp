@@ -13,11 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/home/EAdviceModel.h"
-#include "app/screens/StandInScreens.h"
-#include "app/screens/TLShoppingCartScreen.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/StandInScreens.h"
+#include "base/screens/TLShoppingCartScreen.h"
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopListDAOs.h"

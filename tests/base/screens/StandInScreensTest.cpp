@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/CouponView.h"
-#include "app/screens/StandInScreens.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "base/screens/CouponView.h"
+#include "base/screens/StandInScreens.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"

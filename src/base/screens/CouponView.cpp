@@ -1,4 +1,4 @@
-#include "app/screens/CouponView.h"
+#include "base/screens/CouponView.h"
 
 #include "base/TLBrand.h"
 #include "platform/graphics/UIColor.h"

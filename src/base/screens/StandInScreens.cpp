@@ -1,4 +1,4 @@
-#include "app/screens/StandInScreens.h"
+#include "base/screens/StandInScreens.h"
 
 #include "base/TLAppDelegate.h"
 #include "base/TLNavigationBar.h"
