@@ -52,6 +52,10 @@ talvenor_layer(net app_net
 talvenor_layer(ui app_ui
   USES platform/foundation platform/graphics platform/net platform/ui
        base net)
+# The advice request and its record, which the goods shop, the bath hub and
+# the repair list show.
+talvenor_layer(advice app_advice
+  USES platform/foundation net)
 # The login screen opens the password recovery (above the payments) by
 # name, through its interface in base/screens.
 talvenor_layer(account app_account
@@ -137,6 +141,18 @@ talvenor_layer(ordering/cart app_ordering_cart
 talvenor_layer(ordering/orders app_ordering_orders
   USES platform/foundation platform/graphics platform/ui
        base base/screens net ui account ordering payments ordering/forms)
+# The goods shop and the cart bar of the shop lists: the shop rolls the
+# advice texts; it opens the cart by name through its interface in
+# base/screens.
+talvenor_layer(ordering/shop app_ordering_shop
+  USES platform/foundation platform/graphics platform/ui
+       base base/screens net ui advice ordering)
+# The canteen: its dish list, top bar and dish rows. It shows the goods
+# shop's cart bar, empty search box and list parts, and opens the cart by
+# name through its interface in base/screens.
+talvenor_layer(ordering/canteen app_ordering_canteen
+  USES platform/graphics platform/ui
+       base base/screens net ui ordering ordering/shop)
 # Campus information: idle classrooms, bus notices and parcel tracking; the
 # bus notices open the frame's web page screen by class name.
 talvenor_layer(campus app_campus
@@ -156,31 +172,19 @@ talvenor_layer(app/home app_home
   USES platform/foundation platform/graphics platform/ui
        base net ui account base/screens)
 # Dormitory repairs: above the forum, whose post record carries the
-# viewer's pictures and whose call base the repair calls share, and above
-# the home page, whose advice request shows the list's advertisement; the
-# detail's link goes through the chat core's connect flow.
+# viewer's pictures and whose call base the repair calls share; the list
+# shows the advice as its advertisement; the detail's link goes through the
+# chat core's connect flow.
 talvenor_layer(repairs app_repairs
   USES platform/foundation platform/graphics platform/ui
-       base net ui account forum app/home chat)
-# The bath card: its hub shows the home page's advice ("getAdviceList"), its
+       base net ui advice account forum chat)
+# The bath card: its hub shows the advice ("getAdviceList"), its
 # recharge is paid with the payment pages, sheet and requests; a card-loss
 # report is a repair record, shown with the repair detail's header, the
 # repairs' rating and picture viewer and their timeline rule.
 talvenor_layer(bathcard app_bathcard
   USES platform/foundation platform/graphics platform/ui
-       base net ui account payments app/home repairs)
-# The goods shop and the cart bar of the shop lists: the shop rolls the
-# home page's advice texts, so it sits above the home page; it opens the
-# cart by name through its interface in base/screens.
-talvenor_layer(ordering/shop app_ordering_shop
-  USES platform/foundation platform/graphics platform/ui
-       base base/screens net ui ordering app/home)
-# The canteen: its dish list, top bar and dish rows. It shows the goods
-# shop's cart bar, empty search box and list parts, and opens the cart by
-# name through its interface in base/screens.
-talvenor_layer(ordering/canteen app_ordering_canteen
-  USES platform/graphics platform/ui
-       base base/screens net ui ordering ordering/shop)
+       base net ui advice account payments repairs)
 # The personal page ("我的"), the profile and the feedback form: the page
 # shows the wallet's balance and cell, opens the account security, checks the
 # version and hears the comment counts of the home page's badge manager; the

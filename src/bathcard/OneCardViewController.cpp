@@ -1,7 +1,7 @@
 #include "bathcard/OneCardViewController.h"
 
-#include "app/home/EAdviceModel.h"
-#include "app/home/GetAdviceListDAO.h"
+#include "advice/EAdviceModel.h"
+#include "advice/GetAdviceListDAO.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "bathcard/BathCardParts.h"

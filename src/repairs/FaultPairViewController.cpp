@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/home/EAdviceModel.h"
-#include "app/home/GetAdviceListDAO.h"
+#include "advice/EAdviceModel.h"
+#include "advice/GetAdviceListDAO.h"
 #include "base/TLBrand.h"
 #include "base/TLNavigationBar.h"
 #include "platform/graphics/UIColor.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "BathCardFixture.h"
-#include "app/home/GetAdviceListDAO.h"
+#include "advice/GetAdviceListDAO.h"
 #include "bathcard/BathQueryViewController.h"
 #include "bathcard/BathResultTableViewCell.h"
 #include "bathcard/BathResultViewController.h"

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/home/EAdviceModel.h"
-#include "app/home/GetAdviceListDAO.h"
+#include "advice/EAdviceModel.h"
+#include "advice/GetAdviceListDAO.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/screens/TLShoppingCartScreen.h"

@@ -1,6 +1,6 @@
 #include "ordering/shop/PreferentialTableViewCell.h"
 
-#include "app/home/EAdviceModel.h"
+#include "advice/EAdviceModel.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

@@ -1,6 +1,6 @@
 #include "ordering/shop/PreferentialViewController.h"
 
-#include "app/home/EAdviceModel.h"
+#include "advice/EAdviceModel.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLTabBarControllerManager.h"
 #include "ordering/shop/PreferentialTableViewCell.h"

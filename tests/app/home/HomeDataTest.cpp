@@ -12,9 +12,9 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "advice/EAdviceModel.h"
+#include "advice/GetAdviceListDAO.h"
 #include "app/home/AdvicePvDAO.h"
-#include "app/home/EAdviceModel.h"
-#include "app/home/GetAdviceListDAO.h"
 #include "app/home/HomePageDAO.h"
 #include "app/home/TLAdModel.h"
 #include "platform/foundation/SharedObject.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/home/EAdviceModel.h"
+#include "advice/EAdviceModel.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLSubViewController.h"
 #include "base/TLTabBarControllerManager.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/home/EAdviceModel.h"
+#include "advice/EAdviceModel.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"

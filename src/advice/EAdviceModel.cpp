@@ -1,4 +1,4 @@
-#include "app/home/EAdviceModel.h"
+#include "advice/EAdviceModel.h"
 
 #include <nlohmann/json.hpp>
 

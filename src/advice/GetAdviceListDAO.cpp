@@ -1,8 +1,8 @@
-#include "app/home/GetAdviceListDAO.h"
+#include "advice/GetAdviceListDAO.h"
 
 #include <nlohmann/json.hpp>
 
-#include "app/home/EAdviceModel.h"
+#include "advice/EAdviceModel.h"
 #include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
