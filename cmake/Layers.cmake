@@ -73,7 +73,7 @@ talvenor_layer(payments app_payments
 # resets the payment password through the payments' request, so it sits
 # above them), the login-password and mobile-number changes and the account
 # security list.
-talvenor_layer(account/security app_account_security
+talvenor_layer(security app_account_security
   USES platform/foundation platform/graphics platform/ui
        base base/screens net ui account payments)
 # The course schedule: its screens, requests and stored state.
@@ -193,13 +193,13 @@ talvenor_layer(bathcard app_bathcard
 # login check, the version check, the form and the security list's rows.
 talvenor_layer(personal app_personal
   USES platform/foundation platform/graphics platform/ui
-       base base/screens net ui account account/security payments ordering app/home)
+       base base/screens net ui account security payments ordering app/home)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
-       platform/services platform/driver demo-server net base account account/security payments
+       platform/services platform/driver demo-server net base account security payments
        schedule forum campus map repairs app/frame
        app/home bathcard ordering/shop ordering/canteen ordering/cart ordering/orders personal chat/screen
        chat/service)

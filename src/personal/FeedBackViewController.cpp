@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/security/SecurityFormParts.h"
 #include "ordering/GoodsOrderActionDAOs.h"
 #include "ordering/OrderRecords.h"
 #include "personal/FeedbackDAO.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITouch.h"
+#include "security/SecurityFormParts.h"
 #include "ui/KeybordManager.h"
 #include "ui/TLPlaceholderTextView.h"
 #include "ui/TLViewControllerTLPrompt.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "account/security/SecurityCell.h"
+#include "security/SecurityCell.h"
 
 class UILabel;
 

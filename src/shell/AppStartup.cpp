@@ -3,7 +3,6 @@
 #include "account/AccountScreens.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "account/security/SecurityScreens.h"
 #include "app/frame/TLFrame.h"
 #include "app/home/HomeScreens.h"
 #include "app/home/UpdateManager.h"
@@ -22,6 +21,7 @@
 #include "personal/PersonalScreens.h"
 #include "repairs/RepairsScreens.h"
 #include "schedule/ScheduleScreens.h"
+#include "security/SecurityScreens.h"
 
 namespace talvenor {
 

@@ -10,14 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/security/ChangePasswordViewController.h"
-#include "account/security/SecurityFixture.h"
-#include "account/security/SecurityViewController.h"
 #include "personal/MineHeaderViews.h"
 #include "personal/MineViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/AlertOverlayView.h"
 #include "platform/ui/UILabel.h"
+#include "security/ChangePasswordViewController.h"
+#include "security/SecurityFixture.h"
+#include "security/SecurityViewController.h"
 #include "ui/TLTextField.h"
 
 namespace logout_roads_test {

@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 
-#include "account/security/SecurityFixture.h"
 #include "app/home/TLWebViewController.h"
 #include "app/home/UpdateManager.h"
 #include "base/TLNavigationBar.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIScrollView.h"
+#include "security/SecurityFixture.h"
 #include "ui/TLPlaceholderTextView.h"
 
 namespace more_pages_test {

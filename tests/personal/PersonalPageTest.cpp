@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/security/SecurityFixture.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "security/SecurityFixture.h"
 #include "ui/TLPhotoAttach.h"
 
 namespace personal_page_test {

@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "account/SchoolView.h"
-#include "account/security/SecurityFixture.h"
 #include "demo-server/DemoServer.h"
 #include "ordering/OrderRecords.h"
 #include "personal/FeedBackViewController.h"
 #include "personal/UserInfoViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/UIAlertView.h"
+#include "security/SecurityFixture.h"
 #include "ui/TLCheckBox.h"
 #include "ui/TLPlaceholderTextView.h"
 #include "ui/TLTextField.h"

@@ -13,8 +13,8 @@
 #include "account/LoginViewController.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "account/security/GetPasswordViewController.h"
 #include "platform/ui/UIButton.h"
+#include "security/GetPasswordViewController.h"
 #include "ui/TLCountdownLabel.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "account/security/SecurityFormParts.h"
+#include "security/SecurityFormParts.h"
 
 #include <nlohmann/json.hpp>
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "account/AccountFixture.h"
-#include "account/security/SecurityScreens.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
@@ -23,6 +22,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
+#include "security/SecurityScreens.h"
 
 namespace security_test {
 

@@ -1,10 +1,9 @@
-#include "account/security/SecurityViewController.h"
+#include "security/SecurityViewController.h"
 
 #include <string>
 #include <vector>
 
 #include "account/UserManager.h"
-#include "account/security/SecurityCell.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "security/SecurityCell.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "SecurityFixture.h"
-#include "account/security/ChangeMobileViewController.h"
-#include "account/security/ChangePasswordViewController.h"
 #include "base/TLNavigationBar.h"
 #include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/ui/UIWindow.h"
+#include "security/ChangeMobileViewController.h"
+#include "security/ChangePasswordViewController.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/TLTextField.h"
 

@@ -1,16 +1,16 @@
-#include "account/security/ChangePasswordViewController.h"
+#include "security/ChangePasswordViewController.h"
 
 #include <nlohmann/json.hpp>
 
 #include "account/UserInfoDAO.h"
 #include "account/UserManager.h"
-#include "account/security/SecurityFormParts.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/KeyboardAvoidingScrollView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
+#include "security/SecurityFormParts.h"
 #include "ui/KeybordManager.h"
 #include "ui/ProgressHUDAdd.h"
 #include "ui/TLTextField.h"

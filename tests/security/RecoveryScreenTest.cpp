@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "SecurityFixture.h"
-#include "account/security/GetPasswordViewController.h"
-#include "account/security/SecurityViewController.h"
 #include "base/TLNavigationBar.h"
 #include "platform/driver/Snapshot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIWindow.h"
+#include "security/GetPasswordViewController.h"
+#include "security/SecurityViewController.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/TLTextField.h"
 

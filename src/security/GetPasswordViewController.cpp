@@ -1,4 +1,4 @@
-#include "account/security/GetPasswordViewController.h"
+#include "security/GetPasswordViewController.h"
 
 #include <algorithm>
 
@@ -7,7 +7,6 @@
 #include "account/FindPasswordDAO.h"
 #include "account/LoginViewController.h"
 #include "account/RandomCodeDAO.h"
-#include "account/security/SecurityFormParts.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "net/TLNetKeys.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
+#include "security/SecurityFormParts.h"
 #include "ui/KeybordManager.h"
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"

@@ -1,13 +1,13 @@
-#include "account/security/SecurityScreens.h"
+#include "security/SecurityScreens.h"
 
 #include <memory>
 
-#include "account/security/ChangeMobileViewController.h"
-#include "account/security/ChangePasswordViewController.h"
-#include "account/security/GetPasswordViewController.h"
-#include "account/security/SecurityViewController.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
+#include "security/ChangeMobileViewController.h"
+#include "security/ChangePasswordViewController.h"
+#include "security/GetPasswordViewController.h"
+#include "security/SecurityViewController.h"
 
 namespace talvenor {
 

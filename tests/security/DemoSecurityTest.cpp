@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "SecurityFixture.h"
-#include "account/security/ChangeMobileViewController.h"
-#include "account/security/ChangePasswordViewController.h"
-#include "account/security/GetPasswordViewController.h"
-#include "account/security/SecurityViewController.h"
+#include "security/ChangeMobileViewController.h"
+#include "security/ChangePasswordViewController.h"
+#include "security/GetPasswordViewController.h"
+#include "security/SecurityViewController.h"
 #include "ui/TLTextField.h"
 
 namespace demo_security_test {

@@ -1,4 +1,4 @@
-#include "account/security/SecurityCell.h"
+#include "security/SecurityCell.h"
 
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"

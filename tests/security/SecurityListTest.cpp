@@ -8,9 +8,6 @@
 #include <vector>
 
 #include "SecurityFixture.h"
-#include "account/security/ChangePasswordViewController.h"
-#include "account/security/SecurityCell.h"
-#include "account/security/SecurityViewController.h"
 #include "base/TLNavigationBar.h"
 #include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
@@ -19,6 +16,9 @@
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+#include "security/ChangePasswordViewController.h"
+#include "security/SecurityCell.h"
+#include "security/SecurityViewController.h"
 #include "ui/TLTableView.h"
 
 namespace security_list_test {

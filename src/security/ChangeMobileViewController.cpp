@@ -1,4 +1,4 @@
-#include "account/security/ChangeMobileViewController.h"
+#include "security/ChangeMobileViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,12 +6,12 @@
 #include "account/UserInfoDAO.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
-#include "account/security/SecurityFormParts.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/KeyboardAvoidingScrollView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
+#include "security/SecurityFormParts.h"
 #include "ui/KeybordManager.h"
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"
