@@ -39,9 +39,9 @@ talvenor_layer(platform/driver platform_driver
 # clients), the base screens, the tab bar and the screen table.
 talvenor_layer(base app_base
   USES platform/foundation platform/graphics platform/ui platform/services)
-# Stand-ins for screens of the subsystems above, and the small interfaces
-# through which the frame, the home page and the subsystems set a screen
-# they make by class name (a post list, a web page, the order payment page).
+# The small interfaces through which the frame, the home page and the
+# subsystems set up a screen they make by class name (a post list, a web
+# page, the order payment page), and the coupon view several screens show.
 talvenor_layer(base/screens app_screens
   USES platform/graphics platform/ui
        base)

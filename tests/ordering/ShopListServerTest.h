@@ -7,8 +7,8 @@
 // Ownership: gtest makes one per test. Thread: main.
 #pragma once
 
-#include "base/screens/StandInScreens.h"
 #include "support/AppServerTest.h"
+#include "support/StandInScreens.h"
 
 class ShopListServerTest : public AppServerTest {
  protected:

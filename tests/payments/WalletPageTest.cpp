@@ -12,7 +12,6 @@
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
-#include "base/screens/StandInScreens.h"
 #include "payments/MyWalletViewCell.h"
 #include "payments/PaymentScreens.h"
 #include "payments/WalletBalanceDao.h"
@@ -21,6 +20,7 @@
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "support/StandInScreens.h"
 #include "ui/RechargeInfoView.h"
 
 namespace payments_test {

@@ -4,7 +4,6 @@
 #include "app/frame/TLRootViewController.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLScreenFactory.h"
-#include "base/screens/StandInScreens.h"
 #include "net/TLUtil.h"
 #include "net/UploadDAO.h"
 #include "platform/ui/UIApplication.h"
@@ -14,7 +13,6 @@
 namespace talvenor {
 
 std::shared_ptr<TLAppDelegate> installFrame() {
-  registerStandInScreens();
   registerScreen<TLRootViewController>(TLAppDelegate::kRootScreenName,
                                        [] { return std::make_shared<TLRootViewController>(); });
 

@@ -26,6 +26,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/StandInScreens.h"
 
 // A screen the frame opens that has no stand-in (its subsystem sits above
 // the frame): it shows only its title.
@@ -66,6 +67,7 @@ class FrameTest : public testing::Test {
   }
   // The frame, and recording screens where it has no stand-in.
   void install() {
+    talvenor::registerStandInScreens();
     delegate = talvenor::installFrame();
     registerRecording<TLViewController>(talvenor::screen::kFoundViewController, "");
     registerRecording<TLViewController>(talvenor::screen::kMineViewController, "");

@@ -9,8 +9,8 @@
 #include "base/TLTabBarController.h"
 #include "base/TLTabBarControllerManager.h"
 #include "base/TLTabItem.h"
-#include "base/screens/StandInScreens.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "support/StandInScreens.h"
 
 using namespace standin;
 

@@ -13,10 +13,10 @@
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "base/screens/CouponView.h"
-#include "base/screens/StandInScreens.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "support/StandInScreens.h"
 
 using namespace standin;
 

@@ -18,7 +18,6 @@
 #include "base/TLScreenNames.h"
 #include "base/TLSubViewController.h"
 #include "base/TLTabBarControllerManager.h"
-#include "base/screens/StandInScreens.h"
 #include "base/screens/TLShoppingCartScreen.h"
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
@@ -43,6 +42,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/StandInScreens.h"
 #include "ui/TLPromptView.h"
 
 namespace canteen_screen_test {

@@ -16,7 +16,6 @@
 #include "base/TLAppDelegate.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
-#include "base/screens/StandInScreens.h"
 #include "base/screens/TLShoppingCartScreen.h"
 #include "net/TLNetwork.h"
 #include "ordering/LikeCummodityDefaultManager.h"
@@ -42,6 +41,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/StandInScreens.h"
 
 namespace shop_screen_test {
 

@@ -1,10 +1,10 @@
-// Stand-in screens: small classes with the names and initialisers of the
-// screens that the frame opens (push routing, the home grid, the coupon
-// overlay) or recognises (back routing), and of the four tab roots. Each
-// shows the title its bar would show and remembers how it was made, so the
-// frame can be built and tested before the subsystems that own them exist.
-// registerStandInScreens() puts them all in the screen table; a real screen
-// registered later under the same name replaces its stand-in.
+// The home page's stand-in, for tests: a small class with the name and
+// initialiser of the home tab's root, which the frame makes by class name.
+// It shows the title its bar would show and remembers how it was made, so
+// the frame, the wallet and the shop lists can be tested without the real
+// home page and its requests. registerStandInScreens() puts it in the
+// screen table; a real screen registered later under the same name
+// replaces it.
 //
 // Ownership: screens are shared (make_shared), owned by their navigation
 // stacks. Thread: main.

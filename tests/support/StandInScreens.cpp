@@ -1,4 +1,4 @@
-#include "base/screens/StandInScreens.h"
+#include "support/StandInScreens.h"
 
 #include "base/TLAppDelegate.h"
 #include "base/TLNavigationBar.h"
