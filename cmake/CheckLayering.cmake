@@ -4,7 +4,9 @@
 # Fails, naming the file and the include, on an include of a folder that the
 # including folder's row does not name (an upward include, or an edge CMake
 # does not link); on a row naming a folder whose headers it never includes;
-# and on a source folder, or an included folder of ours, with no row.
+# on a source folder, or an included folder of ours, with no row; and on a
+# top folder of src/ whose rows do not stand together, so that the folder
+# tree reads as the floors of the graph.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P CheckLayering.cmake")
@@ -121,6 +123,26 @@ foreach(_folder IN LISTS TALVENOR_LAYERS)
         "cmake/Layers.cmake: ${_folder} uses ${_used}, but no file of src/${_folder} includes it (drop it from the row)")
     endif()
   endforeach()
+endforeach()
+
+# Every top folder of src/ is one block of rows: a folder that comes back
+# after another top folder's rows is split across floors.
+set(_top_done "")
+set(_top_current "")
+foreach(_folder IN LISTS TALVENOR_LAYERS)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/src/${_folder})
+    continue()
+  endif()
+  string(REGEX REPLACE "/.*" "" _top "${_folder}")
+  if(_top STREQUAL _top_current)
+    continue()
+  endif()
+  if("${_top}" IN_LIST _top_done)
+    list(APPEND _problems
+      "cmake/Layers.cmake: the rows of src/${_top} do not stand together (${_folder} comes after other folders' rows)")
+  endif()
+  list(APPEND _top_done "${_top_current}")
+  set(_top_current "${_top}")
 endforeach()
 
 list(LENGTH _files _file_count)
