@@ -517,6 +517,7 @@ TEST_F(InstantMessagingTest, ASentMessageIsStoredOncePerStateAndACrashKeepsItsOu
     // closed; the next open reads the outcome back from the log.
     store->writeAheadLogForTesting()->waitUntilIdleForTesting();
     const auto crashed = platform::AppFolders::library() / (std::string("crashed-") + c.what);
+    fs::remove_all(crashed);  // a repeated run finds the last run's copy
     fs::create_directories(crashed);
     for (const char* name : {"messages.sqlite", "messages.sqlite-wal"}) {
       fs::copy_file(accountFolder("hana") / name, crashed / name);
