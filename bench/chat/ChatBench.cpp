@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchHome.h"
 #include "chat/cells/VQChatViewCell.h"
 #include "chat/screen/ChatViewController.h"
 #include "platform/driver/UIDriver.h"
@@ -58,16 +59,6 @@ double mean(const std::vector<double>& values) {
   double sum = 0;
   for (double v : values) sum += v;
   return values.empty() ? 0 : sum / static_cast<double>(values.size());
-}
-
-std::filesystem::path privateHome() {
-  const auto home = std::filesystem::temp_directory_path() /
-                    ("talvenor-chat-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  ::setenv("TALVENOR_HOME", home.c_str(), 1);
-  ::setenv("TALVENOR_CONFIG", (home / "no-settings.json").c_str(), 1);
-  return home;
 }
 
 // Message i of `chatter`: every third one more than a minute after the one
@@ -224,7 +215,7 @@ int main(int argc, char** argv) {
       count = std::max(100, std::atoi(argv[i] + 11));
     if (std::strncmp(argv[i], "--steps=", 8) == 0) steps = std::max(5, std::atoi(argv[i] + 8));
   }
-  const auto home = privateHome();
+  const auto home = bench::privateHome("chat-bench");
   auto& loop = RunLoop::main();
   loop.useManualClock();
   std::vector<Run> runs;

@@ -37,6 +37,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../BenchHome.h"
 #include "chat/screen/ChatViewController.h"
 #include "demo-server/DemoChat.h"
 #include "demo-server/DemoServer.h"
@@ -207,16 +208,6 @@ void installTimedVfs() {
 
 // --- the road -----------------------------------------------------------------
 
-std::filesystem::path privateHome() {
-  const auto home = std::filesystem::temp_directory_path() /
-                    ("talvenor-chat-store-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  ::setenv("TALVENOR_HOME", home.c_str(), 1);
-  ::setenv("TALVENOR_CONFIG", (home / "no-settings.json").c_str(), 1);
-  return home;
-}
-
 std::shared_ptr<UIImage> snapshotPicture() {
   UIGraphicsBeginImageContextWithOptions({640, 480}, true, 1);
   auto picture = UIGraphicsGetImageFromCurrentImageContext();
@@ -359,7 +350,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
   }
   installTimedVfs();
-  const auto home = privateHome();
+  const auto home = bench::privateHome("chat-store-bench");
   const auto voiceFile = home / "voice.amr";
   std::filesystem::copy_file(demo::DemoServer::defaultDataDir() / "chat" / "kefu1001_voice.amr",
                              voiceFile);

@@ -38,6 +38,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../BenchHome.h"
 #include "forum/PostListViewController.h"
 #include "forum/PostsCell.h"
 #include "forum/PostsDAO.h"
@@ -158,17 +159,6 @@ std::shared_ptr<PostsModel> makePost(const ForumServer& server, int i, long seri
   return post;
 }
 
-// A private home, so the picture cache starts empty and no settings file is read.
-std::filesystem::path privateHome() {
-  const auto home = std::filesystem::temp_directory_path() /
-                    ("talvenor-forum-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  ::setenv("TALVENOR_HOME", home.c_str(), 1);
-  ::setenv("TALVENOR_CONFIG", (home / "no-settings.json").c_str(), 1);
-  return home;
-}
-
 // Lets the replies and pictures under way arrive.
 void settle() {
   auto& loop = RunLoop::main();
@@ -186,7 +176,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--steps=", 8) == 0) steps = std::max(5, std::atoi(argv[i] + 8));
     if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
   }
-  const auto home = privateHome();
+  const auto home = bench::privateHome("forum-bench");
   auto& loop = RunLoop::main();  // this thread is the main thread
   std::vector<double> cold;
   std::vector<double> cached;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIImage.h"
@@ -153,17 +154,6 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
-// A private home, so the picture cache starts empty and no settings file is read.
-std::filesystem::path privateHome() {
-  const auto home = std::filesystem::temp_directory_path() /
-                    ("talvenor-picture-list-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  ::setenv("TALVENOR_HOME", home.c_str(), 1);
-  ::setenv("TALVENOR_CONFIG", (home / "no-settings.json").c_str(), 1);
-  return home;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +163,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--step=", 7) == 0) step = std::max(1.0, std::atof(argv[i] + 7));
     if (std::strncmp(argv[i], "--side=", 7) == 0) side = std::max(16, std::atoi(argv[i] + 7));
   }
-  const auto home = privateHome();
+  const auto home = bench::privateHome("picture-list-bench");
   auto& loop = RunLoop::main();  // this thread is the main thread
   std::vector<double> cpu;
   std::vector<double> wall;
