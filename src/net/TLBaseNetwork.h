@@ -5,10 +5,10 @@
 //
 // The HTTP status is not examined: a reply of any status with bytes is a
 // success for this layer (parsing decides); a finished exchange without bytes
-// is the code-12 error "unknow error". The exchange of a call that creates
-// or moves something (TLRepeatableFunctions.h) is not repeatable: the HTTP
-// client never sends it twice, and a connection lost after it went out is
-// the call's failure.
+// is the code-12 error "unknow error". Only the exchange of a call that
+// reads (TLRepeatableFunctions.h lists them) is repeatable; every other one
+// goes out once on a connection of its own and is never redirected, and a
+// connection lost after it went out is the call's failure.
 //
 // Ownership: shared, made by its request manager, which keeps it in its table
 // until the call is replaced or cancelled. Its pointer to the owner is weak

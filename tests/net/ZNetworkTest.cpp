@@ -217,6 +217,49 @@ TEST_F(ZNetworkTest, OnlyReadsAreSentAgainWhenTheKeptAliveConnectionDies) {
   }
 }
 
+// A submission added after the table was written is in no table: it goes
+// out once, on a connection of its own (not the kept-alive one the read
+// before it left open), and neither a dropped connection nor a redirect
+// sends it a second time, since the server may have acted on it.
+TEST_F(ZNetworkTest, ASubmissionInNoTableIsSentOnceOnAConnectionOfItsOwn) {
+  auto dropped = FakeServer::Reply::json("{}");
+  dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
+  auto redirect = FakeServer::Reply::withStatus(307, R"({"code":"0","moved":"1"})");
+  redirect.headers = {{"Location", server.baseURL() + "getYue?"}};
+  struct Case {
+    const char* functionId;
+    FakeServer::Reply reply;
+    bool fails;
+  };
+  const Case cases[] = {{"dormKeySubmit", dropped, true}, {"lockerRentSubmit", redirect, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.functionId);
+    server.reply("getBannerList", R"({"code":"0"})");
+    server.reply(c.functionId, c.reply);
+    // What a second sending would get, so one would show.
+    server.reply(c.functionId, R"({"code":"0","second":"1"})");
+    server.reply("getYue", R"({"code":"0","yue":"5000"})");
+    ASSERT_FALSE(run(call("getBannerList"))->error);
+    const std::size_t before = server.requestCount();
+
+    const auto outcome = run(call(c.functionId, {{"room", "A-302"}}));
+    settle();
+    EXPECT_EQ(outcome->calls, 1);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size() - before, 1u) << "sent once, never redirected";
+    EXPECT_EQ(requests.back().functionId, c.functionId);
+    EXPECT_NE(requests.back().clientPort, requests[before - 1].clientPort)
+        << "not on the read's kept-alive connection";
+    if (c.fails) {
+      ASSERT_TRUE(outcome->error);
+      EXPECT_EQ(outcome->error->code, platform::HTTPError::kNetworkConnectionLost);
+    } else {
+      EXPECT_FALSE(outcome->error);
+      EXPECT_EQ(outcome->reply.value("moved", ""), "1") << "the redirect is its reply";
+    }
+  }
+}
+
 TEST_F(ZNetworkTest, BaseURLMustEndInASlash) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"https://campus.example/ugw-web/", true},
