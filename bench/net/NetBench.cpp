@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
                 options)
                 .overall;
   }
-  client()->shutdownForTesting();
+  client()->shutdown();
   benchmark::Shutdown();
   std::printf("client / plain libcurl, per form POST, all repetitions: %.2fx (goal <= %.1fx: %s)\n",
               ratio, kGoal, ratio > 0 && ratio <= kGoal ? "met" : "not met");

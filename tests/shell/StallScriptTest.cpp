@@ -99,10 +99,13 @@ shot waiting
   EXPECT_NE(busy.find("a request to " + server.baseURL() + "login"), std::string::npos) << busy;
   EXPECT_NE(busy.find("in flight"), std::string::npos) << busy;
 
-  // Past the request's 60-s time-out the login fails and says so.
+  // At the request's 60-s time-out the login fails and says so. The settling
+  // above already ran the clock 5 s; the time-out is a timer like any other,
+  // so it fires at its moment within the advance or the wait, and the wait
+  // catches the toast while it shows.
   ASSERT_EQ(run(R"(
-advance 60
-wait "登录失败" 5
+advance 50
+wait "登录失败" 15
 shot failed
 )"),
             "");

@@ -81,7 +81,7 @@ class ImageDownloaderChunksTest : public testing::Test {
   }
   void TearDown() override {
     downloader.reset();
-    client->shutdownForTesting();
+    client->shutdown();
   }
   void start() {
     downloader = TLWebImageDownloader::downloaderWithURL(server.url(), recorder, nullptr, false,

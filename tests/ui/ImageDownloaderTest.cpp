@@ -108,10 +108,10 @@ class ImageDownloaderTest : public testing::Test {
   }
   void TearDown() override {
     downloader.reset();
-    client->shutdownForTesting();
+    client->shutdown();
   }
   void makeClient() {
-    if (client) client->shutdownForTesting();
+    if (client) client->shutdown();
     client = platform::HTTPClient::create(std::make_shared<platform::CookieJar>(""));
   }
   void download(const std::string& url, std::weak_ptr<UIView> view = {}) {

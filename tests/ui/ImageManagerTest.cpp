@@ -117,7 +117,7 @@ class ImageManagerTest : public testing::Test {
   }
   void TearDown() override {
     manager.reset();
-    client->shutdownForTesting();
+    client->shutdown();
   }
 
   // The manager holds delegates weakly: the test keeps them.
@@ -353,7 +353,7 @@ TEST_F(ImageManagerTest, WithRetryTheLastWaiterIsAskedAgainAfterAFifthOfASecond)
     EXPECT_EQ(Events(log->events.begin() + 2, log->events.end()), c.afterRetry);
     EXPECT_EQ(own.requestCount(), 2u);
     EXPECT_EQ(manager->hasFailed(url), c.failed);
-    client->shutdownForTesting();  // lets `own` close at once
+    client->shutdown();  // lets `own` close at once
     client = platform::HTTPClient::create(std::make_shared<platform::CookieJar>(""));
     manager = TLWebImageManager::create(cache, client);
   }

@@ -2,20 +2,22 @@
 // rather than by the loader at exec.
 //
 // libcurl brings about twenty shared libraries of its own (a second TLS
-// stack, Kerberos, LDAP, SSH, HTTP/2, …); mapping and relocating them was
-// about a fifth of the main thread's work before the first frame. So no
-// program links libcurl: CurlLibrary.cpp defines the libcurl functions this
-// code calls, each forwarding to the library opened with dlopen on the
-// first call. A libcurl function that code starts to call gets its line in
-// that file's table (the link fails until it has one).
+// stack, Kerberos, LDAP, SSH, HTTP/2, …); mapping and relocating them would
+// sit on the main thread before the first frame. So no program links
+// libcurl: CurlLibrary.cpp defines the libcurl functions this code calls,
+// made from one table there, each forwarding to the library opened with
+// dlopen on the first call. A libcurl function that code starts to call
+// gets its line in that table (the link fails until it has one).
 //
 // loadInBackground(), called at the top of main, opens the library on a
 // thread of its own while the main thread goes on starting the app; a call
 // that comes before it is done waits for it. Without it (tests, tools), the
 // first call opens the library itself.
 //
-// A libcurl that cannot be opened ends the program with a message, as the
-// loader would have refused to start it.
+// A libcurl that cannot be opened, or that lacks one of the functions,
+// ends the program as the loader would have refused to start it: one line
+// on standard error naming the library and the loader's reason
+// ("talvenor: cannot load libcurl.so.4: …"), and exit status 2.
 //
 // Ownership: main holds the returned thread, which ends once the library is
 // open (joined when it goes). Thread: any.

@@ -1,6 +1,5 @@
 #include "platform/foundation/RunLoop.h"
 
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -307,7 +306,7 @@ bool RunLoop::pollSources(double wait) {
                            [&](const State::Source& e) { return e.token == span.token; });
     if (it == s.sources.end() || !it->source.dispatch) continue;
     auto dispatch = it->source.dispatch;
-    dispatch();
+    dispatch(std::span<const pollfd>(fds.data() + span.begin, span.end - span.begin));
     dispatched = true;
   }
   return dispatched;

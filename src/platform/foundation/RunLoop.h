@@ -14,15 +14,16 @@
 // which is the thread that first calls main().
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
-
-struct pollfd;
 
 namespace platform {
 
@@ -107,14 +108,17 @@ class RunLoop {
 
   // Poll sources: work that waits on file descriptors (the HTTP client's
   // sockets), driven by the loop's own wait instead of a thread of its own.
-  // Before the loop waits, `prepare` adds the descriptors to watch and
-  // answers the longest wait, in real seconds, it allows (negative: no
-  // limit); after the wait, `dispatch` runs, on the main thread, when one
-  // of its descriptors is ready or the wait it allowed has run out. A
-  // source that adds nothing and sets no limit costs the loop nothing.
+  // Before the loop waits, `prepare` adds the descriptors to watch (any
+  // number, any descriptor value: the wait is one poll()) and answers the
+  // longest wait, in real seconds, it allows (negative: no limit); after
+  // the wait, `dispatch` runs, on the main thread, when one of its
+  // descriptors is ready or the wait it allowed has run out. It is handed
+  // the descriptors it added, with poll()'s `revents` filled in, so it acts
+  // on what the wait saw without polling again. A source that adds nothing
+  // and sets no limit costs the loop nothing.
   struct PollSource {
-    std::function<double(std::vector<struct pollfd>&)> prepare;
-    std::function<void()> dispatch;
+    std::function<double(std::vector<pollfd>&)> prepare;
+    std::function<void(std::span<const pollfd> polled)> dispatch;
   };
   int addPollSource(PollSource source);
   void removePollSource(int token);

@@ -6,7 +6,6 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
-#include <sys/select.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +36,24 @@
 
 namespace platform {
 namespace {
+
+double steadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// What poll() saw of a socket, in the words curl_multi_socket_action takes,
+// so libcurl acts on it without polling the socket again. A hang-up or an
+// error reads as readable (and writable): libcurl then reads or writes, and
+// meets the end of the stream or the socket's error in its own terms; an
+// error bit alone would fail the exchange with no cause.
+int curlEvents(short revents) {
+  int events = 0;
+  if (revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) events |= CURL_CSELECT_IN;
+  if (revents & (POLLOUT | POLLERR)) events |= CURL_CSELECT_OUT;
+  if (revents & (POLLERR | POLLNVAL)) events |= CURL_CSELECT_ERR;
+  return events;
+}
 
 void initCurlOnce() {
   static std::once_flag once;
@@ -282,6 +300,7 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
+      if (deadline) RunLoop::main().cancel(deadline);
       // A few handles are kept for the next exchanges, as a caller of the
       // easy interface would keep its one handle.
       if (easy && posts && core.spareHandles.size() < kMaxConcurrentExchanges) {
@@ -297,8 +316,9 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     bool posts;  // false in blocking mode: nothing goes to the main loop
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
-    // When the time-out falls due, on the run loop's clock.
-    double deadline = 0;
+    // The time-out, scheduled on the run loop (so on its clock) while the
+    // exchange is on the wire.
+    RunLoop::WorkId deadline = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     int status = 0;
@@ -319,16 +339,21 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   void deliverFinal(std::uint64_t id, std::optional<HTTPError> error, int status,
                     HTTPRequest::Headers headers, std::int64_t expected, std::string data);
 
-  // Moves every exchange on: starts what fits, lets libcurl read and write,
-  // and posts the reports of the finished ones.
-  void pump();
-  // The poll source's half before the loop waits: libcurl's sockets, and
-  // the longest wait libcurl allows (seconds; negative: none needed).
+  // Moves every exchange on: hands libcurl what the wait saw of its
+  // sockets (`polled`, as poll() left them), runs libcurl's timer when it
+  // is due, starts what fits and posts the reports of the finished ones.
+  void pump(std::span<const pollfd> polled = {});
+  // The poll source's half before the loop waits: the sockets libcurl asked
+  // to watch, and the longest wait its timer allows (real seconds;
+  // negative: none).
   double watchSockets(std::vector<pollfd>& watched) const;
   void activate();
+  // Lets libcurl run its timed work (connecting, resolving, a start) once
+  // its timer is due.
+  void runCurlTimer();
   bool collect();
-  // Ends the exchanges whose time-out has passed; whether any ended.
-  bool expire();
+  // Ends the exchange whose time-out fell due.
+  void timeOut(std::uint64_t id);
   void finish(std::unique_ptr<Transfer> transfer, CURLcode result, bool timedOut = false);
   // The log line of a failed exchange; empty for one that did not fail.
   std::string failureLine(const Transfer& t, CURLcode result, bool timedOut) const;
@@ -341,6 +366,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user);
   static std::size_t onWrite(char* buffer, std::size_t size, std::size_t count, void* user);
   static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
+  static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*);
+  static int onTimer(CURLM*, long milliseconds, void* user);
   static void endOfHeaders(Transfer& t);
 
   const Options options;
@@ -355,6 +382,14 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   bool pumping = false;
 
   CURLM* multi = nullptr;
+  // What libcurl asked to watch, through its socket callback: each socket
+  // with the events it waits for (none while it waits for something else).
+  std::vector<pollfd> sockets;
+  // When libcurl's timer falls due, in steady seconds; negative: not set.
+  // libcurl's own steps (a connection attempt, happy eyeballs, the
+  // resolver) count in real time whatever clock the run loop shows.
+  double curlTimerDue = -1;
+  bool curlTimerSet = false;
   std::deque<std::unique_ptr<Transfer>> pending;
   std::vector<std::unique_ptr<Transfer>> active;
   std::vector<CURL*> spareHandles;
@@ -441,54 +476,73 @@ void HTTPClient::Core::countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t 
   queued += static_cast<std::size_t>(queuedDelta);
 }
 
-void HTTPClient::Core::pump() {
+void HTTPClient::Core::pump(std::span<const pollfd> polled) {
   if (pumping || !multi) return;
   pumping = true;
+  int stillRunning = 0;
+  for (const pollfd& seen : polled) {
+    const int events = curlEvents(seen.revents);
+    // An earlier action of this pass may have ended the socket.
+    const bool watched = std::any_of(sockets.begin(), sockets.end(),
+                                     [&](const pollfd& s) { return s.fd == seen.fd; });
+    if (events && watched) curl_multi_socket_action(multi, seen.fd, events, &stillRunning);
+  }
   for (;;) {
     activate();
-    if (active.empty()) break;
-    int stillRunning = 0;
-    curl_multi_perform(multi, &stillRunning);
-    bool freed = collect();
-    freed = expire() || freed;
-    if (!freed || pending.empty()) break;  // else start the next ones at once
+    runCurlTimer();
+    if (!collect() || pending.empty()) break;  // else start the next ones at once
   }
   pumping = false;
 }
 
 double HTTPClient::Core::watchSockets(std::vector<pollfd>& watched) const {
-  if (active.empty() || !multi) return -1;
-  fd_set readable, writable, failed;
-  FD_ZERO(&readable);
-  FD_ZERO(&writable);
-  FD_ZERO(&failed);
-  int maxFd = -1;
-  curl_multi_fdset(multi, &readable, &writable, &failed, &maxFd);
-  for (int fd = 0; fd <= maxFd; ++fd) {
-    short events = 0;
-    if (FD_ISSET(fd, &readable)) events |= POLLIN;
-    if (FD_ISSET(fd, &writable)) events |= POLLOUT;
-    if (FD_ISSET(fd, &failed)) events |= POLLPRI;
-    if (events) watched.push_back({fd, events, 0});
+  for (const pollfd& socket : sockets) {
+    if (socket.events) watched.push_back(socket);
   }
-  long curlMs = -1;
-  curl_multi_timeout(multi, &curlMs);
-  double limit = curlMs >= 0 ? static_cast<double>(curlMs) / 1000 : -1;
-  // Time-outs are read on the run loop's clock at every pass of the loop,
-  // so a test that advances a manual clock sees them at its next pass; the
-  // system clock also bounds the wait.
-  auto& loop = RunLoop::main();
-  const double now = loop.now();
-  for (const auto& t : active) {
-    double left = t->deadline - now;
-    if (left > 0 && loop.isManualClock()) continue;
-    left = std::max(0.0, left);
-    limit = limit < 0 ? left : std::min(limit, left);
+  return curlTimerDue < 0 ? -1 : std::max(0.0, curlTimerDue - steadySeconds());
+}
+
+void HTTPClient::Core::runCurlTimer() {
+  if (curlTimerDue < 0 || steadySeconds() < curlTimerDue) return;
+  curlTimerDue = -1;
+  curlTimerSet = false;
+  int stillRunning = 0;
+  curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
+  // libcurl tells a new time only when it differs from the last it told; a
+  // timer it found not quite due yet stays as it was, so ask.
+  if (!curlTimerSet) {
+    long milliseconds = -1;
+    curl_multi_timeout(multi, &milliseconds);
+    if (milliseconds >= 0)
+      curlTimerDue = steadySeconds() + static_cast<double>(milliseconds) / 1000;
   }
-  // Exchanges under way with no socket to show (one still resolving, or a
-  // socket past what fd_set holds): look again soon, as libcurl advises.
-  if (maxFd < 0) limit = limit < 0 ? 0.1 : std::min(limit, 0.1);
-  return limit;
+}
+
+int HTTPClient::Core::onSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+  auto& sockets = static_cast<Core*>(user)->sockets;
+  auto it = std::find_if(sockets.begin(), sockets.end(),
+                         [socket](const pollfd& s) { return s.fd == socket; });
+  if (what == CURL_POLL_REMOVE) {
+    if (it != sockets.end()) sockets.erase(it);
+    return 0;
+  }
+  short events = 0;
+  if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= POLLIN;
+  if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= POLLOUT;
+  if (it == sockets.end()) {
+    sockets.push_back({socket, events, 0});
+  } else {
+    it->events = events;
+  }
+  return 0;
+}
+
+int HTTPClient::Core::onTimer(CURLM*, long milliseconds, void* user) {
+  auto& core = *static_cast<Core*>(user);
+  core.curlTimerSet = true;
+  core.curlTimerDue =
+      milliseconds < 0 ? -1 : steadySeconds() + static_cast<double>(milliseconds) / 1000;
+  return 0;
 }
 
 void HTTPClient::Core::activate() {
@@ -496,11 +550,13 @@ void HTTPClient::Core::activate() {
     std::unique_ptr<Transfer> t = std::move(pending.front());
     pending.pop_front();
     countChanged(+1, -1);
-    t->deadline = RunLoop::main().now() + t->out.timeOut;
     if (!setUp(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
       finish(std::move(t), CURLE_FAILED_INIT);
       continue;
     }
+    // On the loop's clock, so a test's manual clock moves it like any timer.
+    t->deadline = RunLoop::main().schedule(t->out.timeOut,
+                                           weakBind(shared_from_this(), &Core::timeOut, t->out.id));
     active.push_back(std::move(t));
   }
 }
@@ -524,21 +580,16 @@ bool HTTPClient::Core::collect() {
   return any;
 }
 
-bool HTTPClient::Core::expire() {
-  const double now = RunLoop::main().now();
-  bool any = false;
-  for (auto it = active.begin(); it != active.end();) {
-    if (now >= (*it)->deadline) {
-      std::unique_ptr<Transfer> t = std::move(*it);
-      it = active.erase(it);
-      curl_multi_remove_handle(multi, t->easy);
-      finish(std::move(t), CURLE_OPERATION_TIMEDOUT, true);
-      any = true;
-    } else {
-      ++it;
-    }
-  }
-  return any;
+void HTTPClient::Core::timeOut(std::uint64_t id) {
+  auto it =
+      std::find_if(active.begin(), active.end(), [id](const auto& t) { return t->out.id == id; });
+  if (it == active.end()) return;
+  std::unique_ptr<Transfer> t = std::move(*it);
+  active.erase(it);
+  t->deadline = 0;  // it is running now
+  curl_multi_remove_handle(multi, t->easy);
+  finish(std::move(t), CURLE_OPERATION_TIMEDOUT, true);
+  pump();
 }
 
 void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool timedOut) {
@@ -853,7 +904,7 @@ std::shared_ptr<HTTPClient> HTTPClient::shared() {
       .make = [] { return create(CookieJar::shared()); },
       // Someone may still hold the client (a download under way): its
       // exchanges end now, while the run loop it reports to still exists.
-      .willEnd = [](HTTPClient& client) { client.shutdownForTesting(); },
+      .willEnd = [](HTTPClient& client) { client.shutdown(); },
   });
   return slot.get();
 }
@@ -887,6 +938,12 @@ HTTPClient::HTTPClient(Token, std::shared_ptr<CookieJar> jar) {
 
   core_ = std::make_shared<Core>(std::move(options));
   core_->multi = curl_multi_init();
+  // libcurl says which sockets to watch and when its timer is due; the
+  // loop's one poll watches them and hands what it saw to libcurl.
+  curl_multi_setopt(core_->multi, CURLMOPT_SOCKETFUNCTION, &Core::onSocket);
+  curl_multi_setopt(core_->multi, CURLMOPT_SOCKETDATA, core_.get());
+  curl_multi_setopt(core_->multi, CURLMOPT_TIMERFUNCTION, &Core::onTimer);
+  curl_multi_setopt(core_->multi, CURLMOPT_TIMERDATA, core_.get());
   // The loop's wait watches the sockets and runs libcurl when they are
   // ready: no thread of the client's own, so no hand-over between threads
   // on the way out or on the way back.
@@ -895,12 +952,12 @@ HTTPClient::HTTPClient(Token, std::shared_ptr<CookieJar> jar) {
                             [](const Core& c, std::vector<pollfd>& fds) {
                               return c.shutDown ? -1.0 : c.watchSockets(fds);
                             }),
-      .dispatch = weakBind(core_, [](Core& c) { c.pump(); }),
+      .dispatch = weakBind(core_, [](Core& c, std::span<const pollfd> polled) { c.pump(polled); }),
   });
 }
 
 HTTPClient::~HTTPClient() {
-  shutdownForTesting();
+  shutdown();
 }
 
 void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
@@ -1002,23 +1059,31 @@ std::size_t HTTPClient::queuedCount() const {
 
 bool HTTPClient::waitUntilIdleForTesting(double timeout) {
   Core& core = *core_;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, timeout));
+  const double deadline = steadySeconds() + std::max(0.0, timeout);
   std::vector<pollfd> watched;
   for (;;) {
-    core.pump();
+    core.pump(watched);
     if (core.shutDown || (core.active.empty() && core.pending.empty())) return true;
-    const double left =
-        std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    const double left = deadline - steadySeconds();
     if (left <= 0) return false;
     watched.clear();
     const double limit = core.watchSockets(watched);
     const double wait = limit < 0 ? left : std::min(left, limit);
-    ::poll(watched.data(), watched.size(), static_cast<int>(std::ceil(wait * 1000)));
+    if (::poll(watched.data(), watched.size(), static_cast<int>(std::ceil(wait * 1000))) < 0) {
+      watched.clear();  // interrupted: nothing seen
+    }
   }
 }
 
-void HTTPClient::shutdownForTesting() {
+std::vector<int> HTTPClient::watchedSocketsForTesting() const {
+  std::vector<pollfd> watched;
+  core_->watchSockets(watched);
+  std::vector<int> sockets;
+  for (const pollfd& socket : watched) sockets.push_back(socket.fd);
+  return sockets;
+}
+
+void HTTPClient::shutdown() {
   Core& core = *core_;
   if (core.shutDown) return;
   core.shutDown = true;
@@ -1034,6 +1099,8 @@ void HTTPClient::shutdownForTesting() {
   core.queued = 0;
   curl_multi_cleanup(core.multi);
   core.multi = nullptr;
+  core.sockets.clear();
+  core.curlTimerDue = -1;
   auto live = std::move(core.live);
   core.live.clear();
   for (const auto& [id, request] : live) {

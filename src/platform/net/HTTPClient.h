@@ -1,10 +1,13 @@
 // HTTPClient: runs HTTP exchanges with libcurl's multi interface.
 //
 // Threads: none of its own. start() puts a new exchange on the wire at once
-// when there is room; the main run loop's wait watches libcurl's sockets (a
-// RunLoop poll source) and runs libcurl when one is ready, which moves the
-// exchanges on and posts each report to the loop, so no exchange waits for
-// another thread to wake up.
+// when there is room. libcurl names the sockets to watch and its timer
+// through its socket and timer callbacks; the main run loop's wait (a
+// RunLoop poll source) polls those sockets with everything else it waits
+// for, and hands what it saw straight to curl_multi_socket_action, which
+// moves the exchanges on and posts each report to the loop. So there is
+// one poll per pass of the loop, no limit on descriptor numbers, and no
+// exchange waits for another thread to wake up.
 //
 // At most four exchanges run at once; later ones wait in the order they were
 // started. Every report (headers, chunks, progress, completion, failure)
@@ -33,9 +36,10 @@
 // is logged the same way, though it completes. Never a header, cookie or
 // body. A cancelled exchange leaves no line.
 //
-// Time-outs use the run loop's clock, so tests move them with advance(). The
-// blocking mode (startSynchronous) cannot wait on that clock and uses real
-// time instead.
+// Time-outs are timers on the run loop, so they follow its clock and tests
+// move them with advance(); libcurl's own timer (connecting, resolving)
+// counts in real time. The blocking mode (startSynchronous) cannot wait on
+// the loop's clock and uses real time instead.
 //
 // Ownership: shared. shared() is the process's client (with the shared
 // cookie jar; a platform::SharedObject that reads the settings when it is
@@ -48,6 +52,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -91,12 +96,17 @@ class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
   std::size_t runningCount() const;
   std::size_t queuedCount() const;
 
+  // Ends every exchange at once; nothing is reported afterwards, and
+  // nothing starts. The shared client's end and the destructor call it.
+  void shutdown();
+
   // Blocks, without running the main loop, while it drives the exchanges
   // itself, until none is left and every report is posted to the loop;
-  // false after `timeout` real seconds. Main thread.
+  // false after `timeout` real seconds. Time-outs, which are the loop's
+  // timers, do not fall due meanwhile. Main thread.
   bool waitUntilIdleForTesting(double timeout);
-  // Ends every exchange at once; nothing is reported afterwards.
-  void shutdownForTesting();
+  // The sockets the run loop's wait watches for libcurl now.
+  std::vector<int> watchedSocketsForTesting() const;
 
  private:
   struct Core;

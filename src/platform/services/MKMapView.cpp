@@ -415,7 +415,11 @@ void MKMapView::handleDoubleTap(UIGestureRecognizer& recognizer) {
 
 void MKMapView::handleLongPress(UIGestureRecognizer& recognizer) {
   if (recognizer.state() != UIGestureRecognizerState::Began) return;
-  longPressForTesting(recognizer.locationInView(weakSelf<MKMapView>().lock()));
+  longPressAt(recognizer.locationInView(weakSelf<MKMapView>().lock()));
+}
+
+void MKMapView::longPressAt(CGPoint point) {
+  if (auto d = delegate()) d->onLongClick(*this, coordinateForPoint(point));
 }
 
 void MKMapView::panForTesting(CGPoint translation) {
@@ -427,7 +431,7 @@ void MKMapView::doubleTapForTesting(CGPoint point) {
 }
 
 void MKMapView::longPressForTesting(CGPoint point) {
-  if (auto d = delegate()) d->onLongClick(*this, coordinateForPoint(point));
+  longPressAt(point);
 }
 
 bool MKMapView::tapAnnotationForTesting(const std::shared_ptr<MKPointAnnotation>& annotation) {

@@ -177,6 +177,7 @@ class MKMapView : public UIView {
   void handleLongPress(UIGestureRecognizer& recognizer);
   void panBy(CGPoint translation);
   void zoomInAt(CGPoint point);
+  void longPressAt(CGPoint point);
   std::shared_ptr<MKAnnotationView> annotationViewAt(CGPoint point) const;
   void select(const std::shared_ptr<MKAnnotationView>& view);
   void drawGrid(CGContext& context) const;

@@ -82,7 +82,7 @@ void UIImageView::stopAnimating() {
   setNeedsDisplay();
 }
 
-std::size_t UIImageView::currentAnimationFrameForTesting() const {
+std::size_t UIImageView::currentAnimationFrame() const {
   if (!isAnimating() || animationImages_.empty()) return 0;
   const double elapsed = std::max(0.0, platform::RunLoop::main().now() - animationStart_);
   // A hair of slack so a clock advanced by exactly one interval lands on the next frame.
@@ -92,7 +92,7 @@ std::size_t UIImageView::currentAnimationFrameForTesting() const {
 
 std::shared_ptr<UIImage> UIImageView::displayedImage() const {
   if (isAnimating() && !animationImages_.empty()) {
-    return animationImages_[currentAnimationFrameForTesting()];
+    return animationImages_[currentAnimationFrame()];
   }
   if (highlighted_ && highlightedImage_) return highlightedImage_;
   return image_;

@@ -44,7 +44,7 @@ class UIImageView : public UIView {
   void stopAnimating();
   bool isAnimating() const { return animationTimer_ != nullptr; }
   // The frame shown now while animating; none otherwise.
-  std::size_t currentAnimationFrameForTesting() const;
+  std::size_t currentAnimationFrame() const;
 
   // The image's size.
   CGSize sizeThatFits(CGSize size) const override;

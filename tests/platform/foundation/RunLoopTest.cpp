@@ -7,12 +7,14 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSTimer.h"
+#include "support/HighDescriptors.h"
 
 using platform::RunLoop;
 
@@ -101,6 +103,9 @@ TEST(RunLoop, APollSourceRunsWhenItsDescriptorIsReadyOrItsWaitRunsOut) {
   };
   double limit = -1;
   int dispatches = 0;
+  // What each dispatch was handed of its descriptor: the loop's own poll
+  // result, so the source need not poll again.
+  std::vector<short> seen;
   const int token = loop.addPollSource({
       .prepare =
           [&](std::vector<pollfd>& watched) {
@@ -108,10 +113,12 @@ TEST(RunLoop, APollSourceRunsWhenItsDescriptorIsReadyOrItsWaitRunsOut) {
             return limit;
           },
       .dispatch =
-          [&] {
+          [&](std::span<const pollfd> polled) {
             ++dispatches;
-            pollfd ready{fds[0], POLLIN, 0};
-            if (::poll(&ready, 1, 0) > 0) drainPipe();
+            ASSERT_EQ(polled.size(), 1u);
+            EXPECT_EQ(polled[0].fd, fds[0]);
+            seen.push_back(polled[0].revents);
+            if (polled[0].revents & POLLIN) drainPipe();
           },
   });
   loop.runOnce(0);
@@ -144,6 +151,41 @@ TEST(RunLoop, APollSourceRunsWhenItsDescriptorIsReadyOrItsWaitRunsOut) {
   n = ::write(fds[1], "z", 1);
   loop.runOnce(0);
   EXPECT_EQ(dispatches, 3);
+  EXPECT_EQ(seen, (std::vector<short>{POLLIN, 0, POLLIN}));
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+// The wait is one poll() over every source's descriptors, whatever their
+// numbers: a descriptor past select()'s 1024 wakes it like any other.
+TEST(RunLoop, APollSourceWatchesADescriptorNumberedPastTheSelectLimit) {
+  test_support::HighDescriptors high;
+  if (!high.available()) GTEST_SKIP() << "the hard limit of open files is too low";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_GE(fds[0], test_support::HighDescriptors::kAboveSelectLimit);
+  auto& loop = RunLoop::main();
+  std::vector<pollfd> seen;
+  const int token = loop.addPollSource({
+      .prepare =
+          [&](std::vector<pollfd>& watched) {
+            watched.push_back({fds[0], POLLIN, 0});
+            return -1.0;
+          },
+      .dispatch =
+          [&](std::span<const pollfd> polled) {
+            seen.insert(seen.end(), polled.begin(), polled.end());
+            char byte;
+            [[maybe_unused]] auto n = ::read(fds[0], &byte, 1);
+          },
+  });
+  std::thread writer([&] { [[maybe_unused]] auto n = ::write(fds[1], "x", 1); });
+  EXPECT_TRUE(loop.runUntil([&] { return !seen.empty(); }, kPollSourceWatchdog));
+  writer.join();
+  loop.removePollSource(token);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].fd, fds[0]);
+  EXPECT_TRUE(seen[0].revents & POLLIN);
   ::close(fds[0]);
   ::close(fds[1]);
 }

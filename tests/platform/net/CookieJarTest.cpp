@@ -230,7 +230,7 @@ TEST(CookieJar, ClearSessionForgetsWhatArrivedInThisLaunchOnly) {
 
 class CookiesOverHTTP : public testing::Test {
  protected:
-  void TearDown() override { client->shutdownForTesting(); }
+  void TearDown() override { client->shutdown(); }
 
   // Sends a POST to `functionId` and waits for its report.
   FakeServer::Request call(const std::string& functionId) {
@@ -292,7 +292,7 @@ TEST_F(CookiesOverHTTP, PersistentCookiesFromTheServerSurviveARestart) {
   server.reply("login", login);
   server.setDispatcher([](const FakeServer::Request&) { return FakeServer::Reply::json("{}"); });
   call("login");
-  client->shutdownForTesting();
+  client->shutdown();
 
   // The next launch: a new jar from the same file, a new client.
   jar = std::make_shared<CookieJar>(AppFolders::tmp() / "wire" / "cookies.json");

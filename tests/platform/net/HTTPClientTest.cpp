@@ -16,6 +16,7 @@
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequest.h"
 #include "support/FakeServer.h"
+#include "support/HighDescriptors.h"
 #include "support/Watchdog.h"
 
 namespace platform {
@@ -45,7 +46,7 @@ std::shared_ptr<Report> watch(HTTPRequest& request) {
 class HTTPClientTest : public testing::Test {
  protected:
   void TearDown() override {
-    if (client) client->shutdownForTesting();
+    if (client) client->shutdown();
     Settings::setForTesting(nlohmann::json::object());
   }
 
@@ -220,6 +221,29 @@ TEST_F(HTTPClientTest, AnExchangeThatOutlastsItsTimeOutFailsAsTimedOut) {
   EXPECT_EQ(report->events, std::vector<std::string>{"failed"});
   EXPECT_EQ(request->error()->domain, HTTPError::kDomain);
   EXPECT_EQ(request->error()->code, HTTPError::kTimedOut);
+}
+
+// libcurl names its sockets through its callback and the loop polls them,
+// so a connection numbered past select()'s 1024 is watched like any other
+// and its reply arrives through the loop's wait.
+TEST_F(HTTPClientTest, AConnectionNumberedPastTheSelectLimitIsWatchedAndAnswered) {
+  test_support::HighDescriptors high;
+  if (!high.available()) GTEST_SKIP() << "the hard limit of open files is too low";
+  Reply stalled = Reply::json(R"({"code":"0"})");
+  stalled.stall = true;
+  server.reply("slow", stalled);
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "slow");
+  auto report = watch(*request);
+  makeClient().start(request);
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
+
+  const auto watched = client->watchedSocketsForTesting();
+  ASSERT_EQ(watched.size(), 1u);
+  EXPECT_GE(watched[0], test_support::HighDescriptors::kAboveSelectLimit);
+  server.releaseStalled();
+  ASSERT_TRUE(waitFor([&] { return report->ended(); }));
+  EXPECT_EQ(report->events, std::vector<std::string>{"completed"});
+  EXPECT_EQ(request->responseData(), R"({"code":"0"})");
 }
 
 TEST_F(HTTPClientTest, ACancelledExchangeNeverReports) {
@@ -502,7 +526,7 @@ TEST_F(HTTPClientTest, HttpsVerifiesTheCertificateChainTheHostNameAndThePin) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (client) client->shutdownForTesting();
+    if (client) client->shutdown();
     makeClient(c.settings);
     secure.reply("f", R"({"code":"0"})");
     auto request = HTTPRequest::requestWithURL("https://" + c.host + ":" +
@@ -595,7 +619,7 @@ TEST_F(HTTPClientTest, AfterShutdownNothingReportsAndNothingStarts) {
   ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
   client->start(another);
 
-  client->shutdownForTesting();
+  client->shutdown();
   server.releaseStalled();
   auto late = HTTPRequest::requestWithURL(server.baseURL() + "c");
   auto lateReport = watch(*late);

@@ -38,7 +38,7 @@ TEST(UIImageViewAnimationTest, FramesFollowTheClockAndNeverKeepTheLoopBusy) {
   EXPECT_TRUE(loop.isQuiescent()) << "an endless animation keeps nothing busy";
   std::vector<std::size_t> seen;
   for (int step = 0; step < 6; ++step) {
-    seen.push_back(view->currentAnimationFrameForTesting());
+    seen.push_back(view->currentAnimationFrame());
     EXPECT_EQ(view->displayedImage(), frames[seen.back()]);
     loop.advance(0.25);
   }
@@ -52,7 +52,7 @@ TEST(UIImageViewAnimationTest, FramesFollowTheClockAndNeverKeepTheLoopBusy) {
 
   // Starting again starts from the first frame.
   view->startAnimating();
-  EXPECT_EQ(view->currentAnimationFrameForTesting(), 0U);
+  EXPECT_EQ(view->currentAnimationFrame(), 0U);
   // Taking the frames away stops it.
   view->setAnimationImages({});
   EXPECT_FALSE(view->isAnimating());
