@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "../BenchHome.h"
+#include "ChatScreenHost.h"
 #include "chat/cells/VQChatViewCell.h"
 #include "chat/screen/ChatViewController.h"
 #include "platform/driver/UIDriver.h"
@@ -91,15 +92,6 @@ void storeHistory(const std::string& chatter, int count, bool mixed) {
   }
 }
 
-// Runs the screen's queue and the main loop until `done`.
-template <class Done>
-void until(ChatViewController& chat, Done done) {
-  for (int i = 0; i < 100000 && !done(); ++i) {
-    chat.messageQueue().waitUntilIdle();
-    RunLoop::main().runOnce(0);
-  }
-}
-
 struct Run {
   std::string name;
   double openMicros = 0;
@@ -119,19 +111,14 @@ Run measure(const std::string& chatter, int count, int steps, bool mixed) {
   Run run;
   run.name = mixed ? "every kind" : "texts";
   storeHistory(chatter, count, mixed);
-  auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
-  auto navigation =
-      UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
-  window->setRootViewController(navigation);
-  window->makeKeyAndVisible();
-  window->layoutIfNeeded();
+  auto [window, navigation] = bench::ChatScreenHost::make();
   platform::UIDriver driver(window);
 
   auto chat = std::make_shared<ChatViewController>();
   chat->initWithChatter(chatter, false);
   auto start = Clock::now();
   navigation->pushViewController(chat, false);
-  until(*chat, [&] { return chat->messages().size() >= 20; });
+  bench::runChatUntil(*chat, [&] { return chat->messages().size() >= 20; });
   window->layoutIfNeeded();
   driver.shot();
   run.openMicros = since(start);
@@ -160,7 +147,7 @@ Run measure(const std::string& chatter, int count, int steps, bool mixed) {
     const auto before = chat->messages().size();
     start = Clock::now();
     chat->pullDownToRefresh();
-    until(*chat, [&] { return chat->messages().size() > before; });
+    bench::runChatUntil(*chat, [&] { return chat->messages().size() > before; });
     table.layoutIfNeeded();
     pages.emplace_back(chat->dataSource().size(), since(start));
     countCells();

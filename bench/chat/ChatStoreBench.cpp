@@ -18,8 +18,14 @@
 // folder) with the thread that made it. So the figures cover every SQLite
 // connection of the process, whichever part opened it.
 //
+// Each road also gives the longest the main thread waited in one call of
+// the chat store: for the store's lock, held by the chat screen's queue,
+// and for the file's write lock, held by the log's worker as it starts the
+// log (IMStore::longestMainThreadWaitForTesting).
+//
 // "--runs=N" sets the returning roads (5). The last line is the goal's
-// ratio: the median road's main-thread sync time / 5 ms.
+// ratios: the median road's main-thread sync time / 5 ms, and the longest
+// main-thread wait of any road, the first included / 5 ms.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -38,6 +44,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../BenchHome.h"
+#include "ChatScreenHost.h"
 #include "chat/screen/ChatViewController.h"
 #include "demo-server/DemoChat.h"
 #include "demo-server/DemoServer.h"
@@ -48,6 +55,7 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/services/IMService.h"
+#include "platform/services/IMStore.h"
 #include "platform/services/InstantMessagingClient.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
@@ -59,6 +67,8 @@ using platform::RunLoop;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMs = 5;
+// The longest the main thread may wait for the store's lock in one call.
+constexpr double kGoalWaitMs = 5;
 
 // --- the timing VFS -----------------------------------------------------------
 
@@ -250,6 +260,7 @@ void pass(ChatViewController& chat, double seconds) {
 }
 
 struct Road {
+  double longestWaitMs = 0;
   long mainSyncs = 0;
   double mainMs = 0;
   long otherSyncs = 0;
@@ -271,20 +282,15 @@ Road tallied(Clock::time_point start) {
 
 void print(const char* what, const Road& road) {
   std::printf(
-      "%s: %zu messages%s, wall %.0f ms; main thread %ld syncs %.2f ms;"
-      " other threads %ld syncs %.2f ms\n",
+      "%s: %zu messages%s, wall %.0f ms; main thread %ld syncs %.2f ms, longest wait on the"
+      " store %.3f ms; other threads %ld syncs %.2f ms\n",
       what, road.messages, road.complete ? "" : " (INCOMPLETE)", road.wallMs, road.mainSyncs,
-      road.mainMs, road.otherSyncs, road.otherMs);
+      road.mainMs, road.longestWaitMs, road.otherSyncs, road.otherMs);
 }
 
 Road walk(const std::filesystem::path& voiceFile) {
   auto& loop = RunLoop::main();
-  auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
-  auto navigation =
-      UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
-  window->setRootViewController(navigation);
-  window->makeKeyAndVisible();
-  window->layoutIfNeeded();
+  auto [window, navigation] = bench::ChatScreenHost::make();
 
   tally.reset();
   const auto start = Clock::now();
@@ -320,6 +326,10 @@ Road walk(const std::filesystem::path& voiceFile) {
   auto road = tallied(start);
   road.complete = complete;
   road.messages = messages;
+  if (auto store = client->storeForTesting()) {
+    road.longestWaitMs =
+        std::chrono::duration<double, std::milli>(store->longestMainThreadWaitForTesting()).count();
+  }
   chat.reset();
   navigation.reset();
   window.reset();
@@ -361,7 +371,8 @@ int main(int argc, char** argv) {
   }
   RunLoop::main().useManualClock();
   launch(server);
-  print("first road (new account and files)", walk(voiceFile));
+  const auto first = walk(voiceFile);
+  print("first road (new account and files)", first);
   print("  its session's end", endSession());
   std::vector<Road> roads;
   for (int i = 0; i < runs; ++i) {
@@ -375,21 +386,34 @@ int main(int argc, char** argv) {
 
   std::vector<double> ms;
   std::vector<long> counts;
+  std::vector<double> waits{first.longestWaitMs};
   bool complete = true;
   for (const auto& road : roads) {
     ms.push_back(road.mainMs);
     counts.push_back(road.mainSyncs);
+    waits.push_back(road.longestWaitMs);
     complete = complete && road.complete;
   }
   std::sort(ms.begin(), ms.end());
   std::sort(counts.begin(), counts.end());
+  std::sort(waits.begin(), waits.end());
   const double median = ms[ms.size() / 2];
+  const double longestWait = waits.back();
   std::printf("main-thread syncs per road: min %ld, median %ld, max %ld\n", counts.front(),
               counts[counts.size() / 2], counts.back());
   std::printf("main-thread sync ms per road: min %.2f, median %.2f, max %.2f\n", ms.front(), median,
               ms.back());
   std::printf(
-      "goal chat store (main-thread sync time per road <= %.0f ms): %.2f ms / %.0f ms = %.3f%s\n",
-      kGoalMs, median, kGoalMs, median / kGoalMs, complete ? "" : " (a road was incomplete)");
+      "main-thread longest wait on the store per road (the first road included): min %.3f,"
+      " median %.3f, max %.3f ms\n",
+      waits.front(), waits[waits.size() / 2], longestWait);
+  const bool met = median <= kGoalMs && longestWait <= kGoalWaitMs && complete;
+  std::printf(
+      "goal chat store (main-thread sync time per road <= %.0f ms, longest main-thread wait on"
+      " the store <= %.0f ms): syncs %.2f ms / %.0f ms = %.3f, wait %.3f ms / %.0f ms = %.3f%s:"
+      " %s\n",
+      kGoalMs, kGoalWaitMs, median, kGoalMs, median / kGoalMs, longestWait, kGoalWaitMs,
+      longestWait / kGoalWaitMs, complete ? "" : " (a road was incomplete)",
+      met ? "met" : "not met");
   return 0;
 }

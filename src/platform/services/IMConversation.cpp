@@ -1,7 +1,5 @@
 #include "platform/services/IMConversation.h"
 
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/services/IMStore.h"
@@ -50,16 +48,10 @@ void IMConversation::markRead(const std::string& messageId, bool read) {
 }
 
 void IMConversation::markAllMessagesAsRead(bool read) {
-  // Walks the history a page at a time, newest first.
-  std::int64_t before = std::numeric_limits<std::int64_t>::max();
-  for (;;) {
-    auto page = store_->load(chatter_, before, 200);
-    if (page.empty()) break;
-    for (const auto& stored : page) {
-      if (stored.value("read", false) != read) markRead(stored.value("id", ""), read);
-    }
-    before = page.front().value("timestamp", std::int64_t{0});
-    if (page.size() < 200) break;
+  // The store changes only the rows whose mark differs; the live objects of
+  // those follow, so a later save of one keeps the mark.
+  for (const auto& id : store_->markAllRead(chatter_, read)) {
+    if (auto message = live_->find(id)) message->setIsRead(read);
   }
 }
 

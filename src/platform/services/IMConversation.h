@@ -45,6 +45,7 @@ class IMConversation {
   int conversationType() const { return chatType_; }
 
   // Marks every received message read (or unread); the unread count follows.
+  // Touches only the messages whose mark changes, however long the history.
   void markAllMessagesAsRead(bool read);
   void markMessageWithId(const std::string& messageId, bool read);
   int unreadMessagesCount();

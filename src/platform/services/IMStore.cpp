@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -10,12 +11,18 @@
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PrivateFiles.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/IMWriteAheadLog.h"
 
 namespace im {
 namespace {
 
-constexpr const char* kSchema =
+// Each step brings a file of the version before it to its own; a new file
+// (version 0) takes them all. A file of the store before it kept a version
+// also reads 0: its tables stand, so the first step only adds what they lack.
+constexpr const char* kSchemaSteps[] = {
+    // 1: the messages and conversations, the chatter's history by time and
+    // its unread rows.
     "CREATE TABLE IF NOT EXISTS messages("
     "  id TEXT PRIMARY KEY NOT NULL,"
     "  chatter TEXT NOT NULL,"
@@ -23,9 +30,25 @@ constexpr const char* kSchema =
     "  unread INTEGER NOT NULL,"
     "  body TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS messages_by_chatter ON messages(chatter, ts);"
+    "CREATE INDEX IF NOT EXISTS messages_unread ON messages(chatter, unread);"
     "CREATE TABLE IF NOT EXISTS conversations("
     "  chatter TEXT PRIMARY KEY NOT NULL,"
-    "  chat_type INTEGER NOT NULL);";
+    "  chat_type INTEGER NOT NULL);",
+};
+
+// The stored text keeps the flag the message reads back. A body that is not
+// JSON (which a load skips) keeps its text rather than fail the statement.
+constexpr const char* kMarkRead =
+    "UPDATE messages SET unread = 0,"
+    " body = CASE WHEN json_valid(body) THEN json_set(body, '$.read', json('true')) ELSE body END"
+    " WHERE chatter = ?1 AND unread = 1 RETURNING id";
+// Rare (nothing in the app marks a whole conversation unread), so it may
+// read the read rows to find the received ones.
+constexpr const char* kMarkUnread =
+    "UPDATE messages SET unread = 1, body = json_set(body, '$.read', json('false'))"
+    " WHERE chatter = ?1 AND unread = 0"
+    " AND (CASE WHEN json_valid(body) THEN json_extract(body, '$.from') END) = ?1"
+    " RETURNING id";
 
 class Statement {
  public:
@@ -61,7 +84,49 @@ std::optional<nlohmann::json> parsed(const std::string& text) {
   return value;
 }
 
+std::optional<nlohmann::json> parsed(const std::optional<std::string>& text) {
+  return text ? parsed(*text) : std::nullopt;
+}
+
 }  // namespace
+
+const int IMStore::kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
+
+// Every call takes the store's lock through this. On the main thread it
+// notes the call's waits: for the lock itself, and for the file's write
+// lock inside the call.
+class IMStore::Lock {
+ public:
+  explicit Lock(IMStore& store)
+      : store_(store),
+        lock_(store.mutex_, std::try_to_lock),
+        main_(platform::RunLoop::main().isMainThread()) {
+    if (!main_) {
+      if (!lock_.owns_lock()) lock_.lock();
+      return;
+    }
+    fileWaitsBefore_ = IMWriteAheadLog::lockWaitsOfThisThread();
+    if (lock_.owns_lock()) return;
+    const auto start = std::chrono::steady_clock::now();
+    lock_.lock();
+    waited_ = std::chrono::steady_clock::now() - start;
+  }
+  ~Lock() {
+    if (!main_) return;
+    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(waited_) +
+                        (IMWriteAheadLog::lockWaitsOfThisThread() - fileWaitsBefore_);
+    store_.longestMainThreadWait_ = std::max(store_.longestMainThreadWait_, waited);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  IMStore& store_;
+  std::unique_lock<std::mutex> lock_;
+  bool main_;
+  std::chrono::steady_clock::duration waited_{};
+  std::chrono::nanoseconds fileWaitsBefore_{};
+};
 
 std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
   std::shared_ptr<IMStore> store(new IMStore());
@@ -86,7 +151,7 @@ std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
   if (!folder.empty()) {
     store->log_ = IMWriteAheadLog::attach(store->db_, file, IMWriteAheadLog::LogStart::Ahead);
   }
-  if (!store->exec(kSchema)) {
+  if (!store->bringSchemaUpToDate()) {
     platform::log("chat store: cannot open the message store of an account");
     return nullptr;
   }
@@ -103,21 +168,46 @@ IMWriteAheadLog* IMStore::writeAheadLogForTesting() {
 }
 
 std::int64_t IMStore::changesForTesting() {
-  std::lock_guard lock(mutex_);
+  Lock lock(*this);
   return sqlite3_total_changes64(db_);
+}
+
+std::chrono::nanoseconds IMStore::longestMainThreadWaitForTesting() {
+  std::lock_guard lock(mutex_);
+  return longestMainThreadWait_;
 }
 
 bool IMStore::exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool IMStore::save(const nlohmann::json& message) {
+// One transaction, so a file is at a version whose steps have all been
+// taken. A file of a newer store opens as it is: it keeps these tables.
+bool IMStore::bringSchemaUpToDate() {
+  std::int64_t version = 0;
+  {
+    Statement read(db_, "PRAGMA user_version");
+    if (read.step() != SQLITE_ROW) return false;
+    version = read.integer(0);
+  }
+  if (version >= kSchemaVersion) return true;
+  if (!exec("BEGIN IMMEDIATE")) return false;
+  bool ok = true;
+  for (auto step = version; ok && step < kSchemaVersion; ++step) {
+    ok = exec(kSchemaSteps[step]);
+  }
+  const std::string mark = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+  if (ok && exec(mark.c_str()) && exec("COMMIT")) return true;
+  exec("ROLLBACK");
+  return false;
+}
+
+bool IMStore::insert(const nlohmann::json& message) {
   const std::string id = message.value("id", "");
   const std::string chatter = message.value("chatter", "");
   const std::int64_t ts = message.value("timestamp", std::int64_t{0});
   const bool incoming = message.value("from", "") == chatter;
   const bool unread = incoming && !message.value("read", false);
-  std::lock_guard lock(mutex_);
   Statement s(db_,
               "INSERT OR REPLACE INTO messages(id, chatter, ts, unread, body) "
               "VALUES(?, ?, ?, ?, ?)");
@@ -129,13 +219,32 @@ bool IMStore::save(const nlohmann::json& message) {
       .run();
 }
 
+bool IMStore::save(const nlohmann::json& message) {
+  Lock lock(*this);
+  return insert(message);
+}
+
+bool IMStore::saveAll(const std::vector<nlohmann::json>& messages) {
+  Lock lock(*this);
+  if (!exec("BEGIN IMMEDIATE")) return false;
+  for (const auto& message : messages) {
+    if (!insert(message)) {
+      exec("ROLLBACK");
+      return false;
+    }
+  }
+  if (exec("COMMIT")) return true;
+  exec("ROLLBACK");
+  return false;
+}
+
 bool IMStore::remove(const std::string& messageId) {
-  std::lock_guard lock(mutex_);
+  Lock lock(*this);
   return Statement(db_, "DELETE FROM messages WHERE id = ?").bind(1, messageId).run();
 }
 
 bool IMStore::removeAll(const std::string& chatter) {
-  std::lock_guard lock(mutex_);
+  Lock lock(*this);
   return Statement(db_, "DELETE FROM messages WHERE chatter = ?").bind(1, chatter).run();
 }
 
@@ -143,44 +252,66 @@ std::vector<nlohmann::json> IMStore::load(const std::string& chatter, std::int64
                                           int limit) {
   std::vector<nlohmann::json> out;
   if (limit <= 0) return out;
-  std::lock_guard lock(mutex_);
-  Statement s(db_,
-              "SELECT body FROM messages WHERE chatter = ? AND ts < ? "
-              "ORDER BY ts DESC, rowid DESC LIMIT ?");
-  s.bind(1, chatter).bind(2, beforeMs).bind(3, std::int64_t{limit});
-  while (s.step() == SQLITE_ROW) {
-    if (auto value = parsed(s.text(0))) out.push_back(std::move(*value));
+  std::vector<std::string> texts;
+  {
+    Lock lock(*this);
+    Statement s(db_,
+                "SELECT body FROM messages WHERE chatter = ? AND ts < ? "
+                "ORDER BY ts DESC, rowid DESC LIMIT ?");
+    s.bind(1, chatter).bind(2, beforeMs).bind(3, std::int64_t{limit});
+    while (s.step() == SQLITE_ROW) texts.push_back(s.text(0));
   }
-  std::reverse(out.begin(), out.end());
+  out.reserve(texts.size());
+  for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+    if (auto value = parsed(*it)) out.push_back(std::move(*value));
+  }
   return out;
 }
 
 std::optional<nlohmann::json> IMStore::latest(const std::string& chatter) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_,
-              "SELECT body FROM messages WHERE chatter = ? ORDER BY ts DESC, rowid DESC LIMIT 1");
-  s.bind(1, chatter);
-  if (s.step() != SQLITE_ROW) return std::nullopt;
-  return parsed(s.text(0));
+  std::optional<std::string> text;
+  {
+    Lock lock(*this);
+    Statement s(db_,
+                "SELECT body FROM messages WHERE chatter = ? ORDER BY ts DESC, rowid DESC LIMIT 1");
+    s.bind(1, chatter);
+    if (s.step() == SQLITE_ROW) text = s.text(0);
+  }
+  return parsed(text);
 }
 
 std::optional<nlohmann::json> IMStore::find(const std::string& messageId) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, "SELECT body FROM messages WHERE id = ?");
-  s.bind(1, messageId);
-  if (s.step() != SQLITE_ROW) return std::nullopt;
-  return parsed(s.text(0));
+  std::optional<std::string> text;
+  {
+    Lock lock(*this);
+    Statement s(db_, "SELECT body FROM messages WHERE id = ?");
+    s.bind(1, messageId);
+    if (s.step() == SQLITE_ROW) text = s.text(0);
+  }
+  return parsed(text);
 }
 
 int IMStore::unreadCount(const std::string& chatter) {
-  std::lock_guard lock(mutex_);
+  Lock lock(*this);
   Statement s(db_, "SELECT COUNT(*) FROM messages WHERE chatter = ? AND unread = 1");
   s.bind(1, chatter);
   return s.step() == SQLITE_ROW ? static_cast<int>(s.integer(0)) : 0;
 }
 
+std::vector<std::string> IMStore::markAllRead(const std::string& chatter, bool read) {
+  std::vector<std::string> ids;
+  Lock lock(*this);
+  Statement s(db_, read ? kMarkRead : kMarkUnread);
+  s.bind(1, chatter);
+  int rc = SQLITE_ROW;
+  while ((rc = s.step()) == SQLITE_ROW) ids.push_back(s.text(0));
+  // A failed statement changed nothing.
+  if (rc != SQLITE_DONE) ids.clear();
+  return ids;
+}
+
 void IMStore::ensureConversation(const std::string& chatter, int chatType) {
-  std::lock_guard lock(mutex_);
+  Lock lock(*this);
   Statement(db_, "INSERT OR IGNORE INTO conversations(chatter, chat_type) VALUES(?, ?)")
       .bind(1, chatter)
       .bind(2, std::int64_t{chatType})
@@ -188,14 +319,14 @@ void IMStore::ensureConversation(const std::string& chatter, int chatType) {
 }
 
 bool IMStore::hasConversation(const std::string& chatter) {
-  std::lock_guard lock(mutex_);
+  Lock lock(*this);
   Statement s(db_, "SELECT 1 FROM conversations WHERE chatter = ?");
   s.bind(1, chatter);
   return s.step() == SQLITE_ROW;
 }
 
 void IMStore::removeConversation(const std::string& chatter, bool deleteMessages) {
-  std::lock_guard lock(mutex_);
+  Lock lock(*this);
   Statement(db_, "DELETE FROM conversations WHERE chatter = ?").bind(1, chatter).run();
   if (deleteMessages) {
     Statement(db_, "DELETE FROM messages WHERE chatter = ?").bind(1, chatter).run();
@@ -204,7 +335,7 @@ void IMStore::removeConversation(const std::string& chatter, bool deleteMessages
 
 std::vector<std::string> IMStore::conversationChatters() {
   std::vector<std::string> out;
-  std::lock_guard lock(mutex_);
+  Lock lock(*this);
   Statement s(db_, "SELECT chatter FROM conversations ORDER BY chatter");
   while (s.step() == SQLITE_ROW) out.push_back(s.text(0));
   return out;

@@ -9,12 +9,22 @@
 // the disk. A save that has returned survives the process ending in any way;
 // a machine crash may lose the last saves before it, never the file.
 //
+// The file's user version is the store's schema version, set by the store
+// alone: opening an older file brings it up to date, step by step.
+//
+// Unread messages are found through an index on chatter and unread, so
+// marking a conversation read changes only its unread rows, in one
+// statement, whatever the length of its history.
+//
 // Ownership: the client holds the store of the logged-in account and every
 // conversation of it holds the store too. Thread: any; calls are serialised
 // by the store, since the chat screen loads history and stores read marks
-// and extensions from its own queue.
+// and extensions from its own queue. A call holds the store's lock for its
+// statement alone: texts are parsed after it lets go, so the main thread
+// never waits for another thread's parsing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,6 +46,8 @@ class IMStore {
   // The store in `folder` (made when missing); an empty path keeps it in
   // memory. None, with a log line, when the file cannot be opened.
   static std::shared_ptr<IMStore> open(const std::filesystem::path& folder);
+  // The schema this store writes, kept as the file's user version.
+  static const int kSchemaVersion;
   ~IMStore();
   IMStore(const IMStore&) = delete;
   IMStore& operator=(const IMStore&) = delete;
@@ -45,6 +57,8 @@ class IMStore {
 
   // Inserts or replaces a message (its toJSON()).
   bool save(const nlohmann::json& message);
+  // All of them in one transaction: all are stored, or none.
+  bool saveAll(const std::vector<nlohmann::json>& messages);
   bool remove(const std::string& messageId);
   bool removeAll(const std::string& chatter);
   // Up to `limit` messages of `chatter` older than `beforeMs`, oldest first.
@@ -52,6 +66,9 @@ class IMStore {
   std::optional<nlohmann::json> latest(const std::string& chatter);
   std::optional<nlohmann::json> find(const std::string& messageId);
   int unreadCount(const std::string& chatter);
+  // Marks every received message of `chatter` read (or unread) and returns
+  // the ids of those it changed. Marking read reads only the unread rows.
+  std::vector<std::string> markAllRead(const std::string& chatter, bool read);
 
   void ensureConversation(const std::string& chatter, int chatType);
   bool hasConversation(const std::string& chatter);
@@ -62,12 +79,20 @@ class IMStore {
   IMWriteAheadLog* writeAheadLogForTesting();
   // Rows inserted, replaced or deleted through this store since it opened.
   std::int64_t changesForTesting();
+  // The longest the main thread has waited in one call of this store: for
+  // the store's lock, held by a call of another thread, and then for the
+  // file's write lock, held by another connection.
+  std::chrono::nanoseconds longestMainThreadWaitForTesting();
 
  private:
+  class Lock;
   IMStore() = default;
   bool exec(const char* sql);
+  bool bringSchemaUpToDate();
+  bool insert(const nlohmann::json& message);
 
   std::mutex mutex_;
+  std::chrono::nanoseconds longestMainThreadWait_{0};
   sqlite3* db_ = nullptr;
   std::unique_ptr<IMWriteAheadLog> log_;
   std::filesystem::path folder_;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <string_view>
+#include <thread>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/WorkQueue.h"
@@ -10,9 +11,27 @@
 namespace im {
 namespace {
 
-// A commit that meets the worker's log start (or the worker meeting one)
-// waits for it rather than failing.
-constexpr int kBusyMilliseconds = 2000;
+using Clock = std::chrono::steady_clock;
+
+// The log's own table: the worker's commits that start the log write here.
+constexpr const char* kLogTable =
+    "CREATE TABLE IF NOT EXISTS write_ahead_log("
+    "  id INTEGER PRIMARY KEY CHECK(id = 1),"
+    "  starts INTEGER NOT NULL)";
+constexpr const char* kLogStart =
+    "INSERT INTO write_ahead_log(id, starts) VALUES(1, 1)"
+    " ON CONFLICT(id) DO UPDATE SET starts = starts + 1";
+
+// The first tries come soon, since a log start holds the lock for one small
+// write and a sync; later ones less often, so a long wait costs little.
+constexpr std::chrono::microseconds kFirstPause{50};
+constexpr std::chrono::microseconds kLaterPause{500};
+constexpr int kFirstTries = 40;
+
+// The current wait of this thread, and all it has waited before.
+thread_local Clock::time_point waitStart;
+thread_local Clock::time_point waitedUntil;
+thread_local Clock::duration waitedInAll{};
 
 bool exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -45,7 +64,7 @@ std::unique_ptr<IMWriteAheadLog> IMWriteAheadLog::attach(sqlite3* db, const std:
     platform::log("chat store: a file stays in rollback-journal mode");
     return nullptr;
   }
-  sqlite3_busy_timeout(db, kBusyMilliseconds);
+  sqlite3_busy_handler(db, &IMWriteAheadLog::waitForLock, nullptr);
   exec(db, "PRAGMA synchronous=NORMAL");
   std::unique_ptr<IMWriteAheadLog> log(new IMWriteAheadLog(db, file));
   // Replaces SQLite's automatic checkpoint, which would fold the log back
@@ -66,6 +85,26 @@ IMWriteAheadLog::~IMWriteAheadLog() {
   // Not the last connection to the file, so closing it folds nothing back:
   // the owner's connection, closed next, does.
   sqlite3_close(checkpointer_);
+}
+
+int IMWriteAheadLog::waitForLock(void* /*unused*/, int tries) {
+  const auto now = Clock::now();
+  if (tries == 0) {
+    waitStart = now;
+    waitedUntil = now;
+  }
+  if (now - waitStart >= kBusyLimit) return 0;
+  std::this_thread::sleep_for(tries < kFirstTries ? kFirstPause : kLaterPause);
+  // Counted up to the retry that follows, whether it then gets the lock or
+  // comes back here.
+  const auto after = Clock::now();
+  waitedInAll += after - waitedUntil;
+  waitedUntil = after;
+  return 1;
+}
+
+std::chrono::nanoseconds IMWriteAheadLog::lockWaitsOfThisThread() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(waitedInAll);
 }
 
 int IMWriteAheadLog::logGrew(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
@@ -90,7 +129,7 @@ bool IMWriteAheadLog::openCheckpointer() {
     platform::log("chat store: the checkpoint connection cannot open its file");
     return false;
   }
-  sqlite3_busy_timeout(checkpointer_, kBusyMilliseconds);
+  sqlite3_busy_handler(checkpointer_, &IMWriteAheadLog::waitForLock, nullptr);
   exec(checkpointer_, "PRAGMA synchronous=NORMAL");
   return true;
 }
@@ -112,19 +151,15 @@ void IMWriteAheadLog::checkpoint() {
 
 // A log that is empty or wholly folded back is started again by the next
 // commit, which syncs the new header: a commit of this thread's takes that
-// sync here. It rewrites the file's user version with its own value, which
-// nothing reads; the tables are untouched.
+// sync here. The commit counts the starts in the log's own table, the only
+// thing this connection writes.
 void IMWriteAheadLog::startLog() {
   if (!openCheckpointer()) return;
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(checkpointer_, "PRAGMA user_version", -1, &stmt, nullptr) != SQLITE_OK) {
+  if (!exec(checkpointer_, kLogTable) || !exec(checkpointer_, kLogStart)) {
+    platform::log("chat store: the worker cannot start the log");
     return;
   }
-  const bool read = sqlite3_step(stmt) == SQLITE_ROW;
-  const std::string version = read ? std::to_string(sqlite3_column_int64(stmt, 0)) : "";
-  sqlite3_finalize(stmt);
-  if (!read) return;
-  exec(checkpointer_, ("PRAGMA user_version=" + version).c_str());
+  ++logStarts_;
 }
 
 }  // namespace im

@@ -11,7 +11,15 @@
 // log is started again by the next commit, which syncs the new log's header
 // once; the worker starts it itself right after each checkpoint (and at
 // attach, for a file that a session surely writes), so that sync too stays
-// off the committing thread unless a commit comes first.
+// off the committing thread unless a commit comes first. The worker's commit
+// goes to a one-row table of this object's own ("write_ahead_log", made on
+// the first start): it writes nothing the file's owner keeps, neither its
+// rows nor the file's user version, which stays the owner's to set.
+//
+// A connection that meets another's write lock waits for it in steps of a
+// fraction of a millisecond (SQLite's own wait sleeps 1, 2, 5, 10 ms …, so
+// a lock held for 1.1 ms would cost 3), at most kBusyLimit; the time each
+// thread spent so waiting is kept for the store's figures.
 //
 // What a crash can lose: a process that dies keeps every commit (they are in
 // the -wal file, which the next open reads back). A machine that loses power
@@ -26,6 +34,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -42,6 +51,9 @@ class IMWriteAheadLog {
   // Pages the log may hold before the worker folds it back: large enough that
   // a chat session seldom restarts the log, small enough to stay a few MB.
   static constexpr int kCheckpointPages = 1000;
+  // How long a commit waits for another connection's write lock before it
+  // fails: a log start or a checkpoint's sync takes milliseconds, never this.
+  static constexpr std::chrono::milliseconds kBusyLimit{2000};
 
   enum class LogStart {
     // The worker starts the log at once: for a file the session will write.
@@ -67,10 +79,17 @@ class IMWriteAheadLog {
   void checkpointSoon();
   void waitUntilIdleForTesting();
   int checkpointsForTesting() const { return checkpoints_; }
+  // Times the worker has started the log.
+  int logStartsForTesting() const { return logStarts_; }
+
+  // What the calling thread has waited, all told, for write locks of other
+  // connections to files with a log (a figure that only grows).
+  static std::chrono::nanoseconds lockWaitsOfThisThread();
 
  private:
   IMWriteAheadLog(sqlite3* db, std::string file);
   static int logGrew(void* self, sqlite3* db, const char* name, int pages);
+  static int waitForLock(void* unused, int tries);
   // On the worker.
   void checkpoint();
   void startLog();
@@ -82,6 +101,7 @@ class IMWriteAheadLog {
   sqlite3* checkpointer_ = nullptr;
   std::atomic<bool> scheduled_{false};
   std::atomic<int> checkpoints_{0};
+  std::atomic<int> logStarts_{0};
   std::unique_ptr<platform::WorkQueue> worker_;
 };
 
