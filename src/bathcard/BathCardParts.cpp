@@ -55,8 +55,9 @@ std::shared_ptr<UIButton> makeQueryButton(CGFloat width, CGFloat y, CGFloat butt
 }
 
 void limitQueryField(UITextField& field, const std::shared_ptr<UIView>& host) {
-  if (platform::text::utf16Length(field.text()) <= kQueryLimit) return;
-  field.setText(platform::text::utf16Prefix(field.text(), kQueryLimit));
+  auto cut = platform::text::cutToCap(field.text(), kQueryLimit);
+  if (!cut) return;
+  field.setText(std::move(*cut));
   showError(kTooLongText, host);
 }
 

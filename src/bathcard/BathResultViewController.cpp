@@ -17,6 +17,14 @@
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
 
+namespace {
+
+// Each card is a group of one row with a 1-point footer.
+constexpr CGFloat kCardFooter = 1;
+constexpr CGFloat kCardPitch = BathResultTableViewCell::kHeight + kCardFooter;
+
+}  // namespace
+
 BathResultViewController::~BathResultViewController() = default;
 
 void BathResultViewController::viewDidLoad() {
@@ -36,8 +44,11 @@ void BathResultViewController::setupUI() {
   const CGRect screen = view()->bounds();
   const CGFloat width = screen.size.width;
   auto self = sharedSelf<BathResultViewController>();
-  container_ = UIView::make<UIScrollView>(CGRectMake(0, kTopStripHeight, width, screen.height()));
-  container_->setContentSize({width, screen.height() * 1.5});
+  // The container ends at the screen's foot and scrolls only as far as its
+  // content reaches: given room to spare it let a swipe beside the list
+  // carry the cards and the form away, up to half of "查  询".
+  container_ = UIView::make<UIScrollView>(
+      CGRectMake(0, kTopStripHeight, width, screen.height() - kTopStripHeight));
   container_->setShowsVerticalScrollIndicator(false);
   container_->setBackgroundColor(colorWithHex("#f6f6f6"));
   container_->setUserInteractionEnabled(true);
@@ -70,6 +81,11 @@ void BathResultViewController::setupUI() {
   tableView_->setBackgroundColor(UIColor::whiteColor());
   tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
   tableView_->setShowsVerticalScrollIndicator(false);
+  // The list holds the cards and nothing else: no pull-down and no "已经到底啦"
+  // under the last card, so the list's end is the last card's foot and a
+  // swipe over the list rests with the last card whole in view.
+  tableView_->setCanRefreshable(false);
+  tableView_->setTableFooterView(nullptr);
   tableView_->registerClass<BathResultTableViewCell>(BathResultTableViewCell::kIdentifier);
   tableView_->setDataSource(self);
   tableView_->setActionDelegate(self);
@@ -90,6 +106,12 @@ void BathResultViewController::setupUI() {
   nodataLabel_->setTextColor(colorWithHex("#aaaaaa"));
   nodataLabel_->setBackgroundColor(colorWithHex("#f6f6f6"));
   container_->addSubview(nodataLabel_);
+  fitContainer();
+}
+
+void BathResultViewController::fitContainer() {
+  container_->setContentSize({container_->bounds().width(),
+                              std::max(container_->bounds().height(), queryView_->frame().maxY())});
 }
 
 void BathResultViewController::loadData() {
@@ -136,7 +158,7 @@ std::optional<CGFloat> BathResultViewController::heightForRowAtIndexPath(TLTable
 }
 
 std::optional<CGFloat> BathResultViewController::heightForFooterInSection(TLTableView&, int) {
-  return 1;
+  return kCardFooter;
 }
 
 void BathResultViewController::showCards(bool found) {
@@ -146,6 +168,7 @@ void BathResultViewController::showCards(bool found) {
   tableView_->setHidden(!found);
   resultLabel_->setHidden(!found);
   nodataLabel_->setHidden(found);
+  fitContainer();
 }
 
 void BathResultViewController::showPage() {
@@ -153,7 +176,6 @@ void BathResultViewController::showPage() {
   pageLabel_->setHidden(cards < 2 || tableView_->isHidden());
   if (cards < 2) return;
   // The card in view: the one whose top half the list's top has not passed.
-  constexpr CGFloat kCardPitch = BathResultTableViewCell::kHeight + 1;
   const CGFloat offset = std::max<CGFloat>(0, tableView_->contentOffset().y);
   const auto shown =
       std::min(cards, static_cast<std::size_t>((offset + kCardPitch / 2) / kCardPitch) + 1);
@@ -162,9 +184,15 @@ void BathResultViewController::showPage() {
 
 void BathResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao != searchBathDao_.get()) return;
-  const bool found = !searchBathDao_->dataArr().empty();
-  showCards(found);
-  if (found) tableView_->reloadData();
+  const auto cards = searchBathDao_->dataArr().size();
+  showCards(cards > 0);
+  // Room under the last card for it to rest at the list's top, as each card
+  // before it can: without it the list ends with half the card above still
+  // in view.
+  const CGFloat room = tableView_->bounds().height() - kCardPitch;
+  tableView_->setContentInset(
+      UIEdgeInsetsMake(0, 0, cards > 1 ? std::max<CGFloat>(0, room) : 0, 0));
+  if (cards > 0) tableView_->reloadData();
   showPage();
 }
 

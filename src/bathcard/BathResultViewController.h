@@ -6,9 +6,11 @@
 // start), "无此卡片信息，请持卡前往人工窗口核对!" with the form moved up to
 // (0, 83). A failure toasts "查询失败" and changes nothing. A query from the
 // form empties the list at once (so the list never asks for a row that is
-// gone) and never touches the stored text. The list shows one card at a
-// time, so with more than one the header's right end counts them ("1/2",
-// the card in view of all), following the list as it scrolls.
+// gone) and never touches the stored text. The list is 210 points high and
+// shows one card at a time: a swipe over it brings the next, and with more
+// than one card the header's right end counts them ("1/2", the card in view
+// of all), following the list as it scrolls. The container scrolls only
+// when its content is taller than the screen below the strip.
 //
 // Ownership: shared, owned by the navigation stack; it owns its views and
 // its query. Thread: main.
@@ -73,6 +75,7 @@ class BathResultViewController : public TLSubViewController,
   void setupUI();
   void loadData();
   void showCards(bool found);
+  void fitContainer();
   void showPage();
 
   std::shared_ptr<SearchBathDao> searchBathDao_;

@@ -192,8 +192,9 @@ void ReportViewController::textFieldDidChangeInReport(const NSNotification& note
   // A Chinese composition still open is cut once it is committed.
   const auto mode = field->textInputMode();
   if (mode && mode->primaryLanguage() == "zh-Hans" && field->markedTextRange()) return;
-  if (platform::text::utf16Length(field->text()) <= kFieldLimit) return;
-  field->setText(platform::text::utf16Prefix(field->text(), kFieldLimit));
+  auto cut = platform::text::cutToCap(field->text(), kFieldLimit);
+  if (!cut) return;
+  field->setText(std::move(*cut));
   showMessag(kTooLongText, nullptr, 1.0);
 }
 

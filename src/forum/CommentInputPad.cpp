@@ -112,9 +112,8 @@ std::optional<bool> CommentInputPad::shouldChangeTextInRange(UITextView& textVie
 void CommentInputPad::textViewDidChange(UITextView&) {
   auto keepAlive = sharedSelf<CommentInputPad>();
   const auto& text = inputTextView_->text();
-  if (platform::text::utf16Length(text) > kMaxLength) {
-    // Cut whole characters only: half a surrogate pair would be invalid text.
-    inputTextView_->setText(platform::text::utf16Prefix(text, kMaxLength));
+  if (auto cut = platform::text::cutToCap(text, kMaxLength)) {
+    inputTextView_->setText(std::move(*cut));
     showMessag(kOverLimit, nullptr, kOverLimitSeconds);
     return;
   }

@@ -33,9 +33,9 @@ std::shared_ptr<UIImage> stretched(const char* name, int left, int top) {
 
 // `text` cut to `limit` UTF-16 units when longer; whether it was.
 bool cutToLimit(std::string& text, std::size_t limit) {
-  if (platform::text::utf16Length(text) <= limit) return false;
-  // Whole characters only: half a surrogate pair would be invalid text.
-  text = platform::text::utf16Prefix(text, limit);
+  auto cut = platform::text::cutToCap(text, limit);
+  if (!cut) return false;
+  text = std::move(*cut);
   return true;
 }
 

@@ -50,10 +50,9 @@ std::shared_ptr<PasswordView> PasswordView::initPasswordView(const CGRect& frame
 
 void PasswordView::TextFieldValueChange(const NSNotification&) {
   auto keepAlive = sharedSelf<PasswordView>();
-  if (platform::text::utf16Length(textfield_->text()) > kDigits) {
-    std::string cut = platform::text::utf16Substring(textfield_->text(), 0, kDigits);
+  if (auto cut = platform::text::cutToCap(textfield_->text(), kDigits)) {
     clearTextSilently();
-    textfield_->setText(std::move(cut));
+    textfield_->setText(std::move(*cut));
   }
   const int n = static_cast<int>(platform::text::utf16Length(textfield_->text()));
   const int p = textLength_;

@@ -107,17 +107,16 @@ void FeedBackViewController::textViewDidEndEditing(UITextView& view) {
 }
 
 void FeedBackViewController::textViewDidChange(UITextView& view) {
-  if (platform::text::utf16Length(view.text()) <= kMaxLength) return;
+  auto kept = platform::text::cutToCap(view.text(), kMaxLength);
+  if (!kept) return;
   auto alert =
       UIView::make<UIAlertView>("提示", kTooLongAlert, std::weak_ptr<UIAlertViewDelegate>(),
                                 "好的,我知道了", std::vector<std::string>{});
   alert->show();
-  // Never half a character: a pair the limit would split goes whole.
-  const std::string kept = platform::text::utf16Prefix(view.text(), kMaxLength);
   if (&view == textView_.get()) {
-    textView_->setText(kept);
+    textView_->setText(std::move(*kept));
   } else {
-    view.setText(kept);
+    view.setText(std::move(*kept));
   }
 }
 

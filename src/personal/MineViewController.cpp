@@ -197,9 +197,13 @@ std::optional<std::string> MineViewController::currentUserName() {
 
 void MineViewController::followLoginState() {
   const auto user = currentUserName();
+  const bool userLeft = shownUser_ && user != shownUser_;
   if (!user || (shownUser_ && *shownUser_ != *user)) forgetShownUser();
   shownUser_ = user;
   updateLoginState();
+  // A logout is mostly made from a row far down the page ("账户安全"): back
+  // on the page, the next user starts at its top, where "点此登录" is.
+  if (userLeft) tableView_->setContentOffset(tableView_->minimumContentOffset());
 }
 
 void MineViewController::forgetShownUser() {

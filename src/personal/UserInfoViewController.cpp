@@ -165,7 +165,7 @@ void UserInfoViewController::textFieldChanged() {
     const std::string text = field->text();
     if (text.empty() || text.find(' ') == std::string::npos) continue;
     // The last character goes, whole, wherever the space is.
-    field->setText(platform::text::utf16Prefix(text, units(text) - 1));
+    field->setText(text.substr(0, platform::text::lastCharacterStart(text)));
     return;
   }
 }

@@ -241,14 +241,16 @@ void FaultPairSubmitViewController::textFieldDidChangeInFaultSubmit(const NSNoti
   const std::size_t limit = field == nameField_.get() ? kNameLimit : kFieldLimit;
   const auto mode = field->textInputMode();
   if (mode && mode->primaryLanguage() == "zh-Hans" && field->markedTextRange()) return;
-  if (units(field->text()) <= limit) return;
-  field->setText(platform::text::utf16Prefix(field->text(), limit));
+  auto cut = platform::text::cutToCap(field->text(), limit);
+  if (!cut) return;
+  field->setText(std::move(*cut));
   showMessag(kOverLimitText, nullptr, 1.0);
 }
 
 void FaultPairSubmitViewController::textViewDidChange(UITextView& view) {
-  if (units(view.text()) <= kDescriptionLimit) return;
-  describleField_->setText(platform::text::utf16Prefix(view.text(), kDescriptionLimit));
+  auto cut = platform::text::cutToCap(view.text(), kDescriptionLimit);
+  if (!cut) return;
+  describleField_->setText(std::move(*cut));
   showMessag(kOverLimitText, nullptr, 1.0);
 }
 

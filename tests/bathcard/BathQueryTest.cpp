@@ -192,6 +192,35 @@ TEST_F(BathQueryTest, TheHeaderCountsTheCardsWhenMoreThanOneCame) {
   EXPECT_TRUE(label.isHidden());
 }
 
+// A drag over the list brings the second card whole into view, at the
+// list's top with nothing of the first above it; a drag beside the list
+// leaves the form where it is instead of carrying it off screen.
+TEST_F(BathQueryTest, ADragOverTheListShowsTheSecondCardAndOneBesideItMovesNothing) {
+  server.reply(kGetBathCardMsgFunctionId, kTwoCards.dump());
+  auto page = std::make_shared<BathResultViewController>();
+  push(page);
+  ASSERT_TRUE(waitForRequests(1));
+  settle();
+  auto& table = *page->tableView();
+  table.layoutIfNeeded();
+  table.dragForTesting({0, -400});
+  table.releaseForTesting({0, -800});
+  table.settleForTesting();
+  const CGFloat offset = table.contentOffset().y;
+  const CGRect second = table.rectForRowAtIndexPath(NSIndexPath(1, 0));
+  EXPECT_EQ(second.minY(), offset) << "the last card rests at the list's top, whole";
+  EXPECT_LE(second.maxY(), offset + table.bounds().height());
+  EXPECT_EQ(page->pageLabel()->text(), "2/2");
+
+  auto& container = *page->container();
+  EXPECT_LE(container.frame().maxY(), page->view()->bounds().height());
+  container.dragForTesting({0, -400});
+  container.releaseForTesting({0, -800});
+  container.settleForTesting();
+  EXPECT_EQ(container.contentOffset().y, 0);
+  EXPECT_TRUE(driver.isVisible(*page->queryView()->queryButton()));
+}
+
 TEST_F(BathQueryTest, TheHubAsksForItsPictureOnceAndOpensItsEntriesByName) {
   // Held until the hub's own picture has been seen: a quick reply would
   // otherwise replace it first.

@@ -199,6 +199,23 @@ TEST_F(PostEditorTest, TypingBeyondTheLimitsCutsWholeCharactersWithTheHUD) {
   EXPECT_TRUE(ProgressHUD::HUDForView(app->window()));
 }
 
+// A thumb with its skin tone typed at the title's 30-unit limit goes whole,
+// so the post never goes out with a bare thumb.
+TEST_F(PostEditorTest, TheTitlesCapNeverSplitsACharacter) {
+  const auto editor = openEditor(1, nullptr);
+  auto& title = *editor->titleField();
+  ASSERT_TRUE(title.becomeFirstResponder());
+  title.insertText(std::string(28, 't'));
+  title.insertText("\U0001F44D\U0001F3FD");
+  EXPECT_EQ(title.text(), std::string(28, 't'));
+  queue("postAddSubmit", {{"code", "0"}});
+  editor->submitAction();
+  arrive();
+  const auto posts = requestsFor("postAddSubmit");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].bodyJSON()["title"], std::string(28, 't'));
+}
+
 TEST_F(PostEditorTest, WithoutACameraTheLibraryStillAttachesAPhoto) {
   camera(false);
   const auto editor = openEditor(1, nullptr);

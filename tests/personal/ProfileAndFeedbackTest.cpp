@@ -117,6 +117,23 @@ TEST_F(ProfileFeedbackTest, ASavedProfileComesBackAtTheNextLogin) {
   demoServer.stop();
 }
 
+// At the 500-unit limit a thumb with its skin tone, or a ZWJ family, goes
+// whole and is never sent as a bare thumb or a lone parent.
+TEST_F(ProfileFeedbackTest, TheFeedbacksCapNeverSplitsACharacter) {
+  auto form = push(std::make_shared<FeedBackViewController>());
+  for (const std::string tail :
+       {"\U0001F44D\U0001F3FD", "\U0001F468\u200D\U0001F469\u200D\U0001F467"}) {
+    SCOPED_TRACE(tail);
+    form->textView()->setText(std::string(498, 'a') + tail);
+    form->textViewDidChange(*form->textView());
+    EXPECT_EQ(form->textView()->text(), std::string(498, 'a'));
+  }
+  server.reply("feedbackSubmit", R"({"code":"0"})");
+  form->submitAction();
+  ASSERT_TRUE(waitForRequests(1));
+  EXPECT_EQ(server.requests().back().bodyJSON(), (json{{"content", std::string(498, 'a')}}));
+}
+
 TEST_F(ProfileFeedbackTest, FeedbackIsCutAt500UnitsAndFailsWithOneText) {
   auto form = push(std::make_shared<FeedBackViewController>());
   // 499 letters and an emoji: the pair the limit would split goes whole.

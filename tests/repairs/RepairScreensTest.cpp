@@ -149,6 +149,21 @@ TEST_F(RepairFormTest, TheElevenChecksRunInOrderAndTextsGoAsTyped) {
   EXPECT_EQ(sent["dormitoryAddr"], "梅园6号楼");
 }
 
+// Typed at the description's 100-unit limit, a thumb with its skin tone goes
+// whole: never a bare thumb without its tone.
+TEST_F(RepairFormTest, TheDescriptionsCapNeverSplitsACharacter) {
+  auto form = open();
+  auto description = form->describleField();
+  ASSERT_TRUE(description->becomeFirstResponder());
+  description->insertText(std::string(98, 'x'));
+  description->insertText("\U0001F44D\U0001F3FD");
+  EXPECT_EQ(description->text(), std::string(98, 'x'));
+  EXPECT_TRUE(shows(FaultPairSubmitViewController::kOverLimitText));
+  platform::RunLoop::main().advance(2);
+  description->insertText("\U0001F1E8\U0001F1F3");
+  EXPECT_EQ(description->text(), std::string(98, 'x')) << "nor half a flag";
+}
+
 TEST_F(RepairFormTest, OnlyTheFormsOwnFieldsAreCutAndNeverInsideAComposition) {
   auto form = open();
   auto name = form->nameField();

@@ -3,7 +3,8 @@
 //
 // SetUp starts the demo server, points the settings at it, installs the
 // application and launches it; TearDown ends the shared objects before the
-// demo server stops (as the app ends) and removes the shots. `run` runs a
+// demo server stops (as the app ends) and removes the shots, after copying
+// them into the folder TALVENOR_KEEP_SHOTS names, if any. `run` runs a
 // script headless and answers its failure, or empty; `logInFromHome` logs
 // the demo account in.
 //
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -65,6 +67,14 @@ class DemoScriptTest : public testing::Test {
     server.stop();
     platform::Settings::setForTesting(nlohmann::json::object());
     std::error_code ec;
+    // TALVENOR_KEEP_SHOTS names a folder that keeps the shots for a look.
+    if (const char* keep = std::getenv("TALVENOR_KEEP_SHOTS")) {
+      std::filesystem::create_directories(keep, ec);
+      std::filesystem::copy(shots, keep,
+                            std::filesystem::copy_options::recursive |
+                                std::filesystem::copy_options::overwrite_existing,
+                            ec);
+    }
     std::filesystem::remove_all(shots, ec);
   }
 

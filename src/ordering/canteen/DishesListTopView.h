@@ -1,8 +1,9 @@
 // DishesListTopView: the canteen's top bar: back and the search box in its
-// first row, "类别" and "排序" below them. Made 50 points high, its second
-// row reaches 15 points past its bottom edge; that part is drawn but never
-// answers a touch (hit testing stays within a view's bounds), and the dish
-// list laid over it takes the touches there.
+// first row, "类别" and "排序" below them, a grey line along its foot. The
+// dish list makes it kSecondRowBottom high, so both rows and the line lie
+// within it and the list's rows, clipped to the list, stay below it. A bar
+// made lower lets its second row hang past its edge: drawn, but never
+// answering a touch there (hit testing stays within a view's bounds).
 //
 // The search box is an empty SearchImageView: the canteen searches nothing,
 // so the bar shows no field that would look as if it did.
@@ -37,7 +38,7 @@ class DishesListTopView : public UIView, public SearchImageViewDelegate {
   static constexpr const char* kFoldImage = "fold_down@2x";
   static constexpr const char* kCategoryTitle = "类别";
   static constexpr const char* kSortTitle = "排序";
-  // Where the second row ends, from the bar's top: below a 50-point bar.
+  // Where the second row ends, from the bar's top.
   static constexpr CGFloat kSecondRowBottom = 65;
 
   using UIView::UIView;

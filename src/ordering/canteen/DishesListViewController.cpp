@@ -31,7 +31,10 @@ namespace {
 
 // The status bar above the screen's own top bar.
 constexpr CGFloat kStatusBar = 20;
-constexpr CGFloat kTopBarHeight = 50;
+// Tall enough for the bar's second row ("类别", "排序") with its line under
+// it: a 50-point bar left the row's foot under the list, whose rows then
+// scrolled over the buttons, and drew its line through them.
+constexpr CGFloat kTopBarHeight = DishesListTopView::kSecondRowBottom;
 // The list ends this far above the cart bar.
 constexpr CGFloat kGapAboveCartBar = 20;
 
@@ -67,11 +70,6 @@ void DishesListViewController::viewDidLoad() {
   disheseLisaTabelView_->setDataSource(weak);
   disheseLisaTabelView_->setActionDelegate(weak);
   disheseLisaTabelView_->setAccessibilityIdentifier("canteen.dishes");
-  // The list lies over the top bar's overhanging second row and takes its
-  // touches; a clear band at the list's head keeps "类别" and "排序" whole
-  // on screen until the dishes scroll over them.
-  disheseLisaTabelView_->setTableHeaderView(UIView::make<UIView>(
-      CGRectMake(0, 0, w, DishesListTopView::kSecondRowBottom - kTopBarHeight)));
 
   shoppingCartView_ = UIView::make<ShoppingCartView>(
       CGRectMake(0, h - ShoppingCartView::kHeight, w, ShoppingCartView::kHeight));

@@ -215,8 +215,8 @@ void CommodityOrderDetailsViewController::textFieldDidChangeCommodity(const NSNo
   }
   const auto mode = field->textInputMode();
   if (mode && mode->primaryLanguage() == "zh-Hans" && field->markedTextRange()) return;
-  if (platform::text::utf16Length(field->text()) <= cap) return;
-  // Whole characters only: half an emoji could not go out as text.
-  field->setText(platform::text::characterPrefix(field->text(), cap));
+  auto cut = platform::text::cutToCap(field->text(), cap);
+  if (!cut) return;
+  field->setText(std::move(*cut));
   showMessag(kOverLimitText, nullptr, 1.0);
 }

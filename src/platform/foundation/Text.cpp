@@ -206,8 +206,14 @@ std::size_t lastCharacterStart(std::string_view utf8) {
 }
 
 std::string characterPrefix(std::string_view utf8, std::size_t units) {
-  return std::string(
-      utf8.substr(0, utf16IndexToByteOffset(utf8, characterBoundaryAtOrBefore(utf8, units))));
+  // Through the UTF-16 cut, so invalid bytes come out as U+FFFD like every
+  // other decoding helper's.
+  return utf16Prefix(utf8, characterBoundaryAtOrBefore(utf8, units));
+}
+
+std::optional<std::string> cutToCap(std::string_view utf8, std::size_t units) {
+  if (utf16Length(utf8) <= units) return std::nullopt;
+  return characterPrefix(utf8, units);
 }
 
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length) {

@@ -17,6 +17,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +58,16 @@ std::size_t lastCharacterStart(std::string_view utf8);
 // The longest run of whole characters from the start that fits in `units`
 // UTF-16 units.
 std::string characterPrefix(std::string_view utf8, std::size_t units);
+
+// --- length caps --------------------------------------------------------------
+
+// The one cut behind every length cap of the app (a title, a description, a
+// form's field): a text longer than `units` UTF-16 units (the unit the
+// server's limits count) becomes its longest run of whole characters within
+// them, so a cap never leaves a thumb without its skin tone, half a flag or
+// of a ZWJ family, or a letter without its accent. Nothing when the text
+// fits as it is.
+std::optional<std::string> cutToCap(std::string_view utf8, std::size_t units);
 
 // --- white space ------------------------------------------------------------
 

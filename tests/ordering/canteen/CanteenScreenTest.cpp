@@ -296,21 +296,29 @@ TEST_F(CanteenScreenTest, BackEmptiesTheLinesKeepsTheCouponAndTheNextCanteenStar
   EXPECT_TRUE(row(0)->deleteCarButton()->isHidden());
 }
 
-TEST_F(CanteenScreenTest, ATouchBelowTheTopBarsEdgeReachesTheListInsideItTheButton) {
-  queue("getDishes", page(1, 3));
+// The bar holds its whole second row and its line: the list starts under
+// it, so a touch anywhere on "类别" is the button's and the rows, clipped to
+// the list, never cover the buttons however far they scroll.
+TEST_F(CanteenScreenTest, TheTopBarHoldsItsSecondRowAndTheListStartsUnderIt) {
+  queue("getDishes", page(1, 10));
   open();
   const auto& bar = canteen->topView();
   const auto& category = bar->categoryButton();
   const auto window = canteen->view()->window();
   const CGRect button = category->convertRectToView(category->bounds(), window);
   const CGFloat barBottom = bar->convertRectToView(bar->bounds(), window).maxY();
-  ASSERT_GT(button.maxY(), barBottom) << "the second row overhangs the bar";
+  EXPECT_LE(button.maxY(), barBottom) << "the second row lies within the bar";
+  const auto& list = canteen->disheseLisaTabelView();
+  EXPECT_GE(list->convertRectToView(list->bounds(), window).minY(), barBottom);
+  EXPECT_TRUE(list->clipsToBounds());
 
-  const auto inside = window->hitTest(CGPointMake(button.midX(), barBottom - 5), nullptr);
-  EXPECT_EQ(inside, category);
+  list->setContentOffset({0, 200});
+  for (const CGFloat y : {button.minY() + 1, button.maxY() - 2}) {
+    EXPECT_EQ(window->hitTest(CGPointMake(button.midX(), y), nullptr), category) << y;
+  }
   const auto below = window->hitTest(CGPointMake(button.midX(), barBottom + 5), nullptr);
   ASSERT_TRUE(below);
-  EXPECT_TRUE(below->isDescendantOfView(canteen->disheseLisaTabelView()));
+  EXPECT_TRUE(below->isDescendantOfView(list));
 }
 
 TEST_F(CanteenScreenTest, ThePromptShowsOnlyOverAnEmptyListAndPagingStopsAfterTheLastPage) {

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -16,11 +18,16 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/KeyboardAvoidingScrollView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UICollectionViewFlowLayout.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 #include "platform/ui/UIWindow.h"
@@ -269,6 +276,47 @@ TEST_F(RendererTest, ViewsWhollyOutsideAClippingAncestorAreSkipped) {
     EXPECT_EQ(at(*image, 50, 5), kBlue);    // row 40
     EXPECT_EQ(at(*image, 15, 15), kRed);    // the stray square
     EXPECT_EQ(at(*image, 50, 30), kWhite);  // row 41
+  }
+}
+
+// Every scrolling view clips its content to its bounds unless told not to,
+// as on the phone: a row scrolled up past a list's top edge never covers the
+// bar above the list, nor one scrolled down the bar below it.
+TEST_F(RendererTest, ScrollingViewsClipTheirContentByDefault) {
+  struct Kind {
+    const char* name;
+    std::function<std::shared_ptr<UIScrollView>(CGRect)> make;
+  };
+  const std::vector<Kind> kinds = {
+      {"scroll view", [](CGRect f) { return UIView::make<UIScrollView>(f); }},
+      {"table view", [](CGRect f) { return UIView::make<UITableView>(f); }},
+      {"grouped table view",
+       [](CGRect f) { return UIView::make<UITableView>(f, UITableViewStyle::Grouped); }},
+      {"collection view",
+       [](CGRect f) {
+         return UIView::make<UICollectionView>(f, std::make_shared<UICollectionViewFlowLayout>());
+       }},
+      {"keyboard-avoiding scroll view",
+       [](CGRect f) { return UIView::make<KeyboardAvoidingScrollView>(f); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    auto root = box({{0, 0}, {100, 100}}, nullptr);
+    root->addSubview(box({{0, 0}, {100, 20}}, UIColor::blueColor()));
+    auto list = kind.make(CGRect{{0, 20}, {100, 60}});
+    EXPECT_TRUE(list->clipsToBounds());
+    list->setBackgroundColor(nullptr);
+    list->setContentSize({100, 400});
+    // Content from 0 to 200 in red; scrolled by 100, it starts 100 above the
+    // list's top edge and reaches past its foot.
+    list->addSubview(box({{0, 0}, {100, 200}}, UIColor::redColor()));
+    list->setContentOffset({0, 100});
+    root->addSubview(list);
+
+    auto image = render(*root);
+    EXPECT_EQ(at(*image, 50, 10), kBlue) << "the bar above";
+    EXPECT_EQ(at(*image, 50, 50), kRed) << "the content in the list";
+    EXPECT_EQ(at(*image, 50, 90), kWhite) << "below the list";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,54 @@ TEST(Text, CharactersAreWhatAReaderSeesAsOne) {
   EXPECT_EQ(text::characterPrefix("ab" + thumbWithTone + "c", 6), "ab" + thumbWithTone);
   EXPECT_EQ(text::characterPrefix("abc", 99), "abc");
   EXPECT_EQ(text::characterPrefix("abc", 0), "");
+}
+
+TEST(Text, ACapKeepsWholeCharactersWithinItsUnits) {
+  const std::string thumb = "\U0001F44D";                                        // 2 units
+  const std::string thumbWithTone = thumb + "\U0001F3FD";                        // 4 units
+  const std::string flag = "\U0001F1E8\U0001F1F3";                               // 4 units
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";       // 8 units
+  const std::string womanTechnologist = "\U0001F469\U0001F3FD\u200D\U0001F4BB";  // 7 units
+  const std::string accented = "e\u0301";                                        // 2 units
+  const std::string stacked = "a\u0301\u0323";                                   // 3 units
+  const std::string keycap = "1\uFE0F\u20E3";                                    // 3 units
+  const std::string england =
+      "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F";  // 14 units
+  const std::string hangul = "\u1100\u1161\u11A8";  // 3 units, one syllable
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t units;
+    std::optional<std::string> cut;
+  };
+  const std::string a28(28, 'a');
+  const std::vector<Case> cases = {
+      {"fits", "abc", 3, std::nullopt},
+      {"empty", "", 0, std::nullopt},
+      {"a tone at the limit fits whole", a28 + thumb, 30, std::nullopt},
+      {"a tone past the limit goes with its thumb", a28 + thumbWithTone, 30, a28},
+      {"a tone just inside stays", "ab" + thumbWithTone + "c", 6, "ab" + thumbWithTone},
+      {"half a flag is no flag", "ab" + flag, 5, "ab"},
+      {"a ZWJ family goes whole", "x" + family, 8, "x"},
+      {"a ZWJ family at the limit stays", "x" + family + "y", 9, "x" + family},
+      {"a toned ZWJ sequence goes whole", womanTechnologist + "z", 6, ""},
+      {"an accent stays with its letter", "caf" + accented + "s", 4, "caf"},
+      {"two marks stay with their letter", stacked + "b", 2, ""},
+      {"a keycap goes whole", "#" + keycap, 3, "#"},
+      {"a tag flag goes whole", "I " + england, 15, "I "},
+      {"a Hangul syllable of jamo goes whole", "\u4E2D" + hangul, 3, "\u4E2D"},
+      {"Chinese counts one unit each", "\u6D17\u6D74\u5361", 2, "\u6D17\u6D74"},
+      {"an invalid byte is one unit and comes out replaced",
+       "ab\xFF"
+       "cd",
+       3, "ab\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::cutToCap(c.text, c.units), c.cut) << c.what;
+    if (c.cut) {
+      EXPECT_LE(text::utf16Length(*c.cut), c.units) << c.what;
+    }
+  }
 }
 
 TEST(Text, TrimmingKnowsUnicodeSpacesAndKeepsNewlinesUnlessAsked) {
