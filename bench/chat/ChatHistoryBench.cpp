@@ -207,8 +207,11 @@ int main(int argc, char** argv) {
     }
     std::printf("stored %d messages in %.0f ms\n", history.messages, millisSince(start));
   }
-  // The histories take turns, so a change in the machine's load falls on
-  // both.
+  // A first open, not counted, warms what any first screen pays for once
+  // (fonts, the first drawing); then the histories take turns, so a change
+  // in the machine's load falls on both.
+  openChat(histories[0].account, histories[0].unread,
+           static_cast<std::size_t>(histories[0].messages));
   for (int round = 0; round < opens; ++round) {
     for (auto& history : histories) {
       const auto firstPage =

@@ -184,6 +184,7 @@ bool IMStore::exec(const char* sql) {
 // One transaction, so a file is at a version whose steps have all been
 // taken. A file of a newer store opens as it is: it keeps these tables.
 bool IMStore::bringSchemaUpToDate() {
+  Lock lock(*this);
   std::int64_t version = 0;
   {
     Statement read(db_, "PRAGMA user_version");

@@ -66,7 +66,7 @@ std::unique_ptr<IMWriteAheadLog> IMWriteAheadLog::attach(sqlite3* db, const std:
   }
   sqlite3_busy_handler(db, &IMWriteAheadLog::waitForLock, nullptr);
   exec(db, "PRAGMA synchronous=NORMAL");
-  std::unique_ptr<IMWriteAheadLog> log(new IMWriteAheadLog(db, file));
+  std::unique_ptr<IMWriteAheadLog> log(new IMWriteAheadLog(db, file, start));
   // Replaces SQLite's automatic checkpoint, which would fold the log back
   // inside a commit, syncs and all.
   sqlite3_wal_hook(db, &IMWriteAheadLog::logGrew, log.get());
@@ -76,15 +76,25 @@ std::unique_ptr<IMWriteAheadLog> IMWriteAheadLog::attach(sqlite3* db, const std:
   return log;
 }
 
-IMWriteAheadLog::IMWriteAheadLog(sqlite3* db, std::string file)
-    : db_(db), file_(std::move(file)), worker_(std::make_unique<platform::WorkQueue>(1)) {}
+IMWriteAheadLog::IMWriteAheadLog(sqlite3* db, std::string file, LogStart start)
+    : db_(db),
+      file_(std::move(file)),
+      start_(start),
+      worker_(std::make_unique<platform::WorkQueue>(1)) {}
 
 IMWriteAheadLog::~IMWriteAheadLog() {
   sqlite3_wal_hook(db_, nullptr, nullptr);
+  bool handedOver = false;
+  if (start_ == LogStart::Ahead) {
+    worker_->add(
+        operation(), [this, &handedOver] { handedOver = handOverLog(); }, true);
+    worker_->waitUntilIdle();
+  }
   worker_.reset();
   // Not the last connection to the file, so closing it folds nothing back:
-  // the owner's connection, closed next, does.
+  // the owner's connection, closed next, does, unless the log is handed over.
   sqlite3_close(checkpointer_);
+  if (handedOver) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 int IMWriteAheadLog::waitForLock(void* /*unused*/, int tries) {
@@ -147,6 +157,24 @@ void IMWriteAheadLog::checkpoint() {
   }
   ++checkpoints_;
   if (folded == logFrames) startLog();
+}
+
+// Only a log wholly folded back is handed over: every commit of the owner's
+// is then in the file and synced, and what the next session finds in the
+// log is the start alone.
+bool IMWriteAheadLog::handOverLog() {
+  scheduled_ = false;
+  if (!openCheckpointer()) return false;
+  int logFrames = 0;
+  int folded = 0;
+  if (sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                &folded) != SQLITE_OK ||
+      logFrames < 0 || folded != logFrames) {
+    return false;
+  }
+  ++checkpoints_;
+  startLog();
+  return true;
 }
 
 // A log that is empty or wholly folded back is started again by the next

@@ -21,12 +21,23 @@
 // a lock held for 1.1 ms would cost 3), at most kBusyLimit; the time each
 // thread spent so waiting is kept for the store's figures.
 //
+// The end of a session: a file the next session will write again (one
+// attached with LogStart::Ahead) has its log folded back and started again
+// by the worker while the owner ends this object, and the owner's close
+// then leaves that started log in place (SQLite's checkpoint on close
+// turned off) rather than folding and deleting it. The next session's
+// commits then append to it from the first one on: no header sync, so no
+// commit of the owner's waits for the worker's at login. When the worker
+// cannot fold the whole log, the close folds it as SQLite does. Other
+// files are folded back by the close on the closing thread.
+//
 // What a crash can lose: a process that dies keeps every commit (they are in
 // the -wal file, which the next open reads back). A machine that loses power
 // or crashes may lose the commits since the last checkpoint, but never
 // leaves a corrupt file: the log's frames carry checksums and a torn tail is
-// dropped at the next open. Closing the last connection folds the log back
-// on the closing thread, so a normal exit leaves everything in the file.
+// dropped at the next open. A normal exit leaves every commit of the owner's
+// in the file, folded back and synced; a log left for the next session holds
+// only the worker's own start.
 //
 // Ownership: the store that owns the connection owns this object and ends it
 // before closing the connection. Thread: attach() and the destructor on the
@@ -56,7 +67,8 @@ class IMWriteAheadLog {
   static constexpr std::chrono::milliseconds kBusyLimit{2000};
 
   enum class LogStart {
-    // The worker starts the log at once: for a file the session will write.
+    // The worker starts the log at once, and at the end of the session for
+    // the next one: for a file every session writes.
     Ahead,
     // The first commit starts it: for a file seldom written, whose log would
     // otherwise hold a frame to fold back at every close.
@@ -87,16 +99,19 @@ class IMWriteAheadLog {
   static std::chrono::nanoseconds lockWaitsOfThisThread();
 
  private:
-  IMWriteAheadLog(sqlite3* db, std::string file);
+  IMWriteAheadLog(sqlite3* db, std::string file, LogStart start);
   static int logGrew(void* self, sqlite3* db, const char* name, int pages);
   static int waitForLock(void* unused, int tries);
   // On the worker.
   void checkpoint();
   void startLog();
   bool openCheckpointer();
+  // Folds the whole log back and starts the next; false when it could not.
+  bool handOverLog();
 
   sqlite3* db_;
   std::string file_;
+  LogStart start_;
   // The worker's connection; only the worker touches it until the end.
   sqlite3* checkpointer_ = nullptr;
   std::atomic<bool> scheduled_{false};

@@ -592,8 +592,16 @@ TEST(IMWriteAheadLog, TheWorkerFoldsALongLogBackAndEverySaveStaysReadable) {
     log->waitUntilIdleForTesting();
     EXPECT_GE(log->checkpointsForTesting(), 1);
   }
-  EXPECT_FALSE(fs::exists(folder / "messages.sqlite-wal")) << "the last close folds the log";
-  auto store = im::IMStore::open(folder);
-  ASSERT_TRUE(store);
-  EXPECT_EQ(store->load(kPeer, kSaves, kSaves).size(), static_cast<std::size_t>(kSaves));
+  // The close folds every save back into the file: the file alone, without
+  // the log it leaves for the next session, holds them all.
+  const auto fileAlone = platform::AppFolders::library() / "log-folding-file-alone";
+  fs::remove_all(fileAlone);
+  fs::create_directories(fileAlone);
+  fs::copy_file(folder / "messages.sqlite", fileAlone / "messages.sqlite");
+  for (const auto& from : {folder, fileAlone}) {
+    SCOPED_TRACE(from.filename().string());
+    auto store = im::IMStore::open(from);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->load(kPeer, kSaves, kSaves).size(), static_cast<std::size_t>(kSaves));
+  }
 }
