@@ -97,10 +97,10 @@ talvenor_layer(chat/input app_chat_input
   USES platform/foundation platform/graphics platform/ui ui chat chat/voice)
 # The chat's rows: time and message cells with their bubbles (remote
 # pictures through the kit), the event routing, and the location view on
-# the map kit.
+# the map kit, which hides the tab bar as every pushed screen does.
 talvenor_layer(chat/cells app_chat_cells
   USES platform/foundation platform/graphics platform/ui platform/services
-       ui chat)
+       base ui chat)
 # The chat screen: the conversation's rows over the input bar, the rows'
 # events and the long-press menu; the hub and the repair detail open it by
 # class name through base/screens.

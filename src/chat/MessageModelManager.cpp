@@ -82,7 +82,7 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
       if (model->isSender) {
         model->image = pictureAt(data.thumbnailLocalPath);
       } else {
-        model->imageRemoteURL = NSURL::URLWithString(data.remotePath);
+        model->imageRemoteURL = client->attachmentURL(data.remotePath);
       }
       break;
     case im::IMBodyData::Video:

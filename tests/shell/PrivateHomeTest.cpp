@@ -37,7 +37,7 @@ type "你好\n"
 wait "您好！请问有什么可以帮您？"
 tap #chat.toolbar.style
 press #chat.toolbar.record 1.5
-wait "收到您的语音，小薇给您回一段语音："
+wait "收到您的语音，小桐给您回一段语音："
 tap #chat.bubble.audio
 advance 0.5
 tap #nav.back

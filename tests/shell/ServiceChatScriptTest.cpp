@@ -89,7 +89,7 @@ advance 2
 
   ASSERT_EQ(run(R"(
 tap #chat.resend
-wait "这条消息重发成功啦，小薇已收到。"
+wait "这条消息重发成功啦，小桐已收到。"
 advance 2
 shot service-chat-resent
 tap #chat.toolbar.more

@@ -1,9 +1,10 @@
 // DemoChat: the demo's customer-service peer "kefu1001" of the
 // instant-messaging stand-in: its script (data/chat/kefu1001.json: texts,
-// delays, keywords, forbidden words, the greeting menu) with "{{base}}"
-// made the running server's address, so the pictures it sends come from
-// this server. The app installs it into the stand-in when it starts the
-// demo server in its own process.
+// delays, keywords, forbidden words, the greeting menu, the three agents it
+// speaks as) with "{{base}}" made the running server's address, the
+// service's file server, so the pictures and voices it sends come from
+// this server as it answers now. The app installs it into the stand-in
+// when it starts the demo server in its own process.
 //
 // Free function. Thread: any.
 #pragma once

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TLTabBarControllerManager.h"
 #include "chat/ChatTexts.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
@@ -39,6 +40,16 @@ LocationViewController::LocationViewController() = default;
 
 LocationViewController::~LocationViewController() {
   if (locationManager_) locationManager_->stopUpdatingLocation();
+}
+
+void LocationViewController::viewWillAppear(bool animated) {
+  UIViewController::viewWillAppear(animated);
+  TLTabBarControllerManager::sharedTabBarControllerManager()->showTabBar(false, false);
+}
+
+void LocationViewController::viewWillDisappear(bool animated) {
+  UIViewController::viewWillDisappear(animated);
+  TLTabBarControllerManager::sharedTabBarControllerManager()->showTabBar(true, false);
 }
 
 void LocationViewController::viewDidLoad() {

@@ -52,6 +52,9 @@ class LocationViewController : public UIViewController,
   ~LocationViewController() override;
 
   void viewDidLoad() override;
+  // As every pushed screen: no tab bar while the map shows.
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   bool isSendLocation() const { return isSendLocation_; }
   const std::string& addressString() const { return addressString_; }

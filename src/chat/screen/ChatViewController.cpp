@@ -659,6 +659,9 @@ void ChatViewController::downloadMessageAttachments(const IMMessagePtr& message)
 void ChatViewController::didReceiveMessage(const IMMessagePtr& message) {
   if (!message || message->conversationChatter() != conversation_->chatter()) return;
   addMessage(message);
+  // As a loaded page's are: a voice arriving while the chat is open is
+  // there to play when tapped, a picture shows its thumbnail.
+  downloadMessageAttachments(message);
   if (shouldAckMessage(message, false)) sendHasReadResponseForMessages({message});
   if (shouldMarkMessageAsRead()) markMessagesAsRead({message});
 }

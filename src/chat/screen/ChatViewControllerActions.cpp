@@ -341,16 +341,22 @@ void ChatViewController::acknowledgeWhenDue(const IMMessagePtr& message) {
 }
 
 void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
-  const auto body = firstBodyOf(model);
-  const int state = bodyState(body, false);
-  if (state == im::kDownloadFailed || state == im::kDownloadDownloading) {
+  const auto fetchAgain = [this, &model] {
     showHint(*this, chat::text::localized(chat::text::kDownloadingAudio));
-    if (state == im::kDownloadFailed && model->message) {
-      InstantMessagingClient::shared()->asyncFetchMessage(model->message);
-    }
-    return;
+    if (model->message) InstantMessagingClient::shared()->asyncFetchMessage(model->message);
+  };
+  const int state = bodyState(firstBodyOf(model), false);
+  if (state == im::kDownloadDownloading) {
+    return showHint(*this, chat::text::localized(chat::text::kDownloadingAudio));
   }
+  if (state == im::kDownloadFailed) return fetchAgain();
   if (model->type != im::IMBodyData::Voice) return;
+  // A voice never fetched, or fetched into a file that has gone since,
+  // plays nothing: it is fetched as a failed one is, and its row changes
+  // when the file arrives.
+  const std::string path = model->chatVoice ? model->chatVoice->data().localPath : model->localPath;
+  std::error_code ec;
+  if (path.empty() || !fs::is_regular_file(path, ec)) return fetchAgain();
   acknowledgeWhenDue(model->message);
   const bool start = MessageReadManager::defaultManager()->prepareMessageAudioModel(
       model, [weak = weakSelf<ChatViewController>()](const std::shared_ptr<MessageModel>& previous,
@@ -365,7 +371,6 @@ void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<Messag
   isPlayingAudio_ = true;
   auto device = VQCDDeviceManager::sharedInstance();
   device->enableProximitySensor();
-  const std::string path = model->chatVoice ? model->chatVoice->data().localPath : model->localPath;
   device->asyncPlayingWithPath(path,
                                [weak = weakSelf<ChatViewController>()](std::optional<NSError>) {
                                  MessageReadManager::defaultManager()->stopMessageAudioModel();

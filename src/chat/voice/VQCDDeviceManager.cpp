@@ -243,6 +243,11 @@ void VQCDDeviceManager::asyncPlayingWithPath(const fs::path& path, Completion co
   player_->play();
 }
 
+std::optional<fs::path> VQCDDeviceManager::playingFilePath() const {
+  if (!player_ || !player_->isPlaying()) return std::nullopt;
+  return player_->url();
+}
+
 void VQCDDeviceManager::finishPlaying(std::optional<NSError> error) {
   auto finish = std::move(playFinish_);
   playFinish_ = nullptr;

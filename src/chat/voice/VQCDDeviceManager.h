@@ -69,6 +69,8 @@ class VQCDDeviceManager : public NSObject {
   // Stops playback without its completion and returns the session to idle.
   void stopPlaying();
   bool isPlaying() const { return player_ != nullptr; }
+  // The file the player plays (the WAV beside the voice); none while idle.
+  std::optional<std::filesystem::path> playingFilePath() const;
 
   // The session's category as setupAudioSessionCategory takes it; any other
   // value is ambient too.

@@ -69,6 +69,13 @@ IMBodyData IMBodyData::fromJSON(const nlohmann::json& value) {
   readInto(value, "address", d.address);
   readInto(value, "downloadState", d.downloadState);
   readInto(value, "thumbnailDownloadState", d.thumbnailDownloadState);
+  // A download runs on the live message, never on one made from its record:
+  // a record that says "downloading" was kept while one ran (a read mark
+  // saves the whole message) and that download is not coming, so it reads
+  // as failed and is asked for again.
+  for (int* state : {&d.downloadState, &d.thumbnailDownloadState}) {
+    if (*state == kDownloadDownloading) *state = kDownloadFailed;
+  }
   return d;
 }
 

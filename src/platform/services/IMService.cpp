@@ -3,14 +3,17 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/services/IMWriteAheadLog.h"
@@ -57,6 +60,30 @@ std::string textOf(const nlohmann::json& message) {
   return text;
 }
 
+constexpr std::string_view kAgentPlaceholder = "{{agent}}";
+
+std::string named(std::string text, const std::string& agent) {
+  for (auto at = text.find(kAgentPlaceholder); at != std::string::npos;
+       at = text.find(kAgentPlaceholder, at + agent.size())) {
+    text.replace(at, kAgentPlaceholder.size(), agent);
+  }
+  return text;
+}
+
+// Every string in `value` (a menu's title, its choices) speaks as `agent`.
+void nameAgent(nlohmann::json& value, const std::string& agent) {
+  if (value.is_string()) {
+    value = named(value.get<std::string>(), agent);
+  } else if (value.is_structured()) {
+    for (auto& item : value) nameAgent(item, agent);
+  }
+}
+
+std::string stringIn(const nlohmann::json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 int firstKind(const nlohmann::json& message) {
   auto it = message.find("bodies");
   if (it == message.end() || !it->is_array() || it->empty() || !(*it)[0].is_object()) return 0;
@@ -73,7 +100,12 @@ class Statement {
     sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  Statement& bind(int index, int value) {
+    sqlite3_bind_int(stmt_, index, value);
+    return *this;
+  }
   int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  int integer(int column) { return sqlite3_column_int(stmt_, column); }
   std::string text(int column) {
     const auto* data = sqlite3_column_text(stmt_, column);
     return data ? reinterpret_cast<const char*>(data) : "";
@@ -180,9 +212,24 @@ void IMPeer::handle(const nlohmann::json& message) {
   if (auto it = script.find("fallback"); it != script.end()) sendScripted(user, *it, replyDelay);
 }
 
+std::string IMPeer::agentName() const {
+  if (!script_) return {};
+  const auto& script = *script_;
+  const std::string choiceKey = stringIn(script, "agentChoice");
+  auto agents = script.find("agents");
+  if (!choiceKey.empty() && agents != script.end() && agents->is_object()) {
+    if (auto choice = NSUserDefaults::standardUserDefaults().stringForKey(choiceKey)) {
+      const std::string name = stringIn(*agents, choice->c_str());
+      if (!name.empty()) return name;
+    }
+  }
+  return stringIn(script, "defaultAgent");
+}
+
 // Each scripted message follows the one before it by a little, as a person types.
 void IMPeer::sendScripted(const std::string& user, const nlohmann::json& messages, double delay) {
   if (!messages.is_array()) return;
+  const std::string agent = agentName();
   double at = delay;
   for (const auto& entry : messages) {
     if (!entry.is_object()) continue;
@@ -192,7 +239,9 @@ void IMPeer::sendScripted(const std::string& user, const nlohmann::json& message
     } else {
       body = IMBodyData::fromJSON(entry.value("body", nlohmann::json::object()));
     }
+    body.text = named(std::move(body.text), agent);
     auto ext = entry.value("ext", nlohmann::json());
+    nameAgent(ext, agent);
     auto weakService = service_;
     const std::string peerName = name_;
     platform::RunLoop::main().schedule(at, [weakService, peerName, user, body, ext] {
@@ -237,7 +286,8 @@ bool IMService::openAccounts() {
   }
   if (!opened || sqlite3_exec(accounts_,
                               "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY NOT NULL,"
-                              " salt TEXT NOT NULL, hash TEXT NOT NULL)",
+                              " salt TEXT NOT NULL, hash TEXT NOT NULL,"
+                              " deployment INTEGER NOT NULL DEFAULT 0)",
                               nullptr, nullptr, nullptr) != SQLITE_OK) {
     platform::log("chat service: cannot open its account store");
     accountsLog_.reset();
@@ -245,7 +295,16 @@ bool IMService::openAccounts() {
     accounts_ = nullptr;
     return false;
   }
+  // A store made before accounts could belong to the deployment: the
+  // column is added once (the call fails harmlessly when it is there).
+  sqlite3_exec(accounts_, "ALTER TABLE accounts ADD COLUMN deployment INTEGER NOT NULL DEFAULT 0",
+               nullptr, nullptr, nullptr);
   return true;
+}
+
+bool IMService::isDeploymentPassword(const std::string& password) {
+  const auto deployment = platform::Settings::shared().chatPassword();
+  return !deployment.empty() && password == deployment;
 }
 
 std::optional<NSError> IMService::registerAccount(const std::string& name,
@@ -257,8 +316,13 @@ std::optional<NSError> IMService::registerAccount(const std::string& name,
   }
   if (!openAccounts()) return makeError(kErrorStoreFailed, "account store unavailable");
   const auto saltBytes = platform::crypto::uuidString();
-  Statement insert(accounts_, "INSERT OR IGNORE INTO accounts(name, salt, hash) VALUES(?, ?, ?)");
-  insert.bind(1, name).bind(2, saltBytes).bind(3, passwordHash(saltBytes, password));
+  Statement insert(accounts_,
+                   "INSERT OR IGNORE INTO accounts(name, salt, hash, deployment)"
+                   " VALUES(?, ?, ?, ?)");
+  insert.bind(1, name)
+      .bind(2, saltBytes)
+      .bind(3, passwordHash(saltBytes, password))
+      .bind(4, isDeploymentPassword(password) ? 1 : 0);
   if (insert.step() != SQLITE_DONE) return makeError(kErrorStoreFailed, "account store failed");
   if (sqlite3_changes(accounts_) == 0) return makeError(kErrorAccountExists, "account exists");
   // A new account finds the scripted peers' greetings waiting.
@@ -275,10 +339,24 @@ std::optional<NSError> IMService::login(const std::string& name, const std::stri
                                         std::weak_ptr<IMServiceListener> listener) {
   if (networkDown_) return makeError(kErrorNetworkDown, "network down");
   if (!openAccounts()) return makeError(kErrorStoreFailed, "account store unavailable");
-  Statement query(accounts_, "SELECT salt, hash FROM accounts WHERE name = ?");
+  Statement query(accounts_, "SELECT salt, hash, deployment FROM accounts WHERE name = ?");
   query.bind(1, name);
-  if (query.step() != SQLITE_ROW || passwordHash(query.text(0), password) != query.text(1)) {
+  if (query.step() != SQLITE_ROW)
     return makeError(kErrorWrongPassword, "wrong account or password");
+  const bool deploymentAccount = query.integer(2) != 0;
+  const bool deploymentPassword = isDeploymentPassword(password);
+  // The deployment's accounts share its one password, whatever it was when
+  // they were made: a changed setting (a lost keychain, a new deployment
+  // password) moves them all, as the service's operator would, instead of
+  // locking every student out of the chat for good.
+  const bool deploymentSet = !platform::Settings::shared().chatPassword().empty();
+  const bool matches = deploymentAccount && deploymentSet
+                           ? deploymentPassword
+                           : passwordHash(query.text(0), password) == query.text(1);
+  if (!matches) return makeError(kErrorWrongPassword, "wrong account or password");
+  if (!deploymentAccount && deploymentPassword) {
+    Statement adopt(accounts_, "UPDATE accounts SET deployment = 1 WHERE name = ?");
+    adopt.bind(1, name).step();
   }
   sessions_[name] = std::move(listener);
   auto waiting = offline_.find(name);
@@ -396,6 +474,17 @@ std::vector<IMRobot> IMService::robots() const {
   return out;
 }
 
+std::string IMService::fileServer() const {
+  std::lock_guard lock(fileServerMutex_);
+  return fileServer_;
+}
+
+void IMService::setFileServer(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  std::lock_guard lock(fileServerMutex_);
+  fileServer_ = std::move(base);
+}
+
 void IMService::failNextSends(long code, int count) {
   failCode_ = code;
   failCount_ = count;
@@ -411,6 +500,7 @@ void IMService::installPeerScript(const nlohmann::json& script) {
   if (!script.is_object() || !script.contains("peer") || !script["peer"].is_string()) return;
   auto target = peer(script["peer"].get<std::string>());
   target->script_ = std::make_shared<const nlohmann::json>(script);
+  if (const auto files = stringIn(script, "fileServer"); !files.empty()) setFileServer(files);
   const auto addWords = [&script](const char* key, std::set<std::string>& into) {
     auto words = script.find(key);
     if (words == script.end() || !words->is_array()) return;

@@ -17,9 +17,21 @@
 //   {"peer": "kefu1001", "nickname": "…", "robot": true,
 //    "ackDelay": 0.5, "replyDelay": 1.5, "forbiddenWords": ["…"], "failOnceWords": ["…"],
 //    "greeting": [MESSAGE…], "replies": [{"keywords": ["…"], "messages": [MESSAGE…]}],
-//    "fallback": [MESSAGE…], "mediaReply": [MESSAGE…], "voiceReply": [MESSAGE…]}
+//    "fallback": [MESSAGE…], "mediaReply": [MESSAGE…], "voiceReply": [MESSAGE…],
+//    "fileServer": "http://…", "agentChoice": "KEY", "agents": {"CHOICE": "NAME"},
+//    "defaultAgent": "NAME"}
 // where a MESSAGE is {"body": <IMBodyData as JSON>, "ext": {…}} or {"text": "…"};
 // "voiceReply" answers a voice message (else "mediaReply" does).
+//
+// One service account may speak as several agents: "{{agent}}" in a
+// scripted text (and in the strings of its extension) becomes the name the
+// script's "agents" gives the choice the app keeps in its defaults under
+// "agentChoice", else "defaultAgent", as the peer speaks.
+//
+// Attachments the service keeps itself are named by a bare path
+// ("/demo/chat/x.amr") on its file server ("fileServer"), never by the
+// server's address: a message stored under one address of that server is
+// still fetched when the server answers at another (fileServer()).
 //
 // The console (network down, injected send failures) lets tests and demos
 // try the client's failure paths.
@@ -28,13 +40,18 @@
 // delay, never inside the call that caused it.
 //
 // The account store is in write-ahead-log mode (IMWriteAheadLog), so a
-// registration does not wait for the disk on the main thread.
+// registration does not wait for the disk on the main thread. An account
+// made with the deployment's chat password ("chatPassword", the one the app
+// gives every student's account) is the deployment's: it logs in with the
+// deployment's password as it is now, so a changed setting does not lock
+// the stored accounts out; any other account keeps its own password.
 //
 // Ownership: one shared instance (a platform::SharedObject). Thread: main.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -89,6 +106,8 @@ class IMPeer {
   void receive(const nlohmann::json& message);
   void handle(const nlohmann::json& message);
   void sendScripted(const std::string& user, const nlohmann::json& messages, double delay);
+  // The name the peer speaks as now (see "{{agent}}" above).
+  std::string agentName() const;
 
   std::weak_ptr<IMService> service_;
   std::string name_;
@@ -131,8 +150,13 @@ class IMService : public NSObject {
   void failNextSends(long code, int count = 1);
   // The peer of that name, made on first ask.
   std::shared_ptr<IMPeer> peer(const std::string& name);
-  // Gives the peer named by the script's "peer" its script.
+  // Gives the peer named by the script's "peer" its script; its
+  // "fileServer", when given, becomes the service's.
   void installPeerScript(const nlohmann::json& script);
+  // Where bare attachment paths are fetched from ("http://HOST:PORT"); empty
+  // when the service keeps no files. Any thread.
+  std::string fileServer() const;
+  void setFileServer(std::string base);
 
  private:
   friend class IMPeer;
@@ -141,6 +165,9 @@ class IMService : public NSObject {
   void deliverReceipt(const std::string& author, const std::string& reader,
                       const std::string& messageId);
   bool openAccounts();
+  // The deployment's chat password ("chatPassword"), which every account
+  // the app makes shares.
+  static bool isDeploymentPassword(const std::string& password);
 
   sqlite3* accounts_ = nullptr;
   std::unique_ptr<IMWriteAheadLog> accountsLog_;
@@ -154,6 +181,8 @@ class IMService : public NSObject {
   std::map<std::string, std::weak_ptr<IMServiceListener>> sessions_;
   std::map<std::string, std::vector<nlohmann::json>> offline_;
   std::map<std::string, std::shared_ptr<IMPeer>> peers_;
+  mutable std::mutex fileServerMutex_;
+  std::string fileServer_;
 };
 
 }  // namespace im

@@ -383,12 +383,30 @@ void InstantMessagingClient::asyncFetchMessageThumbnail(const IMMessagePtr& mess
   fetch(message, true, std::move(completion));
 }
 
+std::optional<NSURL> InstantMessagingClient::attachmentURL(const std::string& remotePath) const {
+  if (remotePath.size() > 1 && remotePath.front() == '/' && remotePath[1] != '/') {
+    const auto files = service()->fileServer();
+    if (files.empty()) return std::nullopt;
+    auto url = NSURL::URLWithString(files + remotePath);
+    return url && url->isWebAddress() ? url : std::nullopt;
+  }
+  auto url = NSURL::URLWithString(remotePath);
+  return url && url->isWebAddress() ? url : std::nullopt;
+}
+
 void InstantMessagingClient::fetch(const IMMessagePtr& message, bool thumbnail,
                                    MessageCompletion completion) {
   if (!message || message->bodies().empty()) return;
+  const auto key = std::make_pair(message.get(), thumbnail);
+  if (auto running = fetching_.find(key); running != fetching_.end()) {
+    if (completion) running->second.push_back(std::move(completion));
+    return;
+  }
+  auto& waiting = fetching_[key];
+  if (completion) waiting.push_back(std::move(completion));
   auto body = message->bodies().front();
   auto self = weakSelf<InstantMessagingClient>();
-  auto finish = [self, message, body, thumbnail, completion](const std::string& path) {
+  auto finish = [self, message, body, thumbnail, key](const std::string& path) {
     auto client = self.lock();
     if (!client) return;
     IMError error;
@@ -399,19 +417,23 @@ void InstantMessagingClient::fetch(const IMMessagePtr& message, bool thumbnail,
       if (!error) (thumbnail ? d.thumbnailLocalPath : d.localPath) = path;
     });
     if (auto s = client->store(); s && s->find(message->messageId())) s->save(message->toJSON());
+    std::vector<MessageCompletion> completions;
+    if (auto ended = client->fetching_.find(key); ended != client->fetching_.end()) {
+      completions = std::move(ended->second);
+      client->fetching_.erase(ended);
+    }
     client->forEachDelegate(
         [&](IMChatDelegate& d) { d.didMessageAttachmentsStatusChanged(message, error); });
-    if (completion) completion(message, error);
+    for (const auto& done : completions) done(message, error);
   };
 
   const auto data = body->data();
-  const auto remote = thumbnail ? data.thumbnailRemotePath : data.remotePath;
   body->update([&](im::IMBodyData& d) {
     (thumbnail ? d.thumbnailDownloadState : d.downloadState) = im::kDownloadDownloading;
   });
-  const auto url = NSURL::URLWithString(remote);
+  const auto url = attachmentURL(thumbnail ? data.thumbnailRemotePath : data.remotePath);
   auto s = store();
-  if (!url || !url->isWebAddress() || service()->isNetworkDown() || !s || s->folder().empty()) {
+  if (!url || service()->isNetworkDown() || !s || s->folder().empty()) {
     later([finish] { finish({}); });
     return;
   }

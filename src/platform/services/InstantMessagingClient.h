@@ -16,7 +16,9 @@
 // or failed, one save per state that outlives the session. Fetches move an
 // attachment's download state from not started to downloading, then to
 // succeeded with the file written, or to failed; only http and https
-// addresses are fetched.
+// addresses are fetched, and a bare path ("/demo/chat/x.amr") from the
+// service's file server as it answers now (attachmentURL). One download
+// runs per attachment: a fetch asked for while it runs gets its outcome.
 //
 // Delegates are held weakly. Rooms, groups and calls are not offered by the
 // service: the calls answer at once with "unsupported" and no callback of
@@ -24,11 +26,12 @@
 //
 // Ownership: one shared instance (a platform::SharedObject), made on first
 // use. Thread: main, except loginInfo(), the conversations,
-// sendReadAckForMessage() and updateMessageExtToDB(), which the chat
-// screen's queue may call.
+// sendReadAckForMessage(), updateMessageExtToDB() and attachmentURL(),
+// which the chat screen's queue may call.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +42,7 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/services/IMConversation.h"
 #include "platform/services/IMMessage.h"
 #include "platform/services/IMService.h"
@@ -129,6 +133,9 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   void insertMessage(const IMMessagePtr& message);
   void asyncFetchMessage(const IMMessagePtr& message, MessageCompletion completion = {});
   void asyncFetchMessageThumbnail(const IMMessagePtr& message, MessageCompletion completion = {});
+  // Where an attachment's remote path is fetched from: an http(s) address
+  // as it stands, a bare path on the service's file server; none else.
+  std::optional<NSURL> attachmentURL(const std::string& remotePath) const;
   std::vector<im::IMRobot> robotList() const;
 
   // --- rooms and groups, which the service does not offer
@@ -166,4 +173,6 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   std::int64_t lastTimestamp_ = 0;
   std::vector<std::weak_ptr<IMChatDelegate>> delegates_;
   std::vector<std::weak_ptr<IMCallDelegate>> callDelegates_;
+  // The downloads under way (message, thumbnail or not) and who waits for them.
+  std::map<std::pair<const im::IMMessage*, bool>, std::vector<MessageCompletion>> fetching_;
 };
