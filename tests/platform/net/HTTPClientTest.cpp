@@ -223,6 +223,48 @@ TEST_F(HTTPClientTest, AnExchangeThatOutlastsItsTimeOutFailsAsTimedOut) {
   EXPECT_EQ(request->error()->code, HTTPError::kTimedOut);
 }
 
+// A time-out is the loop's timer for one exchange, from the moment it goes
+// on the wire: one that waited in the queue has its whole time left when
+// the others fail, and a cancelled one never fails later.
+TEST_F(HTTPClientTest, EachTimeOutCountsFromWhenItsExchangeWentOnTheWire) {
+  server.setDispatcher([](const FakeServer::Request& r) {
+    Reply reply = Reply::json(r.functionId);
+    reply.stall = true;
+    return reply;
+  });
+  makeClient();
+  std::vector<std::shared_ptr<HTTPRequest>> requests;
+  std::vector<std::shared_ptr<Report>> reports;
+  for (int i = 1; i <= 5; ++i) {
+    requests.push_back(HTTPRequest::requestWithURL(server.baseURL() + "f" + std::to_string(i)));
+    requests.back()->setTimeOutSeconds(10);
+    reports.push_back(watch(*requests.back()));
+    client->start(requests.back());
+  }
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 4; }));
+  auto& loop = RunLoop::main();
+  loop.advance(6);
+  requests[0]->cancel();  // the fifth takes its place now, 6 s on
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 5; }));
+
+  loop.advance(4.5);
+  ASSERT_TRUE(waitFor([&] { return reports[3]->ended(); }));
+  const std::vector<std::string> failed{"failed"};
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(reports[i]->events, failed) << i;
+    EXPECT_EQ(requests[i]->error()->code, HTTPError::kTimedOut) << i;
+  }
+  EXPECT_FALSE(reports[4]->ended());
+  EXPECT_TRUE(requests[4]->isExecuting());
+
+  loop.advance(6);
+  ASSERT_TRUE(waitFor([&] { return reports[4]->ended(); }));
+  EXPECT_EQ(reports[4]->events, failed);
+  EXPECT_EQ(requests[4]->error()->code, HTTPError::kTimedOut);
+  EXPECT_TRUE(reports[0]->events.empty());
+  EXPECT_FALSE(loop.nextFireTime()) << "no time-out outlives its exchange";
+}
+
 // libcurl names its sockets through its callback and the loop polls them,
 // so a connection numbered past select()'s 1024 is watched like any other
 // and its reply arrives through the loop's wait.
