@@ -11,6 +11,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/media/AudioDevices.h"
 #include "platform/ui/UILabel.h"
+#include "support/FakeServer.h"
 
 namespace chat_screen_test {
 
@@ -71,6 +72,64 @@ TEST_F(ChatScreenTest, RecordedVoicesPlayOneAtATimeAndDownloadsHintFirst) {
     EXPECT_FALSE(chat->isPlayingAudio());
     platform::RunLoop::main().advance(3);
   }
+}
+
+// A voice that arrives in the open chat is fetched at once; one whose file
+// has gone since says so on a tap, is fetched again and plays on the next.
+TEST_F(ChatScreenTest, AnArrivingVoiceIsFetchedAndOneWithoutItsFileFetchesAgainThenPlays) {
+  open();
+  auto& bar = *chat->chatToolBar();
+  chat->didStartRecordingVoiceAction(*bar.recordView());
+  platform::RunLoop::main().advance(2);
+  chat->didFinishRecoingVoiceAction(*bar.recordView());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !chat->messages().empty(); }, 10));
+  // The recording, served as the peer's voice.
+  std::string amr;
+  ASSERT_TRUE(platform::readFile(chat->messages().back()->bodies()[0]->data().localPath, amr));
+  FakeServer files;
+  files.setDispatcher([amr](const FakeServer::Request& r) {
+    if (r.path != "/voice.amr") return FakeServer::Reply::withStatus(404);
+    FakeServer::Reply reply;
+    reply.body = amr;
+    return reply;
+  });
+  im::IMService::shared()->setFileServer(files.url(""));
+  im::IMBodyData voice;
+  voice.kind = im::IMBodyData::Voice;
+  voice.displayName = "audio";
+  voice.remotePath = "/voice.amr";
+  voice.duration = 2;
+  const auto id = im::IMService::shared()->peer(kPeer)->send(kStudent, voice);
+  carry(0.4);
+  const auto row = chat->rowOfMessageId(id);
+  ASSERT_TRUE(row);
+  const auto model = modelAtRow(*chat, *row);
+  const auto& body = model->message->bodies()[0];
+  const auto fetched = [&] {
+    return platform::RunLoop::main().runUntil(
+        [&] { return body->data().downloadState != im::kDownloadDownloading; }, 10);
+  };
+  ASSERT_TRUE(fetched());
+  EXPECT_EQ(body->data().downloadState, im::kDownloadSucceeded) << "fetched as it arrived";
+  const std::string path = body->data().localPath;
+  ASSERT_TRUE(std::filesystem::is_regular_file(path));
+
+  std::filesystem::remove(path);
+  chat->chatAudioCellBubblePressed(model);
+  EXPECT_TRUE(driver.viewWithText(chat::text::localized(chat::text::kDownloadingAudio)));
+  EXPECT_FALSE(chat->isPlayingAudio());
+  EXPECT_FALSE(model->isPlayed) << "nothing was heard";
+  ASSERT_TRUE(fetched());
+  EXPECT_EQ(files.requests().size(), 2u);
+  ASSERT_TRUE(std::filesystem::is_regular_file(body->data().localPath));
+  platform::RunLoop::main().advance(3);
+
+  chat->chatAudioCellBubblePressed(model);
+  EXPECT_TRUE(chat->isPlayingAudio());
+  const auto playing = VQCDDeviceManager::sharedInstance()->playingFilePath();
+  ASSERT_TRUE(playing);
+  EXPECT_TRUE(std::filesystem::is_regular_file(*playing));
+  EXPECT_EQ(playing->parent_path(), std::filesystem::path(body->data().localPath).parent_path());
 }
 
 // Without a microphone the press-to-talk says the recording could not start

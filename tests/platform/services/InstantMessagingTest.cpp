@@ -6,13 +6,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -604,4 +607,206 @@ TEST(IMWriteAheadLog, TheWorkerFoldsALongLogBackAndEverySaveStaysReadable) {
     ASSERT_TRUE(store);
     EXPECT_EQ(store->load(kPeer, kSaves, kSaves).size(), static_cast<std::size_t>(kSaves));
   }
+}
+
+// The one service account speaks as the agent the app keeps chosen, in its
+// texts and in the strings of their extension, else as the default.
+TEST_F(InstantMessagingTest, ThePeerSpeaksAsTheChosenAgent) {
+  service->installPeerScript(nlohmann::json::parse(R"({
+    "peer": "kefu1001", "agentChoice": "chosenAgent", "defaultAgent": "小桐",
+    "agents": {"a2": "小岚", "a3": "小禾"},
+    "greeting": [{"body": {"kind": 1, "text": "我是{{agent}}，{{agent}}为您服务"},
+                  "ext": {"msgtype": {"choice": {"title": "{{agent}}问您", "list": ["找{{agent}}"]}}}}],
+    "fallback": [{"text": "{{agent}}收到"}]
+  })"));
+  struct Case {
+    const char* account;
+    std::optional<std::string> choice;
+    std::string name;
+  };
+  for (const Case& c :
+       {Case{"agent-a", std::string("a3"), "小禾"}, Case{"agent-b", std::string("unknown"), "小桐"},
+        Case{"agent-c", std::nullopt, "小桐"}}) {
+    SCOPED_TRACE(c.account);
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    if (c.choice) {
+      defaults.setString("chosenAgent", *c.choice);
+    } else {
+      defaults.removeObjectForKey("chosenAgent");
+    }
+    recorder->offline.clear();
+    ASSERT_FALSE(registerAndLogin(c.account));
+    ASSERT_TRUE(advanceUntil([&] { return !recorder->offline.empty(); }));
+    const auto& greeting = recorder->offline[0].at(0);
+    EXPECT_EQ(greeting->bodies()[0]->data().text, "我是" + c.name + "，" + c.name + "为您服务");
+    const auto& choice = (*greeting->ext())["msgtype"]["choice"];
+    EXPECT_EQ(choice["title"], c.name + "问您");
+    EXPECT_EQ(choice["list"][0], "找" + c.name);
+  }
+  // The choice is read as the peer speaks: a new agent answers the next text.
+  NSUserDefaults::standardUserDefaults().setString("chosenAgent", "a2");
+  recorder->received.clear();
+  sendText("在吗");
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->received.empty(); }));
+  EXPECT_EQ(recorder->received[0]->bodies()[0]->data().text, "小岚收到");
+}
+
+// A bare path names a file of the service's own server as it answers now;
+// other addresses are fetched as they stand, or not at all.
+TEST_F(InstantMessagingTest, BarePathsAreFetchedFromTheFileServerAsItIsNow) {
+  FakeServer files;
+  files.setDispatcher([](const FakeServer::Request& r) {
+    if (r.path != "/demo/chat/v.amr") return FakeServer::Reply::withStatus(404);
+    FakeServer::Reply reply;
+    reply.body = "#!AMR\nvoice";
+    return reply;
+  });
+  const std::string origin = files.url("");
+  struct Address {
+    std::string remote;
+    std::string fileServer;
+    std::optional<std::string> fetched;
+  };
+  for (const Address& a : {
+           Address{"/demo/chat/v.amr", "", std::nullopt},
+           Address{"/demo/chat/v.amr", origin, origin + "/demo/chat/v.amr"},
+           Address{"/demo/chat/v.amr", origin + "/", origin + "/demo/chat/v.amr"},
+           Address{"http://example.org/v.amr", origin, "http://example.org/v.amr"},
+           Address{"//example.org/v.amr", origin, std::nullopt},
+           Address{"ftp://example.org/v.amr", origin, std::nullopt},
+           Address{"demo/chat/v.amr", origin, std::nullopt},
+       }) {
+    SCOPED_TRACE(a.remote + " on " + a.fileServer);
+    service->setFileServer(a.fileServer);
+    const auto url = client->attachmentURL(a.remote);
+    EXPECT_EQ(url ? std::optional(url->absoluteString()) : std::nullopt, a.fetched);
+  }
+
+  ASSERT_FALSE(registerAndLogin("olga"));
+  service->setFileServer({});
+  service->peer(kPeer)->send("olga", bodyOf(IMBodyData::Voice, [](im::IMBodyData& d) {
+                               d.displayName = "audio";
+                               d.remotePath = "/demo/chat/v.amr";
+                             }));
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->received.empty(); }));
+  auto voice = recorder->received[0];
+  const auto fetch = [&] {
+    bool done = false;
+    IMError error;
+    client->asyncFetchMessage(voice, [&](const IMMessagePtr&, const IMError& e) {
+      done = true;
+      error = e;
+    });
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return done; }, 10));
+    return error;
+  };
+  EXPECT_TRUE(fetch()) << "no file server: nothing to fetch from";
+  // The server answers again, wherever it now is: the stored path still leads there.
+  service->setFileServer(origin);
+  EXPECT_FALSE(fetch());
+  std::string bytes;
+  ASSERT_TRUE(platform::readFile(voice->bodies()[0]->data().localPath, bytes));
+  EXPECT_EQ(bytes, "#!AMR\nvoice");
+  EXPECT_EQ(client->storeForTesting()->find(voice->messageId())->dump().find("127.0.0.1"),
+            std::string::npos)
+      << "the stored message names no server address";
+}
+
+// A fetch asked for while one of the same attachment runs waits for it:
+// one request, every completion told.
+TEST_F(InstantMessagingTest, OneDownloadRunsPerAttachment) {
+  FakeServer files;
+  files.setDispatcher([](const FakeServer::Request&) {
+    FakeServer::Reply reply;
+    reply.body = "#!AMR\nonce";
+    return reply;
+  });
+  ASSERT_FALSE(registerAndLogin("pia"));
+  service->peer(kPeer)->send("pia", bodyOf(IMBodyData::Voice, [&](im::IMBodyData& d) {
+                               d.remotePath = files.url("/once.amr");
+                             }));
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->received.empty(); }));
+  auto voice = recorder->received[0];
+  recorder->events.clear();
+  int completions = 0;
+  for (int i = 0; i < 3; ++i) {
+    client->asyncFetchMessage(voice, [&](const IMMessagePtr&, const IMError& e) {
+      EXPECT_FALSE(e);
+      ++completions;
+    });
+  }
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return completions == 3; }, 10));
+  EXPECT_EQ(files.requests().size(), 1u);
+  EXPECT_EQ(recorder->events, std::vector<std::string>{"fetched"});
+  // Once it has ended, a new fetch runs again.
+  client->asyncFetchMessage(voice, [&](const IMMessagePtr&, const IMError&) { ++completions; });
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return completions == 4; }, 10));
+  EXPECT_EQ(files.requests().size(), 2u);
+}
+
+// A record kept while a download ran (a read mark saves the whole message)
+// says "downloading"; read back, no download is coming, so it reads as failed.
+TEST_F(InstantMessagingTest, ADownloadingStateReadBackIsAFailedOne) {
+  struct Case {
+    int stored;
+    int read;
+  };
+  for (const Case c : {Case{im::kDownloadDownloading, im::kDownloadFailed},
+                       Case{im::kDownloadSucceeded, im::kDownloadSucceeded},
+                       Case{im::kDownloadFailed, im::kDownloadFailed},
+                       Case{im::kDownloadNotStarted, im::kDownloadNotStarted}}) {
+    SCOPED_TRACE(c.stored);
+    auto body = bodyOf(IMBodyData::Image, [&](im::IMBodyData& d) {
+      d.downloadState = c.stored;
+      d.thumbnailDownloadState = c.stored;
+    });
+    const auto read = im::IMBodyData::fromJSON(body.toJSON());
+    EXPECT_EQ(read.downloadState, c.read);
+    EXPECT_EQ(read.thumbnailDownloadState, c.read);
+  }
+}
+
+// The app gives every student's chat account the deployment's one password:
+// those accounts follow it when the setting changes, so a new password (a
+// lost keychain, another deployment setting) locks nobody out; an account
+// made with a password of its own keeps it.
+TEST_F(InstantMessagingTest, TheDeploymentsAccountsFollowItsChatPassword) {
+  platform::Settings::setForTesting({{platform::Settings::kChatPassword, "111111"}});
+  ASSERT_FALSE(registerAndLogin("quinn", "111111"));
+  ASSERT_FALSE(registerAndLogin("rosa", "own-password"));
+  platform::Settings::setForTesting({{platform::Settings::kChatPassword, "222222"}});
+  struct Case {
+    const char* account;
+    const char* password;
+    long code;
+  };
+  for (const Case& c :
+       {Case{"quinn", "222222", 0}, Case{"quinn", "111111", im::kErrorWrongPassword},
+        Case{"rosa", "own-password", 0}, Case{"rosa", "222222", im::kErrorWrongPassword}}) {
+    SCOPED_TRACE(std::string(c.account) + " " + c.password);
+    bool done = false;
+    IMError error;
+    client->asyncLogin(c.account, c.password, [&](const nlohmann::json&, const IMError& e) {
+      done = true;
+      error = e;
+    });
+    ASSERT_TRUE(advanceUntil([&] { return done; }));
+    EXPECT_EQ(error ? error->code : 0, c.code);
+  }
+  // An account made before accounts could belong to the deployment joins
+  // it at its first login with the deployment's password.
+  platform::Settings::setForTesting(nlohmann::json::object());
+  ASSERT_FALSE(registerAndLogin("sven", "333333"));
+  platform::Settings::setForTesting({{platform::Settings::kChatPassword, "333333"}});
+  ASSERT_FALSE(registerAndLogin("sven", "333333"));
+  platform::Settings::setForTesting({{platform::Settings::kChatPassword, "444444"}});
+  bool done = false;
+  IMError error;
+  client->asyncLogin("sven", "444444", [&](const nlohmann::json&, const IMError& e) {
+    done = true;
+    error = e;
+  });
+  ASSERT_TRUE(advanceUntil([&] { return done; }));
+  EXPECT_FALSE(error);
+  platform::Settings::setForTesting(nlohmann::json::object());
 }
