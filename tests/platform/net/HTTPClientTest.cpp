@@ -67,6 +67,15 @@ class HTTPClientTest : public testing::Test {
 
   long errorCode(const HTTPRequest& request) { return request.error() ? request.error()->code : 0; }
 
+  // Every reply is its function id, held back until releaseStalled().
+  void holdEveryReplyNamingItsFunction() {
+    server.setDispatcher([](const FakeServer::Request& r) {
+      Reply reply = Reply::json(r.functionId);
+      reply.stall = true;
+      return reply;
+    });
+  }
+
   FakeServer server;
   std::shared_ptr<CookieJar> jar = std::make_shared<CookieJar>("");
   std::shared_ptr<HTTPClient> client;
@@ -180,11 +189,7 @@ TEST_F(HTTPClientTest, MultipartCarriesFieldsAndAFilePart) {
 }
 
 TEST_F(HTTPClientTest, FourExchangesRunAtOnceAndTheFifthWaitsItsTurn) {
-  server.setDispatcher([](const FakeServer::Request& r) {
-    Reply reply = Reply::json(r.functionId);
-    reply.stall = true;
-    return reply;
-  });
+  holdEveryReplyNamingItsFunction();
   makeClient();
   std::vector<std::shared_ptr<Report>> reports;
   for (int i = 1; i <= 5; ++i) {
@@ -227,11 +232,7 @@ TEST_F(HTTPClientTest, AnExchangeThatOutlastsItsTimeOutFailsAsTimedOut) {
 // on the wire: one that waited in the queue has its whole time left when
 // the others fail, and a cancelled one never fails later.
 TEST_F(HTTPClientTest, EachTimeOutCountsFromWhenItsExchangeWentOnTheWire) {
-  server.setDispatcher([](const FakeServer::Request& r) {
-    Reply reply = Reply::json(r.functionId);
-    reply.stall = true;
-    return reply;
-  });
+  holdEveryReplyNamingItsFunction();
   makeClient();
   std::vector<std::shared_ptr<HTTPRequest>> requests;
   std::vector<std::shared_ptr<Report>> reports;
