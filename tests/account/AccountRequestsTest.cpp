@@ -30,27 +30,7 @@ using Report = DAOReportScreen::Report;
 using dao_replies::body;
 using dao_replies::dropped;
 
-struct ReplyCase {
-  const char* name;
-  FakeServer::Reply reply;
-  Report expected;
-};
-
-class AccountRequestsTest : public DAOTest {
- protected:
-  // Sends once per case and checks each report.
-  template <class Send>
-  void walk(const char* functionId, const std::vector<ReplyCase>& cases, Send send) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      server.reply(functionId, c.reply);
-      const auto before = screen->reports.size();
-      send();
-      waitForReports(before + 1);
-      EXPECT_EQ(screen->reports.back(), c.expected);
-    }
-  }
-};
+class AccountRequestsTest : public DAOTest {};
 
 TEST_F(AccountRequestsTest, RandomCodeSendsTheListUpToTheFirstMissingValue) {
   const auto dao = make<RandomCodeDAO>();

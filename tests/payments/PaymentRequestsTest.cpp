@@ -19,38 +19,11 @@ namespace {
 
 constexpr const char* kHash123456 = "E10ADC3949BA59ABBE56E057F20F883E";
 
-// A reply case: the server's answer and the report it must give.
-struct ReplyCase {
-  const char* name;
-  FakeServer::Reply reply;
-  RecordingScreen::Report expected;
-};
-
-FakeServer::Reply body(const json& reply) {
-  return FakeServer::Reply::json(reply.dump());
-}
-FakeServer::Reply dropped() {
-  FakeServer::Reply reply;
-  reply.fault = FakeServer::Fault::DisconnectAfterRequest;
-  return reply;
-}
+using dao_replies::body;
+using dao_replies::dropped;
 const json kNetError = {{"NetError", true}};
 
-class PaymentRequestsTest : public PaymentsTest {
- protected:
-  // Sends once per case through `send` and checks each report.
-  template <class Send>
-  void walk(const char* functionId, const std::vector<ReplyCase>& cases, Send send) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      server.reply(functionId, c.reply);
-      const auto before = screen->reports.size();
-      send();
-      waitForReports(before + 1);
-      EXPECT_EQ(lastReport(), c.expected);
-    }
-  }
-};
+class PaymentRequestsTest : public PaymentsTest {};
 
 TEST_F(PaymentRequestsTest, WalletPaymentSendsTheHashAndWholeYuanAndKeepsNoDigits) {
   const auto dao = make<SubmitItemOrderDAO>();

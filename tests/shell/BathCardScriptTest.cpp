@@ -32,13 +32,8 @@ TEST_F(BathCardScriptTest, AQueryARechargePaidFromTheWalletAndItsBill) {
   ASSERT_EQ(run(R"script(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
+)script" + demo_login::kFormSteps +
+                R"script(wait "洗浴服务"
 wait "卡片查询"
 advance 2
 shot hub

@@ -137,13 +137,8 @@ TEST_F(ParcelScriptTest, ACourierAndTheDemoNumberShowTheTimeline) {
   ASSERT_EQ(run(R"(
 wait "快递"
 tap "快递"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "查询"
+)" + demo_login::kFormSteps +
+                R"(wait "查询"
 tap #delivery.company
 wait "迅风速运"
 advance 1

@@ -8,12 +8,18 @@
 
 namespace demo_login {
 
-inline const std::string kFormSteps = R"(wait "忘记密码"
+// The steps with `password` typed: a walk of a refused login types another.
+inline std::string formStepsWithPassword(const std::string& password) {
+  return R"(wait "忘记密码"
 tap #login.account
 type "13800138000"
 tap #login.password
-type "123456"
+type ")" +
+         password + R"("
 tap #login.submit
 )";
+}
+
+inline const std::string kFormSteps = formStepsWithPassword("123456");
 
 }  // namespace demo_login

@@ -89,16 +89,11 @@ push {"key": "getPostsList2"}
 wait "就业兼职"
 )";
 
-constexpr const char* kFailedLoginRoad = R"(
+const std::string kFailedLoginRoad = R"(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "654321"
-tap #login.submit
-wait "用户名或密码错误"
+)" + demo_login::formStepsWithPassword("654321") +
+                                     R"(wait "用户名或密码错误"
 swipe right
 wait "洗浴"
 push {"key": "getPostsList2"}

@@ -23,13 +23,8 @@ TEST_F(ForumScriptTest, TheBoardsAsAUserWalksThem) {
   ASSERT_EQ(run(R"(
 wait "侃吧"
 tap "侃吧"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "今晚图书馆几点关门？"
+)" + demo_login::kFormSteps +
+                R"(wait "今晚图书馆几点关门？"
 advance 2
 shot forum-talk-board
 tap #post.more.0

@@ -81,13 +81,8 @@ TEST_F(HomeScriptTest, AnEntryThatNeedsAnAccountOpensAfterLoggingInOnTheLoginScr
   ASSERT_EQ(run(R"(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
+)" + demo_login::kFormSteps +
+                R"(wait "洗浴服务"
 advance 1
 )"),
             "");

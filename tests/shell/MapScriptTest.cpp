@@ -23,13 +23,8 @@ TEST_F(MapScriptTest, TheDemoStudentFindsTheCanteensOfTheSouthCampusAndTheLibrar
   ASSERT_EQ(run(R"(
 wait "校园地图"
 tap "校园地图"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "请选择所在校区"
+)" + demo_login::kFormSteps +
+                R"(wait "请选择所在校区"
 advance 1
 shot map-districts
 tap "南校区"

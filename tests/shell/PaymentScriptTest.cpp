@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoLogin.h"
 #include "base/TLAppDelegate.h"
 #include "base/TLScreenFactory.h"
 #include "demo-server/DemoServer.h"
@@ -78,7 +79,7 @@ class PaymentScriptTest : public testing::Test {
     std::filesystem::remove_all(shots, ec);
   }
 
-  std::string run(const char* source) {
+  std::string run(const std::string& source) {
     const auto parsed = shell::parseScript(source);
     if (parsed.error) return parsed.error->message;
     shell::HeadlessRunner runner(driver, shots);
@@ -133,13 +134,8 @@ TEST_F(PaymentScriptTest, ATopUpPaidInTheClientsWindowCreditsTheWalletAndShowsTh
   ASSERT_EQ(run(R"(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "洗浴服务"
+)" + demo_login::kFormSteps +
+                R"(wait "洗浴服务"
 advance 1
 )"),
             "");

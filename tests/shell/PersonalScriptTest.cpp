@@ -40,12 +40,8 @@ wait "点此登录"
 shot mine-logged-out
 tap #mine.login
 wait "登 录"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "用户名："
+)SCRIPT" + demo_login::kFormSteps +
+                R"SCRIPT(wait "用户名："
 wait "￥50.00"
 shot mine-logged-in
 tap "个人信息"

@@ -67,13 +67,8 @@ TEST_F(PostDetailScriptTest, ACommentAndANewPostAsAUserWritesThem) {
   ASSERT_EQ(run(R"(
 wait "侃吧"
 tap "侃吧"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "食堂二楼新开了麻辣香锅"
+)" + demo_login::kFormSteps +
+                R"(wait "食堂二楼新开了麻辣香锅"
 advance 2
 tap "食堂二楼新开了麻辣香锅"
 wait "支持一下[赞][赞]"

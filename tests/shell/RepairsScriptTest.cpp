@@ -46,13 +46,8 @@ TEST_F(RepairsScriptTest, ARepairFiledWithAPhotoHeadsTheListAndTheLinkOpensTheCh
   ASSERT_EQ(run(R"(
 wait "宿舍报修"
 tap "宿舍报修"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "卫生间地漏堵住了，洗澡时积水很深，漫到了门口。"
+)" + demo_login::kFormSteps +
+                R"(wait "卫生间地漏堵住了，洗澡时积水很深，漫到了门口。"
 advance 2
 shot repairs-list
 tap #repairs.add

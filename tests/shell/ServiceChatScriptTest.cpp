@@ -62,13 +62,8 @@ tap "客服"
 advance 2
 shot service-hub
 tap #service.agent.1
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "在线客服"
+)" + demo_login::kFormSteps +
+                R"(wait "在线客服"
 advance 2
 shot service-chat
 tap #chat.toolbar.input
@@ -143,13 +138,8 @@ wait "客服"
 tap "客服"
 advance 2
 tap #service.agent.2
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "在线客服"
+)" + demo_login::kFormSteps +
+                R"(wait "在线客服"
 advance 2
 tap #chat.toolbar.style
 advance 1

@@ -47,13 +47,8 @@ TEST_F(ShopScriptTest, FromTheHomeGridToACategoryTheCartASaleASearchAndTheCart) 
   ASSERT_EQ(run(R"(
 wait "rez"
 tap "rez"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "红富士苹果"
+)" + demo_login::kFormSteps +
+                R"(wait "红富士苹果"
 advance 1
 shot shop
 tap "休闲零食"

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoLogin.h"
 #include "account/UserManager.h"
 #include "app/home/NewMsgManager.h"
 #include "base/TLAppDelegate.h"
@@ -58,7 +59,7 @@ class StallScriptTest : public testing::Test {
   }
 
   // Runs `source`; the failure, or empty.
-  std::string run(const char* source) {
+  std::string run(const std::string& source) {
     const auto parsed = shell::parseScript(source);
     if (parsed.error) return parsed.error->message;
     shell::HeadlessRunner runner(driver, shots);
@@ -79,13 +80,8 @@ TEST_F(StallScriptTest, AScriptWatchesAStalledLoginUntilItsTimeOutToast) {
   ASSERT_EQ(run(R"(
 wait "洗浴"
 tap "洗浴"
-wait "忘记密码"
-tap #login.account
-type "13800138000"
-tap #login.password
-type "123456"
-tap #login.submit
-wait "登录中"
+)" + demo_login::kFormSteps +
+                R"(wait "登录中"
 shot waiting
 )"),
             "");

@@ -10,6 +10,12 @@
 //     EXPECT_EQ(lastReport().kind, "finish");
 //   }
 //
+// `walk` answers one function with each reply of a table in turn and checks
+// the report each one gives:
+//
+//   walk("getSchoolList", {{"refused", dao_replies::body({{"code", "1"}}), {"fail", nullptr}}},
+//        [&] { dao->loadData(); });
+//
 // Ownership: gtest makes one per test; the screen is shared with the objects'
 // weak delegate slots. Thread: main.
 #pragma once
@@ -68,6 +74,13 @@ using DAOReportScreen = DAOReports<UIViewController>;
 
 class DAOTest : public RequestTest {
  protected:
+  // One row of a walk: the server's answer and the report it must give.
+  struct ReplyCase {
+    const char* name;
+    FakeServer::Reply reply;
+    DAOReportScreen::Report expected;
+  };
+
   template <class DAO>
   std::shared_ptr<DAO> make() {
     auto dao = std::make_shared<DAO>();
@@ -80,6 +93,19 @@ class DAOTest : public RequestTest {
   }
   bool waitForRequests(std::size_t count) {
     return waitFor([&] { return server.requestCount() >= count; });
+  }
+  // Answers `functionId` with each case's reply in turn, sends once per case
+  // through `send` and checks the report it gives.
+  template <class Send>
+  void walk(const char* functionId, const std::vector<ReplyCase>& cases, Send send) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      server.reply(functionId, c.reply);
+      const auto before = screen->reports.size();
+      send();
+      waitForReports(before + 1);
+      EXPECT_EQ(lastReport(), c.expected);
+    }
   }
   const DAOReportScreen::Report& lastReport() const { return screen->reports.back(); }
   nlohmann::json lastBody() const { return server.requests().back().bodyJSON(); }

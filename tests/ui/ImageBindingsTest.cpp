@@ -11,6 +11,7 @@
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
+#include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
 #include "support/Watchdog.h"
@@ -43,9 +44,20 @@ class ImageBindingsTest : public RequestTest {
                                                         if (auto s = weak.lock()) ++s->count;
                                                       });
   }
-  void settle() {
-    ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
-    for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
+  static void settle() { awaitQuiescence(); }
+  // Runs the loop until nothing but `held` exchanges, stalled at the server,
+  // keeps it busy: no cache read, decode or report is left that could start
+  // another.
+  static void awaitOnlyHeldExchanges(std::size_t held) {
+    auto& loop = RunLoop::main();
+    const auto client = platform::HTTPClient::shared();
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+          return loop.isIdle() && loop.busyReasons().size() == 1 &&
+                 client->runningCount() + client->queuedCount() == held;
+        },
+        kWatchdog))
+        << testing::PrintToString(loop.busyReasons());
   }
   static bool shows(const UIImageView& view, CGSize size) {
     return view.image() && view.image()->size() == size;
@@ -183,7 +195,7 @@ TEST_F(ImageBindingsTest, ThePrefetcherKeepsThreeRunningAndCountsFailuresAsSkipp
   prefetcher->prefetchURLs(urls);
   EXPECT_EQ(prefetcher->finishedCount(), 1u);  // the cached one, at once
   ASSERT_TRUE(waitFor([&] { return server.requestCount() == 3; }));
-  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
+  awaitOnlyHeldExchanges(3);
   EXPECT_EQ(server.requestCount(), 3u);
   EXPECT_EQ(prefetcher->requestedCount(), 4u);
   server.releaseStalled();

@@ -17,6 +17,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
+#include "support/ExchangeWait.h"
 #include "support/PieceServer.h"
 #include "support/Watchdog.h"
 #include "ui/TLWebImageDecoder.h"
@@ -164,7 +165,11 @@ TEST_F(ImageDownloaderChunksTest, PiecesWithinTheIntervalShareOnePartialDecode) 
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] { return downloader->imageData().size() == (piece + 1) * quarter; }, kWatchdog));
   }
-  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.01);
+  // A decode started by them would hold the decoder until it reported.
+  auto decoder = TLWebImageDecoder::sharedImageDecoder();
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] { return RunLoop::main().isIdle() && decoder->pendingJobCountForTesting() == 0; },
+      kWatchdog));
   EXPECT_EQ(recorder->partials.size(), 1u);
 
   // Once it is over, one decode shows both.
@@ -197,7 +202,7 @@ TEST_F(ImageDownloaderChunksTest, APartialPictureStillOnTheWorkerNeverFollowsThe
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended; }, kWatchdog));
   ASSERT_TRUE(recorder->image);
   EXPECT_EQ(drawnRows(*recorder->image), kSide);
-  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.01);
+  awaitQuiescence();
   EXPECT_TRUE(recorder->partials.empty());
   EXPECT_EQ(decoder->pendingJobCountForTesting(), 0u);
 }

@@ -17,6 +17,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
+#include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
 #include "support/PieceServer.h"
 #include "support/Watchdog.h"
@@ -133,11 +134,9 @@ class ImageManagerTest : public testing::Test {
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return log->events.size() >= n; }, kWatchdog))
         << testing::PrintToString(log->events);
   }
-  // Lets every report that is on its way arrive.
-  void settle() {
-    ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
-    for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.05);
-  }
+  // Lets every report that is on its way arrive: the private client, cache
+  // and the decoder all hold the loop busy while they have work.
+  static void settle() { awaitQuiescence(); }
 
   FakeServer server;
   std::shared_ptr<TLImageCache> cache;

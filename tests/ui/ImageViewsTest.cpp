@@ -22,6 +22,7 @@
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
+#include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
 #include "support/Watchdog.h"
@@ -547,7 +548,8 @@ TEST_F(ImageViewsTest, TheLoopStaysBusyUntilADecodedOrCachedPictureIsOnItsView) 
   setImageWithURL(*view, url, placeholder, TLWebImageDownloadAlways);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return decoder->pendingJobCountForTesting() == 1; },
                                        kWatchdog));
-  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.01);
+  // The exchange has ended and reported: only the decode holds the loop.
+  awaitExchanges();
   EXPECT_FALSE(RunLoop::main().isQuiescent());
   decoder->setSuspendedForTesting(false);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return RunLoop::main().isQuiescent(); }, kWatchdog));

@@ -4,6 +4,7 @@
 // launches, with every way of having no picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,9 @@
 #include "platform/driver/Snapshot.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Settings.h"
-#include "platform/net/HTTPClient.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIImageView.h"
+#include "support/ExchangeWait.h"
 #include "support/Watchdog.h"
 
 namespace launch_test {
@@ -55,10 +56,19 @@ class LaunchSequenceTest : public LaunchTest {
     manager->getLaunch();
     return manager;
   }
-  // The launch reply (and what it starts, unless held) has arrived.
-  static void arrive() {
-    ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
-    for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
+  // The launch reply has arrived, and what it starts: the picture, when the
+  // reply names one, has been asked for and, unless held at the server,
+  // answered. (The splash's animations run on the still clock, so the loop
+  // never turns quiescent here.)
+  void arrive(bool pictureAsked = false, bool held = false) {
+    if (pictureAsked) {
+      ASSERT_TRUE(RequestTest::waitFor([&] {
+        const auto requests = server.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const auto& r) { return r.path == kPicturePath; });
+      }));
+    }
+    if (!held) awaitExchanges();
   }
   static bool pictureLoaded(const LaunchManager& manager) {
     return manager.launchImageView() && manager.launchImageView()->image();
@@ -243,7 +253,7 @@ TEST_F(LaunchSequenceTest, WithoutAPictureTheGuideComesAsTheSplashStartsFading) 
     openWindow();
     answer(c.reply, c.held, c.refused);
     auto manager = start(true);
-    arrive();
+    arrive(c.refused || c.held, c.held);
     RunLoop::main().advance(2.25);
     ASSERT_EQ(onWindow<GuideScrollView>().size(), 1u);
     EXPECT_EQ(onWindow<UIView>().back(), manager->guideView());
