@@ -1,10 +1,12 @@
 #include "net/TLBaseNetwork.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "net/TLRepeatableFunctions.h"
+#include "net/TLReplyParsing.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLURICode.h"
 #include "platform/foundation/NSBundleStrings.h"
@@ -13,17 +15,38 @@
 
 namespace {
 
+using Fields = TLRequestSetup::Fields;
+
 // The text a form or query carries for a value.
 std::string fieldText(const nlohmann::json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return compactJSONText(value);
 }
 
-const nlohmann::json* dictionaryAt(const nlohmann::json& params, const char* key) {
-  auto it = params.find(key);
-  if (it == params.end() || !it->is_object() || it->empty()) return nullptr;
-  return &*it;
+void appendEntries(Fields& fields, const nlohmann::json& dictionary) {
+  if (!dictionary.is_object()) return;
+  for (const auto& [name, value] : dictionary.items()) fields.emplace_back(name, fieldText(value));
+}
+
+// The call's fields in order: its parameters (the wrapped JSON text, or each
+// plain parameter), then its client fields (the list taken when the call
+// was prepared, or what its own block yields now).
+Fields callFields(const TLRequestSetup& setup) {
+  Fields fields;
+  const auto& client = setup.clientFields();
+  fields.reserve(1 + (client ? client->size() : 0));
+  if (const std::string* text = setup.wrappedText()) {
+    fields.emplace_back(setup.wrappedKey(), *text);
+  } else {
+    appendEntries(fields, setup.params());
+  }
+  if (client) {
+    fields.insert(fields.end(), client->begin(), client->end());
+  } else if (setup.specialParamsBlock()) {
+    appendEntries(fields, setup.specialParamsBlock()());
+  }
+  return fields;
 }
 
 }  // namespace
@@ -54,35 +77,24 @@ void TLBaseNetwork::reset() {
 }
 
 std::shared_ptr<platform::HTTPRequest> TLBaseNetwork::createRequestInstanceWithSetup(
-    const std::shared_ptr<TLRequestSetup>& setup, const nlohmann::json& params) {
-  if (!params.is_object()) return nullptr;
-  // Ordered: a later pair of the same name replaces an earlier one, "body" first.
-  const std::string url = params.value("url", std::string());
-  const std::string method = params.value("method", std::string("GET"));
-  platform::HTTPRequest::Fields form;
-  std::string query;  // only a GET carries the fields in its address
-  for (const char* part : {"body", "specialParams"}) {
-    const nlohmann::json* dict = dictionaryAt(params, part);
-    if (!dict) continue;
-    for (const auto& [name, value] : dict->items()) {
-      std::string text = fieldText(value);
-      if (method != "POST") {
-        if (!query.empty()) query += '&';
-        query += name + "=" + *TLURICode::escapeURIComponent(text);
-      }
-      std::erase_if(form, [&](const auto& pair) { return pair.first == name; });
-      form.emplace_back(name, std::move(text));
-    }
-  }
-  const double timeOut = setup ? setup->timeOut() : 0;
+    const std::shared_ptr<TLRequestSetup>& setup) {
+  if (!setup || setup->serverURL().empty()) return nullptr;
+  Fields fields = callFields(*setup);
+  const double timeOut = setup->timeOut();
   std::shared_ptr<platform::HTTPRequest> request;
-  if (method == "POST") {
-    request = platform::HTTPRequest::requestWithURL(url);
+  // Exactly "POST" posts a form; any other method (none too) is a GET.
+  if (setup->reqeustMethod() == "POST") {
+    request = platform::HTTPRequest::requestWithURL(setup->serverURL());
     request->setRequestMethod("POST");
-    // The names are already unique, so each field is simply added.
-    for (auto& [name, value] : form) request->addPostValue(std::move(name), std::move(value));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      // A later field of the same name replaces this one.
+      const bool replaced =
+          std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(i) + 1, fields.end(),
+                      [&](const auto& later) { return later.first == fields[i].first; });
+      if (!replaced) request->addPostValue(std::move(fields[i].first), std::move(fields[i].second));
+    }
     request->setTimeOutSeconds(timeOut > 0 ? timeOut : kDefaultPostTimeOut);
-    if (setup && setup->progressView()) {
+    if (setup->progressView()) {
       request->setUploadProgressBlock([progress = setup->progressView()](platform::HTTPRequest&,
                                                                          std::uint64_t done,
                                                                          std::uint64_t total) {
@@ -90,34 +102,41 @@ std::shared_ptr<platform::HTTPRequest> TLBaseNetwork::createRequestInstanceWithS
       });
     }
   } else {
-    request = platform::HTTPRequest::requestWithURL(url + query);
+    // The query carries every field as it comes, each value escaped.
+    std::string url = setup->serverURL();
+    bool first = true;
+    for (const auto& [name, value] : fields) {
+      if (!first) url += '&';
+      first = false;
+      url += name;
+      url += '=';
+      url += *TLURICode::escapeURIComponent(value);
+    }
+    request = platform::HTTPRequest::requestWithURL(std::move(url));
     request->setRequestMethod("GET");
     request->setTimeOutSeconds(timeOut > 0 ? timeOut : kDefaultGetTimeOut);
-    if (setup && setup->progressView()) {
+    if (setup->progressView()) {
       request->setDownloadProgressBlock(
           [progress = setup->progressView()](platform::HTTPRequest&, std::uint64_t done,
                                              std::int64_t total) { progress(done, total); });
     }
   }
-  if (setup) {
-    for (const auto& [name, value] : setup->requestHeader()) request->addRequestHeader(name, value);
-    request->setRepeatable(isRepeatableFunction(setup->functionId()));
-  }
+  for (const auto& [name, value] : setup->requestHeader()) request->addRequestHeader(name, value);
+  request->setRepeatable(isRepeatableFunction(setup->functionId()));
   request->setUserInfo(setup);
   return request;
 }
 
-void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setup,
-                                     const nlohmann::json& params) {
+void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setup) {
   isCancel_ = false;
   available_ = false;
   setup_ = setup;
-  httpRequest_ = createRequestInstanceWithSetup(setup, params);
+  httpRequest_ = createRequestInstanceWithSetup(setup);
   if (!httpRequest_) {
     doneData(TLNetworkResult{std::nullopt, std::nullopt, setup, nullptr});
     return;
   }
-  if (params.value("synchronous", false)) {
+  if (setup->synchronous()) {
     httpRequest_->startSynchronous();
     TLNetworkResult result{std::nullopt, std::nullopt, setup, httpRequest_};
     if (const auto& error = httpRequest_->error()) {
@@ -136,7 +155,9 @@ void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setu
 
 void TLBaseNetwork::didRequestFinished(platform::HTTPRequest& request) {
   if (isCancel_) return;
-  TLNetworkResult result{std::nullopt, std::nullopt, getSingleSetup(), httpRequest_};
+  // The bytes stay in the request, which the result holds.
+  TLNetworkResult result{std::nullopt, std::nullopt, getSingleSetup(),
+                         request.sharedSelf<platform::HTTPRequest>()};
   if (!request.responseData().empty()) result.result = request.responseData();
   doneData(std::move(result));
 }

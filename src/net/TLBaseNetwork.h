@@ -1,7 +1,10 @@
 // TLBaseNetwork: one HTTP exchange of one call of a request manager, on the
-// platform HTTP client. It turns the manager's transport dictionary into a
-// form POST (or a GET with an escaped query), starts it and reports the
-// outcome to its owner; once cancelled or destroyed it never reports again.
+// platform HTTP client. It reads the call's description straight into a
+// form POST (or a GET with an escaped query): its parameters (the wrapped
+// JSON text, or each plain parameter), then its client fields, a later field
+// replacing an earlier one of the same name. It starts the exchange and
+// reports the outcome to its owner; once cancelled or destroyed it never
+// reports again.
 //
 // The HTTP status is not examined: a reply of any status with bytes is a
 // success for this layer (parsing decides); a finished exchange without bytes
@@ -20,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -36,9 +40,11 @@ inline constexpr const char* kTLRequestErrorDomain = "TLRequestErrorDomain";
 inline constexpr long kTLRequestErrorNoData = 12;
 inline constexpr const char* kUnknowErrorKey = "unknow error";
 
-// What an exchange hands back to its owner.
+// What an exchange hands back to its owner. The reply bytes are not copied:
+// `result` views the bytes requestInstance holds (or, for a reply served from
+// the cache, bytes the reporter keeps while it reports).
 struct TLNetworkResult {
-  std::optional<std::string> result;  // the reply bytes
+  std::optional<std::string_view> result;
   std::optional<NSError> error;
   std::shared_ptr<TLRequestSetup> requestSetupModel;
   std::shared_ptr<platform::HTTPRequest> requestInstance;
@@ -63,11 +69,11 @@ class TLBaseNetwork : public NSObject {
   static NSError noDataError();
 
   void reset();
-  // Builds the request from the transport dictionary and starts the exchange.
-  void requestWithSetup(const std::shared_ptr<TLRequestSetup>& setup, const nlohmann::json& params);
+  // Builds the request from the description and starts the exchange.
+  void requestWithSetup(const std::shared_ptr<TLRequestSetup>& setup);
   // The HTTP client's request, configured but not started.
   std::shared_ptr<platform::HTTPRequest> createRequestInstanceWithSetup(
-      const std::shared_ptr<TLRequestSetup>& setup, const nlohmann::json& params);
+      const std::shared_ptr<TLRequestSetup>& setup);
 
   // Acts only when canCancel is set; the owner stays.
   void cancel();

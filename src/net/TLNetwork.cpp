@@ -57,6 +57,11 @@ void logUnusableReply(const TLRequestSetup& setup, const TLNetworkResult& result
   platform::log("request " + name + " failed: " + cause);
 }
 
+const nlohmann::json& nullJSONValue() {
+  static const nlohmann::json value;
+  return value;
+}
+
 std::recursive_mutex& cookieLock() {
   static std::recursive_mutex lock;
   return lock;
@@ -93,18 +98,31 @@ TLNetwork::~TLNetwork() {
 }
 
 std::optional<std::string> TLNetwork::keyForSetup(const TLRequestSetup& setup) {
-  const auto& params = setup.params();
-  const bool hasParams = params.is_object() && !params.empty();
+  const std::string* wrapped = setup.wrappedText();
+  const auto& params = wrapped ? nullJSONValue() : setup.params();
+  const bool hasParams = wrapped || (params.is_object() && !params.empty());
   if (setup.functionId().empty() && !hasParams) return std::nullopt;
   std::string text = setup.functionId();
-  if (hasParams) text += compactJSONText(params);
-  return TLNetworkUtils::md5Encode(text);
+  if (wrapped) {
+    // The text the call sends, as it is; plain parameters' text starts with
+    // "{", so the two kinds never share a key.
+    text.append(setup.wrappedKey()).append("=").append(*wrapped);
+  } else if (hasParams) {
+    text += compactJSONText(params);
+  }
+  if (text.empty()) return std::nullopt;
+  return platform::crypto::md5HexLower(text);
 }
 
 std::string TLNetwork::cacheKeyForSetup(const TLRequestSetup& setup) {
   std::string key = setup.serverURL();
-  const auto& params = setup.params();
-  if (setup.reqeustMethod() == "POST" && params.is_object() && !params.empty()) {
+  const std::string* wrapped = setup.wrappedText();
+  const auto& params = wrapped ? nullJSONValue() : setup.params();
+  if (setup.reqeustMethod() == "POST" && wrapped) {
+    // One pair: nothing to sort.
+    key +=
+        TLURICode::escapeCacheKey(setup.wrappedKey()) + "=" + TLURICode::escapeCacheKey(*wrapped);
+  } else if (setup.reqeustMethod() == "POST" && params.is_object() && !params.empty()) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& [name, value] : params.items()) pairs.emplace_back(name, fieldText(value));
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
@@ -120,23 +138,6 @@ std::string TLNetwork::cacheKeyForSetup(const TLRequestSetup& setup) {
   // "#" is escaped everywhere above, so the user part cannot be forged by a parameter.
   key += "#user=" + TLURICode::escapeCacheKey(setup.cacheUserName());
   return key;
-}
-
-nlohmann::json TLNetwork::buildUpParamsWithRequestSetup(const TLRequestSetup& setup) {
-  if (setup.serverURL().empty()) return nullptr;
-  nlohmann::json dict = nlohmann::json::object();
-  if (setup.params().is_object() && !setup.params().empty()) dict["body"] = setup.params();
-  dict["synchronous"] = setup.synchronous();
-  dict["method"] = setup.reqeustMethod().empty() ? std::string("GET") : setup.reqeustMethod();
-  if (!setup.functionId().empty()) dict["functionId"] = setup.functionId();
-  if (!setup.identifier().empty()) dict["identifier"] = setup.identifier();
-  dict["url"] = setup.serverURL();
-  if (!setup.requestHeader().empty()) dict["requestHeader"] = setup.requestHeader();
-  if (setup.specialParamsBlock()) {
-    nlohmann::json fields = setup.specialParamsBlock()();
-    dict["specialParams"] = fields.is_object() ? fields : nlohmann::json::object();
-  }
-  return dict;
 }
 
 std::optional<NSError> TLNetwork::parserJsonWithData(std::string_view bytes,
@@ -190,15 +191,15 @@ void TLNetwork::startWithSetup(const std::shared_ptr<TLRequestSetup>& setup,
   setup->setCancelBlock(std::move(cancel));
   setup->setCacheUserName(
       NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey).value_or(""));
-  nlohmann::json params = buildUpParamsWithRequestSetup(*setup);
-  if (params.is_null()) return;
+  // Without an address the call stays in the table, unsent.
+  if (setup->serverURL().empty()) return;
   setup->showActivity(true);
   setup->showLoading(true);
   if (setup->showDailog() && !currentShowLoadingNetworkBase_) {
     currentShowLoadingNetworkBase_ = transport;
     waitDialogList_ = {setup};
   }
-  transport->requestWithSetup(setup, params);
+  transport->requestWithSetup(setup);
 }
 
 void TLNetwork::complete(TLBaseNetwork*, const std::shared_ptr<TLRequestSetup>& setup) {
@@ -272,9 +273,8 @@ void TLNetwork::relaunchWithSetup(const std::shared_ptr<TLRequestSetup>& setup) 
   auto transport = createNetworkWithSetup(setup);
   if (!transport) return;
   transport->setCanCancel(setup->canCancel());
-  nlohmann::json params = buildUpParamsWithRequestSetup(*setup);
-  if (params.is_null()) return;
-  transport->requestWithSetup(setup, params);
+  if (setup->serverURL().empty()) return;
+  transport->requestWithSetup(setup);
 }
 
 void TLNetwork::didSuccess(TLBaseNetwork& network, const TLNetworkResult& result) {
@@ -288,7 +288,8 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
   if (network.isCancel()) return;
   auto setup = result.requestSetupModel;
   if (!setup) return;
-  const std::string bytes = result.result.value_or(std::string());
+  // Read where they lie: the request (or the cache entry) holds them.
+  const std::string_view bytes = result.result.value_or(std::string_view());
 
   nlohmann::json reply;
   std::optional<NSError> error;
@@ -329,7 +330,7 @@ void TLNetwork::didFail(TLBaseNetwork& network, const TLNetworkResult& result) {
   if (setup->shouldCache()) {
     if (auto entry = platform::ReplyCache::shared()->get(cacheKeyForSetup(*setup))) {
       TLNetworkResult cached = result;
-      cached.result = entry->bytes;
+      cached.result = std::string_view(entry->bytes);
       cached.error.reset();
       handleReply(network, cached, true);
       return;

@@ -65,11 +65,12 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   void destroyAll();
   void cancelLoadingDailog();
 
+  // The duplicate key: the lower-case hexadecimal MD5 of the function id
+  // followed by the parameters' text (for wrapped parameters the field name,
+  // "=" and the JSON text the call sends); none without either.
   static std::optional<std::string> keyForSetup(const TLRequestSetup& setup);
   std::shared_ptr<TLBaseNetwork> createNetworkWithSetup(
       const std::shared_ptr<TLRequestSetup>& setup);
-  // The transport dictionary; null when the description has no serverURL.
-  static nlohmann::json buildUpParamsWithRequestSetup(const TLRequestSetup& setup);
   static std::optional<NSError> parserJsonWithData(std::string_view bytes, nlohmann::json& object);
   static std::optional<NSError> parseXMLWithData(std::string_view bytes, nlohmann::json& object);
   // The reply cache's key of the call.

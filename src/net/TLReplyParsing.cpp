@@ -46,14 +46,15 @@ std::optional<NSError> parseJSONReply(std::string_view bytes, nlohmann::json& ob
   object = nullptr;
   const NSError unreadable{kParserJsonErrorDomain, kParserJsonErrorUnreadable,
                            kParserJsonUnreadableText};
-  if (bytes.empty() || (bytes.front() != '{' && bytes.front() != '[') || !isValidUTF8(bytes)) {
-    return unreadable;
-  }
+  if (bytes.empty() || (bytes.front() != '{' && bytes.front() != '[')) return unreadable;
+  // Read in one pass where the bytes lie. The reader accepts well-formed
+  // UTF-8 only, so bytes that are not UTF-8 are told apart when it refuses.
   try {
     object = nlohmann::json::parse(bytes);
   } catch (const nlohmann::json::exception& e) {
     // The reader produced nothing it would stand by.
     object = nullptr;
+    if (!isValidUTF8(bytes)) return unreadable;
     return NSError{kJSONReaderErrorDomain, kJSONReaderErrorCode, e.what()};
   }
   if (object.is_null()) return unreadable;

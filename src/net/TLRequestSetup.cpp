@@ -20,7 +20,7 @@ std::shared_ptr<TLRequestSetup> TLRequestSetup::model() {
   return std::make_shared<TLRequestSetup>();
 }
 
-TLRequestSetup::TLRequestSetup() : identifier_(platform::crypto::uuidString()) {}
+TLRequestSetup::TLRequestSetup() = default;
 
 TLRequestSetup::~TLRequestSetup() = default;
 
@@ -29,11 +29,30 @@ void TLRequestSetup::waitDailog(bool showDailog, bool canCancel) {
   canCancel_ = canCancel;
 }
 
+const std::string& TLRequestSetup::identifier() const {
+  if (!identifier_) identifier_ = platform::crypto::uuidString();
+  return *identifier_;
+}
+
 const nlohmann::json& TLRequestSetup::params() const {
+  if (wrapped_) {
+    if (!wrappedParams_) {
+      wrappedParams_ = std::make_unique<nlohmann::json>(nlohmann::json::object());
+      (*wrappedParams_)[wrapped_->key] = wrapped_->text;
+    }
+    return *wrappedParams_;
+  }
   return params_ ? *params_ : nullJSON();
 }
 
+const std::string& TLRequestSetup::wrappedKey() const {
+  static const std::string kNone;
+  return wrapped_ ? wrapped_->key : kNone;
+}
+
 void TLRequestSetup::setParams(const nlohmann::json& params) {
+  wrapped_.reset();
+  wrappedParams_.reset();
   if (params.is_null()) {
     params_.reset();
   } else {
@@ -56,7 +75,11 @@ void TLRequestSetup::setUserInfo(const nlohmann::json& info) {
 void TLRequestSetup::convertToJSONStrWithParams(const nlohmann::json& params,
                                                 const std::string& key) {
   if (params.is_null() || key.empty()) return;
-  setParams(nlohmann::json{{key, compactJSONText(params)}});
+  // `params` may be this description's own: the text is made before they go.
+  std::string text = compactJSONText(params);
+  params_.reset();
+  wrappedParams_.reset();
+  wrapped_ = Wrapped{key, std::move(text)};
 }
 
 void TLRequestSetup::hideHost(UIView& view, Saved& saved, bool greyIndicator) {

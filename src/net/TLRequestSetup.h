@@ -10,6 +10,14 @@
 // Each of the two views keeps what it hid in a slot of its own, so both can
 // sit in different hosts of one call and each host gets its own back.
 //
+// The parameters become their JSON text once, when the request manager
+// wraps them (convertToJSONStrWithParams): that one text is the "body" field
+// on the wire, the duplicate key and the reply cache's key; params() shows
+// it as the one-entry object {"body": text} only to a caller who asks. The
+// client fields the application manager takes are kept as the list of
+// fields they go on the wire as (clientFields), not as a dictionary. The
+// identifier is made when first asked for: nothing on a call's way reads it.
+//
 // The finish callback gets (reply, error). A reply "{}" or "[]" arrives as
 // an empty object together with an error (code 2): test the error first.
 // A call reports its outcome once. A call with a retry schedule reports each
@@ -54,6 +62,8 @@ class TLRequestSetup : public NSObject {
   // Bytes done and the total (-1 when unknown).
   using ProgressBlock = std::function<void(std::uint64_t done, std::int64_t total)>;
   using Headers = std::map<std::string, std::string>;
+  // Form fields, {name, text}, in the order they go on the wire.
+  using Fields = std::vector<std::pair<std::string, std::string>>;
 
   static std::shared_ptr<TLRequestSetup> model();
   TLRequestSetup();
@@ -68,6 +78,10 @@ class TLRequestSetup : public NSObject {
 
   // Replaces params by {key: compact JSON text of `params`} when both are given.
   void convertToJSONStrWithParams(const nlohmann::json& params, const std::string& key);
+  // The wrapped parameters' field name and JSON text; null when the
+  // parameters are not wrapped.
+  const std::string* wrappedText() const { return wrapped_ ? &wrapped_->text : nullptr; }
+  const std::string& wrappedKey() const;
 
   const std::string& serverURL() const { return serverURL_; }
   void setServerURL(std::string v) { serverURL_ = std::move(v); }
@@ -83,7 +97,8 @@ class TLRequestSetup : public NSObject {
   void setLoadingText(std::string v) { loadingText_ = std::move(v); }
   const std::string& tempServerUrl() const { return tempServerUrl_; }
   void setTempServerUrl(std::string v) { tempServerUrl_ = std::move(v); }
-  const std::string& identifier() const { return identifier_; }
+  // A fresh UUID (36 characters), made when first asked for.
+  const std::string& identifier() const;
   void setIdentifier(std::string v) { identifier_ = std::move(v); }
 
   bool synchronous() const { return synchronous_; }
@@ -116,7 +131,7 @@ class TLRequestSetup : public NSObject {
   const std::shared_ptr<TLAnimatingView>& loading() const { return loading_; }
   void setLoading(std::shared_ptr<TLAnimatingView> v) { loading_ = std::move(v); }
 
-  // A JSON object, or null when none was given.
+  // A JSON object, or null when none was given; once wrapped, {key: text}.
   const nlohmann::json& params() const;
   void setParams(const nlohmann::json& params);
   const nlohmann::json& userInfo() const;
@@ -133,6 +148,10 @@ class TLRequestSetup : public NSObject {
   CancelBlock takeCancelBlock() { return std::move(cancelBlock_); }
   const SpecialParamsBlock& specialParamsBlock() const { return specialParamsBlock_; }
   void setSpecialParamsBlock(SpecialParamsBlock v) { specialParamsBlock_ = std::move(v); }
+  // The client fields taken when the call was prepared, in wire order; when
+  // set they stand for specialParamsBlock, which is then not asked.
+  const std::optional<Fields>& clientFields() const { return clientFields_; }
+  void setClientFields(Fields v) { clientFields_ = std::move(v); }
   const ProgressBlock& progressView() const { return progressView_; }
   void setProgressView(ProgressBlock v) { progressView_ = std::move(v); }
 
@@ -147,8 +166,13 @@ class TLRequestSetup : public NSObject {
   void hideHost(UIView& view, Saved& saved, bool greyIndicator);
   void restoreHost(UIView& view, const Saved& saved);
 
+  struct Wrapped {
+    std::string key, text;
+  };
+
   std::string serverURL_, functionId_, resultKey_, className_,
-      reqeustMethod_ = "POST", loadingText_, tempServerUrl_, identifier_, cacheUserName_;
+      reqeustMethod_ = "POST", loadingText_, tempServerUrl_, cacheUserName_;
+  mutable std::optional<std::string> identifier_;
   bool synchronous_ = false, specialParams_ = true, handleOpenURL_ = false, shouldCache_ = false,
        httpsUsedCertificateIdentity_ = false, exceptionUsed_ = true, showDailog_ = false,
        canCancel_ = false;
@@ -158,6 +182,10 @@ class TLRequestSetup : public NSObject {
   std::shared_ptr<UIActivityIndicatorView> activity_;
   std::shared_ptr<TLAnimatingView> loading_;
   std::unique_ptr<nlohmann::json> params_, userInfo_;
+  std::optional<Wrapped> wrapped_;
+  // params() of wrapped parameters, made when a caller asks.
+  mutable std::unique_ptr<nlohmann::json> wrappedParams_;
+  std::optional<Fields> clientFields_;
   Headers requestHeader_;
   Saved activitySaved_, loadingSaved_;
   FinishBlock finishBlock_;

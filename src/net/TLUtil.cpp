@@ -1,9 +1,11 @@
 #include "net/TLUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <typeindex>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +33,7 @@ namespace {
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
+using TLClientFields = std::vector<std::pair<std::string, std::string>>;
 namespace text = platform::text;
 
 constexpr double kPi = 3.141592653589793;
@@ -204,31 +207,44 @@ std::string networkTypeName() {
 }
 
 // The fields that follow from the settings alone, made once per set of
-// settings: every server call sends them.
-const json& settingsClientFields() {
+// settings, in name order: every server call sends them.
+const TLClientFields& settingsClientFields() {
   static std::uint64_t generation = 0;
-  static json fields;
+  static TLClientFields fields;
   const std::uint64_t now = platform::Settings::generation();
-  if (generation != now || fields.is_null()) {
+  if (generation != now || fields.empty()) {
     fields = {
-        {"client", kClientBrand},       {"screen", screenSizeText()},
-        {"osVersion", osVersionText()}, {"clientVersion", appShortVersion()},
+        {"client", kClientBrand},       {"clientVersion", appShortVersion()},
         {"d_brand", kClientBrand},      {"d_model", UIDeviceTLCategory::machine()},
+        {"osVersion", osVersionText()}, {"screen", screenSizeText()},
     };
     generation = now;
   }
   return fields;
 }
 
-json clientInfoParams() {
-  json fields = settingsClientFields();
+TLClientFields callClientFields() {
   // Each is kept where it is made; asked at each call, they follow a reset there.
-  fields["uuid"] = deviceCipherIdentifier();
-  fields["openudid"] = openDeviceIdentifier();
-  fields["networkType"] = networkTypeName();
+  TLClientFields now;
+  now.reserve(4);
+  now.emplace_back("networkType", networkTypeName());
+  now.emplace_back("openudid", openDeviceIdentifier());
   if (auto pin = NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey)) {
-    fields["pin"] = *pin;
+    now.emplace_back("pin", std::move(*pin));
   }
+  now.emplace_back("uuid", deviceCipherIdentifier());
+  const TLClientFields& fixed = settingsClientFields();
+  TLClientFields fields;
+  fields.reserve(fixed.size() + now.size());
+  std::merge(fixed.begin(), fixed.end(), std::make_move_iterator(now.begin()),
+             std::make_move_iterator(now.end()), std::back_inserter(fields),
+             [](const auto& a, const auto& b) { return a.first < b.first; });
+  return fields;
+}
+
+json clientInfoParams() {
+  json fields = json::object();
+  for (auto& [name, value] : callClientFields()) fields[name] = std::move(value);
   return fields;
 }
 
@@ -379,6 +395,10 @@ constinit const TLUtilTable TLUtil = {
 };
 
 static_assert(sizeof(TLUtilTable) == 42 * sizeof(void (*)()), "the table has 42 entries");
+
+std::vector<std::pair<std::string, std::string>> clientInfoFields() {
+  return callClientFields();
+}
 
 void TLUtilResetDeviceCipherIdentifierForTesting() {
   keptDeviceCipherIdentifier().reset();

@@ -8,7 +8,8 @@
 //
 // "None" (an absent object, std::nullopt) is not JSON null: trimmedText
 // turns none into "" but hands a null back unchanged, and no test below
-// counts a null as valid. clientInfoParams is a new object at each call, so its
+// counts a null as valid. clientInfoParams is a new object at each call (made
+// from clientInfoFields, the list a call sends), so its
 // "networkType" and "pin" are those of that moment; the fields that follow
 // from the settings alone are worked out once per set of settings. The enciphered device
 // identifier is computed on first use and kept for the process.
@@ -128,6 +129,12 @@ struct TLUtilTable {
 };
 
 extern const TLUtilTable TLUtil;
+
+// The client fields of a server call as they go on the wire, in the order
+// of their names (the order clientInfoParams' object lists them in): those
+// that follow from the settings alone worked out once per set of settings,
+// "uuid", "openudid", "networkType" and "pin" as they are at this moment.
+std::vector<std::pair<std::string, std::string>> clientInfoFields();
 
 // Forgets the kept device identifier.
 void TLUtilResetDeviceCipherIdentifierForTesting();

@@ -28,9 +28,10 @@ void TLZNetwork::startWithSetup(const std::shared_ptr<TLRequestSetup>& setup, Fi
 
 void TLZNetwork::preConfigSetup(TLRequestSetup& setup) const {
   if (!setup.params().is_null()) setup.convertToJSONStrWithParams(setup.params(), "body");
-  if (setup.specialParams() && !setup.specialParamsBlock()) {
-    setup.setSpecialParamsBlock(
-        [fields = getSpecialParamsWithSetup(setup)]() -> nlohmann::json { return fields; });
+  // Taken now, as they are when the call is prepared, and kept as the list
+  // of fields they go out as.
+  if (setup.specialParams() && !setup.specialParamsBlock() && !setup.clientFields()) {
+    setup.setClientFields(clientInfoFields());
   }
   if (setup.serverURL().empty()) setup.setServerURL(serverBaseURL() + setup.functionId() + "?");
 }

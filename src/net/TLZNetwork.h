@@ -1,7 +1,7 @@
 // TLZNetwork: the request manager of every data-access object: TLNetwork
 // with the application server's envelope built in. Before a call starts it
 // wraps the parameters as JSON text into the form field "body", attaches the
-// client fields (TLUtil.clientInfoParams, taken at that moment) and aims
+// client fields (clientInfoFields, taken at that moment) and aims
 // the call at the base URL followed by the function id and "?". Its reply
 // hook posts "TL_MSG_SHOW_LOGINVIEW_NOTIFICATION" for a reply whose "code"
 // reads as the integer 3; the reply still reaches the finish callback.

@@ -92,6 +92,13 @@ TEST(CodingTest, ReplyParseTable) {
       {"<html><body>502</body></html>", nullptr, 1, "paserJsonError"},
       {" {\"code\":\"0\"}", nullptr, 1, "paserJsonError"},
       {"{\"t\":\"\xff\"}", nullptr, 1, "paserJsonError"},
+      // Bytes that are not UTF-8 are unreadable wherever they stand, bad JSON
+      // in good UTF-8 is the reader's error.
+      {"{\"t\":\"\xed\xa0\x80\"}", nullptr, 1, "paserJsonError"},
+      {"{\"t\":\"\xc0\xaf\"}", nullptr, 1, "paserJsonError"},
+      {"{\"t\":1}\xff", nullptr, 1, "paserJsonError"},
+      {"{\"t\":\"食\"", nullptr, 3840, "NSCocoaErrorDomain"},
+      {"{\"t\":\"食\"}x", nullptr, 3840, "NSCocoaErrorDomain"},
       {"{\"code\":", nullptr, 3840, "NSCocoaErrorDomain"},
       {"{\"code\":\"0\",\"x\":null}", {{"code", "0"}, {"x", nullptr}}, std::nullopt, ""},
       {"[1]", {1}, std::nullopt, ""},
