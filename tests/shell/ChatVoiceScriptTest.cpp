@@ -263,8 +263,28 @@ shot chat-voice-after-restart
   }
 }
 
-TEST_F(ChatVoiceScriptTest, AReceivedPlaceOpensItsMapWithoutTheTabBar) {
+TEST_F(ChatVoiceScriptTest, AReceivedPictureShowsAndAPlaceOpensItsMapWithoutTheTabBar) {
   ASSERT_EQ(run(openChatAs("1") + R"(
+tap #chat.toolbar.input
+type "照片\n"
+wait "给您发一张校园的照片："
+advance 2
+)"),
+            "");
+  auto screen = chat();
+  ASSERT_TRUE(screen);
+  const auto picture = screen->messages().back();
+  ASSERT_EQ(picture->bodies().front()->kind(), im::IMBodyData::Image);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] {
+        return picture->bodies().front()->data().thumbnailDownloadState != im::kDownloadDownloading;
+      },
+      kWatchdog));
+  EXPECT_EQ(picture->bodies().front()->data().thumbnailDownloadState, im::kDownloadSucceeded)
+      << "the thumbnail came as the picture arrived";
+  ASSERT_EQ(run(R"(
+advance 1
+shot chat-picture
 tap #chat.toolbar.input
 type "位置\n"
 wait "学生服务中心在图书馆一层，位置如下："

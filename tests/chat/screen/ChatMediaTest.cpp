@@ -132,6 +132,61 @@ TEST_F(ChatScreenTest, AnArrivingVoiceIsFetchedAndOneWithoutItsFileFetchesAgainT
   EXPECT_EQ(playing->parent_path(), std::filesystem::path(body->data().localPath).parent_path());
 }
 
+// A picture that arrives in the open chat fetches its thumbnail at once; a
+// thumbnail or a picture that cannot be fetched says which.
+TEST_F(ChatScreenTest, AnArrivingPictureWhoseFilesCannotBeFetchedSaysWhich) {
+  open();
+  FakeServer files;
+  files.setDispatcher([](const FakeServer::Request& r) {
+    if (r.path != "/thumb.png") return FakeServer::Reply::withStatus(404);
+    FakeServer::Reply reply;
+    reply.body = "thumbnail bytes";
+    return reply;
+  });
+  im::IMService::shared()->setFileServer(files.url(""));
+  struct Case {
+    const char* thumbnail;
+    std::string_view arrivalHint;  // empty: none
+    std::string_view tapHint;
+  };
+  for (const Case& c :
+       {Case{"/gone-thumb.png", chat::text::kThumbImageFail, chat::text::kThumbImageFail},
+        Case{"/thumb.png", {}, chat::text::kImageFail}}) {
+    SCOPED_TRACE(c.thumbnail);
+    im::IMBodyData picture;
+    picture.kind = im::IMBodyData::Image;
+    picture.displayName = "campus.png";
+    picture.remotePath = "/gone.png";
+    picture.thumbnailRemotePath = c.thumbnail;
+    picture.size = {640, 480};
+    const auto id = im::IMService::shared()->peer(kPeer)->send(kStudent, picture);
+    carry(0.4);
+    const auto row = chat->rowOfMessageId(id);
+    ASSERT_TRUE(row);
+    const auto model = modelAtRow(*chat, *row);
+    const auto& body = model->message->bodies()[0];
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return body->data().thumbnailDownloadState != im::kDownloadDownloading; }, 10));
+    drain();
+    EXPECT_EQ(
+        static_cast<bool>(driver.viewWithText(chat::text::localized(chat::text::kThumbImageFail))),
+        !c.arrivalHint.empty());
+    platform::RunLoop::main().advance(3);
+
+    chat->chatImageCellBubblePressed(model);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] {
+          const auto d = body->data();
+          return d.downloadState != im::kDownloadDownloading &&
+                 d.thumbnailDownloadState != im::kDownloadDownloading;
+        },
+        10));
+    drain();
+    EXPECT_TRUE(driver.viewWithText(chat::text::localized(c.tapHint)));
+    platform::RunLoop::main().advance(3);
+  }
+}
+
 // Without a microphone the press-to-talk says the recording could not start
 // and its release sends nothing (nor calls it too short).
 TEST_F(ChatScreenTest, NoMicrophoneSaysSoAndSendsNothing) {
