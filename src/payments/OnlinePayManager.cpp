@@ -173,7 +173,12 @@ void OnlinePayManager::payWithTradeNo(const std::shared_ptr<RechargeResultModel>
   if (type != kPayTypeWallet && type != kPayTypeOutsideService && type != kPayTypeBankCard) return;
   auto payment = std::make_shared<Payment>(weakSelf<OnlinePayManager>(), model, controller);
   if (type == kPayTypeWallet) return submitItemOrderdao(payment);
-  if (type == kPayTypeOutsideService) return openPayServiceWithModel(payment);
+  if (type == kPayTypeOutsideService) {
+    // The order is signed once the session's key exists.
+    return whenOrderKeyReady([weak = weakSelf<OnlinePayManager>(), payment] {
+      if (auto self = weak.lock()) self->openPayServiceWithModel(payment);
+    });
+  }
   openBankCardPluginWithTn(payment);
 }
 

@@ -15,6 +15,11 @@ constexpr std::string_view kBeginMarker = "-----BEGIN PRIVATE KEY-----";
 constexpr std::string_view kEndMarker = "-----END PRIVATE KEY-----";
 constexpr std::size_t kLineLength = 79;
 
+OrderKeyPreparer& orderKeyPreparer() {
+  static OrderKeyPreparer preparer;
+  return preparer;
+}
+
 }  // namespace
 
 RSADataSigner::RSADataSigner(std::string privateKey) : privateKey_(privateKey) {
@@ -67,4 +72,13 @@ RSADataSigner createOrderSigner() {
   std::string key;
   if (!file.empty() && !platform::readFile(file, key)) key.clear();
   return RSADataSigner(std::move(key));
+}
+
+void setOrderKeyPreparer(OrderKeyPreparer preparer) {
+  orderKeyPreparer() = std::move(preparer);
+}
+
+void whenOrderKeyReady(std::function<void()> ready) {
+  if (const auto& preparer = orderKeyPreparer()) return preparer(std::move(ready));
+  ready();
 }

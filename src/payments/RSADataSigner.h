@@ -14,6 +14,7 @@
 // after it. Thread: any.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,3 +45,12 @@ class RSADataSigner {
 // A signer with the key of the paymentPrivateKeyFile setting (none when the
 // setting is empty or the file cannot be read: its signatures then fail).
 RSADataSigner createOrderSigner();
+
+// A session whose signing key is made only when the first order needs it
+// (the demo session) installs a preparer, which runs the payment's next step
+// on the main thread once the key file is written, or once it is known that
+// it cannot be (the settings then name no key). Without a preparer the step
+// runs at once. Thread: main.
+using OrderKeyPreparer = std::function<void(std::function<void()> ready)>;
+void setOrderKeyPreparer(OrderKeyPreparer preparer);
+void whenOrderKeyReady(std::function<void()> ready);

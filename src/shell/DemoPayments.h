@@ -9,20 +9,20 @@
 // at them and at the demo server's root for notifications. No key is ever
 // kept beyond the session, and neither key is logged.
 //
-// A key pair takes a tenth of a second to a second to find, so it is made on
-// a thread of its own while the app starts; the settings name its files at
-// once, and waitForKeys() lands them. The user's first action waits for them
-// (nothing before it can sign an order); a session that ends first stops the
-// search.
+// A key pair takes a tenth of a second to a second to find, and most
+// sessions never pay online, so it is made only when the first order needs
+// it: that payment waits (its next step runs once the files are written,
+// meanwhile the run loop counts as busy) while a worker searches. The
+// settings name the files from the start. waitForKeys() makes them at once;
+// a session that ends first stops the search, and the waiting payment goes
+// with it.
 //
 // Ownership: main() (or a shell test) holds it while the demo server runs
 // and drops it before the server stops. Thread: main (the key pair is made
-// on its own thread).
+// on a worker).
 #pragma once
 
-#include <atomic>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -45,11 +45,13 @@ class DemoPayments {
                                              const std::string& serverRoot);
   ~DemoPayments();
 
-  // Until the session's key files are written (at once when the deployment
-  // has its own keys). False when they could not be made (logged): the
-  // session then has no partner, and online payments say the settings lack
-  // one.
+  // Makes the session's key files now, if no payment made them before, and
+  // waits for them (true at once when the deployment has its own keys).
+  // False when they could not be made (logged): the session then has no
+  // partner, and online payments say the settings lack one.
   bool waitForKeys();
+  // Whether the session's key search has begun (a payment or waitForKeys()).
+  bool keysAsked() const;
   DemoPayments(const DemoPayments&) = delete;
   DemoPayments& operator=(const DemoPayments&) = delete;
 
@@ -62,11 +64,11 @@ class DemoPayments {
   static void removeKeysOfEndedSessions(const std::filesystem::path& tmpFolder);
 
  private:
+  struct Keys;
   DemoPayments() = default;
   std::filesystem::path keyFolder_;
-  std::atomic<bool> cancelKeys_{false};
-  std::future<bool> keysWritten_;
-  bool keysMade_ = true;
+  // Present when the session makes its own key pair.
+  std::shared_ptr<Keys> keys_;
   // The stand-ins told to settle here, which stop when this goes.
   std::weak_ptr<OutsidePaymentClient> client_;
   std::weak_ptr<BankCardPaymentPlugin> plugin_;

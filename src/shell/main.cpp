@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
   auto& loop = platform::RunLoop::main();
   auto demoServer = useDemoServer(std::move(demoServerStarting));
   // Payments settle on the demo server, with a key pair of the session's own
-  // when the deployment has none; its files go when main returns.
+  // when the deployment has none, made when the first order is signed; its
+  // files go when main returns.
   std::unique_ptr<shell::DemoPayments> demoPayments;
   if (demoServer) {
     const auto base = NSURL::URLWithString(demoServer->baseURL());
@@ -172,14 +173,9 @@ int main(int argc, char** argv) {
   loop.runOnce(0);
   if (firstHomeFrame) firstHomeFrame->check();
 
-  // The session's payment keys are still being made; the user's first
-  // action waits for them.
-  const auto keysBeforeFirstAction = [&demoPayments] {
-    if (demoPayments) demoPayments->waitForKeys();
-  };
   int status = 0;
   if (headless) {
-    status = shell::runHeadlessScript(*script, scriptPath, shotsDir, keysBeforeFirstAction);
+    status = shell::runHeadlessScript(*script, scriptPath, shotsDir);
   } else {
     std::string error;
     auto window = shell::DesktopWindow::open(error);
@@ -189,9 +185,9 @@ int main(int argc, char** argv) {
     }
     // A script runs first, as in a headless run; then the window is the user's.
     if (script) {
-      status = shell::runHeadlessScript(*script, scriptPath, shotsDir, keysBeforeFirstAction);
+      status = shell::runHeadlessScript(*script, scriptPath, shotsDir);
     }
-    if (status == 0) status = window->run(keysBeforeFirstAction);
+    if (status == 0) status = window->run();
   }
   return status;
 }

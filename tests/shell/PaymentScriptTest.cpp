@@ -29,6 +29,7 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/services/OutsidePaymentClient.h"
@@ -53,8 +54,10 @@ class PaymentScriptTest : public testing::Test {
     const auto root = NSURL::URLWithString("/", *NSURL::URLWithString(base));
     payments = shell::DemoPayments::start(server, root->absoluteString());
     ASSERT_TRUE(payments);
-    // As the app's first action would, the orders below wait for the session's keys.
-    ASSERT_TRUE(payments->waitForKeys());
+    // Most orders below find the session's keys made already.
+    if (keysAtOnce) {
+      ASSERT_TRUE(payments->waitForKeys());
+    }
     delegate = talvenor::installApplication();
     UIApplication::sharedApplication()->launchWithOptions(json::object());
     for (const char* name : {kTLOnlinePaySuccessNotification, kTLOnlinePayCancelNotification,
@@ -84,6 +87,18 @@ class PaymentScriptTest : public testing::Test {
     if (parsed.error) return parsed.error->message;
     shell::HeadlessRunner runner(driver, shots);
     return runner.run(parsed, "payment.script").value_or("");
+  }
+
+  // The demo account, logged in from the bath-card tile.
+  void logIn() {
+    ASSERT_EQ(run(R"(
+wait "洗浴"
+tap "洗浴"
+)" + demo_login::kFormSteps +
+                  R"(wait "洗浴服务"
+advance 1
+)"),
+              "");
   }
 
   // A top-up order of `fen` from the demo server, as the wallet page takes it.
@@ -120,6 +135,7 @@ class PaymentScriptTest : public testing::Test {
     json object;
   };
   static inline std::vector<std::string> log;
+  bool keysAtOnce = true;
   demo::DemoServer server;
   std::unique_ptr<shell::DemoPayments> payments;
   std::shared_ptr<TLAppDelegate> delegate;
@@ -131,14 +147,7 @@ class PaymentScriptTest : public testing::Test {
 };
 
 TEST_F(PaymentScriptTest, ATopUpPaidInTheClientsWindowCreditsTheWalletAndShowsTheCoupon) {
-  ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-)" + demo_login::kFormSteps +
-                R"(wait "洗浴服务"
-advance 1
-)"),
-            "");
+  logIn();
   const auto balance = server.walletStateForTesting()["balance"].get<long long>();
 
   const auto order = topUpOrder(3000, "30");
@@ -189,6 +198,70 @@ tap "取消支付"
       std::filesystem::status(folder / "private.pem").permissions() & std::filesystem::perms::all,
       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   payments.reset();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A session whose keys nobody asked for: the first order that signs makes
+// them, and waits for them.
+class PaymentKeyOnDemandTest : public PaymentScriptTest {
+ protected:
+  void SetUp() override {
+    keysAtOnce = false;
+    PaymentScriptTest::SetUp();
+  }
+};
+
+TEST_F(PaymentKeyOnDemandTest, TheFirstSignedOrderMakesTheKeyAndPaysOnceItLands) {
+  logIn();
+  const auto folder = payments->keyFolder();
+  ASSERT_FALSE(folder.empty());
+  const auto balance = server.walletStateForTesting()["balance"].get<long long>();
+
+  // The bank-card window signs nothing: still no key.
+  OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(topUpOrder(2000, "20"),
+                                                             OnlinePayManager::kPayTypeBankCard,
+                                                             "WalletRechargeResultViewController");
+  ASSERT_EQ(run("wait \"取消支付\"\ntap \"取消支付\"\n"), "");
+  EXPECT_FALSE(payments->keysAsked());
+  EXPECT_FALSE(std::filesystem::exists(folder));
+
+  OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
+      topUpOrder(3000, "30"), OnlinePayManager::kPayTypeOutsideService,
+      "WalletRechargeResultViewController");
+  EXPECT_TRUE(payments->keysAsked());
+  ASSERT_EQ(run(R"(
+wait "支付成功"
+shot client-window-after-key
+tap "支付成功"
+wait "5.0元"
+)"),
+            "");
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].name, kTLOnlinePaySuccessNotification);
+  EXPECT_EQ(server.walletStateForTesting()["balance"].get<long long>(), balance + 3000);
+  EXPECT_TRUE(std::filesystem::exists(folder / "private.pem"));
+  EXPECT_FALSE(logHolds("PRIVATE KEY")) << "no key in the log";
+
+  // A second order signs with the key already there.
+  OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
+      topUpOrder(1000, "10"), OnlinePayManager::kPayTypeOutsideService,
+      "WalletRechargeResultViewController");
+  ASSERT_EQ(run("wait \"金额：10 元\"\ntap \"支付成功\"\n"), "");
+  EXPECT_EQ(server.walletStateForTesting()["balance"].get<long long>(), balance + 4000);
+}
+
+TEST_F(PaymentKeyOnDemandTest, ASessionEndingDuringTheSearchLeavesNoKeyAndNoPayment) {
+  logIn();
+  const auto folder = payments->keyFolder();
+  OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
+      topUpOrder(3000, "30"), OnlinePayManager::kPayTypeOutsideService,
+      "WalletRechargeResultViewController");
+  ASSERT_TRUE(payments->keysAsked());
+  payments.reset();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  // Whatever the worker had posted finds the session gone.
+  platform::RunLoop::main().runOnce(0);
+  EXPECT_TRUE(heard.empty());
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
