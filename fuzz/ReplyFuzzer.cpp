@@ -1,7 +1,8 @@
-// Arbitrary reply bytes through the reply road: the JSON reader, a reply hook
-// of the kind the application's manager installs, the reply cache's choice
-// and key, and the text codings the layer applies to server text. Any crash,
-// sanitizer report or broken round trip is a finding.
+// Arbitrary reply bytes through the reply road: the JSON reader (against the
+// library's own), a reply hook of the kind the application's manager
+// installs, the reply cache's choice and key, and the text codings the layer
+// applies to server text. Any crash, sanitizer report or broken round trip is
+// a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<NSError> error = parseJSONReply(bytes, reply);
   if (!error) {
     check(reply.is_object() || reply.is_array());
+    // The road reads with a reader of its own: what it read is what the
+    // library reads from the same bytes.
+    const nlohmann::json library = nlohmann::json::parse(bytes);
+    check(library == reply && library.dump() == reply.dump());
     error = replyHook(reply);
     // What the cache keeps must read back as the same reply.
     if (!error && isStorableReply(reply)) {

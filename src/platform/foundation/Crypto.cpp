@@ -138,8 +138,11 @@ std::string hexString(ByteView bytes, bool upperCase) {
   return out;
 }
 
+// EVP_md5() has OpenSSL 3 look the algorithm up again at every digest; one
+// fetched at first use serves every later one, on any thread.
 Bytes md5(ByteView data) {
-  return digest(EVP_md5(), data);
+  static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return digest(fetched ? fetched : EVP_md5(), data);
 }
 std::string md5HexLower(ByteView data) {
   return hexString(md5(data), false);

@@ -1,0 +1,179 @@
+// The reply road reads replies with a reader of its own and leaves what it
+// does not read plainly to the JSON library. Whatever the bytes, the outcome
+// must be the library's: the same values of the same kinds (an unsigned, a
+// signed and a floating number are not the same kind though they compare
+// equal), the same error. The reference below is the library's reader with
+// the road's own rules around it (a reply starts with "{" or "[", bytes
+// that are not UTF-8 are unreadable, "{}" and "[]" are empty).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/TLReplyParsing.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+struct ReadOutcome {
+  json object;
+  std::optional<NSError> error;
+};
+
+ReadOutcome libraryReading(std::string_view bytes) {
+  ReadOutcome out;
+  const NSError unreadable{kParserJsonErrorDomain, kParserJsonErrorUnreadable,
+                           kParserJsonUnreadableText};
+  if (bytes.empty() || (bytes.front() != '{' && bytes.front() != '[') || !isValidUTF8(bytes)) {
+    out.error = unreadable;
+    return out;
+  }
+  try {
+    out.object = json::parse(bytes);
+  } catch (const json::exception& e) {
+    out.error = NSError{kJSONReaderErrorDomain, kJSONReaderErrorCode, e.what()};
+    return out;
+  }
+  if (bytes == "{}" || bytes == "[]") {
+    out.error = NSError{kParserJsonErrorDomain, kParserJsonErrorEmpty, kParserJsonEmptyText};
+  }
+  return out;
+}
+
+// Equal values of equal kinds all the way down; doubles to the bit.
+bool sameTree(const json& a, const json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+      if (i.key() != j.key() || !sameTree(*i, *j)) return false;
+    }
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!sameTree(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  if (a.is_number_float()) {
+    const double x = a.get<double>(), y = b.get<double>();
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  }
+  return a == b;
+}
+
+void expectReadAsTheLibraryReads(const std::string& bytes) {
+  json object = "untouched";
+  const auto error = parseJSONReply(bytes, object);
+  const ReadOutcome expected = libraryReading(bytes);
+  ASSERT_EQ(error.has_value(), expected.error.has_value()) << testing::PrintToString(bytes);
+  if (error) {
+    EXPECT_EQ(error->domain, expected.error->domain) << testing::PrintToString(bytes);
+    EXPECT_EQ(error->code, expected.error->code) << testing::PrintToString(bytes);
+    EXPECT_EQ(error->localizedDescription, expected.error->localizedDescription);
+  }
+  EXPECT_TRUE(sameTree(object, expected.object))
+      << testing::PrintToString(bytes) << " read " << object.dump() << " not "
+      << expected.object.dump();
+}
+
+TEST(ReplyReaderTest, ReadsEveryKindOfValueAsTheLibraryDoes) {
+  const std::vector<std::string> cases = {
+      R"({"code":"0","errorMsg":"","list":[{"id":1,"title":"食堂新品上架"}]})",
+      R"([0,-0,1,-1,18446744073709551615,18446744073709551616,-9223372036854775808])",
+      R"([-9223372036854775809,1.5,-0.0,1e5,1E-5,2.5e+3,0.1,123456789012345678901234567890])",
+      R"([1e400,-1e400,1e-400,4.9e-324,2.2250738585072014e-308,1.7976931348623157e308])",
+      R"({"a":1,"a":2,"b":{"a":3},"":null})",
+      R"({"s":"\"\\\/\b\f\n\r\t\u0041\u00e9\u4e2d\ud83d\ude00\u0000x"})",
+      " \t\r\n{ \"a\" : [ true , false , null ] } \n",
+      R"({"raw":"é中😀"})",
+      std::string("{\"del\":\"\x7f\"}"),
+      // Refused, each for its own reason.
+      R"({"a":01})",
+      R"({"a":-})",
+      R"({"a":1.})",
+      R"({"a":1e})",
+      R"({"a":.5})",
+      R"({"a":+1})",
+      R"({"a":tru})",
+      R"({"a":nul})",
+      R"({"a":1,})",
+      R"([1,])",
+      R"({"a" 1})",
+      R"({1:2})",
+      R"({"a":"\x"})",
+      R"({"a":"\u12"})",
+      R"({"a":"\ud800"})",
+      R"({"a":"\udc00"})",
+      R"({"a":"\ud800\u0041"})",
+      R"({"a":"unended)",
+      R"({"a":1}})",
+      R"([1] [2])",
+      std::string("{\"a\":\"\x01\"}"),
+      std::string("{\"a\":\"\0\"}", 8),
+      std::string("[\0]", 3),
+      "{\"a\":\"\xff\"}",
+      "{\"a\":\"\xed\xa0\x80\"}",
+      "{\"a\":\"\xf4\x90\x80\x80\"}",
+      "{\"a\":\"\xe4\xb8\"}",
+      "{}",
+      "[]",
+      "{ }",
+      "[ ]",
+      "",
+      " {}",
+      "null",
+      "{",
+      "[",
+      std::string(200, '[') + std::string(200, ']'),
+      std::string(100, '[') + "1" + std::string(100, ']'),
+  };
+  for (const auto& bytes : cases) expectReadAsTheLibraryReads(bytes);
+}
+
+// Replies broken at random: bytes changed, dropped, doubled or put in, from
+// a fixed seed, so a difference shows as the same case on every run.
+TEST(ReplyReaderTest, BrokenRepliesEndAsTheLibraryEndsThem) {
+  const std::vector<std::string> seeds = {
+      R"({"code":"0","msg":"成功","data":{"list":[{"id":1,"price":12.50,"ok":true,"none":null}]}})",
+      R"([{"k":"v\n\u4e2d"},-3,4e2,[[]],{"":{}}])",
+  };
+  const std::string alphabet = "{}[]\":,\\u0123456789eE+-.tfn \x7f\xc3\xa9\xe4\xb8\xad\xff";
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 4000; ++round) {
+    std::string bytes = seeds[round % seeds.size()];
+    const int changes = 1 + static_cast<int>(random() % 3);
+    for (int k = 0; k < changes && !bytes.empty(); ++k) {
+      const std::size_t at = random() % bytes.size();
+      const char c = alphabet[random() % alphabet.size()];
+      switch (random() % 4) {
+        case 0:
+          bytes[at] = c;
+          break;
+        case 1:
+          bytes.erase(at, 1);
+          break;
+        case 2:
+          bytes.insert(at, 1, c);
+          break;
+        default:
+          bytes.insert(at, bytes.substr(at, 1 + random() % 8));
+          break;
+      }
+    }
+    expectReadAsTheLibraryReads(bytes);
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+}  // namespace
