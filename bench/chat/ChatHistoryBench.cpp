@@ -13,7 +13,7 @@
 // printed beside it. Between opens the three newest are marked unread
 // again, so every open has the same marking to do.
 //
-// "--opens=N" sets the opens per history (7), "--messages=N" the long
+// "--opens=N" sets the opens per history (25), "--messages=N" the long
 // history (100,000). The last line is the goal's ratio: the median open over
 // the long history / the median open over the short one.
 #include <stdlib.h>
@@ -178,7 +178,7 @@ Figures figuresOf(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int opens = 7;
+  int opens = 25;
   int longHistory = 100'000;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--opens=", 8) == 0) opens = std::max(1, std::atoi(argv[i] + 8));

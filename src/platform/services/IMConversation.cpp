@@ -40,11 +40,8 @@ IMConversation::IMConversation(std::string chatter, int chatType, std::shared_pt
       live_(std::move(live)) {}
 
 void IMConversation::markRead(const std::string& messageId, bool read) {
-  auto stored = store_->find(messageId);
-  if (!stored || stored->value("chatter", "") != chatter_) return;
-  auto message = live_->adopt(*stored);
-  message->setIsRead(read);
-  store_->save(message->toJSON());
+  if (!store_->markRead(messageId, chatter_, read)) return;
+  if (auto message = live_->find(messageId)) message->setIsRead(read);
 }
 
 void IMConversation::markAllMessagesAsRead(bool read) {

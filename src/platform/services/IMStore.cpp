@@ -42,6 +42,12 @@ constexpr const char* kMarkRead =
     "UPDATE messages SET unread = 0,"
     " body = CASE WHEN json_valid(body) THEN json_set(body, '$.read', json('true')) ELSE body END"
     " WHERE chatter = ?1 AND unread = 1 RETURNING id";
+// One message, received or sent: only a received one counts as unread.
+constexpr const char* kMarkOne =
+    "UPDATE messages SET"
+    " unread = CASE WHEN ?3 THEN 0 ELSE json_extract(body, '$.from') = chatter END,"
+    " body = json_set(body, '$.read', json(CASE WHEN ?3 THEN 'true' ELSE 'false' END))"
+    " WHERE id = ?1 AND chatter = ?2 AND json_valid(body)";
 // Rare (nothing in the app marks a whole conversation unread), so it may
 // read the read rows to find the received ones.
 constexpr const char* kMarkUnread =
@@ -203,33 +209,48 @@ bool IMStore::bringSchemaUpToDate() {
   return false;
 }
 
-bool IMStore::insert(const nlohmann::json& message) {
-  const std::string id = message.value("id", "");
-  const std::string chatter = message.value("chatter", "");
-  const std::int64_t ts = message.value("timestamp", std::int64_t{0});
-  const bool incoming = message.value("from", "") == chatter;
-  const bool unread = incoming && !message.value("read", false);
+// A message as its row holds it, made before the lock is taken: the text
+// is written out while other threads may use the store.
+struct IMStore::Row {
+  explicit Row(const nlohmann::json& message)
+      : id(message.value("id", "")),
+        chatter(message.value("chatter", "")),
+        ts(message.value("timestamp", std::int64_t{0})),
+        unread(message.value("from", "") == chatter && !message.value("read", false)),
+        body(platform::json::dump(message)) {}
+  std::string id;
+  std::string chatter;
+  std::int64_t ts;
+  bool unread;  // received and not read
+  std::string body;
+};
+
+bool IMStore::insert(const Row& row) {
   Statement s(db_,
               "INSERT OR REPLACE INTO messages(id, chatter, ts, unread, body) "
               "VALUES(?, ?, ?, ?, ?)");
-  return s.bind(1, id)
-      .bind(2, chatter)
-      .bind(3, ts)
-      .bind(4, std::int64_t{unread ? 1 : 0})
-      .bind(5, platform::json::dump(message))
+  return s.bind(1, row.id)
+      .bind(2, row.chatter)
+      .bind(3, row.ts)
+      .bind(4, std::int64_t{row.unread ? 1 : 0})
+      .bind(5, row.body)
       .run();
 }
 
 bool IMStore::save(const nlohmann::json& message) {
+  const Row row(message);
   Lock lock(*this);
-  return insert(message);
+  return insert(row);
 }
 
 bool IMStore::saveAll(const std::vector<nlohmann::json>& messages) {
+  std::vector<Row> rows;
+  rows.reserve(messages.size());
+  for (const auto& message : messages) rows.emplace_back(message);
   Lock lock(*this);
   if (!exec("BEGIN IMMEDIATE")) return false;
-  for (const auto& message : messages) {
-    if (!insert(message)) {
+  for (const auto& row : rows) {
+    if (!insert(row)) {
       exec("ROLLBACK");
       return false;
     }
@@ -309,6 +330,13 @@ std::vector<std::string> IMStore::markAllRead(const std::string& chatter, bool r
   // A failed statement changed nothing.
   if (rc != SQLITE_DONE) ids.clear();
   return ids;
+}
+
+bool IMStore::markRead(const std::string& messageId, const std::string& chatter, bool read) {
+  Lock lock(*this);
+  Statement s(db_, kMarkOne);
+  s.bind(1, messageId).bind(2, chatter).bind(3, std::int64_t{read ? 1 : 0});
+  return s.run() && sqlite3_changes(db_) > 0;
 }
 
 void IMStore::ensureConversation(const std::string& chatter, int chatType) {

@@ -20,8 +20,9 @@
 // conversation of it holds the store too. Thread: any; calls are serialised
 // by the store, since the chat screen loads history and stores read marks
 // and extensions from its own queue. A call holds the store's lock for its
-// statement alone: texts are parsed after it lets go, so the main thread
-// never waits for another thread's parsing.
+// statement alone: texts are written out before it takes it and parsed
+// after it lets go, so the main thread never waits for another thread's
+// JSON.
 #pragma once
 
 #include <chrono>
@@ -69,6 +70,9 @@ class IMStore {
   // Marks every received message of `chatter` read (or unread) and returns
   // the ids of those it changed. Marking read reads only the unread rows.
   std::vector<std::string> markAllRead(const std::string& chatter, bool read);
+  // Marks one message of `chatter` read (or unread); false when it has none
+  // of that id.
+  bool markRead(const std::string& messageId, const std::string& chatter, bool read);
 
   void ensureConversation(const std::string& chatter, int chatType);
   bool hasConversation(const std::string& chatter);
@@ -89,7 +93,8 @@ class IMStore {
   IMStore() = default;
   bool exec(const char* sql);
   bool bringSchemaUpToDate();
-  bool insert(const nlohmann::json& message);
+  struct Row;
+  bool insert(const Row& row);
 
   std::mutex mutex_;
   std::chrono::nanoseconds longestMainThreadWait_{0};

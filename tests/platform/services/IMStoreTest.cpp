@@ -214,4 +214,38 @@ TEST_F(IMStoreReadMarks, MarkingUnreadTouchesTheReceivedMessagesAlone) {
   EXPECT_EQ(conversation->unreadMessagesCount(), incoming_);
 }
 
+TEST_F(IMStoreReadMarks, OneMessageIsMarkedByItsIdWithinItsConversation) {
+  // m59 is the peer's and unread, m57 ours.
+  const auto shown = conversation->loadMessagesBefore(1'000'000 + kMessages, 1);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown[0]->messageId(), "m59");
+  im::IMConversation other("kefu1001", 0, store, live);
+  struct Case {
+    const char* name;
+    im::IMConversation* in;
+    const char* id;
+    bool read;
+    int changes;
+    int unreadAfter;
+  };
+  const Case cases[] = {
+      {"the peer's, read", conversation.get(), "m59", true, 1, 6},
+      {"ours, unread: not counted", conversation.get(), "m57", false, 1, 6},
+      {"the peer's, from another conversation", &other, "m58", true, 0, 6},
+      {"an id the store does not hold", conversation.get(), "m999", true, 0, 6},
+      {"the peer's, unread again", conversation.get(), "m59", false, 1, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto changes = store->changesForTesting();
+    c.in->markMessageWithId(c.id, c.read);
+    EXPECT_EQ(store->changesForTesting() - changes, c.changes);
+    EXPECT_EQ(conversation->unreadMessagesCount(), c.unreadAfter);
+    if (c.changes > 0) {
+      EXPECT_EQ(store->find(c.id)->value("read", !c.read), c.read);
+    }
+  }
+  EXPECT_FALSE(shown[0]->isRead()) << "the live object follows the last mark";
+}
+
 }  // namespace
