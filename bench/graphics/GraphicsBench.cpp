@@ -1,6 +1,8 @@
 // Text measurement of a typical table-row label (Chinese and digits, system
 // font 15, width 300), cold and cached, plus drawing that label and decoding
-// a photo-sized JPEG, the other costs a scrolling list pays per row.
+// a photo-sized JPEG, the other costs a scrolling list pays per row; and
+// encoding a 4000×3000 camera photo as the chat stores it, stored upright
+// and stored on its side (the encoder stands it up as it writes).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,5 +60,19 @@ void BM_DecodeJpeg640x480(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * jpeg.size()));
 }
 BENCHMARK(BM_DecodeJpeg640x480);
+
+void BM_EncodeCameraPhotoJpeg(benchmark::State& state) {
+  const int w = 4000, h = 3000;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    if (i % 4 != 3) px[i] = static_cast<std::uint8_t>((i / 4 % w) ^ (i / 4 / w) ^ (i % 4) * 40);
+  }
+  const UIImage stored(w, h, std::move(px));
+  const auto photo =
+      UIImage::imageWithImage(stored, 1, static_cast<UIImageOrientation>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(UIImageJPEGRepresentation(*photo, 0.6));
+}
+// 0: stored upright; 3: stored on its side, as a phone held upright stores it.
+BENCHMARK(BM_EncodeCameraPhotoJpeg)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "repairs/FaultPairSubmitViewController.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "account/SchoolDAO.h"
@@ -168,7 +170,12 @@ void FaultPairSubmitViewController::setupUI() {
   block->addSubview(hairline(0, 399, W));
 
   block->addSubview(rowLabel("照片", 399, 50));
-  addImageView_ = UIView::make<AddImageView>(CGRectMake(75, 417, W - 75, 100));
+  // The photos the form takes and the add button after them all stand in
+  // the row, inside the right margin the other rows keep, each ✕ whole.
+  const auto slots = static_cast<CGFloat>(TLPhotoAttach::kMaxPhotos + 1);
+  const CGFloat photoSide =
+      std::min<CGFloat>(100, (W - 85 - (slots - 1) * AddImageView::kGap) / slots);
+  addImageView_ = UIView::make<AddImageView>(CGRectMake(75, 417, W - 85, photoSide));
   addImageView_->setBackgroundColor(UIColor::clearColor());
   addImageView_->setDelegate(weakSelf<FaultPairSubmitViewController>());
   block->addSubview(addImageView_);

@@ -1,6 +1,7 @@
 #include "ui/AddImageView.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
@@ -48,6 +49,7 @@ void AddImageView::updateCurrentView() {
     // Grey until the picture arrives.
     item->setBackgroundColor(UIColor::colorWithWhite(0.5, 1));
     item->setDelegate(std::static_pointer_cast<AddItemViewDelegate>(self));
+    item->deleteBtn()->setAccessibilityIdentifier(kDeleteButtonId + std::to_string(i));
     addSubview(item);
   }
   addImageBtn_->setFrame({{static_cast<CGFloat>(n) * (s + kGap), 0}, {s, s}});

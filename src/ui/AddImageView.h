@@ -32,9 +32,12 @@ class AddImageView : public UIView, public AddItemViewDelegate {
   using List = std::vector<std::shared_ptr<ImageItemModel>>;
 
   static constexpr const char* kAddButtonImage = "btn_photo_add.png";
-  static constexpr const char* kAddButtonBorder = "#e5e5e5";
+  // The pictures beside it wear the same edge.
+  static constexpr const char* kAddButtonBorder = AddItemView::kPictureBorderColor;
   static constexpr int kAddButtonTag = 1234;
   static constexpr CGFloat kGap = 5;
+  // The ids of the delete buttons, for scripts: the prefix and the position.
+  static constexpr const char* kDeleteButtonId = "photos.delete.";
 
   using UIView::UIView;
 

@@ -1,10 +1,14 @@
 #include "ui/AddItemView.h"
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIViewContentMode.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "ui/ImageItemModel.h"
+#include "ui/UIColorQorvCategory.h"
 #include "ui/UIImageViewTLWebCache.h"
 
 void AddItemView::setUp() {
@@ -12,6 +16,9 @@ void AddItemView::setUp() {
   const CGFloat w = bounds().width();
   iconView_ = UIView::make<UIImageView>(bounds());
   iconView_->setBackgroundColor(UIColor::clearColor());
+  // A photo fills its square, cut to it rather than squeezed into it.
+  iconView_->setContentMode(UIViewContentMode::ScaleAspectFill);
+  iconView_->setClipsToBounds(true);
   addSubview(iconView_);
 
   deleteBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
@@ -26,7 +33,20 @@ void AddItemView::setUp() {
 void AddItemView::setModel(const std::shared_ptr<ImageItemModel>& model) {
   if (!model) return;
   model_ = model;
-  setImageWithURL(*iconView_, model->imageUrl().value_or(""), nullptr);
+  setImageWithURL(*iconView_, model->imageUrl().value_or(""), nullptr,
+                  platform::weakBind(this, &AddItemView::pictureArrived), nullptr);
+}
+
+void AddItemView::pictureArrived(const std::shared_ptr<UIImage>& image) {
+  if (!image) return;
+  // A picture of a few pixels is shown at its own size, not blown up into
+  // a flat square; and every picture sits on white with the add button's
+  // edge, so what it leaves see-through never shows the waiting grey.
+  iconView_->setContentMode(platform::contentModeKeepingSmallPictures(
+      UIViewContentMode::ScaleAspectFill, image->size(), iconView_->bounds().size));
+  setBackgroundColor(UIColor::whiteColor());
+  layer()->setBorderWidth(kPictureBorder);
+  layer()->setBorderColor(colorWithHex(kPictureBorderColor));
 }
 
 void AddItemView::deleteAction() {

@@ -1,7 +1,10 @@
 // AddItemView: one attached picture in a form's picture strip, with a small
 // delete button on its top-right corner. The button stands 8 points above
 // the item; touches never reach past a view's bounds, so that strip of the
-// button is dead and only its lower part answers.
+// button is dead and only its lower part answers. The picture fills its
+// square (cut to it, never squeezed); one smaller than the square shows at
+// its own size, centred. Once it has arrived the square is white with a thin
+// edge, so transparent parts show white.
 //
 // Ownership: made by the strip (AddImageView), which it tells through a
 // weak delegate; rebuilt on every layout of the strip. Thread: main.
@@ -14,6 +17,7 @@
 class AddItemView;
 class ImageItemModel;
 class UIButton;
+class UIImage;
 class UIImageView;
 
 class AddItemViewDelegate {
@@ -28,6 +32,8 @@ class AddItemView : public UIView {
   static constexpr const char* kDeleteIcon = "common_delete_icon.png";
   static constexpr CGFloat kDeleteSide = 19;
   static constexpr CGFloat kDeleteRise = 8;
+  static constexpr CGFloat kPictureBorder = 1;
+  static constexpr const char* kPictureBorderColor = "#e5e5e5";
 
   using UIView::UIView;
 
@@ -45,6 +51,8 @@ class AddItemView : public UIView {
   void setUp() override;
 
  private:
+  void pictureArrived(const std::shared_ptr<UIImage>& image);
+
   std::shared_ptr<UIButton> deleteBtn_;
   std::shared_ptr<UIImageView> iconView_;
   std::shared_ptr<ImageItemModel> model_;

@@ -145,7 +145,9 @@ std::shared_ptr<UIImage> applyBlurWithRadius(const UIImage& image, CGFloat blurR
 }
 
 std::shared_ptr<UIImage> boxblurImageWithBlur(const UIImage& image, CGFloat blur) {
-  const auto decoded = UIImage::imageWithData(UIImageJPEGRepresentation(image, 1.0));
+  // The stored bitmap as stored: the encoder would stand a turned picture up.
+  const auto decoded = UIImage::imageWithData(UIImageJPEGRepresentation(
+      *UIImage::imageWithImage(image, image.scale(), UIImageOrientation::Up), 1.0));
   if (!decoded) return nullptr;
   const int n = boxblurBoxSize(blur);
   const int w = decoded->pixelWidth(), h = decoded->pixelHeight();

@@ -14,6 +14,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UITextInputMode.h"
 #include "repairs/FaultPairDAO.h"
 #include "repairs/FaultPairModel.h"
@@ -21,6 +22,7 @@
 #include "repairs/FaultPairViewController.h"
 #include "repairs/NewFaultPairCell.h"
 #include "repairs/ReportModel.h"
+#include "ui/AddItemView.h"
 #include "ui/ImageItemModel.h"
 #include "ui/TLPlaceholderTextView.h"
 #include "ui/TLTextField.h"
@@ -225,6 +227,39 @@ TEST_F(RepairFormTest, TheProfileGetsItsEmptyFieldsWithTheChosenBuildingAfterThe
   EXPECT_EQ(stored->roomAddr(), "梅园6号楼");
   EXPECT_EQ(stored->roomAddrNo(), "312");
   EXPECT_EQ(stored->realName(), "李明轩");
+}
+
+TEST_F(RepairFormTest, ThreePhotosTheirCrossesAndTheAddButtonAllStandOnTheScreen) {
+  auto form = open();
+  for (int i = 0; i < 3; ++i) {
+    form->addImageView()->addImage(
+        ImageItemModel::itemWithUrl("http://p/" + std::to_string(i) + ".jpg"));
+  }
+  const CGFloat width = UIScreen::mainScreen()->bounds().width();
+  const auto shown = [](const std::shared_ptr<UIView>& view) {
+    return view->convertRectToView(view->bounds(), nullptr);
+  };
+  int photos = 0;
+  for (const auto& sub : form->addImageView()->subviews()) {
+    SCOPED_TRACE(sub->tag());
+    const CGRect tile = shown(sub);
+    EXPECT_GE(tile.minX(), 0);
+    EXPECT_LE(tile.maxX(), width - 10) << "inside the margin the other rows keep";
+    EXPECT_EQ(tile.width(), tile.height()) << "squares";
+    if (auto item = std::dynamic_pointer_cast<AddItemView>(sub)) {
+      ++photos;
+      EXPECT_LE(shown(item->deleteBtn()).maxX(), width - 10);
+    }
+  }
+  ASSERT_EQ(photos, 3);
+  // The last photo's ✕ answers a finger on the screen.
+  const auto last = std::dynamic_pointer_cast<AddItemView>(form->addImageView()->subviews()[2]);
+  ASSERT_TRUE(last);
+  const CGRect cross = shown(last->deleteBtn());
+  const auto tapped = driver.tapAt({cross.midX(), cross.maxY() - 3});
+  EXPECT_TRUE(tapped) << tapped.failure;
+  ASSERT_EQ(form->addImageView()->dataArr()->size(), 2u);
+  EXPECT_EQ(form->addImageView()->dataArr()->back()->imageUrl(), "http://p/1.jpg");
 }
 
 }  // namespace repair_screens_test

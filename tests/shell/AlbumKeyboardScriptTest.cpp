@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoScriptFixture.h"
+#include "ShotPixels.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/UIImage.h"
@@ -25,9 +26,7 @@
 
 namespace album_keyboard_script_test {
 
-struct AlbumRGB {
-  int r, g, b;
-};
+using AlbumRGB = ShotRGB;
 
 constexpr AlbumRGB kFirst{200, 40, 40};
 constexpr AlbumRGB kSecond{40, 60, 210};
@@ -43,17 +42,6 @@ std::shared_ptr<UIImage> albumPhoto(int width, int height, AlbumRGB c) {
                                  static_cast<std::uint8_t>(c.b), 255});
   }
   return std::make_shared<UIImage>(width, height, std::move(pixels));
-}
-
-// Near enough for a JPEG's and a drawing's colours, at a point in `image`.
-bool albumColourNear(const UIImage& image, CGFloat x, CGFloat y, AlbumRGB c) {
-  const auto px = static_cast<int>(x);
-  const auto py = static_cast<int>(y);
-  if (px < 0 || py < 0 || px >= image.pixelWidth() || py >= image.pixelHeight()) return false;
-  const auto at = (static_cast<std::size_t>(py) * image.pixelWidth() + px) * 4;
-  const auto& p = image.pixels();
-  auto near = [](int a, int b) { return std::abs(a - b) < 40; };
-  return near(p[at], c.r) && near(p[at + 1], c.g) && near(p[at + 2], c.b);
 }
 
 std::shared_ptr<UIImage> albumImageIn(const std::shared_ptr<UIView>& root) {
@@ -93,25 +81,11 @@ class AlbumKeyboardScriptTest : public DemoScriptTest {
                                        {platform::Settings::kChatPassword, "album-chat-test"}});
   }
   void TearDown() override {
-    // TALVENOR_KEEP_SHOTS names a folder that keeps the shots for a look.
-    if (const char* keep = std::getenv("TALVENOR_KEEP_SHOTS")) {
-      std::error_code ec;
-      std::filesystem::create_directories(keep, ec);
-      std::filesystem::copy(shots, keep,
-                            std::filesystem::copy_options::recursive |
-                                std::filesystem::copy_options::overwrite_existing,
-                            ec);
-    }
     DemoScriptTest::TearDown();
     std::error_code ec;
     std::filesystem::remove_all(album, ec);
   }
 
-  std::shared_ptr<UIImage> shot(const std::string& name) const {
-    std::string bytes;
-    if (!platform::readFile(shots / (name + ".png"), bytes)) return nullptr;
-    return UIImage::imageWithData(bytes);
-  }
   // Points to the shot's pixels.
   CGFloat shotScale(const UIImage& image) const {
     return image.pixelWidth() / UIScreen::mainScreen()->bounds().width();
@@ -120,15 +94,15 @@ class AlbumKeyboardScriptTest : public DemoScriptTest {
   // back button at the top.
   void expectKeyboardUnderTitle(const std::string& name, const char* title) {
     SCOPED_TRACE(name);
-    const auto image = shot(name);
+    const auto image = shotImage(name);
     ASSERT_TRUE(image);
     const CGFloat s = shotScale(*image);
     const CGRect screen = UIScreen::mainScreen()->bounds();
     const CGFloat top = screen.maxY() - platform::Keyboard::kHeight;
     // The keyboard's grey around its keys: the margin at its left edge and
     // between its first two rows.
-    EXPECT_TRUE(albumColourNear(*image, 1 * s, (top + 2) * s, kKeyboardGrey));
-    EXPECT_TRUE(albumColourNear(*image, screen.midX() * s, (screen.maxY() - 2) * s, kKeyboardGrey));
+    EXPECT_TRUE(shotColourNear(*image, 1 * s, (top + 2) * s, kKeyboardGrey));
+    EXPECT_TRUE(shotColourNear(*image, screen.midX() * s, (screen.maxY() - 2) * s, kKeyboardGrey));
     // Both stay in the bar at the top (64 points, a point of line below).
     for (const auto& view : {driver.viewWithText(title), driver.viewWithId("nav.back")}) {
       ASSERT_TRUE(view) << title;
@@ -165,7 +139,7 @@ shot album-repair-form
   EXPECT_FALSE(driver.viewWithText("图片上传")) << "no camera, none offered";
 
   // Three thumbnails, each its own photo's colour in its own cell.
-  const auto thumbnails = shot("album-thumbnails");
+  const auto thumbnails = shotImage("album-thumbnails");
   ASSERT_TRUE(thumbnails);
   const CGFloat s = shotScale(*thumbnails);
   const CGFloat cell = (UIScreen::mainScreen()->bounds().width() - 2 * 5) / 4;
@@ -176,12 +150,12 @@ shot album-repair-form
     const CGFloat top = 64 + 2;
     for (const CGPoint p : {CGPoint{left + cell / 2, top + cell / 2}, CGPoint{left + 2, top + 2},
                             CGPoint{left + cell - 3, top + cell - 3}}) {
-      EXPECT_TRUE(albumColourNear(*thumbnails, p.x * s, p.y * s, colours[i])) << p.x << "," << p.y;
+      EXPECT_TRUE(shotColourNear(*thumbnails, p.x * s, p.y * s, colours[i])) << p.x << "," << p.y;
     }
   }
   // Nothing past the third.
-  EXPECT_FALSE(albumColourNear(*thumbnails, (2 + 3 * (cell + 2) + cell / 2) * s,
-                               (66 + cell / 2) * s, kLarge));
+  EXPECT_FALSE(shotColourNear(*thumbnails, (2 + 3 * (cell + 2) + cell / 2) * s, (66 + cell / 2) * s,
+                              kLarge));
 
   const auto form =
       std::dynamic_pointer_cast<FaultPairSubmitViewController>(selectedTab()->topViewController());
@@ -190,7 +164,7 @@ shot album-repair-form
   const auto attached = albumImageIn(form->addImageView());
   ASSERT_TRUE(attached) << "the uploaded photo shows in the form";
   EXPECT_TRUE(
-      albumColourNear(*attached, attached->pixelWidth() / 2, attached->pixelHeight() / 2, kSecond))
+      shotColourNear(*attached, attached->pixelWidth() / 2, attached->pixelHeight() / 2, kSecond))
       << "the second photo, the one tapped";
 }
 

@@ -34,9 +34,11 @@
 #include "base/TLTabBarController.h"
 #include "demo-server/DemoServer.h"
 #include "platform/driver/UIDriver.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/AppStartup.h"
@@ -96,6 +98,13 @@ tap "洗浴"
 tap #nav.back
 wait "添加更多"
 )");
+  }
+
+  // The shot `name` the script took, decoded; none when it took none.
+  std::shared_ptr<UIImage> shotImage(const std::string& name) const {
+    std::string bytes;
+    if (!platform::readFile(shots / (name + ".png"), bytes)) return nullptr;
+    return UIImage::imageWithData(bytes);
   }
 
   // The navigation stack of the tab shown.

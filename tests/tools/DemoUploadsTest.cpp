@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -46,13 +47,13 @@ TEST(DemoUploadsTest, TakesPicturesByTheirBytesAndRefusesTheRest) {
   struct Case {
     const char* why;
     json params;
-    const char* url;  // none: refused
+    const char* url;  // the end of the address after the run's mark; none: refused
     const char* type;
   };
   const Case cases[] = {
-      {"png", upload(kPngHead + "rest"), "{{base}}/demo/uploads/upload-1.png", "image/png"},
-      {"jpeg", upload("\xFF\xD8\xFF\xE0 jfif"), "{{base}}/demo/uploads/upload-2.jpg", "image/jpeg"},
-      {"gif", upload("GIF89a..."), "{{base}}/demo/uploads/upload-3.gif", "image/gif"},
+      {"png", upload(kPngHead + "rest"), "-1.png", "image/png"},
+      {"jpeg", upload("\xFF\xD8\xFF\xE0 jfif"), "-2.jpg", "image/jpeg"},
+      {"gif", upload("GIF89a..."), "-3.gif", "image/gif"},
       {"text", upload("hello"), nullptr, nullptr},
       {"not base64", {{"imgItems", {{{"fizeBytes", "%%%"}}}}}, nullptr, nullptr},
       {"too large", upload(kPngHead + std::string(demo::DemoUploads::kMaxPictureBytes, 'x')),
@@ -60,6 +61,7 @@ TEST(DemoUploadsTest, TakesPicturesByTheirBytesAndRefusesTheRest) {
       {"no pictures", {{"imgItems", json::array()}}, nullptr, nullptr},
       {"no list", json::object(), nullptr, nullptr},
   };
+  std::vector<std::string> names;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const auto reply = uploads.answer(c.params, {{"code", "0"}});
@@ -72,14 +74,23 @@ TEST(DemoUploadsTest, TakesPicturesByTheirBytesAndRefusesTheRest) {
     ASSERT_EQ(reply["code"], "0");
     ASSERT_EQ(reply["urlItems"].size(), 1u);
     const std::string url = reply["urlItems"][0]["url"];
-    EXPECT_EQ(url, c.url);
+    EXPECT_EQ(url.rfind("{{base}}/demo/uploads/upload-", 0), 0u) << url;
+    EXPECT_TRUE(url.ends_with(c.url)) << url;
+    names.push_back(url.substr(url.rfind('/') + 1));
     const auto kept = uploads.picture(url.substr(url.rfind('/') + 1));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->contentType, c.type);
     EXPECT_EQ(base64(kept->bytes), c.params["imgItems"][0]["fizeBytes"]);
   }
+  ASSERT_FALSE(names.empty());
   uploads.reset();
-  EXPECT_FALSE(uploads.picture("upload-1.png"));
+  EXPECT_FALSE(uploads.picture(names.front()));
+  // The next run names its first picture anew: a picture the app cached
+  // from this run is never shown for it.
+  demo::DemoUploads next;
+  const std::string first =
+      next.answer(upload(kPngHead + "rest"), {{"code", "0"}})["urlItems"][0]["url"];
+  EXPECT_NE(first.substr(first.rfind('/') + 1), names.front());
 }
 
 TEST(DemoUploadsTest, ABigPictureGoesUpWithASessionAndIsServed) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITouch.h"
@@ -19,6 +20,7 @@
 #include "support/RequestFixture.h"
 #include "support/Watchdog.h"
 #include "ui/AddImageView.h"
+#include "ui/AddItemView.h"
 #include "ui/ImageItemModel.h"
 #include "ui/TLImageCache.h"
 #include "ui/UIImageViewTLWebCache.h"
@@ -71,6 +73,12 @@ class AddImageViewTest : public RequestTest {
       if (auto item = std::dynamic_pointer_cast<AddItemView>(v)) found.push_back(item);
     }
     return found;
+  }
+  bool allPicturesShown() const {
+    for (const auto& item : items()) {
+      if (!item->iconView()->image()) return false;
+    }
+    return true;
   }
   // A tap at `p` in the item's own coordinates.
   void tapItem(const std::shared_ptr<AddItemView>& item, CGPoint p) {
@@ -179,17 +187,69 @@ TEST_F(AddImageViewTest, AStripGoneWhileItsPicturesLoadHearsNothing) {
   EXPECT_TRUE(form->deleted.empty());
 }
 
+TEST_F(AddImageViewTest, APictureFillsItsSquareOnWhiteUnlessItIsSmallerThanTheSquare) {
+  struct StripRGB {
+    int r, g, b;
+  };
+  const StripRGB red{210, 30, 30}, blue{30, 30, 210}, white{255, 255, 255};
+  // Blue outer fifths around red: filled and cut, the square shows only red;
+  // squeezed in, blue would show at its sides.
+  const auto banded = [&](int w, int h, int alpha) {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const auto& c = x < w / 5 || x >= w - w / 5 ? blue : red;
+        for (int v : {c.r * alpha / 255, c.g * alpha / 255, c.b * alpha / 255, alpha}) {
+          px.push_back(static_cast<std::uint8_t>(v));
+        }
+      }
+    }
+    return std::make_shared<UIImage>(w, h, std::move(px));
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<UIImage> image;
+    UIViewContentMode mode;
+    StripRGB centre, corner;
+  };
+  const Case cases[] = {
+      {"wide.png", banded(250, 100, 255), UIViewContentMode::ScaleAspectFill, red, red},
+      {"clear.png", banded(120, 120, 0), UIViewContentMode::ScaleAspectFill, white, white},
+      {"tiny.png", banded(5, 5, 255), UIViewContentMode::Center, red, white},
+  };
+  for (const auto& c : cases) {
+    FakeServer::Reply reply;
+    reply.body = UIImagePNGRepresentation(*c.image);
+    reply.contentType = "image/png";
+    server.reply(c.name, reply);
+    grid->addImage(ImageItemModel::itemWithUrl(server.url(std::string("/") + c.name)));
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return allPicturesShown(); }, kWatchdog));
+  const auto shot = platform::Renderer(1).renderWindow(*window);
+  const auto near = [&](CGPoint p, StripRGB c) {
+    const auto at =
+        (static_cast<std::size_t>(p.y) * shot->pixelWidth() + static_cast<std::size_t>(p.x)) * 4;
+    const auto& px = shot->pixels();
+    return std::abs(px[at] - c.r) < 30 && std::abs(px[at + 1] - c.g) < 30 &&
+           std::abs(px[at + 2] - c.b) < 30;
+  };
+  const auto placed = items();
+  ASSERT_EQ(placed.size(), std::size(cases));
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(placed[i]->iconView()->contentMode(), cases[i].mode);
+    EXPECT_TRUE(placed[i]->backgroundColor()->isEqual(*UIColor::whiteColor()))
+        << "no waiting grey behind what is see-through";
+    const CGRect r = placed[i]->convertRectToView(placed[i]->bounds(), nullptr);
+    EXPECT_TRUE(near({r.midX(), r.midY()}, cases[i].centre));
+    EXPECT_TRUE(near({r.minX() + 4, r.maxY() - 4}, cases[i].corner));
+  }
+}
+
 TEST_F(AddImageViewTest, SnapshotOfTwoPictures) {
   grid->addImage(picture("a.png"));
   grid->addImage(picture("b.png"));
-  ASSERT_TRUE(RunLoop::main().runUntil(
-      [&] {
-        for (const auto& item : items()) {
-          if (!item->iconView()->image()) return false;
-        }
-        return true;
-      },
-      kWatchdog));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return allPicturesShown(); }, kWatchdog));
   // Room above for the buttons' tops, which stand outside the strip.
   auto frame = UIView::make<UIView>(CGRect{{0, 0}, {220, 80}});
   grid->setFrame({{10, 12}, {200, kSide}});

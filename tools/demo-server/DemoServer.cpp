@@ -507,7 +507,7 @@ struct DemoServer::Impl {
                                     request.matches[2].str(),
                                 response);
                });
-    target.Get(R"(/demo/uploads/(upload-[0-9]+\.(jpg|png|gif)))",
+    target.Get(R"(/demo/uploads/(upload-[0-9a-f]+-[0-9]+\.(jpg|png|gif)))",
                [this](const httplib::Request& request, httplib::Response& response) {
                  auto picture = uploads.picture(request.matches[1]);
                  if (!picture) {

@@ -1,7 +1,9 @@
 #include "demo-server/DemoUploads.h"
 
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -53,9 +55,20 @@ std::optional<std::pair<std::string, std::string>> kindOf(const std::string& byt
 
 }  // namespace
 
+// A mark of this run of the server in every name: the app keeps pictures
+// by address in its cache on disk, so an address must never name another
+// picture in a later run, even one on the same port.
+std::string runMark() {
+  std::random_device random;
+  char mark[9];
+  std::snprintf(mark, sizeof mark, "%08x", static_cast<unsigned>(random()));
+  return mark;
+}
+
 struct DemoUploads::State {
   mutable std::mutex mutex;
   std::map<std::string, Picture> pictures;
+  std::string run = runMark();
   long long next = 1;
 };
 
@@ -88,7 +101,8 @@ json DemoUploads::answer(const json& params, json reply) {
   json urls = json::array();
   std::lock_guard lock(state_->mutex);
   for (std::size_t i = 0; i < taken.size(); ++i) {
-    auto name = "upload-" + std::to_string(state_->next++) + "." + extensions[i];
+    auto name =
+        "upload-" + state_->run + "-" + std::to_string(state_->next++) + "." + extensions[i];
     urls.push_back({{"url", "{{base}}/demo/uploads/" + name}});
     state_->pictures[name] = std::move(taken[i]);
   }
@@ -106,6 +120,7 @@ std::optional<DemoUploads::Picture> DemoUploads::picture(const std::string& name
 void DemoUploads::reset() {
   std::lock_guard lock(state_->mutex);
   state_->pictures.clear();
+  state_->run = runMark();
   state_->next = 1;
 }
 

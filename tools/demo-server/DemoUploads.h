@@ -1,7 +1,8 @@
 // DemoUploads: the pictures uploaded to the demo server ("uploadImage"),
 // kept in memory for the server's run and served back at
-// "/demo/uploads/NAME" (NAME "upload-N.jpg", ".png" or ".gif" by the
-// picture's own bytes). Each of the call's "imgItems" carries its bytes in
+// "/demo/uploads/NAME" (NAME "upload-RUN-N.jpg", ".png" or ".gif" by the
+// picture's own bytes, RUN a mark of the server's run, so that no address
+// names two pictures across runs). Each of the call's "imgItems" carries its bytes in
 // Base64 under "fizeBytes"; PNG, JPEG and GIF pictures up to
 // kMaxPictureBytes are taken, anything else refuses the whole call.
 //

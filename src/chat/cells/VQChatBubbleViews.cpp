@@ -276,8 +276,25 @@ void VQChatImageBubbleView::setUp() {
   addSubview(imageView_);
 }
 
+namespace {
+
+// A picture no larger than the bubble's keeps its own size, never blown up
+// into a flat square; the bubble stays big enough to tap.
+constexpr CGFloat kMinImageSide = 40;
+
+bool showsOwnSize(CGSize size) {
+  return size.width > 0 && size.height > 0 && size.width <= VQChatImageBubbleView::kMaxImageSide &&
+         size.height <= VQChatImageBubbleView::kMaxImageSide;
+}
+
+}  // namespace
+
 CGSize VQChatImageBubbleView::bubbleSizeForImageSize(CGSize size) {
   CGFloat w = size.width, h = size.height;
+  if (showsOwnSize(size)) {
+    return {std::max(w, kMinImageSide) + 2 * kMargin + kArrowWidth,
+            std::max(h, kMinImageSide) + 2 * kMargin};
+  }
   if (!(w > 0) || !(h > 0)) w = h = kMaxImageSide;
   if (w > h)
     return {kMaxImageSide + 2 * kMargin + kArrowWidth, h * kMaxImageSide / w + 2 * kMargin};
@@ -294,6 +311,9 @@ CGFloat VQChatImageBubbleView::heightForBubbleWithObject(const MessageModel& mod
 
 void VQChatImageBubbleView::setModel(const std::shared_ptr<MessageModel>& model) {
   VQChatBaseBubbleView::setModel(model);
+  imageView_->setContentMode(model && showsOwnSize(model->size)
+                                 ? UIViewContentMode::Center
+                                 : UIViewContentMode::ScaleAspectFill);
   std::shared_ptr<UIImage> picture;
   if (model) {
     picture = model->isSender ? model->image : model->thumbnailImage;

@@ -149,6 +149,53 @@ std::shared_ptr<UIImage> UIImage::imageWithImage(const UIImage& image, CGFloat s
   return std::make_shared<UIImage>(PrivateTag(), image.storage_, scale, orientation);
 }
 
+namespace platform {
+
+UprightWalk uprightWalk(const UIImage& image) {
+  const std::ptrdiff_t w = image.pixelWidth(), h = image.pixelHeight();
+  const std::ptrdiff_t last = (h - 1) * w;
+  // Where the upright picture's top-left pixel is stored, and the steps in
+  // the stored pixels that one pixel right and one pixel down take; the
+  // same mapping drawing applies.
+  switch (image.imageOrientation()) {
+    case UIImageOrientation::Up:
+      break;
+    case UIImageOrientation::Down:
+      return {image.pixelWidth(), image.pixelHeight(), last + w - 1, -1, -w};
+    case UIImageOrientation::UpMirrored:
+      return {image.pixelWidth(), image.pixelHeight(), w - 1, -1, w};
+    case UIImageOrientation::DownMirrored:
+      return {image.pixelWidth(), image.pixelHeight(), last, 1, -w};
+    case UIImageOrientation::Left:
+      return {image.pixelHeight(), image.pixelWidth(), w - 1, w, -1};
+    case UIImageOrientation::Right:
+      return {image.pixelHeight(), image.pixelWidth(), last, -w, 1};
+    case UIImageOrientation::LeftMirrored:
+      return {image.pixelHeight(), image.pixelWidth(), 0, w, 1};
+    case UIImageOrientation::RightMirrored:
+      return {image.pixelHeight(), image.pixelWidth(), last + w - 1, -w, -1};
+  }
+  return {image.pixelWidth(), image.pixelHeight(), 0, 1, w};
+}
+
+std::shared_ptr<UIImage> uprightImage(const UIImage& image) {
+  if (image.imageOrientation() == UIImageOrientation::Up) {
+    return UIImage::imageWithImage(image, image.scale(), UIImageOrientation::Up);
+  }
+  const UprightWalk walk = uprightWalk(image);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(walk.width) * walk.height * 4);
+  const std::uint8_t* in = image.pixels().data();
+  std::uint8_t* out = pixels.data();
+  for (int y = 0; y < walk.height; ++y) {
+    for (int x = 0; x < walk.width; ++x, out += 4) {
+      std::memcpy(out, in + 4 * walk.storedIndex(x, y), 4);
+    }
+  }
+  return std::make_shared<UIImage>(walk.width, walk.height, std::move(pixels), image.scale());
+}
+
+}  // namespace platform
+
 std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(UIEdgeInsets capInsets,
                                                               UIImageResizingMode mode) const {
   auto image = std::make_shared<UIImage>(PrivateTag(), storage_, scale_, orientation_);
@@ -256,21 +303,23 @@ struct PixbufUnref {
 };
 using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
-// gdk-pixbuf wants straight colour; JPEG has no alpha, so its pixels stay as
-// they are premultiplied, which is the picture over black.
+// gdk-pixbuf wants straight colour. JPEG has no alpha: its pixels are the
+// picture over white, as a page or a chat bubble would show it, never over
+// the black that premultiplied colour alone gives. Both formats get the
+// upright picture, since neither file carries the orientation code.
 PixbufPtr pixbufOf(const UIImage& image, bool keepAlpha) {
-  const int width = image.pixelWidth();
-  const int height = image.pixelHeight();
-  if (width <= 0 || height <= 0) return nullptr;
-  PixbufPtr pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, keepAlpha, 8, width, height));
+  const platform::UprightWalk walk = platform::uprightWalk(image);
+  if (walk.width <= 0 || walk.height <= 0) return nullptr;
+  PixbufPtr pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, keepAlpha, 8, walk.width, walk.height));
   if (!pixbuf) return nullptr;
   const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
   const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
   guint8* data = gdk_pixbuf_get_pixels(pixbuf.get());
-  const std::uint8_t* in = image.pixels().data();
-  for (int y = 0; y < height; ++y) {
+  const std::uint8_t* pixels = image.pixels().data();
+  for (int y = 0; y < walk.height; ++y) {
     guint8* out = data + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, in += 4, out += channels) {
+    for (int x = 0; x < walk.width; ++x, out += channels) {
+      const std::uint8_t* in = pixels + 4 * walk.storedIndex(x, y);
       const unsigned a = in[3];
       if (keepAlpha) {
         for (int c = 0; c < 3; ++c) {
@@ -278,7 +327,8 @@ PixbufPtr pixbufOf(const UIImage& image, bool keepAlpha) {
         }
         out[3] = static_cast<guint8>(a);
       } else {
-        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+        // Premultiplied colour plus white where the picture lets it through.
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<guint8>(std::min(255u, in[c] + 255u - a));
       }
     }
   }

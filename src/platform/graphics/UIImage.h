@@ -10,6 +10,7 @@
 // Images made from one another share their pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -111,12 +112,31 @@ class UIImage : public NSObject {
   bool resizable_ = false;
 };
 
-// JPEG bytes at `quality` (0–1; transparency becomes black) and PNG bytes;
-// empty when encoding fails.
+// JPEG bytes at `quality` (0–1; what is transparent comes out white, as
+// the picture drawn over white) and PNG bytes (transparency kept); both hold
+// the upright picture, its orientation applied to the pixels. Empty when
+// encoding fails.
 std::string UIImageJPEGRepresentation(const UIImage& image, CGFloat compressionQuality);
 std::string UIImagePNGRepresentation(const UIImage& image);
 
 namespace platform {
+
+// How the pixels of an image's upright picture (its orientation applied) lie
+// in its stored pixels: upright pixel (x, y) is stored pixel
+// storedIndex(x, y), counted in pixels from the first.
+struct UprightWalk {
+  int width = 0;  // of the upright picture, in pixels
+  int height = 0;
+  std::ptrdiff_t first = 0;
+  std::ptrdiff_t stepX = 1;
+  std::ptrdiff_t stepY = 0;
+  std::ptrdiff_t storedIndex(int x, int y) const { return first + x * stepX + y * stepY; }
+};
+UprightWalk uprightWalk(const UIImage& image);
+
+// The upright picture with orientation Up and the same scale: new pixels
+// when `image` is turned or mirrored, its own pixels shared when it is not.
+std::shared_ptr<UIImage> uprightImage(const UIImage& image);
 
 // Writes `image` as a PNG file (atomically); false on failure.
 bool writePNG(const UIImage& image, const std::filesystem::path& path);

@@ -45,4 +45,16 @@ CGRect rectForContentMode(UIViewContentMode mode, CGSize content, const CGRect& 
   return {{x0, y0}, {w, h}};
 }
 
+UIViewContentMode contentModeKeepingSmallPictures(UIViewContentMode mode, CGSize content,
+                                                  CGSize bounds) {
+  if (mode != UIViewContentMode::ScaleAspectFit && mode != UIViewContentMode::ScaleAspectFill) {
+    return mode;
+  }
+  if (content.width <= 0 || content.height <= 0) return mode;
+  // Fitting both ways, not the fill's scale: a picture the image decoder
+  // has already shrunk may be shorter than its view on one side only.
+  const bool fits = content.width <= bounds.width && content.height <= bounds.height;
+  return fits ? UIViewContentMode::Center : mode;
+}
+
 }  // namespace platform

@@ -31,4 +31,11 @@ namespace platform {
 // content under an aspect mode gives an empty rect at the centre.
 CGRect rectForContentMode(UIViewContentMode mode, CGSize contentSize, const CGRect& bounds);
 
+// `mode`, an aspect mode, unless content of `contentSize` fits inside
+// `bounds` as it is: then Center, the content at its own size. A picture of
+// a few pixels stays small and sharp instead of becoming a flat blur the
+// size of its view. Other modes, and empty content, keep `mode`.
+UIViewContentMode contentModeKeepingSmallPictures(UIViewContentMode mode, CGSize contentSize,
+                                                  CGSize bounds);
+
 }  // namespace platform

@@ -47,7 +47,9 @@ std::shared_ptr<UIImage> scaledToFit(const UIImage& image, double side) {
   const double factor = std::min(1.0, side / std::max(size.width, size.height));
   const CGSize target{std::max(1.0, std::round(size.width * factor)),
                       std::max(1.0, std::round(size.height * factor))};
-  UIGraphicsBeginImageContextWithOptions(target, true, 1);
+  // Transparent, like the picture: its JPEG then shows what is see-through
+  // as white, where an opaque canvas would have made it black.
+  UIGraphicsBeginImageContextWithOptions(target, false, 1);
   image.drawInRect(CGRect{{0, 0}, target});
   auto out = UIGraphicsGetImageFromCurrentImageContext();
   UIGraphicsEndImageContext();
@@ -252,9 +254,11 @@ void InstantMessagingClient::prepareOutgoingPictures(const IMMessagePtr& message
   auto s = store();
   const auto folder = s ? s->folder() : std::filesystem::path();
   for (const auto& body : message->bodies()) {
-    auto picture = body->pictureToSend();
-    if (body->kind() != im::IMBodyData::Image || !picture) continue;
-    auto thumbnail = body->thumbnailToSend();
+    const auto picked = body->pictureToSend();
+    if (body->kind() != im::IMBodyData::Image || !picked) continue;
+    // A turned photo is stored and measured as it is seen.
+    const auto picture = platform::uprightImage(*picked);
+    std::shared_ptr<const UIImage> thumbnail = body->thumbnailToSend();
     if (!thumbnail) thumbnail = scaledToFit(*picture, kThumbnailSide);
     const double quality = body->data().compressionQuality;
     std::string localPath, thumbnailPath;

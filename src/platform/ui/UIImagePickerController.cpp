@@ -15,6 +15,8 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIViewContentMode.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -33,6 +35,12 @@ bool isPictureName(const std::filesystem::path& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif";
+}
+
+bool isQuarterTurn(UIImageOrientation orientation) {
+  return orientation == UIImageOrientation::Left || orientation == UIImageOrientation::Right ||
+         orientation == UIImageOrientation::LeftMirrored ||
+         orientation == UIImageOrientation::RightMirrored;
 }
 
 std::shared_ptr<UIImage> loadPicture(const std::filesystem::path& path) {
@@ -106,10 +114,51 @@ const std::vector<std::filesystem::path>& UIImagePickerController::pictureFiles(
 bool UIImagePickerController::pickPictureAtIndex(std::size_t index) {
   const auto& files = pictureFiles();
   if (index >= files.size()) return false;
-  auto image = loadPicture(files[index]);
-  if (!image) return false;
+  auto image = isUnreadableAtIndex(index) ? nullptr : loadPicture(files[index]);
+  if (!image) {
+    platform::log("image picker: cannot read " + files[index].filename().string());
+    markUnreadable(index);
+    showUnreadableToast();
+    return false;
+  }
   finishPicking(image);
   return true;
+}
+
+bool UIImagePickerController::isUnreadableAtIndex(std::size_t index) const {
+  return index < unreadable_.size() && unreadable_[index];
+}
+
+void UIImagePickerController::markUnreadable(std::size_t index) {
+  if (index >= files_.size()) return;
+  if (unreadable_.size() < files_.size()) unreadable_.resize(files_.size(), false);
+  if (unreadable_[index]) return;
+  unreadable_[index] = true;
+  if (index >= cells_.size()) return;
+  const auto& cell = cells_[index];
+  for (const auto& sub : cell->subviews()) {
+    if (auto imageView = std::dynamic_pointer_cast<UIImageView>(sub)) imageView->setImage(nullptr);
+  }
+  auto label = UIView::make<UILabel>(cell->bounds());
+  label->setNumberOfLines(0);
+  label->setTextAlignment(NSTextAlignment::Center);
+  label->setFont(UIFont::systemFontOfSize(13));
+  label->setTextColor(UIColor::grayColor());
+  label->setText(kUnreadableTileText);
+  label->setUserInteractionEnabled(false);
+  label->setAccessibilityIdentifier("imagePicker.unreadable." + std::to_string(index));
+  cell->addSubview(label);
+}
+
+void UIImagePickerController::showUnreadableToast() {
+  if (!isViewLoaded()) return;
+  auto toast = ProgressHUD::showHUDAddedTo(view(), true);
+  toast->setMode(ProgressHUDMode::Text);
+  toast->setLabelText(kUnreadableToast);
+  toast->setRemoveFromSuperViewOnHide(true);
+  // The other pictures stay within reach while it shows.
+  toast->setUserInteractionEnabled(false);
+  toast->hide(true, kToastDuration);
 }
 
 void UIImagePickerController::pickImageForTesting(const std::shared_ptr<UIImage>& image) {
@@ -147,13 +196,8 @@ std::shared_ptr<UIImage> UIImagePickerController::thumbnailOfFile(const std::fil
   auto image = decoder.finish();
   if (!image) return nullptr;
   // A quarter turn swaps the sides the cell will show.
-  const auto orientation = image->imageOrientation();
-  const bool turned = orientation == UIImageOrientation::Left ||
-                      orientation == UIImageOrientation::Right ||
-                      orientation == UIImageOrientation::LeftMirrored ||
-                      orientation == UIImageOrientation::RightMirrored;
-  return turned ? centredCrop(image, pixelHeight, pixelWidth)
-                : centredCrop(image, pixelWidth, pixelHeight);
+  return isQuarterTurn(image->imageOrientation()) ? centredCrop(image, pixelHeight, pixelWidth)
+                                                  : centredCrop(image, pixelWidth, pixelHeight);
 }
 
 std::shared_ptr<UIView> UIImagePickerController::cellAtIndex(std::size_t index) const {
@@ -178,11 +222,17 @@ void UIImagePickerController::showThumbnail(std::size_t index,
   if (index >= cells_.size()) return;
   if (!thumbnail) {
     platform::log("image picker: cannot read " + files_[index].filename().string());
+    markUnreadable(index);
     return;
   }
+  CGSize shown = thumbnail->size();
+  if (isQuarterTurn(thumbnail->imageOrientation())) std::swap(shown.width, shown.height);
   for (const auto& sub : cells_[index]->subviews()) {
-    if (auto imageView = std::dynamic_pointer_cast<UIImageView>(sub))
+    if (auto imageView = std::dynamic_pointer_cast<UIImageView>(sub)) {
+      imageView->setContentMode(platform::contentModeKeepingSmallPictures(
+          UIViewContentMode::ScaleAspectFill, shown, imageView->bounds().size));
       imageView->setImage(thumbnail);
+    }
   }
 }
 
@@ -222,6 +272,7 @@ void UIImagePickerController::loadView() {
   const CGFloat side = (screen.width() - kSpacing * (kColumns + 1)) / kColumns;
   const int pixelSide = static_cast<int>(std::ceil(side * UIScreen::mainScreen()->scale()));
   cells_.clear();
+  unreadable_.assign(files.size(), false);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto column = static_cast<CGFloat>(i % kColumns);
     const auto row = static_cast<CGFloat>(i / kColumns);

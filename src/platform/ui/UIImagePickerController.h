@@ -8,13 +8,16 @@
 // picture cropped to the cell (aspect fill): thumbnails are decoded at the
 // cell's size on the global dispatch queue, never at the photo's full size,
 // and posted back to the main loop while the picker lives. A folder that is
-// unset, missing or without pictures says so in place of the grid. A tap on
-// a picture
-// (or pickPictureAtIndex from the UI driver) reports it to the delegate
-// with the original picture and, when editing is allowed, the edited one
-// (the centred square, as the phone's default crop gives). Tests inject a
-// picture with pickImageForTesting() or cancel with cancelForTesting().
-// The delegate dismisses the picker, as on the phone.
+// unset, missing or without pictures says so in place of the grid. A
+// picture smaller than its cell shows at its own size, centred, rather than
+// blown up. A tap on a picture (or pickPictureAtIndex from the UI driver)
+// reports it to the delegate with the original picture and, when editing is
+// allowed, the edited one (the centred square, as the phone's default crop
+// gives). A file that cannot be decoded (damaged, or no picture behind its
+// name) says kUnreadableTileText in its cell; a tap on it shows the toast
+// kUnreadableToast over the grid and reports nothing, so no caller ever gets
+// it. Tests inject a picture with pickImageForTesting() or cancel with
+// cancelForTesting(). The delegate dismisses the picker, as on the phone.
 //
 // Ownership: shared like any controller; the delegate is weak. Thread: main.
 #pragma once
@@ -57,6 +60,9 @@ class UIImagePickerController : public UIViewController {
       "没有可选的照片\n请在设置 imagePickerFolder 中指定照片文件夹";
   static constexpr const char* kEmptyFolderText = "照片文件夹中没有照片";
   static constexpr int kColumns = 4;
+  static constexpr const char* kUnreadableTileText = "无法读取";
+  static constexpr const char* kUnreadableToast = "图片无法读取";
+  static constexpr double kToastDuration = 1.5;
 
   UIImagePickerController();
   ~UIImagePickerController() override;
@@ -74,8 +80,11 @@ class UIImagePickerController : public UIViewController {
 
   // The pictures the grid offers, by file name.
   const std::vector<std::filesystem::path>& pictureFiles();
-  // Picks the picture file at `index`; false when there is none or it is no picture.
+  // Picks the picture file at `index`; false when there is none or it
+  // cannot be decoded (then its cell says so and the toast shows).
   bool pickPictureAtIndex(std::size_t index);
+  // Whether the file at `index` is known to be no readable picture.
+  bool isUnreadableAtIndex(std::size_t index) const;
 
   void pickImageForTesting(const std::shared_ptr<UIImage>& image);
   void cancelForTesting();
@@ -100,6 +109,8 @@ class UIImagePickerController : public UIViewController {
   void cancel();
   void loadThumbnail(std::size_t index, int pixelSide);
   void showThumbnail(std::size_t index, const std::shared_ptr<UIImage>& thumbnail);
+  void markUnreadable(std::size_t index);
+  void showUnreadableToast();
 
   UIImagePickerControllerSourceType sourceType_ = UIImagePickerControllerSourceType::PhotoLibrary;
   bool allowsEditing_ = false;
@@ -107,6 +118,7 @@ class UIImagePickerController : public UIViewController {
   std::vector<std::filesystem::path> files_;
   bool filesListed_ = false;
   std::vector<std::shared_ptr<UIView>> cells_;
+  std::vector<bool> unreadable_;
   std::size_t pendingThumbnails_ = 0;
   // Read by queued thumbnail jobs: once the picker has gone they skip the work.
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);

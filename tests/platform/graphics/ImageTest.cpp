@@ -19,6 +19,7 @@
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIViewContentMode.h"
+#include "support/ExifOrientation.h"
 
 namespace fs = std::filesystem;
 
@@ -170,21 +171,6 @@ std::string jpegAnnouncing(int w, int h) {
   return jpeg;
 }
 
-// `jpeg` with an EXIF block carrying orientation `value`, right after SOI.
-std::string withExifOrientation(const std::string& jpeg, int value) {
-  std::string tiff("II*\0\x08\0\0\0", 8);
-  tiff += std::string("\x01\x00", 2);                          // one entry
-  tiff += std::string("\x12\x01\x03\x00\x01\x00\x00\x00", 8);  // orientation, SHORT, 1
-  tiff += static_cast<char>(value);
-  tiff += std::string("\0\0\0\0\0\0\0", 7);  // value padding, no next IFD
-  const std::string payload = std::string("Exif\0\0", 6) + tiff;
-  const std::size_t length = payload.size() + 2;
-  std::string app1 = "\xFF\xE1";
-  app1 += static_cast<char>(length >> 8);
-  app1 += static_cast<char>(length & 0xff);
-  return jpeg.substr(0, 2) + app1 + payload + jpeg.substr(2);
-}
-
 }  // namespace
 
 TEST(UIImageTest, HoldsPixelsWithScaleAndOrientation) {
@@ -215,12 +201,95 @@ TEST(UIImageTest, PngAndJpegRoundTrip) {
   expectNear(pixelAt(*jpeg, 2, 2), {255, 0, 0, 255}, 24);
   expectNear(pixelAt(*jpeg, 13, 2), {0, 255, 0, 255}, 24);
   expectNear(pixelAt(*jpeg, 2, 9), {0, 0, 255, 255}, 24);
-  // JPEG has no transparency: a translucent white is that white over black.
-  expectNear(pixelAt(*jpeg, 13, 9), {64, 64, 64, 255}, 24);
+  // JPEG has no transparency: a translucent white is that white over white.
+  expectNear(pixelAt(*jpeg, 13, 9), {255, 255, 255, 255}, 24);
 
   const auto busy = noise(64, 64);
   EXPECT_LT(UIImageJPEGRepresentation(*busy, 0.1).size(),
             UIImageJPEGRepresentation(*busy, 0.9).size());
+}
+
+TEST(UIImageTest, JpegShowsWhatIsSeeThroughOverWhiteAndPngKeepsIt) {
+  // One 8 × 8 block per case, so that JPEG blocks never mix two of them.
+  struct Case {
+    Pixel premultiplied, overWhite;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {255, 255, 255, 255}},      // nothing at all
+      {{128, 0, 0, 128}, {255, 127, 127, 255}},  // red, half see-through
+      {{16, 16, 16, 64}, {207, 207, 207, 255}},  // dark grey, a quarter there
+      {{0, 0, 255, 255}, {0, 0, 255, 255}},      // opaque blue stays blue
+      {{40, 100, 20, 200}, {95, 155, 75, 255}},  // green, mostly there
+  };
+  const int count = static_cast<int>(std::size(cases));
+  std::vector<std::uint8_t> px;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8 * count; ++x) {
+      const auto& c = cases[x / 8].premultiplied;
+      px.insert(px.end(), c.begin(), c.end());
+    }
+  }
+  const UIImage image(8 * count, 8, std::move(px));
+  const auto jpeg = UIImage::imageWithData(UIImageJPEGRepresentation(image, 0.95));
+  const auto png = UIImage::imageWithData(UIImagePNGRepresentation(image));
+  ASSERT_TRUE(jpeg);
+  ASSERT_TRUE(png);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    expectNear(pixelAt(*jpeg, i * 8 + 4, 4), cases[i].overWhite, 8);
+    expectNear(pixelAt(*png, i * 8 + 4, 4), cases[i].premultiplied, 1);
+  }
+}
+
+TEST(UIImageTest, EncodersWriteThePictureUprightAsDrawingShowsIt) {
+  // Every stored pixel its own colour, on a bitmap wider than high, so a
+  // wrong turn, mirror or swap of the sides shows.
+  const int w = 6, h = 4;
+  std::vector<std::uint8_t> px;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      px.insert(px.end(),
+                {static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(60 * y), 100, 255});
+    }
+  }
+  const UIImage stored(w, h, px);
+  for (int code = 0; code <= 7; ++code) {
+    SCOPED_TRACE(code);
+    const auto turned = UIImage::imageWithImage(stored, 1, static_cast<UIImageOrientation>(code));
+    const bool swapped = code == 2 || code == 3 || code == 6 || code == 7;
+    const int uw = swapped ? h : w, uh = swapped ? w : h;
+    auto context = CGContext::makeForImage(uw, uh, 1);
+    ASSERT_TRUE(context);
+    context->drawImageInRect(*turned, CGRectMake(0, 0, uw, uh));
+    const auto drawn = context->makeImage();
+
+    const auto upright = platform::uprightImage(*turned);
+    const auto png = UIImage::imageWithData(UIImagePNGRepresentation(*turned));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(upright->imageOrientation(), UIImageOrientation::Up);
+    EXPECT_EQ(png->imageOrientation(), UIImageOrientation::Up);
+    ASSERT_EQ(png->pixelWidth(), uw);
+    ASSERT_EQ(png->pixelHeight(), uh);
+    for (int y = 0; y < uh; ++y) {
+      for (int x = 0; x < uw; ++x) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        expectNear(pixelAt(*png, x, y), pixelAt(*drawn, x, y), 1);
+        EXPECT_EQ(pixelAt(*upright, x, y), pixelAt(*png, x, y));
+      }
+    }
+  }
+  // A portrait photo whose camera stored it on its side comes out of the
+  // JPEG encoder standing, with no orientation left to apply.
+  const auto sideways = UIImage::imageWithData(
+      withExifOrientation(UIImageJPEGRepresentation(*quadrants(40, 30), 0.9), 6));
+  ASSERT_TRUE(sideways);
+  const auto again = UIImage::imageWithData(UIImageJPEGRepresentation(*sideways, 0.9));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->imageOrientation(), UIImageOrientation::Up);
+  EXPECT_EQ(again->pixelWidth(), 30);
+  EXPECT_EQ(again->pixelHeight(), 40);
+  // The stored top left (red) is shown at the top right after the turn.
+  expectNear(pixelAt(*again, 25, 5), {255, 0, 0, 255}, 30);
 }
 
 TEST(UIImageTest, GifGivesItsFirstFrame) {
@@ -445,6 +514,32 @@ TEST(ContentModeTest, RectsForEachMode) {
             CGRectMake(-40, 20, 200, 50));
   EXPECT_EQ(platform::rectForContentMode(UIViewContentMode::ScaleAspectFit, {0, 0}, bounds),
             CGRectMake(60, 45, 0, 0));
+}
+
+TEST(ContentModeTest, APictureThatFitsItsViewKeepsItsOwnSize) {
+  using Mode = UIViewContentMode;
+  struct Case {
+    Mode mode;
+    CGSize content;
+    Mode expected;
+  };
+  const CGSize box{60, 60};
+  const Case cases[] = {
+      {Mode::ScaleAspectFill, {1, 1}, Mode::Center},
+      {Mode::ScaleAspectFill, {60, 60}, Mode::Center},  // exactly its size either way
+      {Mode::ScaleAspectFill, {200, 100}, Mode::ScaleAspectFill},
+      // Taller than the box: filled, though its width grows a little.
+      {Mode::ScaleAspectFill, {50, 100}, Mode::ScaleAspectFill},
+      {Mode::ScaleAspectFit, {50, 100}, Mode::ScaleAspectFit},
+      {Mode::ScaleAspectFit, {30, 20}, Mode::Center},
+      {Mode::ScaleAspectFill, {0, 0}, Mode::ScaleAspectFill},
+      {Mode::ScaleToFill, {1, 1}, Mode::ScaleToFill},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(c.mode) << " " << c.content.width << "x" << c.content.height);
+    EXPECT_EQ(platform::contentModeKeepingSmallPictures(c.mode, c.content, box), c.expected);
+  }
 }
 
 TEST(UIImageTest, WritePngMakesAReadableFile) {

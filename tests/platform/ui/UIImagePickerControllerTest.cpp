@@ -12,8 +12,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -94,6 +96,15 @@ class UIImagePickerControllerTest : public testing::Test {
     picker->setDelegate(delegate);
   }
   void TearDown() override { platform::Settings::setForTesting(nlohmann::json::object()); }
+
+  // The picker's grid on a shown window; its thumbnails are on their way.
+  std::shared_ptr<UIWindow> showGrid() {
+    auto window = UIView::make<UIWindow>();
+    window->makeKeyAndVisible();
+    window->addSubview(picker->view());
+    window->layoutIfNeeded();
+    return window;
+  }
 
   std::shared_ptr<RecordingPickerDelegate> delegate = std::make_shared<RecordingPickerDelegate>();
   std::shared_ptr<UIImagePickerController> picker;
@@ -191,10 +202,7 @@ TEST_F(UIImagePickerControllerTest, ThumbnailsFillTheirOwnCellsAndATapPicksThePi
       folder / "3.jpg", UIImageJPEGRepresentation(*bandedImage(2000, 800), 0.9)));
   platform::Settings::setForTesting({{"imagePickerFolder", folder.string()}});
 
-  auto window = UIView::make<UIWindow>();
-  window->makeKeyAndVisible();
-  window->addSubview(picker->view());
-  window->layoutIfNeeded();
+  const auto window = showGrid();
   ASSERT_TRUE(platform::RunLoop::main().runUntil(
       [&] { return picker->pendingThumbnailCount() == 0; }, kWatchdog));
 
@@ -266,4 +274,69 @@ TEST_F(UIImagePickerControllerTest, AnAlbumWithoutPicturesSaysSo) {
     EXPECT_EQ(label->text(), c.text);
     EXPECT_FALSE(fresh->cellAtIndex(0));
   }
+}
+
+TEST_F(UIImagePickerControllerTest, AFileThatCannotBeReadSaysSoAndATapOnItOnlyShowsTheToast) {
+  const auto folder = platform::AppFolders::ensure(platform::AppFolders::tmp() / "damaged");
+  const std::string whole = UIImagePNGRepresentation(*columnImage(8, 8));
+  ASSERT_TRUE(platform::writePNG(*columnImage(3, 3), folder / "a.png"));
+  // A JPEG's first bytes and then nothing a decoder can use, and a PNG cut
+  // off halfway.
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "b.jpg",
+                                            std::string("\xFF\xD8\xFF\xE0", 4) + "no photo here"));
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "c.png", whole.substr(0, whole.size() / 2)));
+  ASSERT_TRUE(platform::writePNG(*solidImage(6, 6, {220, 40, 200}), folder / "d.png"));
+  platform::Settings::setForTesting({{"imagePickerFolder", folder.string()}});
+
+  // Asked before the grid is there, it refuses without a word to show.
+  EXPECT_FALSE(picker->pickPictureAtIndex(1));
+
+  const auto window = showGrid();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] { return picker->pendingThumbnailCount() == 0; }, kWatchdog));
+  for (std::size_t i : {1u, 2u}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(picker->isUnreadableAtIndex(i));
+    auto label = std::dynamic_pointer_cast<UILabel>(
+        findPickerView(picker->view(), "imagePicker.unreadable." + std::to_string(i)));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), UIImagePickerController::kUnreadableTileText);
+  }
+  EXPECT_FALSE(picker->isUnreadableAtIndex(0));
+  EXPECT_FALSE(findPickerView(picker->view(), "imagePicker.unreadable.0"));
+
+  const auto tapCell = [&](std::size_t index) {
+    const auto cell = picker->cellAtIndex(index);
+    const CGRect r = cell->convertRectToView(cell->bounds(), nullptr);
+    window->sendTouch(UITouchPhase::Began, {r.midX(), r.midY()});
+    window->sendTouch(UITouchPhase::Ended, {r.midX(), r.midY()});
+    platform::RunLoop::main().advance(0.1);
+  };
+  tapCell(1);
+  EXPECT_TRUE(delegate->picked.empty()) << "nothing the caller could attach";
+  const auto toast = ProgressHUD::HUDForView(picker->view());
+  ASSERT_TRUE(toast);
+  EXPECT_EQ(toast->labelText(), UIImagePickerController::kUnreadableToast);
+  // The toast lets the other pictures be picked while it shows.
+  tapCell(0);
+  ASSERT_EQ(delegate->picked.size(), 1u);
+  platform::RunLoop::main().advance(UIImagePickerController::kToastDuration +
+                                    ProgressHUD::kFadeDuration);
+  EXPECT_FALSE(ProgressHUD::HUDForView(picker->view()));
+
+  // A picture of a few pixels stays that small in its cell, not a flat
+  // square filling it.
+  const auto tiny = picker->cellAtIndex(3);
+  std::shared_ptr<UIImageView> shown;
+  for (const auto& sub : tiny->subviews()) {
+    if (auto view = std::dynamic_pointer_cast<UIImageView>(sub)) shown = view;
+  }
+  ASSERT_TRUE(shown && shown->image());
+  EXPECT_EQ(shown->contentMode(), UIViewContentMode::Center);
+  const auto drawn = platform::Renderer(1).renderWindow(*window);
+  const CGRect r = tiny->convertRectToView(tiny->bounds(), nullptr);
+  EXPECT_TRUE(pickerColourNear(*drawn, static_cast<int>(r.midX()), static_cast<int>(r.midY()),
+                               {220, 40, 200}));
+  EXPECT_FALSE(pickerColourNear(*drawn, static_cast<int>(r.midX()) + 8,
+                                static_cast<int>(r.midY()) + 8, {220, 40, 200}));
 }
