@@ -16,6 +16,8 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITextInputMode.h"
+#include "platform/ui/UITouch.h"
+#include "platform/ui/UIWindow.h"
 #include "repairs/FaultPairDAO.h"
 #include "repairs/FaultPairModel.h"
 #include "repairs/FaultPairSubmitViewController.h"
@@ -256,8 +258,10 @@ TEST_F(RepairFormTest, ThreePhotosTheirCrossesAndTheAddButtonAllStandOnTheScreen
   const auto last = std::dynamic_pointer_cast<AddItemView>(form->addImageView()->subviews()[2]);
   ASSERT_TRUE(last);
   const CGRect cross = shown(last->deleteBtn());
-  const auto tapped = driver.tapAt({cross.midX(), cross.maxY() - 3});
-  EXPECT_TRUE(tapped) << tapped.failure;
+  const auto window = form->view()->window();
+  ASSERT_TRUE(window);
+  window->sendTouch(UITouchPhase::Began, {cross.midX(), cross.maxY() - 3});
+  window->sendTouch(UITouchPhase::Ended, {cross.midX(), cross.maxY() - 3});
   ASSERT_EQ(form->addImageView()->dataArr()->size(), 2u);
   EXPECT_EQ(form->addImageView()->dataArr()->back()->imageUrl(), "http://p/1.jpg");
 }
