@@ -35,10 +35,63 @@ LikeCummodityDefaultManager::Coupon LikeCummodityDefaultManager::coupon() const 
   return coupons_.empty() ? nullptr : coupons_.front();
 }
 
-std::vector<LikeCummodityDefaultManager::Line>::iterator LikeCummodityDefaultManager::find(
-    std::int64_t ID) {
-  return std::find_if(lines_.begin(), lines_.end(),
-                      [ID](const Line& line) { return line->ID() == ID; });
+LikeCummodityDefaultManager::Sums& LikeCummodityDefaultManager::sums() const {
+  const auto flag = currentMemberFlag();
+  if (sums_.counted && sums_.edits == ShopItemModel::editCount() && sums_.memberFlag == flag) {
+    return sums_;
+  }
+  sums_ = Sums();
+  sums_.memberFlag = flag;
+  for (std::size_t row = 0; row < lines_.size(); ++row) {
+    sums_.rowOf.try_emplace(lines_[row]->ID(), row);
+    count(lines_[row], +1);
+  }
+  sums_.counted = true;
+  sums_.edits = ShopItemModel::editCount();
+  return sums_;
+}
+
+void LikeCummodityDefaultManager::sumsFollowed() const {
+  sums_.edits = ShopItemModel::editCount();
+}
+
+std::size_t LikeCummodityDefaultManager::rowOf(std::int64_t ID) const {
+  const auto& rows = sums().rowOf;
+  const auto at = rows.find(ID);
+  return at == rows.end() ? lines_.size() : at->second;
+}
+
+void LikeCummodityDefaultManager::count(const Line& line, int sign) const {
+  sums_.count += sign * line->select_num();
+  const auto amount = lineTotal(*line, sums_.memberFlag);
+  if (!amount) {
+    sums_.unpriced = sign > 0 ? sums_.unpriced + 1 : sums_.unpriced - 1;
+    return;
+  }
+  // A sum that cannot be held stays none until the cart is counted again.
+  if (sums_.priced) {
+    sums_.priced = sign > 0 ? sums_.priced->adding(*amount) : sums_.priced->subtracting(*amount);
+  }
+  if (!sums_.priced) sums_.counted = false;
+}
+
+void LikeCummodityDefaultManager::eraseRow(std::size_t row) {
+  auto& rows = sums().rowOf;
+  count(lines_[row], -1);
+  const auto ID = lines_[row]->ID();
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row));
+  rows.erase(ID);
+  for (auto& [id, at] : rows) {
+    if (at > row) --at;
+  }
+  // Lines are one per ID; a record whose ID was edited to another line's
+  // shows as that ID's next line.
+  for (std::size_t later = row; later < lines_.size(); ++later) {
+    if (lines_[later]->ID() == ID) {
+      rows.emplace(ID, later);
+      break;
+    }
+  }
 }
 
 LikeCummodityDefaultManager::AddResult LikeCummodityDefaultManager::addCommodity(const Line& item) {
@@ -50,43 +103,58 @@ LikeCummodityDefaultManager::AddResult LikeCummodityDefaultManager::addCommodity
   if (goods && goods->isCapped() && quantityOf(item->ID()) >= goods->personCap()) {
     return AddResult::OverCap;
   }
-  const auto at = find(item->ID());
-  if (at == lines_.end()) {
+  const auto row = rowOf(item->ID());
+  if (row == lines_.size()) {
     item->setSelect_num(1);
     lines_.push_back(item);
+    sums_.rowOf.emplace(item->ID(), row);
   } else {
-    item->setSelect_num((*at)->select_num() + 1);
-    *at = item;
+    const auto quantity = lines_[row]->select_num();
+    count(lines_[row], -1);
+    item->setSelect_num(quantity + 1);
+    lines_[row] = item;
   }
+  count(item, +1);
+  sumsFollowed();
   return AddResult::Added;
 }
 
 void LikeCummodityDefaultManager::removeCommodity(const Line& item) {
   if (!item) return;
-  const auto at = find(item->ID());
-  if (at == lines_.end()) return;
-  if ((*at)->select_num() < 2) {
-    lines_.erase(at);
+  const auto row = rowOf(item->ID());
+  if (row == lines_.size()) return;
+  if (lines_[row]->select_num() < 2) {
+    eraseRow(row);
+    sumsFollowed();
     return;
   }
-  item->setSelect_num((*at)->select_num() - 1);
-  *at = item;
+  const auto quantity = lines_[row]->select_num();
+  count(lines_[row], -1);
+  item->setSelect_num(quantity - 1);
+  lines_[row] = item;
+  count(item, +1);
+  sumsFollowed();
 }
 
 void LikeCummodityDefaultManager::setQuantity(const Line& item, std::int64_t quantity) {
   if (!item) return;
-  const auto at = find(item->ID());
-  if (at == lines_.end()) return;
+  const auto row = rowOf(item->ID());
+  if (row == lines_.size()) return;
   if (quantity < 1) return deleteCommodity(item);
-  (*at)->setSelect_num(quantity);
+  count(lines_[row], -1);
+  lines_[row]->setSelect_num(quantity);
+  count(lines_[row], +1);
+  sumsFollowed();
 }
 
 void LikeCummodityDefaultManager::deleteCommodity(const Line& item) {
   if (!item) return;
-  const auto at = find(item->ID());
-  if (at == lines_.end()) return;
-  (*at)->setSelect_num(0);
-  lines_.erase(at);
+  const auto row = rowOf(item->ID());
+  if (row == lines_.size()) return;
+  const auto line = lines_[row];
+  eraseRow(row);
+  line->setSelect_num(0);
+  sumsFollowed();
 }
 
 void LikeCummodityDefaultManager::chooseCoupon(Coupon coupon) {
@@ -96,6 +164,7 @@ void LikeCummodityDefaultManager::chooseCoupon(Coupon coupon) {
 
 void LikeCummodityDefaultManager::clearLines() {
   lines_.clear();
+  sums_ = Sums();
 }
 
 void LikeCummodityDefaultManager::clearCoupon() {
@@ -108,9 +177,8 @@ void LikeCummodityDefaultManager::clearAll() {
 }
 
 LikeCummodityDefaultManager::Line LikeCummodityDefaultManager::lineWithID(std::int64_t ID) const {
-  const auto at = std::find_if(lines_.begin(), lines_.end(),
-                               [ID](const Line& line) { return line->ID() == ID; });
-  return at == lines_.end() ? nullptr : *at;
+  const auto row = rowOf(ID);
+  return row == lines_.size() ? nullptr : lines_[row];
 }
 
 std::int64_t LikeCummodityDefaultManager::quantityOf(std::int64_t ID) const {
@@ -119,9 +187,7 @@ std::int64_t LikeCummodityDefaultManager::quantityOf(std::int64_t ID) const {
 }
 
 std::int64_t LikeCummodityDefaultManager::cartCount() const {
-  std::int64_t count = 0;
-  for (const auto& line : lines_) count += line->select_num();
-  return count;
+  return sums().count;
 }
 
 std::int64_t LikeCummodityDefaultManager::currentMemberFlag() {
@@ -144,15 +210,12 @@ std::optional<platform::Decimal> LikeCummodityDefaultManager::lineTotal(const Sh
 }
 
 std::optional<platform::Decimal> LikeCummodityDefaultManager::cartTotal() const {
-  const auto flag = currentMemberFlag();
-  std::optional<platform::Decimal> total = platform::Decimal();
-  for (const auto& line : lines_) {
-    const auto amount = lineTotal(*line, flag);
-    if (!amount) return std::nullopt;
-    total = withinCeiling(total->adding(*amount));
-    if (!total) return std::nullopt;
-  }
-  return total;
+  if (lines_.empty()) return platform::Decimal();
+  const auto& counted = sums();
+  // Line totals are never below zero, so a sum within the ceiling never
+  // passed above it on the way.
+  if (counted.unpriced > 0 || !counted.priced) return std::nullopt;
+  return withinCeiling(counted.priced);
 }
 
 std::string LikeCummodityDefaultManager::yuanText(const platform::Decimal& fen) {

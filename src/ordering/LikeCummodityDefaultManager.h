@@ -18,6 +18,13 @@
 // amount is the total in whole fen before any coupon, and there is none
 // unless it is readable money above zero.
 //
+// The cart keeps its count, its total and where each ID's line is, and its
+// own operations update them by the one line they touch, so a tap on a
+// cart of thousands of lines costs what it costs on a small one. Records
+// are the shops' and can be edited by anyone: any edit of any record
+// (ShopItemModel::editCount()) or another member flag makes the next read
+// count the whole cart again.
+//
 // Ownership: one shared instance (defaultManager()). Thread: main.
 #pragma once
 
@@ -25,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Decimal.h"
@@ -108,8 +116,31 @@ class LikeCummodityDefaultManager : public NSObject {
   std::optional<std::string> orderAmount() const;
 
  private:
-  std::vector<Line>::iterator find(std::int64_t ID);
+  // What is summed over the lines, as of `edits` record edits at `memberFlag`.
+  struct Sums {
+    bool counted = false;
+    std::uint64_t edits = 0;
+    std::int64_t memberFlag = 0;
+    // The first line of each ID.
+    std::unordered_map<std::int64_t, std::size_t> rowOf;
+    std::int64_t count = 0;
+    // The sum of the lines that have a total, and how many have none.
+    std::optional<platform::Decimal> priced = platform::Decimal();
+    std::size_t unpriced = 0;
+  };
+
+  // The sums, counted again when a record was edited elsewhere or the flag
+  // changed.
+  Sums& sums() const;
+  // After an operation of the cart's own, whose edits the sums follow.
+  void sumsFollowed() const;
+  // The position of the line of that ID; lines_.size() when it has none.
+  std::size_t rowOf(std::int64_t ID) const;
+  // `line`'s total joins (+1) or leaves (-1) the sums.
+  void count(const Line& line, int sign) const;
+  void eraseRow(std::size_t row);
 
   std::vector<Line> lines_;
   std::vector<Coupon> coupons_;
+  mutable Sums sums_;
 };

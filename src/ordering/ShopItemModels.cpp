@@ -32,6 +32,7 @@ ShopItemModel::~ShopItemModel() = default;
 
 bool ShopItemModel::setValue(std::string_view key, const nlohmann::json& value) {
   using platform::json::integerValue;
+  noteEdit();
   if (key == "id") {
     ID_ = integerValue(value);
   } else if (key == "select_num") {
@@ -81,6 +82,7 @@ void CommodityModel::setDataWithDic(const nlohmann::json& dic) {
                           "insertTime", "status", "select_num", "isStockout"}) {
     setValue(key, objectForKey(dic, key));
   }
+  noteEdit();
   startTime_ = ShopReplyValue(objectForKey(dic, "startTime"));
   endTime_ = ShopReplyValue(objectForKey(dic, "endTime"));
   personGoodsNum_ = ShopReplyValue(objectForKey(dic, "personGoodsNum"));

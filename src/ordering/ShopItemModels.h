@@ -16,6 +16,7 @@
 // at once. Thread: main.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,10 +58,21 @@ class ShopItemModel : public TLModel {
   // "insert_time", "status"; absent values left out, never "origPrice".
   virtual nlohmann::json getDicWithCommodityModel() const;
 
+  // Counts the edits of every record's values (key by key, a whole reply's
+  // dictionary, a quantity), so that what is summed over records (the
+  // cart's totals) knows when it may no longer hold.
+  static std::uint64_t editCount() { return editCount_.load(std::memory_order_relaxed); }
+
   std::int64_t ID() const { return ID_; }
-  void setID(std::int64_t v) { ID_ = v; }
+  void setID(std::int64_t v) {
+    ID_ = v;
+    noteEdit();
+  }
   std::int64_t select_num() const { return select_num_; }
-  void setSelect_num(std::int64_t v) { select_num_ = v; }
+  void setSelect_num(std::int64_t v) {
+    select_num_ = v;
+    noteEdit();
+  }
   std::int64_t isStockout() const { return isStockout_; }
   void setIsStockout(std::int64_t v) { isStockout_ = v; }
   const ShopReplyValue& name() const { return name_; }
@@ -72,7 +84,11 @@ class ShopItemModel : public TLModel {
   const ShopReplyValue& insertTime() const { return insertTime_; }
   const ShopReplyValue& status() const { return status_; }
 
+ protected:
+  static void noteEdit() { editCount_.fetch_add(1, std::memory_order_relaxed); }
+
  private:
+  static inline std::atomic<std::uint64_t> editCount_{0};
   std::int64_t ID_ = 0, select_num_ = 0, isStockout_ = 0;
   ShopReplyValue name_, origPrice_, salesNum_, schprice_, pic_, specification_, insertTime_,
       status_;

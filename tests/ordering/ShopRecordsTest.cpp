@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "base/TLMoneyText.h"
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
 #include "payments/MineTickets.h"
@@ -309,6 +312,88 @@ TEST(ShopCart, ACouponLowersTheShownTotalNeverBelowZeroAndTheStoreWritesNothing)
   ASSERT_FALSE(cart->likeCummodityArray().empty());
   platform::endSharedObjects();
   EXPECT_TRUE(Cart::defaultManager()->likeCummodityArray().empty());
+}
+
+// The cart's count and total, counted from scratch over its lines as the
+// rules say: every line's total, each partial sum within the ceiling.
+struct Recount {
+  std::int64_t count = 0;
+  std::optional<std::string> totalFen;
+};
+Recount recount(const Cart& cart) {
+  Recount r;
+  std::optional<platform::Decimal> total = platform::Decimal();
+  for (const auto& line : cart.likeCummodityArray()) {
+    r.count += line->select_num();
+    const auto amount = Cart::lineTotal(*line, Cart::currentMemberFlag());
+    total = amount && total ? total->adding(*amount) : std::nullopt;
+    if (total && *total > platform::Decimal::fromUnits(talvenor::kMoneyCeilingFen, 0)) {
+      total.reset();
+    }
+  }
+  if (total) r.totalFen = total->toString();
+  return r;
+}
+
+TEST(ShopCart, TheKeptCountTotalAndLinesAgreeWithARecountAfterEveryChange) {
+  logInWithMemberFlag(1);
+  const auto cart = Cart::defaultManager();
+  cart->clearAll();
+  const auto item = [](int id, json price) {
+    return goods({{"id", id}, {"schprice", price}, {"origPrice", 1200}});
+  };
+  std::vector<std::shared_ptr<CommodityModel>> records;
+  for (int id = 1; id <= 6; ++id) records.push_back(item(id, 100 * id));
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"adds",
+       [&] {
+         for (const auto& r : records) cart->addCommodity(r);
+       }},
+      {"plus", [&] { cart->setQuantity(records[2], 5); }},
+      {"minus", [&] { cart->setQuantity(records[2], 4); }},
+      {"the shop's plus with a fresh record", [&] { cart->addCommodity(item(4, 999)); }},
+      {"the shop's minus with a fresh record", [&] { cart->removeCommodity(item(4, 1)); }},
+      {"the shop's minus at one removes a middle line", [&] { cart->removeCommodity(records[1]); }},
+      {"a line after it, found where it moved", [&] { cart->setQuantity(records[5], 3); }},
+      {"a delete of the first line", [&] { cart->deleteCommodity(records[0]); }},
+      {"a record edited under the cart", [&] { records[3]->setValue("schprice", 50); }},
+      {"a quantity edited under the cart", [&] { records[5]->setSelect_num(7); }},
+      {"a record turned unreadable", [&] { records[2]->setValue("schprice", "abc"); }},
+      {"a plus on the unreadable line", [&] { cart->setQuantity(records[2], 6); }},
+      {"the unreadable line deleted", [&] { cart->deleteCommodity(records[2]); }},
+      {"another member flag", [&] { logInWithMemberFlag(0); }},
+      {"a plus at that flag", [&] { cart->setQuantity(records[4], 2); }},
+      {"a line beyond the ceiling",
+       [&] {
+         cart->addCommodity(
+             goods({{"id", 9}, {"schprice", 1}, {"origPrice", talvenor::kMoneyCeilingFen}}));
+       }},
+      {"back within it", [&] { cart->deleteCommodity(cart->lineWithID(9)); }},
+      {"an ID edited under the cart", [&] { records[5]->setID(60); }},
+      {"a plus on the edited ID",
+       [&] {
+         EXPECT_EQ(cart->lineWithID(6), nullptr);
+         cart->setQuantity(cart->lineWithID(60), 2);
+       }},
+      {"cleared", [&] { cart->clearLines(); }},
+      {"filled again", [&] { cart->addCommodity(records[0]); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const auto expected = recount(*cart);
+    EXPECT_EQ(cart->cartCount(), expected.count);
+    const auto total = cart->cartTotal();
+    EXPECT_EQ(total ? std::optional(total->toString()) : std::nullopt, expected.totalFen);
+    for (const auto& line : cart->likeCummodityArray()) {
+      EXPECT_EQ(cart->lineWithID(line->ID()), line) << line->ID();
+    }
+  }
+  cart->clearAll();
 }
 
 }  // namespace
