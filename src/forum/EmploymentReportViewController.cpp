@@ -93,7 +93,10 @@ void EmploymentReportViewController::setupUI() {
   if (const auto& add = imageGrid_->addImageBtn()) add->setAccessibilityIdentifier("editor.photo");
 
   submitButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  submitButton_->setFrame(CGRectMake(29, 369, width - 57, 40));
+  // Close under the photos, so the whole form from the title to "发布"
+  // fits above the keyboard: 35 points lower, the keyboard cut it in half.
+  submitButton_->setFrame(
+      CGRectMake(29, imageGrid_->frame().maxY() + kSubmitGap, width - 57, kSubmitHeight));
   submitButton_->setTitle(kSubmitTitle, UIControlState::Normal);
   submitButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
   submitButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));

@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardTyping.h"
 #include "platform/ui/PinchSteps.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIApplication.h"
@@ -121,15 +122,6 @@ int pixelsPerPoint(CGSize screen) {
   return 1;
 }
 
-std::shared_ptr<UIKeyInput> keyboardTarget() {
-  return std::dynamic_pointer_cast<UIKeyInput>(UIResponder::currentFirstResponder());
-}
-
-bool isComposing(const std::shared_ptr<UIKeyInput>& input) {
-  auto textInput = std::dynamic_pointer_cast<UITextInput>(input);
-  return textInput && textInput->markedTextRange().has_value();
-}
-
 }  // namespace
 
 struct DesktopWindow::Impl {
@@ -145,7 +137,10 @@ struct DesktopWindow::Impl {
   std::shared_ptr<std::atomic<bool>> wakePending = std::make_shared<std::atomic<bool>>(false);
   bool running = false;
   bool exposed = true;
-  bool keyboardDrawn = false;
+  // What the drawn keyboard showed when last drawn.
+  std::uint64_t keyboardDrawn = 0;
+  // The pressed mouse button is a finger on the drawn keyboard.
+  bool touchingKeyboard = false;
   std::function<void()> beforeFirstInput;
   // The window a pressed mouse button is touching.
   std::weak_ptr<UIWindow> touchWindow;
@@ -189,8 +184,15 @@ struct DesktopWindow::Impl {
     return keyboard && keyboard->isVisible();
   }
 
+  static std::uint64_t keyboardAppearance() {
+    const auto keyboard = platform::Keyboard::existing();
+    return keyboard ? keyboard->appearanceCount() : 0;
+  }
+
   bool needsDrawing() const {
-    if (exposed || painter.lastDrawingAnimates() || keyboardDrawn != keyboardUp()) return true;
+    if (exposed || painter.lastDrawingAnimates() || keyboardDrawn != keyboardAppearance()) {
+      return true;
+    }
     const auto windows = UIApplication::sharedApplication()->windows();
     if (windows.size() != drawn.size()) return true;
     for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -207,7 +209,7 @@ struct DesktopWindow::Impl {
     // Layout during drawing may have changed the trees; note them as drawn.
     drawn.clear();
     for (const auto& w : windows) drawn.emplace_back(w, w->changeCount());
-    keyboardDrawn = keyboardUp();
+    keyboardDrawn = keyboardAppearance();
     exposed = false;
     if (!image) return;
     if (!texture || textureWidth != image->pixelWidth() || textureHeight != image->pixelHeight()) {
@@ -287,6 +289,7 @@ struct DesktopWindow::Impl {
         if (e.button.button == SDL_BUTTON_LEFT) {
           touch(UITouchPhase::Ended, toPoints(e.button.x, e.button.y));
           touchWindow.reset();
+          touchingKeyboard = false;
           sdl->SDL_CaptureMouse(SDL_FALSE);
         }
         break;
@@ -322,6 +325,15 @@ struct DesktopWindow::Impl {
   }
 
   void press(CGPoint p) {
+    // The drawn keyboard lies over the windows and takes what lands on it.
+    if (const auto keyboard = platform::Keyboard::existing()) {
+      touchingKeyboard = keyboard->sendTouch(UITouchPhase::Began, p);
+      if (touchingKeyboard) {
+        touchWindow.reset();
+        sdl->SDL_CaptureMouse(SDL_TRUE);
+        return;
+      }
+    }
     CGPoint local;
     auto target = windowAt(p, &local);
     touchWindow = target;
@@ -331,6 +343,10 @@ struct DesktopWindow::Impl {
   }
 
   void touch(UITouchPhase phase, CGPoint p) {
+    if (touchingKeyboard) {
+      if (const auto keyboard = platform::Keyboard::existing()) keyboard->sendTouch(phase, p);
+      return;
+    }
     auto target = touchWindow.lock();
     if (!target) return;
     const CGPoint origin = target->frame().origin;
@@ -372,14 +388,11 @@ struct DesktopWindow::Impl {
   }
 
   void typeText(const char* text) {
-    auto input = keyboardTarget();
-    if (!input || !text || !*text) return;
-    const std::string committed(text);
-    platform::RunLoop::main().performAsEvent([&] { input->insertText(committed); });
+    if (text) platform::KeyboardTyping::typeText(text);
   }
 
   void compose(const char* text) {
-    auto input = std::dynamic_pointer_cast<UITextInput>(keyboardTarget());
+    auto input = std::dynamic_pointer_cast<UITextInput>(platform::KeyboardTyping::target());
     if (!input) return;
     const std::string composing(text ? text : "");
     platform::RunLoop::main().performAsEvent([&] {
@@ -396,14 +409,13 @@ struct DesktopWindow::Impl {
   void key(SDL_Keycode sym) {
     auto& loop = platform::RunLoop::main();
     auto app = UIApplication::sharedApplication();
-    auto input = keyboardTarget();
     switch (sym) {
       case SDLK_BACKSPACE:
-        if (input && !isComposing(input)) loop.performAsEvent([&] { input->deleteBackward(); });
+        platform::KeyboardTyping::pressDelete();
         break;
       case SDLK_RETURN:
       case SDLK_KP_ENTER:
-        if (input && !isComposing(input)) loop.performAsEvent([&] { input->insertText("\n"); });
+        platform::KeyboardTyping::pressReturn();
         break;
       case SDLK_F5:
         loop.performAsEvent([&] {

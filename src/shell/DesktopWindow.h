@@ -7,14 +7,15 @@
 // It runs the main run loop and SDL's events together: it waits for SDL
 // events until the loop's next work is due, and work posted from other
 // threads wakes the wait. The screen is drawn again whenever a window's
-// tree changes (or a spinner turns). Input: a click is a tap and a drag a
-// pan or swipe (touches through the windows' hit testing); the wheel scrolls
-// the scroll view under the pointer; typed text and the input method's
-// composition go to the first responder, Backspace deletes, Return is the
-// return key; F5 sends the app to the background and back; F6 delivers the
-// remote notification in $TALVENOR_PUSH_FILE (else ./push.json); F7, held,
-// holds the chat's record button as a finger would. Closing the window
-// terminates the app.
+// tree changes (or the drawn keyboard, or a spinner turns). Input: a click
+// is a tap and a drag a pan or swipe (touches through the windows' hit
+// testing; a finger on a touch screen arrives as the same clicks); a click
+// that comes down on the drawn keyboard is the keyboard's, and its keys type
+// as the computer's keyboard does; the wheel scrolls the scroll view under
+// the pointer; typed text and the input method's composition go to the
+// first responder, Backspace deletes, Return is the return key; F5 sends the app to the background
+// and back; F6 delivers the remote notification in $TALVENOR_PUSH_FILE (else ./push.json); F7,
+// held, holds the chat's record button as a finger would. Closing the window terminates the app.
 //
 // Ownership: one per process, owned by main (std::unique_ptr). Thread: main.
 #pragma once

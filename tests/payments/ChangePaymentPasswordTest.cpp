@@ -112,7 +112,7 @@ TEST_F(ChangePaymentPasswordTest, LaysOutThreeSecureNumberPadFieldsTheLinkAndThe
   // A tap on the scroll view takes the keyboard away.
   ASSERT_TRUE(driver.tapId("payPassword.new"));
   EXPECT_TRUE(screen_->newPasswordField()->isFirstResponder());
-  ASSERT_TRUE(driver.tapAt({width / 2, 500}));
+  ASSERT_TRUE(driver.tapAt({width / 2, 400}));
   EXPECT_FALSE(screen_->newPasswordField()->isFirstResponder());
 }
 

@@ -57,7 +57,7 @@ tap #recovery.password
 type "secret88"
 tap #recovery.repeat
 type "secret88"
-tap @187,600
+tap @187,400
 shot recovery-form
 tap #recovery.submit
 wait "忘记密码"

@@ -46,7 +46,7 @@ tap #register.repeat
 type "secret88"
 tap #register.code
 type "246810"
-tap @187,600
+tap @370,290
 shot register-filled
 tap #register.submit
 wait "注册成功"

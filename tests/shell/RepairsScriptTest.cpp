@@ -61,6 +61,7 @@ tap #pickerInfoMask
 advance 1
 tap #repairs.description
 type "洗手池下面的水管在滴水"
+swipe up
 tap #repairs.addPhoto
 wait "本地上传"
 tap "本地上传"

@@ -13,6 +13,7 @@
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -140,6 +141,24 @@ std::vector<std::string> characters(std::string_view text) {
   return out;
 }
 
+// The drawn keyboard while it is up; it lies over every window.
+std::shared_ptr<UIView> shownKeyboard() {
+  const auto keyboard = Keyboard::existing();
+  return keyboard ? keyboard->shownView() : nullptr;
+}
+
+bool isOnKeyboard(const UIView& view) {
+  const auto keys = shownKeyboard();
+  return keys && (&view == keys.get() || view.isDescendantOfView(keys));
+}
+
+// Where a point of the keyboard's view lies on the screen.
+CGPoint keyboardScreenPoint(const UIView& view, CGPoint local) {
+  const auto keys = shownKeyboard();
+  const CGPoint inKeys = view.convertPointToView(local, keys);
+  return {inKeys.x + keys->frame().minX(), inKeys.y + keys->frame().minY()};
+}
+
 }  // namespace
 
 // --- texts -------------------------------------------------------------------
@@ -208,6 +227,7 @@ std::vector<std::shared_ptr<UIWindow>> UIDriver::windows() const {
 }
 
 bool UIDriver::isVisible(const UIView& view) const {
+  if (isOnKeyboard(view)) return !view.isHidden();
   auto window = view.window();
   if (!window || window->isHidden()) return false;
   const auto shown = windows();
@@ -274,7 +294,13 @@ bool drawnInFrontOf(const UIView& front, const UIView& back) {
 std::shared_ptr<UIView> UIDriver::viewWithId(std::string_view identifier) const {
   if (identifier.empty()) return nullptr;
   std::shared_ptr<UIView> found;
-  const auto shown = windows();
+  auto shown = std::vector<std::shared_ptr<UIView>>();
+  for (const auto& w : windows()) shown.push_back(w);
+  // The keyboard's keys come first: it lies in front of every window.
+  if (auto keys = shownKeyboard()) {
+    keys->layoutIfNeeded();
+    shown.push_back(keys);
+  }
   for (auto w = shown.rbegin(); w != shown.rend() && !found; ++w) {
     walkFrontToBack(*w, [&](const std::shared_ptr<UIView>& view) {
       if (!found && view->accessibilityIdentifier() == identifier && isVisible(*view)) found = view;
@@ -343,6 +369,13 @@ std::string UIDriver::whyNotTappable(const std::shared_ptr<UIView>& view,
   if (!window->bounds().contains(centre)) {
     return "is off screen (its centre at " + number(centre.x) + "," + number(centre.y) +
            " lies outside the window)";
+  }
+  // The drawn keyboard lies over every window, as on the phone.
+  if (const auto keyboard = Keyboard::existing();
+      keyboard && keyboard->isVisible() &&
+      keyboard->frame().contains(screenPoint(*window, centre))) {
+    return "is covered by the keyboard (its centre at " + number(centre.x) + "," +
+           number(centre.y) + ")";
   }
   std::shared_ptr<UIView> hit;
   auto front = frontWindowAt(screenPoint(*window, centre), &hit);
@@ -414,6 +447,11 @@ DriverResult UIDriver::touchText(std::string_view text, double seconds) {
 DriverResult UIDriver::touchView(const std::shared_ptr<UIView>& view, double seconds) {
   if (!view) return DriverResult::failed("no view to tap");
   if (auto settled = settle(); !settled) return settled;
+  if (isOnKeyboard(*view)) {
+    const CGRect& b = view->bounds();
+    touchKeyboard(keyboardScreenPoint(*view, {b.midX(), b.midY()}), seconds);
+    return DriverResult::done();
+  }
   std::shared_ptr<UIWindow> receiver;
   CGPoint point;
   if (auto reason = whyNotTappable(view, &receiver, &point); !reason.empty()) {
@@ -428,6 +466,13 @@ void UIDriver::touchDownUp(UIWindow& receiver, CGPoint point, double seconds) {
   receiver.sendTouch(UITouchPhase::Began, point);
   if (seconds > 0) passTime(seconds);
   keep->sendTouch(UITouchPhase::Ended, point);
+}
+
+void UIDriver::touchKeyboard(CGPoint screen, double seconds) {
+  const auto keyboard = Keyboard::existing();
+  if (!keyboard || !keyboard->sendTouch(UITouchPhase::Began, screen)) return;
+  if (seconds > 0) passTime(seconds);
+  keyboard->sendTouch(UITouchPhase::Ended, screen);
 }
 
 std::shared_ptr<UIWindow> UIDriver::referenceWindow() const {
@@ -451,6 +496,11 @@ DriverResult UIDriver::tapAt(CGPoint point) {
                                 number(window->bounds().height()) + ")");
   }
   const CGPoint screen = screenPoint(*window, point);
+  if (const auto keyboard = Keyboard::existing();
+      keyboard && keyboard->isVisible() && keyboard->frame().contains(screen)) {
+    touchKeyboard(screen, 0);
+    return DriverResult::done();
+  }
   auto receiver = frontWindowAt(screen, nullptr);
   if (!receiver) return DriverResult::failed("nothing takes touches at " + where);
   const CGPoint local = windowPoint(*receiver, screen);
@@ -513,6 +563,11 @@ DriverResult UIDriver::swipe(Direction direction, std::string_view identifier) {
     if (shown.empty()) return DriverResult::failed("no window is shown");
     window = shown.back();
     area = window->frame();
+    // A finger swipes the part of the screen the keyboard leaves.
+    if (const auto keyboard = Keyboard::existing(); keyboard && keyboard->isVisible()) {
+      const CGFloat top = keyboard->frame().minY();
+      if (top > area.minY() && top < area.maxY()) area.size.height = top - area.minY();
+    }
   }
 
   const bool horizontal = direction == Direction::Left || direction == Direction::Right;

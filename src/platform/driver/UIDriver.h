@@ -161,6 +161,8 @@ class UIDriver {
   DriverResult touchText(std::string_view text, double seconds);
   DriverResult touchView(const std::shared_ptr<UIView>& view, double seconds);
   void touchDownUp(UIWindow& receiver, CGPoint point, double seconds);
+  // A finger down on the drawn keyboard at `screen`, held `seconds`, lifted.
+  void touchKeyboard(CGPoint screen, double seconds);
 
   bool explicitWindow_ = false;
   std::weak_ptr<UIWindow> window_;

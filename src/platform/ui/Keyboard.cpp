@@ -31,6 +31,22 @@ bool textInputIsFirstResponder() {
   return dynamic_cast<UIKeyInput*>(UIResponder::currentFirstResponder().get()) != nullptr;
 }
 
+struct InputTraits {
+  UIKeyboardType keyboard = UIKeyboardType::Default;
+  UIReturnKeyType returnKey = UIReturnKeyType::Default;
+};
+
+InputTraits firstResponderTraits() {
+  const auto responder = UIResponder::currentFirstResponder();
+  if (const auto* field = dynamic_cast<const UITextField*>(responder.get())) {
+    return {field->keyboardType(), field->returnKeyType()};
+  }
+  if (const auto* text = dynamic_cast<const UITextView*>(responder.get())) {
+    return {text->keyboardType(), text->returnKeyType()};
+  }
+  return {};
+}
+
 }  // namespace
 
 Keyboard::Keyboard() = default;
@@ -56,11 +72,59 @@ std::shared_ptr<Keyboard> Keyboard::existing() {
   return slot().existing();
 }
 
+KeyboardView& Keyboard::view() {
+  if (!view_) view_ = UIView::make<KeyboardView>(frame());
+  return *view_;
+}
+
 std::shared_ptr<UIView> Keyboard::shownView() {
   if (!visible_) return nullptr;
-  if (!view_) view_ = UIView::make<KeyboardView>(frame());
-  view_->setFrame(frame());
+  view().setFrame(frame());
   return view_;
+}
+
+std::uint64_t Keyboard::appearanceCount() const {
+  return risings_ + (view_ ? view_->appearanceCount() : 0);
+}
+
+void Keyboard::followFirstResponder() {
+  const InputTraits traits = firstResponderTraits();
+  keyboardType_ = traits.keyboard;
+  view().showFor(traits.keyboard, traits.returnKey);
+}
+
+bool Keyboard::sendTouch(UITouchPhase phase, CGPoint screenPoint) {
+  if (phase == UITouchPhase::Began) {
+    if (!visible_ || !frame().contains(screenPoint)) return false;
+    touched_ = true;
+  }
+  if (!touched_) return false;
+  auto& keys = view();
+  keys.setFrame(frame());
+  const CGPoint local{screenPoint.x - frame().minX(), screenPoint.y - frame().minY()};
+  // The rest of a touch whose keyboard went down meanwhile types nothing.
+  switch (phase) {
+    case UITouchPhase::Began:
+      keys.touchBegan(local);
+      break;
+    case UITouchPhase::Moved:
+    case UITouchPhase::Stationary:
+      if (visible_) keys.touchMoved(local);
+      break;
+    case UITouchPhase::Ended:
+      touched_ = false;
+      if (visible_) {
+        keys.touchEnded(local);
+      } else {
+        keys.touchCancelled();
+      }
+      break;
+    case UITouchPhase::Cancelled:
+      touched_ = false;
+      keys.touchCancelled();
+      break;
+  }
+  return true;
 }
 
 void Keyboard::startObserving() {
@@ -119,8 +183,11 @@ CGRect Keyboard::frameFromUserInfo(const nlohmann::json& userInfo, const char* k
 
 void Keyboard::show() {
   if (hideCheck_) RunLoop::main().cancel(std::exchange(hideCheck_, 0));
+  // Focus moving on while the keyboard is up shows the next input's pad.
+  followFirstResponder();
   if (visible_) return;
   visible_ = true;
+  ++risings_;
   AnimationTimeline::cancel(slide_);
   post(UIKeyboardWillChangeFrameNotification, true);
   post(UIKeyboardWillShowNotification, true);
@@ -136,6 +203,9 @@ void Keyboard::hideUnlessEditing() {
   hideCheck_ = 0;
   if (!visible_ || textInputIsFirstResponder()) return;
   visible_ = false;
+  ++risings_;
+  // A finger still on a key types nothing more.
+  if (view_) view_->touchCancelled();
   AnimationTimeline::cancel(slide_);
   post(UIKeyboardWillChangeFrameNotification, false);
   post(UIKeyboardWillHideNotification, false);

@@ -26,7 +26,11 @@
 //
 // While it is up, the screen shows it (a KeyboardView at its frame, drawn
 // over the windows), so screens that make room for it are seen as on the
-// phone.
+// phone. It shows the pad of the text input that has it (its keyboard type
+// and return key type), and changes pad when focus moves to an input of
+// another type. It covers the windows: a touch that comes down on it is
+// the keyboard's (sendTouch), and its keys type into the input as the
+// computer's keyboard does.
 //
 // Ownership: one shared instance (a platform::SharedObject), made by
 // shared(); it follows text inputs from then on (a window's first root asks
@@ -40,6 +44,8 @@
 
 #include "platform/foundation/NSObject.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/UITextInputTraits.h"
+#include "platform/ui/UITouch.h"
 
 class UIView;
 
@@ -60,6 +66,7 @@ namespace platform {
 
 template <class T>
 class SharedObject;
+class KeyboardView;
 
 class Keyboard : public NSObject {
  public:
@@ -83,6 +90,18 @@ class Keyboard : public NSObject {
   // What the screen shows while the keyboard is up, placed at its frame;
   // none while it is down.
   std::shared_ptr<UIView> shownView();
+  // The keyboard type of the input it rose for (or last followed).
+  UIKeyboardType keyboardType() const { return keyboardType_; }
+  // Grows whenever what the keyboard shows changes: it rises or falls,
+  // turns to another pad, or a key is held or let go.
+  std::uint64_t appearanceCount() const;
+
+  // One finger, in screen points. A touch that comes down on the keyboard
+  // while it is up is the keyboard's: true, and the rest of that touch
+  // (moves, the lift) must come here too; anything else answers false.
+  bool sendTouch(UITouchPhase phase, CGPoint screenPoint);
+  // Whether a touch is down on the keyboard.
+  bool isTouched() const { return touched_; }
   // Another keyboard (an input mode with a candidate bar): while it is up,
   // the frame change is announced at once.
   void setHeightForTesting(CGFloat height);
@@ -97,6 +116,8 @@ class Keyboard : public NSObject {
   static SharedObject<Keyboard>& slot();
   void startObserving();
   void show();
+  void followFirstResponder();
+  KeyboardView& view();
   void inputDidResign();
   void scheduleHideCheck();
   void hideUnlessEditing();
@@ -106,8 +127,11 @@ class Keyboard : public NSObject {
   void finishAfterSlide(const char* name, bool showing);
 
   bool visible_ = false;
+  bool touched_ = false;
   CGFloat height_ = kHeight;
-  std::shared_ptr<UIView> view_;
+  UIKeyboardType keyboardType_ = UIKeyboardType::Default;
+  std::uint64_t risings_ = 0;
+  std::shared_ptr<KeyboardView> view_;
   std::uint64_t slide_ = 0;
   std::uint64_t hideCheck_ = 0;
 };

@@ -1,12 +1,14 @@
 #include "platform/ui/KeyboardAvoidingScrollView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/UIControl.h"
 #include "platform/ui/UIKeyInput.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
@@ -105,7 +107,48 @@ void KeyboardAvoidingScrollView::scrollToActiveTextInput(bool animated) {
   const CGFloat low = minimumContentOffset().y;
   const CGFloat high = std::max(low, contentSize().height + inset.bottom - bounds().height());
   y = std::clamp(y, low, high);
+  if (insetBeforeKeyboard_) y = offsetShowingControlsWhole(y, field, high);
   if (y != offset.y) setContentOffset(CGPointMake(offset.x, y), animated);
+}
+
+CGFloat KeyboardAvoidingScrollView::offsetShowingControlsWhole(CGFloat y, const CGRect& field,
+                                                               CGFloat high) {
+  auto self = sharedSelf<UIView>();
+  std::vector<CGRect> controls;
+  collectControls(*this, self, controls);
+  // How far below this view's top the keyboard's top lies: at offset y it
+  // cuts the content at y + edge.
+  const CGFloat edge = keyboardFrame_.minY() - convertRectToView(bounds(), nullptr).minY();
+  const auto lowestCut = [&](CGFloat at) {
+    std::optional<CGFloat> bottom;
+    for (const CGRect& r : controls) {
+      if (r.minY() < at + edge && at + edge < r.maxY())
+        bottom = std::max(bottom.value_or(0), r.maxY());
+    }
+    return bottom;
+  };
+  const auto cut = lowestCut(y);
+  if (!cut) return y;
+  const CGFloat top = contentInset().top;
+  // With the usual margin if the input keeps its place in view, else flush.
+  for (const CGFloat margin : {kFieldMargin, CGFloat{0}}) {
+    const CGFloat candidate = *cut + margin - edge;
+    if (candidate > high || field.minY() < candidate + top) continue;
+    if (!lowestCut(candidate)) return candidate;
+  }
+  return y;
+}
+
+void KeyboardAvoidingScrollView::collectControls(const UIView& view,
+                                                 const std::shared_ptr<UIView>& self,
+                                                 std::vector<CGRect>& into) {
+  for (const auto& sub : view.subviews()) {
+    if (sub->isHidden() || sub->alpha() < 0.01) continue;
+    if (dynamic_cast<const UIControl*>(sub.get()) || isTextInput(sub)) {
+      into.push_back(sub->convertRectToView(sub->bounds(), self));
+    }
+    collectControls(*sub, self, into);
+  }
 }
 
 void KeyboardAvoidingScrollView::touchesEnded(const UITouchSet& touches,

@@ -4,9 +4,12 @@
 // When the keyboard rises (or focus moves to another input while it is
 // up), the bottom content inset grows by the part of this view the
 // keyboard covers, and the content scrolls so the input's bottom edge shows
-// kFieldMargin points above the keyboard. When the keyboard falls, the
-// inset it found is put back and the offset brought into range. A tap on
-// the background (anything that is not a text input) ends editing.
+// kFieldMargin points above the keyboard. A control of the form (a button,
+// another input) that the keyboard's edge would cut in two is then brought
+// whole above it, kFieldMargin clear (or flush) of it, as long as the input
+// stays wholly in view; otherwise it is left for the user to scroll to. When the keyboard falls,
+// the inset it found is put back and the offset brought into range. A tap on the background
+// (anything that is not a text input) ends editing.
 //
 // It listens to the keyboard notifications only while it is in a window.
 //
@@ -15,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/UIScrollView.h"
 
@@ -39,6 +43,13 @@ class KeyboardAvoidingScrollView : public UIScrollView {
   void keyboardWillShow(const NSNotification& notification);
   void keyboardWillHide();
   std::shared_ptr<UIView> activeTextInput();
+  // `y`, or an offset at most `high` at which no control is cut by the
+  // keyboard's edge and `field` (content coordinates) still shows whole.
+  CGFloat offsetShowingControlsWhole(CGFloat y, const CGRect& field, CGFloat high);
+  // The frames, in `self`'s content coordinates, of the visible controls
+  // and text inputs below `view`.
+  static void collectControls(const UIView& view, const std::shared_ptr<UIView>& self,
+                              std::vector<CGRect>& into);
 
   bool observing_ = false;
   // The inset before the keyboard came; set while the keyboard is up.

@@ -95,3 +95,36 @@ TEST_F(KeyboardAvoidingScrollViewTest, ATapOnTheBackgroundEndsEditingButATapOnAF
   EXPECT_FALSE(top->isFirstResponder());
   EXPECT_EQ(scroll->contentInset(), UIEdgeInsetsZero);
 }
+
+TEST_F(KeyboardAvoidingScrollViewTest, AButtonTheKeyboardsEdgeWouldCutIsBroughtWholeAboveIt) {
+  const CGFloat edge = keyboardTop();
+  const CGFloat margin = KeyboardAvoidingScrollView::kFieldMargin;
+  const struct {
+    const char* name;
+    CGFloat fieldY;       // the input being edited, 30 high
+    CGFloat buttonY;      // a 40-high button
+    CGFloat shownBottom;  // where the button's bottom ends up on screen
+  } cases[] = {
+      {"cut by 6: clear by the margin", 200, edge - 34, edge - margin},
+      {"the margin would push the input out: flush", 20, edge - 25, edge},
+      {"neither keeps the input whole: left cut", 10, edge - 10, edge + 30},
+      {"wholly under the keyboard: left for the user to scroll to", 200, edge + 20, edge + 60},
+      {"wholly above: nothing moves", 200, edge - 45, edge - 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto field = UIView::make<UITextField>(CGRectMake(10, c.fieldY, 200, 30));
+    auto button = UIView::make<UIControl>(CGRectMake(10, c.buttonY, 200, 40));
+    scroll->addSubview(field);
+    scroll->addSubview(button);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    settle();
+    EXPECT_DOUBLE_EQ(onScreen(button).maxY(), c.shownBottom);
+    EXPECT_GE(onScreen(field).minY(), 0);
+    ASSERT_TRUE(field->resignFirstResponder());
+    settle();
+    EXPECT_EQ(scroll->contentOffset(), CGPointZero);
+    field->removeFromSuperview();
+    button->removeFromSuperview();
+  }
+}
