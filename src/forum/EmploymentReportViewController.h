@@ -47,7 +47,7 @@ class EmploymentReportViewController : public TLSubViewController,
   static constexpr const char* kContentPlaceholder = "请输入内容，最多不能超过500字！";
   static constexpr const char* kSubmitTitle = "发布";
   // "发布" lies this far under the photo grid.
-  static constexpr CGFloat kSubmitGap = 10;
+  static constexpr CGFloat kSubmitGap = 6;
   static constexpr CGFloat kSubmitHeight = 40;
   static constexpr std::size_t kTitleLimit = 30;
   static constexpr std::size_t kContentLimit = 500;
