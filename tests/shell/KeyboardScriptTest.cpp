@@ -107,6 +107,8 @@ class KeyboardScriptTest : public DemoPaymentsScriptTest {
       ASSERT_EQ(run("tap #" + std::string(id) + "\nadvance 1\n"), "");
       EXPECT_EQ(pad(), expected);
       EXPECT_EQ(cutByTheKeyboard(), std::vector<std::string>{});
+      // What the form says it moves out of the keyboard's way shows whole.
+      EXPECT_TRUE(wholeAboveTheKeyboard(id));
     }
   }
 
@@ -296,6 +298,64 @@ shot editor-content-keys
   auto content = std::dynamic_pointer_cast<UITextView>(driver.viewWithId("editor.content"));
   ASSERT_TRUE(content);
   EXPECT_EQ(content->text(), "5");
+}
+
+TEST_F(KeyboardScriptTest, TheProfileSecurityFeedbackAndRepairFormsLeaveNoButtonCut) {
+  ASSERT_EQ(run(R"(
+wait "首页"
+tap "我的"
+wait "登 录"
+)" + demo_login::kFormSteps +
+                R"(wait "用户名："
+swipe up
+advance 1
+tap "意见反馈"
+wait "提交"
+)"),
+            "");
+  visitFields({{"feedback.text", KeyboardPad::Letters}});
+  ASSERT_EQ(run(R"(
+tap #nav.back
+advance 1
+tap "账户安全"
+wait "支付密码修改"
+tap "支付密码修改"
+wait "修改支付密码"
+)"),
+            "");
+  visitFields({{"payPassword.old", KeyboardPad::NumberPad},
+               {"payPassword.new", KeyboardPad::NumberPad},
+               {"payPassword.repeat", KeyboardPad::NumberPad}});
+  ASSERT_EQ(run(R"(
+tap #nav.back
+advance 1
+tap "登陆密码修改"
+wait "修改登陆密码"
+)"),
+            "");
+  visitFields({{"changePassword.old", KeyboardPad::Letters},
+               {"changePassword.new", KeyboardPad::Letters},
+               {"changePassword.repeat", KeyboardPad::Letters}});
+  ASSERT_EQ(run(R"(
+tap #nav.back
+advance 1
+tap #nav.back
+advance 1
+swipe down
+advance 1
+tap "首页"
+wait "宿舍报修"
+tap "宿舍报修"
+wait "卫生间地漏堵住了，洗澡时积水很深，漫到了门口。"
+advance 1
+tap #repairs.add
+advance 1
+)"),
+            "");
+  visitFields({{"repairs.name", KeyboardPad::Letters},
+               {"repairs.phone", KeyboardPad::PhonePad},
+               {"repairs.room", KeyboardPad::Letters}});
+  ASSERT_EQ(run("shot repairs-room\n"), "");
 }
 
 }  // namespace keyboard_script_test
