@@ -148,7 +148,7 @@ TEST_F(ImageDownloaderChunksTest, PiecesShowAGrowingPictureThenTheWholeOne) {
 
   // Partial pictures still being decoded when the transfer ended are dropped.
   const std::size_t partials = recorder->partials.size();
-  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce();
+  awaitQuiescence();
   EXPECT_EQ(recorder->partials.size(), partials);
 }
 
@@ -224,8 +224,7 @@ TEST_F(ImageDownloaderChunksTest, ADownloaderDestroyedBetweenPiecesReportsNothin
   const std::size_t partials = recorder->partials.size();
   downloader.reset();
   server.send(body.substr(body.size() / 2));
-  EXPECT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
-  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce();
+  awaitQuiescence();
   EXPECT_FALSE(recorder->ended);
   EXPECT_EQ(recorder->partials.size(), partials);
 }

@@ -14,6 +14,7 @@
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIView.h"
+#include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
 #include "support/Watchdog.h"
 #include "ui/TLWebImageDownloader.h"
@@ -246,8 +247,7 @@ TEST_F(ImageDownloaderTest, CancelEndsSilentlyOnceAndDestructionMidLoadIsSafe) {
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 2; }, kWatchdog));
   doomed.reset();
   server.releaseStalled();
-  EXPECT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
-  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce();
+  awaitQuiescence();
   EXPECT_FALSE(recorder->ended);
 }
 
