@@ -73,8 +73,9 @@ class KeyboardScriptTest : public DemoPaymentsScriptTest {
     return near(p[i], c.r) && near(p[i + 1], c.g) && near(p[i + 2], c.b);
   }
 
-  // Every visible control of the key window's forms that the keyboard's top
-  // edge cuts in two, by id or class.
+  // Every visible button (or other control that is no text field) of the
+  // key window's forms that the keyboard's top edge cuts in two, by id or
+  // class.
   std::vector<std::string> cutByTheKeyboard() {
     std::vector<std::string> cut;
     const auto keyboard = Keyboard::shared();
@@ -86,7 +87,9 @@ class KeyboardScriptTest : public DemoPaymentsScriptTest {
         [&](const std::shared_ptr<UIView>& view, bool inForm) {
           if (view->isHidden() || view->alpha() < 0.01) return;
           inForm = inForm || std::dynamic_pointer_cast<KeyboardAvoidingScrollView>(view);
-          if (inForm && std::dynamic_pointer_cast<UIControl>(view) && driver.isVisible(*view)) {
+          const bool input = std::dynamic_pointer_cast<UITextField>(view) != nullptr;
+          if (inForm && !input && std::dynamic_pointer_cast<UIControl>(view) &&
+              driver.isVisible(*view)) {
             const CGRect r = view->convertRectToView(view->bounds(), nullptr);
             if (r.minY() < edge && edge < r.maxY()) {
               cut.push_back(view->accessibilityIdentifier().empty()

@@ -144,7 +144,9 @@ void KeyboardAvoidingScrollView::collectControls(const UIView& view,
                                                  std::vector<CGRect>& into) {
   for (const auto& sub : view.subviews()) {
     if (sub->isHidden() || sub->alpha() < 0.01) continue;
-    if (dynamic_cast<const UIControl*>(sub.get()) || isTextInput(sub)) {
+    // Buttons and the like; an input cut by the edge is a field the user
+    // has not chosen, scrolled to like any content.
+    if (dynamic_cast<const UIControl*>(sub.get()) && !isTextInput(sub)) {
       into.push_back(sub->convertRectToView(sub->bounds(), self));
     }
     collectControls(*sub, self, into);

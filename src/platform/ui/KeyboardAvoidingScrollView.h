@@ -4,10 +4,11 @@
 // When the keyboard rises (or focus moves to another input while it is
 // up), the bottom content inset grows by the part of this view the
 // keyboard covers, and the content scrolls so the input's bottom edge shows
-// kFieldMargin points above the keyboard. A control of the form (a button,
-// another input) that the keyboard's edge would cut in two is then brought
-// whole above it, kFieldMargin clear (or flush) of it, as long as the input
-// stays wholly in view; otherwise it is left for the user to scroll to. When the keyboard falls,
+// kFieldMargin points above the keyboard. A control of the form that is no
+// text input (a button) and that the keyboard's edge would cut in two is
+// then brought whole above it, kFieldMargin clear (or flush) of it, as long
+// as the input stays wholly in view; otherwise it is left for the user to
+// scroll to. When the keyboard falls,
 // the inset it found is put back and the offset brought into range. A tap on the background
 // (anything that is not a text input) ends editing.
 //
@@ -47,7 +48,7 @@ class KeyboardAvoidingScrollView : public UIScrollView {
   // keyboard's edge and `field` (content coordinates) still shows whole.
   CGFloat offsetShowingControlsWhole(CGFloat y, const CGRect& field, CGFloat high);
   // The frames, in `self`'s content coordinates, of the visible controls
-  // and text inputs below `view`.
+  // below `view` that are no text inputs.
   static void collectControls(const UIView& view, const std::shared_ptr<UIView>& self,
                               std::vector<CGRect>& into);
 

@@ -101,20 +101,25 @@ TEST_F(KeyboardAvoidingScrollViewTest, AButtonTheKeyboardsEdgeWouldCutIsBroughtW
   const CGFloat margin = KeyboardAvoidingScrollView::kFieldMargin;
   const struct {
     const char* name;
-    CGFloat fieldY;       // the input being edited, 30 high
-    CGFloat buttonY;      // a 40-high button
-    CGFloat shownBottom;  // where the button's bottom ends up on screen
+    CGFloat fieldY;        // the input being edited, 30 high
+    CGFloat buttonY;       // a 40-high button
+    CGFloat shownBottom;   // where the button's bottom ends up on screen
+    bool isField = false;  // another text field instead of a button
   } cases[] = {
       {"cut by 6: clear by the margin", 200, edge - 34, edge - margin},
       {"the margin would push the input out: flush", 20, edge - 25, edge},
       {"neither keeps the input whole: left cut", 10, edge - 10, edge + 30},
       {"wholly under the keyboard: left for the user to scroll to", 200, edge + 20, edge + 60},
       {"wholly above: nothing moves", 200, edge - 45, edge - 5},
+      {"another field cut: scrolled to like any content", 200, edge - 34, edge + 6, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto field = UIView::make<UITextField>(CGRectMake(10, c.fieldY, 200, 30));
-    auto button = UIView::make<UIControl>(CGRectMake(10, c.buttonY, 200, 40));
+    const CGRect frame = CGRectMake(10, c.buttonY, 200, 40);
+    std::shared_ptr<UIView> button = c.isField
+                                         ? std::shared_ptr<UIView>(UIView::make<UITextField>(frame))
+                                         : UIView::make<UIControl>(frame);
     scroll->addSubview(field);
     scroll->addSubview(button);
     ASSERT_TRUE(field->becomeFirstResponder());
