@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "bathcard/BathResultViewController.h"
 #include "bathcard/SearchBath.h"
 #include "platform/foundation/NSUserDefaults.h"

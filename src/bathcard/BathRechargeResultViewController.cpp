@@ -7,7 +7,7 @@
 
 #include "base/TLBrand.h"
 #include "base/TLScreenNames.h"
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "net/TLModel.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/PaymentText.h"

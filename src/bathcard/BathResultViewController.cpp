@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "bathcard/BathResultTableViewCell.h"
 #include "bathcard/SearchBath.h"
 #include "platform/foundation/NSUserDefaults.h"

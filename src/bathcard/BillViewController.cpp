@@ -4,7 +4,7 @@
 
 #include "bathcard/BathBill.h"
 #include "bathcard/BathBillCell.h"
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIButton.h"

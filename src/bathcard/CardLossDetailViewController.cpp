@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "bathcard/FaultPairStatusCell.h"
 #include "repairs/FaultPairDetailLayout.h"
 #include "repairs/FaultPairDetailViewController.h"

@@ -7,7 +7,7 @@
 
 #include "base/TLNavigationBar.h"
 #include "bathcard/BathCardLossCell.h"
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "bathcard/CardLossDAO.h"
 #include "bathcard/CardLossDetailViewController.h"
 #include "bathcard/ReportViewController.h"

@@ -4,7 +4,7 @@
 #include "advice/GetAdviceListDAO.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

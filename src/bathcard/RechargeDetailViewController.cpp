@@ -6,7 +6,7 @@
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "bathcard/BathRechargeResultViewController.h"
 #include "net/TLModel.h"
 #include "payments/PaymentText.h"

@@ -12,7 +12,7 @@
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "bathcard/RechargeDetailViewController.h"
 #include "net/TLModel.h"
 #include "payments/RechargeDAO.h"

@@ -5,7 +5,7 @@
 #include "account/UserManager.h"
 #include "account/UserModel.h"
 #include "base/TLBrand.h"
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "bathcard/CardReportDAO.h"
 #include "bathcard/DetailView.h"
 #include "payments/RechargeInfoDAO.h"

@@ -1,6 +1,6 @@
 #include "bathcard/SearchBathView.h"
 
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITextField.h"
 #include "ui/ProgressHUDAdd.h"

@@ -9,7 +9,7 @@
 #include "base/TLScreenNames.h"
 #include "base/screens/TLPasswordRecoveryScreen.h"
 #include "net/TLModel.h"
-#include "payments/PaymentPageParts.h"
+#include "payments/PaymentPageViews.h"
 #include "payments/UpdatePayPasswordDAO.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"

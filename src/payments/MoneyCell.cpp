@@ -1,7 +1,7 @@
 #include "payments/MoneyCell.h"
 
 #include "payments/MoneyModel.h"
-#include "payments/PaymentPageParts.h"
+#include "payments/PaymentPageViews.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"

@@ -11,7 +11,7 @@
 #include "payments/OnlinePayView.h"
 #include "payments/OrderDetailView.h"
 #include "payments/PayResultView.h"
-#include "payments/PaymentPageParts.h"
+#include "payments/PaymentPageViews.h"
 #include "payments/PaymentText.h"
 #include "payments/RechargeQueryDAO.h"
 #include "payments/RechargeResultModel.h"

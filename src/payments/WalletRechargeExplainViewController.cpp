@@ -4,7 +4,7 @@
 
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
-#include "payments/PaymentPageParts.h"
+#include "payments/PaymentPageViews.h"
 #include "payments/RechargeInfoDAO.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"

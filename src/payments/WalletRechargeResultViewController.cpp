@@ -8,7 +8,7 @@
 #include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"
 #include "payments/PayResultView.h"
-#include "payments/PaymentPageParts.h"
+#include "payments/PaymentPageViews.h"
 #include "payments/PaymentText.h"
 #include "payments/RechargeQueryDAO.h"
 #include "payments/RechargeResultModel.h"

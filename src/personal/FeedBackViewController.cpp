@@ -23,7 +23,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITouch.h"
-#include "security/SecurityFormParts.h"
+#include "security/SecurityForm.h"
 #include "ui/KeybordManager.h"
 #include "ui/TLPlaceholderTextView.h"
 #include "ui/TLViewControllerTLPrompt.h"

@@ -31,7 +31,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
-#include "security/SecurityFormParts.h"
+#include "security/SecurityForm.h"
 #include "ui/TLPhotoAttach.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"

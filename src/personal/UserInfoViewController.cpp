@@ -23,7 +23,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
-#include "security/SecurityFormParts.h"
+#include "security/SecurityForm.h"
 #include "ui/KeybordManager.h"
 #include "ui/TLPhotoAttach.h"
 #include "ui/TLTextField.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/KeyboardAvoidingScrollView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
-#include "security/SecurityFormParts.h"
+#include "security/SecurityForm.h"
 #include "ui/KeybordManager.h"
 #include "ui/ProgressHUDAdd.h"
 #include "ui/TLTextField.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
-#include "security/SecurityFormParts.h"
+#include "security/SecurityForm.h"
 #include "ui/KeybordManager.h"
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"

@@ -1,8 +1,8 @@
-// A picture that arrives in pieces: the downloader shows it in part while
+// A picture that arrives in chunks: the downloader shows it in part while
 // the bytes come (decoded on the decoder's workers, at most once per
 // interval of the run loop's clock), and the final picture is the whole one.
-// The server here writes each piece only when the test says so, so the
-// pieces are real separate arrivals, not a timing accident.
+// The server here writes each chunk only when the test says so, so the
+// chunks are real separate arrivals, not a timing accident.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,7 +18,7 @@
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
 #include "support/ExchangeWait.h"
-#include "support/PieceServer.h"
+#include "support/PacedReplyServer.h"
 #include "support/Watchdog.h"
 #include "ui/TLWebImageDecoder.h"
 #include "ui/TLWebImageDownloader.h"
@@ -109,7 +109,7 @@ class ImageDownloaderChunksTest : public testing::Test {
   }
 
   static constexpr int kSide = 96;
-  PieceServer server;
+  PacedReplyServer server;
   std::shared_ptr<platform::HTTPClient> client;
   std::shared_ptr<ChunksRecorder> recorder;
   std::shared_ptr<TLWebImageDownloader> downloader;

@@ -19,7 +19,7 @@
 #include "platform/net/HTTPClient.h"
 #include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
-#include "support/PieceServer.h"
+#include "support/PacedReplyServer.h"
 #include "support/Watchdog.h"
 #include "ui/TLImageCache.h"
 #include "ui/TLWebImageManager.h"
@@ -245,24 +245,24 @@ TEST_F(ImageManagerTest, ReportsSkipRequestsThatAnEarlierReportCancelled) {
 }
 
 TEST_F(ImageManagerTest, AProgressiveJoinerMakesTheDownloadShowPartialPicturesToAll) {
-  PieceServer pieces;
+  PacedReplyServer paced;
   const std::string body = noisyPNG(96);
   auto a = recorder("A"), b = recorder("B");
-  manager->downloadWithURL(pieces.url(), a);
+  manager->downloadWithURL(paced.url(), a);
   waitForAttached(1);
-  manager->downloadWithURL(pieces.url(), b, TLWebImageProgressiveDownload);
+  manager->downloadWithURL(paced.url(), b, TLWebImageProgressiveDownload);
   waitForAttached(2);
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return pieces.hasRequest(); }, kWatchdog));
-  pieces.send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
-  pieces.send(body.substr(0, body.size() / 2));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return paced.hasRequest(); }, kWatchdog));
+  paced.send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
+  paced.send(body.substr(0, body.size() / 2));
   waitForEvents(4);
-  // The half may come in more than one piece: each is shown to all, last asker first.
+  // The half may come in more than one chunk: each is shown to all, last asker first.
   EXPECT_EQ(Events(log->events.begin(), log->events.begin() + 4),
             (Events{"B partial", "B partial+info", "A partial", "A partial+info"}));
 
   log->events.clear();
-  pieces.send(body.substr(body.size() / 2));
+  paced.send(body.substr(body.size() / 2));
   ASSERT_TRUE(RunLoop::main().runUntil(
       [&] { return !log->events.empty() && log->events.back() == "A downloaded"; }, kWatchdog));
   ASSERT_GE(log->events.size(), 8u);

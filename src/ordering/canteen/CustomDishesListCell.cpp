@@ -2,7 +2,7 @@
 
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
-#include "ordering/shop/ShopListParts.h"
+#include "ordering/shop/ShopListBars.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"

@@ -14,7 +14,7 @@
 #include "ordering/OrderTypeDAOs.h"
 #include "ordering/ShopItemModels.h"
 #include "ordering/ShopListDAOs.h"
-#include "ordering/shop/ShopListParts.h"
+#include "ordering/shop/ShopListBars.h"
 #include "ordering/shop/ShoppingCartView.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"

@@ -7,7 +7,7 @@
 
 #include "ordering/LikeCummodityDefaultManager.h"
 #include "ordering/ShopItemModels.h"
-#include "ordering/shop/ShopListParts.h"
+#include "ordering/shop/ShopListBars.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"

@@ -14,7 +14,7 @@
 #include "ordering/ShopItemModels.h"
 #include "ordering/ShopListDAOs.h"
 #include "ordering/shop/PreferentialViewController.h"
-#include "ordering/shop/ShopListParts.h"
+#include "ordering/shop/ShopListBars.h"
 #include "ordering/shop/ShoppingCartView.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"

@@ -1,4 +1,4 @@
-#include "bathcard/BathCardParts.h"
+#include "bathcard/BathCardViews.h"
 
 #include "base/TLBrand.h"
 #include "base/TLViewController.h"

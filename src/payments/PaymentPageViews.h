@@ -1,4 +1,4 @@
-// PaymentPageParts: the pieces the payment pages build alike: the stretched
+// PaymentPageViews: what the payment pages build alike: the stretched
 // button and cell backgrounds, the scroll area under the bar, the yellow pay
 // button, the result container with its PayResultView at y 90 and the hidden
 // query button on "pay_btn.png", and the reading of a payment status query

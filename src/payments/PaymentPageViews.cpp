@@ -1,4 +1,4 @@
-#include "payments/PaymentPageParts.h"
+#include "payments/PaymentPageViews.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-// BathCardParts: what the bath-card screens build alike: the query band (a
+// BathCardViews: what the bath-card screens build alike: the query band (a
 // white strip 48 points high with its caption "卡片编号或学号" and a
 // number-pad field), the yellow query button "查  询", the 20-unit cut of a
 // query field, and the yellow status-bar strip with a title.

@@ -1,4 +1,4 @@
-#include "security/SecurityFormParts.h"
+#include "security/SecurityForm.h"
 
 #include <nlohmann/json.hpp>
 

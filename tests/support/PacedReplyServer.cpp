@@ -1,11 +1,11 @@
-#include "support/PieceServer.h"
+#include "support/PacedReplyServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-PieceServer::PieceServer() {
+PacedReplyServer::PacedReplyServer() {
   listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -31,18 +31,18 @@ PieceServer::PieceServer() {
   });
 }
 
-PieceServer::~PieceServer() {
+PacedReplyServer::~PacedReplyServer() {
   ::shutdown(listener_, SHUT_RDWR);
   if (thread_.joinable()) thread_.join();
   if (connection_ >= 0) ::close(connection_);
   ::close(listener_);
 }
 
-std::string PieceServer::url() const {
+std::string PacedReplyServer::url() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/p.png";
 }
 
-void PieceServer::send(const std::string& bytes) {
+void PacedReplyServer::send(const std::string& bytes) {
   for (std::size_t sent = 0; sent < bytes.size();) {
     const ssize_t n = ::send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) return;
@@ -50,6 +50,6 @@ void PieceServer::send(const std::string& bytes) {
   }
 }
 
-void PieceServer::close() {
+void PacedReplyServer::close() {
   ::shutdown(connection_, SHUT_RDWR);
 }

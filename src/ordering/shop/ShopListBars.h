@@ -1,4 +1,4 @@
-// The parts both shop lists (the goods shop and the canteen) build alike:
+// ShopListBars: what both shop lists (the goods shop and the canteen) build alike:
 // the prompt a failed page shows, the yuan text of a price in fen, the cart
 // icon with its red count badge laid over the cart bar's left end, the
 // black full-screen overlay of an enlarged picture, and the rows' labels,

@@ -1,4 +1,4 @@
-#include "ordering/shop/ShopListParts.h"
+#include "ordering/shop/ShopListBars.h"
 
 #include <nlohmann/json.hpp>
 

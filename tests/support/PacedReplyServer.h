@@ -1,5 +1,5 @@
-// PieceServer: one connection on 127.0.0.1 whose reply the test writes
-// itself, piece by piece, so each piece is a real separate arrival rather
+// PacedReplyServer: one connection on 127.0.0.1 whose reply the test writes
+// itself, a chunk at a time, so each chunk is a real separate arrival rather
 // than a timing accident. It reads the request head on its own thread, then
 // waits for the test's `send` calls.
 //
@@ -11,12 +11,12 @@
 #include <string>
 #include <thread>
 
-class PieceServer {
+class PacedReplyServer {
  public:
-  PieceServer();
-  ~PieceServer();
-  PieceServer(const PieceServer&) = delete;
-  PieceServer& operator=(const PieceServer&) = delete;
+  PacedReplyServer();
+  ~PacedReplyServer();
+  PacedReplyServer(const PacedReplyServer&) = delete;
+  PacedReplyServer& operator=(const PacedReplyServer&) = delete;
 
   std::string url() const;
   // Whether the request has arrived (then `send` reaches the client).

@@ -1,4 +1,4 @@
-// The parts the security forms share (password recovery, login password
+// SecurityForm: what the security forms share (password recovery, login password
 // and mobile number changes): the keyboard-avoiding form under the top
 // strip, the white "获取验证码" button and the grey countdown that takes its
 // place, the "提交" button on the stretched pay-button pictures, and the

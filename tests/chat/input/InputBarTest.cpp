@@ -1,4 +1,4 @@
-// The input bar's parts: the input box's placeholder and line count, the
+// The input bar: the input box's placeholder and line count, the
 // face page's grid, the more panel's layout and actions.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
 
-namespace input_parts_test {
+namespace input_bar_test {
 
 TEST(MessageTextView, LongPlaceholdersAreShortenedAtAWholeCharacter) {
   auto box = UIView::make<WNMessageTextView>(CGRect{{50, 5}, {172, 36}});
@@ -176,4 +176,4 @@ TEST(MorePanel, LayoutByTypeAndEachButtonTellsTheDelegate) {
             (std::vector<std::string>{"album", "location", "camera", "audio call", "video call"}));
 }
 
-}  // namespace input_parts_test
+}  // namespace input_bar_test
