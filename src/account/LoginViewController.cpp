@@ -32,18 +32,12 @@
 #include "ui/KeybordManager.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 #include "ui/UIImageViewTLWebCache.h"
 
 namespace {
 
 constexpr CGFloat kTopStrip = 65;
-
-std::shared_ptr<UIImage> stretched(const char* name, CGFloat left, CGFloat top) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(static_cast<int>(left),
-                                                         static_cast<int>(top))
-               : nullptr;
-}
 
 }  // namespace
 
@@ -102,7 +96,7 @@ void LoginViewController::setupUI() {
   contentView_->addSubview(box);
 
   auto background = UIView::make<UIImageView>(CGRect{{0, 0}, {boxWidth, 100}});
-  background->setImage(stretched(kFormBackgroundImage, 5, 5));
+  background->setImage(stretched(kFormBackgroundImage));
   background->setBackgroundColor(UIColor::clearColor());
   box->addSubview(background);
 
@@ -130,9 +124,8 @@ void LoginViewController::setupUI() {
   loginButton_->setTitle("登 录", UIControlState::Normal);
   loginButton_->setTitleColor(colorWithHex("#ffffff"), UIControlState::Normal);
   loginButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  loginButton_->setBackgroundImage(stretched(kButtonImage, 5, 5), UIControlState::Normal);
-  loginButton_->setBackgroundImage(stretched(kButtonTappedImage, 5, 5),
-                                   UIControlState::Highlighted);
+  loginButton_->setBackgroundImage(stretched(kButtonImage), UIControlState::Normal);
+  loginButton_->setBackgroundImage(stretched(kButtonTappedImage), UIControlState::Highlighted);
   loginButton_->setAccessibilityIdentifier("login.submit");
   loginButton_->addTarget(self, &LoginViewController::loginButtonTapped,
                           UIControlEvents::TouchUpInside);

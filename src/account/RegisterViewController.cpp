@@ -25,6 +25,7 @@
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ constexpr std::size_t kShortestPassword = 6;
 constexpr std::size_t kLongestPassword = 20;
 // A school name shorter than this cannot be a chosen school.
 constexpr std::size_t kShortestSchoolName = 3;
-
-std::shared_ptr<UIImage> stretched(const char* name) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
 
 // Lengths count UTF-16 units, as the phone counted them; nothing is trimmed.
 std::size_t lengthOf(const std::string& text) {

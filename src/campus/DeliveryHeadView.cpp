@@ -5,15 +5,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
-
-namespace {
-
-std::shared_ptr<UIImage> stretchedButton(const char* name) {
-  const auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
-
-}  // namespace
+#include "ui/UIImageTLCategory.h"
 
 DeliveryHeadView::DeliveryHeadView(Key key, const CGRect& frame) : UIView(key, frame) {}
 
@@ -46,8 +38,8 @@ void DeliveryHeadView::setUp() {
   query_->setTitle(kQueryTitle, UIControlState::Normal);
   query_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
   query_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  query_->setBackgroundImage(stretchedButton("pay_btn.png"), UIControlState::Normal);
-  query_->setBackgroundImage(stretchedButton("pay_btn_tapped.png"), UIControlState::Highlighted);
+  query_->setBackgroundImage(stretched("pay_btn.png"), UIControlState::Normal);
+  query_->setBackgroundImage(stretched("pay_btn_tapped.png"), UIControlState::Highlighted);
   query_->setAccessibilityIdentifier("delivery.query");
   query_->addTarget(sharedSelf<DeliveryHeadView>(), &DeliveryHeadView::queryAction,
                     UIControlEvents::TouchUpInside);

@@ -9,15 +9,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "ui/ProgressHUDAdd.h"
-
-namespace {
-
-std::shared_ptr<UIImage> stretched(const char* name, int left, int top) {
-  const auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(left, top) : nullptr;
-}
-
-}  // namespace
+#include "ui/UIImageTLCategory.h"
 
 CommentInputPad::CommentInputPad(Key key, const CGRect& frame) : UIView(key, frame) {}
 
@@ -33,8 +25,8 @@ void CommentInputPad::setUp() {
 
   sendBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
   sendBtn_->setFrame(CGRectMake(width - 62, 6, 50, 35));
-  sendBtn_->setBackgroundImage(stretched(kSendImage, 5, 5), UIControlState::Normal);
-  sendBtn_->setBackgroundImage(stretched(kSendPressedImage, 5, 5), UIControlState::Highlighted);
+  sendBtn_->setBackgroundImage(stretched(kSendImage), UIControlState::Normal);
+  sendBtn_->setBackgroundImage(stretched(kSendPressedImage), UIControlState::Highlighted);
   sendBtn_->setTitle(kSendTitle, UIControlState::Normal);
   sendBtn_->setTitleColor(UIColor::blackColor(), UIControlState::Normal);
   sendBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(14));

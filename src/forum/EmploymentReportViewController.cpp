@@ -23,13 +23,9 @@
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 
 namespace {
-
-std::shared_ptr<UIImage> stretched(const char* name, int left, int top) {
-  const auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(left, top) : nullptr;
-}
 
 // `text` cut to `limit` UTF-16 units when longer; whether it was.
 bool cutToLimit(std::string& text, std::size_t limit) {
@@ -72,7 +68,7 @@ void EmploymentReportViewController::setupUI() {
   frame->setBackgroundColor(UIColor::clearColor());
   // Stretched at its middle, as the kit's fields are: caps of 10 on the
   // 11-point picture would stretch its far rim across the frame.
-  frame->setImage(stretched(TLTextField::kBackgroundImage, 5, 5));
+  frame->setImage(stretched(TLTextField::kBackgroundImage));
   frame->setUserInteractionEnabled(false);
   scrollView_->addSubview(frame);
 
@@ -100,9 +96,8 @@ void EmploymentReportViewController::setupUI() {
   submitButton_->setTitle(kSubmitTitle, UIControlState::Normal);
   submitButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
   submitButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  submitButton_->setBackgroundImage(stretched("pay_btn.png", 5, 5), UIControlState::Normal);
-  submitButton_->setBackgroundImage(stretched("pay_btn_tapped.png", 5, 5),
-                                    UIControlState::Highlighted);
+  submitButton_->setBackgroundImage(stretched("pay_btn.png"), UIControlState::Normal);
+  submitButton_->setBackgroundImage(stretched("pay_btn_tapped.png"), UIControlState::Highlighted);
   submitButton_->setAccessibilityIdentifier("editor.submit");
   submitButton_->addTarget(sharedSelf<EmploymentReportViewController>(),
                            &EmploymentReportViewController::submitAction,

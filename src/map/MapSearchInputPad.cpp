@@ -13,6 +13,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr CGFloat kFieldHeight = 31;
 constexpr CGFloat kLeftViewWidth = 35;
 constexpr CGFloat kButtonWidth = 30;
 constexpr const char* kFieldBackground = "map_search_bg.png";
-
-std::shared_ptr<UIImage> fieldBackground() {
-  auto image = UIImage::imageNamed(kFieldBackground);
-  return image ? image->stretchableImageWithLeftCapWidth(static_cast<int>(kLeftViewWidth), 0)
-               : nullptr;
-}
 
 }  // namespace
 
@@ -74,7 +69,7 @@ void MapSearchInputPad::dressTextField(CGFloat width) {
   CGRect frame = textField_->frame();
   frame.size.width = width;
   textField_->setFrame(frame);
-  textField_->setBackground(fieldBackground());
+  textField_->setBackground(stretched(kFieldBackground, static_cast<int>(kLeftViewWidth), 0));
   auto left = UIView::make<UIView>(CGRectMake(0, 0, kLeftViewWidth, kFieldHeight));
   left->setBackgroundColor(UIColor::clearColor());
   textField_->setLeftView(left);

@@ -25,6 +25,7 @@
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 #include "ui/UIViewTLCategory.h"
 
 namespace {
@@ -84,9 +85,8 @@ void ChangePaymentPassWordViewController::setupUI() {
   submitBtn_->setTitle("提交", UIControlState::Normal);
   submitBtn_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
   submitBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  submitBtn_->setBackgroundImage(payments::stretched(kButtonImage), UIControlState::Normal);
-  submitBtn_->setBackgroundImage(payments::stretched(kButtonTappedImage),
-                                 UIControlState::Highlighted);
+  submitBtn_->setBackgroundImage(stretched(kButtonImage), UIControlState::Normal);
+  submitBtn_->setBackgroundImage(stretched(kButtonTappedImage), UIControlState::Highlighted);
   submitBtn_->setAccessibilityIdentifier("payPassword.submit");
   submitBtn_->addTarget(self, &ChangePaymentPassWordViewController::submitAction,
                         UIControlEvents::TouchUpInside);

@@ -8,6 +8,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 
 MoneyCell::~MoneyCell() = default;
 
@@ -34,5 +35,5 @@ void MoneyCell::setModel(std::shared_ptr<MoneyModel> model) {
   const bool chosen = model_->selectState() == MoneyModel::kChosen;
   moneyLabel_->setText(model_->name());
   moneyLabel_->setTextColor(chosen ? UIColor::whiteColor() : colorWithHex("#686868"));
-  bgView_->setImage(payments::stretched(chosen ? kSelectedImage : kImage));
+  bgView_->setImage(stretched(chosen ? kSelectedImage : kImage));
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 #include "ui/UIViewTLCategory.h"
 
 namespace payments {
@@ -31,11 +32,6 @@ std::shared_ptr<UIButton> makeButton(CGFloat width, CGFloat y, const std::string
 }
 
 }  // namespace
-
-std::shared_ptr<UIImage> stretched(const char* name) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
 
 std::shared_ptr<UIScrollView> makePageContainer(const UIView& page) {
   const CGSize size = page.bounds().size;

@@ -1,8 +1,7 @@
-// PaymentPageViews: what the payment pages build alike: the stretched
-// button and cell backgrounds, the scroll area under the bar, the yellow pay
-// button, the result container with its PayResultView at y 90 and the hidden
-// query button on "pay_btn.png", and the reading of a payment status query
-// that did not say "paid".
+// PaymentPageViews: what the payment pages build alike: the scroll area
+// under the bar, the yellow pay button, the result container with its PayResultView at y 90 and the
+// hidden query button on "pay_btn.png", and the reading of a payment status query that did not say
+// "paid".
 //
 // Free functions over a page's view. Thread: main.
 #pragma once
@@ -18,15 +17,10 @@
 class PayResultView;
 class RechargeResultModel;
 class UIButton;
-class UIImage;
 class UIScrollView;
 class UIView;
 
 namespace payments {
-
-// The picture called `name` stretched from 5 points in on every side (the
-// payment pages' button and cell backgrounds), or none when it is missing.
-std::shared_ptr<UIImage> stretched(const char* name);
 
 // A clear scroll area from the bar's bottom to the screen's, content the
 // screen's width by its height plus the bar, without a vertical indicator.

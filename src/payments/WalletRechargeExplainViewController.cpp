@@ -15,6 +15,7 @@
 #include "platform/ui/UIScreen.h"
 #include "ui/RechargeInfoView.h"
 #include "ui/TLViewControllerTLPrompt.h"
+#include "ui/UIImageTLCategory.h"
 #include "ui/UIViewTLCategory.h"
 
 WalletRechargeExplainViewController::WalletRechargeExplainViewController() = default;
@@ -34,9 +35,8 @@ void WalletRechargeExplainViewController::viewDidLoad() {
   enterButton_->setTitle(kEnterTitle, UIControlState::Normal);
   enterButton_->setTitleColor(UIColor::whiteColor(), UIControlState::Normal);
   enterButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
-  enterButton_->setBackgroundImage(payments::stretched("pay_btn.png"), UIControlState::Normal);
-  enterButton_->setBackgroundImage(payments::stretched("pay_btn_tapped.png"),
-                                   UIControlState::Highlighted);
+  enterButton_->setBackgroundImage(stretched("pay_btn.png"), UIControlState::Normal);
+  enterButton_->setBackgroundImage(stretched("pay_btn_tapped.png"), UIControlState::Highlighted);
   enterButton_->addTarget(sharedSelf<WalletRechargeExplainViewController>(),
                           &WalletRechargeExplainViewController::enterAction,
                           UIControlEvents::TouchUpInside);

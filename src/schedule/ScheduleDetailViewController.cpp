@@ -21,6 +21,7 @@
 #include "ui/DetailItemView.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ constexpr CGFloat kTop = 65;
 constexpr CGFloat kRowHeight = 49;
 constexpr const char* kButtonImage = "pay_btn.png";
 constexpr const char* kButtonTappedImage = "pay_btn_tapped.png";
-
-std::shared_ptr<UIImage> stretched(const char* name) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
 
 }  // namespace
 

@@ -11,15 +11,11 @@
 #include "platform/ui/UIViewAnimation.h"
 #include "schedule/ScheduleTermModel.h"
 #include "schedule/ScheduleWeekCell.h"
+#include "ui/UIImageTLCategory.h"
 
 namespace {
 
 constexpr int kMostRowsShown = 5;
-
-std::shared_ptr<UIImage> popupBackground() {
-  auto image = UIImage::imageNamed(ScheduleWeekView::kBackgroundImage);
-  return image ? image->stretchableImageWithLeftCapWidth(20, 20) : nullptr;
-}
 
 }  // namespace
 
@@ -38,7 +34,7 @@ void ScheduleWeekView::setUp() {
 
   bgView_ = UIView::make<UIImageView>(all);
   bgView_->setBackgroundColor(UIColor::clearColor());
-  bgView_->setImage(popupBackground());
+  bgView_->setImage(stretched(ScheduleWeekView::kBackgroundImage, 20, 20));
 
   listView_ = TLTableView::create(all);
   listView_->setDataSource(weakSelf<ScheduleWeekView>());
@@ -65,7 +61,7 @@ void ScheduleWeekView::reloadData() {
         ScheduleWeekCell::cellHeight() * (rows > kMostRowsShown ? kMostRowsShown : rows);
     listView_->setFrame(frame);
   }
-  bgView_->setImage(popupBackground());
+  bgView_->setImage(stretched(ScheduleWeekView::kBackgroundImage, 20, 20));
   bgView_->setBounds({{0, 0}, {frame.width(), frame.height() + 3}});
   listView_->reloadData();
 }

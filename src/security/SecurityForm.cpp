@@ -13,16 +13,9 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageTLCategory.h"
 
 namespace security_form {
-namespace {
-
-std::shared_ptr<UIImage> stretched(const char* name) {
-  auto image = UIImage::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidth(5, 5) : nullptr;
-}
-
-}  // namespace
 
 std::shared_ptr<KeyboardAvoidingScrollView> makeForm(UIView& host,
                                                      const std::shared_ptr<NSObject>& owner,

@@ -159,6 +159,11 @@ std::shared_ptr<UIImage> scaleToSize(const UIImage& image, CGSize size) {
   return rescaleImageToSize(image, size);
 }
 
+std::shared_ptr<UIImage> stretched(const std::string& name, int leftCap, int topCap) {
+  const auto image = UIImage::imageNamed(name);
+  return image ? image->stretchableImageWithLeftCapWidth(leftCap, topCap) : nullptr;
+}
+
 std::shared_ptr<UIImage> rescaleImageToSize(const UIImage& image, CGSize size) {
   auto context = CGContext::makeForImage(pixels(size.width), pixels(size.height), 1);
   if (!context) return nullptr;

@@ -48,6 +48,11 @@ std::shared_ptr<UIImage> mergeImagesData(const std::vector<std::string>& data,
                                          const std::shared_ptr<UIImage>& logo);
 // `image` stretched to `size` at scale 1 (the phone's receiver plays no part).
 std::shared_ptr<UIImage> scaleToSize(const UIImage& image, CGSize size);
+// The picture called `name` stretched in the phone's older form: the caps
+// are `leftCap` and `topCap` points and the one point after them stretches.
+// Five in on each side is what the buttons' and fields' backgrounds use.
+// None when the picture is missing, so a button keeps its plain ground.
+std::shared_ptr<UIImage> stretched(const std::string& name, int leftCap = 5, int topCap = 5);
 
 // --- operations on an image ---
 std::shared_ptr<UIImage> rescaleImageToSize(const UIImage& image, CGSize size);
