@@ -239,7 +239,8 @@ void BathRechargeResultViewController::pay(const std::string& digits) {
   model_->setPayPassword(digits);
   setPaying(true);
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
-      model_, 2, talvenor::screen::kBathRechargeResultViewController);
+      model_, OnlinePayManager::PayType::Wallet,
+      talvenor::screen::kBathRechargeResultViewController);
 }
 
 void BathRechargeResultViewController::setPassword(const std::string& digits) {

@@ -167,19 +167,21 @@ std::shared_ptr<OnlinePayManager> OnlinePayManager::sharedOnlinePayManager() {
 OnlinePayManager::OnlinePayManager() = default;
 OnlinePayManager::~OnlinePayManager() = default;
 
-void OnlinePayManager::payWithTradeNo(const std::shared_ptr<RechargeResultModel>& model, int type,
-                                      const std::string& controller) {
+void OnlinePayManager::payWithTradeNo(const std::shared_ptr<RechargeResultModel>& model,
+                                      PayType type, const std::string& controller) {
   if (!model || !model->tradeNo() || model->tradeNo()->empty()) return;
-  if (type != kPayTypeWallet && type != kPayTypeOutsideService && type != kPayTypeBankCard) return;
   auto payment = std::make_shared<Payment>(weakSelf<OnlinePayManager>(), model, controller);
-  if (type == kPayTypeWallet) return submitItemOrderdao(payment);
-  if (type == kPayTypeOutsideService) {
-    // The order is signed once the session's key exists.
-    return whenOrderKeyReady([weak = weakSelf<OnlinePayManager>(), payment] {
-      if (auto self = weak.lock()) self->openPayServiceWithModel(payment);
-    });
+  switch (type) {
+    case PayType::Wallet:
+      return submitItemOrderdao(payment);
+    case PayType::OutsideService:
+      // The order is signed once the session's key exists.
+      return whenOrderKeyReady([weak = weakSelf<OnlinePayManager>(), payment] {
+        if (auto self = weak.lock()) self->openPayServiceWithModel(payment);
+      });
+    case PayType::BankCard:
+      return openBankCardPluginWithTn(payment);
   }
-  openBankCardPluginWithTn(payment);
 }
 
 void OnlinePayManager::submitItemOrderdao(const std::shared_ptr<Payment>& payment) {

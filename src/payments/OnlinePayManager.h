@@ -44,10 +44,9 @@ inline constexpr const char* kTLPaymentCouponMoneyNotification = "TL_MSG_COUPON_
 
 class OnlinePayManager : public NSObject {
  public:
-  // The payment types a page passes.
-  static constexpr int kPayTypeBankCard = 0;
-  static constexpr int kPayTypeOutsideService = 1;
-  static constexpr int kPayTypeWallet = 2;
+  // How a page pays. The numbers are the ones the pages have always used;
+  // none of them leaves the app (every payment sends its own fixed type).
+  enum class PayType : int { BankCard = 0, OutsideService = 1, Wallet = 2 };
 
   // Key of the online notifications' object and of every user info.
   static constexpr const char* kSuperControllerKey = "SUPERCONTROLLER";
@@ -70,10 +69,10 @@ class OnlinePayManager : public NSObject {
   OnlinePayManager();
   ~OnlinePayManager() override;
 
-  // Pays `model` by `type` (kPayType…) for the screen class `controller`.
-  // Another type, or a model without a non-empty tradeNo, does nothing at
-  // all: the pages test it first and say so themselves.
-  void payWithTradeNo(const std::shared_ptr<RechargeResultModel>& model, int type,
+  // Pays `model` by `type` for the screen class `controller`. A value
+  // outside the three, or a model without a non-empty tradeNo, does nothing
+  // at all: the pages test it first and say so themselves.
+  void payWithTradeNo(const std::shared_ptr<RechargeResultModel>& model, PayType type,
                       const std::string& controller);
 
  private:

@@ -65,7 +65,7 @@ std::shared_ptr<TLCheckBox> OnlinePayView::makeOption(const std::string& title,
 }
 
 void OnlinePayView::buildWalletMode() {
-  payMethod_ = 2;
+  payMethod_ = OnlinePayManager::PayType::Wallet;
   walletOption_ = makeOption(kWalletTitle, CGRectMake(10, 0, 200, kOptionHeight));
   walletOption_->setChecked(true);
   walletOption_->setEnabled(false);
@@ -81,7 +81,7 @@ void OnlinePayView::buildWalletMode() {
 }
 
 void OnlinePayView::buildOnlineMode() {
-  payMethod_ = 1;
+  payMethod_ = OnlinePayManager::PayType::OutsideService;
   const CGFloat width = bounds().size.width - 10;
   outsideOption_ = makeOption(displayName(kOutsideNameSetting, kDefaultOutsideName) + "支付",
                               CGRectMake(10, 0, width, kOptionHeight));
@@ -111,14 +111,14 @@ void OnlinePayView::setWalletYue(std::string yue) {
 std::optional<std::monostate> OnlinePayView::checkView(TLCheckBox& box, bool checked) {
   if (!checked) return std::monostate{};
   if (&box == bankCardOption_.get()) {
-    payMethod_ = 0;
+    payMethod_ = OnlinePayManager::PayType::BankCard;
     if (outsideOption_) outsideOption_->setChecked(false);
     if (walletOption_) walletOption_->setChecked(false);
   } else if (&box == outsideOption_.get()) {
-    payMethod_ = 1;
+    payMethod_ = OnlinePayManager::PayType::OutsideService;
     if (bankCardOption_) bankCardOption_->setChecked(false);
   } else if (&box == walletOption_.get()) {
-    payMethod_ = 2;
+    payMethod_ = OnlinePayManager::PayType::Wallet;
     if (bankCardOption_) bankCardOption_->setChecked(false);
   }
   return std::monostate{};

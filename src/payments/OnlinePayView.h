@@ -1,9 +1,9 @@
 // OnlinePayView: how a payment page pays, above its pay button. The mode is
 // fixed at creation: type 0 is the wallet mode (the wallet, checked and
-// fixed, with the balance beside it; payMethod 2), any other type the online
-// mode (the outside payment service, checked at start, or the bank-card
-// plugin; payMethod 1 or 0). The two online options work as radio buttons
-// because a checked TLCheckBox ignores touches; the view unchecks the other.
+// fixed, with the balance beside it), any other type the online mode (the
+// outside payment service, checked at start, or the bank-card plugin). The
+// two online options work as radio buttons because a checked TLCheckBox
+// ignores touches; the view unchecks the other.
 //
 // The option titles are the deployment's display names (settings
 // "outsidePaymentName", "bankCardPaymentName") followed by "支付". The white
@@ -20,6 +20,7 @@
 #include <string>
 #include <variant>
 
+#include "payments/OnlinePayManager.h"
 #include "platform/ui/UIView.h"
 #include "ui/TLCheckBox.h"
 
@@ -43,8 +44,8 @@ class OnlinePayView : public UIView, public TLCheckBoxDelegate {
   OnlinePayView(Key key, const CGRect& frame, std::int64_t type);
   ~OnlinePayView() override;
 
-  // The type handed to OnlinePayManager: 2 wallet, 1 outside service, 0 bank card.
-  int payMethod() const { return payMethod_; }
+  // The type handed to OnlinePayManager.
+  OnlinePayManager::PayType payMethod() const { return payMethod_; }
   // 0 the wallet mode, 1 the online mode.
   std::int64_t onLineEnterType() const { return onLineEnterType_; }
 
@@ -70,7 +71,7 @@ class OnlinePayView : public UIView, public TLCheckBoxDelegate {
   void buildOnlineMode();
 
   std::int64_t onLineEnterType_;
-  int payMethod_ = 1;
+  OnlinePayManager::PayType payMethod_ = OnlinePayManager::PayType::OutsideService;
   std::string walletYue_;
   std::shared_ptr<UIView> optionBox_;
   std::shared_ptr<TLCheckBox> walletOption_;

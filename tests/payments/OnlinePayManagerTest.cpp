@@ -78,7 +78,8 @@ class OnlinePayManagerTest : public PaymentsTest {
     if (password) model->setPayPassword(password);
     return model;
   }
-  void pay(const std::shared_ptr<RechargeResultModel>& model, int type,
+  using PayType = OnlinePayManager::PayType;
+  void pay(const std::shared_ptr<RechargeResultModel>& model, PayType type,
            const char* controller = "WalletRechargeResultViewController") {
     OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(model, type, controller);
   }
@@ -104,14 +105,17 @@ TEST_F(OnlinePayManagerTest, NoTradeNumberOrAnUnknownTypeDoesNothingAtAll) {
   struct Case {
     const char* name;
     std::shared_ptr<RechargeResultModel> model;
-    int type;
+    PayType type;
   };
   auto absent = order("", "BH1");
   absent->setTradeNo(std::nullopt);
   const std::vector<Case> cases = {
-      {"empty, wallet", order("", "BH1"), 2},    {"empty, outside", order("", "BH1"), 1},
-      {"empty, bank card", order("", "BH1"), 0}, {"absent, wallet", absent, 2},
-      {"type 3", order("TN1", "BH1"), 3},        {"type -1", order("TN1", "BH1"), -1},
+      {"empty, wallet", order("", "BH1"), PayType::Wallet},
+      {"empty, outside", order("", "BH1"), PayType::OutsideService},
+      {"empty, bank card", order("", "BH1"), PayType::BankCard},
+      {"absent, wallet", absent, PayType::Wallet},
+      {"type 3", order("TN1", "BH1"), static_cast<PayType>(3)},
+      {"type -1", order("TN1", "BH1"), static_cast<PayType>(-1)},
   };
   const auto clientCalls = OutsidePaymentClient::shared()->callsForTesting().size();
   const auto pluginCalls = BankCardPaymentPlugin::shared()->callsForTesting().size();
@@ -157,7 +161,7 @@ TEST_F(OnlinePayManagerTest, WalletRepliesEachGiveTheirNotificationNamingTheOrde
     const std::string orderId = "BH10000" + std::to_string(++n);
     server.reply("submitItemOrder", c.reply);
     const auto before = notes->entries.size();
-    pay(order("TN1", orderId.c_str()), 2, "RechargeResultViewController");
+    pay(order("TN1", orderId.c_str()), PayType::Wallet, "RechargeResultViewController");
     waitForNotes(before + 1);
     ASSERT_EQ(notes->entries.size(), before + 1);
     const auto& note = notes->entries.back();
@@ -182,19 +186,21 @@ TEST_F(OnlinePayManagerTest, WalletTagFollowsTheTradeTypeAndThePasswordLeavesOnl
     server.reply("submitItemOrder", R"({"code":"0"})");
     const auto model = order("TN1", "BH1", s.tradeType);
     const auto before = server.requestCount();
-    pay(model, 2);
+    pay(model, PayType::Wallet);
     ASSERT_TRUE(waitForRequests(before + 1));
     const auto sent = server.requests().back().bodyJSON();
     EXPECT_EQ(sent["location"], s.location);
     EXPECT_EQ(sent["payPassword"], "E10ADC3949BA59ABBE56E057F20F883E");
     EXPECT_EQ(sent["amount"], 30);
+    // The wallet payment goes out as pay type "1", not as the page's number for it.
+    EXPECT_EQ(sent["payType"], "1");
     EXPECT_FALSE(model->hasPayPassword()) << "the plain digits stay on the order";
   }
   waitForNotes(std::size(steps));
 
   // A later payment without a password reuses nothing of the one before.
   const auto before = server.requestCount();
-  pay(order("TN2", "BH2", "2", nullptr), 2);
+  pay(order("TN2", "BH2", "2", nullptr), PayType::Wallet);
   waitForNotes(std::size(steps) + 1);
   EXPECT_EQ(server.requestCount(), before);
   EXPECT_EQ(notes->entries.back().name, kTLWalletPayFailedNotification);
@@ -211,7 +217,7 @@ class OnlinePaymentTest : public OnlinePayManagerTest {
 };
 
 TEST_F(OnlinePaymentTest, TheSignedOrderNamesTheOrderIdAndVerifiesWithThePublicKey) {
-  pay(order("TN88", "BH77"), 1);
+  pay(order("TN88", "BH77"), PayType::OutsideService);
   const std::string handed = orderHanded();
   const auto at = handed.find("&sign=\"");
   ASSERT_NE(at, std::string::npos) << handed;
@@ -252,7 +258,8 @@ TEST_F(OnlinePaymentTest, ClientResultsGiveTheirNotificationAndAPaidOneAsksForCo
     server.reply("getTicketSuccess", R"({"code":"0","ticketItems":[]})");
     const auto requests = server.requestCount();
     const auto before = notes->entries.size();
-    pay(order("TN1", orderId.c_str()), 1, "WalletRechargeResultViewController");
+    pay(order("TN1", orderId.c_str()), PayType::OutsideService,
+        "WalletRechargeResultViewController");
     ASSERT_TRUE(OutsidePaymentClient::shared()->finishOrderForTesting(c.result));
     ASSERT_EQ(notes->entries.size(), before + 1);
     EXPECT_EQ(notes->entries.back().name, c.notification);
@@ -290,11 +297,11 @@ TEST_F(OnlinePaymentTest, PluginResultsStartOverTheCurrentNavigationAndReportUnd
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
     server.reply("getTicketSuccess", R"({"code":"0","ticketItems":null})");
-    pay(order("TN300", "BH300"), 0, "WalletRechargeResultViewController");
+    pay(order("TN300", "BH300"), PayType::BankCard, "WalletRechargeResultViewController");
     EXPECT_EQ(BankCardPaymentPlugin::shared()->callsForTesting().back(), "startPay(TN300, 00)");
     EXPECT_EQ(BankCardPaymentPlugin::shared()->presentingControllerForTesting(), stack);
     // A later wallet payment of another page does not take the result over.
-    pay(order("TN301", "BH301"), 2, "BathRechargeResultViewController");
+    pay(order("TN301", "BH301"), PayType::Wallet, "BathRechargeResultViewController");
     const auto before = notes->entries.size();
     ASSERT_TRUE(BankCardPaymentPlugin::shared()->finishPayForTesting(c.result));
     ASSERT_EQ(notes->entries.size(), before + 1);
@@ -328,7 +335,7 @@ TEST_F(OnlinePaymentTest, OnlyANonEmptyCouponListIsAnnounced) {
     server.reply("getTicketSuccess", c.reply);
     const auto before = notes->entries.size();
     const auto requests = server.requestCount();
-    pay(order("TN1", "BH1"), 1);
+    pay(order("TN1", "BH1"), PayType::OutsideService);
     OutsidePaymentClient::shared()->finishOrderWithStatusForTesting("9000");
     ASSERT_TRUE(waitForRequests(requests + 1));
     settle();
@@ -369,7 +376,7 @@ TEST_F(OnlinePaymentTest, PaymentsThatCannotStartReportAFailure) {
     const auto alerts = UIAlertView::visibleAlertsForTesting().size();
     const auto clientCalls = OutsidePaymentClient::shared()->callsForTesting().size();
     const auto before = notes->entries.size();
-    pay(order("TN1", c.orderId), 1);
+    pay(order("TN1", c.orderId), PayType::OutsideService);
     ASSERT_EQ(notes->entries.size(), before + 1);
     EXPECT_EQ(notes->entries.back().name, kTLOnlinePayFailedNotification);
     EXPECT_EQ(notes->entries.back().userInfo["orderId"], c.orderId);
@@ -386,7 +393,7 @@ TEST_F(OnlinePaymentTest, PaymentsThatCannotStartReportAFailure) {
 
 TEST_F(OnlinePaymentTest, AnOrderSignedWithAnotherKeyEndsAsAFailure) {
   useOnlineSettings(keys().otherPrivateFile);
-  pay(order("TN1", "BH9"), 1);
+  pay(order("TN1", "BH9"), PayType::OutsideService);
   EXPECT_TRUE(notes->entries.empty()) << "the client answers on the loop, not at once";
   waitForNotes(1);
   EXPECT_EQ(notes->names(), std::vector<std::string>{kTLOnlinePayFailedNotification});

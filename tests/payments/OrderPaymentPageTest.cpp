@@ -77,7 +77,7 @@ TEST_F(OrderPaymentPageTest, ShowsTheOrderTheWalletAndTheBalance) {
   EXPECT_EQ(summary->orderNumber()->text(), "订单编号: SP88");
   EXPECT_EQ(summary->originalMoney()->text(), "订单金额: 90.00 元");
   EXPECT_EQ(summary->privilegeMoney()->attributedText()->string(), "优惠金额: 2.00 元");
-  EXPECT_EQ(page->payView()->payMethod(), 2);
+  EXPECT_EQ(page->payView()->payMethod(), OnlinePayManager::PayType::Wallet);
   EXPECT_EQ(balanceLine(), "余额:  100.00 元");
   EXPECT_EQ(page->payView()->frame().origin.y, 138 + 20);
   EXPECT_EQ(page->balanceLink()->frame().origin.y, 138 + 20 + 50 + 30);

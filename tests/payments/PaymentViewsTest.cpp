@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"
 #include "payments/OrderDetailView.h"
 #include "payments/PayResultView.h"
@@ -66,11 +67,13 @@ class PaymentViewsTest : public testing::Test {
 };
 
 TEST_F(PaymentViewsTest, TheModeIsFixedAtCreationAndTheOnlineOptionsActAsRadioButtons) {
+  using PayType = OnlinePayManager::PayType;
   struct Case {
     std::int64_t type;
-    int method;
+    PayType method;
     std::int64_t mode;
-  } cases[] = {{0, 2, 0}, {1, 1, 1}, {5, 1, 1}};
+  } cases[] = {
+      {0, PayType::Wallet, 0}, {1, PayType::OutsideService, 1}, {5, PayType::OutsideService, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     auto view = payView(c.type);
@@ -82,7 +85,7 @@ TEST_F(PaymentViewsTest, TheModeIsFixedAtCreationAndTheOnlineOptionsActAsRadioBu
   auto wallet = payView(0);
   ASSERT_TRUE(driver.tapView(wallet->walletOption()));
   EXPECT_TRUE(wallet->walletOption()->checked());
-  EXPECT_EQ(wallet->payMethod(), 2);
+  EXPECT_EQ(wallet->payMethod(), PayType::Wallet);
   EXPECT_FALSE(wallet->outsideOption());
 
   auto online = payView(1);
@@ -90,12 +93,13 @@ TEST_F(PaymentViewsTest, TheModeIsFixedAtCreationAndTheOnlineOptionsActAsRadioBu
   EXPECT_EQ(online->bankCardOption()->title(), "银行卡支付");
   struct Step {
     const char* tap;
-    int method;
+    PayType method;
     bool outside, bank;
-  } steps[] = {{"outside", 1, true, false},  // a tap on the checked option changes nothing
-               {"bank", 0, false, true},
-               {"bank", 0, false, true},
-               {"outside", 1, true, false}};
+  } steps[] = {{"outside", PayType::OutsideService, true,
+                false},  // a tap on the checked option changes nothing
+               {"bank", PayType::BankCard, false, true},
+               {"bank", PayType::BankCard, false, true},
+               {"outside", PayType::OutsideService, true, false}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.tap);
     ASSERT_TRUE(driver.tapView(std::string(s.tap) == "bank" ? online->bankCardOption()

@@ -82,7 +82,7 @@ TEST_F(TopUpPageTest, ShowsTheOrderAndPaysByTheCheckedMethodThenLeavesTheFormFor
 
 TEST_F(TopUpPageTest, TheBankCardOptionPaysThroughThePlugin) {
   ASSERT_TRUE(driver.tapView(page->payView()->bankCardOption()));
-  EXPECT_EQ(page->payView()->payMethod(), 0);
+  EXPECT_EQ(page->payView()->payMethod(), OnlinePayManager::PayType::BankCard);
   pay();
   EXPECT_EQ(BankCardPaymentPlugin::shared()->callsForTesting().back(), "startPay(TN9, 00)");
   EXPECT_FALSE(page->resultContainer()->superview()) << "empty until a result comes";

@@ -152,7 +152,7 @@ TEST_F(PaymentScriptTest, ATopUpPaidInTheClientsWindowCreditsTheWalletAndShowsTh
 
   const auto order = topUpOrder(3000, "30");
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
-      order, OnlinePayManager::kPayTypeOutsideService, "WalletRechargeResultViewController");
+      order, OnlinePayManager::PayType::OutsideService, "WalletRechargeResultViewController");
   ASSERT_EQ(run(R"(
 wait "支付成功"
 wait "金额：30 元"
@@ -170,7 +170,7 @@ shot coupon
   // A second order, through the bank-card window, cancelled: nothing credited.
   const auto second = topUpOrder(2000, "20");
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
-      second, OnlinePayManager::kPayTypeBankCard, "WalletRechargeResultViewController");
+      second, OnlinePayManager::PayType::BankCard, "WalletRechargeResultViewController");
   ASSERT_EQ(run(R"(
 wait "取消支付"
 shot bank-card-window
@@ -219,14 +219,14 @@ TEST_F(PaymentKeyOnDemandTest, TheFirstSignedOrderMakesTheKeyAndPaysOnceItLands)
 
   // The bank-card window signs nothing: still no key.
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(topUpOrder(2000, "20"),
-                                                             OnlinePayManager::kPayTypeBankCard,
+                                                             OnlinePayManager::PayType::BankCard,
                                                              "WalletRechargeResultViewController");
   ASSERT_EQ(run("wait \"取消支付\"\ntap \"取消支付\"\n"), "");
   EXPECT_FALSE(payments->keysAsked());
   EXPECT_FALSE(std::filesystem::exists(folder));
 
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
-      topUpOrder(3000, "30"), OnlinePayManager::kPayTypeOutsideService,
+      topUpOrder(3000, "30"), OnlinePayManager::PayType::OutsideService,
       "WalletRechargeResultViewController");
   EXPECT_TRUE(payments->keysAsked());
   ASSERT_EQ(run(R"(
@@ -244,7 +244,7 @@ wait "5.0元"
 
   // A second order signs with the key already there.
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
-      topUpOrder(1000, "10"), OnlinePayManager::kPayTypeOutsideService,
+      topUpOrder(1000, "10"), OnlinePayManager::PayType::OutsideService,
       "WalletRechargeResultViewController");
   ASSERT_EQ(run("wait \"金额：10 元\"\ntap \"支付成功\"\n"), "");
   EXPECT_EQ(server.walletStateForTesting()["balance"].get<long long>(), balance + 4000);
@@ -254,7 +254,7 @@ TEST_F(PaymentKeyOnDemandTest, ASessionEndingDuringTheSearchLeavesNoKeyAndNoPaym
   logIn();
   const auto folder = payments->keyFolder();
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
-      topUpOrder(3000, "30"), OnlinePayManager::kPayTypeOutsideService,
+      topUpOrder(3000, "30"), OnlinePayManager::PayType::OutsideService,
       "WalletRechargeResultViewController");
   ASSERT_TRUE(payments->keysAsked());
   payments.reset();
