@@ -1,6 +1,8 @@
 #include "forum/CommentCell.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "forum/CommentDetailView.h"
 #include "forum/CommentInfoModel.h"
@@ -17,11 +19,6 @@
 #include "ui/UIColorQorvCategory.h"
 
 namespace {
-
-CGFloat measuredHeight(const CommentInfoModel& comment) {
-  const auto text = CommentManager::transferToAttributeString(comment.content().value_or(""));
-  return CommentManager::heightForAttributedString(*text, CommentCell::textWidth());
-}
 
 CGFloat roundedUp(CGFloat height) {
   return static_cast<CGFloat>(std::ceil(static_cast<float>(height)));
@@ -40,8 +37,51 @@ CGFloat CommentCell::textWidth() {
 
 CGFloat CommentCell::cellHeight(const std::shared_ptr<CommentInfoModel>& comment) {
   if (!comment) return 0;
-  return static_cast<CGFloat>(static_cast<float>(roundedUp(measuredHeight(*comment))) +
+  return rowHeight(measure(*comment));
+}
+
+CommentCell::Measured CommentCell::measure(const CommentInfoModel& comment) {
+  Measured measured;
+  measured.text = CommentManager::transferToAttributeString(comment.content().value_or(""));
+  measured.textHeight = CommentManager::heightForAttributedString(*measured.text, textWidth());
+  return measured;
+}
+
+CGFloat CommentCell::rowHeight(const Measured& measured) {
+  return static_cast<CGFloat>(static_cast<float>(roundedUp(measured.textHeight)) +
                               static_cast<float>(kExtraHeight));
+}
+
+CGFloat CommentCell::estimatedHeight(const CommentInfoModel& comment) {
+  // One line's height and each further line's, measured once.
+  static const auto [oneLine, perLine] = [] {
+    const auto one = CommentManager::transferToAttributeString("评");
+    const auto two = CommentManager::transferToAttributeString("评\n评");
+    const CGFloat first = CommentManager::heightForAttributedString(*one, 1000);
+    return std::pair{first, CommentManager::heightForAttributedString(*two, 1000) - first};
+  }();
+  const std::string& text = comment.content() ? *comment.content() : std::string();
+  if (text.empty()) return kExtraHeight;
+  // A wide character is about the font's size, a narrow one half of it.
+  CGFloat width = 0;
+  int lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) == 0x80) continue;
+    if (byte == '\n') {
+      ++lines;
+      width = 0;
+      continue;
+    }
+    width += byte < 0x80 ? CommentManager::kFontSize / 2 : CommentManager::kFontSize;
+    if (width > textWidth()) {
+      ++lines;
+      width = byte < 0x80 ? CommentManager::kFontSize / 2 : CommentManager::kFontSize;
+    }
+  }
+  Measured guess;
+  guess.textHeight = oneLine + perLine * static_cast<CGFloat>(lines - 1);
+  return rowHeight(guess);
 }
 
 void CommentCell::setUp() {
@@ -62,13 +102,22 @@ void CommentCell::setUp() {
 }
 
 void CommentCell::setCommentModel(std::shared_ptr<CommentInfoModel> comment) {
+  if (!comment) {
+    commentModel_ = nullptr;
+    return;
+  }
+  const auto measured = measure(*comment);
+  setCommentModel(std::move(comment), measured);
+}
+
+void CommentCell::setCommentModel(std::shared_ptr<CommentInfoModel> comment,
+                                  const Measured& measured) {
   commentModel_ = std::move(comment);
   if (!commentModel_) return;
-  const auto text =
-      CommentManager::transferToAttributeString(commentModel_->content().value_or(""));
-  const CGFloat h = CommentManager::heightForAttributedString(*text, textWidth());
-  commentView_->setFrame(CGRectMake(kTextLeft, kTextTop, textWidth(), roundedUp(h)));
-  commentView_->setCommentText(text);
+  textHeight_ = measured.textHeight;
+  commentView_->setFrame(
+      CGRectMake(kTextLeft, kTextTop, textWidth(), roundedUp(measured.textHeight)));
+  commentView_->setCommentText(measured.text);
   commentView_->setAccessibilityLabel(TLEmojiManager::shareEmojiMangager().getTransferTextWithKey(
       commentModel_->content().value_or("")));
   avatar_->loadImgWithURLStr(commentModel_->authorIcon(), UIImage::imageNamed(kAvatarPlaceholder));
@@ -84,7 +133,7 @@ void CommentCell::drawRect(CGContext& context, const CGRect& rect) {
   UITableViewCell::drawRect(context, rect);
   if (!commentModel_) return;
   const CGFloat w = textWidth();
-  const CGFloat h = measuredHeight(*commentModel_);
+  const CGFloat h = textHeight_;
   context.drawText(commentModel_->authorNickName().value_or(""), CGRectMake(kTextLeft, 18, w, 14),
                    *UIFont::systemFontOfSize(14), *colorWithHex(kNameColor), NSTextAlignment::Left,
                    NSLineBreakMode::ByTruncatingTail, 1);

@@ -3,6 +3,8 @@
 // one), the author's name, the comment with its emoji pictures, its time as
 // received and a separator line. Name, time and line are drawn; the row is
 // ⌈h⌉ + 86 points high, h the comment's measured height at S − 73 wide.
+// A list of many comments measures only the rows it shows (measure(), kept
+// by the list) and answers an estimate for the others (estimatedHeight()).
 //
 // Ownership: a view (UIView::make), owned by its table; it holds its
 // comment; the delegate is weak. Thread: main.
@@ -16,6 +18,7 @@
 class CommentCell;
 class CommentDetailView;
 class CommentInfoModel;
+class NSAttributedString;
 class PostImageView;
 class UIButton;
 
@@ -44,9 +47,24 @@ class CommentCell : public UITableViewCell {
   // ⌈h⌉ + 86 in single precision; 0 without a comment.
   static CGFloat cellHeight(const std::shared_ptr<CommentInfoModel>& comment);
 
+  // A comment's text as drawn with its height (not rounded): what a row
+  // costs, worked out once for each row shown.
+  struct Measured {
+    std::shared_ptr<NSAttributedString> text;
+    CGFloat textHeight = 0;
+  };
+  static Measured measure(const CommentInfoModel& comment);
+  // ⌈h⌉ + 86 in single precision.
+  static CGFloat rowHeight(const Measured& measured);
+  // The row's height before its comment is measured: the text's characters
+  // at an average width, wrapped at the text width, in the text's lines.
+  static CGFloat estimatedHeight(const CommentInfoModel& comment);
+
   const std::shared_ptr<CommentInfoModel>& commentModel() const { return commentModel_; }
   // Shows the comment; none only stores none.
   void setCommentModel(std::shared_ptr<CommentInfoModel> comment);
+  // The same with its text measured already.
+  void setCommentModel(std::shared_ptr<CommentInfoModel> comment, const Measured& measured);
   void setDelegate(std::weak_ptr<CommentCellDelegate> delegate) { delegate_ = std::move(delegate); }
 
   const std::shared_ptr<PostImageView>& avatar() const { return avatar_; }
@@ -66,4 +84,5 @@ class CommentCell : public UITableViewCell {
   std::shared_ptr<PostImageView> avatar_;
   std::shared_ptr<UIButton> avatarButton_;
   std::shared_ptr<CommentDetailView> commentView_;
+  CGFloat textHeight_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "forum/PostsModel.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
@@ -123,6 +124,19 @@ void EmploymentDetailViewController::hideKeyBoard() {
 void EmploymentDetailViewController::scrollToTheEnd() {
   const int rows = tableView_->numberOfRowsInSection(0);
   if (rows < 1) return;
+  // The last screenful measured first, so the end is where it will stay.
+  keepRowsOfCurrentReply();
+  std::vector<NSIndexPath> guessed;
+  CGFloat covered = 0;
+  for (int row = rows - 1; row >= 0 && covered < tableView_->bounds().height(); --row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= measuredRows_.size()) break;
+    if (!measuredRows_[at]) guessed.emplace_back(0, row);
+    covered += CommentCell::rowHeight(measuredRow(at));
+  }
+  if (!guessed.empty()) {
+    tableView_->reloadRowsAtIndexPaths(guessed, UITableViewRowAnimation::None);
+  }
   tableView_->scrollToRowAtIndexPath(NSIndexPath(0, rows - 1), UITableViewScrollPosition::Bottom,
                                      false);
 }
@@ -134,26 +148,66 @@ int EmploymentDetailViewController::numberOfRowsInSection(UITableView&, int) {
   return info ? static_cast<int>(info->commentItems().size()) : 0;
 }
 
+void EmploymentDetailViewController::keepRowsOfCurrentReply() {
+  const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
+  const std::size_t rows = info ? info->commentItems().size() : 0;
+  if (rowsReply_ == info.get() && measuredRows_.size() == rows) return;
+  rowsReply_ = info.get();
+  measuredRows_.assign(rows, std::nullopt);
+  heightsGiven_.assign(rows, 0);
+  rowsToCorrect_.clear();
+}
+
+const CommentCell::Measured& EmploymentDetailViewController::measuredRow(std::size_t row) {
+  auto& measured = measuredRows_[row];
+  if (!measured) measured = CommentCell::measure(*detailDAO_->info()->commentItems()[row]);
+  return *measured;
+}
+
 std::shared_ptr<UITableViewCell> EmploymentDetailViewController::cellForRowAtIndexPath(
     UITableView& table, const NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<CommentCell>(
       table.dequeueReusableCellWithIdentifier(CommentCell::kIdentifier));
   if (!cell) return cell;
   cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-  const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
+  keepRowsOfCurrentReply();
   const auto row = static_cast<std::size_t>(path.row());
-  cell->setCommentModel(info && row < info->commentItems().size() ? info->commentItems()[row]
-                                                                  : nullptr);
+  if (path.row() < 0 || row >= measuredRows_.size()) {
+    cell->setCommentModel(nullptr);
+  } else {
+    const auto& measured = measuredRow(row);
+    cell->setCommentModel(detailDAO_->info()->commentItems()[row], measured);
+    const CGFloat height = CommentCell::rowHeight(measured);
+    if (heightsGiven_[row] != 0 && heightsGiven_[row] != height) {
+      if (rowsToCorrect_.empty()) {
+        platform::RunLoop::main().post([weak = weakSelf<EmploymentDetailViewController>()] {
+          if (auto self = weak.lock()) self->correctEstimatedRows();
+        });
+      }
+      rowsToCorrect_.push_back(path);
+    }
+  }
   cell->setAccessibilityIdentifier("comment.row." + std::to_string(path.row()));
   return cell;
 }
 
+void EmploymentDetailViewController::correctEstimatedRows() {
+  // A reply that came meanwhile dropped them with its rows.
+  auto rows = std::exchange(rowsToCorrect_, {});
+  if (rows.empty()) return;
+  tableView_->reloadRowsAtIndexPaths(rows, UITableViewRowAnimation::None);
+}
+
 std::optional<CGFloat> EmploymentDetailViewController::heightForRowAtIndexPath(
     TLTableView&, const NSIndexPath& path) {
-  const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
+  keepRowsOfCurrentReply();
   const auto row = static_cast<std::size_t>(path.row());
-  if (!info || row >= info->commentItems().size()) return 0;
-  return CommentCell::cellHeight(info->commentItems()[row]);
+  if (path.row() < 0 || row >= measuredRows_.size()) return 0;
+  const auto& measured = measuredRows_[row];
+  heightsGiven_[row] = measured
+                           ? CommentCell::rowHeight(*measured)
+                           : CommentCell::estimatedHeight(*detailDAO_->info()->commentItems()[row]);
+  return heightsGiven_[row];
 }
 
 std::optional<CGFloat> EmploymentDetailViewController::heightForHeaderInSection(TLTableView&, int) {

@@ -10,6 +10,13 @@
 // record's count plus one at once. Comments are sent trimmed of spaces and
 // tabs (not of line breaks); a text of those alone sends nothing.
 //
+// Comment rows are measured as they are shown, never all up front: a row
+// not shown yet answers an estimated height; the first time it is shown
+// its text is laid out, kept with its height for the rows' life (until the
+// next reply), and a height that differs from the estimate given is put
+// right in the list after that layout pass. Scrolling to the end measures
+// the last screenful first, so the end lands exactly.
+//
 // Ownership: shared, pushed by a list; it holds the list's record, its two
 // request objects (their delegate, held weakly), its list, head and pad.
 // Keyboard observations last from loading until the screen goes. Thread: main.
@@ -19,8 +26,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/TLSubViewController.h"
+#include "forum/CommentCell.h"
 #include "forum/CommentInputPad.h"
 #include "forum/PostInfoView.h"
 #include "net/TLBaseDAO.h"
@@ -102,6 +111,20 @@ class EmploymentDetailViewController : public TLSubViewController,
   // Moves the pad onto the keyboard (0: down) and ends the list above it,
   // so the title strip stays where it is.
   void followKeyboard(CGFloat keyboardHeight);
+  // The rows of the detail's comments now, kept for the reply shown.
+  void keepRowsOfCurrentReply();
+  // Row `row`'s text and height, measured now when they were not.
+  const CommentCell::Measured& measuredRow(std::size_t row);
+  // After a layout pass, the rows whose height turned out other than the
+  // estimate given get their measured height.
+  void correctEstimatedRows();
+
+  // The comment rows: the reply they belong to, each row's measured text
+  // (none until shown) and the height last given to the list.
+  const void* rowsReply_ = nullptr;
+  std::vector<std::optional<CommentCell::Measured>> measuredRows_;
+  std::vector<CGFloat> heightsGiven_;
+  std::vector<NSIndexPath> rowsToCorrect_;
 
   std::shared_ptr<PostsModel> model_;
   std::string cusTitle_;

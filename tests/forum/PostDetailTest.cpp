@@ -4,6 +4,7 @@
 // screen, the head's pictures and the row heights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -173,6 +174,55 @@ TEST_F(PostDetailTest, ASentCommentClearsThePadAndTellsTheCountTwice) {
   EXPECT_EQ(toldCounts(), (std::vector<long long>{5, 5})) << "then the reloaded count";
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 5);
   EXPECT_EQ(requestsFor("commentSubmit").back().bodyJSON()["content"], "你好");
+}
+
+// Rows are measured only when shown, after an estimate: wherever the list
+// is, each row shown stands at its measured height, right under the one
+// before, and the list ends at the last row's bottom.
+TEST_F(PostDetailTest, ALongThreadShowsEachRowAtItsMeasuredHeightWhereverItIsScrolled) {
+  json items = json::array();
+  for (int i = 0; i < 400; ++i) {
+    std::string content = "第" + std::to_string(i) + "楼";
+    for (int k = 0; k < i % 7; ++k) content += "食堂三楼新开的窗口味道还不错大家可以去试试";
+    if (i % 5 == 0) content += "#E-01#E-01";
+    items.push_back({{"id", i},
+                     {"content", content},
+                     {"authorNickName", "同学"},
+                     {"dateTime", "2026-12-17 08:00"}});
+  }
+  const auto screen =
+      openDetail("1", 400, {{"code", "0"}, {"commentItems", items}, {"commentTotal", 400}});
+  auto& table = *screen->tableView();
+  const auto expectShownRowsMeasured = [&](const char* where) {
+    SCOPED_TRACE(where);
+    table.layoutIfNeeded();
+    settle();
+    table.layoutIfNeeded();
+    auto cells = table.visibleCells();
+    ASSERT_FALSE(cells.empty());
+    std::sort(cells.begin(), cells.end(),
+              [](const auto& a, const auto& b) { return a->frame().minY() < b->frame().minY(); });
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const auto cell = std::dynamic_pointer_cast<CommentCell>(cells[i]);
+      ASSERT_TRUE(cell && cell->commentModel());
+      EXPECT_EQ(cell->frame().height(), CommentCell::cellHeight(cell->commentModel()))
+          << cell->commentModel()->commentId();
+      if (i > 0) {
+        EXPECT_EQ(cell->frame().minY(), cells[i - 1]->frame().maxY());
+      }
+    }
+  };
+  expectShownRowsMeasured("top");
+  table.setContentOffset({0, table.contentSize().height / 2});
+  expectShownRowsMeasured("middle");
+  table.setContentOffset({0, table.contentSize().height - table.bounds().height()});
+  expectShownRowsMeasured("end");
+  table.setContentOffset({0, table.contentSize().height - table.bounds().height()});
+  table.layoutIfNeeded();
+  const auto last = table.cellForRowAtIndexPath(NSIndexPath(0, 399));
+  ASSERT_TRUE(last);
+  const CGFloat footer = table.tableFooterView() ? table.tableFooterView()->bounds().height() : 0;
+  EXPECT_EQ(last->frame().maxY(), table.contentSize().height - footer);
 }
 
 TEST_F(PostDetailTest, AFailedCommentKeepsItsText) {

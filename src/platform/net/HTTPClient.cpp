@@ -840,6 +840,13 @@ void HTTPClient::Core::endOfHeaders(Transfer& t) {
   }
   if (t.status < 200 || (t.out.repeatable && isFollowedRedirect(t.status, t.headers))) return;
   t.finalHeaders = true;
+  // A body of announced length goes into one block of that length: grown by
+  // doubling, a large reply would hold up to twice its size for as long as
+  // its request lives.
+  if (t.expected > 0 && !t.out.wantsChunks &&
+      static_cast<std::uint64_t>(t.expected) <= t.core.options.maxReplyBytes) {
+    t.data.reserve(static_cast<std::size_t>(t.expected));
+  }
   if (t.posts && t.out.wantsHeaders) {
     t.core.post(t.out.id, [status = t.status, headers = t.headers, expected = t.expected](
                               Core&, const std::shared_ptr<HTTPRequest>& r) {

@@ -1,0 +1,213 @@
+// The post detail opened on a post with 1,000 comments and on one with
+// 10,000, the reply served by a loopback server: from the push to the
+// reply shown with the first screen of comments laid out. Measured: the
+// main thread's processor time (moments it waits for a core on a busy
+// machine do not count) and the heap the open detail holds beyond what was
+// held before it opened. The sizes take turns over five repetitions; each
+// size's median counts. The goal: 10,000 comments cost at most 11x what
+// 1,000 cost, in time and in memory. The last line is the goal's ratio.
+// Usage: PROGRAM [--repetitions N]
+//
+// Thread: main; the server answers on its own threads.
+#include <httplib.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../BenchHome.h"
+#include "../ui/BenchGoals.h"
+#include "forum/EmploymentDetailViewController.h"
+#include "forum/PostsModel.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/ReplyCache.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::RunLoop;
+
+constexpr double kGoal = 11;
+
+// Comments of varied length, some with emoji keys, as a busy post has.
+std::string detailReply(int comments) {
+  json items = json::array();
+  for (int i = 0; i < comments; ++i) {
+    std::string content = "第" + std::to_string(i + 1) + "楼：";
+    for (int k = 0; k <= i % 4; ++k) content += "同意楼上，食堂的新窗口确实不错";
+    if (i % 3 == 0) content += "#E-01";
+    items.push_back({{"id", i + 1},
+                     {"content", content},
+                     {"authorNickName", "同学" + std::to_string(i % 97)},
+                     {"dateTime", "2026-12-17 20:" + std::to_string(10 + i % 50)}});
+  }
+  return json({{"code", "0"}, {"commentItems", items}, {"commentTotal", comments}}).dump();
+}
+
+class DetailServer {
+ public:
+  DetailServer() {
+    const auto answer = [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content(*reply_.load(), "application/json");
+    };
+    server_.Get(R"(/ugw-web/.*)", answer);
+    server_.Post(R"(/ugw-web/.*)", answer);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~DetailServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // Between opens only: the replies outlive the server's use of them.
+  void answerWith(const std::string* reply) { reply_ = reply; }
+
+ private:
+  std::atomic<const std::string*> reply_{nullptr};
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+void settle() {
+  auto& loop = RunLoop::main();
+  for (int round = 0; round < 5; ++round) {
+    platform::HTTPClient::shared()->waitUntilIdleForTesting(10);
+    for (int i = 0; i < 200 && loop.runOnce(0); ++i) {
+    }
+    loop.advance(0.5);
+  }
+}
+
+// What the program holds from malloc: small blocks and mapped large ones.
+std::size_t heapInUse() {
+  const auto info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+struct Cost {
+  double cpuMs = 0;
+  double heapMB = 0;
+  int rowsShown = 0;
+};
+
+Cost openDetail(UINavigationController& navigation) {
+  const std::size_t heapBefore = heapInUse();
+  const double start = bench::threadSeconds();
+  auto post = PostsModel::modelWithDic(
+      {{"id", 42}, {"type", "1"}, {"title", "周末图书馆几点开门？"}, {"content", "有人知道吗"}});
+  auto screen = std::make_shared<EmploymentDetailViewController>();
+  screen->setModel(post);
+  screen->setCusTitle("侃吧");
+  navigation.pushViewController(screen, false);
+  settle();
+  screen->view()->layoutIfNeeded();
+  Cost cost;
+  cost.cpuMs = (bench::threadSeconds() - start) * 1e3;
+  // A reply on its way to the disk cache is not what the detail holds.
+  platform::ReplyCache::shared()->flush();
+  cost.heapMB = (static_cast<double>(heapInUse()) - static_cast<double>(heapBefore)) / 1e6;
+  cost.rowsShown = screen->tableView()->numberOfRowsInSection(0);
+  navigation.popViewControllerAnimated(false);
+  screen.reset();
+  settle();
+  return cost;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repetitions = 5;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
+      repetitions = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--repetitions N]\n", argv[0]);
+      return 2;
+    }
+  }
+  const auto home = bench::privateHome("post-comments-bench");
+  RunLoop::main().useManualClock();
+  const std::vector<int> sizes = {1'000, 10'000};
+  std::map<int, std::string> replies;
+  for (const int size : sizes) replies[size] = detailReply(size);
+  std::map<int, std::vector<double>> cpu;
+  std::map<int, std::vector<double>> heap;
+  bool allShown = true;
+  {
+    DetailServer server;
+    platform::Settings::setForTesting(
+        {{platform::Settings::kServerBaseURL, server.origin() + "/ugw-web/"}});
+    auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
+    auto navigation =
+        UINavigationController::initWithRootViewController(std::make_shared<UIViewController>());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    // One open unmeasured: the fonts, the emoji tables and the client warm.
+    server.answerWith(&replies[1'000]);
+    openDetail(*navigation);
+    for (int repetition = 0; repetition < repetitions; ++repetition) {
+      std::vector<int> order = sizes;
+      if (repetition % 2 == 1) std::reverse(order.begin(), order.end());
+      for (const int size : order) {
+        server.answerWith(&replies[size]);
+        const Cost cost = openDetail(*navigation);
+        allShown = allShown && cost.rowsShown == size;
+        cpu[size].push_back(cost.cpuMs);
+        heap[size].push_back(cost.heapMB);
+        std::printf("%5d comments: %7.1f ms processor time, %6.2f MB heap held\n", size, cost.cpuMs,
+                    cost.heapMB);
+      }
+    }
+    window.reset();
+    platform::endSharedObjects();
+  }
+  platform::Settings::setForTesting(json::object());
+  std::filesystem::remove_all(home);
+  for (const int size : sizes) {
+    auto& times = cpu[size];
+    auto& bytes = heap[size];
+    std::sort(times.begin(), times.end());
+    std::sort(bytes.begin(), bytes.end());
+    std::printf(
+        "%5d comments: processor time min %.1f ms, median %.1f ms, max %.1f ms; heap min %.2f MB, "
+        "median %.2f MB, max %.2f MB\n",
+        size, times.front(), median(times), times.back(), bytes.front(), median(bytes),
+        bytes.back());
+  }
+  const double cpuRatio = median(cpu[10'000]) / median(cpu[1'000]);
+  const double heapRatio = median(heap[10'000]) / median(heap[1'000]);
+  const bool met = allShown && cpuRatio <= kGoal && heapRatio <= kGoal;
+  if (!allShown) std::printf("a detail did not show all its comments\n");
+  std::printf(
+      "10,000 comments over 1,000, medians: processor time %.2f, heap %.2f (goal <= %.0f each: "
+      "%s)\n",
+      cpuRatio, heapRatio, kGoal, met ? "met" : "not met");
+  return 0;
+}
