@@ -82,7 +82,9 @@ void EmploymentReportViewController::setupUI() {
   contentField_->setAccessibilityIdentifier("editor.content");
   scrollView_->addSubview(contentField_);
 
-  imageGrid_ = UIView::make<AddImageView>(CGRectMake(12, 234, width - 24, 100));
+  // Three photos and the add button stand in the row, the last ✕ whole.
+  imageGrid_ = UIView::make<AddImageView>(CGRectMake(
+      12, 234, width - 24, AddImageView::sideFitting(width - 24, TLPhotoAttach::kMaxPhotos + 1)));
   imageGrid_->setBackgroundColor(UIColor::clearColor());
   imageGrid_->setDelegate(weakSelf<EmploymentReportViewController>());
   scrollView_->addSubview(imageGrid_);

@@ -172,9 +172,7 @@ void FaultPairSubmitViewController::setupUI() {
   block->addSubview(rowLabel("照片", 399, 50));
   // The photos the form takes and the add button after them all stand in
   // the row, inside the right margin the other rows keep, each ✕ whole.
-  const auto slots = static_cast<CGFloat>(TLPhotoAttach::kMaxPhotos + 1);
-  const CGFloat photoSide =
-      std::min<CGFloat>(100, (W - 85 - (slots - 1) * AddImageView::kGap) / slots);
+  const CGFloat photoSide = AddImageView::sideFitting(W - 85, TLPhotoAttach::kMaxPhotos + 1);
   addImageView_ = UIView::make<AddImageView>(CGRectMake(75, 417, W - 85, photoSide));
   addImageView_->setBackgroundColor(UIColor::clearColor());
   addImageView_->setDelegate(weakSelf<FaultPairSubmitViewController>());

@@ -25,6 +25,12 @@ void AddImageView::setUp() {
   addSubview(addImageBtn_);
 }
 
+CGFloat AddImageView::sideFitting(CGFloat width, std::size_t slots, CGFloat largest) {
+  if (slots == 0) return largest;
+  const auto n = static_cast<CGFloat>(slots);
+  return std::max<CGFloat>(0, std::min(largest, (width - (n - 1) * kGap) / n));
+}
+
 void AddImageView::addImage(const std::shared_ptr<ImageItemModel>& model) {
   if (!dataArr_) dataArr_ = std::make_shared<List>();
   dataArr_->push_back(model);

@@ -41,6 +41,11 @@ class AddImageView : public UIView, public AddItemViewDelegate {
 
   using UIView::UIView;
 
+  // The side of square tiles, at most `largest`, of which `slots` (the
+  // photos a form takes and the add button) stand in `width` with their
+  // gaps: a strip as high as this never runs past its own width.
+  static CGFloat sideFitting(CGFloat width, std::size_t slots, CGFloat largest = 100);
+
   void addImage(const std::shared_ptr<ImageItemModel>& model);
   void setDataArr(std::shared_ptr<List> list);
   const std::shared_ptr<List>& dataArr() const { return dataArr_; }

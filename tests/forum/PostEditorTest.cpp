@@ -23,7 +23,9 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImagePickerController.h"
+#include "platform/ui/UIScreen.h"
 #include "support/ViewTexts.h"
+#include "ui/AddItemView.h"
 #include "ui/ImageItemModel.h"
 #include "ui/TLPlaceholderTextView.h"
 #include "ui/TLTextField.h"
@@ -241,8 +243,22 @@ TEST_F(PostEditorTest, AnotherScreensUploadChangesNothingAndThreePhotosAreTheLim
     settle();
   }
   ASSERT_EQ(editor->imageGrid()->dataArr()->size(), 3u);
-  // The add button now lies past a narrow screen's edge: its message directly.
-  editor->addBtnTapped();
+  // Even on a narrow screen the three photos, their crosses and the add
+  // button stand whole inside the form's margins, and a finger reaches it.
+  const CGFloat width = UIScreen::mainScreen()->bounds().width();
+  const auto shown = [](const std::shared_ptr<UIView>& view) {
+    return view->convertRectToView(view->bounds(), nullptr);
+  };
+  for (const auto& tile : editor->imageGrid()->subviews()) {
+    SCOPED_TRACE(tile->tag());
+    EXPECT_GE(shown(tile).minX(), 12);
+    EXPECT_LE(shown(tile).maxX(), width - 12);
+    if (auto photo = std::dynamic_pointer_cast<AddItemView>(tile)) {
+      EXPECT_LE(shown(photo->deleteBtn()).maxX(), width - 12);
+    }
+  }
+  const auto tapped = driver.tapView(editor->imageGrid()->addImageBtn());
+  EXPECT_TRUE(tapped.ok()) << tapped.failure;
   EXPECT_TRUE(UIActionSheet::visibleSheetsForTesting().empty());
   EXPECT_EQ(boxes(*editor), (std::vector<std::string>{"您最多只能上传3张照片哦"}));
 }

@@ -21,6 +21,7 @@
 #include "chat/MessageModel.h"
 #include "chat/cells/VQChatBubbleViews.h"
 #include "chat/screen/ChatViewController.h"
+#include "forum/EmploymentReportViewController.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/UIImage.h"
@@ -191,6 +192,35 @@ class AlbumPicturesScriptTest : public DemoScriptTest {
     }
   }
 
+  // The photo strip `grid` in the shot `name`: one whole tile with its ✕ per
+  // picture, each shown as it must be, and the add button on the screen.
+  void expectTiles(const AddImageView& grid, const std::string& name,
+                   const std::vector<AlbumIndex>& pictures) {
+    SCOPED_TRACE(name);
+    const auto image = shotImage(name);
+    ASSERT_TRUE(image);
+    const CGFloat screenWidth = UIScreen::mainScreen()->bounds().width();
+    std::vector<std::shared_ptr<AddItemView>> tiles;
+    for (const auto& sub : grid.subviews()) {
+      if (auto tile = std::dynamic_pointer_cast<AddItemView>(sub)) tiles.push_back(tile);
+    }
+    ASSERT_EQ(tiles.size(), pictures.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(tiles[i]->iconView()->image()) << "the uploaded picture arrived";
+      // Whole on the screen, its ✕ too.
+      for (const UIView* part : {static_cast<UIView*>(tiles[i].get()),
+                                 static_cast<UIView*>(tiles[i]->deleteBtn().get())}) {
+        const CGRect r = part->convertRectToView(part->bounds(), nullptr);
+        EXPECT_GE(r.minX(), 0);
+        EXPECT_LE(r.maxX(), screenWidth);
+      }
+      expectShown(*image, inShot(*tiles[i], *image), pictures[i]);
+    }
+    const auto& add = grid.addImageBtn();
+    EXPECT_LE(add->convertRectToView(add->bounds(), nullptr).maxX(), screenWidth);
+  }
+
   std::filesystem::path album = shots.parent_path() / (shots.filename().string() + "-album");
 };
 
@@ -239,32 +269,7 @@ advance 3
                 pickInForm(kPortrait) + "shot pictures-repair-three\n"),
             "");
 
-  const auto expectTiles = [&](const std::string& name, const std::vector<AlbumIndex>& pictures) {
-    SCOPED_TRACE(name);
-    const auto image = shotImage(name);
-    ASSERT_TRUE(image);
-    const CGFloat screenWidth = UIScreen::mainScreen()->bounds().width();
-    std::vector<std::shared_ptr<AddItemView>> tiles;
-    for (const auto& sub : form->addImageView()->subviews()) {
-      if (auto tile = std::dynamic_pointer_cast<AddItemView>(sub)) tiles.push_back(tile);
-    }
-    ASSERT_EQ(tiles.size(), pictures.size());
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-      SCOPED_TRACE(i);
-      ASSERT_TRUE(tiles[i]->iconView()->image()) << "the uploaded picture arrived";
-      // Whole on the screen, its ✕ too.
-      for (const UIView* part : {static_cast<UIView*>(tiles[i].get()),
-                                 static_cast<UIView*>(tiles[i]->deleteBtn().get())}) {
-        const CGRect r = part->convertRectToView(part->bounds(), nullptr);
-        EXPECT_GE(r.minX(), 0);
-        EXPECT_LE(r.maxX(), screenWidth);
-      }
-      expectShown(*image, inShot(*tiles[i], *image), pictures[i]);
-    }
-    const auto& add = form->addImageView()->addImageBtn();
-    EXPECT_LE(add->convertRectToView(add->bounds(), nullptr).maxX(), screenWidth);
-  };
-  expectTiles("pictures-repair-three", {kClear, kLarge, kPortrait});
+  expectTiles(*form->addImageView(), "pictures-repair-three", {kClear, kLarge, kPortrait});
 
   // The limit holds; one ✕ makes room for the one-pixel picture.
   ASSERT_EQ(run(R"(tap #repairs.addPhoto
@@ -275,7 +280,7 @@ advance 1
 )" + pickInForm(kTiny) +
                 "shot pictures-repair-tiny\n"),
             "");
-  expectTiles("pictures-repair-tiny", {kClear, kPortrait, kTiny});
+  expectTiles(*form->addImageView(), "pictures-repair-tiny", {kClear, kPortrait, kTiny});
 }
 
 TEST_F(AlbumPicturesScriptTest, TheChatSendsAwkwardPicturesAndRefusesADamagedOne) {
@@ -343,6 +348,30 @@ advance 2
 )"),
             "");
   EXPECT_EQ(screen->messages().size(), before) << "nothing sent";
+}
+
+TEST_F(AlbumPicturesScriptTest, ThePostEditorHoldsThreePicturesWholeOnTheScreen) {
+  const std::string pick = R"(tap #editor.photo
+wait "本地上传"
+advance 1
+tap "本地上传"
+advance 1
+tap #imagePicker.picture.)";
+  ASSERT_EQ(run(R"(
+wait "侃吧"
+tap "侃吧"
+)" + demo_login::kFormSteps +
+                R"(wait "今晚图书馆几点关门？"
+advance 2
+tap #posts.write
+wait "发布帖子"
+)" + pick + "0\nadvance 3\n" +
+                pick + "1\nadvance 3\n" + pick + "2\nadvance 3\nshot pictures-post-editor\n"),
+            "");
+  const auto editor =
+      std::dynamic_pointer_cast<EmploymentReportViewController>(selectedTab()->topViewController());
+  ASSERT_TRUE(editor);
+  expectTiles(*editor->imageGrid(), "pictures-post-editor", {kClear, kLarge, kPortrait});
 }
 
 }  // namespace album_pictures_script_test
