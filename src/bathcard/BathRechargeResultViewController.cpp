@@ -201,12 +201,9 @@ void BathRechargeResultViewController::payChecks(bool afterPasswordSet) {
     auto alert = UIAlertController::alertControllerWithTitle(std::nullopt, kShortBalanceText,
                                                              UIAlertControllerStyle::Alert);
     alert->addAction(UIAlertAction::actionWithTitle(kNo, UIAlertActionStyle::Cancel, nullptr));
-    std::weak_ptr<BathRechargeResultViewController> weak =
-        weakSelf<BathRechargeResultViewController>();
-    alert->addAction(
-        UIAlertAction::actionWithTitle(kYes, UIAlertActionStyle::Default, [weak](UIAlertAction&) {
-          if (auto self = weak.lock()) self->clickRechargeAction();
-        }));
+    alert->addAction(UIAlertAction::actionWithTitle(
+        kYes, UIAlertActionStyle::Default,
+        platform::weakBind(this, &BathRechargeResultViewController::clickRechargeAction)));
     presentViewController(alert, true);
     return;
   }

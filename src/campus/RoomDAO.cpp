@@ -9,6 +9,7 @@
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 #include "platform/foundation/JSONValue.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace {
 
@@ -80,13 +81,8 @@ void RoomDAO::fetchData() {
   setup->setParams({{"schoolId", schoolId_}, {"buildingId", buildingId_}, {"date", date_}});
   lastAskedDate_ = date_;
   setLoadingData(true);
-  request_->startWithSetup(
-      setup,
-      [weak = weakSelf<RoomDAO>(), asked = date_](const nlohmann::json& reply,
-                                                  const std::optional<NSError>& error) {
-        if (auto self = weak.lock()) self->didFinishRequest(asked, reply, error);
-      },
-      [] {});
+  request_->startWithSetup(setup, platform::weakBind(this, &RoomDAO::didFinishRequest, date_),
+                           [] {});
 }
 
 void RoomDAO::didFinishRequest(const std::string& askedDate, const nlohmann::json& reply,

@@ -18,6 +18,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/services/BankCardPaymentPlugin.h"
 #include "platform/services/OutsidePaymentClient.h"
 #include "platform/ui/UIAlertView.h"
@@ -176,9 +177,8 @@ void OnlinePayManager::payWithTradeNo(const std::shared_ptr<RechargeResultModel>
       return submitItemOrderdao(payment);
     case PayType::OutsideService:
       // The order is signed once the session's key exists.
-      return whenOrderKeyReady([weak = weakSelf<OnlinePayManager>(), payment] {
-        if (auto self = weak.lock()) self->openPayServiceWithModel(payment);
-      });
+      return whenOrderKeyReady(
+          platform::weakBind(this, &OnlinePayManager::openPayServiceWithModel, payment));
     case PayType::BankCard:
       return openBankCardPluginWithTn(payment);
   }

@@ -46,16 +46,11 @@ void TLWebImageDownloader::start() {
   request->setTimeOutSeconds(kTimeOutSeconds);
   // Pictures always come from the server, never from a cache on the way.
   request->addRequestHeader("Cache-Control", "no-cache");
-  std::weak_ptr<TLWebImageDownloader> weak = sharedSelf<TLWebImageDownloader>();
   request->setHeadersReceivedBlock(
       platform::weakBind(this, &TLWebImageDownloader::didReceiveResponse));
-  request->setDataReceivedBlock([weak](platform::HTTPRequest&, std::string_view bytes) {
-    if (auto self = weak.lock()) self->didReceiveData(bytes);
-  });
+  request->setDataReceivedBlock(platform::weakBind(this, &TLWebImageDownloader::didReceiveData));
   request->setCompletionBlock(platform::weakBind(this, &TLWebImageDownloader::didFinishLoading));
-  request->setFailedBlock([weak](platform::HTTPRequest& r) {
-    if (auto self = weak.lock()) self->didFail(r.error());
-  });
+  request->setFailedBlock(platform::weakBind(this, &TLWebImageDownloader::didFail));
   connection_ = request;
   // Low priority has no separate lane here: the client runs every exchange
   // while lists scroll.
@@ -111,7 +106,8 @@ void TLWebImageDownloader::didReceiveResponse() {
   if (expectedSize_ > 0) imageData_.reserve(static_cast<std::size_t>(expectedSize_));
 }
 
-void TLWebImageDownloader::didReceiveData(std::string_view bytes) {
+void TLWebImageDownloader::didReceiveData(platform::HTTPRequest& /*request*/,
+                                          std::string_view bytes) {
   imageData_.append(bytes);
   auto d = delegate_.lock();
   if (!progressive_ || expectedSize_ == 0 || !d || !d->answersPartialImages()) return;
@@ -162,8 +158,9 @@ void TLWebImageDownloader::didFinishLoading() {
   decodeJob_ = decoder->decodeData(url_, imageData_, keepAlive, userInfo_, viewBox());
 }
 
-void TLWebImageDownloader::didFail(std::optional<platform::HTTPError> error) {
+void TLWebImageDownloader::didFail(platform::HTTPRequest& request) {
   auto keepAlive = sharedSelf<TLWebImageDownloader>();
+  const auto error = request.error();
   const bool shortBody = expectedSize_ > 0 && imageData_.size() < expectedSize_ && error &&
                          error->code == platform::HTTPError::kNetworkConnectionLost;
   endConnection();

@@ -99,9 +99,9 @@ class TLWebImageDownloader : public NSObject, public TLWebImageDecoderDelegate {
 
  private:
   void didReceiveResponse();
-  void didReceiveData(std::string_view bytes);
+  void didReceiveData(platform::HTTPRequest& request, std::string_view bytes);
   void didFinishLoading();
-  void didFail(std::optional<platform::HTTPError> error);
+  void didFail(platform::HTTPRequest& request);
   void endConnection();
   void endPartialDecoding();
   void decodePartialImage();

@@ -1,6 +1,7 @@
 #include "ordering/shop/LeftNavTable.h"
 
 #include "platform/foundation/NSTimer.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
@@ -123,14 +124,9 @@ void RollLabel::loadTestArray(std::vector<std::string> texts) {
   }
   counter_ = 0;
   if (timer_) timer_->invalidate();
-  timer_ = NSTimer::scheduledTimerWithTimeInterval(kInterval, true,
-                                                   [weak = weakSelf<RollLabel>()](NSTimer& timer) {
-                                                     if (auto self = weak.lock()) {
-                                                       self->updateScrollView();
-                                                     } else {
-                                                       timer.invalidate();
-                                                     }
-                                                   });
+  // The label's end invalidates the timer, so a firing always finds it.
+  timer_ = NSTimer::scheduledTimerWithTimeInterval(
+      kInterval, true, platform::weakBind(this, &RollLabel::updateScrollView));
 }
 
 void RollLabel::updateScrollView() {
@@ -141,11 +137,11 @@ void RollLabel::updateScrollView() {
     counter_ = 1;
     return;
   }
-  UIViewAnimation::animateWithDuration(kSlideSeconds, [weak = weakSelf<RollLabel>()] {
-    if (auto self = weak.lock())
-      self->contentScrollView_->setContentOffset(
-          CGPointMake(0, static_cast<CGFloat>(self->counter_) * kLineHeight));
-  });
+  const auto slide = [](RollLabel& self) {
+    self.contentScrollView_->setContentOffset(
+        CGPointMake(0, static_cast<CGFloat>(self.counter_) * kLineHeight));
+  };
+  UIViewAnimation::animateWithDuration(kSlideSeconds, platform::weakBind(this, slide));
 }
 
 void RollLabel::touchesBegan(const UITouchSet&, const std::shared_ptr<UIEvent>&) {
