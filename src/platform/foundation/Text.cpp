@@ -613,17 +613,133 @@ void emitCharacter(std::string& out, const Spec& spec, const FormatArg& a) {
   emitText(out, plain, text);
 }
 
+// The arguments in order, or by a "%N$" position.
+class ArgCursor {
+ public:
+  explicit ArgCursor(std::span<const FormatArg> args) : args_(args) {}
+  const FormatArg* take(std::optional<std::size_t> position = std::nullopt) {
+    const std::size_t index = position ? *position : next_++;
+    return index < args_.size() ? &args_[index] : nullptr;
+  }
+
+ private:
+  std::span<const FormatArg> args_;
+  std::size_t next_ = 0;
+};
+
+// "N$" at `i`, moving past it; none (and `i` unmoved) when there is none.
+std::optional<std::size_t> readPosition(std::string_view fmt, std::size_t& i) {
+  if (i >= fmt.size() || fmt[i] < '1' || fmt[i] > '9') return std::nullopt;
+  std::size_t j = i;
+  const std::size_t n = readNumber(fmt, j);
+  if (j >= fmt.size() || fmt[j] != '$') return std::nullopt;
+  i = j + 1;
+  return n - 1;
+}
+
+void readFlags(std::string_view fmt, std::size_t& i, Spec& spec) {
+  for (; i < fmt.size(); ++i) {
+    const char f = fmt[i];
+    if (f == '-') {
+      spec.left = true;
+    } else if (f == '+') {
+      spec.plus = true;
+    } else if (f == ' ') {
+      spec.space = true;
+    } else if (f == '0') {
+      spec.zero = true;
+    } else if (f == '#') {
+      spec.alt = true;
+    } else if (f != '\'') {
+      return;
+    }
+  }
+}
+
+// The width and the precision, given or taken from the arguments by "*": a
+// negative width aligns left, a negative precision counts as none.
+void readWidthAndPrecision(std::string_view fmt, std::size_t& i, Spec& spec, ArgCursor& args) {
+  if (i < fmt.size() && fmt[i] == '*') {
+    ++i;
+    const FormatArg* a = args.take();
+    const long long w = a ? toSigned(*a) : 0;
+    if (w < 0) spec.left = true;
+    const unsigned long long magnitude =
+        w < 0 ? 0ULL - static_cast<unsigned long long>(w) : static_cast<unsigned long long>(w);
+    spec.width = static_cast<std::size_t>(std::min<unsigned long long>(magnitude, kMaxWidth));
+  } else {
+    spec.width = readNumber(fmt, i);
+  }
+  if (i >= fmt.size() || fmt[i] != '.') return;
+  ++i;
+  if (i < fmt.size() && fmt[i] == '*') {
+    ++i;
+    const FormatArg* a = args.take();
+    const long long p = a ? toSigned(*a) : 0;
+    if (p >= 0) spec.precision = std::min<std::size_t>(static_cast<std::size_t>(p), kMaxWidth);
+  } else {
+    spec.precision = readNumber(fmt, i);
+  }
+}
+
+// The length modifiers only say whether the number is wide.
+void readLength(std::string_view fmt, std::size_t& i, Spec& spec) {
+  for (; i < fmt.size(); ++i) {
+    const char m = fmt[i];
+    if (m == 'l' || m == 'q' || m == 'z' || m == 't' || m == 'j') {
+      spec.wide = true;
+    } else if (m != 'h' && m != 'L') {
+      return;
+    }
+  }
+}
+
+bool isConversion(char c) {
+  return std::string_view("diuxXofFeEgGcs@").find(c) != std::string_view::npos;
+}
+
+void emitConversion(std::string& out, const Spec& spec, const FormatArg& a) {
+  switch (spec.conversion) {
+    case 'd':
+    case 'i':
+      if (a.kind() == FormatArg::Kind::Unsigned &&
+          a.asUnsigned() > static_cast<unsigned long long>(LLONG_MAX)) {
+        Spec asUnsigned = spec;
+        asUnsigned.conversion = 'u';
+        emitUnsigned(out, asUnsigned, a);
+      } else {
+        emitSigned(out, spec, toSigned(a));
+      }
+      break;
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+      emitUnsigned(out, spec, a);
+      break;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+      emitReal(out, spec, toReal(a));
+      break;
+    case 'c':
+      emitCharacter(out, spec, a);
+      break;
+    default:
+      emitText(out, spec, describe(a));
+      break;
+  }
+}
+
 }  // namespace
 
 std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
   std::string out;
   out.reserve(fmt.size() + 16 * args.size());
-  std::size_t nextArg = 0;
-  auto take = [&](std::optional<std::size_t> position) -> const FormatArg* {
-    const std::size_t index = position ? *position : nextArg++;
-    return index < args.size() ? &args[index] : nullptr;
-  };
-
+  ArgCursor cursor(args);
   std::size_t i = 0;
   while (i < fmt.size()) {
     const std::size_t percent = fmt.find('%', i);
@@ -640,125 +756,21 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
     }
 
     Spec spec;
-    std::optional<std::size_t> position;
-    if (i < fmt.size() && fmt[i] >= '1' && fmt[i] <= '9') {
-      std::size_t j = i;
-      const std::size_t n = readNumber(fmt, j);
-      if (j < fmt.size() && fmt[j] == '$') {
-        position = n - 1;
-        i = j + 1;
-      }
-    }
-    for (; i < fmt.size(); ++i) {
-      const char f = fmt[i];
-      if (f == '-') {
-        spec.left = true;
-      } else if (f == '+') {
-        spec.plus = true;
-      } else if (f == ' ') {
-        spec.space = true;
-      } else if (f == '0') {
-        spec.zero = true;
-      } else if (f == '#') {
-        spec.alt = true;
-      } else if (f != '\'') {
-        break;
-      }
-    }
-    if (i < fmt.size() && fmt[i] == '*') {
-      ++i;
-      const FormatArg* a = take(std::nullopt);
-      const long long w = a ? toSigned(*a) : 0;
-      if (w < 0) spec.left = true;
-      const unsigned long long magnitude =
-          w < 0 ? 0ULL - static_cast<unsigned long long>(w) : static_cast<unsigned long long>(w);
-      spec.width = static_cast<std::size_t>(std::min<unsigned long long>(magnitude, kMaxWidth));
-    } else {
-      spec.width = readNumber(fmt, i);
-    }
-    if (i < fmt.size() && fmt[i] == '.') {
-      ++i;
-      if (i < fmt.size() && fmt[i] == '*') {
-        ++i;
-        const FormatArg* a = take(std::nullopt);
-        const long long p = a ? toSigned(*a) : 0;
-        if (p >= 0) spec.precision = std::min<std::size_t>(static_cast<std::size_t>(p), kMaxWidth);
-      } else {
-        spec.precision = readNumber(fmt, i);
-      }
-    }
-    while (i < fmt.size()) {
-      const char m = fmt[i];
-      if (m == 'l' || m == 'q' || m == 'z' || m == 't' || m == 'j') {
-        spec.wide = true;
-      } else if (m != 'h' && m != 'L') {
-        break;
-      }
-      ++i;
-    }
+    const auto position = readPosition(fmt, i);
+    readFlags(fmt, i, spec);
+    readWidthAndPrecision(fmt, i, spec, cursor);
+    readLength(fmt, i, spec);
     if (i >= fmt.size()) {
       out.append(fmt.substr(percent));
       break;
     }
     spec.conversion = fmt[i++];
-
-    switch (spec.conversion) {
-      case 'd':
-      case 'i':
-      case 'u':
-      case 'x':
-      case 'X':
-      case 'o':
-      case 'f':
-      case 'F':
-      case 'e':
-      case 'E':
-      case 'g':
-      case 'G':
-      case 'c':
-      case 's':
-      case '@':
-        break;
-      default:
-        // Not a conversion we know: show the pattern rather than guess.
-        out.append(fmt.substr(percent, i - percent));
-        continue;
+    if (!isConversion(spec.conversion)) {
+      // Not a conversion we know: show the pattern rather than guess.
+      out.append(fmt.substr(percent, i - percent));
+      continue;
     }
-    const FormatArg* a = take(position);
-    if (!a) continue;
-    switch (spec.conversion) {
-      case 'd':
-      case 'i':
-        if (a->kind() == FormatArg::Kind::Unsigned &&
-            a->asUnsigned() > static_cast<unsigned long long>(LLONG_MAX)) {
-          Spec asUnsigned = spec;
-          asUnsigned.conversion = 'u';
-          emitUnsigned(out, asUnsigned, *a);
-        } else {
-          emitSigned(out, spec, toSigned(*a));
-        }
-        break;
-      case 'u':
-      case 'x':
-      case 'X':
-      case 'o':
-        emitUnsigned(out, spec, *a);
-        break;
-      case 'f':
-      case 'F':
-      case 'e':
-      case 'E':
-      case 'g':
-      case 'G':
-        emitReal(out, spec, toReal(*a));
-        break;
-      case 'c':
-        emitCharacter(out, spec, *a);
-        break;
-      default:
-        emitText(out, spec, describe(*a));
-        break;
-    }
+    if (const FormatArg* a = cursor.take(position)) emitConversion(out, spec, *a);
   }
   return out;
 }
