@@ -190,40 +190,36 @@ CGFloat alignedX(NSTextAlignment alignment, CGFloat containerWidth, CGFloat line
   }
 }
 
-void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& options) {
-  impl.text = std::move(source.text);
-  impl.layout.reset(pango_layout_new(textengine::threadContext()));
-  PangoLayout* layout = impl.layout.get();
-  pango_layout_set_text(layout, impl.text.data(), static_cast<int>(impl.text.size()));
-  pango_layout_set_font_description(layout, source.font.get());
-  pango_layout_set_attributes(layout, source.attributes.get());
-  pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-  if (source.lineSpacing > 0) pango_layout_set_spacing(layout, toUnits(source.lineSpacing));
-
+// How the lines break: wrapped at the width, one line a paragraph cut to
+// it, or (neither wrapping nor cutting) clipped to it when drawn.
+void setBreaking(TextLayout::Impl& impl, PangoLayout* layout, const TextLayout::Options& options) {
   const NSLineBreakMode mode = options.lineBreakMode;
-  const int limit = std::max(0, options.numberOfLines);
-  const bool bounded = options.width > 0;
   const bool wraps = mode == NSLineBreakMode::ByWordWrapping ||
-                     mode == NSLineBreakMode::ByCharWrapping || limit > 1;
-  if (bounded) {
-    if (wraps) {
-      pango_layout_set_width(layout, toUnits(options.width));
-      pango_layout_set_wrap(
-          layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-      if (options.alignment == NSTextAlignment::Justified) pango_layout_set_justify(layout, TRUE);
-    } else if (isTruncating(mode)) {
-      // One line a paragraph, each cut to the width.
-      pango_layout_set_width(layout, toUnits(options.width));
-      pango_layout_set_ellipsize(layout, ellipsizeFor(mode));
-      pango_layout_set_height(layout, -1);
-    } else {
-      impl.clipWidth = options.width;
-    }
+                     mode == NSLineBreakMode::ByCharWrapping || options.numberOfLines > 1;
+  if (options.width <= 0) return;
+  if (wraps) {
+    pango_layout_set_width(layout, toUnits(options.width));
+    pango_layout_set_wrap(
+        layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    if (options.alignment == NSTextAlignment::Justified) pango_layout_set_justify(layout, TRUE);
+  } else if (isTruncating(mode)) {
+    // One line a paragraph, each cut to the width.
+    pango_layout_set_width(layout, toUnits(options.width));
+    pango_layout_set_ellipsize(layout, ellipsizeFor(mode));
+    pango_layout_set_height(layout, -1);
+  } else {
+    impl.clipWidth = options.width;
   }
+}
 
-  auto extents = lineExtents(layout);
+// How many of the lines show within the line limit and the height (always
+// one at least); a truncating layout is cut again at the last of them, so
+// `extents` may change.
+std::size_t linesShown(PangoLayout* layout, std::vector<LineExtent>& extents,
+                       const TextLayout::Options& options) {
   std::size_t shown = extents.size();
-  if (limit > 0) shown = std::min(shown, static_cast<std::size_t>(limit));
+  if (options.numberOfLines > 0)
+    shown = std::min(shown, static_cast<std::size_t>(options.numberOfLines));
   if (options.height > 0) {
     std::size_t fit = 0;
     while (fit < shown) {
@@ -233,17 +229,23 @@ void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& op
     }
     shown = std::max<std::size_t>(1, fit);
   }
-  if (shown < extents.size() && bounded && isTruncating(mode)) {
+  if (shown < extents.size() && options.width > 0 && isTruncating(options.lineBreakMode)) {
     // Pango cuts the last line that fits a layout height, and only then.
     const auto& last = extents[shown - 1].logical;
     pango_layout_set_width(layout, toUnits(options.width));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_ellipsize(layout, ellipsizeFor(mode));
+    pango_layout_set_ellipsize(layout, ellipsizeFor(options.lineBreakMode));
     pango_layout_set_height(layout, last.y + last.height + last.height / 2);
     extents = lineExtents(layout);
     shown = std::min(shown, extents.size());
   }
+  return shown;
+}
 
+// The first `shown` lines aligned in the width (or the widest line), and the
+// size they take.
+void placeLines(TextLayout::Impl& impl, PangoLayout* layout, const std::vector<LineExtent>& extents,
+                std::size_t shown, const TextLayout::Options& options) {
   std::vector<CGFloat> widths;
   CGFloat widest = 0;
   for (std::size_t i = 0; i < shown; ++i) {
@@ -251,7 +253,7 @@ void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& op
         toPoints(lineWidth(pango_layout_get_line_readonly(layout, static_cast<int>(i)))));
     widest = std::max(widest, widths.back());
   }
-  const CGFloat container = bounded ? options.width : widest;
+  const CGFloat container = options.width > 0 ? options.width : widest;
   CGFloat bottom = 0;
   for (std::size_t i = 0; i < shown; ++i) {
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout, static_cast<int>(i));
@@ -270,16 +272,12 @@ void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& op
     bottom = toPoints(r.y + r.height);
   }
   impl.size = {impl.clipWidth > 0 ? std::min(widest, impl.clipWidth) : widest, bottom};
+}
 
-  // Byte ranges became UTF-16 ranges only now, with one map for all lines.
-  const textengine::Utf16Map map(impl.text);
-  for (auto& line : impl.lines) {
-    const std::size_t start = map.utf16Index(line.location);
-    const std::size_t end = map.utf16Index(line.location + line.length);
-    line.location = start;
-    line.length = end - start;
-  }
-  for (const auto& at : source.placeholders) {
+// The boxes of the placeholders still shown, each on the line that holds it.
+void placePlaceholders(TextLayout::Impl& impl, const std::vector<PlaceholderAt>& placeholders,
+                       const textengine::Utf16Map& map) {
+  for (const auto& at : placeholders) {
     for (std::size_t i = 0; i < impl.pangoLines.size(); ++i) {
       PangoLayoutLine* line = impl.pangoLines[i];
       const auto start = static_cast<std::size_t>(line->start_index);
@@ -297,6 +295,32 @@ void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& op
       break;
     }
   }
+}
+
+void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& options) {
+  impl.text = std::move(source.text);
+  impl.layout.reset(pango_layout_new(textengine::threadContext()));
+  PangoLayout* layout = impl.layout.get();
+  pango_layout_set_text(layout, impl.text.data(), static_cast<int>(impl.text.size()));
+  pango_layout_set_font_description(layout, source.font.get());
+  pango_layout_set_attributes(layout, source.attributes.get());
+  pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+  if (source.lineSpacing > 0) pango_layout_set_spacing(layout, toUnits(source.lineSpacing));
+  setBreaking(impl, layout, options);
+
+  auto extents = lineExtents(layout);
+  const std::size_t shown = linesShown(layout, extents, options);
+  placeLines(impl, layout, extents, shown, options);
+
+  // Byte ranges became UTF-16 ranges only now, with one map for all lines.
+  const textengine::Utf16Map map(impl.text);
+  for (auto& line : impl.lines) {
+    const std::size_t start = map.utf16Index(line.location);
+    const std::size_t end = map.utf16Index(line.location + line.length);
+    line.location = start;
+    line.length = end - start;
+  }
+  placePlaceholders(impl, source.placeholders, map);
 }
 
 CGFloat roundUp(CGFloat v) {
