@@ -50,11 +50,15 @@ class OpenCart {
  public:
   OpenCart(TLAppDelegate& app, int lines) {
     Cart::defaultManager()->clearAll();
+    // The records first, as a shop's page brings them, then the adds.
+    std::vector<std::shared_ptr<CommodityModel>> items;
     for (int id = 1; id <= lines; ++id) {
-      const auto item = CommodityModel::modelWithDic({{"id", id},
-                                                      {"name", "商品 " + std::to_string(id)},
-                                                      {"origPrice", std::to_string(100 + id % 900)},
-                                                      {"schprice", std::to_string(90 + id % 800)}});
+      items.push_back(CommodityModel::modelWithDic({{"id", id},
+                                                    {"name", "商品 " + std::to_string(id)},
+                                                    {"origPrice", std::to_string(100 + id % 900)},
+                                                    {"schprice", std::to_string(90 + id % 800)}}));
+    }
+    for (const auto& item : items) {
       Cart::defaultManager()->addCommodity(item);
       Cart::defaultManager()->addCommodity(item);
     }
