@@ -63,6 +63,54 @@ std::shared_ptr<UILabel> rowLabel(const char* text, CGFloat top, CGFloat width) 
   return label;
 }
 
+// A row's text field: no frame of its own, the label colour at 16 points.
+std::shared_ptr<TLTextField> rowField(const char* placeholder, const CGRect& frame,
+                                      const std::weak_ptr<UITextFieldDelegate>& delegate) {
+  auto field = TLTextField::initWithFrame(frame);
+  field->setBackground(nullptr);
+  field->setLeftView(nullptr);
+  field->setBackgroundColor(UIColor::clearColor());
+  field->setTextColor(colorWithHex(kLabelColor));
+  field->setFont(UIFont::systemFontOfSize(16));
+  field->setPlaceholder(placeholder);
+  field->setDelegate(delegate);
+  return field;
+}
+
+// A row's button: its title left-aligned like a field's text.
+std::shared_ptr<UIButton> rowButton(const char* title, const CGRect& frame) {
+  auto button = UIButton::buttonWithType(UIButtonType::Custom);
+  button->setFrame(frame);
+  button->setBackgroundColor(UIColor::clearColor());
+  button->setTitle(title, UIControlState::Normal);
+  button->setTitleColor(colorWithHex(kLabelColor), UIControlState::Normal);
+  button->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+  button->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
+  return button;
+}
+
+// The down arrow of a button that opens a list; it lets taps through.
+void addListArrow(UIButton& button) {
+  auto image = UIView::make<UIImageView>(CGRectMake(button.bounds().width() - 25, 18, 15, 8));
+  image->setImage(UIImage::imageNamed("icon_arrow_down"));
+  image->setUserInteractionEnabled(false);
+  button.addSubview(image);
+}
+
+// The description's text view, its placeholder in the unchosen grey.
+std::shared_ptr<TLPlaceholderTextView> describeField(
+    const CGRect& frame, const std::weak_ptr<UITextViewDelegate>& delegate) {
+  auto field = TLPlaceholderTextView::initWithFrame(frame);
+  field->setFont(UIFont::systemFontOfSize(15));
+  field->setPlaceholder("请输入报修原因，不超过100字");
+  field->setPlaceholderColor(colorWithHex(kUnchosenColor));
+  field->setTextColor(colorWithHex(kLabelColor));
+  field->setBackgroundColor(UIColor::clearColor());
+  field->setDelegate(delegate);
+  field->setAccessibilityIdentifier("repairs.description");
+  return field;
+}
+
 }  // namespace
 
 FaultPairSubmitViewController::FaultPairSubmitViewController() = default;
@@ -94,92 +142,19 @@ void FaultPairSubmitViewController::setupUI() {
   contentView_->addSubview(block);
   block->addSubview(hairline(0, 0, W));
 
-  const auto field = [&](const char* placeholder, CGFloat x, CGFloat top, const char* id) {
-    auto made = TLTextField::initWithFrame(CGRectMake(x, top, W - 10 - x, kRow));
-    made->setBackground(nullptr);
-    made->setLeftView(nullptr);
-    made->setBackgroundColor(UIColor::clearColor());
-    made->setTextColor(colorWithHex(kLabelColor));
-    made->setFont(UIFont::systemFontOfSize(16));
-    made->setPlaceholder(placeholder);
-    made->setDelegate(weakSelf<FaultPairSubmitViewController>());
-    made->setAccessibilityIdentifier(id);
-    block->addSubview(made);
-    return made;
-  };
-  const auto rowButton = [&](const char* title, CGFloat x, CGFloat top, CGFloat width,
-                             const char* id) {
-    auto made = UIButton::buttonWithType(UIButtonType::Custom);
-    made->setFrame(CGRectMake(x, top, width, kRow));
-    made->setBackgroundColor(UIColor::clearColor());
-    made->setTitle(title, UIControlState::Normal);
-    made->setTitleColor(colorWithHex(kLabelColor), UIControlState::Normal);
-    made->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    made->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
-    if (id) made->setAccessibilityIdentifier(id);
-    block->addSubview(made);
-    return made;
-  };
-  const auto arrow = [](UIButton& button) {
-    auto image = UIView::make<UIImageView>(CGRectMake(button.bounds().width() - 25, 18, 15, 8));
-    image->setImage(UIImage::imageNamed("icon_arrow_down"));
-    image->setUserInteractionEnabled(false);
-    button.addSubview(image);
-  };
-
-  block->addSubview(rowLabel("姓名", 0, 65));
-  nameField_ = field("请输入姓名", 75, 0, "repairs.name");
-  block->addSubview(hairline(10, 44, W - 10));
-  block->addSubview(rowLabel("联系电话", 44, 65));
-  phoneField_ = field("请输入联系电话", 100, 44, "repairs.phone");
-  phoneField_->setKeyboardType(UIKeyboardType::PhonePad);
-  block->addSubview(hairline(10, 88, W - 10));
-  block->addSubview(rowLabel("学校", 88, 65));
-  schoolBtn_ = rowButton("", 75, 88, W - 75, "repairs.school");
-  block->addSubview(hairline(10, 132, W - 10));
-  block->addSubview(rowLabel("楼号", 132, 65));
-  dormBtn_ = rowButton(kBuildingTitle, 75, 132, W - 85, "repairs.building");
-  arrow(*dormBtn_);
-  dormBtn_->addTarget(sharedSelf<FaultPairSubmitViewController>(),
-                      &FaultPairSubmitViewController::showDormList, UIControlEvents::TouchUpInside);
-  block->addSubview(hairline(10, 176, W - 10));
-  block->addSubview(rowLabel("宿舍号", 176, 65));
-  dormNumberField_ = field("请输入宿舍号", 75, 176, "repairs.room");
-  block->addSubview(hairline(10, 220, W - 10));
-  block->addSubview(rowLabel("报修类型", 220, 65));
-  pairTypeBtn_ = rowButton(kTypeTitle, 95, 220, W - 105, "repairs.type");
-  arrow(*pairTypeBtn_);
-  pairTypeBtn_->addTarget(sharedSelf<FaultPairSubmitViewController>(),
-                          &FaultPairSubmitViewController::showPairTypeList,
-                          UIControlEvents::TouchUpInside);
+  addFormRows(*block, W);
 
   auto describeView = UIView::make<UIView>(CGRectMake(0, 264, W, 135));
   describeView->setBackgroundColor(UIColor::clearColor());
   block->addSubview(describeView);
   describeView->addSubview(hairline(10, 0, W - 10));
   describeView->addSubview(rowLabel("报修描述", 0, 65));
-  describleField_ = TLPlaceholderTextView::initWithFrame(CGRectMake(90, 0, W - 105, 135));
-  describleField_->setFont(UIFont::systemFontOfSize(15));
-  describleField_->setPlaceholder("请输入报修原因，不超过100字");
-  describleField_->setPlaceholderColor(colorWithHex(kUnchosenColor));
-  describleField_->setTextColor(colorWithHex(kLabelColor));
-  describleField_->setBackgroundColor(UIColor::clearColor());
-  describleField_->setDelegate(weakSelf<FaultPairSubmitViewController>());
-  describleField_->setAccessibilityIdentifier("repairs.description");
+  describleField_ =
+      describeField(CGRectMake(90, 0, W - 105, 135), weakSelf<FaultPairSubmitViewController>());
   describeView->addSubview(describleField_);
   block->addSubview(hairline(0, 399, W));
 
-  block->addSubview(rowLabel("照片", 399, 50));
-  // The photos the form takes and the add button after them all stand in
-  // the row, inside the right margin the other rows keep, each ✕ whole.
-  const CGFloat photoSide = AddImageView::sideFitting(W - 85, TLPhotoAttach::kMaxPhotos + 1);
-  addImageView_ = UIView::make<AddImageView>(CGRectMake(75, 417, W - 85, photoSide));
-  addImageView_->setBackgroundColor(UIColor::clearColor());
-  addImageView_->setDelegate(weakSelf<FaultPairSubmitViewController>());
-  block->addSubview(addImageView_);
-  if (const auto& add = addImageView_->addImageBtn()) {
-    add->setAccessibilityIdentifier("repairs.addPhoto");
-  }
+  addPhotoRow(*block, W);
 
   auto tip = UIView::make<UILabel>(CGRectMake(10, 542, W - 10, 20));
   tip->setText("请核对报修信息，以免影响报修进度!");
@@ -202,6 +177,67 @@ void FaultPairSubmitViewController::setupUI() {
       platform::weakBind(this, [](FaultPairSubmitViewController& self, const std::string& url) {
         self.addImageView_->addImage(ImageItemModel::itemWithUrl(url));
       }));
+}
+
+// The rows from the top, one kRow each with a line between: a caption and its
+// field, or its button (with an arrow when it opens a list).
+void FaultPairSubmitViewController::addFormRows(UIView& block, CGFloat width) {
+  using Self = FaultPairSubmitViewController;
+  struct Row {
+    const char* caption;
+    const char* text;  // the field's placeholder, the button's title
+    CGFloat x, rightMargin;
+    const char* id;
+    std::shared_ptr<TLTextField> Self::*field;
+    std::shared_ptr<UIButton> Self::*button;
+    void (Self::*opensList)();
+  };
+  const Row rows[] = {
+      {"姓名", "请输入姓名", 75, 10, "repairs.name", &Self::nameField_, nullptr, nullptr},
+      {"联系电话", "请输入联系电话", 100, 10, "repairs.phone", &Self::phoneField_, nullptr,
+       nullptr},
+      {"学校", "", 75, 0, "repairs.school", nullptr, &Self::schoolBtn_, nullptr},
+      {"楼号", kBuildingTitle, 75, 10, "repairs.building", nullptr, &Self::dormBtn_,
+       &Self::showDormList},
+      {"宿舍号", "请输入宿舍号", 75, 10, "repairs.room", &Self::dormNumberField_, nullptr, nullptr},
+      {"报修类型", kTypeTitle, 95, 10, "repairs.type", nullptr, &Self::pairTypeBtn_,
+       &Self::showPairTypeList},
+  };
+  CGFloat top = 0;
+  for (const Row& row : rows) {
+    if (top > 0) block.addSubview(hairline(10, top, width - 10));
+    block.addSubview(rowLabel(row.caption, top, 65));
+    const CGRect frame = CGRectMake(row.x, top, width - row.x - row.rightMargin, kRow);
+    std::shared_ptr<UIView> made;
+    if (row.field) {
+      made = this->*row.field = rowField(row.text, frame, weakSelf<Self>());
+    } else {
+      auto button = this->*row.button = rowButton(row.text, frame);
+      if (row.opensList) {
+        addListArrow(*button);
+        button->addTarget(sharedSelf<Self>(), row.opensList, UIControlEvents::TouchUpInside);
+      }
+      made = button;
+    }
+    made->setAccessibilityIdentifier(row.id);
+    block.addSubview(made);
+    top += kRow;
+  }
+  phoneField_->setKeyboardType(UIKeyboardType::PhonePad);
+}
+
+void FaultPairSubmitViewController::addPhotoRow(UIView& block, CGFloat width) {
+  block.addSubview(rowLabel("照片", 399, 50));
+  // The photos the form takes and the add button after them all stand in
+  // the row, inside the right margin the other rows keep, each ✕ whole.
+  const CGFloat photoSide = AddImageView::sideFitting(width - 85, TLPhotoAttach::kMaxPhotos + 1);
+  addImageView_ = UIView::make<AddImageView>(CGRectMake(75, 417, width - 85, photoSide));
+  addImageView_->setBackgroundColor(UIColor::clearColor());
+  addImageView_->setDelegate(weakSelf<FaultPairSubmitViewController>());
+  block.addSubview(addImageView_);
+  if (const auto& add = addImageView_->addImageBtn()) {
+    add->setAccessibilityIdentifier("repairs.addPhoto");
+  }
 }
 
 void FaultPairSubmitViewController::initData() {

@@ -110,6 +110,8 @@ class FaultPairSubmitViewController : public TLSubViewController,
 
  private:
   void setupUI();
+  void addFormRows(UIView& block, CGFloat width);
+  void addPhotoRow(UIView& block, CGFloat width);
   void initData();
   void initNotify();
   void textFieldDidChangeInFaultSubmit(const NSNotification& note);
