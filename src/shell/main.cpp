@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -69,20 +71,17 @@ std::unique_ptr<demo::DemoServer> useDemoServer(
   return server;
 }
 
-// Ends the shared objects when main returns, by any path.
-struct EndSharedObjects {
-  EndSharedObjects() = default;
-  EndSharedObjects(const EndSharedObjects&) = delete;
-  EndSharedObjects& operator=(const EndSharedObjects&) = delete;
-  ~EndSharedObjects() { platform::endSharedObjects(); }
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Arguments {
   bool headless = false;
   std::string scriptPath;
   std::string shotsDir;
+};
+
+// The command line read; an exit status instead when the app must not start
+// (the version or the usage asked for, or a line it cannot take).
+std::variant<Arguments, int> readArguments(int argc, char** argv) {
+  Arguments asked;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--version") {
@@ -94,26 +93,90 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--headless") {
-      headless = true;
+      asked.headless = true;
     } else if (arg == "--script" && i + 1 < argc) {
-      scriptPath = argv[++i];
+      asked.scriptPath = argv[++i];
     } else if (arg == "--shots" && i + 1 < argc) {
-      shotsDir = argv[++i];
+      asked.shotsDir = argv[++i];
     } else {
       std::fprintf(stderr, "talvenor: unknown argument \"%s\"\n", arg.c_str());
       printUsage();
       return 2;
     }
   }
-  if (scriptPath.empty() != shotsDir.empty() || (headless && scriptPath.empty())) {
+  if (asked.scriptPath.empty() != asked.shotsDir.empty() ||
+      (asked.headless && asked.scriptPath.empty())) {
     printUsage();
     return 2;
   }
+  return asked;
+}
+
+// Payments settle on the demo server, with a key pair of the session's own
+// when the deployment has none, made when the first order is signed; its
+// files go when the returned object ends. The demo chat and position come
+// with it.
+std::unique_ptr<shell::DemoPayments> startDemoServices(demo::DemoServer& server) {
+  const auto base = NSURL::URLWithString(server.baseURL());
+  const auto root = base ? NSURL::URLWithString("/", *base) : std::nullopt;
+  auto payments = shell::DemoPayments::start(server, root ? root->absoluteString() : "");
+  shell::installDemoChat(server);
+  shell::installDemoPosition();
+  return payments;
+}
+
+void logWhereTheAppLives() {
+  platform::log("home folder " + platform::AppFolders::home().string());
+  const std::string server = platform::Settings::shared().serverBaseURL();
+  const auto serverURL = NSURL::URLWithString(server);
+  platform::log("server " + (serverURL ? serverURL->stringForLog() : "\"" + server + "\""));
+}
+
+// Launches the application and runs the script, headless or in the window
+// (where the window is the user's afterwards); the exit status.
+int launchAndRun(const Arguments& asked, const std::optional<shell::ParsedScript>& script) {
+  // The frame makes the application's delegate, which builds the window,
+  // the root controller and the four tabs at launch.
+  const auto firstHomeFrame = asked.headless ? shell::FirstHomeFrame::watchIfAsked() : nullptr;
+  talvenor::installApplication();
+  auto app = UIApplication::sharedApplication();
+  app->launchWithOptions(nlohmann::json::object());
+  platform::RunLoop::main().runOnce(0);
+  if (firstHomeFrame) firstHomeFrame->check();
+
+  if (asked.headless) return shell::runHeadlessScript(*script, asked.scriptPath, asked.shotsDir);
+  std::string error;
+  auto window = shell::DesktopWindow::open(error);
+  if (!window) {
+    platform::log(error + " (run with --headless --script FILE --shots DIR without a display)");
+    return 2;
+  }
+  // A script runs first, as in a headless run; then the window is the user's.
+  int status = 0;
+  if (script) status = shell::runHeadlessScript(*script, asked.scriptPath, asked.shotsDir);
+  if (status == 0) status = window->run();
+  return status;
+}
+
+// Ends the shared objects when main returns, by any path.
+struct EndSharedObjects {
+  EndSharedObjects() = default;
+  EndSharedObjects(const EndSharedObjects&) = delete;
+  EndSharedObjects& operator=(const EndSharedObjects&) = delete;
+  ~EndSharedObjects() { platform::endSharedObjects(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto read = readArguments(argc, argv);
+  if (const int* status = std::get_if<int>(&read)) return *status;
+  const auto& asked = std::get<Arguments>(read);
   // An unusable script is refused before the app or the demo server starts.
   std::optional<shell::ParsedScript> script;
-  if (!scriptPath.empty() && !(script = shell::loadScript(scriptPath))) return 2;
+  if (!asked.scriptPath.empty() && !(script = shell::loadScript(asked.scriptPath))) return 2;
   // Nowhere to show a window: said at once, before anything starts.
-  if (!headless && !shell::DesktopWindow::displayAvailable()) {
+  if (!asked.headless && !shell::DesktopWindow::displayAvailable()) {
     std::fprintf(stderr, "%s\n", shell::DesktopWindow::kNoDisplayMessage);
     return 2;
   }
@@ -137,19 +200,10 @@ int main(int argc, char** argv) {
   platform::AppFolders::documents();
   // A session killed outright left its payment keys behind.
   shell::DemoPayments::removeKeysOfEndedSessions(platform::AppFolders::tmp());
-  auto& loop = platform::RunLoop::main();
+  // The main run loop is made on this thread before the demo services use it.
+  platform::RunLoop::main();
   auto demoServer = useDemoServer(std::move(demoServerStarting));
-  // Payments settle on the demo server, with a key pair of the session's own
-  // when the deployment has none, made when the first order is signed; its
-  // files go when main returns.
-  std::unique_ptr<shell::DemoPayments> demoPayments;
-  if (demoServer) {
-    const auto base = NSURL::URLWithString(demoServer->baseURL());
-    const auto root = base ? NSURL::URLWithString("/", *base) : std::nullopt;
-    demoPayments = shell::DemoPayments::start(*demoServer, root ? root->absoluteString() : "");
-    shell::installDemoChat(*demoServer);
-    shell::installDemoPosition();
-  }
+  const auto demoPayments = demoServer ? startDemoServices(*demoServer) : nullptr;
   // The shared objects end before main returns: in their one order, while the
   // run loop, the notification centre and the registries still exist, and
   // before the demo server stops, so no exchange meets a closed server.
@@ -158,36 +212,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talvenor: %s\n", error->c_str());
     return 2;
   }
-
-  platform::log("home folder " + platform::AppFolders::home().string());
-  const std::string server = platform::Settings::shared().serverBaseURL();
-  const auto serverURL = NSURL::URLWithString(server);
-  platform::log("server " + (serverURL ? serverURL->stringForLog() : "\"" + server + "\""));
-
-  // The frame makes the application's delegate, which builds the window,
-  // the root controller and the four tabs at launch.
-  const auto firstHomeFrame = headless ? shell::FirstHomeFrame::watchIfAsked() : nullptr;
-  talvenor::installApplication();
-  auto app = UIApplication::sharedApplication();
-  app->launchWithOptions(nlohmann::json::object());
-  loop.runOnce(0);
-  if (firstHomeFrame) firstHomeFrame->check();
-
-  int status = 0;
-  if (headless) {
-    status = shell::runHeadlessScript(*script, scriptPath, shotsDir);
-  } else {
-    std::string error;
-    auto window = shell::DesktopWindow::open(error);
-    if (!window) {
-      platform::log(error + " (run with --headless --script FILE --shots DIR without a display)");
-      return 2;
-    }
-    // A script runs first, as in a headless run; then the window is the user's.
-    if (script) {
-      status = shell::runHeadlessScript(*script, scriptPath, shotsDir);
-    }
-    if (status == 0) status = window->run();
-  }
-  return status;
+  logWhereTheAppLives();
+  return launchAndRun(asked, script);
 }
