@@ -49,6 +49,49 @@ void UICollectionViewFlowLayout::setFooterReferenceSize(CGSize size) {
   invalidateLayout();
 }
 
+CGFloat UICollectionViewFlowLayout::layOutLines(SectionLayout& section,
+                                                const std::vector<CGSize>& sizes, CGFloat y,
+                                                CGFloat left, CGFloat available,
+                                                CGFloat lineSpacing, CGFloat itemSpacing) const {
+  section.items.resize(sizes.size());
+  std::size_t first = 0;
+  bool firstLine = true;
+  CGFloat reach = y;
+  while (first < sizes.size()) {
+    // As many items as fit; an item wider than the space takes a line alone.
+    std::size_t last = first + 1;
+    CGFloat used = sizes[first].width;
+    while (last < sizes.size() && used + itemSpacing + sizes[last].width <= available) {
+      used += itemSpacing + sizes[last].width;
+      ++last;
+    }
+    CGFloat lineHeight = 0;
+    for (std::size_t i = first; i < last; ++i) lineHeight = std::max(lineHeight, sizes[i].height);
+    if (!firstLine) y += lineSpacing;
+    firstLine = false;
+    const std::size_t n = last - first;
+    CGFloat itemsWidth = 0;
+    for (std::size_t i = first; i < last; ++i) itemsWidth += sizes[i].width;
+    CGFloat x = left;
+    CGFloat gap = itemSpacing;
+    if (n == 1) {
+      if (!horizontal()) x = left + (available - itemsWidth) / 2;
+    } else {
+      gap = (available - itemsWidth) / static_cast<CGFloat>(n - 1);
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      const CGSize size = sizes[i];
+      section.items[i] = CGRectMake(x, y + (lineHeight - size.height) / 2, size.width, size.height);
+      x += size.width + gap;
+    }
+    reach = std::max(reach, y + lineHeight);
+    section.lines.push_back(Line{first, y, reach});
+    y += lineHeight;
+    first = last;
+  }
+  return y;
+}
+
 void UICollectionViewFlowLayout::prepareLayout() {
   UICollectionViewLayout::prepareLayout();
   sections_.clear();
@@ -97,46 +140,10 @@ void UICollectionViewFlowLayout::prepareLayout() {
           flowSize((flow ? flow->sizeForItemAtIndexPath(*view, *this, {s, i}) : std::nullopt)
                        .value_or(itemSize_));
     }
-    section.items.resize(sizes.size());
-    const CGFloat left = inset.left;
-    const CGFloat available = std::max<CGFloat>(0, width - inset.left - inset.right);
-    std::size_t first = 0;
-    bool firstLine = true;
     section.linesDescend = lineSpacing >= 0;
-    CGFloat reach = y;
-    while (first < sizes.size()) {
-      // As many items as fit; an item wider than the space takes a line alone.
-      std::size_t last = first + 1;
-      CGFloat used = sizes[first].width;
-      while (last < sizes.size() && used + itemSpacing + sizes[last].width <= available) {
-        used += itemSpacing + sizes[last].width;
-        ++last;
-      }
-      CGFloat lineHeight = 0;
-      for (std::size_t i = first; i < last; ++i) lineHeight = std::max(lineHeight, sizes[i].height);
-      if (!firstLine) y += lineSpacing;
-      firstLine = false;
-      const std::size_t n = last - first;
-      CGFloat itemsWidth = 0;
-      for (std::size_t i = first; i < last; ++i) itemsWidth += sizes[i].width;
-      CGFloat x = left;
-      CGFloat gap = itemSpacing;
-      if (n == 1) {
-        if (!horizontal()) x = left + (available - itemsWidth) / 2;
-      } else {
-        gap = (available - itemsWidth) / static_cast<CGFloat>(n - 1);
-      }
-      for (std::size_t i = first; i < last; ++i) {
-        const CGSize size = sizes[i];
-        section.items[i] =
-            CGRectMake(x, y + (lineHeight - size.height) / 2, size.width, size.height);
-        x += size.width + gap;
-      }
-      reach = std::max(reach, y + lineHeight);
-      section.lines.push_back(Line{first, y, reach});
-      y += lineHeight;
-      first = last;
-    }
+    y = layOutLines(section, sizes, y, inset.left,
+                    std::max<CGFloat>(0, width - inset.left - inset.right), lineSpacing,
+                    itemSpacing);
     y += inset.bottom;
     if (footer.height > 0) {
       section.footer = CGRectMake(0, y, width, footer.height);

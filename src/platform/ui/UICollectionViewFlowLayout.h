@@ -132,6 +132,11 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
   }
   void appendItemsInRect(const SectionLayout& section, int index, const CGRect& rect,
                          std::vector<UICollectionViewLayoutAttributes>& found) const;
+  // The items of `sizes` in lines from `y` across `available` from `left`:
+  // their frames and lines go into `section`; the y under the last line.
+  CGFloat layOutLines(SectionLayout& section, const std::vector<CGSize>& sizes, CGFloat y,
+                      CGFloat left, CGFloat available, CGFloat lineSpacing,
+                      CGFloat itemSpacing) const;
 
   std::vector<SectionLayout> sections_;
   // Each section ends at or below the one before (no negative insets past it).
