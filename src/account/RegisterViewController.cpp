@@ -47,6 +47,19 @@ std::string reportText(const nlohmann::json& userInfo, const char* key, const ch
   return text && !text->empty() ? *text : std::string(fallback);
 }
 
+// The "获取验证码" button on the school field's ground.
+std::shared_ptr<UIButton> codeButton(const CGRect& frame) {
+  auto button = UIButton::buttonWithType(UIButtonType::Custom);
+  button->setFrame(frame);
+  button->setBackgroundColor(UIColor::clearColor());
+  button->setTitle(RegisterViewController::kGetCodeTitle, UIControlState::Normal);
+  button->setTitleColor(colorWithHex("#686868"), UIControlState::Normal);
+  button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+  button->setBackgroundImage(stretched(SchoolView::kBackgroundImage), UIControlState::Normal);
+  button->setBackgroundImage(stretched(SchoolView::kBackgroundImage), UIControlState::Highlighted);
+  return button;
+}
+
 }  // namespace
 
 RegisterViewController::~RegisterViewController() = default;
@@ -91,29 +104,14 @@ void RegisterViewController::setupUI() {
   identifyField_->setKeyboardType(UIKeyboardType::NumberPad);
 
   const CGRect codeFrame{{width - 144, 240}, {108, 45}};
-  getIdentifyBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
-  getIdentifyBtn_->setFrame(codeFrame);
-  getIdentifyBtn_->setBackgroundColor(UIColor::clearColor());
-  getIdentifyBtn_->setTitle(kGetCodeTitle, UIControlState::Normal);
-  getIdentifyBtn_->setTitleColor(colorWithHex("#686868"), UIControlState::Normal);
-  getIdentifyBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-  getIdentifyBtn_->setBackgroundImage(stretched(SchoolView::kBackgroundImage),
-                                      UIControlState::Normal);
-  getIdentifyBtn_->setBackgroundImage(stretched(SchoolView::kBackgroundImage),
-                                      UIControlState::Highlighted);
+  getIdentifyBtn_ = codeButton(codeFrame);
   getIdentifyBtn_->setAccessibilityIdentifier("register.getCode");
   getIdentifyBtn_->addTarget(self, &RegisterViewController::getIdentifyAction,
                              UIControlEvents::TouchUpInside);
   container_->addSubview(getIdentifyBtn_);
 
-  countDownLabel_ = UIView::make<TLCountdownLabel>(codeFrame);
-  countDownLabel_->setBackgroundColor(colorWithHex("#d7d7d7"));
-  countDownLabel_->setTextColor(colorWithHex("#999999"));
-  countDownLabel_->layer()->setCornerRadius(5);
-  countDownLabel_->setClipsToBounds(true);
-  countDownLabel_->setFont(UIFont::systemFontOfSize(15));
+  countDownLabel_ = TLCountdownLabel::codeCountdown(codeFrame);
   countDownLabel_->setDelegate(weakSelf<RegisterViewController>());
-  countDownLabel_->setHidden(true);
   container_->addSubview(countDownLabel_);
 
   checkBox_ = TLCheckBox::initWithTitle("");

@@ -45,7 +45,7 @@ void ChangeMobileViewController::setupUI() {
   getIdentifyBtn_->addTarget(self, &ChangeMobileViewController::getIdentifyAction,
                              UIControlEvents::TouchUpInside);
   contentView_->addSubview(getIdentifyBtn_);
-  countDownLabel_ = security_form::makeCountdown(codeFrame);
+  countDownLabel_ = TLCountdownLabel::codeCountdown(codeFrame);
   countDownLabel_->setDelegate(weakSelf<ChangeMobileViewController>());
   contentView_->addSubview(countDownLabel_);
 

@@ -97,7 +97,7 @@ void GetPasswordViewController::setupUI() {
                              UIControlEvents::TouchUpInside);
   contentView_->addSubview(getIdentifyBtn_);
 
-  countDownLabel_ = security_form::makeCountdown(codeFrame);
+  countDownLabel_ = TLCountdownLabel::codeCountdown(codeFrame);
   countDownLabel_->setDelegate(weakSelf<GetPasswordViewController>());
   contentView_->addSubview(countDownLabel_);
 

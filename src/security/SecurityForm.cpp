@@ -43,17 +43,6 @@ std::shared_ptr<UIButton> makeCodeButton(const CGRect& frame) {
   return button;
 }
 
-std::shared_ptr<TLCountdownLabel> makeCountdown(const CGRect& frame) {
-  auto label = UIView::make<TLCountdownLabel>(frame);
-  label->setBackgroundColor(colorWithHex("#d7d7d7"));
-  label->setTextColor(colorWithHex("#999999"));
-  label->layer()->setCornerRadius(5);
-  label->setClipsToBounds(true);
-  label->setFont(UIFont::systemFontOfSize(15));
-  label->setHidden(true);
-  return label;
-}
-
 std::shared_ptr<UIButton> makeSubmitButton(const CGRect& frame) {
   auto button = UIButton::buttonWithType(UIButtonType::Custom);
   button->setFrame(frame);

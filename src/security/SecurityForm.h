@@ -1,8 +1,7 @@
 // SecurityForm: what the security forms share (password recovery, login password
 // and mobile number changes): the keyboard-avoiding form under the top
-// strip, the white "获取验证码" button and the grey countdown that takes its
-// place, the "提交" button on the stretched pay-button pictures, and the
-// failure text of a report.
+// strip, the white "获取验证码" button, the "提交" button on the stretched
+// pay-button pictures, and the failure text of a report.
 //
 // Free functions; the views they make belong to the caller. Thread: main.
 #pragma once
@@ -17,7 +16,6 @@
 
 class KeyboardAvoidingScrollView;
 class NSObject;
-class TLCountdownLabel;
 class UIButton;
 class UIView;
 
@@ -33,8 +31,6 @@ std::shared_ptr<KeyboardAvoidingScrollView> makeForm(UIView& host,
                                                      const std::shared_ptr<NSObject>& owner,
                                                      std::function<void()> hideKeyboard);
 std::shared_ptr<UIButton> makeCodeButton(const CGRect& frame);
-// Hidden at first, at the button's frame.
-std::shared_ptr<TLCountdownLabel> makeCountdown(const CGRect& frame);
 std::shared_ptr<UIButton> makeSubmitButton(const CGRect& frame);
 
 // The report's "errorMsg" when it is a non-empty text, else `fallback`.

@@ -12,6 +12,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/ui/CALayer.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace {
@@ -31,6 +32,17 @@ TLCountdownLabel::TLCountdownLabel(Key key, const CGRect& frame)
       textColor_(UIColor::blackColor()),
       timeColor_(colorWithHex(kTimeColor)) {
   setBackgroundColor(UIColor::clearColor());
+}
+
+std::shared_ptr<TLCountdownLabel> TLCountdownLabel::codeCountdown(const CGRect& frame) {
+  auto label = UIView::make<TLCountdownLabel>(frame);
+  label->setBackgroundColor(colorWithHex("#d7d7d7"));
+  label->setTextColor(colorWithHex("#999999"));
+  label->layer()->setCornerRadius(5);
+  label->setClipsToBounds(true);
+  label->setFont(UIFont::systemFontOfSize(15));
+  label->setHidden(true);
+  return label;
 }
 
 TLCountdownLabel::~TLCountdownLabel() {

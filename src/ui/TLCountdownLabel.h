@@ -45,6 +45,9 @@ class TLCountdownLabel : public UIView {
 
   TLCountdownLabel(Key key, const CGRect& frame);
   ~TLCountdownLabel() override;
+  // The grey rounded countdown that takes a code button's place in the
+  // forms that send a code by text message; hidden until the count starts.
+  static std::shared_ptr<TLCountdownLabel> codeCountdown(const CGRect& frame);
 
   // Starts (or restarts) the count of `seconds`; 0 or less draws 0 and
   // reports the time-up at once, inside this call.
