@@ -39,6 +39,33 @@ namespace {
 
 constexpr CGFloat kTopStrip = 65;
 
+// A custom button whose title is `size` points in `color`.
+std::shared_ptr<UIButton> titleButton(const CGRect& frame, const char* title,
+                                      const std::shared_ptr<UIColor>& color, CGFloat size) {
+  auto button = UIButton::buttonWithType(UIButtonType::Custom);
+  button->setFrame(frame);
+  button->setTitle(title, UIControlState::Normal);
+  button->setTitleColor(color, UIControlState::Normal);
+  button->titleLabel()->setFont(UIFont::systemFontOfSize(size));
+  return button;
+}
+
+// The two fields' box: the stretched form picture with a line between the rows.
+std::shared_ptr<UIView> makeFieldBox(const CGRect& frame) {
+  const CGFloat boxWidth = frame.size.width;
+  auto box = UIView::make<UIView>(frame);
+  box->setBackgroundColor(UIColor::clearColor());
+  auto background = UIView::make<UIImageView>(CGRect{{0, 0}, {boxWidth, frame.size.height}});
+  background->setImage(stretched(LoginViewController::kFormBackgroundImage));
+  background->setBackgroundColor(UIColor::clearColor());
+  box->addSubview(background);
+  auto separator = UIView::make<UIImageView>(CGRect{{8, 49}, {boxWidth - 16, 0.5}});
+  separator->setImage(stretched(LoginViewController::kSeparatorImage, 2, 0));
+  separator->setBackgroundColor(colorWithHex("#d7d7d7"));
+  box->addSubview(separator);
+  return box;
+}
+
 }  // namespace
 
 LoginViewController::~LoginViewController() {
@@ -65,11 +92,7 @@ void LoginViewController::setupUI() {
   const auto grey = colorWithHex("#888888");
 
   setTitle("登录");
-  registerButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  registerButton_->setFrame({{0, 0}, {40, 40}});
-  registerButton_->setTitle("注册", UIControlState::Normal);
-  registerButton_->setTitleColor(grey, UIControlState::Normal);
-  registerButton_->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+  registerButton_ = titleButton({{0, 0}, {40, 40}}, "注册", grey, 16);
   registerButton_->addTarget(self, &LoginViewController::registerButtonTapped,
                              UIControlEvents::TouchUpInside);
   if (navBar_) navBar_->setRightView(registerButton_);
@@ -91,19 +114,8 @@ void LoginViewController::setupUI() {
   contentView_->addSubview(headerImgView_);
 
   const CGFloat boxWidth = width - 30;
-  auto box = UIView::make<UIView>(CGRect{{15, 7 + 70 + 10}, {boxWidth, 100}});
-  box->setBackgroundColor(UIColor::clearColor());
+  auto box = makeFieldBox(CGRect{{15, 7 + 70 + 10}, {boxWidth, 100}});
   contentView_->addSubview(box);
-
-  auto background = UIView::make<UIImageView>(CGRect{{0, 0}, {boxWidth, 100}});
-  background->setImage(stretched(kFormBackgroundImage));
-  background->setBackgroundColor(UIColor::clearColor());
-  box->addSubview(background);
-
-  auto separator = UIView::make<UIImageView>(CGRect{{8, 49}, {boxWidth - 16, 0.5}});
-  separator->setImage(stretched(kSeparatorImage, 2, 0));
-  separator->setBackgroundColor(colorWithHex("#d7d7d7"));
-  box->addSubview(separator);
 
   userNameField_ = makeField({{15, 0}, {boxWidth - 30, 50}}, "账号");
   userNameField_->setPlaceholder("账号/手机号");
@@ -119,11 +131,8 @@ void LoginViewController::setupUI() {
   box->addSubview(passwordField_);
 
   const CGFloat boxBottom = box->frame().origin.y + box->frame().size.height;
-  loginButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  loginButton_->setFrame({{15, boxBottom + 15}, {width - 30, 40}});
-  loginButton_->setTitle("登 录", UIControlState::Normal);
-  loginButton_->setTitleColor(colorWithHex("#ffffff"), UIControlState::Normal);
-  loginButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
+  loginButton_ =
+      titleButton({{15, boxBottom + 15}, {width - 30, 40}}, "登 录", colorWithHex("#ffffff"), 18);
   loginButton_->setBackgroundImage(stretched(kButtonImage), UIControlState::Normal);
   loginButton_->setBackgroundImage(stretched(kButtonTappedImage), UIControlState::Highlighted);
   loginButton_->setAccessibilityIdentifier("login.submit");
@@ -132,12 +141,8 @@ void LoginViewController::setupUI() {
   contentView_->addSubview(loginButton_);
 
   const CGFloat loginBottom = loginButton_->frame().origin.y + loginButton_->frame().size.height;
-  retrieveButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  retrieveButton_->setFrame({{width - 75, loginBottom}, {60, 35}});
+  retrieveButton_ = titleButton({{width - 75, loginBottom}, {60, 35}}, "忘记密码", grey, 13);
   retrieveButton_->setBackgroundColor(UIColor::clearColor());
-  retrieveButton_->setTitle("忘记密码", UIControlState::Normal);
-  retrieveButton_->setTitleColor(grey, UIControlState::Normal);
-  retrieveButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
   retrieveButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Right);
   retrieveButton_->addTarget(self, &LoginViewController::retrieveButtonTapped,
                              UIControlEvents::TouchUpInside);
