@@ -43,6 +43,30 @@ constexpr CGFloat kPanelHeight = 135;
 constexpr CGFloat kPhotoSide = 100;
 constexpr CGFloat kGap = 7;
 
+// The sample photo at the form's width less 10 on each side, in its own
+// proportions (those of a card, when the picture is missing); hidden until
+// the small sample is tapped.
+std::shared_ptr<UIImageView> makeLargeSample(CGFloat width) {
+  const auto sample = UIImage::imageNamed(ReportViewController::kSampleImage);
+  const CGFloat sampleWidth = width - 20;
+  const CGFloat sampleHeight = sample && sample->size().width > 0
+                                   ? sampleWidth * sample->size().height / sample->size().width
+                                   : sampleWidth * 0.63;
+  auto view = UIView::make<UIImageView>(CGRectMake(10, 150, sampleWidth, sampleHeight));
+  view->setImage(sample);
+  view->setBackgroundColor(UIColor::blackColor());
+  view->setHidden(true);
+  return view;
+}
+
+std::shared_ptr<UILabel> panelCaption() {
+  auto caption = UIView::make<UILabel>(CGRectMake(10, 10, 50, 21));
+  caption->setText("照片");
+  caption->setFont(UIFont::systemFontOfSize(15));
+  caption->setTextColor(colorWithHex("#535353"));
+  return caption;
+}
+
 }  // namespace
 
 ReportViewController::ReportViewController() = default;
@@ -94,11 +118,7 @@ void ReportViewController::setupUI() {
   panel->layer()->setBorderWidth(1);
   panel->layer()->setBorderColor(colorWithHex("#e5e5e5"));
   container_->addSubview(panel);
-  auto caption = UIView::make<UILabel>(CGRectMake(10, 10, 50, 21));
-  caption->setText("照片");
-  caption->setFont(UIFont::systemFontOfSize(15));
-  caption->setTextColor(colorWithHex("#535353"));
-  panel->addSubview(caption);
+  panel->addSubview(panelCaption());
   const CGFloat photoTop = (kPanelHeight - kPhotoSide) / 2;
   userPicBtn_ =
       TLImageButton::initWithFrame(CGRectMake((width - 204) / 2, photoTop, kPhotoSide, kPhotoSide));
@@ -130,15 +150,7 @@ void ReportViewController::setupUI() {
   reportBtn_->addTarget(self, &ReportViewController::reportAction, UIControlEvents::TouchUpInside);
   container_->addSubview(reportBtn_);
 
-  const auto sample = UIImage::imageNamed(kSampleImage);
-  const CGFloat sampleWidth = width - 20;
-  const CGFloat sampleHeight = sample && sample->size().width > 0
-                                   ? sampleWidth * sample->size().height / sample->size().width
-                                   : sampleWidth * 0.63;
-  exampleImageView_ = UIView::make<UIImageView>(CGRectMake(10, 150, sampleWidth, sampleHeight));
-  exampleImageView_->setImage(sample);
-  exampleImageView_->setBackgroundColor(UIColor::blackColor());
-  exampleImageView_->setHidden(true);
+  exampleImageView_ = makeLargeSample(width);
   exampleImageView_->setAccessibilityIdentifier("cardLoss.largeSample");
   container_->addSubview(exampleImageView_);
 
