@@ -119,6 +119,25 @@ void UIWindow::sendTouch(UITouchPhase phase, CGPoint point, int finger) {
   platform::RunLoop::main().performAsEvent([&] { deliverTouch(phase, point, finger); });
 }
 
+namespace {
+
+void passTouchToView(UIView& view, UITouchPhase phase, const UITouchSet& touches,
+                     const std::shared_ptr<UIEvent>& event) {
+  switch (phase) {
+    case UITouchPhase::Began:
+      return view.touchesBegan(touches, event);
+    case UITouchPhase::Moved:
+    case UITouchPhase::Stationary:
+      return view.touchesMoved(touches, event);
+    case UITouchPhase::Ended:
+      return view.touchesEnded(touches, event);
+    case UITouchPhase::Cancelled:
+      return view.touchesCancelled(touches, event);
+  }
+}
+
+}  // namespace
+
 void UIWindow::deliverTouch(UITouchPhase phase, CGPoint point, int finger) {
   Tracking& t = *tracking_;
   const double now = platform::RunLoop::main().now();
@@ -171,24 +190,7 @@ void UIWindow::deliverTouch(UITouchPhase phase, CGPoint point, int finger) {
     if (auto g = weak.lock()) g->receiveTouch(touch, event);
   }
   if (record->deliveredToView) {
-    if (auto view = touch->view()) {
-      const UITouchSet touches{touch};
-      switch (phase) {
-        case UITouchPhase::Began:
-          view->touchesBegan(touches, event);
-          break;
-        case UITouchPhase::Moved:
-        case UITouchPhase::Stationary:
-          view->touchesMoved(touches, event);
-          break;
-        case UITouchPhase::Ended:
-          view->touchesEnded(touches, event);
-          break;
-        case UITouchPhase::Cancelled:
-          view->touchesCancelled(touches, event);
-          break;
-      }
-    }
+    if (auto view = touch->view()) passTouchToView(*view, phase, {touch}, event);
   }
 
   if (phase == UITouchPhase::Ended || phase == UITouchPhase::Cancelled) {
