@@ -1,5 +1,6 @@
 #include "shell/Script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -110,6 +111,15 @@ bool isDirection(std::string_view w) {
   return w == "left" || w == "right" || w == "up" || w == "down";
 }
 
+// Letters, digits, '-', '_' and '.', but not "." or "..": a file name in
+// the shots folder and nowhere else.
+bool isShotName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+  });
+}
+
 // Parses one non-comment line into `step`; returns an error message or "".
 std::string parseLine(std::string_view line, ScriptStep& step) {
   LineReader r(line);
@@ -129,6 +139,15 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
     step.text = *q;
     return "";
   };
+  // A number of seconds at the end of the line, else `fallback`.
+  auto secondsOr = [&](double fallback) -> std::string {
+    step.seconds = fallback;
+    if (r.atEnd()) return "";
+    auto s = parseNumber(r.word());
+    if (!s) return "expected a number of seconds";
+    step.seconds = *s;
+    return "";
+  };
 
   if (verb == "tap" && r.peek('@')) {
     step.kind = K::TapPoint;
@@ -139,12 +158,7 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
   } else if (verb == "press") {
     step.kind = K::Press;
     if (auto e = idOrText(true); !e.empty()) return e;
-    step.seconds = kDefaultPressSeconds;
-    if (!r.atEnd()) {
-      auto s = parseNumber(r.word());
-      if (!s) return "expected a number of seconds";
-      step.seconds = *s;
-    }
+    if (auto e = secondsOr(kDefaultPressSeconds); !e.empty()) return e;
   } else if (verb == "type") {
     step.kind = K::Type;
     auto q = r.quoted();
@@ -165,22 +179,12 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
     auto q = r.quoted();
     if (!q) return "expected a quoted text";
     step.text = *q;
-    step.seconds = kDefaultWaitSeconds;
-    if (!r.atEnd()) {
-      auto s = parseNumber(r.word());
-      if (!s) return "expected a number of seconds";
-      step.seconds = *s;
-    }
+    if (auto e = secondsOr(kDefaultWaitSeconds); !e.empty()) return e;
   } else if (verb == "shot") {
     step.kind = K::Shot;
     std::string_view name = r.word();
     if (name.empty()) return "expected a shot name";
-    for (char c : name) {
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ||
-          name == "." || name == "..") {
-        return "a shot name takes letters, digits, '-', '_' and '.'";
-      }
-    }
+    if (!isShotName(name)) return "a shot name takes letters, digits, '-', '_' and '.'";
     step.text = std::string(name);
   } else if (verb == "advance") {
     step.kind = K::Advance;
