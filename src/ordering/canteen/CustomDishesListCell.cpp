@@ -10,6 +10,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/RowGround.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void CustomDishesListCell::setModel(const std::shared_ptr<DishesCommodityModel>&
 
 void CustomDishesListCell::drawRect(CGContext& context, const CGRect&) {
   const CGRect box = bounds();
-  shoplist::drawRowGround(context, box);
+  drawRowGround(context, box);
   if (!model_) return;
   const bool soldOut = model_->isStockout() == 0;
   addCartButton_->setHidden(soldOut);

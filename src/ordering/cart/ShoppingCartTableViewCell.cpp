@@ -13,6 +13,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
+#include "ui/RowGround.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIImageViewTLWebCache.h"
 
@@ -101,12 +102,5 @@ void ShoppingCartTableViewCell::deleteButtonAction() {
 }
 
 void ShoppingCartTableViewCell::drawRect(CGContext& context, const CGRect&) {
-  const CGRect box = bounds();
-  context.setFillColor(*UIColor::whiteColor());
-  context.fillRect(box);
-  context.setLineWidth(0.5);
-  context.setStrokeColor(*colorWithHex("#d7d7d7"));
-  context.moveToPoint(0, box.height() - 0.5);
-  context.addLineToPoint(box.width(), box.height() - 0.5);
-  context.strokePath();
+  drawRowGround(context, bounds());
 }

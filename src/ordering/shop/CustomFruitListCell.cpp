@@ -22,6 +22,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/RowGround.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace {
@@ -180,7 +181,7 @@ void CustomFruitListCell::setModel(const std::shared_ptr<CommodityModel>& item) 
 
 void CustomFruitListCell::drawRect(CGContext& context, const CGRect&) {
   const CGRect box = bounds();
-  shoplist::drawRowGround(context, box);
+  drawRowGround(context, box);
   if (!model_) return;
   if (model_->isStockout() == 0) {
     addCartButton_->setHidden(true);

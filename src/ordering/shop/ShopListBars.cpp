@@ -4,7 +4,6 @@
 
 #include "base/TLMoneyText.h"
 #include "ordering/ShopItemModels.h"
-#include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -106,16 +105,6 @@ std::shared_ptr<UIButton> roundButton(const CGRect& frame, const char* title) {
   button->layer()->setBorderWidth(1.5);
   button->layer()->setBorderColor(colorWithHex(kControlColour));
   return button;
-}
-
-void drawRowGround(CGContext& context, const CGRect& box) {
-  context.setFillColor(*UIColor::whiteColor());
-  context.fillRect(box);
-  context.setLineWidth(0.5);
-  context.setStrokeColor(*colorWithHex("#d7d7d7"));
-  context.moveToPoint(0, box.height() - 0.5);
-  context.addLineToPoint(box.width(), box.height() - 0.5);
-  context.strokePath();
 }
 
 }  // namespace shoplist

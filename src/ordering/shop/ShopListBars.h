@@ -2,7 +2,7 @@
 // the prompt a failed page shows, the yuan text of a price in fen, the cart
 // icon with its red count badge laid over the cart bar's left end, the
 // black full-screen overlay of an enlarged picture, and the rows' labels,
-// round plus and minus buttons and white ground with its bottom line.
+// round plus and minus buttons (the rows' white ground is the kit's RowGround).
 //
 // Free functions; the views they make belong to the calling screen.
 // Thread: main.
@@ -17,7 +17,6 @@
 
 #include "platform/graphics/Geometry.h"
 
-class CGContext;
 class ShopReplyValue;
 class UIButton;
 class UIImageView;
@@ -56,8 +55,5 @@ void removeEnlargedPicture(std::shared_ptr<UIView>& overlay);
 std::shared_ptr<UILabel> rowLabel(const CGRect& frame, CGFloat size, const char* hex);
 // A row's round "+" or "−": a yellow ring with a bold yellow title.
 std::shared_ptr<UIButton> roundButton(const CGRect& frame, const char* title);
-// A row's draw pass: white ground and a 0.5-point "#d7d7d7" line along
-// the bottom of `box`.
-void drawRowGround(CGContext& context, const CGRect& box);
 
 }  // namespace shoplist
