@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -120,95 +121,147 @@ bool isShotName(std::string_view name) {
   });
 }
 
+using K = ScriptStep::Kind;
+
+std::string idOrText(LineReader& r, ScriptStep& step, bool allowText) {
+  if (r.peek('#')) {
+    std::string_view w = r.word();
+    if (w.size() < 2) return "expected an id after #";
+    step.id = std::string(w.substr(1));
+    return "";
+  }
+  if (!allowText) return "expected #ID";
+  auto q = r.quoted();
+  if (!q) return "expected a quoted text or #ID";
+  step.text = *q;
+  return "";
+}
+
+std::string quotedText(LineReader& r, ScriptStep& step) {
+  auto q = r.quoted();
+  if (!q) return "expected a quoted text";
+  step.text = *q;
+  return "";
+}
+
+std::string readSeconds(std::string_view word, ScriptStep& step) {
+  auto s = parseNumber(word);
+  if (!s) return "expected a number of seconds";
+  step.seconds = *s;
+  return "";
+}
+
+// A number of seconds may close the line; without one the step keeps `fallback`.
+std::string secondsOr(LineReader& r, ScriptStep& step, double fallback) {
+  step.seconds = fallback;
+  if (r.atEnd()) return "";
+  return readSeconds(r.word(), step);
+}
+
+// Each step parser reads what follows its verb; the caller rejects what is left.
+using StepParser = std::string (*)(LineReader&, ScriptStep&);
+
+template <K kind>
+std::string parseBare(LineReader&, ScriptStep& step) {
+  step.kind = kind;
+  return "";
+}
+
+std::string parseTap(LineReader& r, ScriptStep& step) {
+  if (r.peek('@')) {
+    step.kind = K::TapPoint;
+    if (!parsePoint(r.word(), step)) return "expected @X,Y: a point in the window";
+    return "";
+  }
+  step.kind = K::Tap;
+  return idOrText(r, step, true);
+}
+
+std::string parsePress(LineReader& r, ScriptStep& step) {
+  step.kind = K::Press;
+  if (auto e = idOrText(r, step, true); !e.empty()) return e;
+  return secondsOr(r, step, kDefaultPressSeconds);
+}
+
+std::string parseType(LineReader& r, ScriptStep& step) {
+  step.kind = K::Type;
+  return quotedText(r, step);
+}
+
+std::string parseSwipe(LineReader& r, ScriptStep& step) {
+  step.kind = K::Swipe;
+  std::string_view dir = r.word();
+  if (!isDirection(dir)) return "expected left, right, up or down";
+  step.text = std::string(dir);
+  if (r.atEnd()) return "";
+  return idOrText(r, step, false);
+}
+
+std::string parseWait(LineReader& r, ScriptStep& step) {
+  step.kind = K::Wait;
+  if (auto e = quotedText(r, step); !e.empty()) return e;
+  return secondsOr(r, step, kDefaultWaitSeconds);
+}
+
+std::string parseShot(LineReader& r, ScriptStep& step) {
+  step.kind = K::Shot;
+  std::string_view name = r.word();
+  if (name.empty()) return "expected a shot name";
+  if (!isShotName(name)) return "a shot name takes letters, digits, '-', '_' and '.'";
+  step.text = std::string(name);
+  return "";
+}
+
+std::string parseAdvance(LineReader& r, ScriptStep& step) {
+  step.kind = K::Advance;
+  return readSeconds(r.word(), step);
+}
+
+std::string parsePush(LineReader& r, ScriptStep& step) {
+  step.kind = K::Push;
+  std::string_view payload = r.rest();
+  auto json = nlohmann::json::parse(payload, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return "expected a JSON object";
+  step.text = std::string(payload);
+  return "";
+}
+
+std::string parseOpen(LineReader& r, ScriptStep& step) {
+  step.kind = K::Open;
+  std::string_view url = r.rest();
+  if (url.empty()) return "expected a URL";
+  step.text = std::string(url);
+  return "";
+}
+
+struct StepVerb {
+  std::string_view verb;
+  StepParser parse;
+};
+
+constexpr StepVerb kStepVerbs[] = {
+    {"tap", parseTap},
+    {"press", parsePress},
+    {"type", parseType},
+    {"clear", parseBare<K::Clear>},
+    {"swipe", parseSwipe},
+    {"wait", parseWait},
+    {"shot", parseShot},
+    {"advance", parseAdvance},
+    {"background", parseBare<K::Background>},
+    {"foreground", parseBare<K::Foreground>},
+    {"push", parsePush},
+    {"open", parseOpen},
+};
+
 // Parses one non-comment line into `step`; returns an error message or "".
 std::string parseLine(std::string_view line, ScriptStep& step) {
   LineReader r(line);
   std::string_view verb = r.word();
-  using K = ScriptStep::Kind;
-
-  auto idOrText = [&](bool allowText) -> std::string {
-    if (r.peek('#')) {
-      std::string_view w = r.word();
-      if (w.size() < 2) return "expected an id after #";
-      step.id = std::string(w.substr(1));
-      return "";
-    }
-    if (!allowText) return "expected #ID";
-    auto q = r.quoted();
-    if (!q) return "expected a quoted text or #ID";
-    step.text = *q;
-    return "";
-  };
-  // A number of seconds at the end of the line, else `fallback`.
-  auto secondsOr = [&](double fallback) -> std::string {
-    step.seconds = fallback;
-    if (r.atEnd()) return "";
-    auto s = parseNumber(r.word());
-    if (!s) return "expected a number of seconds";
-    step.seconds = *s;
-    return "";
-  };
-
-  if (verb == "tap" && r.peek('@')) {
-    step.kind = K::TapPoint;
-    if (!parsePoint(r.word(), step)) return "expected @X,Y: a point in the window";
-  } else if (verb == "tap") {
-    step.kind = K::Tap;
-    if (auto e = idOrText(true); !e.empty()) return e;
-  } else if (verb == "press") {
-    step.kind = K::Press;
-    if (auto e = idOrText(true); !e.empty()) return e;
-    if (auto e = secondsOr(kDefaultPressSeconds); !e.empty()) return e;
-  } else if (verb == "type") {
-    step.kind = K::Type;
-    auto q = r.quoted();
-    if (!q) return "expected a quoted text";
-    step.text = *q;
-  } else if (verb == "clear") {
-    step.kind = K::Clear;
-  } else if (verb == "swipe") {
-    step.kind = K::Swipe;
-    std::string_view dir = r.word();
-    if (!isDirection(dir)) return "expected left, right, up or down";
-    step.text = std::string(dir);
-    if (!r.atEnd()) {
-      if (auto e = idOrText(false); !e.empty()) return e;
-    }
-  } else if (verb == "wait") {
-    step.kind = K::Wait;
-    auto q = r.quoted();
-    if (!q) return "expected a quoted text";
-    step.text = *q;
-    if (auto e = secondsOr(kDefaultWaitSeconds); !e.empty()) return e;
-  } else if (verb == "shot") {
-    step.kind = K::Shot;
-    std::string_view name = r.word();
-    if (name.empty()) return "expected a shot name";
-    if (!isShotName(name)) return "a shot name takes letters, digits, '-', '_' and '.'";
-    step.text = std::string(name);
-  } else if (verb == "advance") {
-    step.kind = K::Advance;
-    auto s = parseNumber(r.word());
-    if (!s) return "expected a number of seconds";
-    step.seconds = *s;
-  } else if (verb == "background" || verb == "foreground") {
-    step.kind = verb == "background" ? K::Background : K::Foreground;
-  } else if (verb == "push") {
-    step.kind = K::Push;
-    std::string_view payload = r.rest();
-    auto json = nlohmann::json::parse(payload, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return "expected a JSON object";
-    step.text = std::string(payload);
-    return "";
-  } else if (verb == "open") {
-    step.kind = K::Open;
-    std::string_view url = r.rest();
-    if (url.empty()) return "expected a URL";
-    step.text = std::string(url);
-    return "";
-  } else {
-    return "unknown step \"" + std::string(verb) + "\"";
-  }
+  const auto* found = std::find_if(std::begin(kStepVerbs), std::end(kStepVerbs),
+                                   [&](const StepVerb& v) { return v.verb == verb; });
+  if (found == std::end(kStepVerbs)) return "unknown step \"" + std::string(verb) + "\"";
+  if (auto e = found->parse(r, step); !e.empty()) return e;
   if (!r.atEnd()) return "unexpected text after the step";
   return "";
 }
@@ -238,7 +291,6 @@ ParsedScript parseScript(std::string_view source) {
 }
 
 std::string describeStep(const ScriptStep& step) {
-  using K = ScriptStep::Kind;
   auto target = [&] { return step.id.empty() ? "\"" + step.text + "\"" : "#" + step.id; };
   switch (step.kind) {
     case K::Tap:
