@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,15 @@ std::shared_ptr<UIButton> stripButton(const CGRect& frame, UIViewAutoresizing ma
   button->setTag(tag);
   button->setAccessibilityIdentifier(id);
   return button;
+}
+
+struct StateImage {
+  const char* name;
+  UIControlState state;
+};
+
+void setImages(UIButton& button, std::initializer_list<StateImage> images) {
+  for (const auto& [name, state] : images) button.setImage(UIImage::imageNamed(name), state);
 }
 
 }  // namespace
@@ -106,46 +116,66 @@ void KRMessageToolBar::willMoveToSuperview(const std::shared_ptr<UIView>& newSup
 
 void KRMessageToolBar::setupSubviews() {
   const CGFloat w = bounds().width();
+  const CGRect inputFrame{{50, 5}, {w - 148, kMinInputHeight}};
+  setupStripButtons(w);
+  setupInputTextView(inputFrame);
+  setupRecordButton(inputFrame);
+  setupBottomPanels(w);
+
+  toolbarView_->addSubview(styleChangeButton_);
+  toolbarView_->addSubview(moreButton_);
+  toolbarView_->addSubview(faceButton_);
+  toolbarView_->addSubview(inputTextView_);
+  toolbarView_->addSubview(recordButton_);
+}
+
+void KRMessageToolBar::setupStripButtons(CGFloat w) {
   using A = UIViewAutoresizing;
-  const auto self = sharedSelf<KRMessageToolBar>();
+  using S = UIControlState;
+  const auto rightMask = A::FlexibleLeftMargin | A::FlexibleTopMargin;
 
   styleChangeButton_ =
       stripButton({{8, 5}, {36, 36}}, A::FlexibleTopMargin, kStyleTag, kStyleButtonId);
-  styleChangeButton_->setImage(UIImage::imageNamed("chatBar_record"), UIControlState::Normal);
-  styleChangeButton_->setImage(UIImage::imageNamed("chatBar_keyboard"), UIControlState::Selected);
+  setImages(*styleChangeButton_,
+            {{"chatBar_record", S::Normal}, {"chatBar_keyboard", S::Selected}});
 
-  moreButton_ = stripButton({{w - 44, 5}, {36, 36}}, A::FlexibleLeftMargin | A::FlexibleTopMargin,
-                            kMoreTag, kMoreButtonId);
-  moreButton_->setImage(UIImage::imageNamed("chatBar_more"), UIControlState::Normal);
-  moreButton_->setImage(UIImage::imageNamed("chatBar_moreSelected"), UIControlState::Highlighted);
-  moreButton_->setImage(UIImage::imageNamed("chatBar_keyboard"), UIControlState::Selected);
+  moreButton_ = stripButton({{w - 44, 5}, {36, 36}}, rightMask, kMoreTag, kMoreButtonId);
+  setImages(*moreButton_, {{"chatBar_more", S::Normal},
+                           {"chatBar_moreSelected", S::Highlighted},
+                           {"chatBar_keyboard", S::Selected}});
 
-  faceButton_ = stripButton({{w - 88, 5}, {36, 36}}, A::FlexibleLeftMargin | A::FlexibleTopMargin,
-                            kFaceTag, kFaceButtonId);
-  faceButton_->setImage(UIImage::imageNamed("chatBar_face"), UIControlState::Normal);
-  faceButton_->setImage(UIImage::imageNamed("chatBar_faceSelected"), UIControlState::Highlighted);
-  faceButton_->setImage(UIImage::imageNamed("chatBar_keyboard"), UIControlState::Selected);
+  faceButton_ = stripButton({{w - 88, 5}, {36, 36}}, rightMask, kFaceTag, kFaceButtonId);
+  setImages(*faceButton_, {{"chatBar_face", S::Normal},
+                           {"chatBar_faceSelected", S::Highlighted},
+                           {"chatBar_keyboard", S::Selected}});
+
+  const auto self = sharedSelf<KRMessageToolBar>();
   for (const auto& button : {styleChangeButton_, moreButton_, faceButton_}) {
     button->addTarget(self, &KRMessageToolBar::buttonAction, UIControlEvents::TouchUpInside);
   }
+}
 
-  const CGRect inputFrame{{50, 5}, {w - 148, kMinInputHeight}};
-  inputTextView_ = UIView::make<WNMessageTextView>(inputFrame);
-  inputTextView_->setAutoresizingMask(A::FlexibleHeight);
+void KRMessageToolBar::setupInputTextView(const CGRect& frame) {
+  inputTextView_ = UIView::make<WNMessageTextView>(frame);
+  inputTextView_->setAutoresizingMask(UIViewAutoresizing::FlexibleHeight);
   inputTextView_->setScrollEnabled(true);
   inputTextView_->setReturnKeyType(UIReturnKeyType::Send);
   inputTextView_->setEnablesReturnKeyAutomatically(true);
   inputTextView_->setPlaceHolder(chat::text::localized(chat::text::kInputPlaceHolder));
-  inputTextView_->setDelegate(std::static_pointer_cast<UITextViewDelegate>(self));
+  inputTextView_->setDelegate(
+      std::static_pointer_cast<UITextViewDelegate>(sharedSelf<KRMessageToolBar>()));
   inputTextView_->setBackgroundColor(UIColor::clearColor());
   inputTextView_->layer()->setBorderColor(UIColor::colorWithWhite(0.8, 1));
   inputTextView_->layer()->setBorderWidth(0.65);
   inputTextView_->layer()->setCornerRadius(6);
   inputTextView_->setAccessibilityIdentifier(kInputId);
   previousTextViewContentHeight_ = getTextViewContentH(*inputTextView_);
+}
 
+// The hold-to-talk button lies over the text box and shows in its place.
+void KRMessageToolBar::setupRecordButton(const CGRect& frame) {
   recordButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-  recordButton_->setFrame(inputFrame);
+  recordButton_->setFrame(frame);
   recordButton_->setAccessibilityIdentifier(kRecordButtonId);
   recordButton_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
   recordButton_->setTitleColor(UIColor::darkGrayColor(), UIControlState::Normal);
@@ -159,6 +189,8 @@ void KRMessageToolBar::setupSubviews() {
   recordButton_->setTitle(chat::text::localized(chat::text::kRecordSend),
                           UIControlState::Highlighted);
   recordButton_->setHidden(true);
+
+  const auto self = sharedSelf<KRMessageToolBar>();
   recordButton_->addTarget(self, &KRMessageToolBar::recordButtonTouchDown,
                            UIControlEvents::TouchDown);
   recordButton_->addTarget(self, &KRMessageToolBar::recordButtonTouchUpOutside,
@@ -169,7 +201,11 @@ void KRMessageToolBar::setupSubviews() {
                            UIControlEvents::TouchDragExit);
   recordButton_->addTarget(self, &KRMessageToolBar::recordDragInside,
                            UIControlEvents::TouchDragEnter);
+}
 
+// A panel the owner set before the bar was shown is kept.
+void KRMessageToolBar::setupBottomPanels(CGFloat w) {
+  using A = UIViewAutoresizing;
   if (!moreView_) {
     auto more = KRChatBarMoreView::make({{0, kStripHeight}, {w, 80}}, 1);
     more->setBackgroundColor(colorWithHex(kPanelColor));
@@ -178,17 +214,12 @@ void KRMessageToolBar::setupSubviews() {
   }
   if (!faceView_) {
     faceView_ = UIView::make<KRFaceView>(CGRect{{0, kStripHeight}, {w, 200}});
-    faceView_->setDelegate(std::static_pointer_cast<KRFaceDelegate>(self));
+    faceView_->setDelegate(
+        std::static_pointer_cast<KRFaceDelegate>(sharedSelf<KRMessageToolBar>()));
     faceView_->setBackgroundColor(colorWithHex(kPanelColor));
     faceView_->setAutoresizingMask(A::FlexibleTopMargin);
   }
   if (!recordView_) recordView_ = UIView::make<KRRecordView>(CGRect{{90, 130}, {140, 140}});
-
-  toolbarView_->addSubview(styleChangeButton_);
-  toolbarView_->addSubview(moreButton_);
-  toolbarView_->addSubview(faceButton_);
-  toolbarView_->addSubview(inputTextView_);
-  toolbarView_->addSubview(recordButton_);
 }
 
 void KRMessageToolBar::setMaxTextInputViewHeight(double height) {

@@ -132,6 +132,10 @@ class KRMessageToolBar : public UIView, public UITextViewDelegate, public KRFace
  private:
   void setupConfigure();
   void setupSubviews();
+  void setupStripButtons(CGFloat w);
+  void setupInputTextView(const CGRect& frame);
+  void setupRecordButton(const CGRect& frame);
+  void setupBottomPanels(CGFloat w);
   void keyboardWillChangeFrame(const NSNotification& note);
   // The text view's whole text to the delegate; emptied when it took it.
   void sendText();
