@@ -268,6 +268,20 @@ void TLImageCache::queryDiskCacheForKey(const std::string& key,
     asker->didFindImage(*this, image, key, userInfo);
     return;
   }
+  const auto readKey = std::make_tuple(key, viewBox.width, viewBox.height);
+  // A worker that has decided not to read (every asker it had was
+  // cancelled) reports for a job this read replaces below; that report is
+  // then dropped, so its askers' records end here, before this asker's
+  // holder gets its operation, or they would keep the cache busy for good.
+  std::vector<std::uint64_t> abandoned;
+  if (auto it = impl_->diskReads.find(readKey); it != impl_->diskReads.end()) {
+    std::lock_guard lock(it->second.job->mutex);
+    if (it->second.job->decided && !it->second.job->reading) {
+      abandoned = std::move(it->second.readIds);
+      it->second.readIds.clear();
+    }
+  }
+  for (const auto readId : abandoned) notifyDelegate(readId, nullptr);
   const std::uint64_t id = impl_->nextReadId++;
   auto op = std::make_shared<TLImageCacheOperation>();
   impl_->reads[id] = {key, delegate, userInfo, imageView, op};
@@ -281,7 +295,6 @@ void TLImageCache::queryDiskCacheForKey(const std::string& key,
           return "reading " + std::to_string(c.impl_->reads.size()) + " cached picture(s)";
         }));
   }
-  const auto readKey = std::make_tuple(key, viewBox.width, viewBox.height);
   if (auto it = impl_->diskReads.find(readKey); it != impl_->diskReads.end()) {
     auto& shared = it->second;
     std::lock_guard lock(shared.job->mutex);
@@ -330,6 +343,10 @@ void TLImageCache::deliverDiskRead(const std::tuple<std::string, CGFloat, CGFloa
 
 std::uint64_t TLImageCache::filesReadForTesting() const {
   return impl_->filesRead;
+}
+
+void TLImageCache::waitForDiskWorkersForTesting() {
+  impl_->cacheOutQueue->waitUntilIdle();
 }
 
 void TLImageCache::notifyDelegate(std::uint64_t readId, std::shared_ptr<UIImage> image) {

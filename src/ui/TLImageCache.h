@@ -124,6 +124,9 @@ class TLImageCache : public NSObject {
   void setWritesSuspendedForTesting(bool suspended);
   // Files the disk reads have read so far (each decoded once).
   std::uint64_t filesReadForTesting() const;
+  // Returns once the disk-read workers are idle, without running the main
+  // loop: their reports are posted and not yet delivered.
+  void waitForDiskWorkersForTesting();
 
   struct Impl;
   explicit TLImageCache(std::unique_ptr<Impl> impl);

@@ -297,6 +297,28 @@ TEST_F(ImageCacheTest, GoneAskersCancelledReadsAndAGoneCacheHearNothing) {
   EXPECT_TRUE(late->answers.empty());
 }
 
+TEST_F(ImageCacheTest, AReadAskedAfterAWorkerGaveUpOnCancelledAskersLeavesTheCacheIdle) {
+  storeOnDisk("avatar");
+  cache->clearMemory();
+  auto cancelled = std::make_shared<CacheRecorder>();
+  auto holder = std::make_shared<Holder>();
+  cache->queryDiskCacheForKey("avatar", cancelled, nullptr, holder);
+  holder->operation->cancel();
+  // The worker sees only a cancelled asker and gives up; its report waits
+  // on the main loop while the same picture is asked again.
+  cache->waitForDiskWorkersForTesting();
+  auto again = std::make_shared<CacheRecorder>();
+  auto secondHolder = std::make_shared<Holder>();
+  cache->queryDiskCacheForKey("avatar", again, nullptr, secondHolder);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !again->answers.empty(); }, kWatchdog));
+  ASSERT_TRUE(again->answers[0].image);
+  EXPECT_TRUE(cancelled->answers.empty());
+  EXPECT_TRUE(
+      RunLoop::main().runUntil([] { return RunLoop::main().busyReasons().empty(); }, kWatchdog))
+      << "no record of the cancelled read is left to keep the loop busy";
+  EXPECT_EQ(secondHolder->calls, 2) << "the second asker's hook is set and then cleared";
+}
+
 TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget) {
   // 10 × 10 pictures cost 400 bytes, 800 once their drawing copy is made.
   platform::Settings::setForTesting({{platform::Settings::kImageMemoryCacheMaxBytes, 1000}});
