@@ -144,13 +144,17 @@ bool OutsidePaymentClient::process(const char* name, const char* host, const std
 }
 
 bool OutsidePaymentClient::finishOrderForTesting(const nlohmann::json& resultDic) {
+  return finishPendingOrder(resultDic);
+}
+
+bool OutsidePaymentClient::finishPendingOrder(const nlohmann::json& resultDic) {
   if (!pending_) return false;
   answer(serial_, resultDic, true);
   return true;
 }
 
 bool OutsidePaymentClient::finishOrderWithStatusForTesting(const std::string& resultStatus) {
-  return finishOrderForTesting(
+  return finishPendingOrder(
       nlohmann::json{{"resultStatus", resultStatus}, {"memo", ""}, {"result", ""}});
 }
 

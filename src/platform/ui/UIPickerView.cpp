@@ -32,6 +32,14 @@ class UIPickerView::Wheel : public UIScrollView {
     setOpaque(false);
   }
 
+  // A finger that drags the wheel by `distance` (points, finger direction),
+  // lets go at `flick` points per second and waits for it to stop.
+  void fling(CGFloat distance, CGFloat flick) {
+    moveFinger({0, distance});
+    liftFinger({0, flick});
+    settleMotion(30);
+  }
+
   void layoutSubviews() override {
     UIScrollView::layoutSubviews();
     if (auto picker = picker_.lock()) {
@@ -425,8 +433,5 @@ void UIPickerView::spinToRowForTesting(int row, int index, CGFloat flick) {
   // rate) would carry the wheel onto the target.
   const double lambda = -1000 * std::log(c->wheel->decelerationRate());
   const CGFloat release = target + flick / lambda;
-  auto wheel = c->wheel;
-  wheel->dragForTesting({0, wheel->contentOffset().y - release});
-  wheel->releaseForTesting({0, flick});
-  wheel->settleForTesting();
+  c->wheel->fling(c->wheel->contentOffset().y - release, flick);
 }

@@ -431,6 +431,18 @@ void UIScrollView::endDragging(CGPoint fingerVelocity) {
 }
 
 void UIScrollView::dragForTesting(CGPoint translation) {
+  moveFinger(translation);
+}
+
+void UIScrollView::releaseForTesting(CGPoint velocity) {
+  liftFinger(velocity);
+}
+
+void UIScrollView::settleForTesting(double maxSeconds) {
+  settleMotion(maxSeconds);
+}
+
+void UIScrollView::moveFinger(CGPoint translation) {
   if (!testFingerDown_) {
     testFingerDown_ = true;
     testFinger_ = {};
@@ -442,13 +454,13 @@ void UIScrollView::dragForTesting(CGPoint translation) {
   dragTo(testFinger_);
 }
 
-void UIScrollView::releaseForTesting(CGPoint velocity) {
+void UIScrollView::liftFinger(CGPoint velocity) {
   if (!testFingerDown_) return;
   testFingerDown_ = false;
   endDragging(velocity);
 }
 
-void UIScrollView::settleForTesting(double maxSeconds) {
+void UIScrollView::settleMotion(double maxSeconds) {
   auto& loop = RunLoop::main();
   if (!loop.isManualClock()) return;
   for (double waited = 0; motion_ != Motion::None && waited < maxSeconds; waited += kStepInterval) {

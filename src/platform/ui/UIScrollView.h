@@ -142,6 +142,11 @@ class UIScrollView : public UIView {
 
  protected:
   void setUp() override;
+  // The touch-free drive behind the ...ForTesting functions above, for a
+  // subclass that flings itself (a picker's wheel spun to a row).
+  void moveFinger(CGPoint translation);
+  void liftFinger(CGPoint velocity);
+  void settleMotion(double maxSeconds);
 
  private:
   enum class Motion { None, Decelerating, Animating };
