@@ -16,6 +16,11 @@ if(TALVENOR_SANITIZE)
   target_compile_options(talvenor_build_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(talvenor_build_flags INTERFACE -fsanitize=address,undefined)
+  # A position-independent program carries a dynamic relocation for every
+  # pointer in the sanitizer's table of instrumented globals: a third of
+  # each test program's size, applied again at every start of every test.
+  target_link_options(talvenor_build_flags INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 function(talvenor_target_defaults target)
