@@ -400,11 +400,11 @@ CGFloat VQChatLocationBubbleView::bubbleWidthForAddressWidth(CGFloat addressWidt
 
 CGSize VQChatLocationBubbleView::sizeThatFits(CGSize) const {
   const std::string address = model_ ? model_->address : std::string();
-  const CGFloat w = address.empty()
-                        ? 0
-                        : platform::boundingSizeOfText(address, *addressLabel_->font(), {130, 25},
-                                                       NSLineBreakMode::ByCharWrapping)
-                              .width;
+  const CGFloat w = address.empty() ? 0
+                                    : platform::boundingSizeOfText(address, *addressLabel_->font(),
+                                                                   {130, addressHeight()},
+                                                                   NSLineBreakMode::ByCharWrapping)
+                                          .width;
   return {bubbleWidthForAddressWidth(w), 111};
 }
 
@@ -412,7 +412,15 @@ void VQChatLocationBubbleView::layoutSubviews() {
   VQChatBaseBubbleView::layoutSubviews();
   locationImageView_->setFrame(contentFrame());
   const CGRect image = locationImageView_->bounds();
-  addressLabel_->setFrame(CGRectMake(5, image.height() - 30, image.width() - 10, 25));
+  const CGFloat height = addressHeight();
+  addressLabel_->setFrame(CGRectMake(5, image.height() - 5 - height, image.width() - 10, height));
+}
+
+// The address band is laid out for two lines of a compact ten-point face
+// (25 points); this platform's face is taller, and at 25 points the second
+// line of every longer address was cut away.
+CGFloat VQChatLocationBubbleView::addressHeight() const {
+  return std::max<CGFloat>(25, std::ceil(2 * addressLabel_->font()->lineHeight()));
 }
 
 void VQChatLocationBubbleView::bubbleViewPressed(UIGestureRecognizer&) {

@@ -172,6 +172,9 @@ class VQChatLocationBubbleView : public VQChatBaseBubbleView {
   void setUp() override;
   std::shared_ptr<UIImageView> locationImageView_;
   std::shared_ptr<UILabel> addressLabel_;
+
+ private:
+  CGFloat addressHeight() const;
 };
 
 class VQChatAudioBubbleView : public VQChatBaseBubbleView {

@@ -9,6 +9,7 @@
 #include "ChatCellsFixture.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/ui/NSIndexPath.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
@@ -149,6 +150,21 @@ TEST_F(ChatCellsTest, BubbleSizesFollowThePictureTheAddressAndTheText) {
     auto m = model(4, false);
     m->address = address;
     EXPECT_EQ(cellFor(m)->bubbleView()->frame().size, (CGSize{width, 111})) << address;
+  }
+  {
+    // A longer address wraps to a second line, which the band must hold
+    // whole, above the preview's bottom edge.
+    auto m = model(4, false);
+    m->address = "北京市海淀区学院路示例大学主校区（演示位置）";
+    auto cell = cellFor(m);
+    auto* bubble = dynamic_cast<VQChatLocationBubbleView*>(cell->bubbleView().get());
+    ASSERT_NE(bubble, nullptr);
+    bubble->layoutIfNeeded();
+    const auto& label = *bubble->addressLabel();
+    EXPECT_EQ(bubble->frame().width(), 151);
+    EXPECT_GE(label.frame().height(), 2 * label.font()->lineHeight());
+    EXPECT_LE(label.frame().maxY(), bubble->locationImageView()->bounds().height() - 5);
+    EXPECT_GE(label.frame().minY(), 0);
   }
   EXPECT_EQ(cellFor(voiceModel(true, 5, false))->bubbleView()->frame().size, (CGSize{81, 41}));
   // One line: the bubble keeps its minimum, the row height uses none.
