@@ -696,16 +696,36 @@ void CGContext::drawImageInRect(const UIImage& image, const CGRect& bounds,
   drawImageInRect(image, platform::rectForContentMode(mode, content, bounds));
 }
 
+namespace {
+
+// One slice of a picture as a picture of its own, sharing the pixels: a
+// pattern on it pads and filters within the slice alone, so nothing of a
+// neighbouring slice bleeds in at its edges.
+cairo_surface_t* sliceOf(cairo_surface_t* source, int x, int y, int width, int height) {
+  cairo_surface_flush(source);
+  const int stride = cairo_image_surface_get_stride(source);
+  unsigned char* data = cairo_image_surface_get_data(source) +
+                        static_cast<std::ptrdiff_t>(y) * stride +
+                        static_cast<std::ptrdiff_t>(x) * 4;
+  return cairo_image_surface_create_for_data(data, cairo_image_surface_get_format(source), width,
+                                             height, stride);
+}
+
+}  // namespace
+
 void CGContext::Impl::drawNinePart(const UIImage& image, cairo_surface_t* source,
                                    const CGRect& rect) {
   const double s = image.scale();
   const int pw = image.pixelWidth(), ph = image.pixelHeight();
   const UIEdgeInsets& caps = image.capInsets();
-  // Source caps in pixels, within the picture.
-  double sl = std::clamp(caps.left * s, 0.0, static_cast<double>(pw));
-  double sr = std::clamp(caps.right * s, 0.0, pw - sl);
-  double st = std::clamp(caps.top * s, 0.0, static_cast<double>(ph));
-  double sb = std::clamp(caps.bottom * s, 0.0, ph - st);
+  // Source caps in whole pixels, within the picture.
+  const int sl =
+      static_cast<int>(std::clamp(std::lround(caps.left * s), 0L, static_cast<long>(pw)));
+  const int sr =
+      static_cast<int>(std::clamp(std::lround(caps.right * s), 0L, static_cast<long>(pw - sl)));
+  const int st = static_cast<int>(std::clamp(std::lround(caps.top * s), 0L, static_cast<long>(ph)));
+  const int sb =
+      static_cast<int>(std::clamp(std::lround(caps.bottom * s), 0L, static_cast<long>(ph - st)));
   // Destination caps in points, shrunk together when the rect is too small.
   double dl = sl / s, dr = sr / s, dt = st / s, db = sb / s;
   if (dl + dr > rect.width()) {
@@ -716,23 +736,48 @@ void CGContext::Impl::drawNinePart(const UIImage& image, cairo_surface_t* source
     const double k = rect.height() / (dt + db);
     dt *= k, db *= k;
   }
-  const double sx[4] = {0, sl, pw - sr, static_cast<double>(pw)};
-  const double sy[4] = {0, st, ph - sb, static_cast<double>(ph)};
-  const double dxs[4] = {rect.minX(), rect.minX() + dl, rect.maxX() - dr, rect.maxX()};
-  const double dys[4] = {rect.minY(), rect.minY() + dt, rect.maxY() - db, rect.maxY()};
+  // Where slices meet lies on a whole device pixel, so neighbours share no
+  // partly covered pixel (two half-covered paints leave the pixel partly
+  // see-through: a light seam). Under a turn there is no such grid.
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  const bool onGrid = ctm.xy == 0 && ctm.yx == 0 && ctm.xx != 0 && ctm.yy != 0;
+  auto snap = [onGrid](double v, double k, double offset, double low, double high) {
+    if (!onGrid) return v;
+    return std::clamp((std::round(v * k + offset) - offset) / k, std::min(low, high),
+                      std::max(low, high));
+  };
+  auto snapX = [&](double x) { return snap(x, ctm.xx, ctm.x0, rect.minX(), rect.maxX()); };
+  auto snapY = [&](double y) { return snap(y, ctm.yy, ctm.y0, rect.minY(), rect.maxY()); };
+  const int sx[4] = {0, sl, pw - sr, pw};
+  const int sy[4] = {0, st, ph - sb, ph};
+  // The caps' own extents (points), each from its outer edge: a cap keeps its
+  // scale whatever its neighbour's edge snaps to.
+  const double capX[4] = {rect.minX(), rect.minX() + dl, rect.maxX() - dr, rect.maxX()};
+  const double capY[4] = {rect.minY(), rect.minY() + dt, rect.maxY() - db, rect.maxY()};
+  const double dxs[4] = {rect.minX(), std::min(snapX(capX[1]), snapX(capX[2])), snapX(capX[2]),
+                         rect.maxX()};
+  const double dys[4] = {rect.minY(), std::min(snapY(capY[1]), snapY(capY[2])), snapY(capY[2]),
+                         rect.maxY()};
   const bool tile = image.resizingMode() == UIImageResizingMode::Tile;
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
-      const double srcW = sx[col + 1] - sx[col], srcH = sy[row + 1] - sy[row];
+      const int srcW = sx[col + 1] - sx[col], srcH = sy[row + 1] - sy[row];
       const double dstW = dxs[col + 1] - dxs[col], dstH = dys[row + 1] - dys[row];
       if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) continue;
-      cairo_surface_t* cell =
-          cairo_surface_create_for_rectangle(source, sx[col], sy[row], srcW, srcH);
+      // Caps keep the scale and placement of their unsnapped extent; the
+      // middle fills what lies between the snapped edges.
+      const double spanX = col == 1 ? dstW : capX[col + 1] - capX[col];
+      const double spanY = row == 1 ? dstH : capY[row + 1] - capY[row];
+      const double fromX = col == 1 ? dxs[1] : capX[col];
+      const double fromY = row == 1 ? dys[1] : capY[row];
+      if (spanX <= 0 || spanY <= 0) continue;
+      cairo_surface_t* cell = sliceOf(source, sx[col], sy[row], srcW, srcH);
       const bool tileX = tile && col == 1, tileY = tile && row == 1;
-      const double kx = tileX ? s : srcW / dstW;
-      const double ky = tileY ? s : srcH / dstH;
+      const double kx = tileX ? s : srcW / spanX;
+      const double ky = tileY ? s : srcH / spanY;
       cairo_matrix_t m;
-      cairo_matrix_init(&m, kx, 0, 0, ky, -dxs[col] * kx, -dys[row] * ky);
+      cairo_matrix_init(&m, kx, 0, 0, ky, -fromX * kx, -fromY * ky);
       paintSurface(cell, m, CGRect{{dxs[col], dys[row]}, {dstW, dstH}},
                    tileX || tileY ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
       cairo_surface_destroy(cell);

@@ -366,6 +366,96 @@ TEST_F(RendererTest, ImageViewsPlaceTheirPictureByContentMode) {
   }
 }
 
+// A bubble-like picture at scale 2: `w` × `h` points of `caps` with one
+// point of `middle` after the left and top caps, as a stretchable picture
+// with those caps shows it.
+std::shared_ptr<UIImage> cappedPicture(int w, int h, int leftCap, int topCap, Pixel caps,
+                                       Pixel middle) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 2 * h; ++y) {
+    for (int x = 0; x < 2 * w; ++x) {
+      const bool inMiddle = x / 2 == leftCap || y / 2 == topCap;
+      for (int c : inMiddle ? middle : caps) pixels.push_back(static_cast<std::uint8_t>(c));
+    }
+  }
+  return std::make_shared<UIImage>(2 * w, 2 * h, std::move(pixels), 2)
+      ->stretchableImageWithLeftCapWidth(leftCap, topCap);
+}
+
+// Every device pixel wholly inside `rect` (points) that differs from `expected`.
+int pixelsUnlike(const UIImage& image, CGFloat scale, const CGRect& rect, Pixel expected) {
+  const int x0 = static_cast<int>(std::ceil(rect.minX() * scale));
+  const int y0 = static_cast<int>(std::ceil(rect.minY() * scale));
+  const int x1 = static_cast<int>(std::floor(rect.maxX() * scale));
+  const int y1 = static_cast<int>(std::floor(rect.maxY() * scale));
+  const auto& p = image.pixels();
+  int unlike = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4;
+      if (Pixel{p[i], p[i + 1], p[i + 2], p[i + 3]} != expected) ++unlike;
+    }
+  }
+  return unlike;
+}
+
+TEST_F(RendererTest, StretchedPicturesMeetWithoutSeams) {
+  const Pixel green{166, 232, 96, 255}, grey{90, 90, 90, 255};
+  constexpr int kLeft = 10, kTop = 25;  // the chat's own bubble
+  struct Case {
+    CGFloat scale;
+    CGRect frame;  // in a root at a fractional offset of its own
+  };
+  const Case cases[] = {
+      {2, {{0.7, 0.4}, {80, 60}}},  // on whole pixels
+      {2, {{10.25, 3.75}, {97.3, 61.1}}},
+      {3, {{7.5, 0.4}, {143.7, 57.9}}},
+      {3, {{1.0 / 3, 2.0 / 3}, {60.5, 120.25}}},
+      {1, {{4.5, 6.5}, {49.5, 77.5}}},
+      {2.5, {{3.1, 9.9}, {71.3, 58.7}}},
+      {2, {{0.1, 0.1}, {25.2, 52.6}}},  // hardly more than the caps
+      {2, {{5.3, 5.3}, {17.1, 40.3}}},  // less: the caps shrink
+  };
+  const CGPoint offset{1.3, 2.6};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "scale " << c.scale << " frame " << c.frame.minX() << "," << c.frame.minY()
+                 << " " << c.frame.width() << "x" << c.frame.height());
+    auto root = box({{0, 0}, {200, 200}}, nullptr);
+    auto inner = box({offset, {190, 190}}, nullptr);
+    root->addSubview(inner);
+    auto bubble = UIView::make<UIImageView>(c.frame);
+    inner->addSubview(bubble);
+    platform::Renderer renderer(c.scale);
+    const CGRect drawn = c.frame.offsetBy(offset.x, offset.y);
+
+    // A uniform picture is uniform however its slices are stretched.
+    bubble->setImage(cappedPicture(20, 50, kLeft, kTop, green, green));
+    auto uniform = renderer.renderView(*root, UIColor::whiteColor().get());
+    EXPECT_EQ(pixelsUnlike(*uniform, c.scale, drawn, green), 0);
+
+    // Each slice samples only its own pixels: the stretched middle row and
+    // column stay the middle's colour up to where the caps begin, and the
+    // caps keep theirs.
+    bubble->setImage(cappedPicture(20, 50, kLeft, kTop, grey, green));
+    auto sliced = renderer.renderView(*root, UIColor::whiteColor().get());
+    const CGFloat onePixel = 1 / c.scale;
+    const CGRect middleRow{{drawn.minX(), drawn.minY() + kTop + onePixel},
+                           {drawn.width(), drawn.height() - 49 - 2 * onePixel}};
+    const CGRect middleColumn{{drawn.minX() + kLeft + onePixel, drawn.minY()},
+                              {drawn.width() - 19 - 2 * onePixel, drawn.height()}};
+    const CGRect topLeftCap{drawn.origin, {kLeft - onePixel, kTop - onePixel}};
+    if (drawn.width() > 19 && drawn.height() > 49) {
+      EXPECT_EQ(pixelsUnlike(*sliced, c.scale, middleRow, green), 0);
+      EXPECT_EQ(pixelsUnlike(*sliced, c.scale, middleColumn, green), 0);
+      EXPECT_EQ(pixelsUnlike(*sliced, c.scale, topLeftCap, grey), 0);
+    } else {
+      // Too small for the caps: they shrink and meet, and no middle shows.
+      EXPECT_EQ(pixelsUnlike(*sliced, c.scale, drawn, grey), 0);
+    }
+  }
+}
+
 TEST_F(RendererTest, LabelsAlignTheirTextAcrossTheWholeWidth) {
   auto label = UIView::make<UILabel>(CGRect{{0, 0}, {200, 30}});
   label->setText("校园");
