@@ -151,9 +151,9 @@ struct Options {
 };
 
 // Reads and removes "--rounds=N", "--batch=N" and "--busy=N" from the
-// arguments; the rest is left for Google Benchmark.
-inline Options readOptions(int& argc, char** argv) {
-  Options options;
+// arguments, over `defaults`; the rest is left for Google Benchmark.
+inline Options readOptions(int& argc, char** argv, Options defaults = {}) {
+  Options options = defaults;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     auto take = [&](const char* name, int& value) {

@@ -3,10 +3,10 @@
 // POST through the shared HTTP client, the reply parsed, checked and stored
 // in the reply cache, the finish callback) beside plain libcurl posting the
 // same form. The network watcher runs, as the app starts it at launch.
-// Interleaved repetitions (see Interleaved.h); "--busy=N", "--rounds=N" and
-// "--batch=N" as in net_bench. The last line is the goal's ratio: the median
-// of the rounds' ratios, at most kGoal on a quiet machine and never above
-// kCeiling.
+// Interleaved repetitions (see Interleaved.h); "--busy=N", "--rounds=N" (100
+// by default) and "--batch=N" as in net_bench. The last line is the goal's
+// ratio: the median of the rounds' ratios, at most kGoal on a quiet machine
+// and never above kCeiling.
 #include <curl/curl.h>
 #include <stdlib.h>
 
@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
   setenv("TALVENOR_HOME", folder, 1);
   (void)RunLoop::main();  // this thread is the main thread
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  const bench::Options options = bench::readOptions(argc, argv);
+  // A median of 30 rounds still moved by 0.3 between runs beside spinning
+  // threads; 100 rounds hold it to a few hundredths.
+  const bench::Options options = bench::readOptions(argc, argv, {.rounds = 100});
 
   bench::LoopbackServer server(kReply);
   platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.url("/ugw-web/")},

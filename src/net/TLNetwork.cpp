@@ -8,6 +8,7 @@
 
 #include "net/TLAnimatingView.h"
 #include "net/TLNetKeys.h"
+#include "net/TLRepeatableFunctions.h"
 #include "net/TLReplyParsing.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLURICode.h"
@@ -249,6 +250,9 @@ void TLNetwork::cancelLoadingDailog() {
 
 bool TLNetwork::retryWithNetwork(TLBaseNetwork*, const std::shared_ptr<TLRequestSetup>& setup) {
   if (!setup || setup->retryInterval().empty()) return false;
+  // A failed submission may still have reached the server, so only calls
+  // that read go again, whatever schedule the caller gave.
+  if (!isRepeatableFunction(setup->functionId())) return false;
   const auto index = setup->retryIndex() + 1;
   setup->setRetryIndex(index);
   const auto& schedule = setup->retryInterval();

@@ -352,13 +352,13 @@ TEST_F(NetworkTest, HooksSeeRepliesOnlyOfCallsThatUseThem) {
   EXPECT_FALSE(unusedOutcome->error);
 }
 
-// A call with a retry schedule reports every failed attempt, then the
+// A read with a retry schedule reports every failed attempt, then the
 // outcome of the attempt that ends it; nothing reports after that.
 TEST_F(NetworkTest, RetryRelaunchesOnTheScheduleAndReportsEveryAttempt) {
-  server.reply("getBills", Reply::withStatus(200));
-  server.reply("getBills", R"({"code":"0"})");
+  server.reply("getWalletHis", Reply::withStatus(200));
+  server.reply("getWalletHis", R"({"code":"0"})");
   auto net = TLNetwork::network();
-  auto setup = call("getBills");
+  auto setup = call("getWalletHis");
   setup->setRetryInterval({5});
   auto outcome = start(*net, setup);
   ASSERT_TRUE(waitFor([&] { return outcome->calls == 1; }));
@@ -375,7 +375,7 @@ TEST_F(NetworkTest, RetryRelaunchesOnTheScheduleAndReportsEveryAttempt) {
 TEST_F(NetworkTest, RetryThatRunsOutReportsEachFailureAndThenNothing) {
   server.setDispatcher([](const FakeServer::Request&) { return Reply::withStatus(200); });
   auto net = TLNetwork::network();
-  auto setup = call("getBills");
+  auto setup = call("getWalletHis");
   setup->setRetryInterval({1, 2});
   auto outcome = start(*net, setup);
   for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
@@ -393,6 +393,22 @@ TEST_F(NetworkTest, RetryThatRunsOutReportsEachFailureAndThenNothing) {
   settle();
   EXPECT_EQ(server.requestCount(), 3u);
   EXPECT_EQ(outcome->calls, 3);
+}
+
+TEST_F(NetworkTest, ASubmissionWithARetryScheduleIsSentOnceAndFailsOnce) {
+  server.setDispatcher([](const FakeServer::Request&) { return Reply::withStatus(200); });
+  auto net = TLNetwork::network();
+  auto setup = call("getBills");
+  setup->setRetryInterval({1, 2});
+  auto outcome = start(*net, setup);
+  ASSERT_EQ(waitForRequests(1), 1u);
+  settle();
+  ASSERT_TRUE(outcome->error);
+  EXPECT_FALSE(net->retryLastSetup());
+  RunLoop::main().advance(10);
+  settle();
+  EXPECT_EQ(server.requestCount(), 1u);
+  EXPECT_EQ(outcome->calls, 1);
 }
 
 TEST_F(NetworkTest, EveryServerFaultEndsInADefinedResultAndStoresNothing) {

@@ -1,9 +1,10 @@
 // The demo server's marking of its functions against the app's table of
 // functions it may resend: a function that changes state must never be
 // repeatable, every function the demo server answers must be marked (so a
-// new data file cannot slip past the check), and every read the demo server
+// new data file cannot slip past the check), every read the demo server
 // answers is in the app's table (else the app pays for a connection of its
-// own on every call of it).
+// own on every call of it), and every function in the table is one the demo
+// server answers as a read.
 #include "demo-server/DemoFunctions.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,10 @@ TEST(DemoFunctions, NoFunctionThatChangesStateIsRepeatableAndEveryReadIs) {
     }
   }
   EXPECT_GT(changing, 0u);
+  // Unmarked counts as wrong too: the demo server must answer every
+  // function the app may resend, and say that it only reads.
   for (const auto id : kTLRepeatableFunctionIds) {
-    EXPECT_NE(demo::effectOf(id), FunctionEffect::Changes) << id;
+    EXPECT_EQ(demo::effectOf(id), FunctionEffect::Reads) << id << " may be resent";
   }
 }
 

@@ -345,6 +345,10 @@ TEST(DemoServerData, ShippedRepliesAreEnvelopesAndTheirPicturesAreServed) {
       app.call("getBannerList", {{"schoolId", "1"}, {"location", "rollPg_bannerList$value$"}});
   ASSERT_FALSE(banners["schoolItems"].empty());
   for (const auto& banner : banners["schoolItems"]) pictures.push_back(banner["imgUrl"]);
+  auto launch = app.call("getFirstImageUrl", json::object());
+  EXPECT_EQ(launch["result"]["resultCode"], "0");
+  pictures.push_back(launch["result"]["imgUrl"].get<std::string>());
+  EXPECT_FALSE(app.call("getDiscoveryList", json::object())["items"].empty());
 
   const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
   for (const auto& url : pictures) {

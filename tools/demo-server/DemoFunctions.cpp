@@ -18,6 +18,9 @@ constexpr MarkedFunction kFunctions[] = {
     {"getNewMsgNotice", R},
     {"getNoticeList", R},
     {"getUserAgreement", R},
+    // Built in the app, though no page of it sends them yet.
+    {"getFirstImageUrl", R},
+    {"getDiscoveryList", R},
     // Accounts: a login opens a session (and a wrong password counts
     // towards a lock), a logout ends it, a code is texted to the phone.
     {"login", C},

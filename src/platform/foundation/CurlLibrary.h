@@ -3,10 +3,10 @@
 //
 // libcurl brings about twenty shared libraries of its own (a second TLS
 // stack, Kerberos, LDAP, SSH, HTTP/2, …); mapping and relocating them would
-// sit on the main thread before the first frame. So no program links
-// libcurl: CurlLibrary.cpp defines the libcurl functions this code calls,
-// made from one table there, each forwarding to the library opened with
-// dlopen on the first call. A libcurl function that code starts to call
+// sit on the main thread before the first frame. So no program of the app
+// or its tests links libcurl: CurlLibrary.cpp defines the libcurl functions
+// this code calls, made from one table there, each forwarding to the
+// library opened with dlopen on the first call. A libcurl function that code starts to call
 // gets its line in that table (the link fails until it has one).
 //
 // loadInBackground(), called at the top of main, opens the library on a

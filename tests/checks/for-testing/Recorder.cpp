@@ -15,6 +15,17 @@ void Recorder::record(const std::string& call) {
   std::function<void()> later = &Recorder::resetForTesting;  // product use
 }
 
+// After a binary operator the name is an operand, however the type-like
+// text before it reads.
+bool Recorder::operands(std::size_t a) const {
+  const bool more = a > countForTesting();                                // product use
+  const std::size_t scaled = a * countForTesting();                       // product use
+  const std::size_t masked = a & countForTesting();                       // product use
+  const std::size_t shifted = a >> countForTesting();                     // product use
+  return more && scaled && masked && shifted && a < countForTesting() &&  // product use
+         a && emptyForTesting<int>().empty();                             // product use
+}
+
 std::vector<std::string> Recorder::callsForTesting() const {
   return calls_;
 }

@@ -11,6 +11,7 @@ namespace fixture {
 class Recorder {
  public:
   void record(const std::string& call);
+  bool operands(std::size_t a) const;
   // A test-only function declared in the product: allowed.
   std::vector<std::string> callsForTesting() const;
   static void resetForTesting();
