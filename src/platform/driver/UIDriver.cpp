@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
@@ -118,26 +119,17 @@ CGRect visibleRectInWindow(const UIView& view, const UIWindow& window) {
   return rect.intersection(window.bounds());
 }
 
-// UTF-8 text as characters (code points); a stray byte stands alone.
-std::vector<std::string> characters(std::string_view text) {
+// UTF-8 text as the characters a keyboard types one key at a time: an emoji
+// with its skin tone, a flag, a family joined by ZWJ or a letter with its
+// accents is one keystroke, so a field's cap takes or refuses it whole.
+std::vector<std::string> keystrokes(std::string_view text) {
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80         ? 1
-                         : lead >> 5 == 0x6  ? 2
-                         : lead >> 4 == 0xE  ? 3
-                         : lead >> 3 == 0x1E ? 4
-                                             : 1;
-    if (i + length > text.size()) length = 1;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-        length = 1;
-        break;
-      }
-    }
-    out.emplace_back(text.substr(i, length));
-    i += length;
+  while (!text.empty()) {
+    const std::size_t start = text::lastCharacterStart(text);
+    out.emplace_back(text.substr(start));
+    text = text.substr(0, start);
   }
+  std::reverse(out.begin(), out.end());
   return out;
 }
 
@@ -512,7 +504,7 @@ DriverResult UIDriver::tapAt(CGPoint point) {
 DriverResult UIDriver::type(std::string_view text) {
   if (auto settled = settle(); !settled) return settled;
   std::size_t typed = 0;
-  for (const auto& character : characters(text)) {
+  for (const auto& character : keystrokes(text)) {
     // Asked again for each character: the return key may move the keyboard on.
     auto input = std::dynamic_pointer_cast<UIKeyInput>(UIResponder::currentFirstResponder());
     if (!input) {

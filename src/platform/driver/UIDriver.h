@@ -106,8 +106,9 @@ class UIDriver {
   // the application), in points, received by whatever view hit testing
   // finds there in the frontmost window: masks and pictures without text.
   DriverResult tapAt(CGPoint point);
-  // Each character through insertText, so delegates see every one; "\n" is
-  // the return key.
+  // Each character (what one key of a keyboard types: an emoji with its
+  // modifiers and joins, a flag, a letter with its accents) through one
+  // insertText, so delegates see every one whole; "\n" is the return key.
   DriverResult type(std::string_view text);
   // Empties the field that has the keyboard as a held delete key would:
   // backwards from the cursor, through the field's own checks.

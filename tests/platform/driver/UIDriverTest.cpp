@@ -21,6 +21,7 @@
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/script/JSContext.h"
@@ -395,6 +396,62 @@ TEST_F(UIDriverTest, TypingSendsEachCharacterThroughTheDelegate) {
   ASSERT_TRUE(driver_.clearText()) << "an empty field is already clear";
   field->resignFirstResponder();
   EXPECT_EQ(driver_.clearText().failure, "nothing has the keyboard");
+}
+
+// Caps a field at `cap` UTF-16 units in one of the two ways the app does:
+// refusing an edit that would pass it, or cutting the text back after it.
+struct CappingFieldDelegate : UITextFieldDelegate {
+  std::optional<bool> shouldChangeCharactersInRange(UITextField& field, NSRange range,
+                                                    const std::string& replacement) override {
+    edits.push_back(replacement);
+    if (!refuses) return true;
+    return platform::text::utf16Length(field.text()) - range.length +
+               platform::text::utf16Length(replacement) <=
+           cap;
+  }
+  std::size_t cap = 10;
+  bool refuses = true;
+  std::vector<std::string> edits;
+};
+
+TEST_F(UIDriverTest, TypingInsertsWholeCharactersSoACapTakesOrRefusesThemWhole) {
+  const std::string family = "👨\u200D👩\u200D👧";  // 8 units
+  const std::string flag = "🇨🇳";                 // 4 units
+  const std::string thumb = "👍🏽";          // 4 units
+  auto ones = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "一";
+    return text;
+  };
+  struct Case {
+    std::string before, character;
+    bool fits;
+  };
+  const Case cases[] = {
+      {ones(7), family, false},    {ones(2), family, true},    {ones(8), flag, false},
+      {ones(6), flag, true},       {ones(7), thumb, false},    {ones(6), thumb, true},
+      {ones(9), "e\u0301", false}, {ones(8), "e\u0301", true},
+  };
+  for (const bool refuses : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE((refuses ? "refused: " : "cut: ") + c.before + c.character);
+      auto field = UIView::make<UITextField>(CGRect{{0, 100}, {200, 30}});
+      auto delegate = std::make_shared<CappingFieldDelegate>();
+      delegate->refuses = refuses;
+      field->setDelegate(delegate);
+      field->addAction(UIControlEvents::EditingChanged, [cap = delegate->cap](UIControl& control) {
+        auto& edited = dynamic_cast<UITextField&>(control);
+        if (auto cut = platform::text::cutToCap(edited.text(), cap)) edited.setText(*cut);
+      });
+      window_->addSubview(field);
+      ASSERT_TRUE(field->becomeFirstResponder());
+      ASSERT_TRUE(driver_.type(c.before + c.character));
+      EXPECT_EQ(field->text(), c.fits ? c.before + c.character : c.before);
+      ASSERT_FALSE(delegate->edits.empty());
+      EXPECT_EQ(delegate->edits.back(), c.character) << "one keystroke";
+      field->removeFromSuperview();
+    }
+  }
 }
 
 TEST_F(UIDriverTest, SwipesCrossTheNamedViewOrTheWindow) {
