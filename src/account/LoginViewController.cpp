@@ -275,7 +275,7 @@ void LoginViewController::textFieldDidEndEditing(UITextField& field) {
   const auto& url = summary->avatarUrl();
   const std::string& name = field.text();
   if (!url || url->empty() || name.empty() || summary->userName() != name) return;
-  setImageWithURL(*headerImgView_, *url, UIImage::imageNamed(kLoggedInAvatarPlaceholder));
+  setPictureWithURL(*headerImgView_, *url, UIImage::imageNamed(kLoggedInAvatarPlaceholder));
 }
 
 std::shared_ptr<UINavigationController> makeLoginNavigation() {

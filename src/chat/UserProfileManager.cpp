@@ -48,7 +48,7 @@ void imageWithUsername(UIImageView& view, const std::string& username,
   if (!placeholder) placeholder = UIImage::imageNamed("chatListCellHead");
   auto user = UserManager::sharedUserManager()->currentLoginUser();
   const std::string url = user && user->avatarUrl() ? *user->avatarUrl() : std::string();
-  setImageWithURL(view, url, placeholder);
+  setPictureWithURL(view, url, placeholder);
 }
 
 void setTextWithUsername(UILabel& label, const std::string& username) {

@@ -90,6 +90,7 @@ void CommentCell::setUp() {
 
   avatar_ = PostImageView::initWithFrame(CGRectMake(10, 15, 40, 40));
   avatar_->setCircularCorer(true);
+  avatar_->setContentMode(UIViewContentMode::ScaleAspectFill);
   addSubview(avatar_);
   avatarButton_ = UIButton::buttonWithType(UIButtonType::Custom);
   avatarButton_->setFrame(CGRectMake(0, 0, 40, 40));

@@ -79,6 +79,7 @@ void PostInfoView::makeHeaderRow() {
   postIconV_ = PostImageView::initWithFrame(CGRectMake(10, 10, 40, 40));
   postIconV_->layer()->setCornerRadius(20);
   postIconV_->setClipsToBounds(true);
+  postIconV_->setContentMode(UIViewContentMode::ScaleAspectFill);
   postIconV_->setAnimationType(1);
   postIconV_->setUserInteractionEnabled(true);
   postIconV_->setDelegate(weakSelf<PostInfoView>());

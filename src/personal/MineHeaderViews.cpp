@@ -109,7 +109,7 @@ void UserLoginView::setModel(const std::shared_ptr<UserModel>& user) {
   }
   if (const auto& avatar = user->avatarUrl(); avatar && !avatar->empty()) {
     headUrl_ = *avatar;
-    setImageWithURL(*headerView_, *avatar, UIImage::imageNamed(kPlaceholderImage));
+    setPictureWithURL(*headerView_, *avatar, UIImage::imageNamed(kPlaceholderImage));
   }
   if (nick.empty()) nickName_->setText(kNoNickName);
 }
@@ -117,7 +117,7 @@ void UserLoginView::setModel(const std::shared_ptr<UserModel>& user) {
 void UserLoginView::setHeadUrl(const std::string& url) {
   if (url == headUrl_) return;
   headUrl_ = url;
-  setImageWithURL(*headerView_, url, UIImage::imageNamed(kPlaceholderImage));
+  setPictureWithURL(*headerView_, url, UIImage::imageNamed(kPlaceholderImage));
 }
 
 void UserLoginView::headBtnTapped() {

@@ -3,7 +3,6 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/graphics/UIViewContentMode.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -42,8 +41,7 @@ void AddItemView::pictureArrived(const std::shared_ptr<UIImage>& image) {
   // A picture of a few pixels is shown at its own size, not blown up into
   // a flat square; and every picture sits on white with the add button's
   // edge, so what it leaves see-through never shows the waiting grey.
-  iconView_->setContentMode(platform::contentModeKeepingSmallPictures(
-      UIViewContentMode::ScaleAspectFill, image->size(), iconView_->bounds().size));
+  fitPicture(*iconView_, UIViewContentMode::ScaleAspectFill);
   setBackgroundColor(UIColor::whiteColor());
   layer()->setBorderWidth(kPictureBorder);
   layer()->setBorderColor(colorWithHex(kPictureBorderColor));

@@ -87,7 +87,8 @@ void BigViewController::loadSubView() {
     page->setContentMode(UIViewContentMode::ScaleAspectFit);
     page->setTag(kFirstPageTag + static_cast<int>(i));
     if (const auto address = addressOf(model_->imageItems()[i], urlTexts)) {
-      setImageWithURL(*page, *address, placeholder);
+      // A normal photo fits the screen; a tiny one keeps its own size.
+      setPictureWithURL(*page, *address, placeholder, UIViewContentMode::ScaleAspectFit);
     } else {
       page->setImage(placeholder);
     }

@@ -8,6 +8,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIViewAnimation.h"
+#include "ui/UIImageViewTLWebCache.h"
 
 namespace {
 
@@ -88,7 +89,13 @@ void PostImageView::setPlaceHolderImg(std::shared_ptr<UIImage> image) {
 void PostImageView::setContentMode(UIViewContentMode mode) {
   UIView::setContentMode(mode);
   placeHolderImgV_->setContentMode(mode);
-  destImgV_->setContentMode(mode);
+  fitPicture(*destImgV_, mode);
+}
+
+void PostImageView::layoutSubviews() {
+  UIView::layoutSubviews();
+  // The box may have changed since the picture came.
+  fitPicture(*destImgV_, contentMode());
 }
 
 void PostImageView::setCircularCorer(bool shown) {
@@ -114,6 +121,7 @@ void PostImageView::didFinishLoadImg(PostImageLoader&, const std::shared_ptr<UII
   auto keepAlive = sharedSelf<PostImageView>();
   if (auto d = delegate_.lock()) d->willRenderLoadedImg(*this, image);
   destImgV_->setImage(image);
+  fitPicture(*destImgV_, contentMode());
   reveal(fromCache);
   if (image) {
     NSNotificationCenter::defaultCenter().postNotificationName(

@@ -62,6 +62,9 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
   const std::shared_ptr<UIImage>& placeHolderImg() const { return placeHolderImg_; }
   void setPlaceHolderImg(std::shared_ptr<UIImage> image);
   // Also for the placeholder and the loaded picture; the mark keeps its own.
+  // The loaded picture follows the rule for a person's picture in a box
+  // (fitPicture): under an aspect mode one no larger than the view keeps
+  // its own size, centred.
   void setContentMode(UIViewContentMode mode);
 
   bool loadedImgSuccess() const { return loadedImgSuccess_; }
@@ -96,6 +99,7 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
  protected:
   // The placeholder, picture and mark image views, the loader and the tap.
   void setUp() override;
+  void layoutSubviews() override;
 
  private:
   void reveal(bool fromCache);

@@ -30,14 +30,13 @@ void TLImageButton::setImageURL(const std::optional<std::string>& urlText,
   if (!iconView_) return;
   const TLObject object = urlText ? TLObject(*urlText) : std::nullopt;
   if (TLUtil.isNonEmptyString(object)) {
-    setImageWithURL(
-        *iconView_, *urlText, std::move(placeholder), [](const std::shared_ptr<UIImage>&) {},
-        [](const std::optional<platform::HTTPError>&) {});
+    setPictureWithURL(*iconView_, *urlText, std::move(placeholder));
     return;
   }
   // A late answer to an earlier URL must not replace the placeholder.
   cancelCurrentImageLoad(*iconView_);
   iconView_->setImage(std::move(placeholder));
+  fitPicture(*iconView_, UIViewContentMode::ScaleAspectFill);
 }
 
 void TLImageButton::imageBtnTapped() {

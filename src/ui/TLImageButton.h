@@ -1,6 +1,8 @@
 // TLImageButton: a tappable remote picture (the profile's avatar, the ID
 // photo of a card-loss report): an image view filling the button loads a URL
-// text behind a placeholder, and each tap is told to the delegate.
+// text behind a placeholder, and each tap is told to the delegate. The
+// picture is cut to the button, never squeezed, and one smaller than the
+// button shows at its own size (setPictureWithURL).
 //
 // Ownership: a view made with initWithFrame, owned by its superview and its
 // creator; it owns its icon view; the delegate is weak. Thread: main.

@@ -65,6 +65,29 @@ void setImageWithURL(UIImageView& view, const std::string& url,
   start(view, url, std::move(placeholder), options, std::move(success), std::move(failure), true);
 }
 
+void fitPicture(UIImageView& view, UIViewContentMode mode) {
+  view.setClipsToBounds(true);
+  const auto& picture = view.image();
+  view.setContentMode(picture ? platform::contentModeKeepingSmallPictures(
+                                    mode, platform::uprightSize(*picture), view.bounds().size)
+                              : mode);
+}
+
+void setPictureWithURL(UIImageView& view, const std::string& url,
+                       std::shared_ptr<UIImage> placeholder, UIViewContentMode mode,
+                       TLWebImageSuccessBlock arrived) {
+  view.setContentMode(mode);
+  view.setClipsToBounds(true);
+  std::weak_ptr<UIImageView> weak = view.weakSelf<UIImageView>();
+  setImageWithURL(
+      view, url, std::move(placeholder),
+      [weak, mode, arrived = std::move(arrived)](const std::shared_ptr<UIImage>& image) {
+        if (auto shown = weak.lock()) fitPicture(*shown, mode);
+        if (arrived) arrived(image);
+      },
+      nullptr);
+}
+
 void cancelCurrentImageLoad(UIImageView& view) {
   if (auto load = TLWebImageLoad::existing(view, &kLoadKey)) load->cancel();
 }

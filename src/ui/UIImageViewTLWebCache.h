@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/UIViewContentMode.h"
 #include "ui/TLWebImageManager.h"
 
 class UIImage;
@@ -32,6 +33,19 @@ void setImageWithURL(UIImageView& view, const std::string& url,
 void setImageWithURL(UIImageView& view, const std::string& url,
                      std::shared_ptr<UIImage> placeholder, TLWebImageOptions options,
                      TLWebImageSuccessBlock success, TLWebImageFailureBlock failure);
+
+// A person's picture (a photo someone attached, an avatar) in a view of
+// fixed size, under the one rule for such pictures: under `mode`, an
+// aspect mode, it is cut to the view rather than squeezed into it, and a
+// picture no larger than the view shows at its own size, centred, rather
+// than blown up into a flat blur (platform::contentModeKeepingSmallPictures).
+// The placeholder shows under `mode`; `arrived` hears the picture.
+void setPictureWithURL(UIImageView& view, const std::string& url,
+                       std::shared_ptr<UIImage> placeholder,
+                       UIViewContentMode mode = UIViewContentMode::ScaleAspectFill,
+                       TLWebImageSuccessBlock arrived = nullptr);
+// The same rule for the picture the view holds now (none: `mode`).
+void fitPicture(UIImageView& view, UIViewContentMode mode);
 
 // Stops the view's pending disk read and its requests on the manager.
 void cancelCurrentImageLoad(UIImageView& view);

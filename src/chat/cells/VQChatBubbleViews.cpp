@@ -15,6 +15,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIViewContentMode.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -282,9 +283,16 @@ namespace {
 // into a flat square; the bubble stays big enough to tap.
 constexpr CGFloat kMinImageSide = 40;
 
+// The rule of every box that shows a person's picture, over the largest
+// picture the bubble draws.
+UIViewContentMode pictureMode(CGSize size) {
+  constexpr CGFloat side = VQChatImageBubbleView::kMaxImageSide;
+  return platform::contentModeKeepingSmallPictures(UIViewContentMode::ScaleAspectFill, size,
+                                                   {side, side});
+}
+
 bool showsOwnSize(CGSize size) {
-  return size.width > 0 && size.height > 0 && size.width <= VQChatImageBubbleView::kMaxImageSide &&
-         size.height <= VQChatImageBubbleView::kMaxImageSide;
+  return pictureMode(size) == UIViewContentMode::Center;
 }
 
 }  // namespace
@@ -311,9 +319,7 @@ CGFloat VQChatImageBubbleView::heightForBubbleWithObject(const MessageModel& mod
 
 void VQChatImageBubbleView::setModel(const std::shared_ptr<MessageModel>& model) {
   VQChatBaseBubbleView::setModel(model);
-  imageView_->setContentMode(model && showsOwnSize(model->size)
-                                 ? UIViewContentMode::Center
-                                 : UIViewContentMode::ScaleAspectFill);
+  imageView_->setContentMode(model ? pictureMode(model->size) : UIViewContentMode::ScaleAspectFill);
   std::shared_ptr<UIImage> picture;
   if (model) {
     picture = model->isSender ? model->image : model->thumbnailImage;

@@ -92,10 +92,11 @@ void VQChatViewBaseCell::setMessageModel(const std::shared_ptr<MessageModel>& mo
   if (isSender_) {
     const std::string url =
         model && model->headImageURL ? model->headImageURL->absoluteString() : std::string();
-    setImageWithURL(*headImageView_, url, UIImage::imageNamed("chatListCellHead"));
+    setPictureWithURL(*headImageView_, url, UIImage::imageNamed("chatListCellHead"));
   } else {
     // The agent's picture the user chose; no value or an unknown name shows none.
     cancelCurrentImageLoad(*headImageView_);
+    headImageView_->setContentMode(UIViewContentMode::ScaleToFill);
     const auto name = NSUserDefaults::standardUserDefaults().stringForKey(kKefuImageKey);
     headImageView_->setImage(name && !name->empty() ? UIImage::imageNamed(*name) : nullptr);
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/ImageEndWatch.h"
 #include "platform/graphics/UIImage.h"
 
 namespace {
@@ -69,14 +70,17 @@ std::shared_ptr<UIImage> imageFromPixbuf(GdkPixbuf* pixbuf, CGFloat scale,
 // The formats accepted, by their first bytes. Naming the format up front
 // lets the decoder start at once (a loader left to guess waits for a whole
 // kilobyte first) and keeps every other loader, with its own parser, out.
+// JPEG and PNG are watched for their own end (see ImageEndWatch); a GIF
+// cut short already fails in its loader.
 struct Format {
   std::string_view magic;
   const char* type;
+  std::optional<platform::ImageEndWatch::Format> ends;
 };
-constexpr Format kFormats[] = {
-    {"\x89PNG\r\n\x1a\n", "png"},
-    {"\xFF\xD8\xFF", "jpeg"},
-    {"GIF8", "gif"},
+const Format kFormats[] = {
+    {"\x89PNG\r\n\x1a\n", "png", platform::ImageEndWatch::Format::Png},
+    {"\xFF\xD8\xFF", "jpeg", platform::ImageEndWatch::Format::Jpeg},
+    {"GIF8", "gif", std::nullopt},
 };
 
 struct ImageDecoder::Impl {
@@ -90,6 +94,7 @@ struct ImageDecoder::Impl {
   std::optional<PixelSize> size;
   std::optional<PixelSize> cover;
   std::vector<bool> decodedRows;
+  std::optional<platform::ImageEndWatch> end;
 
   explicit Impl(CGFloat s) : scale(s) {}
 
@@ -117,6 +122,7 @@ struct ImageDecoder::Impl {
         fail(e);
         return true;
       }
+      if (f.ends) end.emplace(*f.ends);
       g_signal_connect(loader, "size-prepared", G_CALLBACK(&Impl::onSizePrepared), this);
       g_signal_connect(loader, "area-updated", G_CALLBACK(&Impl::onAreaUpdated), this);
       return true;
@@ -127,6 +133,7 @@ struct ImageDecoder::Impl {
   }
 
   bool write(std::string_view bytes) {
+    if (end) end->feed(bytes);
     GError* e = nullptr;
     if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
                                  bytes.size(), &e)) {
@@ -223,6 +230,12 @@ std::shared_ptr<UIImage> ImageDecoder::finish() {
   }
   if (!closedWell) {
     d.fail(error);
+    return nullptr;
+  }
+  if (d.end && !d.end->reachedEnd()) {
+    // What the loader made of it is part grey or part empty: no picture
+    // the user took.
+    d.fail(kEndedEarly);
     return nullptr;
   }
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(d.loader);

@@ -4,7 +4,9 @@
 // the limits below is refused before any pixel memory is taken. A decoder
 // asked for a picture that only has to cover a small size (a thumbnail)
 // never takes the full picture's pixels: a JPEG is decoded at a fraction of
-// its size and the rest is scaled down.
+// its size and the rest is scaled down. A JPEG or PNG whose data stops
+// before the file's own end gives no picture at all, never one filled out
+// with grey or empty rows.
 //
 // Owned by one user (std::unique_ptr or a member); used by one thread at a
 // time, usually a worker. The images it hands out are shared and immutable.
@@ -24,6 +26,8 @@ class ImageDecoder {
  public:
   static constexpr int kMaxPixelSide = 16384;
   static constexpr std::int64_t kMaxPixelCount = 64'000'000;
+  // errorMessage() of a file cut short.
+  static constexpr const char* kEndedEarly = "the picture's data ended early";
 
   struct PixelSize {
     int width = 0;
@@ -46,7 +50,8 @@ class ImageDecoder {
   // Adds the next bytes. False once the bytes cannot become a picture (no
   // known format, damaged, refused as too large); later bytes are ignored.
   bool feed(std::string_view bytes);
-  // Ends the input: the whole picture, or none when there is none.
+  // Ends the input: the whole picture, or none when there is none (also
+  // when the data ended before the file's end).
   std::shared_ptr<UIImage> finish();
 
   // The picture's size in pixels, once the header has been read.

@@ -178,6 +178,19 @@ UprightWalk uprightWalk(const UIImage& image) {
   return {image.pixelWidth(), image.pixelHeight(), 0, 1, w};
 }
 
+CGSize uprightSize(const UIImage& image) {
+  const CGSize stored = image.size();
+  switch (image.imageOrientation()) {
+    case UIImageOrientation::Left:
+    case UIImageOrientation::Right:
+    case UIImageOrientation::LeftMirrored:
+    case UIImageOrientation::RightMirrored:
+      return {stored.height, stored.width};
+    default:
+      return stored;
+  }
+}
+
 std::shared_ptr<UIImage> uprightImage(const UIImage& image) {
   if (image.imageOrientation() == UIImageOrientation::Up) {
     return UIImage::imageWithImage(image, image.scale(), UIImageOrientation::Up);

@@ -134,6 +134,10 @@ struct UprightWalk {
 };
 UprightWalk uprightWalk(const UIImage& image);
 
+// The size of the picture as it stands, in points: a quarter turn swaps
+// the stored sides.
+CGSize uprightSize(const UIImage& image);
+
 // The upright picture with orientation Up and the same scale: new pixels
 // when `image` is turned or mirrored, its own pixels shared when it is not.
 std::shared_ptr<UIImage> uprightImage(const UIImage& image);

@@ -5,6 +5,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIViewContentMode.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UINavigationController.h"
@@ -61,6 +62,19 @@ void PhotoBrowser::reloadData() {
   if (scroll_) buildPages();
 }
 
+namespace {
+
+// A picture smaller than the screen shows at its own size, centred, as
+// every fixed box shows a person's picture; any other keeps the browser's
+// fill or fit.
+void showPhoto(UIImageView& page, std::shared_ptr<UIImage> picture, UIViewContentMode mode) {
+  page.setContentMode(platform::contentModeKeepingSmallPictures(
+      mode, platform::uprightSize(*picture), page.bounds().size));
+  page.setImage(std::move(picture));
+}
+
+}  // namespace
+
 void PhotoBrowser::buildPages() {
   for (const auto& page : pages_) page->removeFromSuperview();
   pages_.clear();
@@ -69,8 +83,9 @@ void PhotoBrowser::buildPages() {
   const CGFloat W = scroll_->bounds().width(), H = scroll_->bounds().height();
   for (std::size_t i = 0; i < count; ++i) {
     auto page = UIView::make<UIImageView>(CGRect{{static_cast<CGFloat>(i) * W, 0}, {W, H}});
-    page->setContentMode(zoomPhotosToFill ? UIViewContentMode::ScaleAspectFill
-                                          : UIViewContentMode::ScaleAspectFit);
+    const auto mode =
+        zoomPhotosToFill ? UIViewContentMode::ScaleAspectFill : UIViewContentMode::ScaleAspectFit;
+    page->setContentMode(mode);
     page->setClipsToBounds(true);
     page->setUserInteractionEnabled(true);
     page->setMultipleTouchEnabled(true);
@@ -80,14 +95,15 @@ void PhotoBrowser::buildPages() {
         })));
     auto photo = delegate->photoAtIndex(*this, i);
     if (photo && photo->image()) {
-      page->setImage(photo->image());
+      showPhoto(*page, photo->image(), mode);
     } else if (photo && photo->url() && photo->url()->isWebAddress()) {
       auto request = platform::HTTPRequest::requestWithURL(photo->url()->absoluteString());
       std::weak_ptr<UIImageView> weakPage = page;
-      request->setCompletionBlock([weakPage](platform::HTTPRequest& r) {
+      request->setCompletionBlock([weakPage, mode](platform::HTTPRequest& r) {
         auto target = weakPage.lock();
         if (!target || r.responseStatusCode() != 200) return;
-        if (auto picture = UIImage::imageWithData(r.responseData())) target->setImage(picture);
+        if (auto picture = UIImage::imageWithData(r.responseData()))
+          showPhoto(*target, picture, mode);
       });
       request->startAsynchronous();
     }

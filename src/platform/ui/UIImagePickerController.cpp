@@ -225,8 +225,7 @@ void UIImagePickerController::showThumbnail(std::size_t index,
     markUnreadable(index);
     return;
   }
-  CGSize shown = thumbnail->size();
-  if (isQuarterTurn(thumbnail->imageOrientation())) std::swap(shown.width, shown.height);
+  const CGSize shown = platform::uprightSize(*thumbnail);
   for (const auto& sub : cells_[index]->subviews()) {
     if (auto imageView = std::dynamic_pointer_cast<UIImageView>(sub)) {
       imageView->setContentMode(platform::contentModeKeepingSmallPictures(

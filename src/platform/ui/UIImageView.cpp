@@ -107,7 +107,8 @@ CGRect UIImageView::imageRect() const {
   const CGRect b = bounds();
   auto image = displayedImage();
   if (!image) return b;
-  const CGSize s = image->size();
+  // Drawing stands a turned picture up, so its sides are the upright ones.
+  const CGSize s = platform::uprightSize(*image);
   using M = UIViewContentMode;
   switch (contentMode()) {
     case M::ScaleToFill:

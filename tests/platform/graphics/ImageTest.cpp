@@ -467,6 +467,53 @@ TEST(ImageDecoderTest, OversizedHeadersAreRefusedBeforeDecoding) {
   EXPECT_TRUE(UIImage::imageWithData(jpegAnnouncing(16, 16)));
 }
 
+TEST(ImageDecoderTest, AFileCutShortGivesNoPicture) {
+  const std::string jpeg = UIImageJPEGRepresentation(*noise(640, 480), 0.9);
+  // A camera's photo carries a thumbnail with an end marker of its own.
+  const std::string small = UIImageJPEGRepresentation(*noise(16, 16), 0.9);
+  const std::size_t app1Length = small.size() + 8;
+  const std::string withThumbnail =
+      jpeg.substr(0, 2) + "\xFF\xE1" + static_cast<char>(app1Length >> 8) +
+      static_cast<char>(app1Length & 0xff) + std::string("Exif\0\0", 6) + small + jpeg.substr(2);
+  const std::string png = UIImagePNGRepresentation(*noise(64, 64));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"whole JPEG", jpeg, true},
+      {"JPEG, first 2000 bytes", jpeg.substr(0, 2000), false},
+      {"JPEG cut half way", jpeg.substr(0, jpeg.size() / 2), false},
+      {"JPEG without its end marker", jpeg.substr(0, jpeg.size() - 2), false},
+      {"whole JPEG with a thumbnail", withThumbnail, true},
+      {"JPEG with a thumbnail cut half way", withThumbnail.substr(0, withThumbnail.size() / 2),
+       false},
+      {"whole PNG", png, true},
+      {"PNG without its end chunk", png.substr(0, png.size() - 12), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Whole files fed at once, in pieces, and decoded small for a thumbnail.
+    for (const bool thumbnail : {false, true}) {
+      for (const std::size_t piece : {c.bytes.size(), std::size_t{997}}) {
+        ImageDecoder decoder;
+        if (thumbnail) decoder.setSizeToCover({40, 40});
+        for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+          decoder.feed(std::string_view(c.bytes).substr(at, piece));
+        }
+        const auto image = decoder.finish();
+        EXPECT_EQ(static_cast<bool>(image), c.whole) << thumbnail << " " << piece;
+        EXPECT_EQ(decoder.failed(), !c.whole);
+        if (!c.whole) {
+          EXPECT_EQ(decoder.errorMessage(), ImageDecoder::kEndedEarly);
+        }
+      }
+    }
+    EXPECT_EQ(static_cast<bool>(UIImage::imageWithData(c.bytes)), c.whole);
+  }
+}
+
 TEST(UIImageTest, StretchableCapsFollowThePhonesRule) {
   const auto image = UIImage::imageWithImage(*quadrants(22, 26), 2, UIImageOrientation::Up);
   ASSERT_EQ(image->size(), CGSizeMake(11, 13));

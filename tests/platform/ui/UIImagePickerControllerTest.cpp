@@ -286,6 +286,10 @@ TEST_F(UIImagePickerControllerTest, AFileThatCannotBeReadSaysSoAndATapOnItOnlySh
                                             std::string("\xFF\xD8\xFF\xE0", 4) + "no photo here"));
   ASSERT_TRUE(platform::writeFileAtomically(folder / "c.png", whole.substr(0, whole.size() / 2)));
   ASSERT_TRUE(platform::writePNG(*solidImage(6, 6, {220, 40, 200}), folder / "d.png"));
+  // A photo cut short after its first 2000 bytes: its header is whole, so
+  // only its missing end tells it from a photo.
+  const std::string photo = UIImageJPEGRepresentation(*solidImage(4000, 3000, {40, 180, 60}), 0.8);
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "e.jpg", photo.substr(0, 2000)));
   platform::Settings::setForTesting({{"imagePickerFolder", folder.string()}});
 
   // Asked before the grid is there, it refuses without a word to show.
@@ -294,7 +298,7 @@ TEST_F(UIImagePickerControllerTest, AFileThatCannotBeReadSaysSoAndATapOnItOnlySh
   const auto window = showGrid();
   ASSERT_TRUE(platform::RunLoop::main().runUntil(
       [&] { return picker->pendingThumbnailCount() == 0; }, kWatchdog));
-  for (std::size_t i : {1u, 2u}) {
+  for (std::size_t i : {1u, 2u, 4u}) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(picker->isUnreadableAtIndex(i));
     auto label = std::dynamic_pointer_cast<UILabel>(
@@ -312,6 +316,7 @@ TEST_F(UIImagePickerControllerTest, AFileThatCannotBeReadSaysSoAndATapOnItOnlySh
     window->sendTouch(UITouchPhase::Ended, {r.midX(), r.midY()});
     platform::RunLoop::main().advance(0.1);
   };
+  tapCell(4);
   tapCell(1);
   EXPECT_TRUE(delegate->picked.empty()) << "nothing the caller could attach";
   const auto toast = ProgressHUD::HUDForView(picker->view());
