@@ -425,9 +425,18 @@ struct Renderer::Pass {
     const CGRect line = lineRect(area, *font);
     const std::string shown = field.displayText();
 
+    const CGFloat width = shown.empty() ? 0 : sizeOfText(shown, *font).width;
+    // While editing, a text wider than the field scrolls so its end, where
+    // the caret is, stays in view; otherwise it shows from its start.
+    const CGFloat overflow = field.isEditing() ? width + kCaretWidth - area.width() : 0;
+
     context.saveGState();
     context.clipToRect(area);
-    if (!shown.empty()) {
+    if (!shown.empty() && overflow > 0) {
+      const CGRect scrolled{{area.minX() - overflow, line.minY()}, {width, line.height()}};
+      drawText(context, shown, scrolled, *font, *orBlack(field.textColor()), NSTextAlignment::Left,
+               NSLineBreakMode::ByClipping, 1);
+    } else if (!shown.empty()) {
       drawText(context, shown, line, *font, *orBlack(field.textColor()), field.textAlignment(),
                NSLineBreakMode::ByClipping, 1);
     } else if (const auto& attributed = field.attributedPlaceholder()) {
@@ -440,9 +449,9 @@ struct Renderer::Pass {
     context.restoreGState();
 
     if (field.isFirstResponder()) {
-      const CGFloat width = shown.empty() ? 0 : sizeOfText(shown, *font).width;
-      drawCaret(context, field, alignedX(area, width, field.textAlignment()), line.minY(),
-                line.height(), area);
+      const CGFloat x =
+          overflow > 0 ? area.maxX() - kCaretWidth : alignedX(area, width, field.textAlignment());
+      drawCaret(context, field, x, line.minY(), line.height(), area);
     }
   }
 

@@ -550,6 +550,102 @@ TEST_F(RendererTest, TheFirstResponderShowsACaretInTheTintColour) {
   EXPECT_NEAR(nextLine - oneLine, lineHeight, 2);
 }
 
+// Pixels of colour in the columns [fromX, toX) points of a scale-2 picture:
+// an emoji's, where black text, grey and a red caret over white have none.
+int colouredPixels(const UIImage& image, CGFloat fromX, CGFloat toX) {
+  int n = 0;
+  for (int y = 0; y < image.pixelHeight(); ++y) {
+    for (int x = static_cast<int>(fromX * 2); x < static_cast<int>(toX * 2); ++x) {
+      const Pixel p = at(image, x / 2.0, y / 2.0);
+      if (std::abs(p[0] - p[1]) > 15 && std::abs(p[1] - p[2]) > 15) ++n;
+    }
+  }
+  return n;
+}
+
+// In pixels, the caret's left edge (its first pure red pixel across the
+// middle row) and the white gap between it and the text before it.
+struct CaretPlace {
+  int left = -1, gap = -1;
+};
+CaretPlace caretPlace(const UIImage& image) {
+  CaretPlace place;
+  const int row = image.pixelHeight() / 2;
+  for (int x = 0; x < image.pixelWidth() && place.left < 0; ++x) {
+    if (at(image, x / 2.0, row / 2.0) == kRed) place.left = x;
+  }
+  for (int x = place.left - 1; x >= 0 && place.gap < 0; --x) {
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+      if (at(image, x / 2.0, y / 2.0) != kWhite) {
+        place.gap = place.left - 1 - x;
+        break;
+      }
+    }
+  }
+  return place;
+}
+
+TEST_F(RendererTest, AnEditedFieldScrollsItsTextSoTheCaretStaysInView) {
+  auto window = UIView::make<UIWindow>(CGRect{{0, 0}, {200, 100}});
+  window->makeKeyAndVisible();
+  struct Case {
+    const char* name;
+    bool secure;
+    UITextFieldViewMode clearButton;
+    NSTextAlignment alignment;
+  };
+  const Case cases[] = {
+      {"plain", false, UITextFieldViewMode::Never, NSTextAlignment::Left},
+      {"with a clear button", false, UITextFieldViewMode::WhileEditing, NSTextAlignment::Left},
+      {"centred", false, UITextFieldViewMode::Never, NSTextAlignment::Center},
+      {"secure", true, UITextFieldViewMode::Never, NSTextAlignment::Left},
+  };
+  const std::string thumb = "👍🏽";
+  const std::string title = "标题标题标题标题标题标题标题标题标题标题标题标题标题" + thumb;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto field = UIView::make<UITextField>(CGRect{{0, 0}, {150, 30}});
+    field->setTintColor(UIColor::redColor());
+    field->setClearButtonMode(c.clearButton);
+    field->setSecureTextEntry(c.secure);
+    field->setTextAlignment(c.alignment);
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    // A text that fits: the caret right after its end.
+    field->setText(c.secure ? "一二" : thumb);
+    const CaretPlace fits = caretPlace(*render(*field));
+    ASSERT_GE(fits.gap, 0);
+
+    // A longer one: its end, with the caret as close after it, at the
+    // area's right edge.
+    field->setText(title);
+    field->layoutIfNeeded();
+    const CGRect area = field->editingRectForBounds(field->bounds());
+    const auto editing = render(*field);
+    const CaretPlace scrolled = caretPlace(*editing);
+    EXPECT_EQ(scrolled.left, static_cast<int>((area.maxX() - 2) * 2));
+    EXPECT_NEAR(scrolled.gap, fits.gap, 1);  // a centred caret may fall between pixels
+    if (!c.secure) {
+      EXPECT_GT(colouredPixels(*editing, area.maxX() - 30, area.maxX()), 20)
+          << "the emoji just typed shows by the caret";
+    }
+    if (c.clearButton != UITextFieldViewMode::Never) {
+      EXPECT_LE(area.maxX(), field->clearButtonRectForBounds(field->bounds()).minX());
+    }
+
+    // Done editing, the text shows from its start again, its end cut off.
+    ASSERT_TRUE(field->resignFirstResponder());
+    field->layoutIfNeeded();
+    const auto shown = render(*field);
+    EXPECT_EQ(colouredPixels(*shown, 0, 150), 0);
+    field->setText(c.secure ? "一" : "标");
+    if (c.alignment == NSTextAlignment::Left) {
+      EXPECT_EQ(inkOf(*shown).left, inkOf(*render(*field)).left) << "where a short text starts";
+    }
+    field->removeFromSuperview();
+  }
+}
+
 TEST_F(RendererTest, ASpinningIndicatorTurnsWithTheClock) {
   auto spinner = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
   auto root = box({{0, 0}, {40, 40}}, nullptr);
