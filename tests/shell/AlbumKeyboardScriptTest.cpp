@@ -60,9 +60,7 @@ class AlbumKeyboardScriptTest : public DemoScriptTest {
 
   void SetUp() override {
     DemoScriptTest::SetUp();
-    std::error_code ec;
-    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessaging", ec);
-    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessagingService", ec);
+    forgetChatAccounts();
     std::filesystem::create_directories(album);
     const struct {
       const char* name;
@@ -116,14 +114,7 @@ class AlbumKeyboardScriptTest : public DemoScriptTest {
 };
 
 TEST_F(AlbumKeyboardScriptTest, TheSecondOfThreePhotosTappedIsThePhotoTheRepairFormShows) {
-  ASSERT_EQ(run(R"(
-wait "宿舍报修"
-tap "宿舍报修"
-)" + demo_login::kFormSteps +
-                R"(wait "卫生间地漏堵住了，洗澡时积水很深，漫到了门口。"
-advance 2
-tap #repairs.add
-advance 1
+  ASSERT_EQ(run(demo_login::kRepairFormSteps + R"(
 tap #repairs.addPhoto
 wait "本地上传"
 advance 1

@@ -102,17 +102,11 @@ class AlbumPicturesScriptTest : public DemoScriptTest {
  protected:
   AlbumPicturesScriptTest() : DemoScriptTest("album-pictures") {}
 
-  // No chat account or message of another test, before or after: each
-  // test's chat has its own password.
-  static void forgetChats() {
-    std::error_code ec;
-    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessaging", ec);
-    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessagingService", ec);
-  }
-
   void SetUp() override {
     DemoScriptTest::SetUp();
-    forgetChats();
+    // No chat account or message of another test, before or after: each
+    // test's chat has its own password.
+    forgetChatAccounts();
     std::filesystem::create_directories(album);
     // Top half nothing at all, bottom half red at half strength.
     const auto clear = paintedPicture(200, 200, [](int, int y) {
@@ -141,7 +135,7 @@ class AlbumPicturesScriptTest : public DemoScriptTest {
   }
   void TearDown() override {
     DemoScriptTest::TearDown();
-    forgetChats();
+    forgetChatAccounts();
     std::error_code ec;
     std::filesystem::remove_all(album, ec);
   }
@@ -237,15 +231,7 @@ std::string pickInForm(AlbumIndex index) {
 }
 
 TEST_F(AlbumPicturesScriptTest, TheRepairFormTakesAwkwardPicturesAndRefusesADamagedOne) {
-  ASSERT_EQ(run(R"(
-wait "宿舍报修"
-tap "宿舍报修"
-)" + demo_login::kFormSteps +
-                R"(wait "卫生间地漏堵住了，洗澡时积水很深，漫到了门口。"
-advance 2
-tap #repairs.add
-advance 1
-)" + kOpenFormAlbum +
+  ASSERT_EQ(run(demo_login::kRepairFormSteps + kOpenFormAlbum +
                 R"(shot pictures-album
 tap #imagePicker.picture.4
 wait "图片无法读取"
@@ -285,16 +271,7 @@ advance 1
 
 TEST_F(AlbumPicturesScriptTest, TheChatSendsAwkwardPicturesAndRefusesADamagedOne) {
   ASSERT_TRUE(shell::installDemoChat(server));
-  ASSERT_EQ(run(R"(
-wait "客服"
-tap "客服"
-advance 2
-tap #service.agent.1
-)" + demo_login::kFormSteps +
-                R"(wait "在线客服"
-advance 2
-)"),
-            "");
+  ASSERT_EQ(run(demo_login::serviceChatSteps("1")), "");
   auto screen = std::dynamic_pointer_cast<ChatViewController>(selectedTab()->topViewController());
   ASSERT_TRUE(screen);
   const auto openAlbum = std::string(R"(tap #chat.toolbar.more

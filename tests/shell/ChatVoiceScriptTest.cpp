@@ -31,28 +31,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kChatPassword = "chat-voice-test";
 
-// From the home page: the hub, an agent, the demo login, the chat.
-std::string openChatAs(const std::string& agent) {
-  return R"(
-wait "客服"
-tap "客服"
-advance 2
-tap #service.agent.)" +
-         agent + "\n" + demo_login::kFormSteps + R"(wait "在线客服"
-advance 2
-)";
-}
-
 class ChatVoiceScriptTest : public DemoScriptTest {
  protected:
   ChatVoiceScriptTest() : DemoScriptTest("chat-voice") {}
 
   void SetUp() override {
     DemoScriptTest::SetUp();
-    // A first start: no chat account or message from an earlier test.
-    std::error_code ec;
-    fs::remove_all(platform::AppFolders::library() / "InstantMessaging", ec);
-    fs::remove_all(platform::AppFolders::library() / "InstantMessagingService", ec);
+    forgetChatAccounts();
     useServer(server);
   }
 
@@ -142,7 +127,7 @@ class ChatVoiceScriptTest : public DemoScriptTest {
 };
 
 TEST_F(ChatVoiceScriptTest, ARecordedVoiceIsAnsweredByAVoiceThatPlaysOnATap) {
-  ASSERT_EQ(run(openChatAs("1") + R"(
+  ASSERT_EQ(run(demo_login::serviceChatSteps("1") + R"(
 tap #chat.toolbar.style
 advance 1
 press #chat.toolbar.record 2
@@ -171,7 +156,7 @@ advance 2
 }
 
 TEST_F(ChatVoiceScriptTest, AVoiceWhoseFetchFailedSaysSoFetchesAgainAndThenPlays) {
-  ASSERT_EQ(run(openChatAs("2")), "");
+  ASSERT_EQ(run(demo_login::serviceChatSteps("2")), "");
   auto screen = chat();
   ASSERT_TRUE(screen);
   // The greeting waited offline; the chat reads its history on its own queue.
@@ -209,7 +194,7 @@ advance 2
 
 TEST_F(ChatVoiceScriptTest, AfterAStartWithTheSameHomeStoredVoicesStillPlay) {
   // One voice heard in the chat, one that comes while the chat is closed.
-  ASSERT_EQ(run(openChatAs("3") + R"(
+  ASSERT_EQ(run(demo_login::serviceChatSteps("3") + R"(
 tap #chat.toolbar.input
 type "语音\n"
 wait "好的，小禾给您发一段语音："
@@ -264,7 +249,7 @@ shot chat-voice-after-restart
 }
 
 TEST_F(ChatVoiceScriptTest, AReceivedPictureShowsAndAPlaceOpensItsMapWithoutTheTabBar) {
-  ASSERT_EQ(run(openChatAs("1") + R"(
+  ASSERT_EQ(run(demo_login::serviceChatSteps("1") + R"(
 tap #chat.toolbar.input
 type "照片\n"
 wait "给您发一张校园的照片："

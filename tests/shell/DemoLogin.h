@@ -1,5 +1,6 @@
 // The script steps that fill the login form with the demo account and send
-// it, for the walks that start where a screen has asked for a login.
+// it, for the walks that start where a screen has asked for a login, and
+// the common walks from the home page that log in on their way.
 //
 // Header only; a test's thread.
 #pragma once
@@ -21,5 +22,34 @@ tap #login.submit
 }
 
 inline const std::string kFormSteps = formStepsWithPassword("123456");
+
+// From the home page: "宿舍报修" with the demo login, its list, then an empty
+// repair form.
+inline const std::string kRepairFormSteps = R"(wait "宿舍报修"
+tap "宿舍报修"
+)" + kFormSteps + R"(wait "卫生间地漏堵住了，洗澡时积水很深，漫到了门口。"
+advance 2
+tap #repairs.add
+advance 1
+)";
+
+// From the home page: the "侃吧" board with the demo login, its posts shown.
+inline const std::string kForumBoardSteps = R"(wait "侃吧"
+tap "侃吧"
+)" + kFormSteps + R"(wait "食堂二楼新开了麻辣香锅"
+advance 2
+)";
+
+// From the home page: the customer-service hub, the agent numbered `agent`,
+// the demo login, the chat.
+inline std::string serviceChatSteps(const std::string& agent) {
+  return R"(wait "客服"
+tap "客服"
+advance 2
+tap #service.agent.)" +
+         agent + "\n" + kFormSteps + R"(wait "在线客服"
+advance 2
+)";
+}
 
 }  // namespace demo_login

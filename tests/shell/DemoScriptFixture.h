@@ -107,6 +107,13 @@ wait "添加更多"
     return UIImage::imageWithData(bytes);
   }
 
+  // A first start of the chat: no account or message of an earlier test.
+  static void forgetChatAccounts() {
+    std::error_code ec;
+    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessaging", ec);
+    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessagingService", ec);
+  }
+
   // The navigation stack of the tab shown.
   std::shared_ptr<UINavigationController> selectedTab() const {
     auto root = std::static_pointer_cast<TLRootViewController>(delegate->rootVC());

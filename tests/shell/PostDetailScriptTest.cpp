@@ -64,12 +64,7 @@ class PostDetailScriptTest : public DemoScriptTest {
 };
 
 TEST_F(PostDetailScriptTest, ACommentAndANewPostAsAUserWritesThem) {
-  ASSERT_EQ(run(R"(
-wait "侃吧"
-tap "侃吧"
-)" + demo_login::kFormSteps +
-                R"(wait "食堂二楼新开了麻辣香锅"
-advance 2
+  ASSERT_EQ(run(demo_login::kForumBoardSteps + R"(
 tap "食堂二楼新开了麻辣香锅"
 wait "支持一下[赞][赞]"
 advance 2

@@ -28,10 +28,7 @@ class ServiceChatScriptTest : public DemoScriptTest {
 
   void SetUp() override {
     DemoScriptTest::SetUp();
-    // A first start: no chat account or message from an earlier test.
-    std::error_code ec;
-    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessaging", ec);
-    std::filesystem::remove_all(platform::AppFolders::library() / "InstantMessagingService", ec);
+    forgetChatAccounts();
     pictures = shots.parent_path() / (shots.filename().string() + "-pictures");
     std::filesystem::create_directories(pictures);
     std::filesystem::copy_file(demo::DemoServer::defaultPicturesDir() / "chat_campus.png",
