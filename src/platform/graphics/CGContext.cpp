@@ -700,9 +700,9 @@ namespace {
 
 // One slice of a picture as a picture of its own, sharing the pixels: a
 // pattern on it pads and filters within the slice alone, so nothing of a
-// neighbouring slice bleeds in at its edges.
+// neighbouring slice bleeds in at its edges. The picture's surface is only
+// ever read (on any thread), so it needs no flush first.
 cairo_surface_t* sliceOf(cairo_surface_t* source, int x, int y, int width, int height) {
-  cairo_surface_flush(source);
   const int stride = cairo_image_surface_get_stride(source);
   unsigned char* data = cairo_image_surface_get_data(source) +
                         static_cast<std::ptrdiff_t>(y) * stride +
