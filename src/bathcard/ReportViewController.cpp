@@ -35,6 +35,7 @@
 #include "ui/TLPhotoAttach.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageViewTLWebCache.h"
 #include "ui/UIViewTLCategory.h"
 
 namespace {
@@ -122,7 +123,9 @@ void ReportViewController::setupUI() {
   const CGFloat photoTop = (kPanelHeight - kPhotoSide) / 2;
   userPicBtn_ =
       TLImageButton::initWithFrame(CGRectMake((width - 204) / 2, photoTop, kPhotoSide, kPhotoSide));
-  userPicBtn_->setBackgroundColor(UIColor::clearColor());
+  // White with the edge the repair form's squares wear, so a photo smaller
+  // than the square still shows where the square is.
+  showPictureGround(*userPicBtn_);
   userPicBtn_->setImageURL(std::nullopt, UIImage::imageNamed(kPhotoPlaceholder));
   userPicBtn_->setDelegate(weakSelf<ReportViewController>());
   userPicBtn_->setAccessibilityIdentifier("cardLoss.photo");

@@ -14,6 +14,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageViewTLWebCache.h"
 #include "ui/UIViewTLCategory.h"
 
 namespace {
@@ -205,6 +206,11 @@ void PostInfoView::layoutImages() {
 
 void PostInfoView::moreBtnTap() {
   if (auto d = delegate()) d->postInfoViewDidTapMoreBtn(*this);
+}
+
+void PostInfoView::willRenderLoadedImg(PostImageView& view, const std::shared_ptr<UIImage>&) {
+  // The post's pictures, not the round avatar.
+  if (view.tag() >= kFirstImageTag) showPictureGround(view);
 }
 
 void PostInfoView::touchImageView(PostImageView& view) {

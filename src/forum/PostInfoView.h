@@ -82,6 +82,7 @@ class PostInfoView : public UIView, public PostImageViewDelegate {
   const std::shared_ptr<PostImageView>& contentImgV() const { return contentImgV_; }
 
   void touchImageView(PostImageView& view) override;
+  void willRenderLoadedImg(PostImageView& view, const std::shared_ptr<UIImage>& image) override;
 
  private:
   void layoutPostInfo();

@@ -12,6 +12,7 @@
 #include "repairs/FaultPairModel.h"
 #include "ui/DetailItemView.h"
 #include "ui/UIColorQorvCategory.h"
+#include "ui/UIImageViewTLWebCache.h"
 
 namespace {
 
@@ -102,6 +103,11 @@ void FaultPairDetailView::buildPhotos(const std::vector<std::string>& urls) {
   caption->setTextColor(colorWithHex("#AAAAAA"));
   addSubview(caption);
   addSubview(hairline(bounds().height() - 0.5, width));
+}
+
+void FaultPairDetailView::willRenderLoadedImg(PostImageView& view,
+                                              const std::shared_ptr<UIImage>&) {
+  showPictureGround(view);
 }
 
 void FaultPairDetailView::touchImageView(PostImageView& view) {

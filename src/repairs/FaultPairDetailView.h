@@ -44,6 +44,7 @@ class FaultPairDetailView : public UIView, public PostImageViewDelegate {
   const std::vector<std::shared_ptr<PostImageView>>& photos() const { return photos_; }
 
   void touchImageView(PostImageView& view) override;
+  void willRenderLoadedImg(PostImageView& view, const std::shared_ptr<UIImage>& image) override;
 
  protected:
   void setUp() override;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/AddItemView.h"
+#include "ui/UIImageViewTLWebCache.h"
 
 class UIButton;
 
@@ -33,7 +34,7 @@ class AddImageView : public UIView, public AddItemViewDelegate {
 
   static constexpr const char* kAddButtonImage = "btn_photo_add.png";
   // The pictures beside it wear the same edge.
-  static constexpr const char* kAddButtonBorder = AddItemView::kPictureBorderColor;
+  static constexpr const char* kAddButtonBorder = ::kPictureBorderColor;
   static constexpr int kAddButtonTag = 1234;
   static constexpr CGFloat kGap = 5;
   // The ids of the delete buttons, for scripts: the prefix and the position.

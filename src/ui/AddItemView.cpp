@@ -42,9 +42,7 @@ void AddItemView::pictureArrived(const std::shared_ptr<UIImage>& image) {
   // a flat square; and every picture sits on white with the add button's
   // edge, so what it leaves see-through never shows the waiting grey.
   fitPicture(*iconView_, UIViewContentMode::ScaleAspectFill);
-  setBackgroundColor(UIColor::whiteColor());
-  layer()->setBorderWidth(kPictureBorder);
-  layer()->setBorderColor(colorWithHex(kPictureBorderColor));
+  showPictureGround(*this);
 }
 
 void AddItemView::deleteAction() {

@@ -32,8 +32,6 @@ class AddItemView : public UIView {
   static constexpr const char* kDeleteIcon = "common_delete_icon.png";
   static constexpr CGFloat kDeleteSide = 19;
   static constexpr CGFloat kDeleteRise = 8;
-  static constexpr CGFloat kPictureBorder = 1;
-  static constexpr const char* kPictureBorderColor = "#e5e5e5";
 
   using UIView::UIView;
 

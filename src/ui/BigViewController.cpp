@@ -87,8 +87,9 @@ void BigViewController::loadSubView() {
     page->setContentMode(UIViewContentMode::ScaleAspectFit);
     page->setTag(kFirstPageTag + static_cast<int>(i));
     if (const auto address = addressOf(model_->imageItems()[i], urlTexts)) {
-      // A normal photo fits the screen; a tiny one keeps its own size.
-      setPictureWithURL(*page, *address, placeholder, UIViewContentMode::ScaleAspectFit);
+      // A photo fits the screen; a tiny one keeps its own size.
+      setPictureWithURL(*page, *address, placeholder, UIViewContentMode::ScaleAspectFit,
+                        platform::kViewerEnlargementLimit);
     } else {
       page->setImage(placeholder);
     }

@@ -3,9 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/WeakBind.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIImageView.h"
 #include "ui/TLWebImageLoad.h"
+#include "ui/UIColorQorvCategory.h"
 
 namespace {
 
@@ -65,25 +68,31 @@ void setImageWithURL(UIImageView& view, const std::string& url,
   start(view, url, std::move(placeholder), options, std::move(success), std::move(failure), true);
 }
 
-void fitPicture(UIImageView& view, UIViewContentMode mode) {
+void fitPicture(UIImageView& view, UIViewContentMode mode, CGFloat enlargementLimit) {
   view.setClipsToBounds(true);
   const auto& picture = view.image();
-  view.setContentMode(picture ? platform::contentModeKeepingSmallPictures(
-                                    mode, platform::uprightSize(*picture), view.bounds().size)
-                              : mode);
+  view.setContentMode(
+      picture ? platform::contentModeKeepingSmallPictures(mode, platform::uprightSize(*picture),
+                                                          view.bounds().size, enlargementLimit)
+              : mode);
+}
+
+void showPictureGround(UIView& box) {
+  box.setBackgroundColor(UIColor::whiteColor());
+  box.layer()->setBorderWidth(kPictureBorder);
+  box.layer()->setBorderColor(colorWithHex(kPictureBorderColor));
 }
 
 void setPictureWithURL(UIImageView& view, const std::string& url,
                        std::shared_ptr<UIImage> placeholder, UIViewContentMode mode,
-                       TLWebImageSuccessBlock arrived) {
+                       CGFloat enlargementLimit) {
   view.setContentMode(mode);
   view.setClipsToBounds(true);
   std::weak_ptr<UIImageView> weak = view.weakSelf<UIImageView>();
   setImageWithURL(
       view, url, std::move(placeholder),
-      [weak, mode, arrived = std::move(arrived)](const std::shared_ptr<UIImage>& image) {
-        if (auto shown = weak.lock()) fitPicture(*shown, mode);
-        if (arrived) arrived(image);
+      [weak, mode, enlargementLimit](const std::shared_ptr<UIImage>&) {
+        if (auto shown = weak.lock()) fitPicture(*shown, mode, enlargementLimit);
       },
       nullptr);
 }

@@ -39,13 +39,21 @@ void setImageWithURL(UIImageView& view, const std::string& url,
 // aspect mode, it is cut to the view rather than squeezed into it, and a
 // picture no larger than the view shows at its own size, centred, rather
 // than blown up into a flat blur (platform::contentModeKeepingSmallPictures).
-// The placeholder shows under `mode`; `arrived` hears the picture.
+// The placeholder shows under `mode`. A full-screen viewer passes
+// platform::kViewerEnlargementLimit as `enlargementLimit`.
 void setPictureWithURL(UIImageView& view, const std::string& url,
                        std::shared_ptr<UIImage> placeholder,
                        UIViewContentMode mode = UIViewContentMode::ScaleAspectFill,
-                       TLWebImageSuccessBlock arrived = nullptr);
+                       CGFloat enlargementLimit = 1);
 // The same rule for the picture the view holds now (none: `mode`).
-void fitPicture(UIImageView& view, UIViewContentMode mode);
+void fitPicture(UIImageView& view, UIViewContentMode mode, CGFloat enlargementLimit = 1);
+
+// The ground of a box once a person's picture has arrived in it: white with
+// a thin edge, so what a small or see-through picture leaves uncovered never
+// shows the waiting grey and the box's bounds stay seen.
+constexpr CGFloat kPictureBorder = 1;
+constexpr const char* kPictureBorderColor = "#e5e5e5";
+void showPictureGround(UIView& box);
 
 // Stops the view's pending disk read and its requests on the manager.
 void cancelCurrentImageLoad(UIImageView& view);

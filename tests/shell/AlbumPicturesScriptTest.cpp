@@ -1,12 +1,17 @@
 // Awkward pictures from the album as a student meets them, through the real
 // start-up against the demo server: a PNG that is half see-through, a
 // 4000×3000 photo, a portrait photo stored on its side with its EXIF
-// orientation, a picture of one pixel and a damaged file named .jpg. In the
+// orientation, a picture of one pixel, a damaged file named .jpg, a 4:3
+// photo of a disc (one stored on its side) and a photo cut short after its
+// first 2000 bytes. In the
 // repair form three of them stand as whole tiles with their ✕ on a
 // 375-point screen, nothing is black where the PNG lets the page through,
 // the portrait stands upright and the pixel stays a pixel; in the chat each
-// goes out the same way. The damaged file says so in the album, and a tap on
-// it only shows "图片无法读取".
+// goes out the same way. The damaged and the cut-short files say so in the
+// album, and a tap on either only shows "图片无法读取". Wherever a picture
+// stands in a box of its own (the card-loss photo, the boards' list, post
+// and full-screen viewer, the repair detail) the disc stays round, cut to
+// the box, and the pixel stays a pixel.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,10 +23,12 @@
 
 #include "DemoScriptFixture.h"
 #include "ShotPixels.h"
+#include "bathcard/ReportViewController.h"
 #include "chat/MessageModel.h"
 #include "chat/cells/VQChatBubbleViews.h"
 #include "chat/screen/ChatViewController.h"
 #include "forum/EmploymentReportViewController.h"
+#include "forum/PostInfoView.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/UIImage.h"
@@ -29,13 +36,18 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "repairs/FaultPairDetailView.h"
 #include "repairs/FaultPairSubmitViewController.h"
 #include "shell/DemoChat.h"
 #include "support/ExifOrientation.h"
 #include "ui/AddImageView.h"
 #include "ui/AddItemView.h"
+#include "ui/BigViewController.h"
+#include "ui/PostImageView.h"
+#include "ui/TLImageButton.h"
 
 namespace album_pictures_script_test {
 
@@ -49,9 +61,22 @@ constexpr PictureRGB kGreen{40, 180, 60};
 constexpr PictureRGB kYellow{230, 200, 40};
 constexpr PictureRGB kBlue{40, 60, 210};
 constexpr PictureRGB kMagenta{220, 40, 200};
+constexpr PictureRGB kSky{200, 230, 250};
 
 // The album, in the order its grid shows it.
-enum AlbumIndex { kClear = 0, kLarge = 1, kPortrait = 2, kTiny = 3, kDamaged = 4 };
+enum AlbumIndex {
+  kClear = 0,
+  kLarge = 1,
+  kPortrait = 2,
+  kTiny = 3,
+  kDamaged = 4,
+  kDisc = 5,
+  kDiscExif = 6,
+  kCut = 7,
+};
+
+// The disc photos: 800×600, a green disc of radius 250 in the middle.
+constexpr int kDiscWidth = 800, kDiscHeight = 600, kDiscRadius = 250;
 
 using Paint = std::function<std::array<int, 4>(int x, int y)>;
 
@@ -90,6 +115,21 @@ bool anyColourIn(const UIImage& image, const CGRect& rect, PictureRGB c) {
   return false;
 }
 
+// Every view under `root` that `wanted` takes, in tree order.
+template <class V>
+void collectViews(const std::shared_ptr<UIView>& root, const std::function<bool(const V&)>& wanted,
+                  std::vector<std::shared_ptr<V>>& found) {
+  if (auto view = std::dynamic_pointer_cast<V>(root); view && wanted(*view)) found.push_back(view);
+  for (const auto& sub : root->subviews()) collectViews(sub, wanted, found);
+}
+
+template <class V>
+std::vector<std::shared_ptr<V>> viewsInWindow(const std::function<bool(const V&)>& wanted) {
+  std::vector<std::shared_ptr<V>> found;
+  collectViews<V>(UIApplication::sharedApplication()->keyWindow(), wanted, found);
+  return found;
+}
+
 void collectBubbles(const std::shared_ptr<UIView>& root,
                     std::vector<std::shared_ptr<VQChatImageBubbleView>>& found) {
   if (auto bubble = std::dynamic_pointer_cast<VQChatImageBubbleView>(root)) {
@@ -114,10 +154,26 @@ class AlbumPicturesScriptTest : public DemoScriptTest {
                      : std::array<int, 4>{kRed.r / 2, kRed.g / 2, kRed.b / 2, 128};
     });
     ASSERT_TRUE(platform::writePNG(*clear, album / "a-clear.png"));
+    const std::string large = UIImageJPEGRepresentation(
+        *paintedPicture(4000, 3000, [](int, int) { return opaque(kGreen); }), 0.8);
+    ASSERT_TRUE(platform::writeFileAtomically(album / "b-large.jpg", large));
+    // The same photo as a download or a copy broken off would leave it.
+    ASSERT_TRUE(platform::writeFileAtomically(album / "h-cut.jpg", large.substr(0, 2000)));
+    const auto inDisc = [](int x, int y) {
+      const int dx = x - kDiscWidth / 2, dy = y - kDiscHeight / 2;
+      return opaque(dx * dx + dy * dy <= kDiscRadius * kDiscRadius ? kGreen : kSky);
+    };
     ASSERT_TRUE(platform::writeFileAtomically(
-        album / "b-large.jpg",
-        UIImageJPEGRepresentation(
-            *paintedPicture(4000, 3000, [](int, int) { return opaque(kGreen); }), 0.8)));
+        album / "f-disc.jpg",
+        UIImageJPEGRepresentation(*paintedPicture(kDiscWidth, kDiscHeight, inDisc), 0.9)));
+    // Stored 600×800 on its side; EXIF 6 stands it up as 800×600.
+    ASSERT_TRUE(platform::writeFileAtomically(
+        album / "g-disc-exif.jpg",
+        withExifOrientation(
+            UIImageJPEGRepresentation(*paintedPicture(kDiscHeight, kDiscWidth,
+                                                      [&](int x, int y) { return inDisc(y, x); }),
+                                      0.9),
+            6)));
     // Stored on its side: the left half yellow, the right half blue. Stood
     // up (EXIF 6, a quarter turn clockwise), yellow is on top.
     const auto sideways =
@@ -180,8 +236,26 @@ class AlbumPicturesScriptTest : public DemoScriptTest {
         }
         break;
       }
+      case kDisc:
+      case kDiscExif: {
+        // A 4:3 photo cut to a square: the disc stays round, its radius
+        // 250/600 of the square's side both ways. Squeezed, it would reach
+        // only 250/800 of the side across.
+        const CGFloat reach = 0.37;
+        for (const auto& [fx, fy] : {std::pair{0.5, 0.5},
+                                     {0.5 + reach, 0.5},
+                                     {0.5 - reach, 0.5},
+                                     {0.5, 0.5 + reach},
+                                     {0.5, 0.5 - reach}}) {
+          near(fx, fy, kGreen);
+        }
+        near(0.06, 0.06, kSky);
+        near(0.94, 0.94, kSky);
+        break;
+      }
       case kDamaged:
-        ADD_FAILURE() << "a damaged file is never shown";
+      case kCut:
+        ADD_FAILURE() << "an unreadable file is never shown";
         break;
     }
   }
@@ -236,15 +310,28 @@ TEST_F(AlbumPicturesScriptTest, TheRepairFormTakesAwkwardPicturesAndRefusesADama
 tap #imagePicker.picture.4
 wait "图片无法读取"
 shot pictures-album-refused
+advance 2
+tap #imagePicker.picture.7
+wait "图片无法读取"
+shot pictures-album-cut-refused
 )"),
             "");
   const auto form =
       std::dynamic_pointer_cast<FaultPairSubmitViewController>(selectedTab()->topViewController());
   ASSERT_TRUE(form);
   // The damaged file: its tile says so, and the tap attached nothing.
-  EXPECT_TRUE(driver.viewWithText(UIImagePickerController::kUnreadableTileText));
+  for (const AlbumIndex unreadable : {kDamaged, kCut}) {
+    EXPECT_EQ(viewsInWindow<UILabel>([&](const UILabel& label) {
+                return label.accessibilityIdentifier() ==
+                           "imagePicker.unreadable." + std::to_string(unreadable) &&
+                       label.text() == UIImagePickerController::kUnreadableTileText;
+              }).size(),
+              1u)
+        << unreadable;
+  }
   EXPECT_TRUE(!form->addImageView()->dataArr() || form->addImageView()->dataArr()->empty());
-  for (const char* name : {"pictures-album", "pictures-album-refused"}) {
+  for (const char* name :
+       {"pictures-album", "pictures-album-refused", "pictures-album-cut-refused"}) {
     EXPECT_TRUE(std::filesystem::exists(shots / (std::string(name) + ".png"))) << name;
   }
 
@@ -320,6 +407,9 @@ advance 1
   ASSERT_EQ(run(openAlbum + R"(tap #imagePicker.picture.4
 wait "图片无法读取"
 shot pictures-chat-refused
+advance 2
+tap #imagePicker.picture.7
+wait "图片无法读取"
 tap #imagePicker.cancel
 advance 2
 )"),
@@ -327,28 +417,204 @@ advance 2
   EXPECT_EQ(screen->messages().size(), before) << "nothing sent";
 }
 
-TEST_F(AlbumPicturesScriptTest, ThePostEditorHoldsThreePicturesWholeOnTheScreen) {
-  const std::string pick = R"(tap #editor.photo
+// From the home page to a new post of the talk board, logged in.
+const std::string kOpenPostEditor = demo_login::kForumBoardSteps + R"(tap #posts.write
+wait "发布帖子"
+)";
+
+// The post editor's steps up to the album's picture number that follows.
+const std::string kPickInEditor = R"(tap #editor.photo
 wait "本地上传"
 advance 1
 tap "本地上传"
 advance 1
 tap #imagePicker.picture.)";
-  ASSERT_EQ(run(R"(
-wait "侃吧"
-tap "侃吧"
-)" + demo_login::kFormSteps +
-                R"(wait "今晚图书馆几点关门？"
-advance 2
-tap #posts.write
-wait "发布帖子"
-)" + pick + "0\nadvance 3\n" +
-                pick + "1\nadvance 3\n" + pick + "2\nadvance 3\nshot pictures-post-editor\n"),
+
+TEST_F(AlbumPicturesScriptTest, ThePostEditorHoldsThreePicturesWholeOnTheScreen) {
+  ASSERT_EQ(run(kOpenPostEditor + kPickInEditor + "0\nadvance 3\n" + kPickInEditor +
+                "1\nadvance 3\n" + kPickInEditor + "2\nadvance 3\nshot pictures-post-editor\n"),
             "");
   const auto editor =
       std::dynamic_pointer_cast<EmploymentReportViewController>(selectedTab()->topViewController());
   ASSERT_TRUE(editor);
   expectTiles(*editor->imageGrid(), "pictures-post-editor", {kClear, kLarge, kPortrait});
+}
+
+// The steps that open the album from the card-loss form's photo.
+const std::string kOpenCardLossAlbum = R"(tap #cardLoss.photo
+wait "本地上传"
+advance 1
+tap "本地上传"
+advance 1
+)";
+
+TEST_F(AlbumPicturesScriptTest, TheCardLossPhotoIsCutToItsSquareAndATinyOneStaysSmall) {
+  ASSERT_EQ(logInFromHome(), "");
+  ASSERT_EQ(run(R"(
+tap "洗浴"
+wait "洗浴服务"
+tap "卡片挂失"
+advance 2
+tap #cardLoss.add
+wait "挂失说明"
+advance 2
+)"),
+            "");
+  const auto form =
+      std::dynamic_pointer_cast<ReportViewController>(selectedTab()->topViewController());
+  ASSERT_TRUE(form);
+  for (const AlbumIndex picture : {kDisc, kDiscExif, kTiny}) {
+    const std::string name = "pictures-card-loss-" + std::to_string(picture);
+    SCOPED_TRACE(name);
+    ASSERT_EQ(run(kOpenCardLossAlbum + "tap #imagePicker.picture." + std::to_string(picture) +
+                  "\nadvance 3\nshot " + name + "\n"),
+              "");
+    const auto image = shotImage(name);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(form->userPicBtn()->iconView()->image());
+    expectShown(*image, inShot(*form->userPicBtn(), *image), picture);
+  }
+  // Cut short: refused, and the photo shown stays.
+  ASSERT_EQ(run(kOpenCardLossAlbum + R"(tap #imagePicker.picture.7
+wait "图片无法读取"
+shot pictures-card-loss-cut-refused
+tap #imagePicker.cancel
+advance 2
+shot pictures-card-loss-after-refusal
+)"),
+            "");
+  const auto image = shotImage("pictures-card-loss-after-refusal");
+  ASSERT_TRUE(image);
+  expectShown(*image, inShot(*form->userPicBtn(), *image), kTiny);
+}
+
+TEST_F(AlbumPicturesScriptTest, TheBoardsCutPicturesToTheirSquaresAndKeepATinyOneSmall) {
+  const std::string title = "圆盘和一个像素";
+  ASSERT_EQ(run(kOpenPostEditor + R"(tap #editor.title
+type ")" + title +
+                R"("
+tap #editor.content
+type "看看照片"
+)" + kPickInEditor +
+                "5\nadvance 3\n" + kPickInEditor + "3\nadvance 3\n" + kPickInEditor +
+                "6\nadvance 3\n" + R"(tap #editor.submit
+wait "发布成功"
+advance 3
+advance 3
+shot pictures-board-back
+wait ")" + title +
+                R"("
+advance 3
+shot pictures-board-list
+)"),
+            "");
+  const std::vector<AlbumIndex> shown = {kDisc, kTiny, kDiscExif};
+  // The post's pictures where `name` was shot, one per picture of the post.
+  const auto expectPostPictures = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    const auto image = shotImage(name);
+    ASSERT_TRUE(image);
+    const auto posts = viewsInWindow<PostInfoView>([&](const PostInfoView& view) {
+      return view.topicTitle() && view.topicTitle()->text() == title && view.window();
+    });
+    ASSERT_FALSE(posts.empty());
+    const auto pictures = [&] {
+      std::vector<std::shared_ptr<PostImageView>> found;
+      collectViews<PostImageView>(
+          posts.back(),
+          [](const PostImageView& view) { return view.tag() >= PostInfoView::kFirstImageTag; },
+          found);
+      return found;
+    }();
+    ASSERT_EQ(pictures.size(), shown.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(pictures[i]->loadedImgSuccess()) << "the uploaded picture arrived";
+      expectShown(*image, inShot(*pictures[i], *image), shown[i]);
+    }
+  };
+  expectPostPictures("pictures-board-list");
+
+  ASSERT_EQ(run("tap \"" + title + R"("
+advance 3
+shot pictures-board-post
+)"),
+            "");
+  expectPostPictures("pictures-board-post");
+
+  // Full screen: the pixel at its own size in the middle; the disc fits the
+  // screen's width, round.
+  for (const AlbumIndex picture : {kTiny, kDisc}) {
+    const auto index =
+        static_cast<std::size_t>(std::find(shown.begin(), shown.end(), picture) - shown.begin());
+    const std::string name = "pictures-board-full-" + std::to_string(picture);
+    SCOPED_TRACE(name);
+    ASSERT_EQ(
+        run("tap #post.picture." + std::to_string(index) + "\nadvance 3\nshot " + name + "\n"), "");
+    const auto image = shotImage(name);
+    ASSERT_TRUE(image);
+    const auto pages = viewsInWindow<UIImageView>([&](const UIImageView& view) {
+      return view.tag() == BigViewController::kFirstPageTag + static_cast<int>(index) &&
+             view.window();
+    });
+    ASSERT_EQ(pages.size(), 1u);
+    const CGRect page = inShot(*pages[0], *image);
+    if (picture == kTiny) {
+      // On the viewer's black: one point of the pixel's colour in the middle.
+      const CGFloat scale = image->pixelWidth() / UIScreen::mainScreen()->bounds().width();
+      EXPECT_TRUE(anyColourIn(
+          *image, {{page.midX() - 2 * scale, page.midY() - 2 * scale}, {4 * scale, 4 * scale}},
+          kMagenta));
+      for (const CGFloat f : {0.3, 0.45, 0.55, 0.7}) {
+        const CGPoint p = at(page, f, f);
+        EXPECT_TRUE(shotColourNear(*image, p.x, p.y, {0, 0, 0})) << f;
+      }
+    } else {
+      // The 4:3 photo across the screen: its middle square holds the disc.
+      const CGFloat side = page.width() * kDiscHeight / kDiscWidth;
+      expectShown(*image,
+                  {{page.minX() + (page.width() - side) / 2, page.midY() - side / 2}, {side, side}},
+                  kDisc);
+    }
+    ASSERT_EQ(run("tap @187,333\nadvance 3\n"), "");
+  }
+}
+
+TEST_F(AlbumPicturesScriptTest, TheRepairDetailCutsPicturesToTheirSquaresAndKeepsATinyOneSmall) {
+  ASSERT_EQ(run(demo_login::kRepairFormSteps + pickInForm(kDisc) + pickInForm(kTiny) +
+                pickInForm(kDiscExif) +
+                R"(tap #repairs.type
+advance 1
+tap @187,150
+advance 1
+tap #repairs.description
+type "圆盘漏水"
+tap @187,150
+advance 1
+swipe up
+advance 1
+tap #repairs.submit
+advance 4
+shot pictures-repair-list
+wait "圆盘漏水"
+tap "圆盘漏水"
+advance 3
+shot pictures-repair-detail
+)"),
+            "");
+  const auto image = shotImage("pictures-repair-detail");
+  ASSERT_TRUE(image);
+  const auto details = viewsInWindow<FaultPairDetailView>(
+      [](const FaultPairDetailView& view) { return static_cast<bool>(view.window()); });
+  ASSERT_EQ(details.size(), 1u);
+  const auto& photos = details[0]->photos();
+  const std::vector<AlbumIndex> shown = {kDisc, kTiny, kDiscExif};
+  ASSERT_EQ(photos.size(), shown.size());
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(photos[i]->loadedImgSuccess());
+    expectShown(*image, inShot(*photos[i], *image), shown[i]);
+  }
 }
 
 }  // namespace album_pictures_script_test

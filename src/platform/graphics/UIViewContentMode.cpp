@@ -46,7 +46,7 @@ CGRect rectForContentMode(UIViewContentMode mode, CGSize content, const CGRect& 
 }
 
 UIViewContentMode contentModeKeepingSmallPictures(UIViewContentMode mode, CGSize content,
-                                                  CGSize bounds) {
+                                                  CGSize bounds, CGFloat enlargementLimit) {
   if (mode != UIViewContentMode::ScaleAspectFit && mode != UIViewContentMode::ScaleAspectFill) {
     return mode;
   }
@@ -54,7 +54,11 @@ UIViewContentMode contentModeKeepingSmallPictures(UIViewContentMode mode, CGSize
   // Fitting both ways, not the fill's scale: a picture the image decoder
   // has already shrunk may be shorter than its view on one side only.
   const bool fits = content.width <= bounds.width && content.height <= bounds.height;
-  return fits ? UIViewContentMode::Center : mode;
+  if (!fits) return mode;
+  const CGFloat sx = bounds.width / content.width, sy = bounds.height / content.height;
+  const CGFloat enlargement =
+      mode == UIViewContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+  return enlargement >= enlargementLimit ? UIViewContentMode::Center : mode;
 }
 
 }  // namespace platform

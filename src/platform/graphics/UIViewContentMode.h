@@ -32,10 +32,15 @@ namespace platform {
 CGRect rectForContentMode(UIViewContentMode mode, CGSize contentSize, const CGRect& bounds);
 
 // `mode`, an aspect mode, unless content of `contentSize` fits inside
-// `bounds` as it is: then Center, the content at its own size. A picture of
-// a few pixels stays small and sharp instead of becoming a flat blur the
-// size of its view. Other modes, and empty content, keep `mode`.
+// `bounds` as it is and `mode` would enlarge it `enlargementLimit` times or
+// more: then Center, the content at its own size. A picture of a few pixels
+// stays small and sharp instead of becoming a flat blur the size of its
+// view. A box of a picture's own (a form's square, an avatar) takes the
+// limit 1: whatever fits keeps its size. A full-screen viewer takes
+// kViewerEnlargementLimit, so a photo somewhat smaller than the screen
+// still fills it. Other modes, and empty content, keep `mode`.
 UIViewContentMode contentModeKeepingSmallPictures(UIViewContentMode mode, CGSize contentSize,
-                                                  CGSize bounds);
+                                                  CGSize bounds, CGFloat enlargementLimit = 1);
+constexpr CGFloat kViewerEnlargementLimit = 3;
 
 }  // namespace platform

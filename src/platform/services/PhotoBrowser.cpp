@@ -64,12 +64,12 @@ void PhotoBrowser::reloadData() {
 
 namespace {
 
-// A picture smaller than the screen shows at its own size, centred, as
-// every fixed box shows a person's picture; any other keeps the browser's
-// fill or fit.
+// A tiny picture shows at its own size, centred, never blown up to the
+// screen; a photo keeps the browser's fill or fit.
 void showPhoto(UIImageView& page, std::shared_ptr<UIImage> picture, UIViewContentMode mode) {
   page.setContentMode(platform::contentModeKeepingSmallPictures(
-      mode, platform::uprightSize(*picture), page.bounds().size));
+      mode, platform::uprightSize(*picture), page.bounds().size,
+      platform::kViewerEnlargementLimit));
   page.setImage(std::move(picture));
 }
 

@@ -587,6 +587,24 @@ TEST(ContentModeTest, APictureThatFitsItsViewKeepsItsOwnSize) {
                  << static_cast<int>(c.mode) << " " << c.content.width << "x" << c.content.height);
     EXPECT_EQ(platform::contentModeKeepingSmallPictures(c.mode, c.content, box), c.expected);
   }
+  // Full screen, a photo a little smaller than the screen still fits it;
+  // only one it would blow up three times or more keeps its own size.
+  const CGSize screen{375, 667};
+  const Case viewer[] = {
+      {Mode::ScaleAspectFit, {168, 126}, Mode::ScaleAspectFit},
+      {Mode::ScaleAspectFit, {4000, 3000}, Mode::ScaleAspectFit},
+      {Mode::ScaleAspectFit, {125, 80}, Mode::Center},
+      {Mode::ScaleAspectFit, {1, 1}, Mode::Center},
+      {Mode::ScaleAspectFill, {200, 300}, Mode::ScaleAspectFill},
+      {Mode::ScaleAspectFill, {100, 100}, Mode::Center},
+  };
+  for (const auto& c : viewer) {
+    SCOPED_TRACE(testing::Message() << "viewer " << static_cast<int>(c.mode) << " "
+                                    << c.content.width << "x" << c.content.height);
+    EXPECT_EQ(platform::contentModeKeepingSmallPictures(c.mode, c.content, screen,
+                                                        platform::kViewerEnlargementLimit),
+              c.expected);
+  }
 }
 
 TEST(UIImageTest, WritePngMakesAReadableFile) {
