@@ -567,3 +567,77 @@ TEST_F(ImageViewsTest, TheLoopStaysBusyUntilADecodedOrCachedPictureIsOnItsView) 
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return RunLoop::main().isQuiescent(); }, kWatchdog));
   EXPECT_EQ(side(again->image()), 12);
 }
+
+namespace {
+
+FakeServer::Reply pictureOf(int width, int height) {
+  FakeServer::Reply r;
+  r.body = UIImagePNGRepresentation(*std::make_shared<UIImage>(
+      width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 255)));
+  r.contentType = "image/png";
+  return r;
+}
+
+}  // namespace
+
+// A person's picture in a box of its own, whichever view holds it: a 4:3
+// photo is cut to the box (drawn wider than the box, never squeezed into
+// it), and a picture of one pixel keeps its own size in the middle, also
+// when the box only gets its size after the picture came.
+TEST_F(ImageViewsTest, APersonsPictureIsCutToItsBoxAndATinyOneKeepsItsOwnSize) {
+  server.reply("photo.png", pictureOf(200, 150));
+  server.reply("pixel.png", pictureOf(1, 1));
+  const CGRect box{{0, 0}, {50, 50}};
+  struct Held {
+    const char* name;
+    std::shared_ptr<UIView> holder;
+    std::shared_ptr<UIImageView> shown;
+  };
+  const auto views = [&](const std::string& url) {
+    auto button = TLImageButton::initWithFrame(box);
+    button->setImageURL(url, placeholder);
+    auto post = PostImageView::initWithFrame(box);
+    post->setContentMode(UIViewContentMode::ScaleAspectFill);
+    post->loadImgWithURLStr(url, placeholder);
+    // Laid out only after the picture has come.
+    auto late = PostImageView::initWithFrame(CGRectZero);
+    late->setContentMode(UIViewContentMode::ScaleAspectFill);
+    late->loadImgWithURLStr(url, placeholder);
+    auto plain = UIView::make<UIImageView>(box);
+    setPictureWithURL(*plain, url, placeholder);
+    return std::vector<Held>{{"image button", button, button->iconView()},
+                             {"post view", post, post->destImgV()},
+                             {"post view laid out late", late, late->destImgV()},
+                             {"image view", plain, plain}};
+  };
+  for (const char* name : {"photo.png", "pixel.png"}) {
+    SCOPED_TRACE(name);
+    const bool pixel = std::string(name) == "pixel.png";
+    const auto held = views(server.url(std::string("/") + name));
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+          for (const auto& h : held) {
+            if (!h.shown->image() || h.shown->image() == placeholder) return false;
+          }
+          return true;
+        },
+        kWatchdog));
+    for (const auto& h : held) {
+      SCOPED_TRACE(h.name);
+      h.holder->setFrame(box);
+      h.holder->layoutIfNeeded();
+      const CGRect drawn = h.shown->imageRect();
+      EXPECT_TRUE(h.shown->clipsToBounds());
+      if (pixel) {
+        EXPECT_EQ(h.shown->contentMode(), UIViewContentMode::Center);
+        EXPECT_EQ(drawn.size, h.shown->image()->size());
+        EXPECT_EQ(drawn.midX(), 25);
+        EXPECT_EQ(drawn.midY(), 25);
+      } else {
+        EXPECT_EQ(h.shown->contentMode(), UIViewContentMode::ScaleAspectFill);
+        EXPECT_DOUBLE_EQ(drawn.height(), 50);
+        EXPECT_NEAR(drawn.width() / drawn.height(), 4.0 / 3.0, 0.05);
+      }
+    }
+  }
+}
