@@ -70,8 +70,8 @@ std::shared_ptr<UIImage> imageFromPixbuf(GdkPixbuf* pixbuf, CGFloat scale,
 // The formats accepted, by their first bytes. Naming the format up front
 // lets the decoder start at once (a loader left to guess waits for a whole
 // kilobyte first) and keeps every other loader, with its own parser, out.
-// JPEG and PNG are watched for their own end (see ImageEndWatch); a GIF
-// cut short already fails in its loader.
+// JPEG and PNG are watched for their own end (see ImageEndWatch); GIF is
+// left to its loader.
 struct Format {
   std::string_view magic;
   const char* type;
