@@ -23,6 +23,23 @@ tap #login.submit
 
 inline const std::string kFormSteps = formStepsWithPassword("123456");
 
+// From the home page: the bath-card tile with the demo login, its service
+// page shown.
+inline const std::string kBathServiceSteps = R"(wait "洗浴"
+tap "洗浴"
+)" + kFormSteps + R"(wait "洗浴服务"
+advance 1
+)";
+
+// From the home page: the bath-card tile, the login's "注册", the empty
+// registration form.
+inline const std::string kRegisterFormSteps = R"(wait "洗浴"
+tap "洗浴"
+wait "忘记密码"
+tap "注册"
+wait "用户注册协议"
+)";
+
 // From the home page: "宿舍报修" with the demo login, its list, then an empty
 // repair form.
 inline const std::string kRepairFormSteps = R"(wait "宿舍报修"

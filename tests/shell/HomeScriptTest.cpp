@@ -78,14 +78,7 @@ shot home
 }
 
 TEST_F(HomeScriptTest, AnEntryThatNeedsAnAccountOpensAfterLoggingInOnTheLoginScreen) {
-  ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-)" + demo_login::kFormSteps +
-                R"(wait "洗浴服务"
-advance 1
-)"),
-            "");
+  ASSERT_EQ(run(demo_login::kBathServiceSteps), "");
   // The entry's screen is pushed under the login screen, which then closes.
   EXPECT_TRUE(UserManager::sharedUserManager()->checkUserLoginWithNilNotification());
   auto root = std::static_pointer_cast<TLRootViewController>(delegate->rootVC());

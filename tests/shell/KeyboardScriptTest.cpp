@@ -221,13 +221,7 @@ shot pay-password-number-pad
 }
 
 TEST_F(KeyboardScriptTest, PhoneNumbersGoOnThePhonePadAndNoFormLeavesAButtonCut) {
-  ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-wait "忘记密码"
-tap "注册"
-wait "用户注册协议"
-tap #register.phone
+  ASSERT_EQ(run(demo_login::kRegisterFormSteps + R"(tap #register.phone
 advance 1
 shot register-phone-pad
 tap #keyboard.key.+*#

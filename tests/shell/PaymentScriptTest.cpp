@@ -90,16 +90,7 @@ class PaymentScriptTest : public testing::Test {
   }
 
   // The demo account, logged in from the bath-card tile.
-  void logIn() {
-    ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-)" + demo_login::kFormSteps +
-                  R"(wait "洗浴服务"
-advance 1
-)"),
-              "");
-  }
+  void logIn() { ASSERT_EQ(run(demo_login::kBathServiceSteps), ""); }
 
   // A top-up order of `fen` from the demo server, as the wallet page takes it.
   std::shared_ptr<RechargeResultModel> topUpOrder(int fen, const char* yuan) {

@@ -22,13 +22,7 @@ class RegisterScriptTest : public DemoScriptTest {
 };
 
 TEST_F(RegisterScriptTest, ANewUserRegistersAndLogsIn) {
-  ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-wait "忘记密码"
-tap "注册"
-wait "用户注册协议"
-shot register-form
+  ASSERT_EQ(run(demo_login::kRegisterFormSteps + R"(shot register-form
 tap #register.protocol
 wait "用户协议"
 tap #nav.back
