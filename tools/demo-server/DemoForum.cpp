@@ -226,7 +226,7 @@ struct DemoForum::State {
 };
 
 DemoForum::DemoForum(std::filesystem::path seedFile)
-    : state_(std::make_unique<State>(std::move(seedFile))) {}
+    : state_([file = std::move(seedFile)] { return std::make_unique<State>(file); }) {}
 
 DemoForum::~DemoForum() = default;
 

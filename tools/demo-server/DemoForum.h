@@ -17,6 +17,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "demo-server/LazySeed.h"
+
 namespace demo {
 
 class DemoForum {
@@ -39,7 +41,7 @@ class DemoForum {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  LazySeed<State> state_;
 };
 
 }  // namespace demo

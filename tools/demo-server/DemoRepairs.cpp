@@ -152,7 +152,7 @@ struct DemoRepairs::State {
 };
 
 DemoRepairs::DemoRepairs(std::filesystem::path seedFile)
-    : state_(std::make_unique<State>(std::move(seedFile))) {}
+    : state_([file = std::move(seedFile)] { return std::make_unique<State>(file); }) {}
 
 DemoRepairs::~DemoRepairs() = default;
 

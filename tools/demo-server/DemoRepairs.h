@@ -16,6 +16,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "demo-server/LazySeed.h"
+
 namespace demo {
 
 class DemoRepairs {
@@ -35,7 +37,7 @@ class DemoRepairs {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  LazySeed<State> state_;
 };
 
 }  // namespace demo

@@ -154,10 +154,13 @@ struct DemoSchedule::State {
   }
 };
 
-DemoSchedule::DemoSchedule(std::filesystem::path seedFile) : state_(std::make_unique<State>()) {
-  state_->seedFile = std::move(seedFile);
-  state_->load();
-}
+DemoSchedule::DemoSchedule(std::filesystem::path seedFile)
+    : state_([file = std::move(seedFile)] {
+        auto state = std::make_unique<State>();
+        state->seedFile = file;
+        state->load();
+        return state;
+      }) {}
 
 DemoSchedule::~DemoSchedule() = default;
 

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "demo-server/LazySeed.h"
+
 namespace demo {
 
 class DemoSchedule {
@@ -36,7 +38,7 @@ class DemoSchedule {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  LazySeed<State> state_;
 };
 
 }  // namespace demo

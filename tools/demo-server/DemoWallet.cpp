@@ -394,10 +394,13 @@ struct DemoWallet::State {
   }
 };
 
-DemoWallet::DemoWallet(std::filesystem::path seedFile) : state_(std::make_unique<State>()) {
-  state_->seedFile = std::move(seedFile);
-  state_->load();
-}
+DemoWallet::DemoWallet(std::filesystem::path seedFile)
+    : state_([file = std::move(seedFile)] {
+        auto state = std::make_unique<State>();
+        state->seedFile = file;
+        state->load();
+        return state;
+      }) {}
 
 DemoWallet::~DemoWallet() = default;
 

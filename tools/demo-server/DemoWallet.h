@@ -29,6 +29,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "demo-server/LazySeed.h"
+
 namespace demo {
 
 class DemoWallet {
@@ -79,7 +81,7 @@ class DemoWallet {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  LazySeed<State> state_;
 };
 
 }  // namespace demo
