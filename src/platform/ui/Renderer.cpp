@@ -425,7 +425,11 @@ struct Renderer::Pass {
     const CGRect line = lineRect(area, *font);
     const std::string shown = field.displayText();
 
-    const CGFloat width = shown.empty() ? 0 : sizeOfText(shown, *font).width;
+    // Measured only where the caret or the scroll needs it: every frame
+    // draws every field.
+    const bool caretShown = field.isFirstResponder();
+    const CGFloat width =
+        shown.empty() || !(caretShown || field.isEditing()) ? 0 : sizeOfText(shown, *font).width;
     // While editing, a text wider than the field scrolls so its end, where
     // the caret is, stays in view; otherwise it shows from its start.
     const CGFloat overflow = field.isEditing() ? width + kCaretWidth - area.width() : 0;
@@ -448,7 +452,7 @@ struct Renderer::Pass {
     }
     context.restoreGState();
 
-    if (field.isFirstResponder()) {
+    if (caretShown) {
       const CGFloat x =
           overflow > 0 ? area.maxX() - kCaretWidth : alignedX(area, width, field.textAlignment());
       drawCaret(context, field, x, line.minY(), line.height(), area);
