@@ -21,6 +21,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "support/UIScrollViewTestApi.h"
 #include "ui/TLTableView.h"
 
 namespace bath_card_test {
@@ -203,9 +204,7 @@ TEST_F(BathQueryTest, ADragOverTheListShowsTheSecondCardAndOneBesideItMovesNothi
   settle();
   auto& table = *page->tableView();
   table.layoutIfNeeded();
-  table.dragForTesting({0, -400});
-  table.releaseForTesting({0, -800});
-  table.settleForTesting();
+  UIScrollViewTestApi(table).fling({0, -400}, {0, -800});
   const CGFloat offset = table.contentOffset().y;
   const CGRect second = table.rectForRowAtIndexPath(NSIndexPath(1, 0));
   EXPECT_EQ(second.minY(), offset) << "the last card rests at the list's top, whole";
@@ -214,9 +213,7 @@ TEST_F(BathQueryTest, ADragOverTheListShowsTheSecondCardAndOneBesideItMovesNothi
 
   auto& container = *page->container();
   EXPECT_LE(container.frame().maxY(), page->view()->bounds().height());
-  container.dragForTesting({0, -400});
-  container.releaseForTesting({0, -800});
-  container.settleForTesting();
+  UIScrollViewTestApi(container).fling({0, -400}, {0, -800});
   EXPECT_EQ(container.contentOffset().y, 0);
   EXPECT_TRUE(driver.isVisible(*page->queryView()->queryButton()));
 }

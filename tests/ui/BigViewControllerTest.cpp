@@ -22,6 +22,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/UIScrollViewTestApi.h"
 #include "support/Watchdog.h"
 #include "ui/BigViewController.h"
 #include "ui/ImageItemModel.h"
@@ -230,9 +231,7 @@ TEST_F(BigViewControllerTest, PinchStepsMultiplyAndEveryPageReturnsAfterASwipe) 
   page(*viewer, 0)->setTransform(CGAffineTransformMakeScale(2, 2));
   UIViewAnimation::setRecordingForTesting(true);
   auto scroller = viewer->bigScrollVew();
-  scroller->dragForTesting({-W / 2, 0});
-  scroller->releaseForTesting({-500, 0});
-  scroller->settleForTesting();
+  UIScrollViewTestApi(*scroller).fling({-W / 2, 0}, {-500, 0});
   EXPECT_EQ(scroller->contentOffset().x, 4 * W) << "the swipe moved one page";
   EXPECT_TRUE(fourth->transform().isIdentity());
   std::vector<int> returned;

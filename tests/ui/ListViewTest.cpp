@@ -17,6 +17,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIScrollViewTestApi.h"
 #include "ui/RefreshViews.h"
 #include "ui/TLTableView.h"
 #include "ui/UIViewTLCategory.h"
@@ -298,24 +299,23 @@ class RefreshTest : public ::testing::Test {
 TEST_F(RefreshTest, ArmsPastSeventyAndEngagesOnRelease) {
   scroll->setContentOffset({0, -70});
   EXPECT_NEAR(arrowAngle(), 0, 1e-9);
-  scroll->dragForTesting({0, 200});  // rubber-banded: well past -70
+  UIScrollViewTestApi finger(*scroll);
+  finger.drag({0, 200});  // rubber-banded: well past -70
   ASSERT_LT(scroll->contentOffset().y, -70.5);
   EXPECT_NEAR(std::abs(arrowAngle()), std::numbers::pi, 1e-9);
-  for (int i = 0; i < 10; ++i) scroll->dragForTesting({0, 0.5});  // repeated: still a half turn
+  for (int i = 0; i < 10; ++i) finger.drag({0, 0.5});  // repeated: still a half turn
   EXPECT_NEAR(std::abs(arrowAngle()), std::numbers::pi, 1e-9);
   EXPECT_TRUE(delegate->directions.empty());
-  scroll->dragForTesting({0, 20});
-  scroll->releaseForTesting();
-  scroll->settleForTesting();
+  finger.drag({0, 20});
+  finger.release();
+  finger.settle();
   EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionTop);
   EXPECT_EQ(scroll->contentInset().top, 70);
   EXPECT_EQ(delegate->directions, std::vector<int>{RefreshDirectionTop});
 }
 
 TEST_F(RefreshTest, ReleasingShortOfTheThresholdNeverEngages) {
-  scroll->dragForTesting({0, 40});
-  scroll->releaseForTesting();
-  scroll->settleForTesting();
+  UIScrollViewTestApi(*scroll).fling({0, 40});
   EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionNone);
   EXPECT_TRUE(delegate->directions.empty());
 }

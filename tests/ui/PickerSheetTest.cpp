@@ -13,6 +13,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIPickerViewTestApi.h"
 #include "ui/TLPickerInfoView.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(PickerSheetTest, ARestingWheelIsReportedOnlyThroughTheDataSourceCount) {
   sheet->show();
   platform::RunLoop::main().advance(0.35);
   screen->heard.clear();
-  sheet->locatePickerView()->spinToRowForTesting(2, 0);
+  UIPickerViewTestApi(*sheet->locatePickerView()).spinToRow(2, 0);
   platform::RunLoop::main().advance(2);
   EXPECT_EQ(screen->heard, (std::vector<std::string>{"select 2/0"}));
 
@@ -185,7 +186,7 @@ TEST_F(PickerSheetTest, ARestingWheelIsReportedOnlyThroughTheDataSourceCount) {
   sheet->setDataArr({{"a", "b", "c"}});
   sheet->reloadAllComponents();
   screen->heard.clear();
-  sheet->locatePickerView()->spinToRowForTesting(1, 0);
+  UIPickerViewTestApi(*sheet->locatePickerView()).spinToRow(1, 0);
   platform::RunLoop::main().advance(2);
   EXPECT_TRUE(screen->heard.empty());
 }

@@ -32,14 +32,6 @@ class UIPickerView::Wheel : public UIScrollView {
     setOpaque(false);
   }
 
-  // A finger that drags the wheel by `distance` (points, finger direction),
-  // lets go at `flick` points per second and waits for it to stop.
-  void fling(CGFloat distance, CGFloat flick) {
-    moveFinger({0, distance});
-    liftFinger({0, flick});
-    settleMotion(30);
-  }
-
   void layoutSubviews() override {
     UIScrollView::layoutSubviews();
     if (auto picker = picker_.lock()) {
@@ -421,17 +413,4 @@ void UIPickerView::wheelTapped(int index, CGPoint point) {
   if (row < 0 || row >= c->rows || row == c->selected) return;
   c->userTurned = true;
   c->wheel->setContentOffset({0, offsetForRow(*c, row)}, true);
-}
-
-void UIPickerView::spinToRowForTesting(int row, int index, CGFloat flick) {
-  ensureComponents();
-  layoutIfNeeded();
-  auto* c = component(index);
-  if (!c || c->rows == 0) return;
-  const CGFloat target = offsetForRow(*c, std::clamp(row, 0, c->rows - 1));
-  // Let go where momentum (content speed -flick, decaying at the wheel's
-  // rate) would carry the wheel onto the target.
-  const double lambda = -1000 * std::log(c->wheel->decelerationRate());
-  const CGFloat release = target + flick / lambda;
-  c->wheel->fling(c->wheel->contentOffset().y - release, flick);
 }

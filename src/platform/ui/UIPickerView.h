@@ -73,10 +73,6 @@ class UIPickerView : public UIView {
   // The wheel of a component, for the UI driver.
   std::shared_ptr<UIScrollView> wheelForComponent(int component);
 
-  // Turns the wheel as a finger would, to rest on `row`; `flick` adds
-  // momentum (finger points per second) that the wheel must spend first.
-  void spinToRowForTesting(int row, int component, CGFloat flick = 0);
-
   void layoutSubviews() override;
   // The phone's picker is 216 points tall; the width is kept.
   CGSize sizeThatFits(CGSize size) const override;
@@ -89,6 +85,8 @@ class UIPickerView : public UIView {
   class Wheel;
   class WheelDelegate;
   struct Component;
+  // Spins the wheels as a finger would (tests/support).
+  friend class UIPickerViewTestApi;
 
   void ensureComponents();
   void attachWheels();

@@ -430,44 +430,6 @@ void UIScrollView::endDragging(CGPoint fingerVelocity) {
   }
 }
 
-void UIScrollView::dragForTesting(CGPoint translation) {
-  moveFinger(translation);
-}
-
-void UIScrollView::releaseForTesting(CGPoint velocity) {
-  liftFinger(velocity);
-}
-
-void UIScrollView::settleForTesting(double maxSeconds) {
-  settleMotion(maxSeconds);
-}
-
-void UIScrollView::moveFinger(CGPoint translation) {
-  if (!testFingerDown_) {
-    testFingerDown_ = true;
-    testFinger_ = {};
-    touchDown();
-    beginDragging();
-  }
-  testFinger_.x += translation.x;
-  testFinger_.y += translation.y;
-  dragTo(testFinger_);
-}
-
-void UIScrollView::liftFinger(CGPoint velocity) {
-  if (!testFingerDown_) return;
-  testFingerDown_ = false;
-  endDragging(velocity);
-}
-
-void UIScrollView::settleMotion(double maxSeconds) {
-  auto& loop = RunLoop::main();
-  if (!loop.isManualClock()) return;
-  for (double waited = 0; motion_ != Motion::None && waited < maxSeconds; waited += kStepInterval) {
-    loop.advance(kStepInterval);
-  }
-}
-
 // --- motion -------------------------------------------------------------------
 
 void UIScrollView::startMotion(Motion motion) {

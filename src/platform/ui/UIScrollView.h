@@ -3,12 +3,12 @@
 //
 // As on the phone, the content offset is the bounds origin: subviews scroll
 // because the bounds move, so a subview's frame stays in content
-// coordinates. A drag (a pan in the window, or dragForTesting) moves the
-// offset, rubber-banding past the edges when the view bounces; letting go
-// with speed decelerates with an exponential decay on the run loop's clock,
-// then springs back into range, or onto a page when paging. Animated offset
-// changes also run on that clock. While any of this moves, a busy probe on
-// the run loop tells the UI driver to wait.
+// coordinates. A drag (a pan in the window) moves the offset, rubber-banding
+// past the edges when the view bounces; letting go with speed decelerates
+// with an exponential decay on the run loop's clock, then springs back into
+// range, or onto a page when paging. Animated offset changes also run on
+// that clock. While any of this moves, a busy probe on the run loop tells
+// the UI driver to wait.
 //
 // The delegate hears the phone's sequence: willBeginDragging, didScroll …,
 // willEndDragging (which may move the resting place), didEndDragging
@@ -120,17 +120,6 @@ class UIScrollView : public UIView {
   int addContentSizeObserver(const std::weak_ptr<NSObject>& receiver, SizeObserver observer);
   void removeObserver(int token);
 
-  // --- touch-free driving, for tests ---
-  // Moves a finger by `translation` (points, finger direction) from where it
-  // is; the first call puts the finger down and begins the drag.
-  void dragForTesting(CGPoint translation);
-  // Lifts the finger, moving at `velocity` (finger points per second; zero
-  // means no momentum).
-  void releaseForTesting(CGPoint velocity = {});
-  // Advances the manual clock until nothing moves any more (at most
-  // `maxSeconds`).
-  void settleForTesting(double maxSeconds = 30);
-
   void setBounds(const CGRect& bounds) override;
   // The pan does not begin when there is nothing to scroll, so an enclosing
   // scroll view can take the drag.
@@ -142,13 +131,10 @@ class UIScrollView : public UIView {
 
  protected:
   void setUp() override;
-  // The touch-free drive behind the ...ForTesting functions above, for a
-  // subclass that flings itself (a picker's wheel spun to a row).
-  void moveFinger(CGPoint translation);
-  void liftFinger(CGPoint velocity);
-  void settleMotion(double maxSeconds);
 
  private:
+  // Drives the drag below without touches (tests/support).
+  friend class UIScrollViewTestApi;
   enum class Motion { None, Decelerating, Animating };
   struct Axis;
   class PanRecognizer;
@@ -159,7 +145,7 @@ class UIScrollView : public UIView {
     SizeObserver size;
   };
 
-  // Called by the pan recognizer and by the test functions.
+  // Called by the pan recognizer.
   void touchDown();
   void touchUp();
   void beginDragging();
@@ -198,8 +184,6 @@ class UIScrollView : public UIView {
   bool dragging_ = false;
   bool interruptedMotion_ = false;
   CGPoint dragStartOffset_;
-  CGPoint testFinger_;
-  bool testFingerDown_ = false;
 
   Motion motion_ = Motion::None;
   std::unique_ptr<Axis> x_;

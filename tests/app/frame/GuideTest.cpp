@@ -16,6 +16,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UITouch.h"
+#include "support/UIScrollViewTestApi.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace launch_test {
@@ -106,9 +107,10 @@ TEST_F(GuideTest, OnlyADragReleasedAtTheThirdPageOrBelowEndsTheGuide) {
     auto guide = showGuide();
     const CGFloat h = guide->bounds().height();
     guide->scrollView()->setContentOffset(CGPointMake(0, c.fromPage * h));
-    guide->scrollView()->dragForTesting(CGPointMake(0, -c.drag * h / 2));
-    guide->scrollView()->dragForTesting(CGPointMake(0, -c.drag * h / 2));
-    guide->scrollView()->releaseForTesting();
+    UIScrollViewTestApi finger(*guide->scrollView());
+    finger.drag(CGPointMake(0, -c.drag * h / 2));
+    finger.drag(CGPointMake(0, -c.drag * h / 2));
+    finger.release();
     RunLoop::main().advance(GuideScrollView::kEndDelay - 0.01);
     EXPECT_EQ(listener->finished, 0);
     RunLoop::main().advance(3);
@@ -122,7 +124,7 @@ TEST_F(GuideTest, APageControlChangeOrATapEndsTheGuide) {
   auto guide = showGuide();
   guide->pageControl()->setCurrentPage(1);
   guide->pageControl()->sendActionsForControlEvents(UIControlEvents::ValueChanged);
-  guide->scrollView()->settleForTesting();
+  UIScrollViewTestApi(*guide->scrollView()).settle();
   EXPECT_EQ(guide->scrollView()->contentOffset().y, guide->bounds().height());
   EXPECT_EQ(listener->finished, 1) << "the end of the animated scroll ends it";
   guide->removeFromSuperview();

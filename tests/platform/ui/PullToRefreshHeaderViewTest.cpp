@@ -11,6 +11,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIScrollViewTestApi.h"
 
 namespace {
 
@@ -30,11 +31,12 @@ class PullToRefreshHeaderViewTest : public testing::Test {
 
   // Pulls the content down by `finger` points and lets go.
   void pull(CGFloat finger) {
-    scroll->dragForTesting({0, finger / 2});
-    scroll->dragForTesting({0, finger / 2});
+    UIScrollViewTestApi drag(*scroll);
+    drag.drag({0, finger / 2});
+    drag.drag({0, finger / 2});
     textWhileDragged = header->stateLabel()->text();
-    scroll->releaseForTesting();
-    scroll->settleForTesting();
+    drag.release();
+    drag.settle();
   }
 
   std::shared_ptr<UIWindow> window;
@@ -76,7 +78,7 @@ TEST_F(PullToRefreshHeaderViewTest, ALongPullRefreshesUntilEndedAndStampsTheTime
   platform::RunLoop::main().advance(30);
   const double endedAt = platform::RunLoop::main().now();
   header->endRefreshing();
-  scroll->settleForTesting();
+  UIScrollViewTestApi(*scroll).settle();
   EXPECT_EQ(header->state(), PullToRefreshState::Idle);
   EXPECT_EQ(scroll->contentInset().top, 0);
   EXPECT_EQ(scroll->contentOffset().y, 0);
@@ -99,7 +101,7 @@ TEST_F(PullToRefreshHeaderViewTest, BeginRefreshingShowsTheHeaderAndRunsLiveTarg
   header->setTitle("加载中", PullToRefreshState::Refreshing);
 
   header->beginRefreshing();
-  scroll->settleForTesting();
+  UIScrollViewTestApi(*scroll).settle();
   EXPECT_EQ(header->stateLabel()->text(), "加载中");
   EXPECT_EQ(scroll->contentInset().top, 20 + PullToRefreshHeaderView::kHeight);
   EXPECT_EQ(scroll->contentOffset().y, -(20 + PullToRefreshHeaderView::kHeight));
@@ -108,7 +110,7 @@ TEST_F(PullToRefreshHeaderViewTest, BeginRefreshingShowsTheHeaderAndRunsLiveTarg
   EXPECT_EQ(goneRuns, 0);
 
   header->endRefreshing();
-  scroll->settleForTesting();
+  UIScrollViewTestApi(*scroll).settle();
   EXPECT_EQ(scroll->contentInset().top, 20);
   EXPECT_EQ(scroll->contentOffset().y, -20);
 }

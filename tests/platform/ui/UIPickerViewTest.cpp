@@ -14,6 +14,8 @@
 #include "platform/ui/UIPickerView.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIPickerViewTestApi.h"
+#include "support/UIScrollViewTestApi.h"
 
 using platform::RunLoop;
 
@@ -81,8 +83,8 @@ TEST_F(PickerTest, OnlyTheUsersSpinIsReported) {
   EXPECT_EQ(picker->wheelForComponent(1)->contentOffset().y, restingOffset(4));
   EXPECT_TRUE(wheels->selections.empty());
 
-  picker->spinToRowForTesting(7, 0);
-  picker->spinToRowForTesting(1, 1, 900);  // a downward flick, spent before it rests
+  UIPickerViewTestApi(*picker).spinToRow(7, 0);
+  UIPickerViewTestApi(*picker).spinToRow(1, 1, 900);  // a downward flick, spent before it rests
   EXPECT_EQ(wheels->selections, (std::vector<std::pair<int, int>>{{7, 0}, {1, 1}}));
   EXPECT_EQ(picker->selectedRowInComponent(0), 7);
   EXPECT_EQ(picker->selectedRowInComponent(1), 1);
@@ -148,7 +150,7 @@ TEST_F(PickerTest, FingerDragAndTapInTheWindowSelect) {
   window->sendTouch(UITouchPhase::Began, {50, 108});
   for (CGFloat y = 94; y >= 38; y -= 14) window->sendTouch(UITouchPhase::Moved, {50, y});
   window->sendTouch(UITouchPhase::Ended, {50, 38});
-  picker->wheelForComponent(0)->settleForTesting();
+  UIScrollViewTestApi(*picker->wheelForComponent(0)).settle();
   EXPECT_EQ(wheels->selections, (std::vector<std::pair<int, int>>{{2, 0}}));
   EXPECT_EQ(picker->wheelForComponent(0)->contentOffset().y, restingOffset(2));
 

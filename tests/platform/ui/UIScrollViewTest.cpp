@@ -11,6 +11,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIScrollViewTestApi.h"
 
 using platform::RunLoop;
 
@@ -62,9 +63,12 @@ class ScrollViewTest : public testing::Test {
     scroll->setContentSize({320, 2000});
     delegate = std::make_shared<RecordingDelegate>();
     scroll->setDelegate(delegate);
+    finger = std::make_unique<UIScrollViewTestApi>(*scroll);
   }
 
   std::shared_ptr<UIScrollView> scroll;
+  // A finger on `scroll`, without touches.
+  std::unique_ptr<UIScrollViewTestApi> finger;
   std::shared_ptr<RecordingDelegate> delegate;
 };
 
@@ -101,7 +105,7 @@ TEST_F(ScrollViewTest, ASmallerInsetBringsAnOffsetAtRestBackIntoRange) {
   // Held by the user, the offset stays where the finger put it.
   scroll->setContentInset({70, 0, 0, 0});
   scroll->setContentOffset({0, -70});
-  scroll->dragForTesting({0, 10});
+  finger->drag({0, 10});
   scroll->setContentInset({});
   EXPECT_LT(scroll->contentOffset().y, 0);
 }
@@ -135,22 +139,22 @@ TEST_F(ScrollViewTest, AShorterContentBringsAnOffsetAtRestBackIntoRange) {
   scroll->setContentInset({});
   scroll->setContentSize({320, 2000});
   scroll->setContentOffset({0, 1462});
-  scroll->dragForTesting({0, 0});
+  finger->drag({0, 0});
   scroll->setContentSize({320, 1390});
   EXPECT_EQ(scroll->contentOffset().y, 1462);
-  scroll->releaseForTesting();
-  scroll->settleForTesting();
+  finger->release();
+  finger->settle();
   EXPECT_EQ(scroll->contentOffset().y, 910);
 }
 
 TEST_F(ScrollViewTest, DragAndReleaseWithMomentumReportInThePhonesOrder) {
-  scroll->dragForTesting({0, -50});
+  finger->drag({0, -50});
   EXPECT_TRUE(scroll->isTracking());
   EXPECT_TRUE(scroll->isDragging());
-  scroll->dragForTesting({0, -50});
+  finger->drag({0, -50});
   EXPECT_EQ(scroll->contentOffset().y, 100);
 
-  scroll->releaseForTesting({0, -1000});
+  finger->release({0, -1000});
   EXPECT_FALSE(scroll->isTracking());
   EXPECT_FALSE(scroll->isDragging());
   EXPECT_FALSE(delegate->draggingAtEnd);
@@ -161,7 +165,7 @@ TEST_F(ScrollViewTest, DragAndReleaseWithMomentumReportInThePhonesOrder) {
   RunLoop::main().advance(0.5);
   const CGFloat midway = scroll->contentOffset().y;
   EXPECT_GT(midway, 100);
-  scroll->settleForTesting();
+  finger->settle();
   EXPECT_FALSE(scroll->isDecelerating());
   EXPECT_GT(scroll->contentOffset().y, midway);
   EXPECT_LE(scroll->contentOffset().y, 2000 - 480);
@@ -173,8 +177,8 @@ TEST_F(ScrollViewTest, DragAndReleaseWithMomentumReportInThePhonesOrder) {
 }
 
 TEST_F(ScrollViewTest, ReleaseWithoutMomentumStopsWhereTheFingerLeft) {
-  scroll->dragForTesting({0, -120});
-  scroll->releaseForTesting();
+  finger->drag({0, -120});
+  finger->release();
   EXPECT_FALSE(scroll->isDecelerating());
   EXPECT_EQ(scroll->contentOffset().y, 120);
   EXPECT_EQ(delegate->log, (std::vector<std::string>{"willBeginDragging", "didScroll",
@@ -207,7 +211,7 @@ TEST_F(ScrollViewTest, PullingPastAnEdgeRubberBandsAndBouncesBack) {
     scroll->setBounces(c.bounces);
     scroll->setContentInset({c.topInset, 0, 0, 0});
     scroll->setContentOffset({0, c.start});
-    scroll->dragForTesting({0, c.drag});
+    finger->drag({0, c.drag});
     const CGFloat wanted = c.start - c.drag;
     const CGFloat pulled = scroll->contentOffset().y;
     if (wanted < -c.topInset || wanted > bottom) {
@@ -219,7 +223,7 @@ TEST_F(ScrollViewTest, PullingPastAnEdgeRubberBandsAndBouncesBack) {
         EXPECT_EQ(pulled, c.start);
       }
     }
-    scroll->releaseForTesting({0, c.velocity});
+    finger->release({0, c.velocity});
     bool overshot = false;
     for (int i = 0; i < 600 && scroll->isDecelerating(); ++i) {
       RunLoop::main().advance(1.0 / 60);
@@ -254,9 +258,9 @@ TEST_F(ScrollViewTest, PagingRestsOnAPage) {
     SCOPED_TRACE(c.what);
     scroll->setContentOffset({c.start, 0});
     delegate->log.clear();
-    scroll->dragForTesting({c.drag, 0});
-    scroll->releaseForTesting({c.velocity, 0});
-    scroll->settleForTesting();
+    finger->drag({c.drag, 0});
+    finger->release({c.velocity, 0});
+    finger->settle();
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(c.rest, 0));
     EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
   }
@@ -264,9 +268,9 @@ TEST_F(ScrollViewTest, PagingRestsOnAPage) {
 
 TEST_F(ScrollViewTest, TheDelegateCanChooseWhereMomentumEnds) {
   delegate->retarget = CGPointMake(0, 300);
-  scroll->dragForTesting({0, -20});
-  scroll->releaseForTesting({0, -2000});
-  scroll->settleForTesting();
+  finger->drag({0, -20});
+  finger->release({0, -2000});
+  finger->settle();
   EXPECT_EQ(scroll->contentOffset().y, 300);
 }
 
@@ -357,13 +361,13 @@ TEST_F(ScrollViewTest, FingerInTheWindowDragsFlingsAndStopsMomentum) {
 
 TEST_F(ScrollViewTest, NothingToScrollLeavesTheDragToOthers) {
   scroll->setContentSize({320, 480});
-  scroll->dragForTesting({0, -100});
+  finger->drag({0, -100});
   EXPECT_EQ(scroll->contentOffset().y, 0);
-  scroll->releaseForTesting();
+  finger->release();
   scroll->setAlwaysBounceVertical(true);
-  scroll->dragForTesting({0, 100});
+  finger->drag({0, 100});
   EXPECT_LT(scroll->contentOffset().y, 0);
-  scroll->releaseForTesting();
-  scroll->settleForTesting();
+  finger->release();
+  finger->settle();
   EXPECT_EQ(scroll->contentOffset().y, 0);
 }
