@@ -3,11 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <functional>
-#include <future>
-#include <optional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -15,13 +12,11 @@
 #include "demo-server/DemoServer.h"
 #include "payments/RSADataSigner.h"
 #include "platform/foundation/AppFolders.h"
-#include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/PrivateFiles.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/BankCardPaymentPlugin.h"
 #include "platform/services/OutsidePaymentClient.h"
+#include "shell/DemoPaymentKeys.h"
 
 namespace shell {
 namespace {
@@ -56,63 +51,6 @@ bool isRunning(pid_t pid) {
 
 }  // namespace
 
-// The session's key pair: asked for by the first payment that signs (or by
-// waitForKeys()), searched on a worker, landed on the main thread.
-struct DemoPayments::Keys : std::enable_shared_from_this<Keys> {
-  std::filesystem::path folder;
-  std::filesystem::path privateFile;
-  std::filesystem::path publicFile;
-  std::atomic<bool> cancel{false};
-  std::future<bool> written;
-  std::optional<bool> made;
-  // The payments' next steps, run once the key has landed.
-  std::vector<std::function<void()>> waiting;
-  int busyProbe = 0;
-
-  void ask() {
-    if (made || written.valid()) return;
-    auto& loop = platform::RunLoop::main();
-    busyProbe = loop.addBusyProbe([] { return true; },
-                                  [] { return std::string("the session's payment key search"); });
-    written = std::async(std::launch::async, [this, landing = weak_from_this()] {
-      auto pair = platform::crypto::generateRsaKeyPair(2048, &cancel);
-      const bool done = pair && platform::PrivateFiles::createDirectories(folder) &&
-                        platform::PrivateFiles::writeAtomically(privateFile, pair->privateKeyPem) &&
-                        platform::PrivateFiles::writeAtomically(publicFile, pair->publicKeyPem);
-      if (pair) platform::crypto::wipe(pair->privateKeyPem);
-      platform::RunLoop::main().post([landing] {
-        if (auto keys = landing.lock()) keys->land();
-      });
-      return done;
-    });
-  }
-
-  // Blocks until the worker has finished, when it has not yet.
-  void land() {
-    if (!written.valid()) return;
-    made = written.get();
-    endBusy();
-    if (!*made) {
-      platform::log("demo payments: the session's key pair could not be made");
-      platform::Settings::applyStartupValues({{platform::Settings::kPaymentPartner, ""},
-                                              {platform::Settings::kPaymentPrivateKeyFile, ""}});
-    }
-    for (auto& next : std::exchange(waiting, {})) next();
-  }
-
-  void endBusy() {
-    if (busyProbe) platform::RunLoop::main().removeBusyProbe(std::exchange(busyProbe, 0));
-  }
-
-  ~Keys() {
-    if (written.valid()) {
-      cancel = true;
-      written.wait();
-    }
-    endBusy();
-  }
-};
-
 void DemoPayments::removeKeysOfEndedSessions(const std::filesystem::path& tmpFolder) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(tmpFolder, ec)) {
@@ -137,16 +75,17 @@ std::unique_ptr<DemoPayments> DemoPayments::start(demo::DemoServer& server,
     const auto folder =
         platform::AppFolders::tmp() / (std::string(kKeyFolderPrefix) + std::to_string(::getpid()));
     session->keyFolder_ = folder;
-    session->keys_ = std::make_shared<Keys>();
+    session->keys_ = std::make_shared<DemoPaymentKeys>();
     session->keys_->folder = folder;
     const auto privateFile = session->keys_->privateFile = folder / "private.pem";
     const auto publicFile = session->keys_->publicFile = folder / "public.pem";
-    setOrderKeyPreparer([weak = std::weak_ptr<Keys>(session->keys_)](std::function<void()> ready) {
-      const auto keys = weak.lock();
-      if (!keys || keys->made) return ready();
-      keys->waiting.push_back(std::move(ready));
-      keys->ask();
-    });
+    setOrderKeyPreparer(
+        [weak = std::weak_ptr<DemoPaymentKeys>(session->keys_)](std::function<void()> ready) {
+          const auto keys = weak.lock();
+          if (!keys || keys->made) return ready();
+          keys->waiting.push_back(std::move(ready));
+          keys->ask();
+        });
     nlohmann::json values = {
         {platform::Settings::kPaymentPartner, kDemoPartner},
         {platform::Settings::kPaymentPrivateKeyFile, privateFile.string()},
@@ -173,17 +112,6 @@ std::unique_ptr<DemoPayments> DemoPayments::start(demo::DemoServer& server,
           server.settleOnlinePayment(tradeNumber);
       });
   return session;
-}
-
-bool DemoPayments::waitForKeys() {
-  if (!keys_) return true;
-  keys_->ask();
-  keys_->land();
-  return keys_->made.value_or(false);
-}
-
-bool DemoPayments::keysAsked() const {
-  return keys_ && (keys_->made || keys_->written.valid());
 }
 
 DemoPayments::~DemoPayments() {

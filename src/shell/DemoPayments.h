@@ -11,11 +11,10 @@
 //
 // A key pair takes a tenth of a second to a second to find, and most
 // sessions never pay online, so it is made only when the first order needs
-// it: that payment waits (its next step runs once the files are written,
-// meanwhile the run loop counts as busy) while a worker searches. The
-// settings name the files from the start. waitForKeys() makes them at once;
-// a session that ends first stops the search, and the waiting payment goes
-// with it.
+// it (DemoPaymentKeys): that payment waits (its next step runs once the
+// files are written, meanwhile the run loop counts as busy) while a worker
+// searches. The settings name the files from the start. A session that ends
+// first stops the search, and the waiting payment goes with it.
 //
 // Ownership: main() (or a shell test) holds it while the demo server runs
 // and drops it before the server stops. Thread: main (the key pair is made
@@ -35,6 +34,8 @@ class DemoServer;
 
 namespace shell {
 
+struct DemoPaymentKeys;
+
 class DemoPayments {
  public:
   // The partner id a demo session uses: 16 digits, the service's form.
@@ -45,13 +46,6 @@ class DemoPayments {
                                              const std::string& serverRoot);
   ~DemoPayments();
 
-  // Makes the session's key files now, if no payment made them before, and
-  // waits for them (true at once when the deployment has its own keys).
-  // False when they could not be made (logged): the session then has no
-  // partner, and online payments say the settings lack one.
-  bool waitForKeys();
-  // Whether the session's key search has begun (a payment or waitForKeys()).
-  bool keysAsked() const;
   DemoPayments(const DemoPayments&) = delete;
   DemoPayments& operator=(const DemoPayments&) = delete;
 
@@ -64,11 +58,12 @@ class DemoPayments {
   static void removeKeysOfEndedSessions(const std::filesystem::path& tmpFolder);
 
  private:
-  struct Keys;
+  // Waits for the session's keys in tests (tests/support).
+  friend class DemoPaymentsTestApi;
   DemoPayments() = default;
   std::filesystem::path keyFolder_;
   // Present when the session makes its own key pair.
-  std::shared_ptr<Keys> keys_;
+  std::shared_ptr<DemoPaymentKeys> keys_;
   // The stand-ins told to settle here, which stop when this goes.
   std::weak_ptr<OutsidePaymentClient> client_;
   std::weak_ptr<BankCardPaymentPlugin> plugin_;

@@ -45,6 +45,7 @@
 #include "shell/DemoPayments.h"
 #include "shell/HeadlessRunner.h"
 #include "shell/Script.h"
+#include "support/DemoPaymentsTestApi.h"
 
 class DemoScriptTest : public testing::Test {
  protected:
@@ -149,7 +150,7 @@ class DemoPaymentsScriptTest : public DemoScriptTest {
     payments = shell::DemoPayments::start(server, root->absoluteString());
     ASSERT_TRUE(payments);
     // As the app's first action would, the payments wait for the session's keys.
-    ASSERT_TRUE(payments->waitForKeys());
+    ASSERT_TRUE(shell::DemoPaymentsTestApi(*payments).waitForKeys());
   }
   void TearDown() override {
     payments.reset();

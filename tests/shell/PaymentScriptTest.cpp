@@ -38,6 +38,7 @@
 #include "shell/DemoPayments.h"
 #include "shell/HeadlessRunner.h"
 #include "shell/Script.h"
+#include "support/DemoPaymentsTestApi.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class PaymentScriptTest : public testing::Test {
     ASSERT_TRUE(payments);
     // Most orders below find the session's keys made already.
     if (keysAtOnce) {
-      ASSERT_TRUE(payments->waitForKeys());
+      ASSERT_TRUE(shell::DemoPaymentsTestApi(*payments).waitForKeys());
     }
     delegate = talvenor::installApplication();
     UIApplication::sharedApplication()->launchWithOptions(json::object());
@@ -213,13 +214,13 @@ TEST_F(PaymentKeyOnDemandTest, TheFirstSignedOrderMakesTheKeyAndPaysOnceItLands)
                                                              OnlinePayManager::PayType::BankCard,
                                                              "WalletRechargeResultViewController");
   ASSERT_EQ(run("wait \"取消支付\"\ntap \"取消支付\"\n"), "");
-  EXPECT_FALSE(payments->keysAsked());
+  EXPECT_FALSE(shell::DemoPaymentsTestApi(*payments).keysAsked());
   EXPECT_FALSE(std::filesystem::exists(folder));
 
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
       topUpOrder(3000, "30"), OnlinePayManager::PayType::OutsideService,
       "WalletRechargeResultViewController");
-  EXPECT_TRUE(payments->keysAsked());
+  EXPECT_TRUE(shell::DemoPaymentsTestApi(*payments).keysAsked());
   ASSERT_EQ(run(R"(
 wait "支付成功"
 shot client-window-after-key
@@ -247,7 +248,7 @@ TEST_F(PaymentKeyOnDemandTest, ASessionEndingDuringTheSearchLeavesNoKeyAndNoPaym
   OnlinePayManager::sharedOnlinePayManager()->payWithTradeNo(
       topUpOrder(3000, "30"), OnlinePayManager::PayType::OutsideService,
       "WalletRechargeResultViewController");
-  ASSERT_TRUE(payments->keysAsked());
+  ASSERT_TRUE(shell::DemoPaymentsTestApi(*payments).keysAsked());
   payments.reset();
   EXPECT_FALSE(std::filesystem::exists(folder));
   // Whatever the worker had posted finds the session gone.
