@@ -548,6 +548,8 @@ int DesktopWindow::run(std::function<void()> beforeFirstInput) {
     }
   }
   loop.setWakeHandler(nullptr);
+  // No wait of the window's follows: its helper ends with the window's loop.
+  loop.stopExternalWaitHelper();
   loop.runOnce(0);
   return 0;
 }

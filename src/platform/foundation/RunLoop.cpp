@@ -85,7 +85,7 @@ struct RunLoop::State {
   std::vector<Span> spans;
 
   // The helper that watches the sources' descriptors while a host loop
-  // waits elsewhere (beginExternalWait).
+  // waits elsewhere (beginExternalWait), until stopExternalWaitHelper().
   struct External {
     std::mutex mutex;
     std::condition_variable armedChanged;
@@ -93,8 +93,10 @@ struct RunLoop::State {
     int timeoutMs = -1;
     bool armed = false;
     std::uint64_t generation = 0;
+    // Wakes the helper's poll: a wait ended, or the helper is to stop.
     int cancelFd = -1;
-    bool started = false;
+    bool quit = false;
+    std::thread helper;
   } external;
   std::atomic<bool> manual{false};
   double manualNow = 0;
@@ -118,7 +120,12 @@ struct RunLoop::State {
 };
 
 RunLoop::RunLoop() : state_(std::make_unique<State>()) {}
-RunLoop::~RunLoop() = default;
+
+RunLoop::~RunLoop() {
+  stopExternalWaitHelper();
+  if (state_->external.cancelFd >= 0) ::close(state_->external.cancelFd);
+  if (state_->wakeFd >= 0) ::close(state_->wakeFd);
+}
 
 RunLoop& RunLoop::main() {
   static RunLoop* loop = new RunLoop();  // lives for the process; worker threads may post late
@@ -514,17 +521,19 @@ void RunLoop::beginExternalWait() {
   if (fds.empty() && limit < 0) return;
   auto& e = s.external;
   std::lock_guard lock(e.mutex);
-  if (!e.started) {
+  if (e.cancelFd < 0) {
     e.cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (e.cancelFd < 0) return;
-    e.started = true;
-    // Lives as long as the loop, which lives for the process.
-    std::thread([&s] {
+  }
+  if (!e.helper.joinable()) {
+    e.helper = std::thread([&s] {
       auto& x = s.external;
       std::uint64_t done = 0;
       std::unique_lock helperLock(x.mutex);
       for (;;) {
-        x.armedChanged.wait(helperLock, [&] { return x.armed && x.generation != done; });
+        x.armedChanged.wait(helperLock,
+                            [&] { return x.quit || (x.armed && x.generation != done); });
+        if (x.quit) return;
         std::vector<pollfd> watched = x.fds;
         const int timeoutMs = x.timeoutMs;
         const std::uint64_t generation = x.generation;
@@ -534,7 +543,8 @@ void RunLoop::beginExternalWait() {
         std::function<void()> handler;
         helperLock.lock();
         done = generation;
-        if (!x.armed || x.generation != generation) continue;  // ended meanwhile
+        // Ended or stopped meanwhile.
+        if (x.quit || !x.armed || x.generation != generation) continue;
         x.armed = false;
         helperLock.unlock();
         {
@@ -544,7 +554,7 @@ void RunLoop::beginExternalWait() {
         if (handler) handler();
         helperLock.lock();
       }
-    }).detach();
+    });
   }
   fds.push_back({e.cancelFd, POLLIN, 0});
   e.fds = std::move(fds);
@@ -562,11 +572,32 @@ void RunLoop::endExternalWait() {
   signal(e.cancelFd);
 }
 
+void RunLoop::stopExternalWaitHelper() {
+  auto& e = state_->external;
+  {
+    std::lock_guard lock(e.mutex);
+    if (!e.helper.joinable()) return;
+    // A wait still outstanding is cancelled: its poll wakes, and the
+    // helper leaves without calling the wake handler.
+    e.quit = true;
+    e.armed = false;
+    signal(e.cancelFd);
+  }
+  e.armedChanged.notify_one();
+  e.helper.join();
+  std::lock_guard lock(e.mutex);
+  e.helper = std::thread();
+  e.quit = false;
+  // A cancel the helper left unread would end the next helper's first wait.
+  drain(e.cancelFd);
+}
+
 bool RunLoop::isMainThread() const {
   return std::this_thread::get_id() == state_->mainThread;
 }
 
 void RunLoop::resetForTesting() {
+  stopExternalWaitHelper();
   State& s = *state_;
   // Destroying work can release objects whose destructors schedule or cancel
   // work; move everything out first.

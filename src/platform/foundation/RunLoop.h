@@ -124,9 +124,14 @@ class RunLoop {
   void removePollSource(int token);
   // A host loop that waits elsewhere brackets its wait with these: meanwhile
   // a helper thread watches the poll sources' descriptors and calls the wake
-  // handler when one is ready, so the host wakes and runs runOnce(0).
+  // handler when one is ready, so the host wakes and runs runOnce(0). The
+  // first wait starts the helper; the loop owns it.
   void beginExternalWait();
   void endExternalWait();
+  // Ends the helper of external waits and joins it, cancelling a wait still
+  // outstanding (its wake handler is not called). The host calls it when it
+  // stops waiting for good; a later beginExternalWait starts a new helper.
+  void stopExternalWaitHelper();
 
   bool isMainThread() const;
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <span>
 #include <string>
@@ -152,6 +153,58 @@ TEST(RunLoop, APollSourceRunsWhenItsDescriptorIsReadyOrItsWaitRunsOut) {
   loop.runOnce(0);
   EXPECT_EQ(dispatches, 3);
   EXPECT_EQ(seen, (std::vector<short>{POLLIN, 0, POLLIN}));
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+// The window's loop ends while its helper still watches the descriptors
+// with no time limit: the helper is woken and joined, the wake handler is
+// not called for the cancelled wait, and the next wait has a helper again.
+TEST(RunLoop, StopsItsExternalWaitHelperWhileAWaitIsOutstanding) {
+  auto& loop = RunLoop::main();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const int token = loop.addPollSource({
+      .prepare =
+          [&](std::vector<pollfd>& watched) {
+            watched.push_back({fds[0], POLLIN, 0});
+            return -1.0;
+          },
+      .dispatch = [](std::span<const pollfd>) {},
+  });
+  std::atomic<int> wakes{0};
+  std::promise<void> woken;
+  loop.setWakeHandler([&] {
+    if (wakes++ == 0) woken.set_value();
+  });
+
+  // A join that hangs ends the program with a message instead of the
+  // suite's time-out.
+  std::promise<void> stopped;
+  std::thread watchdog([done = stopped.get_future()] {
+    if (done.wait_for(std::chrono::duration<double>(kPollSourceWatchdog)) !=
+        std::future_status::ready) {
+      ADD_FAILURE() << "the helper was not joined";
+      std::abort();
+    }
+  });
+  loop.beginExternalWait();
+  loop.stopExternalWaitHelper();
+  stopped.set_value();
+  watchdog.join();
+  EXPECT_EQ(wakes, 0);
+  loop.stopExternalWaitHelper();  // none running: nothing to do
+
+  [[maybe_unused]] auto n = ::write(fds[1], "x", 1);
+  loop.beginExternalWait();
+  EXPECT_EQ(woken.get_future().wait_for(std::chrono::duration<double>(kPollSourceWatchdog)),
+            std::future_status::ready);
+  loop.endExternalWait();
+  loop.stopExternalWaitHelper();
+  EXPECT_EQ(wakes, 1);
+
+  loop.setWakeHandler(nullptr);
+  loop.removePollSource(token);
   ::close(fds[0]);
   ::close(fds[1]);
 }
