@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -113,104 +114,163 @@ void expectSameAsFullReload(UITableView& live, const std::shared_ptr<Rows>& rows
   }
 }
 
-TEST(UITableViewUpdatesTest, ChangesMatchAFullReloadRowForRowAndAskOnlyChangedRows) {
-  std::mt19937 random(7);
-  auto pick = [&](int below) {
-    return below <= 0 ? 0 : std::uniform_int_distribution<int>(0, below - 1)(random);
-  };
-  int made = 0;
-  auto newRow = [&] {
+// Random rows and sections, and a live table over them that hears every
+// change made to them.
+class RandomTable {
+ public:
+  explicit RandomTable(unsigned seed) : random_(seed) {}
+
+  int pick(int below) {
+    return below <= 0 ? 0 : std::uniform_int_distribution<int>(0, below - 1)(random_);
+  }
+
+  Row newRow() {
     // Whole and half points, and now and then an empty row, so that sums
     // are exact whatever order they are made in.
     const CGFloat height = pick(8) == 0 ? 0 : 20 + pick(60) / 2.0;
-    return Row{"row " + std::to_string(made++), height};
-  };
-  auto newSection = [&] {
+    return Row{"row " + std::to_string(made_++), height};
+  }
+
+  Section newSection() {
     Section section;
     for (int i = pick(12); i > 0; --i) section.rows.push_back(newRow());
-    if (pick(2) == 0) section.title = "section " + std::to_string(made++);
+    if (pick(2) == 0) section.title = "section " + std::to_string(made_++);
     if (pick(3) == 0) section.footerHeight = 5 + pick(10);
     return section;
-  };
+  }
 
-  auto rows = std::make_shared<Rows>();
-  for (int s = 0; s < 4; ++s) rows->sections.push_back(newSection());
-  auto live = makeUpdatesTable(rows, 300);
-  expectSameAsFullReload(*live, rows);
-
-  auto randomRows = [&](int count) {
+  // Up to `count` distinct rows that are there, in order.
+  std::vector<NSIndexPath> randomRows(int count) {
     std::set<NSIndexPath> paths;
     for (int i = 0; i < count && !rows->sections.empty(); ++i) {
-      const int s = pick(static_cast<int>(rows->sections.size()));
-      const int n = static_cast<int>(rows->sections[static_cast<std::size_t>(s)].rows.size());
+      const int s = pick(sectionCount());
+      const int n = static_cast<int>(section(s).rows.size());
       if (n > 0) paths.emplace(s, pick(n));
     }
     return std::vector<NSIndexPath>(paths.begin(), paths.end());
-  };
+  }
+
+  int sectionCount() const { return static_cast<int>(rows->sections.size()); }
+  Section& section(int s) { return rows->sections[static_cast<std::size_t>(s)]; }
+
+  std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+  std::shared_ptr<UITableView> live;
+
+ private:
+  std::mt19937 random_;
+  int made_ = 0;
+};
+
+// One kind of change: `apply` changes the data, announces it to the live
+// table and answers how many row heights the table must ask for it. A kind
+// that does not fit the data as it stands (`fits`) is skipped.
+struct TableChange {
+  const char* what;
+  bool (*fits)(const RandomTable&);
+  int (*apply)(RandomTable&);
+};
+
+bool anyData(const RandomTable&) {
+  return true;
+}
+bool someSection(const RandomTable& t) {
+  return t.sectionCount() > 0;
+}
+bool twoSections(const RandomTable& t) {
+  return t.sectionCount() > 1;
+}
+
+// One to three rows; paths count after the change.
+int insertRandomRows(RandomTable& t) {
+  const int s = t.pick(t.sectionCount());
+  auto& section = t.section(s).rows;
+  std::set<int> places;
+  for (int i = 1 + t.pick(3); i > 0; --i) {
+    places.insert(t.pick(static_cast<int>(section.size() + places.size()) + 1));
+  }
+  std::vector<NSIndexPath> paths;
+  for (int r : places) {
+    section.insert(section.begin() + r, t.newRow());
+    paths.emplace_back(s, r);
+  }
+  t.live->insertRowsAtIndexPaths(paths, UITableViewRowAnimation::Automatic);
+  return static_cast<int>(paths.size());
+}
+
+// Some rows, maybe across sections; paths count before.
+int deleteRandomRows(RandomTable& t) {
+  auto paths = t.randomRows(1 + t.pick(3));
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+    auto& section = t.section(it->section()).rows;
+    section.erase(section.begin() + it->row());
+  }
+  t.live->deleteRowsAtIndexPaths(paths, UITableViewRowAnimation::Fade);
+  return 0;
+}
+
+// Rows whose text and height changed.
+int reloadRandomRows(RandomTable& t) {
+  auto paths = t.randomRows(1 + t.pick(3));
+  for (const auto& p : paths) {
+    t.section(p.section()).rows[static_cast<std::size_t>(p.row())] = t.newRow();
+  }
+  t.live->reloadRowsAtIndexPaths(paths, UITableViewRowAnimation::None);
+  return static_cast<int>(paths.size());
+}
+
+int insertRandomSection(RandomTable& t) {
+  const int s = t.pick(t.sectionCount() + 1);
+  t.rows->sections.insert(t.rows->sections.begin() + s, t.newSection());
+  t.live->insertSections({s}, UITableViewRowAnimation::Fade);
+  return static_cast<int>(t.section(s).rows.size());
+}
+
+int deleteRandomSection(RandomTable& t) {
+  const int s = t.pick(t.sectionCount());
+  t.rows->sections.erase(t.rows->sections.begin() + s);
+  t.live->deleteSections({s}, UITableViewRowAnimation::Fade);
+  return 0;
+}
+
+int reloadRandomSection(RandomTable& t) {
+  const int s = t.pick(t.sectionCount());
+  t.section(s) = t.newSection();
+  t.live->reloadSections({s}, UITableViewRowAnimation::Fade);
+  return static_cast<int>(t.section(s).rows.size());
+}
+
+// Drawn with equal chances; row insertions come twice as often.
+const TableChange kTableChanges[] = {
+    {"insert rows", someSection, insertRandomRows},
+    {"insert rows", someSection, insertRandomRows},
+    {"delete rows", anyData, deleteRandomRows},
+    {"reload rows", anyData, reloadRandomRows},
+    {"insert a section", anyData, insertRandomSection},
+    {"delete a section", twoSections, deleteRandomSection},
+    {"reload a section", someSection, reloadRandomSection},
+};
+
+TEST(UITableViewUpdatesTest, ChangesMatchAFullReloadRowForRowAndAskOnlyChangedRows) {
+  RandomTable t(7);
+  for (int s = 0; s < 4; ++s) t.rows->sections.push_back(t.newSection());
+  t.live = makeUpdatesTable(t.rows, 300);
+  expectSameAsFullReload(*t.live, t.rows);
 
   for (int step = 0; step < 300; ++step) {
-    const int kind = pick(7);
-    SCOPED_TRACE("step " + std::to_string(step) + " kind " + std::to_string(kind));
-    const int askedBefore = rows->heightsAsked;
-    int expectedAsks = 0;
-    if (kind <= 1 && !rows->sections.empty()) {
-      // Insert one to three rows; paths count after the change.
-      const int s = pick(static_cast<int>(rows->sections.size()));
-      auto& section = rows->sections[static_cast<std::size_t>(s)].rows;
-      std::set<int> places;
-      for (int i = 1 + pick(3); i > 0; --i) {
-        places.insert(pick(static_cast<int>(section.size() + places.size()) + 1));
-      }
-      std::vector<NSIndexPath> paths;
-      for (int r : places) {
-        section.insert(section.begin() + r, newRow());
-        paths.emplace_back(s, r);
-      }
-      expectedAsks = static_cast<int>(paths.size());
-      live->insertRowsAtIndexPaths(paths, UITableViewRowAnimation::Automatic);
-    } else if (kind == 2) {
-      // Delete some rows, maybe across sections; paths count before.
-      auto paths = randomRows(1 + pick(3));
-      for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-        auto& section = rows->sections[static_cast<std::size_t>(it->section())].rows;
-        section.erase(section.begin() + it->row());
-      }
-      live->deleteRowsAtIndexPaths(paths, UITableViewRowAnimation::Fade);
-    } else if (kind == 3) {
-      // Reload rows whose text and height changed.
-      auto paths = randomRows(1 + pick(3));
-      for (const auto& p : paths) {
-        rows->sections[static_cast<std::size_t>(p.section())]
-            .rows[static_cast<std::size_t>(p.row())] = newRow();
-      }
-      expectedAsks = static_cast<int>(paths.size());
-      live->reloadRowsAtIndexPaths(paths, UITableViewRowAnimation::None);
-    } else if (kind == 4) {
-      const int s = pick(static_cast<int>(rows->sections.size()) + 1);
-      rows->sections.insert(rows->sections.begin() + s, newSection());
-      expectedAsks = static_cast<int>(rows->sections[static_cast<std::size_t>(s)].rows.size());
-      live->insertSections({s}, UITableViewRowAnimation::Fade);
-    } else if (kind == 5 && rows->sections.size() > 1) {
-      const int s = pick(static_cast<int>(rows->sections.size()));
-      rows->sections.erase(rows->sections.begin() + s);
-      live->deleteSections({s}, UITableViewRowAnimation::Fade);
-    } else if (kind == 6 && !rows->sections.empty()) {
-      const int s = pick(static_cast<int>(rows->sections.size()));
-      rows->sections[static_cast<std::size_t>(s)] = newSection();
-      expectedAsks = static_cast<int>(rows->sections[static_cast<std::size_t>(s)].rows.size());
-      live->reloadSections({s}, UITableViewRowAnimation::Fade);
-    } else {
-      continue;
-    }
-    live->layoutIfNeeded();
-    EXPECT_EQ(rows->heightsAsked - askedBefore, expectedAsks);
+    const auto& change = kTableChanges[t.pick(static_cast<int>(std::size(kTableChanges)))];
+    SCOPED_TRACE("step " + std::to_string(step) + ": " + change.what);
+    if (!change.fits(t)) continue;
+    const int askedBefore = t.rows->heightsAsked;
+    const int expectedAsks = change.apply(t);
+    t.live->layoutIfNeeded();
+    EXPECT_EQ(t.rows->heightsAsked - askedBefore, expectedAsks);
     // Now and then somewhere else, so that changes meet the rows on screen.
     if (step % 10 == 0) {
-      const CGFloat bottom = std::max<CGFloat>(0, live->contentSize().height - 480);
-      live->setContentOffset({0, static_cast<CGFloat>(pick(static_cast<int>(bottom) + 1))});
-      live->layoutIfNeeded();
+      const CGFloat bottom = std::max<CGFloat>(0, t.live->contentSize().height - 480);
+      t.live->setContentOffset({0, static_cast<CGFloat>(t.pick(static_cast<int>(bottom) + 1))});
+      t.live->layoutIfNeeded();
     }
-    expectSameAsFullReload(*live, rows);
+    expectSameAsFullReload(*t.live, t.rows);
     if (testing::Test::HasFatalFailure()) return;
   }
 }
