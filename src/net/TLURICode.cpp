@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "net/TLReplyParsing.h"
+#include "platform/foundation/Markup.h"
 
 namespace {
 
@@ -114,30 +115,7 @@ std::optional<std::string> TLURICode::unescapeURIComponent(std::optional<std::st
 
 std::optional<std::string> TLURICode::escapeHTML(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
-  std::string out;
-  out.reserve(text->size());
-  for (char c : *text) {
-    switch (c) {
-      case ' ':
-        out += "&nbsp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return platform::markup::escape(*text, platform::markup::Dialect::HTML);
 }
 
 std::optional<std::string> TLURICode::unescapeHTML(std::optional<std::string_view> text) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Artwork.h"
+#include "platform/foundation/Markup.h"
 
 namespace artwork {
 
@@ -343,19 +344,7 @@ const Emoji kEmoji[] = {
 };
 
 std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return platform::markup::escape(text, platform::markup::Dialect::XML);
 }
 
 bool writeList(const std::filesystem::path& file, const std::string& body) {

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Markup.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "platform/graphics/UIFont.h"
 
@@ -45,23 +46,7 @@ constexpr const char* kRules = R"(
 )";
 
 std::string xmlText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return markup::escape(text, markup::Dialect::XML);
 }
 
 // The pinned files' folders, read through fontconfig's caches: the system's
