@@ -14,20 +14,13 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
-#include <nlohmann/json_fwd.hpp>
+#include "campus/BusCell.h"
+#include "campus/BusDAO.h"
+#include "campus/BusModel.h"
+#include "campus/CampusListViewController.h"
 
-#include "base/TLSubViewController.h"
-#include "net/TLBaseDAO.h"
-#include "ui/TLTableView.h"
-
-class BusDAO;
-
-class BusViewController : public TLSubViewController,
-                          public UITableViewDataSource,
-                          public TLTableViewDelegate,
-                          public DAODelegate {
+class BusViewController : public CampusListViewController<BusDAO, BusCell, BusModel> {
  public:
   static constexpr const char* kTitle = "校园班车";
   static constexpr const char* kDetailTitle = "班车详情";
@@ -35,29 +28,10 @@ class BusViewController : public TLSubViewController,
   BusViewController();
   ~BusViewController() override;
 
-  void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-  void loadData();
-
-  const std::shared_ptr<TLTableView>& listView() const { return listView_; }
-  const std::shared_ptr<BusDAO>& busDAO() const { return busDAO_; }
-
-  int numberOfSectionsInTableView(UITableView&) override;
-  int numberOfRowsInSection(UITableView&, int section) override;
-  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
-                                                         const NSIndexPath& path) override;
-
-  std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath& path) override;
-  void didSelectRowAtIndexPath(TLTableView&, const NSIndexPath& path) override;
-  bool tableViewRefresh(TLTableView&) override;
-  bool tableViewFetchMoreData(TLTableView&) override;
-
-  void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
-  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void loadData() override;
 
  private:
-  std::size_t noticeCount() const;
-
-  std::shared_ptr<TLTableView> listView_;
-  std::shared_ptr<BusDAO> busDAO_;
+  // Its own list: opaque, with its scroll indicator, of a fixed size.
+  std::shared_ptr<TLTableView> makeList() override;
+  void openRow(const std::shared_ptr<BusModel>& notice) override;
 };

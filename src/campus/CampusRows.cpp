@@ -48,7 +48,7 @@ std::shared_ptr<TLTableView> makeListView(bool refreshable) {
   return list;
 }
 
-std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::initializer_list<PromptKey> keys) {
+std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::span<const PromptKey> keys) {
   for (const auto& [key, type] : keys) {
     if (failureFlag(userInfo, key)) return type;
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -39,7 +40,11 @@ struct PromptKey {
   const char* key;
   std::int32_t type;
 };
-std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::initializer_list<PromptKey> keys);
+std::int32_t promptTypeFor(const nlohmann::json& userInfo, std::span<const PromptKey> keys);
+inline std::int32_t promptTypeFor(const nlohmann::json& userInfo,
+                                  std::initializer_list<PromptKey> keys) {
+  return promptTypeFor(userInfo, std::span<const PromptKey>(keys.begin(), keys.size()));
+}
 
 // A list's request answered with `rows` rows: the loading ends, the rows
 // show, the list says whether more pages follow, and "no data" shows when

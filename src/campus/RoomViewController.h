@@ -18,20 +18,14 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
-#include <nlohmann/json_fwd.hpp>
+#include "campus/CampusListViewController.h"
+#include "campus/DistrictDAO.h"
+#include "campus/RoomCell.h"
 
-#include "base/TLSubViewController.h"
-#include "net/TLBaseDAO.h"
-#include "ui/TLTableView.h"
+class RoomModel;
 
-class DistrictDAO;
-
-class RoomViewController : public TLSubViewController,
-                           public UITableViewDataSource,
-                           public TLTableViewDelegate,
-                           public DAODelegate {
+class RoomViewController : public CampusListViewController<DistrictDAO, RoomCell, RoomModel> {
  public:
   static constexpr const char* kTitle = "空教室查询";
   static constexpr const char* kLocation = "classroom_schoolInfo$value$";
@@ -39,29 +33,8 @@ class RoomViewController : public TLSubViewController,
   RoomViewController();
   ~RoomViewController() override;
 
-  void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-  void loadData();
-
-  const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<DistrictDAO>& schoolInfoDAO() const { return schoolInfoDAO_; }
-
-  int numberOfSectionsInTableView(UITableView&) override;
-  int numberOfRowsInSection(UITableView&, int section) override;
-  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
-                                                         const NSIndexPath& path) override;
-
-  std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath& path) override;
-  void didSelectRowAtIndexPath(TLTableView&, const NSIndexPath& path) override;
-  bool tableViewRefresh(TLTableView&) override;
-  bool tableViewFetchMoreData(TLTableView&) override;
-
-  void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
-  void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
+  void loadData() override;
 
  private:
-  std::size_t buildingCount() const;
-
-  std::shared_ptr<TLTableView> tableView_;
-  std::shared_ptr<DistrictDAO> schoolInfoDAO_;
+  void openRow(const std::shared_ptr<RoomModel>& building) override;
 };

@@ -93,7 +93,7 @@ TEST_F(CampusScreenTest, WithoutAUserTheBuildingListEndsItsLoadingAndOffersARetr
   EXPECT_EQ(requestsFor(kSchoolInfo).size(), 1u);
   EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
   // A tap on a row the list no longer holds does nothing.
-  list->schoolInfoDAO()->reloadData();
+  list->dao()->reloadData();
   list->didSelectRowAtIndexPath(*list->tableView(), NSIndexPath(0, 0));
   settle();
   EXPECT_EQ(navigation->viewControllers().size(), 2u);
@@ -189,7 +189,7 @@ TEST_F(CampusScreenTest, ARefusedLaterBusPageEndsTheLoading) {
   queue(kGetBusListFunctionId, {{"code", "0"}, {"busItems", first}, {"count", 25}});
   auto bus = std::make_shared<BusViewController>();
   push(bus);
-  auto& list = *bus->listView();
+  auto& list = *bus->tableView();
   ASSERT_EQ(list.numberOfRowsInSection(0), 10);
   ASSERT_TRUE(list.hasMore());
   queue(kGetBusListFunctionId, {{"code", "1"}});
@@ -199,7 +199,7 @@ TEST_F(CampusScreenTest, ARefusedLaterBusPageEndsTheLoading) {
   settle();
   EXPECT_EQ(requestsFor(kGetBusListFunctionId).back().bodyJSON()["pageNum"], 2);
   EXPECT_FALSE(list.isLoading());
-  EXPECT_EQ(bus->busDAO()->currentPage(), 1) << "the next load asks page 2 again";
+  EXPECT_EQ(bus->dao()->currentPage(), 1) << "the next load asks page 2 again";
   EXPECT_EQ(list.numberOfRowsInSection(0), 10);
 }
 
@@ -212,7 +212,7 @@ TEST_F(CampusScreenTest, ANoticeOpensItsPictureOrItsHtmlUnderTheBusTitle) {
            {{"id", 10}, {"title", "文"}, {"detailUrl", ""}, {"content", "<p>时刻</p>"}}}}});
   auto bus = std::make_shared<BusViewController>();
   push(bus);
-  bus->didSelectRowAtIndexPath(*bus->listView(), NSIndexPath(0, 1));
+  bus->didSelectRowAtIndexPath(*bus->tableView(), NSIndexPath(0, 1));
   settle();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0]->given, json({{"webUrl", ""},
