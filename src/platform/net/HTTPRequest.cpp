@@ -94,6 +94,11 @@ void HTTPRequest::addRequestHeader(std::string name, std::string value) {
   requestHeaders_.emplace_back(std::move(name), std::move(value));
 }
 
+bool HTTPRequest::isRepeatable() const {
+  // Methods are case-sensitive: "get" is some other method, sent once.
+  return repeatable_.value_or(method_ == "GET" || method_ == "HEAD");
+}
+
 void HTTPRequest::setTimeOutSeconds(double seconds) {
   timeOut_ = seconds > 0 ? seconds : kDefaultTimeOutSeconds;
 }

@@ -18,8 +18,9 @@
 // submission. A request marked not repeatable never rides a reused
 // connection, so a connection lost after it went out is its failure
 // (kNetworkConnectionLost), reported once; nor is it redirected, since the
-// next leg could: a redirect is its reply. Requests are repeatable unless
-// told otherwise.
+// next leg could: a redirect is its reply. The default fails closed: unless
+// its caller says otherwise, a GET or HEAD is repeatable and any other
+// method is sent once.
 //
 // Bodies: post values become a form ("application/x-www-form-urlencoded;
 // charset=utf-8", fields in the order given, names and values percent-escaped
@@ -79,8 +80,9 @@ class HTTPRequest : public NSObject {
   // end within this many seconds (run-loop clock).
   double timeOutSeconds() const { return timeOut_; }
   void setTimeOutSeconds(double seconds);
-  // See "Repeatable" above; read when the exchange starts.
-  bool isRepeatable() const { return repeatable_; }
+  // See "Repeatable" above; read when the exchange starts. Unless set, it
+  // follows the method as it is then.
+  bool isRepeatable() const;
   void setRepeatable(bool repeatable) { repeatable_ = repeatable; }
 
   // Appends a form field.
@@ -158,7 +160,8 @@ class HTTPRequest : public NSObject {
   bool methodChosen_ = false;
   Headers requestHeaders_;
   double timeOut_ = kDefaultTimeOutSeconds;
-  bool repeatable_ = true;
+  // None: the method decides (see isRepeatable).
+  std::optional<bool> repeatable_;
   Fields postValues_;
   std::vector<DataPart> dataParts_;
   std::optional<std::pair<std::string, std::string>> rawBody_;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -478,6 +480,51 @@ TEST_F(HTTPClientTest, ConnectionFaultsFailWithTheirOwnCodes) {
   }
 }
 
+// Whether a request may be sent twice fails closed: a GET or HEAD may, any
+// other method only when its caller says so; the caller's word holds
+// whatever the method becomes.
+TEST_F(HTTPClientTest, OnlyGetAndHeadAreRepeatableUnlessTheCallerSays) {
+  struct Case {
+    const char* name;
+    std::function<void(HTTPRequest&)> build;
+    bool repeatable;
+  };
+  const std::vector<Case> cases = {
+      {"a plain GET", [](HTTPRequest&) {}, true},
+      {"GET named", [](HTTPRequest& r) { r.setRequestMethod("GET"); }, true},
+      {"HEAD", [](HTTPRequest& r) { r.setRequestMethod("HEAD"); }, true},
+      {"a form", [](HTTPRequest& r) { r.addPostValue("body", "{}"); }, false},
+      {"a multipart form", [](HTTPRequest& r) { r.addData("file", "bytes", "a.png", "image/png"); },
+       false},
+      {"a raw body", [](HTTPRequest& r) { r.setPostBody("{}", "application/json"); }, false},
+      {"POST with no body", [](HTTPRequest& r) { r.setRequestMethod("POST"); }, false},
+      {"PUT", [](HTTPRequest& r) { r.setRequestMethod("PUT"); }, false},
+      {"DELETE", [](HTTPRequest& r) { r.setRequestMethod("DELETE"); }, false},
+      {"PATCH", [](HTTPRequest& r) { r.setRequestMethod("PATCH"); }, false},
+      {"OPTIONS", [](HTTPRequest& r) { r.setRequestMethod("OPTIONS"); }, false},
+      {"a method spelt in lower case", [](HTTPRequest& r) { r.setRequestMethod("get"); }, false},
+      {"a form its caller calls repeatable",
+       [](HTTPRequest& r) {
+         r.addPostValue("body", "{}");
+         r.setRepeatable(true);
+       },
+       true},
+      {"a GET its caller calls not repeatable", [](HTTPRequest& r) { r.setRepeatable(false); },
+       false},
+      {"said before the body came",
+       [](HTTPRequest& r) {
+         r.setRepeatable(true);
+         r.addPostValue("body", "{}");
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
+    c.build(*request);
+    EXPECT_EQ(request->isRepeatable(), c.repeatable) << c.name;
+  }
+}
+
 // A kept-alive connection that dies once the server has read the request
 // looks, to the client, like one the server had closed while idle: libcurl
 // sends the request again on a new connection. Only a repeatable request
@@ -485,11 +532,17 @@ TEST_F(HTTPClientTest, ConnectionFaultsFailWithTheirOwnCodes) {
 TEST_F(HTTPClientTest, OnlyARepeatableRequestIsSentAgainWhenItsKeptAliveConnectionDies) {
   struct Case {
     const char* functionId;
-    bool repeatable;
+    bool post;
+    // None: the request's own default.
+    std::optional<bool> repeatable;
+    bool resent;
   };
-  makeClient();
-  for (const Case& c : {Case{"getYue", true}, Case{"submitItemOrder", false}}) {
+  for (const Case& c :
+       {Case{"getYue", true, true, true}, Case{"submitItemOrder", true, false, false},
+        Case{"payGoodsOrder", true, std::nullopt, false},
+        Case{"getItems", false, std::nullopt, true}}) {
     SCOPED_TRACE(c.functionId);
+    makeClient();  // so the warm exchange's is its one kept-alive connection
     server.reply("warm", R"({"code":"0"})");
     Reply dropped = Reply::json("{}");
     dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
@@ -500,16 +553,17 @@ TEST_F(HTTPClientTest, OnlyARepeatableRequestIsSentAgainWhenItsKeptAliveConnecti
     warm->addPostValue("body", "{}");
     ASSERT_EQ(run(warm)->events, std::vector<std::string>{"completed"});
     const std::size_t before = server.requestCount();
-    auto request = HTTPRequest::requestWithURL(server.baseURL() + c.functionId);
-    request->addPostValue("body", R"({"amount":"1250"})");
-    request->setRepeatable(c.repeatable);
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + c.functionId +
+                                               (c.post ? "" : "?body=%7B%7D"));
+    if (c.post) request->addPostValue("body", R"({"amount":"1250"})");
+    if (c.repeatable) request->setRepeatable(*c.repeatable);
     auto report = run(request);
 
     const auto all = server.requests();
     const int keptAlive = all.at(before - 1).clientPort;
     std::vector<int> ports;
     for (std::size_t i = before; i < all.size(); ++i) ports.push_back(all[i].clientPort);
-    if (c.repeatable) {
+    if (c.resent) {
       ASSERT_EQ(ports.size(), 2u);
       EXPECT_EQ(ports[0], keptAlive) << "the read rode the kept-alive connection";
       EXPECT_NE(ports[1], keptAlive);
