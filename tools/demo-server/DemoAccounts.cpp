@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -357,6 +358,25 @@ bool DemoAccounts::takeRecoveryCode(const std::string& session, const std::strin
 void DemoAccounts::reset() {
   std::lock_guard lock(state_->mutex);
   state_->seed();
+}
+
+json DemoAccounts::digestForTesting() const {
+  std::lock_guard lock(state_->mutex);
+  json accounts = json::object();
+  for (const auto& [pin, account] : state_->accounts) {
+    accounts[pin] = {{"passwd", std::hash<std::string>{}(account.passwd)},
+                     {"profile", account.profile}};
+  }
+  json sessions = json::object();
+  for (const auto& [token, pin] : state_->sessions) sessions[token] = pin;
+  json codes = json::array();
+  for (const auto& [key, code] : state_->codes) {
+    codes.push_back({key.first, key.second, code.issued.time_since_epoch().count()});
+  }
+  return {{"accounts", std::move(accounts)},
+          {"sessions", std::move(sessions)},
+          {"codes", std::move(codes)},
+          {"nextUid", state_->nextUid}};
 }
 
 }  // namespace demo

@@ -67,6 +67,11 @@ class DemoAccounts {
   // Back to the seed: no registered account, session or code.
   void reset();
 
+  // What it holds now, for a test that compares the state before and after
+  // a call: accounts (a password as a fingerprint of its hash),
+  // sessions and issued codes.
+  nlohmann::json digestForTesting() const;
+
  private:
   struct State;
   std::unique_ptr<State> state_;

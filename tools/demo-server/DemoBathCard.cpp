@@ -121,14 +121,19 @@ struct DemoBathCard::State {
     }
   }
 
-  json& lossesOf(const std::string& account) {
-    auto found = losses.find(account);
-    if (found != losses.end()) return found->second;
+  // The seed's reports as an account first sees them, under its phone.
+  json seededLosses(const std::string& account) const {
     json seeded = lossSeed;
     for (auto& report : seeded) {
       if (report.is_object()) report["phone"] = account;
     }
-    return losses.emplace(account, std::move(seeded)).first->second;
+    return seeded;
+  }
+
+  json& lossesOf(const std::string& account) {
+    auto found = losses.find(account);
+    if (found != losses.end()) return found->second;
+    return losses.emplace(account, seededLosses(account)).first->second;
   }
 
   json lossList(const std::string& account) {
@@ -252,6 +257,29 @@ void DemoBathCard::setLookups(Lookups lookups) {
 void DemoBathCard::reset() {
   std::lock_guard lock(state_->mutex);
   state_->load();
+}
+
+json DemoBathCard::digestForTesting() const {
+  std::lock_guard lock(state_->mutex);
+  const auto& s = *state_;
+  json bills = json::object();
+  for (const auto& [account, list] : s.bills) bills[account] = list;
+  json orders = json::object();
+  for (const auto& [id, order] : s.orders) {
+    orders[id] = {{"account", order.account}, {"studentId", order.studentId}, {"fen", order.fen}};
+  }
+  json losses = json::object();
+  for (const auto& [account, reports] : s.losses) {
+    if (reports != s.seededLosses(account)) losses[account] = reports;
+  }
+  json shown = json::object();
+  for (const auto& [id, count] : s.shownAtStep) shown[std::to_string(id)] = count;
+  return {{"cards", s.cards},
+          {"bills", std::move(bills)},
+          {"orders", std::move(orders)},
+          {"losses", std::move(losses)},
+          {"shownAtStep", std::move(shown)},
+          {"nextLossId", s.nextLossId}};
 }
 
 json DemoBathCard::answer(const std::string& functionId, const json& params,

@@ -62,6 +62,11 @@ class DemoBathCard {
   void setLookups(Lookups lookups);
   // Back to the seed.
   void reset();
+  // What it holds now, for a test that compares the state before and after
+  // a call: the cards, bills, recharge orders and card-loss
+  // reports with the answers that showed them (an account's reports still
+  // as seeded count as never seen).
+  nlohmann::json digestForTesting() const;
 
  private:
   struct State;

@@ -271,4 +271,16 @@ void DemoForum::reset() {
   state_->load();
 }
 
+json DemoForum::digestForTesting() const {
+  std::lock_guard lock(state_->mutex);
+  json comments = json::object();
+  for (const auto& [id, list] : state_->comments) {
+    if (!list.empty()) comments[std::to_string(id)] = list;
+  }
+  return {{"posts", state_->posts},
+          {"comments", std::move(comments)},
+          {"nextId", state_->nextId},
+          {"nextCommentId", state_->nextCommentId}};
+}
+
 }  // namespace demo

@@ -38,6 +38,9 @@ class DemoForum {
                         const nlohmann::json& reply, const std::optional<std::string>& account);
   // Back to the seed.
   void reset();
+  // What it holds now, for a test that compares the state before and after
+  // a call: the posts and their comments.
+  nlohmann::json digestForTesting() const;
 
  private:
   struct State;

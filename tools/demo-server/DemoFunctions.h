@@ -5,7 +5,9 @@
 // The app resends a call on its own only when it reads (its repeatable
 // table, src/net/TLRepeatableFunctions.h); the demo server's test holds that
 // table against this marking, so a changing function listed as repeatable,
-// or a function answered here and marked nowhere, fails the test. Mark a
+// or a function answered here and marked nowhere, fails the test. Another
+// holds the marking to the server's state: a read sent twice must leave it
+// as it was, a change sent once must move it. Mark a
 // function by what a real server would do with it twice, not by what the
 // demo keeps: a count the demo does not store still changes.
 //

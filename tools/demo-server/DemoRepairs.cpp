@@ -187,4 +187,18 @@ void DemoRepairs::reset() {
   state_->load();
 }
 
+json DemoRepairs::digestForTesting() const {
+  std::lock_guard lock(state_->mutex);
+  json repairs = json::object();
+  for (const auto& [account, list] : state_->byAccount) {
+    if (list != state_->seedRepairs) repairs[account] = list;
+  }
+  json stars = json::object();
+  for (const auto& [id, star] : state_->stars) stars[std::to_string(id)] = star;
+  return {{"types", state_->types},
+          {"repairs", std::move(repairs)},
+          {"stars", std::move(stars)},
+          {"nextId", state_->nextId}};
+}
+
 }  // namespace demo

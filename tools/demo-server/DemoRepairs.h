@@ -34,6 +34,10 @@ class DemoRepairs {
                         const nlohmann::json& reply, const std::string& account);
   // Back to the seed.
   void reset();
+  // What it holds now, for a test that compares the state before and after
+  // a call: each account's repairs (an account's still as
+  // seeded count as never seen) and the ratings kept by id.
+  nlohmann::json digestForTesting() const;
 
  private:
   struct State;

@@ -190,4 +190,13 @@ void DemoSchedule::reset() {
   state_->load();
 }
 
+json DemoSchedule::digestForTesting() const {
+  std::lock_guard lock(state_->mutex);
+  json choices = json::object();
+  for (const auto& [account, chosen] : state_->choices) {
+    if (!chosen.empty()) choices[account] = chosen;
+  }
+  return {{"terms", state_->terms}, {"courses", state_->courses}, {"choices", std::move(choices)}};
+}
+
 }  // namespace demo

@@ -35,6 +35,10 @@ class DemoSchedule {
                         const std::string& account, const nlohmann::json& reply);
   // Back to the seed.
   void reset();
+  // What it holds now, for a test that compares the state before and after
+  // a call: the courses and each account's choices (an
+  // account that has chosen nothing counts as one never seen).
+  nlohmann::json digestForTesting() const;
 
  private:
   struct State;

@@ -623,4 +623,20 @@ nlohmann::json DemoServer::walletStateForTesting(const std::string& account) con
   return impl_->wallet.stateForTesting(account);
 }
 
+nlohmann::json DemoServer::stateDigestForTesting() const {
+  json rising = json::object();
+  {
+    std::lock_guard lock(impl_->risingMutex);
+    for (const auto& [key, count] : impl_->risingCounts) rising[key] = count;
+  }
+  return {{"accounts", impl_->accounts.digestForTesting()},
+          {"wallet", impl_->wallet.digestForTesting()},
+          {"schedule", impl_->schedule.digestForTesting()},
+          {"forum", impl_->forum.digestForTesting()},
+          {"uploads", impl_->uploads.digestForTesting()},
+          {"bathCard", impl_->bathCard.digestForTesting()},
+          {"repairs", impl_->repairs.digestForTesting()},
+          {"rising", std::move(rising)}};
+}
+
 }  // namespace demo

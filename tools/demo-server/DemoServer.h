@@ -68,6 +68,11 @@ class DemoServer {
   // The wallet of `account` (empty: the demo account's):
   // {"balance", "bills", "passwordSet"}.
   nlohmann::json walletStateForTesting(const std::string& account = {}) const;
+  // Everything the server holds, by subsystem ("accounts", "wallet",
+  // "schedule", "forum", "uploads", "bathCard", "repairs"; see each one's
+  // digestForTesting), and "rising", the answers "$rising" counted so far by
+  // function and key. Equal digests: no call in between changed anything.
+  nlohmann::json stateDigestForTesting() const;
 
  private:
   struct Impl;

@@ -1,6 +1,7 @@
 #include "demo-server/DemoUploads.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -115,6 +116,17 @@ std::optional<DemoUploads::Picture> DemoUploads::picture(const std::string& name
   const auto found = state_->pictures.find(name);
   if (found == state_->pictures.end()) return std::nullopt;
   return found->second;
+}
+
+json DemoUploads::digestForTesting() const {
+  std::lock_guard lock(state_->mutex);
+  json pictures = json::object();
+  for (const auto& [name, picture] : state_->pictures) {
+    pictures[name] = {{"contentType", picture.contentType},
+                      {"size", picture.bytes.size()},
+                      {"bytes", std::hash<std::string>{}(picture.bytes)}};
+  }
+  return {{"pictures", std::move(pictures)}, {"next", state_->next}};
 }
 
 void DemoUploads::reset() {

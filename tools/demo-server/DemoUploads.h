@@ -44,6 +44,10 @@ class DemoUploads {
   static nlohmann::json tooLarge();
   std::optional<Picture> picture(const std::string& name) const;
   void reset();
+  // What it holds now, for a test that compares the state before and after
+  // a call: each picture's name, type, size and a fingerprint of
+  // its bytes.
+  nlohmann::json digestForTesting() const;
 
  private:
   struct State;

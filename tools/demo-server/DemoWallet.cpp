@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -485,6 +486,31 @@ json DemoWallet::stateForTesting(const std::string& account) const {
   return {{"balance", wallet.balance},
           {"bills", wallet.bills},
           {"passwordSet", wallet.passwordHash.has_value()}};
+}
+
+json DemoWallet::digestForTesting() const {
+  std::lock_guard lock(state_->mutex);
+  json purses = json::object();
+  for (const auto& [account, purse] : state_->purses) {
+    purses[account] = {
+        {"balance", purse.balance},
+        {"password",
+         purse.passwordHash ? json(std::hash<std::string>{}(*purse.passwordHash)) : json()},
+        {"bills", purse.bills},
+        {"couponGiven", purse.couponGiven},
+        {"seeded", purse.seeded}};
+  }
+  json orders = json::object();
+  for (const auto& [id, order] : state_->orders) {
+    orders[id] = {{"tradeNo", order.tradeNo},   {"fen", order.fen},    {"kind", order.kind},
+                  {"title", order.title},       {"paid", order.paid},  {"shop", order.shop},
+                  {"sequence", order.sequence}, {"owner", order.owner}};
+  }
+  return {{"purses", std::move(purses)},
+          {"orders", std::move(orders)},
+          {"seededAccount", state_->seededAccount},
+          {"nextOrder", state_->nextOrder},
+          {"sequence", state_->sequence}};
 }
 
 json DemoWallet::answer(const std::string& functionId, const json& params, const json& reply,

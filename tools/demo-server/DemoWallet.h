@@ -78,6 +78,10 @@ class DemoWallet {
   // The wallet of `account` (empty: the seeded account's):
   // {"balance": fen, "bills": [...], "passwordSet": bool}.
   nlohmann::json stateForTesting(const std::string& account = {}) const;
+  // What it holds now, for a test that compares the state before and after
+  // a call: every wallet (a password as a fingerprint of its
+  // hash) and the order book.
+  nlohmann::json digestForTesting() const;
 
  private:
   struct State;
