@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
@@ -52,8 +51,6 @@ void AddImageView::updateCurrentView() {
         UIView::make<AddItemView>(CGRect{{static_cast<CGFloat>(i) * (s + kGap), 0}, {s, s}});
     item->setModel((*dataArr_)[i]);
     item->setTag(static_cast<int>(i));
-    // Grey until the picture arrives.
-    item->setBackgroundColor(UIColor::colorWithWhite(0.5, 1));
     item->setDelegate(std::static_pointer_cast<AddItemViewDelegate>(self));
     item->deleteBtn()->setAccessibilityIdentifier(kDeleteButtonId + std::to_string(i));
     addSubview(item);

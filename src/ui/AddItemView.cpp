@@ -32,6 +32,10 @@ void AddItemView::setUp() {
 void AddItemView::setModel(const std::shared_ptr<ImageItemModel>& model) {
   if (!model) return;
   model_ = model;
+  // Grey until the picture arrives; set before the load, since a picture
+  // the memory cache holds arrives within it (each layout of the strip
+  // makes its items anew) and must keep the white it brings.
+  setBackgroundColor(UIColor::colorWithWhite(0.5, 1));
   setImageWithURL(*iconView_, model->imageUrl().value_or(""), nullptr,
                   platform::weakBind(this, &AddItemView::pictureArrived), nullptr);
 }

@@ -3,8 +3,9 @@
 // the item; touches never reach past a view's bounds, so that strip of the
 // button is dead and only its lower part answers. The picture fills its
 // square (cut to it, never squeezed); one smaller than the square shows at
-// its own size, centred. Once it has arrived the square is white with a thin
-// edge, so transparent parts show white.
+// its own size, centred. The square is grey while the picture loads; once it
+// has arrived (at once, when the memory cache holds it) the square is white
+// with a thin edge, so transparent parts show white.
 //
 // Ownership: made by the strip (AddImageView), which it tells through a
 // weak delegate; rebuilt on every layout of the strip. Thread: main.

@@ -6,7 +6,8 @@
 // first 2000 bytes. In the
 // repair form three of them stand as whole tiles with their ✕ on a
 // 375-point screen, nothing is black where the PNG lets the page through,
-// the portrait stands upright and the pixel stays a pixel; in the chat each
+// the portrait stands upright and the pixel stays a pixel (on white in the
+// post editor too, when the strip is laid out anew); in the chat each
 // goes out the same way. The damaged and the cut-short files say so in the
 // album, and a tap on either only shows "图片无法读取". Wherever a picture
 // stands in a box of its own (the card-loss photo, the boards' list, post
@@ -283,7 +284,14 @@ class AlbumPicturesScriptTest : public DemoScriptTest {
         EXPECT_GE(r.minX(), 0);
         EXPECT_LE(r.maxX(), screenWidth);
       }
-      expectShown(*image, inShot(*tiles[i], *image), pictures[i]);
+      const CGRect tile = inShot(*tiles[i], *image);
+      expectShown(*image, tile, pictures[i]);
+      if (pictures[i] == kTiny) {
+        // The pixel on the white of a picture that has arrived, not on the
+        // grey of one still awaited.
+        const CGPoint ground = at(tile, 0.25, 0.75);
+        EXPECT_TRUE(shotColourNear(*image, ground.x, ground.y, kWhite)) << "on white";
+      }
     }
     const auto& add = grid.addImageBtn();
     EXPECT_LE(add->convertRectToView(add->bounds(), nullptr).maxX(), screenWidth);
@@ -430,7 +438,7 @@ tap "本地上传"
 advance 1
 tap #imagePicker.picture.)";
 
-TEST_F(AlbumPicturesScriptTest, ThePostEditorHoldsThreePicturesWholeOnTheScreen) {
+TEST_F(AlbumPicturesScriptTest, ThePostEditorHoldsThreePicturesWholeAndATinyOneSmallOnWhite) {
   ASSERT_EQ(run(kOpenPostEditor + kPickInEditor + "0\nadvance 3\n" + kPickInEditor +
                 "1\nadvance 3\n" + kPickInEditor + "2\nadvance 3\nshot pictures-post-editor\n"),
             "");
@@ -438,6 +446,14 @@ TEST_F(AlbumPicturesScriptTest, ThePostEditorHoldsThreePicturesWholeOnTheScreen)
       std::dynamic_pointer_cast<EmploymentReportViewController>(selectedTab()->topViewController());
   ASSERT_TRUE(editor);
   expectTiles(*editor->imageGrid(), "pictures-post-editor", {kClear, kLarge, kPortrait});
+
+  // The pixel in place of the portrait; a ✕ lays the strip out anew, and
+  // the pixel, now from the memory cache, stays a pixel on white.
+  ASSERT_EQ(run("tap #photos.delete.2\nadvance 1\n" + kPickInEditor + "3\nadvance 3\n" +
+                "shot pictures-post-editor-tiny\ntap #photos.delete.0\nadvance 1\n" +
+                "shot pictures-post-editor-tiny-again\n"),
+            "");
+  expectTiles(*editor->imageGrid(), "pictures-post-editor-tiny-again", {kLarge, kTiny});
 }
 
 // The steps that open the album from the card-loss form's photo.

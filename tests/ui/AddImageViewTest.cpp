@@ -225,24 +225,38 @@ TEST_F(AddImageViewTest, APictureFillsItsSquareOnWhiteUnlessItIsSmallerThanTheSq
     grid->addImage(ImageItemModel::itemWithUrl(server.url(std::string("/") + c.name)));
   }
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return allPicturesShown(); }, kWatchdog));
-  const auto shot = platform::Renderer(1).renderWindow(*window);
-  const auto near = [&](CGPoint p, StripRGB c) {
-    const auto at =
-        (static_cast<std::size_t>(p.y) * shot->pixelWidth() + static_cast<std::size_t>(p.x)) * 4;
-    const auto& px = shot->pixels();
-    return std::abs(px[at] - c.r) < 30 && std::abs(px[at + 1] - c.g) < 30 &&
-           std::abs(px[at + 2] - c.b) < 30;
+  const auto expectPlaced = [&] {
+    const auto shot = platform::Renderer(1).renderWindow(*window);
+    const auto near = [&](CGPoint p, StripRGB c) {
+      const auto at =
+          (static_cast<std::size_t>(p.y) * shot->pixelWidth() + static_cast<std::size_t>(p.x)) * 4;
+      const auto& px = shot->pixels();
+      return std::abs(px[at] - c.r) < 30 && std::abs(px[at + 1] - c.g) < 30 &&
+             std::abs(px[at + 2] - c.b) < 30;
+    };
+    const auto placed = items();
+    ASSERT_EQ(placed.size(), std::size(cases));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      SCOPED_TRACE(cases[i].name);
+      ASSERT_TRUE(placed[i]->iconView()->image());
+      EXPECT_EQ(placed[i]->iconView()->contentMode(), cases[i].mode);
+      EXPECT_TRUE(placed[i]->backgroundColor()->isEqual(*UIColor::whiteColor()))
+          << "no waiting grey behind what is see-through";
+      const CGRect r = placed[i]->convertRectToView(placed[i]->bounds(), nullptr);
+      EXPECT_TRUE(near({r.midX(), r.midY()}, cases[i].centre));
+      EXPECT_TRUE(near({r.minX() + 4, r.maxY() - 4}, cases[i].corner));
+    }
   };
-  const auto placed = items();
-  ASSERT_EQ(placed.size(), std::size(cases));
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(placed[i]->iconView()->contentMode(), cases[i].mode);
-    EXPECT_TRUE(placed[i]->backgroundColor()->isEqual(*UIColor::whiteColor()))
-        << "no waiting grey behind what is see-through";
-    const CGRect r = placed[i]->convertRectToView(placed[i]->bounds(), nullptr);
-    EXPECT_TRUE(near({r.midX(), r.midY()}, cases[i].centre));
-    EXPECT_TRUE(near({r.minX() + 4, r.maxY() - 4}, cases[i].corner));
+  {
+    SCOPED_TRACE("downloaded");
+    expectPlaced();
+  }
+  // Laid out again, as the next picture added lays it out: every item is
+  // new, and its picture comes from the memory cache within its making.
+  grid->updateCurrentView();
+  {
+    SCOPED_TRACE("from the memory cache");
+    expectPlaced();
   }
 }
 
