@@ -4,7 +4,10 @@
 // then refunded; an order cancelled; the canteen's dishes and categories.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -66,19 +69,149 @@ class DemoShopRoadTest : public DAOTest {
     user->setMemberFlag(1);
     UserManager::sharedUserManager()->setCurrentLoginUser(user);
   }
-  // The orders of one state (0: all), first page.
-  std::shared_ptr<MyOrderDao> orders(std::int64_t state) {
+  // The orders of one kind ("1" goods, "3" canteen) and state (0: all),
+  // first page.
+  std::shared_ptr<MyOrderDao> orders(const char* type, std::int64_t state) {
     const auto dao = make<MyOrderDao>();
-    dao->setTypeId("1");
+    dao->setTypeId(type);
     dao->setStatusId(state);
     dao->setPageNum(1);
-    await([&] { dao->getOrderFormList(); });
+    EXPECT_EQ(await([&] { dao->getOrderFormList(); }).kind, "finish");
     return dao;
   }
-  static std::shared_ptr<MyOrderModel> row(const MyOrderDao& dao, std::size_t index) {
-    return index < dao.dataArr().size()
-               ? std::dynamic_pointer_cast<MyOrderModel>(dao.dataArr()[index])
-               : nullptr;
+  // What the first order of a list must show; an unset field is not checked.
+  struct Head {
+    const char* type;
+    std::int64_t state;
+    std::optional<std::string> orderId = std::nullopt;
+    std::optional<std::string> status = std::nullopt;
+    std::optional<std::string> typeId = std::nullopt;
+  };
+  void expectHead(const Head& head) {
+    const auto list = orders(head.type, head.state);
+    ASSERT_FALSE(list->dataArr().empty());
+    const auto first = std::dynamic_pointer_cast<MyOrderModel>(list->dataArr()[0]);
+    ASSERT_TRUE(first);
+    if (head.orderId) {
+      EXPECT_EQ(first->orderId(), head.orderId);
+    }
+    if (head.status) {
+      EXPECT_EQ(first->statusName(), head.status);
+    }
+    if (head.typeId) {
+      EXPECT_EQ(first->typeId(), head.typeId);
+    }
+  }
+  // A list loaded from its first page.
+  template <class List>
+  RoadReport firstPage(List& list) {
+    return await([&] {
+      list.reloadData();
+      list.fetchData();
+    });
+  }
+
+  // The categories, the first one paged to its end, and a search; `first`
+  // is the first category's first item.
+  void browseTheShop(std::shared_ptr<CommodityModel>& first) {
+    const auto categories = make<OrderTypeDAO>();
+    ASSERT_EQ(await([&] { categories->getOrderTypeList(); }).kind, "finish");
+    ASSERT_GE(categories->dataArr().size(), 5u);
+
+    // The first category holds every item, ten a page, with the server's time.
+    const auto shop = make<FruitListDAO>();
+    shop->setType(1);
+    shop->setGoodsType("1");
+    EXPECT_EQ(firstPage(*shop), (RoadReport{"finish", nullptr}));
+    EXPECT_TRUE(shop->hasMore());
+    ASSERT_EQ(shop->dataArr().size(), 10u);
+    first = std::dynamic_pointer_cast<CommodityModel>(shop->dataArr()[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->currentTime().text().value_or("").size(), 19u);
+    // Thirty items: three full pages, then an empty one ends the list.
+    while (shop->hasMore()) await([&] { shop->fetchMoreData(); });
+    EXPECT_EQ(lastReport(), (RoadReport{"fail", {{"NoData", true}, {"IsEmpty", false}}}));
+    EXPECT_EQ(shop->dataArr().size(), 30u);
+    EXPECT_EQ(shop->currentPage(), 3);
+
+    const auto search = make<FruitListDAO>();
+    search->setGoodsType("1");
+    search->setGoodsName("葡萄");
+    EXPECT_EQ(firstPage(*search).kind, "finish");
+    EXPECT_EQ(search->dataArr().size(), 2u);
+  }
+  // Two of `goods` into the cart, ordered at the member price; the order's
+  // detail holds them and the address.
+  void orderTwoOf(const std::shared_ptr<CommodityModel>& goods, std::string& orderId) {
+    const auto cart = LikeCummodityDefaultManager::defaultManager();
+    cart->addCommodity(goods);
+    cart->addCommodity(goods);
+    const auto submit = make<PaymentCommodityDAO>();
+    submit->setName("李明轩");
+    submit->setSchoolName("北华理工大学");
+    submit->setPhone("13800138000");
+    submit->setDormRoom("梅园6号楼");
+    submit->setDormNo("312");
+    submit->setItems(cart->likeCummodityArray());
+    submit->setAmount(cart->orderAmount());
+    ASSERT_EQ(await([&] { submit->paymentCommOdityAction(); }).kind, "finish");
+    const auto order = submit->result();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->order_money(), "19.80");
+    EXPECT_EQ(order->reality_money(), "19.80");
+    ASSERT_TRUE(order->orderId());
+    orderId = *order->orderId();
+
+    const auto detail = make<OrderDetailInfoDAO>();
+    detail->setOrderId(orderId);
+    detail->setTypeId("1");
+    ASSERT_EQ(await([&] { detail->getOrderDetailInfo(); }).kind, "finish");
+    ASSERT_EQ(detail->detail()->listArr().size(), 1u);
+    EXPECT_EQ(detail->detail()->listArr()[0]->commoditySelectNum(), "2");
+    EXPECT_EQ(detail->detail()->dormRoom(), "梅园6号楼");
+  }
+  // The order list's payment, then the wallet's (with a payment password
+  // set first); a second payment of the order is then refused.
+  void payFromTheWallet(const std::string& orderId) {
+    const auto pay = make<PayGoodsOrderDAO>();
+    pay->setOrderId(orderId);
+    pay->setTypeId("1");
+    ASSERT_EQ(await([&] { pay->PayGoodsOrderDao(); }).kind, "finish");
+    ASSERT_TRUE(pay->result());
+    const auto setter = make<SetPasswordDao>();
+    ASSERT_EQ(await([&] {
+                setter->setPassword("13800138000", platform::crypto::md5HexUpper("123456"));
+              }).kind,
+              "finish");
+    const auto wallet = make<SubmitItemOrderDAO>();
+    wallet->setOrderId(pay->result()->orderId());
+    wallet->setMoney(pay->result()->reality_money());
+    wallet->setPayType("1");
+    wallet->setTradeType("1");
+    wallet->setPaySubmit("market_paySubmit$value$");
+    wallet->setPayPassword("123456");
+    const auto paid = await([&] { wallet->submitItemOrderDao(); });
+    EXPECT_EQ(paid.userInfo["errorMsg"], "") << paid.userInfo.dump();
+    const auto payAgain = await([&] { pay->PayGoodsOrderDao(); });
+    EXPECT_EQ(payAgain.kind, "fail");
+    EXPECT_FALSE(payAgain.userInfo.value("errorMsg", "").empty());
+    EXPECT_TRUE(pay->dataArr().empty());
+  }
+  void refund(const std::string& orderId) {
+    const auto refund = make<RefundGoodsOrderDAO>();
+    refund->setOrderId(orderId);
+    refund->setTypeId("1");
+    refund->setContent("买多了");
+    refund->setPaySubmit(kRefundGoodsOrderLocation);
+    ASSERT_EQ(await([&] { refund->refundGoodsOrderDao(); }).kind, "finish");
+  }
+  // The first cancel is taken, a second refused.
+  void cancelTwice(const std::string& orderId) {
+    const auto cancel = make<CancelGoodsOrderDAO>();
+    cancel->setOrderId(orderId);
+    cancel->setTypeId("1");
+    EXPECT_EQ(await([&] { cancel->cancelGoodsOrder(); }).kind, "finish");
+    EXPECT_EQ(await([&] { cancel->cancelGoodsOrder(); }), (RoadReport{"fail", nullptr}));
   }
 
   demo::DemoServer demoServer;
@@ -86,115 +219,37 @@ class DemoShopRoadTest : public DAOTest {
 
 TEST_F(DemoShopRoadTest, ACartIsOrderedListedPaidFromTheWalletAndRefunded) {
   logIn();
-  const auto categories = make<OrderTypeDAO>();
-  ASSERT_EQ(await([&] { categories->getOrderTypeList(); }).kind, "finish");
-  ASSERT_GE(categories->dataArr().size(), 5u);
+  std::shared_ptr<CommodityModel> apple;
+  browseTheShop(apple);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string order;
+  orderTwoOf(apple, order);
+  ASSERT_FALSE(HasFatalFailure());
 
-  // The first category holds every item, ten a page, with the server's time.
-  const auto shop = make<FruitListDAO>();
-  shop->setType(1);
-  shop->setGoodsType("1");
-  EXPECT_EQ(await([&] {
-              shop->reloadData();
-              shop->fetchData();
-            }),
-            (RoadReport{"finish", nullptr}));
-  EXPECT_TRUE(shop->hasMore());
-  ASSERT_EQ(shop->dataArr().size(), 10u);
-  const auto apple = std::dynamic_pointer_cast<CommodityModel>(shop->dataArr()[0]);
-  ASSERT_TRUE(apple);
-  EXPECT_EQ(apple->currentTime().text().value_or("").size(), 19u);
-  // Thirty items: three full pages, then an empty one ends the list.
-  while (shop->hasMore()) await([&] { shop->fetchMoreData(); });
-  EXPECT_EQ(lastReport(), (RoadReport{"fail", {{"NoData", true}, {"IsEmpty", false}}}));
-  EXPECT_EQ(shop->dataArr().size(), 30u);
-  EXPECT_EQ(shop->currentPage(), 3);
-
-  const auto search = make<FruitListDAO>();
-  search->setGoodsType("1");
-  search->setGoodsName("葡萄");
-  EXPECT_EQ(await([&] {
-              search->reloadData();
-              search->fetchData();
-            }).kind,
-            "finish");
-  EXPECT_EQ(search->dataArr().size(), 2u);
-
-  // Two apples into the cart, ordered at the member price.
-  const auto cart = LikeCummodityDefaultManager::defaultManager();
-  cart->addCommodity(apple);
-  cart->addCommodity(apple);
-  const auto submit = make<PaymentCommodityDAO>();
-  submit->setName("李明轩");
-  submit->setSchoolName("北华理工大学");
-  submit->setPhone("13800138000");
-  submit->setDormRoom("梅园6号楼");
-  submit->setDormNo("312");
-  submit->setItems(cart->likeCummodityArray());
-  submit->setAmount(cart->orderAmount());
-  ASSERT_EQ(await([&] { submit->paymentCommOdityAction(); }).kind, "finish");
-  const auto order = submit->result();
-  ASSERT_TRUE(order);
-  EXPECT_EQ(order->order_money(), "19.80");
-  EXPECT_EQ(order->reality_money(), "19.80");
-
-  const auto toPay = orders(1);
-  ASSERT_TRUE(row(*toPay, 0));
-  EXPECT_EQ(row(*toPay, 0)->orderId(), order->orderId());
-  EXPECT_EQ(row(*toPay, 0)->statusName(), "待付款");
-  EXPECT_EQ(row(*toPay, 0)->typeId(), "1");
-
-  const auto detail = make<OrderDetailInfoDAO>();
-  detail->setOrderId(order->orderId());
-  detail->setTypeId("1");
-  ASSERT_EQ(await([&] { detail->getOrderDetailInfo(); }).kind, "finish");
-  ASSERT_EQ(detail->detail()->listArr().size(), 1u);
-  EXPECT_EQ(detail->detail()->listArr()[0]->commoditySelectNum(), "2");
-  EXPECT_EQ(detail->detail()->dormRoom(), "梅园6号楼");
-
-  // The order list's payment, then the wallet's: the order waits for delivery.
-  const auto pay = make<PayGoodsOrderDAO>();
-  pay->setOrderId(order->orderId());
-  pay->setTypeId("1");
-  ASSERT_EQ(await([&] { pay->PayGoodsOrderDao(); }).kind, "finish");
-  ASSERT_TRUE(pay->result());
-  const auto setter = make<SetPasswordDao>();
-  ASSERT_EQ(await([&] {
-              setter->setPassword("13800138000", platform::crypto::md5HexUpper("123456"));
-            }).kind,
-            "finish");
-  const auto wallet = make<SubmitItemOrderDAO>();
-  wallet->setOrderId(pay->result()->orderId());
-  wallet->setMoney(pay->result()->reality_money());
-  wallet->setPayType("1");
-  wallet->setTradeType("1");
-  wallet->setPaySubmit("market_paySubmit$value$");
-  wallet->setPayPassword("123456");
-  const auto paid = await([&] { wallet->submitItemOrderDao(); });
-  EXPECT_EQ(paid.userInfo["errorMsg"], "") << paid.userInfo.dump();
-  EXPECT_EQ(row(*orders(2), 0)->orderId(), order->orderId());
-  const auto payAgain = await([&] { pay->PayGoodsOrderDao(); });
-  EXPECT_EQ(payAgain.kind, "fail");
-  EXPECT_FALSE(payAgain.userInfo.value("errorMsg", "").empty());
-  EXPECT_TRUE(pay->dataArr().empty());
-
-  const auto refund = make<RefundGoodsOrderDAO>();
-  refund->setOrderId(order->orderId());
-  refund->setTypeId("1");
-  refund->setContent("买多了");
-  refund->setPaySubmit(kRefundGoodsOrderLocation);
-  ASSERT_EQ(await([&] { refund->refundGoodsOrderDao(); }).kind, "finish");
-  EXPECT_EQ(row(*orders(0), 0)->statusName(), "退款中");
-
-  // A seeded unpaid order is cancelled; a second cancel is refused.
-  const auto cancel = make<CancelGoodsOrderDAO>();
-  cancel->setOrderId("SP2026008800");
-  cancel->setTypeId("1");
-  EXPECT_EQ(await([&] { cancel->cancelGoodsOrder(); }).kind, "finish");
-  EXPECT_EQ(await([&] { cancel->cancelGoodsOrder(); }), (RoadReport{"fail", nullptr}));
-  const auto cancelled = orders(4);
-  ASSERT_TRUE(row(*cancelled, 0));
-  EXPECT_EQ(row(*cancelled, 0)->orderId(), "SP2026008800");
+  // Each step of the road, then the list that must show its order first.
+  const struct {
+    const char* step;
+    std::function<void()> take;
+    Head head;
+  } road[] = {
+      {"ordered",
+       [] {},
+       {.type = "1", .state = 1, .orderId = order, .status = "待付款", .typeId = "1"}},
+      {"paid from the wallet: it waits for delivery",
+       [&] { payFromTheWallet(order); },
+       {.type = "1", .state = 2, .orderId = order}},
+      {"refunded", [&] { refund(order); }, {.type = "1", .state = 0, .status = "退款中"}},
+      {"a seeded unpaid order cancelled",
+       [&] { cancelTwice("SP2026008800"); },
+       {.type = "1", .state = 4, .orderId = "SP2026008800"}},
+  };
+  for (const auto& [step, take, head] : road) {
+    SCOPED_TRACE(step);
+    take();
+    ASSERT_FALSE(HasFatalFailure());
+    expectHead(head);
+    ASSERT_FALSE(HasFatalFailure());
+  }
 }
 
 TEST_F(DemoShopRoadTest, TheCanteenListsItsDishesAndTakesAnOrder) {
@@ -202,11 +257,7 @@ TEST_F(DemoShopRoadTest, TheCanteenListsItsDishesAndTakesAnOrder) {
   dishes->setGoodsType("1");
   dishes->setOrderByFlag("saleQuantity");
   dishes->setOrderByDesc("desc");
-  EXPECT_EQ(await([&] {
-              dishes->reloadData();
-              dishes->fetchData();
-            }).kind,
-            "finish");
+  EXPECT_EQ(firstPage(*dishes).kind, "finish");
   EXPECT_EQ(dishes->dataArr().size(), 20u);
   EXPECT_TRUE(dishes->hasMore());
   EXPECT_EQ(await([&] { dishes->fetchMoreData(); }).kind, "finish");
@@ -236,11 +287,8 @@ TEST_F(DemoShopRoadTest, TheCanteenListsItsDishesAndTakesAnOrder) {
   EXPECT_EQ(await([&] { submit->paymentDishAction(); }).userInfo["code"], "3");
   logIn();
   ASSERT_EQ(await([&] { submit->paymentDishAction(); }).kind, "finish");
-  const auto canteen = make<MyOrderDao>();
-  canteen->setTypeId("3");
-  canteen->setPageNum(1);
-  ASSERT_EQ(await([&] { canteen->getOrderFormList(); }).kind, "finish");
-  EXPECT_EQ(row(*canteen, 0)->orderId(), submit->result()->orderId());
+  ASSERT_TRUE(submit->result() && submit->result()->orderId());
+  expectHead({.type = "3", .state = 0, .orderId = submit->result()->orderId()});
 }
 
 }  // namespace
