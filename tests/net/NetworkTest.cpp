@@ -3,10 +3,14 @@
 // the request as it goes on the wire, and every fault the server can make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +19,7 @@
 #include "net/TLNetKeys.h"
 #include "net/TLNetwork.h"
 #include "net/TLRequestSetup.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -409,6 +414,70 @@ TEST_F(NetworkTest, ASubmissionWithARetryScheduleIsSentOnceAndFailsOnce) {
   settle();
   EXPECT_EQ(server.requestCount(), 1u);
   EXPECT_EQ(outcome->calls, 1);
+}
+
+std::vector<std::string>& loggedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// A read whose connection drops halfway through its reply is asked once
+// more, and the call hears one reply: its answer, progress that only grows,
+// the reply cache holding the whole of it, and no failure line. A
+// submission cut the same way is asked once and fails once, logged once,
+// with nothing stored.
+TEST_F(NetworkTest, AReadCutShortIsAskedOnceMoreAndTheCallSeesOneReply) {
+  struct Case {
+    std::string functionId;
+    std::string method;
+    bool recovers;
+  };
+  const std::string body = R"({"code":"0","yue":5000,"pad":")" + std::string(40'000, 'p') + "\"}";
+  platform::setLogSinkForTesting([](std::string_view line) { loggedLines().emplace_back(line); });
+  for (const Case& c : {Case{"getYue", "POST", true}, Case{"getWalletHis", "GET", true},
+                        Case{"submitItemOrder", "POST", false}}) {
+    SCOPED_TRACE(c.functionId);
+    loggedLines().clear();
+    server.reply(c.functionId, faulty(FakeServer::Fault::DisconnectDuringBody, body));
+    server.reply(c.functionId, body);
+    const std::size_t before = server.requestCount();
+    auto setup = call(c.functionId);
+    if (c.method == "GET") {
+      setup->setReqeustMethod("GET");
+      setup->setServerURL(server.baseURL() + c.functionId + "?");
+      setup->setParams({{"page", "1"}});
+    }
+    setup->setShouldCache(true);
+    std::vector<std::pair<std::uint64_t, std::int64_t>> progress;
+    setup->setProgressView([&progress](std::uint64_t done, std::int64_t total) {
+      progress.emplace_back(done, total);
+    });
+    auto outcome = run(setup);
+    settle();
+
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(server.requestCount() - before, c.recovers ? 2u : 1u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end()), progress.end());
+    const auto cached = platform::ReplyCache::shared()->get(TLNetwork::cacheKeyForSetup(*setup));
+    if (c.recovers) {
+      EXPECT_FALSE(outcome->error) << outcome->error->localizedDescription;
+      EXPECT_TRUE(outcome->reply == nlohmann::json::parse(body));
+      ASSERT_TRUE(cached);
+      EXPECT_TRUE(cached->bytes == body);
+      EXPECT_EQ(loggedLines(), std::vector<std::string>{});
+      if (c.method == "GET") {
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back().first, body.size());
+      }
+    } else {
+      ASSERT_TRUE(outcome->error);
+      EXPECT_EQ(outcome->error->code, platform::HTTPError::kNetworkConnectionLost);
+      EXPECT_FALSE(cached);
+      EXPECT_EQ(loggedLines().size(), 1u) << testing::PrintToString(loggedLines());
+    }
+  }
+  platform::setLogSinkForTesting(nullptr);
 }
 
 TEST_F(NetworkTest, EveryServerFaultEndsInADefinedResultAndStoresNothing) {

@@ -324,8 +324,9 @@ void FakeServer::State::handle(const httplib::Request& req, httplib::Response& r
   }
   res.status = reply.status;
   for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-  const bool streamed =
-      reply.chunked || reply.stallBody || reply.fault == Fault::DisconnectDuringBody;
+  const bool streamed = reply.chunked || reply.stallBody ||
+                        reply.fault == Fault::DisconnectDuringBody ||
+                        reply.fault == Fault::DisconnectAfterHeaders;
   if (!streamed) {
     res.set_content(reply.body, reply.contentType);
     return;
@@ -333,8 +334,10 @@ void FakeServer::State::handle(const httplib::Request& req, httplib::Response& r
   auto body = std::make_shared<const std::string>(std::move(reply.body));
   const bool hold = reply.stallBody;
   const bool cut = reply.fault == Fault::DisconnectDuringBody;
-  auto send = [this, body, hold, cut](std::size_t offset, httplib::DataSink& sink) {
+  const bool headersOnly = reply.fault == Fault::DisconnectAfterHeaders;
+  auto send = [this, body, hold, cut, headersOnly](std::size_t offset, httplib::DataSink& sink) {
     if (offset == 0 && hold && !waitForRelease()) return false;
+    if (headersOnly) return false;  // httplib closes the connection
     if (cut) {
       if (body->size() > 1) sink.write(body->data(), body->size() / 2);
       return false;  // httplib closes the connection

@@ -52,6 +52,8 @@ class FakeServer {
     DisconnectAfterRequest,
     // Headers announce the full length; half the body is sent, then the drop.
     DisconnectDuringBody,
+    // Headers announce the full length; the drop comes before any of the body.
+    DisconnectAfterHeaders,
   };
 
   struct Reply {

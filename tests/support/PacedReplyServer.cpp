@@ -52,4 +52,6 @@ void PacedReplyServer::send(const std::string& bytes) {
 
 void PacedReplyServer::close() {
   ::shutdown(connection_, SHUT_RDWR);
+  // Gone for good: a client that asks again is refused.
+  ::shutdown(listener_, SHUT_RDWR);
 }

@@ -22,7 +22,8 @@ class PacedReplyServer {
   // Whether the request has arrived (then `send` reaches the client).
   bool hasRequest() const { return connection_ >= 0; }
   void send(const std::string& bytes);
-  // Ends the reply early, as a peer that goes away.
+  // Ends the reply early, as a peer that goes away and takes no new
+  // connection.
   void close();
 
  private:

@@ -272,6 +272,16 @@ struct Options {
   std::string noProxy;
 };
 
+// FNV-1a: enough to tell a repeated body from another one.
+constexpr std::uint64_t kDigestStart = 14695981039346656037ull;
+std::uint64_t digestOf(std::uint64_t digest, std::string_view bytes) {
+  for (unsigned char c : bytes) {
+    digest ^= c;
+    digest *= 1099511628211ull;
+  }
+  return digest;
+}
+
 // The request as the exchange sees it: copied when the exchange starts, so
 // libcurl never touches the request object.
 struct Outgoing {
@@ -331,6 +341,57 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     bool tooLarge = false;
     curl_off_t lastUpload = -1;
     TLSSetUp tls;
+
+    // Asking once more. libcurl resends a request by itself only when a
+    // reused connection died before any byte of the reply. A repeatable
+    // exchange whose connection drops after part of its reply (its headers,
+    // some of its body) is asked once more, on a fresh connection, so a
+    // read recovers the same whichever byte the drop came at; one that is
+    // not repeatable never is. The caller hears one reply: the second
+    // asking tells it nothing it was told already (the headers, the body
+    // and progress up to `told`) and is held to it. Unless it brings the
+    // reply whole, the exchange fails as the drop made it fail (`drop`): so
+    // it does when what it repeats differs from what was told (another
+    // status, length or bytes), when it is cut short too, or when it cannot
+    // reach the server; only running out of time or growing too large are
+    // failures of their own.
+    bool askedAgain = false;
+    CURLcode drop = CURLE_OK;
+    bool toldHeaders = false;
+    int toldStatus = 0;
+    std::int64_t toldExpected = -1;
+    // Body bytes the caller heard of, as chunks or as progress.
+    std::uint64_t told = 0;
+    // Of the chunks told; and of the second asking's bytes up to `told`.
+    std::uint64_t toldDigest = kDigestStart;
+    std::uint64_t repeatedDigest = kDigestStart;
+
+    bool asksAgainAfter(CURLcode result) const {
+      const bool cutShort = result == CURLE_PARTIAL_FILE || result == CURLE_RECV_ERROR;
+      return cutShort && out.repeatable && !askedAgain && !tooLarge && (status != 0 || received);
+    }
+    // The reply so far is forgotten; what was told is kept to hold the
+    // second asking to it.
+    void prepareToAskAgain(CURLcode result) {
+      askedAgain = true;
+      drop = result;
+      status = 0;
+      headers.clear();
+      setCookie.clear();
+      expected = -1;
+      finalHeaders = false;
+      data.clear();
+      received = 0;
+      errorBuffer[0] = '\0';
+      curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    }
+    // How the exchange ends, after asking again or not.
+    CURLcode outcome(CURLcode result) {
+      if (!askedAgain || tooLarge || result == CURLE_OPERATION_TIMEDOUT) return result;
+      if (result == CURLE_OK && received >= told) return result;
+      errorBuffer[0] = '\0';  // the second asking's words, not the drop's
+      return drop;
+    }
   };
 
   explicit Core(Options o) : options(std::move(o)) {}
@@ -368,7 +429,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
   static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*);
   static int onTimer(CURLM*, long milliseconds, void* user);
-  static void endOfHeaders(Transfer& t);
+  // False when the second asking's headers are not those told.
+  static bool endOfHeaders(Transfer& t);
 
   const Options options;
 
@@ -571,9 +633,13 @@ bool HTTPClient::Core::collect() {
     auto it = std::find_if(active.begin(), active.end(),
                            [easy](const auto& t) { return t->easy == easy; });
     if (it == active.end()) continue;
+    curl_multi_remove_handle(multi, easy);
+    if ((*it)->asksAgainAfter(result)) {
+      (*it)->prepareToAskAgain(result);
+      if (curl_multi_add_handle(multi, easy) == CURLM_OK) continue;
+    }
     std::unique_ptr<Transfer> t = std::move(*it);
     active.erase(it);
-    curl_multi_remove_handle(multi, easy);
     finish(std::move(t), result);
     any = true;
   }
@@ -593,6 +659,7 @@ void HTTPClient::Core::timeOut(std::uint64_t id) {
 }
 
 void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool timedOut) {
+  if (!timedOut) result = t->outcome(result);
   std::optional<HTTPError> error;
   if (timedOut) {
     error = HTTPError::withCode(HTTPError::kTimedOut);
@@ -814,10 +881,7 @@ std::size_t HTTPClient::Core::onHeader(char* buffer, std::size_t size, std::size
     t.expected = -1;
     return length;
   }
-  if (line.empty()) {
-    endOfHeaders(t);
-    return length;
-  }
+  if (line.empty()) return endOfHeaders(t) ? length : 0;
   auto colon = line.find(':');
   if (colon == std::string_view::npos) return length;
   std::string name(trim(line.substr(0, colon)));
@@ -832,20 +896,29 @@ std::size_t HTTPClient::Core::onHeader(char* buffer, std::size_t size, std::size
   return length;
 }
 
-void HTTPClient::Core::endOfHeaders(Transfer& t) {
+bool HTTPClient::Core::endOfHeaders(Transfer& t) {
   if (!t.setCookie.empty() && t.core.options.jar) {
     char* url = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url);
     if (url) t.core.options.jar->setCookiesFromResponse(url, t.setCookie);
   }
-  if (t.status < 200 || (t.out.repeatable && isFollowedRedirect(t.status, t.headers))) return;
+  if (t.status < 200 || (t.out.repeatable && isFollowedRedirect(t.status, t.headers))) return true;
   t.finalHeaders = true;
+  if (t.toldHeaders) {
+    return t.status == t.toldStatus && t.expected == t.toldExpected;  // told already
+  }
   // A body of announced length goes into one block of that length: grown by
   // doubling, a large reply would hold up to twice its size for as long as
   // its request lives.
   if (t.expected > 0 && !t.out.wantsChunks &&
       static_cast<std::uint64_t>(t.expected) <= t.core.options.maxReplyBytes) {
     t.data.reserve(static_cast<std::size_t>(t.expected));
+  }
+  // The caller hears of this reply through any of its blocks.
+  if (t.posts && (t.out.wantsHeaders || t.out.wantsChunks || t.out.wantsDownloadProgress)) {
+    t.toldHeaders = true;
+    t.toldStatus = t.status;
+    t.toldExpected = t.expected;
   }
   if (t.posts && t.out.wantsHeaders) {
     t.core.post(t.out.id, [status = t.status, headers = t.headers, expected = t.expected](
@@ -857,6 +930,7 @@ void HTTPClient::Core::endOfHeaders(Transfer& t) {
       if (block) block(*r);
     });
   }
+  return true;
 }
 
 std::size_t HTTPClient::Core::onWrite(char* buffer, std::size_t size, std::size_t count,
@@ -867,22 +941,41 @@ std::size_t HTTPClient::Core::onWrite(char* buffer, std::size_t size, std::size_
     t.tooLarge = true;
     return 0;  // fails the exchange with a write error
   }
+  const std::uint64_t offset = t.received;
   t.received += length;
-  if (t.posts && t.out.wantsChunks) {
-    t.core.post(t.out.id, [chunk = std::string(buffer, length)](
-                              Core&, const std::shared_ptr<HTTPRequest>& r) {
-      auto block = r->dataReceived_;
-      if (block) block(*r, chunk);
-    });
+  const bool streams = t.posts && t.out.wantsChunks;
+  std::string_view fresh(buffer, length);
+  if (offset < t.told) {
+    // The second asking repeats what was told: it is held to it, not told again.
+    const auto repeated =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, t.told - offset));
+    if (streams) {
+      t.repeatedDigest = digestOf(t.repeatedDigest, fresh.substr(0, repeated));
+      if (offset + repeated == t.told && t.repeatedDigest != t.toldDigest) return 0;
+    }
+    fresh.remove_prefix(repeated);
+  }
+  if (streams) {
+    if (!fresh.empty()) {
+      t.toldDigest = digestOf(t.toldDigest, fresh);
+      t.core.post(t.out.id,
+                  [chunk = std::string(fresh)](Core&, const std::shared_ptr<HTTPRequest>& r) {
+                    auto block = r->dataReceived_;
+                    if (block) block(*r, chunk);
+                  });
+    }
   } else {
     t.data.append(buffer, length);
   }
-  if (t.posts && t.out.wantsDownloadProgress) {
+  if (t.posts && t.out.wantsDownloadProgress && t.received > t.told) {
     t.core.post(t.out.id, [received = t.received, expected = t.expected](
                               Core&, const std::shared_ptr<HTTPRequest>& r) {
       auto block = r->downloadProgress_;
       if (block) block(*r, received, expected);
     });
+  }
+  if (t.posts && (t.out.wantsChunks || t.out.wantsDownloadProgress)) {
+    t.told = std::max(t.told, t.received);
   }
   return length;
 }
@@ -890,7 +983,8 @@ std::size_t HTTPClient::Core::onWrite(char* buffer, std::size_t size, std::size_
 int HTTPClient::Core::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal,
                                  curl_off_t ulnow) {
   auto& t = *static_cast<Transfer*>(user);
-  if (t.posts && ultotal > 0 && ulnow != t.lastUpload) {
+  // Past the last report only: a second asking sends the body again.
+  if (t.posts && ultotal > 0 && ulnow > t.lastUpload) {
     t.lastUpload = ulnow;
     t.core.post(t.out.id, [ulnow, ultotal](Core&, const std::shared_ptr<HTTPRequest>& r) {
       auto block = r->uploadProgress_;
@@ -1004,8 +1098,15 @@ void HTTPClient::startSynchronous(HTTPRequest& request) {
   if (core.setUp(t)) {
     // The caller's thread is blocked, so the run loop's clock cannot be the
     // judge here: real time is.
+    const double deadline = steadySeconds() + t.out.timeOut;
     curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t.out.timeOut * 1000));
     result = curl_easy_perform(t.easy);
+    if (t.asksAgainAfter(result) && steadySeconds() < deadline) {
+      t.prepareToAskAgain(result);
+      const double left = deadline - steadySeconds();
+      curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left * 1000)));
+      result = t.outcome(curl_easy_perform(t.easy));
+    }
   }
   request.status_ = t.status;
   request.responseHeaders_ = std::move(t.headers);

@@ -16,6 +16,10 @@
 // later does not change an exchange already started; every Set-Cookie of a
 // reply goes into the jar as the headers arrive.
 //
+// A repeatable exchange whose connection drops after part of its reply is
+// asked once more on a fresh connection, and its blocks hear one reply
+// (HTTPRequest, "Repeatable"); one that is not repeatable never is.
+//
 // Safety, with no switch to loosen it: only http and https, also as redirect
 // targets; at most kMaxRedirects redirects, and none for a request that is
 // not repeatable (HTTPRequest), which is never sent twice; on https the

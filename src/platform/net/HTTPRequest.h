@@ -13,9 +13,11 @@
 //
 // Repeatable: whether the client may send the request a second time on its
 // own. libcurl quietly sends a request again on a new connection when a
-// kept-alive connection it reused dies before any byte of the reply; that
-// is right for a read, but the server may already have acted on a
-// submission. A request marked not repeatable never rides a reused
+// kept-alive connection it reused dies before any byte of the reply, and
+// the client asks a repeatable one once more, on a fresh connection, when
+// its connection drops after part of the reply (its blocks still hear one
+// reply); that is right for a read, but the server may already have acted
+// on a submission. A request marked not repeatable never rides a reused
 // connection, so a connection lost after it went out is its failure
 // (kNetworkConnectionLost), reported once; nor is it redirected, since the
 // next leg could: a redirect is its reply. The default fails closed: unless

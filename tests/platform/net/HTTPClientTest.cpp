@@ -3,15 +3,20 @@
 // rules (schemes, certificates, reply size).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/CookieJar.h"
@@ -458,6 +463,8 @@ TEST_F(HTTPClientTest, ConnectionFaultsFailWithTheirOwnCodes) {
       {"after request", FakeServer::Fault::DisconnectAfterRequest,
        HTTPError::kNetworkConnectionLost},
       {"during body", FakeServer::Fault::DisconnectDuringBody, HTTPError::kNetworkConnectionLost},
+      {"after headers", FakeServer::Fault::DisconnectAfterHeaders,
+       HTTPError::kNetworkConnectionLost},
   };
   makeClient();
   for (const auto& c : cases) {
@@ -522,6 +529,173 @@ TEST_F(HTTPClientTest, OnlyGetAndHeadAreRepeatableUnlessTheCallerSays) {
     auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
     c.build(*request);
     EXPECT_EQ(request->isRepeatable(), c.repeatable) << c.name;
+  }
+}
+
+// What the blocks of a request heard: the headers, the body as it streamed
+// and the download progress.
+struct Heard {
+  std::vector<std::string> headers;
+  std::string body;
+  std::vector<std::pair<std::uint64_t, std::int64_t>> progress;
+
+  void listen(HTTPRequest& request, bool streams) {
+    request.setHeadersReceivedBlock([this](HTTPRequest& r) {
+      headers.push_back(std::to_string(r.responseStatusCode()) + " " +
+                        std::to_string(r.expectedContentLength()));
+    });
+    if (streams) {
+      request.setDataReceivedBlock([this](HTTPRequest&, std::string_view chunk) { body += chunk; });
+    }
+    request.setDownloadProgressBlock([this](HTTPRequest&, std::uint64_t got, std::int64_t of) {
+      progress.emplace_back(got, of);
+    });
+  }
+};
+
+std::vector<std::string>& loggedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class CutShortTest : public HTTPClientTest {
+ protected:
+  void SetUp() override {
+    loggedLines().clear();
+    setLogSinkForTesting([](std::string_view line) { loggedLines().emplace_back(line); });
+  }
+  void TearDown() override {
+    setLogSinkForTesting(nullptr);
+    HTTPClientTest::TearDown();
+  }
+
+  static std::string picture() {
+    std::string bytes(120'000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 251);
+    return bytes;
+  }
+  static Reply pictureReply(std::string bytes, FakeServer::Fault fault = FakeServer::Fault::None) {
+    Reply reply = Reply::json(std::move(bytes));
+    reply.contentType = "image/png";
+    reply.fault = fault;
+    return reply;
+  }
+  // The client ports of the requests from the `before`th on.
+  std::vector<int> portsSince(std::size_t before) const {
+    std::vector<int> ports;
+    const auto all = server.requests();
+    for (std::size_t i = before; i < all.size(); ++i) ports.push_back(all[i].clientPort);
+    return ports;
+  }
+};
+
+// libcurl asks again only when no byte of the reply came. A read whose
+// connection drops after its headers or part of its body is asked once
+// more, on a fresh connection, and its blocks hear one reply: the headers
+// once, every byte once and in order, progress that only grows, one
+// completion, and no failure line.
+TEST_F(CutShortTest, AReadCutShortAfterPartOfItsReplyIsAskedOnceMoreOnAFreshConnection) {
+  struct Case {
+    const char* name;
+    FakeServer::Fault fault;
+    bool streams;  // a data block takes the body, else it is collected
+    bool post;     // a form its caller calls repeatable, else a plain GET
+  };
+  const std::string bytes = picture();
+  const std::string length = std::to_string(bytes.size());
+  for (const Case& c : {
+           Case{"after headers, streamed", FakeServer::Fault::DisconnectAfterHeaders, true, false},
+           Case{"during body, streamed", FakeServer::Fault::DisconnectDuringBody, true, false},
+           Case{"after headers, collected", FakeServer::Fault::DisconnectAfterHeaders, false,
+                false},
+           Case{"during body, collected", FakeServer::Fault::DisconnectDuringBody, false, false},
+           Case{"during body, a repeatable form", FakeServer::Fault::DisconnectDuringBody, false,
+                true},
+       }) {
+    SCOPED_TRACE(c.name);
+    makeClient();
+    loggedLines().clear();
+    server.reply("photo.png", pictureReply(bytes, c.fault));
+    server.reply("photo.png", pictureReply(bytes));
+    const std::size_t before = server.requestCount();
+    auto request = HTTPRequest::requestWithURL(server.url("/pictures/photo.png"));
+    if (c.post) {
+      request->addPostValue("body", "{}");
+      request->setRepeatable(true);
+    }
+    Heard heard;
+    heard.listen(*request, c.streams);
+    auto report = run(request);
+
+    EXPECT_EQ(report->events, std::vector<std::string>{"completed"});
+    const auto ports = portsSince(before);
+    ASSERT_EQ(ports.size(), 2u) << "asked once more";
+    EXPECT_NE(ports[0], ports[1]) << "on a fresh connection";
+    if (c.post) EXPECT_EQ(server.requests().back().field("body"), "{}") << "with its form again";
+    EXPECT_EQ(heard.headers, std::vector<std::string>{"200 " + length});
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(c.streams ? heard.body : request->responseData(), bytes);
+    if (c.streams) EXPECT_TRUE(request->responseData().empty());
+    ASSERT_FALSE(heard.progress.empty());
+    EXPECT_TRUE(std::is_sorted(heard.progress.begin(), heard.progress.end()));
+    EXPECT_EQ(std::adjacent_find(heard.progress.begin(), heard.progress.end()),
+              heard.progress.end())
+        << "no report twice";
+    EXPECT_EQ(heard.progress.back(), (std::pair<std::uint64_t, std::int64_t>{
+                                         bytes.size(), static_cast<std::int64_t>(bytes.size())}));
+    EXPECT_EQ(loggedLines(), std::vector<std::string>{});
+  }
+}
+
+// The second asking is the last, a request that is not repeatable is never
+// asked again, and a second reply that is not the one whose start its
+// blocks heard is no continuation of it: each ends in the failure the drop
+// gave, reported and logged once, whatever befell the second asking.
+TEST_F(CutShortTest, ASubmissionASecondDropOrAnotherSecondReplyIsTheDropsFailure) {
+  const std::string bytes = picture();
+  std::string other = bytes;
+  other[other.size() / 4] ^= 0x5A;  // within what the first half told
+  const Reply cut = pictureReply(bytes, FakeServer::Fault::DisconnectDuringBody);
+  const Reply nothingBack = pictureReply(bytes, FakeServer::Fault::DisconnectAfterRequest);
+  struct Case {
+    const char* name;
+    std::vector<Reply> replies;
+    bool post;  // a form left to its default, else a GET
+    bool streams;
+    std::size_t asked;
+  };
+  const std::vector<Case> cases = {
+      {"a submission", {cut, pictureReply(bytes)}, true, false, 1},
+      {"cut short twice", {cut, cut, pictureReply(bytes)}, false, false, 2},
+      {"another reply the second time", {cut, pictureReply(other)}, false, true, 2},
+      {"another status the second time", {cut, Reply::withStatus(404, bytes)}, false, true, 2},
+      {"nothing the second time", {cut, nothingBack}, false, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeClient();
+    loggedLines().clear();
+    // A name of its own, so a reply left in the queue stays with its case.
+    const std::string name = "photo" + std::to_string(&c - cases.data()) + ".png";
+    for (const auto& reply : c.replies) server.reply(name, reply);
+    const std::size_t before = server.requestCount();
+    auto request = HTTPRequest::requestWithURL(server.url("/pictures/" + name));
+    if (c.post) request->addPostValue("body", "{}");
+    Heard heard;
+    heard.listen(*request, c.streams);
+    auto report = run(request);
+
+    EXPECT_EQ(report->events, std::vector<std::string>{"failed"});
+    EXPECT_EQ(errorCode(*request), HTTPError::kNetworkConnectionLost);
+    EXPECT_EQ(portsSince(before).size(), c.asked);
+    EXPECT_TRUE(request->responseData().empty()) << "no half reply";
+    EXPECT_EQ(heard.headers.size(), 1u);
+    EXPECT_EQ(heard.body, c.streams ? bytes.substr(0, bytes.size() / 2) : "")
+        << "nothing of the second reply";
+    ASSERT_EQ(loggedLines().size(), 1u) << testing::PrintToString(loggedLines());
+    EXPECT_NE(loggedLines()[0].find("connection lost before the reply was complete"),
+              std::string::npos)
+        << loggedLines()[0];
   }
 }
 
