@@ -1,0 +1,217 @@
+// The inside of HTTPClient, shared by its parts: HTTPClient.cpp drives the
+// exchanges from the run loop and answers the public calls,
+// HTTPClientTransfer.cpp sets up each exchange's libcurl handle and takes
+// what libcurl hands back, HTTPClientFailures.cpp says why one failed, and
+// HTTPClientTLS.cpp sets up TLS. Nothing outside platform/net includes it.
+//
+// Ownership: the client owns its Core (shared, so posted reports can tell
+// it is gone); the Core owns the exchanges' Transfers. Thread: main, except
+// where noted (the counts are read from any thread).
+#pragma once
+
+#include <curl/curl.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/HTTPClientTLS.h"
+#include "platform/net/HTTPError.h"
+#include "platform/net/HTTPRequest.h"
+
+namespace platform {
+namespace httpclient {
+
+// Header names are ASCII; no locale is needed to compare them.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The HTTPError code of a libcurl result (`tooLarge`: the reply outgrew
+// the cap).
+long errorCodeFor(CURLcode result, bool tooLarge);
+
+// What the client reads from the settings when it is made.
+struct Options {
+  std::shared_ptr<CookieJar> jar;
+  std::uint64_t maxReplyBytes = HTTPClient::kDefaultMaxReplyBytes;
+  Certificates authorities;
+  std::string pinnedPublicKey;
+  std::string userAgent;
+  std::string noProxy;
+};
+
+// The request as the exchange sees it: copied when the exchange starts, so
+// libcurl never touches the request object.
+struct Outgoing {
+  std::uint64_t id = 0;
+  std::string url;
+  std::string method;
+  std::vector<std::string> headerLines;
+  std::string body;
+  double timeOut = HTTPRequest::kDefaultTimeOutSeconds;
+  bool repeatable = true;
+  bool wantsHeaders = false;
+  bool wantsChunks = false;
+  bool wantsUploadProgress = false;
+  bool wantsDownloadProgress = false;
+};
+
+// Where a digest of body bytes starts (FNV-1a's offset basis).
+constexpr std::uint64_t kDigestStart = 14695981039346656037ull;
+
+}  // namespace httpclient
+
+struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
+  using Options = httpclient::Options;
+  using Outgoing = httpclient::Outgoing;
+  using Delivery = std::function<void(Core&, const std::shared_ptr<HTTPRequest>&)>;
+
+  // One exchange, driven from the main loop (or on the caller's thread in
+  // blocking mode).
+  struct Transfer {
+    Transfer(Outgoing o, Core& c, bool async) : out(std::move(o)), core(c), posts(async) {}
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer();
+
+    Outgoing out;
+    Core& core;
+    bool posts;  // false in blocking mode: nothing goes to the main loop
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    // The time-out, scheduled on the run loop (so on its clock) while the
+    // exchange is on the wire.
+    RunLoop::WorkId deadline = 0;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    int status = 0;
+    HTTPRequest::Headers headers;
+    std::vector<std::string> setCookie;
+    std::int64_t expected = -1;
+    bool finalHeaders = false;
+    std::string data;
+    std::uint64_t received = 0;
+    bool tooLarge = false;
+    curl_off_t lastUpload = -1;
+    httpclient::TLSSetUp tls;
+
+    // Asking once more. libcurl resends a request by itself only when a
+    // reused connection died before any byte of the reply. A repeatable
+    // exchange whose connection drops after part of its reply (its headers,
+    // some of its body) is asked once more, on a fresh connection, so a
+    // read recovers the same whichever byte the drop came at; one that is
+    // not repeatable never is. The caller hears one reply: the second
+    // asking tells it nothing it was told already (the headers, the body
+    // and progress up to `told`) and is held to it. Unless it brings the
+    // reply whole, the exchange fails as the drop made it fail (`drop`): so
+    // it does when what it repeats differs from what was told (another
+    // status, length or bytes), when it is cut short too, or when it cannot
+    // reach the server; only running out of time or growing too large are
+    // failures of their own.
+    bool askedAgain = false;
+    CURLcode drop = CURLE_OK;
+    bool toldHeaders = false;
+    int toldStatus = 0;
+    std::int64_t toldExpected = -1;
+    // Body bytes the caller heard of, as chunks or as progress.
+    std::uint64_t told = 0;
+    // Of the chunks told; and of the second asking's bytes up to `told`.
+    std::uint64_t toldDigest = httpclient::kDigestStart;
+    std::uint64_t repeatedDigest = httpclient::kDigestStart;
+
+    // Whether the exchange that ended in `result` is asked once more.
+    bool asksAgainAfter(CURLcode result) const;
+    // The reply so far is forgotten; what was told is kept to hold the
+    // second asking to it.
+    void prepareToAskAgain(CURLcode result);
+    // How the exchange ends, after asking again or not.
+    CURLcode outcome(CURLcode result);
+  };
+
+  explicit Core(Options o) : options(std::move(o)) {}
+
+  Outgoing prepare(HTTPRequest& request, bool async);
+  void deliverFinal(std::uint64_t id, std::optional<HTTPError> error, int status,
+                    HTTPRequest::Headers headers, std::int64_t expected, std::string data);
+
+  // Moves every exchange on: hands libcurl what the wait saw of its
+  // sockets (`polled`, as poll() left them), runs libcurl's timer when it
+  // is due, starts what fits and posts the reports of the finished ones.
+  void pump(std::span<const pollfd> polled = {});
+  // The poll source's half before the loop waits: the sockets libcurl asked
+  // to watch, and the longest wait its timer allows (real seconds;
+  // negative: none).
+  double watchSockets(std::vector<pollfd>& watched) const;
+  void activate();
+  // Lets libcurl run its timed work (connecting, resolving, a start) once
+  // its timer is due.
+  void runCurlTimer();
+  bool collect();
+  // Ends the exchange whose time-out fell due.
+  void timeOut(std::uint64_t id);
+  void finish(std::unique_ptr<Transfer> transfer, CURLcode result, bool timedOut = false);
+  // The log line of a failed exchange; empty for one that did not fail.
+  std::string failureLine(const Transfer& t, CURLcode result, bool timedOut) const;
+  // Ends the exchange; with `refill`, a waiting one takes its place at once.
+  void drop(std::uint64_t id, bool refill = true);
+  void post(std::uint64_t id, Delivery deliver);
+  // The easy handle of the exchange, every option set; false when libcurl
+  // cannot make one.
+  bool setUp(Transfer& t);
+  void countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta);
+
+  static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user);
+  static std::size_t onWrite(char* buffer, std::size_t size, std::size_t count, void* user);
+  static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
+  static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*);
+  static int onTimer(CURLM*, long milliseconds, void* user);
+  // False when the second asking's headers are not those told.
+  static bool endOfHeaders(Transfer& t);
+
+  const Options options;
+
+  std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>> live;
+  // Tells the run loop (and so the UI driver) that exchanges are in flight.
+  int busyProbe = 0;
+  // The run loop's wait watches libcurl's sockets through this source.
+  int pollSource = 0;
+  std::uint64_t nextId = 1;
+  bool shutDown = false;
+  bool pumping = false;
+
+  CURLM* multi = nullptr;
+  // What libcurl asked to watch, through its socket callback: each socket
+  // with the events it waits for (none while it waits for something else).
+  std::vector<pollfd> sockets;
+  // When libcurl's timer falls due, in steady seconds; negative: not set.
+  // libcurl's own steps (a connection attempt, happy eyeballs, the
+  // resolver) count in real time whatever clock the run loop shows.
+  double curlTimerDue = -1;
+  bool curlTimerSet = false;
+  std::deque<std::unique_ptr<Transfer>> pending;
+  std::vector<std::unique_ptr<Transfer>> active;
+  std::vector<CURL*> spareHandles;
+
+  // Read from any thread.
+  std::atomic<std::size_t> running{0};
+  std::atomic<std::size_t> queued{0};
+};
+
+}  // namespace platform
