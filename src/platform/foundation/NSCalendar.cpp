@@ -117,16 +117,6 @@ void NSTimeZone::setDefaultTimeZoneForTesting(std::string_view name) {
   d.testZone = std::string(name);
 }
 
-int NSTimeZone::secondsFromGMTForDate(NSDate date) const {
-  auto zone = icuTimeZone(name_);
-  int32_t raw = 0;
-  int32_t dst = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  zone->getOffset(date.timeIntervalSince1970() * kMillisecondsPerSecond, false, raw, dst, status);
-  if (U_FAILURE(status)) return 0;
-  return (raw + dst) / 1000;
-}
-
 // ---- NSLocale
 
 NSLocale NSLocale::currentLocale() {

@@ -38,8 +38,6 @@ class NSTimeZone {
   static void setDefaultTimeZoneForTesting(std::string_view name);
 
   const std::string& name() const { return name_; }
-  int secondsFromGMTForDate(NSDate date) const;
-  int secondsFromGMT() const { return secondsFromGMTForDate(NSDate::now()); }
 
   bool operator==(const NSTimeZone&) const = default;
 

@@ -78,16 +78,6 @@ void NSTimer::runBlock() {
   if (!valid_) block_ = nullptr;  // release what the block captured
 }
 
-void NSTimer::fire() {
-  if (!valid_) return;
-  auto keepAlive = sharedSelf<NSTimer>();
-  if (!repeats_) {
-    valid_ = false;
-    disarm();
-  }
-  runBlock();
-}
-
 void NSTimer::invalidate() {
   valid_ = false;
   fireDate_ = 0;

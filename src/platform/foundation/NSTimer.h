@@ -27,14 +27,9 @@ class NSTimer : public NSObject {
   ~NSTimer() override;
 
   void schedule();
-  // Runs the block now; a one-shot timer is then invalidated.
-  void fire();
   void invalidate();
   bool isValid() const { return valid_; }
-  double timeInterval() const { return interval_; }
   bool repeats() const { return repeats_; }
-  // The time (run-loop clock) of the next firing; 0 when not scheduled.
-  double fireDate() const { return fireDate_; }
   // Moves the next firing to `date` (run-loop clock).
   void setFireDate(double date);
 

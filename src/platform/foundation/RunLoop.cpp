@@ -384,10 +384,6 @@ void RunLoop::useManualClock(double startTime) {
   state_->manual = true;
 }
 
-void RunLoop::useSystemClock() {
-  state_->manual = false;
-}
-
 bool RunLoop::isManualClock() const {
   return state_->manual.load();
 }

@@ -75,7 +75,6 @@ class RunLoop {
   // due up to now + seconds, setting the clock to each piece's time as it
   // runs, and posted work as it arrives.
   void useManualClock(double startTime = 1'700'000'000.0);
-  void useSystemClock();
   bool isManualClock() const;
   void advance(double seconds);
 

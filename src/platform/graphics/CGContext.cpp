@@ -517,21 +517,6 @@ void CGContext::addLineToPoint(CGFloat x, CGFloat y) {
   cairo_line_to(impl_->cr, x, y);
 }
 
-void CGContext::addCurveToPoint(CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x,
-                                CGFloat y) {
-  if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, cp1x, cp1y);
-  cairo_curve_to(impl_->cr, cp1x, cp1y, cp2x, cp2y, x, y);
-}
-
-void CGContext::addArc(CGFloat x, CGFloat y, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
-                       int clockwise) {
-  if (clockwise) {
-    cairo_arc_negative(impl_->cr, x, y, radius, startAngle, endAngle);
-  } else {
-    cairo_arc(impl_->cr, x, y, radius, startAngle, endAngle);
-  }
-}
-
 void CGContext::addRect(const CGRect& rect) {
   cairo_rectangle(impl_->cr, rect.minX(), rect.minY(), rect.width(), rect.height());
 }
@@ -572,12 +557,6 @@ void CGContext::closePath() {
 void CGContext::fillPath() {
   impl_->setSource(impl_->state().fill);
   impl_->fillCurrentPath();
-}
-
-void CGContext::eoFillPath() {
-  cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_EVEN_ODD);
-  fillPath();
-  cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
 }
 
 void CGContext::strokePath() {

@@ -136,18 +136,11 @@ class CGContext {
   void beginPath();
   void moveToPoint(CGFloat x, CGFloat y);
   void addLineToPoint(CGFloat x, CGFloat y);
-  void addCurveToPoint(CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x,
-                       CGFloat y);
-  // Angles in radians from +x towards +y; clockwise as on the phone (in y-up
-  // terms), so 0 draws with growing angles.
-  void addArc(CGFloat x, CGFloat y, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
-              int clockwise);
   void addRect(const CGRect& rect);
   void addRoundedRect(const CGRect& rect, CGFloat cornerRadius);
   void addEllipseInRect(const CGRect& rect);
   void closePath();
   void fillPath();
-  void eoFillPath();
   void strokePath();
   void fillRect(const CGRect& rect);
   void strokeRect(const CGRect& rect);

@@ -69,7 +69,6 @@ class Utf16Map {
  public:
   explicit Utf16Map(std::string_view utf8);
   std::size_t utf16Length() const { return byteAt_.size() - 1; }
-  std::size_t byteLength() const { return byteLength_; }
   std::size_t byteOffset(std::size_t utf16Index) const;
   std::size_t utf16Index(std::size_t byteOffset) const;
 

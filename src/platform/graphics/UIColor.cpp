@@ -45,9 +45,6 @@ std::shared_ptr<UIColor> UIColor::lightGrayColor() {
 std::shared_ptr<UIColor> UIColor::darkGrayColor() {
   return colorWithWhite(1.0 / 3.0, 1);
 }
-std::shared_ptr<UIColor> UIColor::yellowColor() {
-  return colorWithRed(1, 1, 0, 1);
-}
 std::shared_ptr<UIColor> UIColor::orangeColor() {
   return colorWithRed(1, 0.5, 0, 1);
 }

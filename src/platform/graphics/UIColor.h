@@ -23,7 +23,6 @@ class UIColor : public NSObject {
   static std::shared_ptr<UIColor> grayColor();
   static std::shared_ptr<UIColor> lightGrayColor();
   static std::shared_ptr<UIColor> darkGrayColor();
-  static std::shared_ptr<UIColor> yellowColor();
   static std::shared_ptr<UIColor> orangeColor();
 
   double red() const { return red_; }

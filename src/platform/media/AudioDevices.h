@@ -138,11 +138,6 @@ class AVAudioSession : public NSObject {
   bool setActive(bool active, bool notifyOthersOnDeactivation);
   const std::string& category() const { return category_; }
   bool isActive() const { return active_; }
-  bool notifiesOthersOnDeactivation() const { return notifyOthers_; }
-  // Record permission: answered at once.
-  void requestRecordPermission(const std::function<void(bool)>& response) const {
-    response(recordPermission);
-  }
 
   bool refuseCategory = false;
   bool refuseActivation = false;

@@ -91,7 +91,6 @@ class HTTPRequest : public NSObject {
   void addPostValue(std::string name, std::string value);
   // Removes every earlier field of that name, then appends it.
   void setPostValue(std::string name, std::string value);
-  const Fields& postValues() const { return postValues_; }
   // A file part of a multipart form (a picture upload).
   void addData(std::string name, std::string bytes, std::string fileName, std::string contentType);
   void setPostBody(std::string bytes, std::string contentType);
@@ -142,7 +141,6 @@ class HTTPRequest : public NSObject {
 
   // --- The reply ---
   int responseStatusCode() const { return status_; }
-  const Headers& responseHeaders() const { return responseHeaders_; }
   // The first header of that name, compared without regard to case.
   std::optional<std::string> responseHeader(std::string_view name) const;
   // The announced body length; -1 when the reply announced none.

@@ -18,20 +18,3 @@ JSValue JSValue::null() {
   value.kind_ = Kind::Null;
   return value;
 }
-
-bool JSValue::toBool() const {
-  switch (kind_) {
-    case Kind::Undefined:
-    case Kind::Null:
-      return false;
-    case Kind::Boolean:
-      return boolean_;
-    case Kind::Number:
-      return number_ != 0 && number_ == number_;
-    case Kind::String:
-      return !text_.empty();
-    case Kind::Object:
-      return true;
-  }
-  return false;
-}

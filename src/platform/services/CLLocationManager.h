@@ -58,14 +58,12 @@ class CLLocationManager : public NSObject {
   }
   double distanceFilter() const { return distanceFilter_; }
   void setDistanceFilter(double metres) { distanceFilter_ = metres; }
-  double desiredAccuracy() const { return desiredAccuracy_; }
   void setDesiredAccuracy(double metres) { desiredAccuracy_ = metres; }
 
   // Asks the user once; the answer (set for tests) is reported as a change.
   void requestWhenInUseAuthorization();
   void startUpdatingLocation();
   void stopUpdatingLocation();
-  bool isUpdating() const { return updating_; }
 
   // Where the device stands, reported to every manager that starts
   // updating; none (the default) reports nothing by itself.

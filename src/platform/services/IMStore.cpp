@@ -347,13 +347,6 @@ void IMStore::ensureConversation(const std::string& chatter, int chatType) {
       .run();
 }
 
-bool IMStore::hasConversation(const std::string& chatter) {
-  Lock lock(*this);
-  Statement s(db_, "SELECT 1 FROM conversations WHERE chatter = ?");
-  s.bind(1, chatter);
-  return s.step() == SQLITE_ROW;
-}
-
 void IMStore::removeConversation(const std::string& chatter, bool deleteMessages) {
   Lock lock(*this);
   Statement(db_, "DELETE FROM conversations WHERE chatter = ?").bind(1, chatter).run();

@@ -75,7 +75,6 @@ class IMStore {
   bool markRead(const std::string& messageId, const std::string& chatter, bool read);
 
   void ensureConversation(const std::string& chatter, int chatType);
-  bool hasConversation(const std::string& chatter);
   void removeConversation(const std::string& chatter, bool deleteMessages);
   std::vector<std::string> conversationChatters();
 

@@ -62,14 +62,11 @@ class IMChatDelegate {
   virtual void didSendMessage(const IMMessagePtr&, const IMError&) {}
   virtual void didReceiveHasReadResponse(const im::IMReadReceipt&) {}
   virtual void didMessageAttachmentsStatusChanged(const IMMessagePtr&, const IMError&) {}
-  virtual void didFetchingMessageAttachments(const IMMessagePtr&, double /*progress*/) {}
   virtual void didReceiveMessage(const IMMessagePtr&) {}
   virtual void didReceiveCmdMessage(const IMMessagePtr&) {}
   virtual void didFailToSendMessage(const std::string& /*messageId*/,
                                     const std::string& /*chatter*/, const NSError&) {}
   virtual void didReceiveOfflineMessages(const std::vector<IMMessagePtr>&) {}
-  virtual void didLoginFromOtherDevice() {}
-  virtual void didRemovedFromServer() {}
 };
 
 class IMCallDelegate {

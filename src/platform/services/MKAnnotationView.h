@@ -27,10 +27,7 @@ class MKAnnotationView : public UIView {
   void setAnnotation(std::shared_ptr<MKPointAnnotation> annotation);
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
   CGPoint centerOffset() const { return centerOffset_; }
-  void setCenterOffset(CGPoint offset) { centerOffset_ = offset; }
-  bool canShowCallout() const { return canShowCallout_; }
   void setCanShowCallout(bool can);
-  bool isDraggable() const { return draggable_; }
   void setDraggable(bool draggable) { draggable_ = draggable; }
   bool isSelected() const { return selected_; }
   void setSelected(bool selected);

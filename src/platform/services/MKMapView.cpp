@@ -247,10 +247,6 @@ std::shared_ptr<MKAnnotationView> MKMapView::viewForAnnotation(
   return nullptr;
 }
 
-void MKMapView::selectAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
-  if (annotation) select(viewForAnnotation(*annotation));
-}
-
 void MKMapView::deselectAll() {
   for (const auto& view : annotationViews_) view->setSelected(false);
 }

@@ -78,16 +78,13 @@ class MKMapView : public UIView {
   std::shared_ptr<MKMapViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<MKMapViewDelegate>& delegate) { delegate_ = delegate; }
 
-  MKMapType mapType() const { return mapType_; }
   void setMapType(MKMapType type);
 
   // Kept within [minZoomLevel, maxZoomLevel]; setting a limit moves the zoom
   // inside it.
   double zoomLevel() const { return zoomLevel_; }
   void setZoomLevel(double level);
-  double minZoomLevel() const { return minZoomLevel_; }
   void setMinZoomLevel(double level);
-  double maxZoomLevel() const { return maxZoomLevel_; }
   void setMaxZoomLevel(double level);
 
   CLLocationCoordinate2D centerCoordinate() const { return center_; }
@@ -112,7 +109,6 @@ class MKMapView : public UIView {
   void removeAnnotations(const Annotations& annotations);
   void removeAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation);
   std::shared_ptr<MKAnnotationView> viewForAnnotation(const MKPointAnnotation& annotation) const;
-  void selectAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation);
   void deselectAll();
 
   // --- the user's position ---
@@ -129,11 +125,9 @@ class MKMapView : public UIView {
   // --- the screen's life ---
   void viewWillAppear();
   void viewWillDisappear();
-  bool isAppeared() const { return appeared_; }
   // From MapKitClient.
   void applicationDidEnterBackground();
   void applicationWillEnterForeground();
-  bool isInBackground() const { return background_; }
 
   // --- projection, in the view's own points ---
   CGPoint pointForCoordinate(CLLocationCoordinate2D coordinate) const;

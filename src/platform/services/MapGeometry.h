@@ -37,11 +37,6 @@ struct MKCoordinateRegion {
   friend bool operator==(const MKCoordinateRegion&, const MKCoordinateRegion&) = default;
 };
 
-inline MKCoordinateRegion MKCoordinateRegionMake(CLLocationCoordinate2D center,
-                                                 MKCoordinateSpan span) {
-  return {center, span};
-}
-
 namespace platform::mercator {
 
 // The projection's edge: latitudes beyond it are drawn at it.

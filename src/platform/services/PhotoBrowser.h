@@ -59,7 +59,6 @@ class PhotoBrowser : public UIViewController {
   bool enableGrid = true;
   bool startOnGrid = false;
 
-  std::size_t currentIndex() const { return currentIndex_; }
   void setCurrentPhotoIndex(std::size_t index);
   // Asks the delegate again and rebuilds the pages.
   void reloadData();

@@ -46,10 +46,6 @@ std::string AlertOverlayView::buttonTitleAtIndex(int index) const {
   return titles_[static_cast<std::size_t>(index)];
 }
 
-void AlertOverlayView::setCancelButtonIndex(int index) {
-  cancelButtonIndex_ = index >= 0 && index < numberOfButtons() ? index : -1;
-}
-
 void AlertOverlayView::presentInWindow(const std::shared_ptr<UIWindow>& window,
                                        double fadeDuration) {
   auto self = sharedSelf<AlertOverlayView>();

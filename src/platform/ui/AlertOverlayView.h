@@ -39,7 +39,6 @@ class AlertOverlayView : public UIView {
   std::string buttonTitleAtIndex(int index) const;
   // -1 when there is none.
   int cancelButtonIndex() const { return cancelButtonIndex_; }
-  void setCancelButtonIndex(int index);
 
   bool isVisible() const { return visible_ && window(); }
   // Dismisses as the program's choice: no click is reported.

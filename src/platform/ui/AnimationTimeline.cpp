@@ -81,21 +81,9 @@ AnimationTimeline::Token AnimationTimeline::schedule(double seconds, End end, st
   return token;
 }
 
-bool AnimationTimeline::finishNow(Token token) {
-  auto run = take(token);
-  if (!run) return false;
-  run();
-  return true;
-}
-
 bool AnimationTimeline::cancel(Token token) {
   // The block is destroyed here, outside the map.
   return take(token) != nullptr;
-}
-
-bool AnimationTimeline::isPending(Token token) {
-  forgetDroppedWork();
-  return pendingEnds().count(token) != 0;
 }
 
 std::size_t AnimationTimeline::pendingCount() {

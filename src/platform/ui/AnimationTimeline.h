@@ -27,14 +27,11 @@ class AnimationTimeline {
   using End = std::function<void()>;
 
   // Runs `end` `seconds` from now (0 or less: at the next pass of the loop,
-  // never inside this call). Returns a token for finishNow / cancel. `what`
+  // never inside this call). Returns a token for cancel. `what`
   // names the animation in the driver's report of a busy loop.
   static Token schedule(double seconds, End end, std::string what = "an animation");
-  // Runs a pending end at once; false when it already ran or is unknown.
-  static bool finishNow(Token token);
   // Drops a pending end without running it.
   static bool cancel(Token token);
-  static bool isPending(Token token);
   // Ends still waiting for their time.
   static std::size_t pendingCount();
 };

@@ -39,7 +39,6 @@ class CAAnimation : public NSObject {
   double duration() const { return duration_; }
   void setDuration(double duration) { duration_ = duration; }
   // 0 means once; HUGE_VALF (or any infinity) means forever.
-  float repeatCount() const { return repeatCount_; }
   void setRepeatCount(float count) { repeatCount_ = count; }
   bool autoreverses() const { return autoreverses_; }
   void setAutoreverses(bool autoreverses) { autoreverses_ = autoreverses; }
@@ -74,13 +73,8 @@ class CABasicAnimation : public CAAnimation {
 
   const std::string& keyPath() const { return keyPath_; }
   void setKeyPath(std::string keyPath) { keyPath_ = std::move(keyPath); }
-  std::optional<double> fromValue() const { return fromValue_; }
   void setFromValue(double value) { fromValue_ = value; }
-  std::optional<double> toValue() const { return toValue_; }
   void setToValue(double value) { toValue_ = value; }
-  // Used when toValue is not set: toValue = fromValue + byValue.
-  std::optional<double> byValue() const { return byValue_; }
-  void setByValue(double value) { byValue_ = value; }
 
   // The value at run-loop time `now` (linear, following repeats and
   // autoreversing); none before it was added, or without a from value.

@@ -34,11 +34,3 @@ void CALayer::setShadowOffset(CGSize offset) {
   shadowOffset_ = offset;
   changed();
 }
-void CALayer::setShadowRadius(CGFloat radius) {
-  shadowRadius_ = radius;
-  changed();
-}
-void CALayer::setShadowOpacity(double opacity) {
-  shadowOpacity_ = opacity;
-  changed();
-}

@@ -39,10 +39,8 @@ class CALayer : public NSObject {
   void setShadowOffset(CGSize offset);
   // Default: 3.
   CGFloat shadowRadius() const { return shadowRadius_; }
-  void setShadowRadius(CGFloat radius);
   // Default: 0, so no shadow shows until it is raised.
   double shadowOpacity() const { return shadowOpacity_; }
-  void setShadowOpacity(double opacity);
 
   // The view whose layer this is; null once it has gone.
   std::shared_ptr<UIView> delegate() const { return view_.lock(); }

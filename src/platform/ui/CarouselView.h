@@ -108,9 +108,7 @@ class CarouselView : public UIView {
   // clamped to the new count.
   void reloadData();
   std::size_t numberOfItems() const { return count_; }
-  std::size_t numberOfPlaceholders() const { return placeholders_; }
   std::size_t currentItemIndex() const { return currentIndex_; }
-  void setCurrentItemIndex(std::size_t index) { scrollToItemAtIndex(index, false); }
   // With wrapping any index is taken modulo the count; otherwise clamped.
   void scrollToItemAtIndex(std::ptrdiff_t index, bool animated);
   bool isScrolling() const { return animating_; }

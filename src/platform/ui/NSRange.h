@@ -14,6 +14,3 @@ using NSRange = NSAttributedString::Range;
 inline NSRange NSMakeRange(std::size_t location, std::size_t length) {
   return {location, length};
 }
-inline std::size_t NSMaxRange(const NSRange& range) {
-  return range.location + range.length;
-}

@@ -149,11 +149,6 @@ void ProgressHUD::setMargin(CGFloat margin) {
   setNeedsLayout();
 }
 
-void ProgressHUD::setXOffset(CGFloat offset) {
-  xOffset_ = offset;
-  setNeedsLayout();
-}
-
 void ProgressHUD::setYOffset(CGFloat offset) {
   yOffset_ = offset;
   setNeedsLayout();
@@ -191,8 +186,8 @@ void ProgressHUD::layoutSubviews() {
   }
   if (parts.size() > 1) height += kPadding * static_cast<CGFloat>(parts.size() - 1);
   const CGSize box{width + 2 * margin_, height + 2 * margin_};
-  bezel_->setFrame(CGRectMake(area.midX() + xOffset_ - box.width / 2,
-                              area.midY() + yOffset_ - box.height / 2, box.width, box.height));
+  bezel_->setFrame(CGRectMake(area.midX() - box.width / 2, area.midY() + yOffset_ - box.height / 2,
+                              box.width, box.height));
   CGFloat y = margin_;
   for (const auto& [view, size] : parts) {
     view->setFrame(CGRectMake((box.width - size.width) / 2, y, size.width, size.height));

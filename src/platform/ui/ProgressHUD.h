@@ -1,6 +1,6 @@
 // ProgressHUD: the "working…" box shown over a view: a spinner, a text or
 // a custom view, with a label and a smaller details label under it, in a
-// dark rounded box centred on the view (moved by xOffset / yOffset).
+// dark rounded box centred on the view (moved down by yOffset).
 //
 // The HUD covers its superview. While it takes touches (the default,
 // userInteractionEnabled) it swallows every touch on that view; with
@@ -50,21 +50,17 @@ class ProgressHUD : public UIView {
   void setMode(ProgressHUDMode mode);
   const std::string& labelText() const { return labelText_; }
   void setLabelText(std::string text);
-  const std::string& detailsLabelText() const { return detailsLabelText_; }
   void setDetailsLabelText(std::string text);
   const std::shared_ptr<UIView>& customView() const { return customView_; }
   void setCustomView(std::shared_ptr<UIView> view);
   // Between the box's edge and its content; default 20.
   CGFloat margin() const { return margin_; }
   void setMargin(CGFloat margin);
-  CGFloat xOffset() const { return xOffset_; }
-  void setXOffset(CGFloat offset);
   CGFloat yOffset() const { return yOffset_; }
   void setYOffset(CGFloat offset);
   // Darkens the covered view behind the box.
   bool dimBackground() const { return dimBackground_; }
   void setDimBackground(bool dim);
-  bool removeFromSuperViewOnHide() const { return removeFromSuperViewOnHide_; }
   void setRemoveFromSuperViewOnHide(bool remove) { removeFromSuperViewOnHide_ = remove; }
   const Completion& completionBlock() const { return completion_; }
   void setCompletionBlock(Completion completion) { completion_ = std::move(completion); }
@@ -96,7 +92,6 @@ class ProgressHUD : public UIView {
   std::string detailsLabelText_;
   std::shared_ptr<UIView> customView_;
   CGFloat margin_ = 20;
-  CGFloat xOffset_ = 0;
   CGFloat yOffset_ = 0;
   bool dimBackground_ = false;
   bool removeFromSuperViewOnHide_ = false;

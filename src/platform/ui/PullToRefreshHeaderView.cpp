@@ -183,9 +183,6 @@ bool PullToRefreshHeaderView::isArrowShown() const {
 void PullToRefreshHeaderView::setArrowHiddenByDefault(bool hidden) {
   arrowHiddenDefault() = hidden;
 }
-bool PullToRefreshHeaderView::arrowHiddenByDefault() {
-  return arrowHiddenDefault();
-}
 
 std::string PullToRefreshHeaderView::lastUpdateText(double time, double now) {
   // Formatters read the default time zone as they are made, so the text

@@ -64,7 +64,6 @@ class PullToRefreshHeaderView : public UIView {
   const std::shared_ptr<UILabel>& lastUpdateTimeLabel() const { return timeLabel_; }
   // Run-loop clock seconds; none before the first refresh ended.
   std::optional<double> lastUpdatedTime() const { return lastUpdated_; }
-  bool lastUpdateTimeHidden() const { return timeHidden_; }
   void setLastUpdateTimeHidden(bool hidden);
   // "今天 HH:mm" on the same day as `now`, "MM-dd HH:mm" within its year,
   // else "yyyy-MM-dd HH:mm", in the default time zone (NSDateFormatter's).
@@ -76,7 +75,6 @@ class PullToRefreshHeaderView : public UIView {
   void setArrowHidden(std::optional<bool> hidden);
   bool isArrowShown() const;
   static void setArrowHiddenByDefault(bool hidden);
-  static bool arrowHiddenByDefault();
 
   void layoutSubviews() override;
 

@@ -655,10 +655,4 @@ std::shared_ptr<UIImage> Renderer::renderView(UIView& view, const UIColor* backg
   return finish(*context, pass);
 }
 
-void Renderer::drawView(UIView& view, CGContext& context) {
-  Pass pass(*texts_);
-  pass.drawTree(view, context);
-  animates_ = pass.animates;
-}
-
 }  // namespace platform

@@ -52,10 +52,6 @@ class Renderer {
   // transparent). Its own transform, position and hidden flag are not applied.
   std::shared_ptr<UIImage> renderView(UIView& view, const UIColor* background = nullptr);
 
-  // Draws `view` into `context`, whose current user space is taken as the
-  // view's superview's coordinates. Lays out nothing.
-  void drawView(UIView& view, CGContext& context);
-
   // Whether the last picture showed something that moves with the clock
   // (a spinning activity indicator), so a host should draw again soon.
   bool lastDrawingAnimates() const { return animates_; }

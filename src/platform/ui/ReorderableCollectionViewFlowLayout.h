@@ -57,10 +57,6 @@ class ReorderableCollectionViewFlowLayout : public UICollectionViewFlowLayout {
 
   // The item being dragged, where it is now in the data.
   std::optional<NSIndexPath> draggedItemIndexPath() const { return dragged_; }
-  // Made when the layout joins a collection view.
-  const std::shared_ptr<UILongPressGestureRecognizer>& longPressGestureRecognizer() const {
-    return longPress_;
-  }
 
   // Touch-free driving, for tests: the finger lands on the item's centre;
   // moves take the finger (content coordinates) along.

@@ -48,10 +48,6 @@ UIActionSheet::UIActionSheet(Key key, std::string title,
 
 UIActionSheet::~UIActionSheet() = default;
 
-void UIActionSheet::setDestructiveButtonIndex(int index) {
-  destructiveButtonIndex_ = index >= 0 && index < numberOfButtons() ? index : -1;
-}
-
 int UIActionSheet::firstOtherButtonIndex() const {
   for (int i = 0; i < numberOfButtons(); ++i) {
     if (i != cancelButtonIndex_ && i != destructiveButtonIndex_) return i;

@@ -41,11 +41,8 @@ class UIActionSheet
   void setTitle(std::string title) { title_ = std::move(title); }
   // -1 when there is none.
   int destructiveButtonIndex() const { return destructiveButtonIndex_; }
-  void setDestructiveButtonIndex(int index);
   // -1 without other buttons.
   int firstOtherButtonIndex() const;
-  UIActionSheetStyle actionSheetStyle() const { return style_; }
-  void setActionSheetStyle(UIActionSheetStyle style) { style_ = style; }
 
   // In `view`'s window (the key window when it has none).
   void showInView(const std::shared_ptr<UIView>& view);

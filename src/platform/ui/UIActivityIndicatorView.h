@@ -28,7 +28,6 @@ class UIActivityIndicatorView : public UIView {
   void stopAnimating();
   bool isAnimating() const { return animating_; }
   // Default true.
-  bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool hides);
 
   // 37 points square for the large style, 20 for the others.

@@ -64,7 +64,6 @@ class UIAlertController : public UIViewController {
 
   const std::optional<std::string>& alertTitle() const { return alertTitle_; }
   const std::string& message() const { return message_; }
-  UIAlertControllerStyle preferredStyle() const { return style_; }
   // At most one cancel action: a second one is refused with a log line.
   void addAction(std::shared_ptr<UIAlertAction> action);
   const std::vector<std::shared_ptr<UIAlertAction>>& actions() const { return actions_; }

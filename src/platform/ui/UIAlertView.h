@@ -52,7 +52,6 @@ class UIAlertView : public platform::DelegatingAlertOverlay<UIAlertView, UIAlert
   // -1 without other buttons.
   int firstOtherButtonIndex() const;
 
-  UIAlertViewStyle alertViewStyle() const { return style_; }
   void setAlertViewStyle(UIAlertViewStyle style);
   // 0 for the single field or the login, 1 for the password; null when the
   // style has no such field.

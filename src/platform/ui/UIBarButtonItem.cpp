@@ -103,11 +103,6 @@ void UIBarButtonItem::setImage(std::shared_ptr<UIImage> image) {
   notifyChange();
 }
 
-void UIBarButtonItem::setStyle(UIBarButtonItemStyle style) {
-  style_ = style;
-  notifyChange();
-}
-
 void UIBarButtonItem::setWidth(CGFloat width) {
   width_ = width;
   notifyChange();

@@ -44,8 +44,6 @@ class UIButton : public UIControl {
   UIButton(Key key, UIButtonType type);
   ~UIButton() override;
 
-  UIButtonType buttonType() const { return type_; }
-
   void setTitle(std::string title, UIControlState state);
   // Empty when neither the state nor the normal state has one.
   std::string titleForState(UIControlState state) const;
@@ -72,19 +70,10 @@ class UIButton : public UIControl {
   std::shared_ptr<UILabel> titleLabel();
   std::shared_ptr<UIImageView> imageView();
 
-  UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
   void setContentEdgeInsets(UIEdgeInsets insets);
-  UIEdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
   void setTitleEdgeInsets(UIEdgeInsets insets);
   UIEdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
   void setImageEdgeInsets(UIEdgeInsets insets);
-
-  bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
-  void setAdjustsImageWhenHighlighted(bool adjusts) { adjustsImageWhenHighlighted_ = adjusts; }
-  bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
-  void setAdjustsImageWhenDisabled(bool adjusts) { adjustsImageWhenDisabled_ = adjusts; }
-  bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }
-  void setShowsTouchWhenHighlighted(bool shows) { showsTouchWhenHighlighted_ = shows; }
 
   virtual CGRect backgroundRectForBounds(const CGRect& bounds) const;
   virtual CGRect contentRectForBounds(const CGRect& bounds) const;

@@ -26,17 +26,6 @@ void UICollectionView::setUp() {
   attachLayout();
 }
 
-void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewLayout> layout) {
-  if (layout == layout_) return;
-  if (layout_ && layout_->collectionView().get() == this) {
-    layout_->willDetachFromCollectionView();
-    layout_->collectionView_.reset();
-  }
-  layout_ = std::move(layout);
-  attachLayout();
-  layoutDidInvalidate();
-}
-
 void UICollectionView::attachLayout() {
   if (!layout_ || !layout_->collectionView_.expired()) return;
   layout_->collectionView_ = sharedSelf<UICollectionView>();
@@ -342,14 +331,6 @@ UICollectionView::layoutAttributesForItemAtIndexPath(const NSIndexPath& indexPat
   return layout_ ? layout_->layoutAttributesForItemAtIndexPath(indexPath) : std::nullopt;
 }
 
-std::optional<UICollectionViewLayoutAttributes>
-UICollectionView::layoutAttributesForSupplementaryElementOfKind(const std::string& kind,
-                                                                const NSIndexPath& indexPath) {
-  prepareLayoutIfNeeded();
-  return layout_ ? layout_->layoutAttributesForSupplementaryViewOfKind(kind, indexPath)
-                 : std::nullopt;
-}
-
 void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath,
                                                UICollectionViewScrollPosition position,
                                                bool animated) {
@@ -413,18 +394,6 @@ void UICollectionView::reloadSections(const std::vector<int>& sections) {
     } else {
       ++it;
     }
-  }
-  afterStructureChange();
-}
-
-void UICollectionView::reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
-  auto keepAlive = sharedSelf();
-  for (const auto& p : indexPaths) {
-    auto it = visible_.find(ElementKey{false, std::string(), p});
-    if (it == visible_.end()) continue;
-    auto view = it->second;
-    visible_.erase(it);
-    recycle(ElementKey{false, std::string(), p}, view);
   }
   afterStructureChange();
 }
@@ -522,20 +491,6 @@ void UICollectionView::deleteSections(const std::vector<int>& sections) {
     return NSIndexPath(p.section() - static_cast<int>(below), p.item());
   });
   afterStructureChange();
-}
-
-void UICollectionView::performBatchUpdates(const std::function<void()>& updates,
-                                           std::function<void(bool)> completion) {
-  auto keepAlive = sharedSelf();
-  if (updates) updates();
-  afterStructureChange();
-  if (!completion) return;
-  std::weak_ptr<UICollectionView> weak = weakSelf<UICollectionView>();
-  UIViewAnimation::animateWithDuration(
-      kBatchUpdateDuration, [] {},
-      [weak, completion = std::move(completion)](bool finished) {
-        if (weak.lock()) completion(finished);
-      });
 }
 
 // --- selection ------------------------------------------------------------------------------

@@ -85,7 +85,6 @@ class UICollectionView : public UIScrollView {
   ~UICollectionView() override;
 
   const std::shared_ptr<UICollectionViewLayout>& collectionViewLayout() const { return layout_; }
-  void setCollectionViewLayout(std::shared_ptr<UICollectionViewLayout> layout);
   std::shared_ptr<UICollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
   void setDataSource(const std::weak_ptr<UICollectionViewDataSource>& dataSource);
   std::shared_ptr<UICollectionViewDelegate> delegate() const { return collectionDelegate_.lock(); }
@@ -119,16 +118,12 @@ class UICollectionView : public UIScrollView {
   // --- data ---
   void reloadData();
   void reloadSections(const std::vector<int>& sections);
-  void reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
   // Index paths of insertions count after the change, of deletions before.
   void insertItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
   void deleteItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
   void moveItemAtIndexPath(const NSIndexPath& from, const NSIndexPath& to);
   void insertSections(const std::vector<int>& sections);
   void deleteSections(const std::vector<int>& sections);
-  // `updates` runs at once; `completion` runs after the animation's time.
-  void performBatchUpdates(const std::function<void()>& updates,
-                           std::function<void(bool finished)> completion = nullptr);
   int numberOfSections();
   int numberOfItemsInSection(int section);
 
@@ -142,8 +137,6 @@ class UICollectionView : public UIScrollView {
   std::optional<NSIndexPath> indexPathForItemAtPoint(CGPoint point);
   std::optional<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
       const NSIndexPath& indexPath);
-  std::optional<UICollectionViewLayoutAttributes> layoutAttributesForSupplementaryElementOfKind(
-      const std::string& kind, const NSIndexPath& indexPath);
   // The supplementary view on screen for the element, if any.
   std::shared_ptr<UICollectionReusableView> supplementaryViewForElementKind(
       const std::string& kind, const NSIndexPath& indexPath);
@@ -153,7 +146,6 @@ class UICollectionView : public UIScrollView {
   // --- selection ---
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
-  bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
   void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
   std::vector<NSIndexPath> indexPathsForSelectedItems() const;
   // Neither of these tells the delegate.

@@ -24,7 +24,6 @@ class UICollectionViewCell : public UICollectionReusableView {
   const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
   void setBackgroundView(std::shared_ptr<UIView> view);
   // Shown over the background while selected or highlighted.
-  const std::shared_ptr<UIView>& selectedBackgroundView() const { return selectedBackgroundView_; }
   void setSelectedBackgroundView(std::shared_ptr<UIView> view);
 
   bool isSelected() const { return selected_; }

@@ -44,11 +44,6 @@ void UICollectionViewFlowLayout::setHeaderReferenceSize(CGSize size) {
   invalidateLayout();
 }
 
-void UICollectionViewFlowLayout::setFooterReferenceSize(CGSize size) {
-  footerReferenceSize_ = size;
-  invalidateLayout();
-}
-
 CGFloat UICollectionViewFlowLayout::layOutLines(SectionLayout& section,
                                                 const std::vector<CGSize>& sizes, CGFloat y,
                                                 CGFloat left, CGFloat available,

@@ -68,24 +68,16 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
   UICollectionViewFlowLayout();
   ~UICollectionViewFlowLayout() override;
 
-  UICollectionViewScrollDirection scrollDirection() const { return scrollDirection_; }
   void setScrollDirection(UICollectionViewScrollDirection direction);
 
   // Default 50 × 50.
-  CGSize itemSize() const { return itemSize_; }
   void setItemSize(CGSize size);
   // Default 10 each.
-  CGFloat minimumLineSpacing() const { return minimumLineSpacing_; }
   void setMinimumLineSpacing(CGFloat spacing);
-  CGFloat minimumInteritemSpacing() const { return minimumInteritemSpacing_; }
   void setMinimumInteritemSpacing(CGFloat spacing);
-  UIEdgeInsets sectionInset() const { return sectionInset_; }
   void setSectionInset(UIEdgeInsets inset);
   // Only the heights count in a vertical layout; zero means no header/footer.
-  CGSize headerReferenceSize() const { return headerReferenceSize_; }
   void setHeaderReferenceSize(CGSize size);
-  CGSize footerReferenceSize() const { return footerReferenceSize_; }
-  void setFooterReferenceSize(CGSize size);
 
   void prepareLayout() override;
   CGSize collectionViewContentSize() override;

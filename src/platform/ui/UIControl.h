@@ -101,7 +101,6 @@ class UIControl : public UIView {
   virtual void setHighlighted(bool highlighted);
   UIControlState state() const;
   bool isTracking() const { return tracking_; }
-  bool isTouchInside() const { return touchInside_; }
 
   UIControlContentHorizontalAlignment contentHorizontalAlignment() const { return hAlign_; }
   void setContentHorizontalAlignment(UIControlContentHorizontalAlignment alignment);

@@ -16,16 +16,10 @@ std::shared_ptr<UIDevice> UIDevice::currentDevice() {
   return slot.get();
 }
 
-std::string UIDevice::systemName() const {
-  return "iPhone OS";
-}
 std::string UIDevice::systemVersion() const {
   return platform::Settings::shared().systemVersion();
 }
 std::string UIDevice::model() const {
-  return "iPhone";
-}
-std::string UIDevice::localizedModel() const {
   return "iPhone";
 }
 std::string UIDevice::name() const {

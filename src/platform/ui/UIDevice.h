@@ -27,10 +27,8 @@ class UIDevice : public NSObject {
  public:
   static std::shared_ptr<UIDevice> currentDevice();
 
-  std::string systemName() const;     // "iPhone OS"
   std::string systemVersion() const;  // "9.3" by default
   std::string model() const;          // "iPhone"
-  std::string localizedModel() const;
   std::string name() const;
   // The hardware model code, as the phone's sysctl gives it ("iPhone8,1").
   std::string machineModel() const;

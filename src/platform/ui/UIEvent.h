@@ -22,8 +22,6 @@ class UIEvent : public NSObject {
   UIEventType type() const { return UIEventType::Touches; }
   double timestamp() const { return timestamp_; }
   const UITouchSet& allTouches() const { return touches_; }
-  // The touches whose hit-test view is `view`.
-  UITouchSet touchesForView(const std::shared_ptr<UIView>& view) const;
 
  private:
   UITouchSet touches_;

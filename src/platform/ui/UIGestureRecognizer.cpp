@@ -79,12 +79,6 @@ CGPoint UIGestureRecognizer::locationInView(const std::shared_ptr<UIView>& view)
   return view->convertPointFromView(p, window);
 }
 
-CGPoint UIGestureRecognizer::locationOfTouch(std::size_t index,
-                                             const std::shared_ptr<UIView>& view) const {
-  if (index >= touches_.size()) return locationInView(view);
-  return touches_[index]->locationInView(view);
-}
-
 void UIGestureRecognizer::touchesBegan(const UITouchSet&, const std::shared_ptr<UIEvent>&) {}
 void UIGestureRecognizer::touchesMoved(const UITouchSet&, const std::shared_ptr<UIEvent>&) {}
 void UIGestureRecognizer::touchesEnded(const UITouchSet&, const std::shared_ptr<UIEvent>&) {}

@@ -83,8 +83,6 @@ class UIGestureRecognizer : public NSObject {
 
   // The centroid of the gesture's touches (their last place once lifted).
   CGPoint locationInView(const std::shared_ptr<UIView>& view) const;
-  std::size_t numberOfTouches() const { return touches_.size(); }
-  CGPoint locationOfTouch(std::size_t index, const std::shared_ptr<UIView>& view) const;
 
   // For subclasses (the phone's subclass interface).
   virtual void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event);

@@ -35,9 +35,7 @@ class UIImageView : public UIView {
   std::shared_ptr<UIImage> displayedImage() const;
 
   // Frame animation. A duration of 0 or less takes 1/30 s per frame.
-  const std::vector<std::shared_ptr<UIImage>>& animationImages() const { return animationImages_; }
   void setAnimationImages(std::vector<std::shared_ptr<UIImage>> images);
-  double animationDuration() const { return animationDuration_; }
   void setAnimationDuration(double seconds);
   // Without frames nothing starts.
   void startAnimating();

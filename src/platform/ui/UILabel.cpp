@@ -100,11 +100,6 @@ void UILabel::setMinimumScaleFactor(CGFloat factor) {
   setNeedsDisplay();
 }
 
-void UILabel::setPreferredMaxLayoutWidth(CGFloat width) {
-  preferredMaxLayoutWidth_ = width;
-  textChanged();
-}
-
 CGSize UILabel::sizeThatFits(CGSize size) const {
   if (text_.empty()) return CGSizeZero;
   CGSize constraint{0, 0};

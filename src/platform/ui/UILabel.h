@@ -35,7 +35,6 @@ class UILabel : public UIView {
   // Default: black.
   const std::shared_ptr<UIColor>& textColor() const { return textColor_; }
   void setTextColor(std::shared_ptr<UIColor> color);
-  const std::shared_ptr<UIColor>& highlightedTextColor() const { return highlightedTextColor_; }
   void setHighlightedTextColor(std::shared_ptr<UIColor> color);
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool highlighted);
@@ -64,8 +63,6 @@ class UILabel : public UIView {
   void setAdjustsFontSizeToFitWidth(bool adjusts);
   CGFloat minimumScaleFactor() const { return minimumScaleFactor_; }
   void setMinimumScaleFactor(CGFloat factor);
-  CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
-  void setPreferredMaxLayoutWidth(CGFloat width);
 
   // One line: the whole text's size, whatever `size` says. More lines: the
   // text wrapped within size.width (0: unbounded), at most numberOfLines.

@@ -14,13 +14,8 @@ class UILongPressGestureRecognizer : public UIGestureRecognizer {
   ~UILongPressGestureRecognizer() override;
 
   // Seconds; default 0.5.
-  double minimumPressDuration() const { return minimumPressDuration_; }
   void setMinimumPressDuration(double seconds) { minimumPressDuration_ = seconds; }
-  // Points a finger may move before the press begins; default 10.
-  CGFloat allowableMovement() const { return allowableMovement_; }
-  void setAllowableMovement(CGFloat points) { allowableMovement_ = points; }
   int numberOfTouchesRequired() const { return touchesRequired_; }
-  void setNumberOfTouchesRequired(int touches) { touchesRequired_ = touches; }
 
   void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesMoved(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;

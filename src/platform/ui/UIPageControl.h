@@ -26,7 +26,6 @@ class UIPageControl : public UIControl {
   // Kept within 0 … numberOfPages - 1.
   int currentPage() const { return currentPage_; }
   void setCurrentPage(int page);
-  bool hidesForSinglePage() const { return hidesForSinglePage_; }
   void setHidesForSinglePage(bool hides);
   // Defaults: white at 20 % and white.
   std::shared_ptr<UIColor> pageIndicatorTintColor() const;

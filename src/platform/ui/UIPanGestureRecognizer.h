@@ -16,11 +16,6 @@ class UIPanGestureRecognizer : public UIGestureRecognizer {
   using UIGestureRecognizer::UIGestureRecognizer;
   ~UIPanGestureRecognizer() override;
 
-  int minimumNumberOfTouches() const { return minimumTouches_; }
-  void setMinimumNumberOfTouches(int touches) { minimumTouches_ = touches; }
-  int maximumNumberOfTouches() const { return maximumTouches_; }
-  void setMaximumNumberOfTouches(int touches) { maximumTouches_ = touches; }
-
   // In `view`'s coordinates (the window's when null).
   CGPoint translationInView(const std::shared_ptr<UIView>& view) const;
   void setTranslation(CGPoint translation, const std::shared_ptr<UIView>& view);

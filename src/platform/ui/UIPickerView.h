@@ -55,7 +55,6 @@ class UIPickerView : public UIView {
   void setDataSource(const std::weak_ptr<UIPickerViewDataSource>& dataSource);
   std::shared_ptr<UIPickerViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<UIPickerViewDelegate>& delegate);
-  bool showsSelectionIndicator() const { return showsSelectionIndicator_; }
   void setShowsSelectionIndicator(bool shows);
 
   int numberOfComponents();

@@ -205,18 +205,6 @@ void UIScrollView::keepOffsetInRange() {
   if (inRange != offset) setContentOffset(inRange);
 }
 
-void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated) {
-  const CGRect b = bounds();
-  CGPoint target = b.origin;
-  if (rect.maxX() > b.maxX()) target.x = rect.maxX() - b.width();
-  if (rect.minX() < target.x) target.x = rect.minX();
-  if (rect.maxY() > b.maxY()) target.y = rect.maxY() - b.height();
-  if (rect.minY() < target.y) target.y = rect.minY();
-  const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
-  target = {clampTo(target.x, lo.x, hi.x), clampTo(target.y, lo.y, hi.y)};
-  setContentOffset(target, animated);
-}
-
 CGPoint UIScrollView::minimumContentOffset() const {
   return {-contentInset_.left, -contentInset_.top};
 }

@@ -74,17 +74,13 @@ class UIScrollView : public UIView {
   UIEdgeInsets contentInset() const { return contentInset_; }
   // An offset at rest that the new inset leaves out of range moves into it.
   void setContentInset(UIEdgeInsets inset);
-  // Scrolls the least needed to show `rect` (content coordinates).
-  void scrollRectToVisible(const CGRect& rect, bool animated);
 
   // --- behaviour ---
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled);
   bool bounces() const { return bounces_; }
   void setBounces(bool bounces) { bounces_ = bounces; }
-  bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
   void setAlwaysBounceVertical(bool bounce) { alwaysBounceVertical_ = bounce; }
-  bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
   void setAlwaysBounceHorizontal(bool bounce) { alwaysBounceHorizontal_ = bounce; }
   // Rests only on multiples of the bounds size.
   bool isPagingEnabled() const { return pagingEnabled_; }
@@ -95,9 +91,7 @@ class UIScrollView : public UIView {
   void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
 
   // --- indicators (drawn by the renderer) ---
-  bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
   void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalIndicator_ = shows; }
-  bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
   void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
   UIEdgeInsets scrollIndicatorInsets() const { return scrollIndicatorInsets_; }
   void setScrollIndicatorInsets(UIEdgeInsets insets) { scrollIndicatorInsets_ = insets; }

@@ -30,7 +30,6 @@ class UISwipeGestureRecognizer : public UIGestureRecognizer {
   UISwipeGestureRecognizerDirection direction() const { return direction_; }
   void setDirection(UISwipeGestureRecognizerDirection direction) { direction_ = direction; }
   int numberOfTouchesRequired() const { return touchesRequired_; }
-  void setNumberOfTouchesRequired(int touches) { touchesRequired_ = touches; }
 
   void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesMoved(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;

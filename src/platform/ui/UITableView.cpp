@@ -119,23 +119,8 @@ void UITableView::setRowHeight(CGFloat height) {
   invalidateModel();
 }
 
-void UITableView::setSectionHeaderHeight(CGFloat height) {
-  sectionHeaderHeight_ = height;
-  invalidateModel();
-}
-
-void UITableView::setSectionFooterHeight(CGFloat height) {
-  sectionFooterHeight_ = height;
-  invalidateModel();
-}
-
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {
   separatorStyle_ = style;
-  for (const auto& v : visible_) v.cell->applyTableLook(lookFor(v.indexPath));
-}
-
-void UITableView::setSeparatorColor(std::shared_ptr<UIColor> color) {
-  separatorColor_ = std::move(color);
   for (const auto& v : visible_) v.cell->applyTableLook(lookFor(v.indexPath));
 }
 
@@ -359,11 +344,6 @@ std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
   return NSIndexPath(s, r);
 }
 
-std::vector<NSIndexPath> UITableView::indexPathsForRowsInRect(const CGRect& rect) {
-  ensureModel();
-  return rowsBetween(rect.minY(), rect.maxY());
-}
-
 void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath,
                                          UITableViewScrollPosition position, bool animated) {
   ensureModel();
@@ -496,12 +476,6 @@ std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell& 
 std::shared_ptr<UIView> UITableView::headerViewForSection(int section) {
   updateVisibleIfNeeded();
   auto it = shownSectionViews_.find(section * 2);
-  return it == shownSectionViews_.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<UIView> UITableView::footerViewForSection(int section) {
-  updateVisibleIfNeeded();
-  auto it = shownSectionViews_.find(section * 2 + 1);
   return it == shownSectionViews_.end() ? nullptr : it->second;
 }
 
@@ -951,17 +925,6 @@ void UITableView::deleteSections(const std::vector<int>& sections, UITableViewRo
     return NSIndexPath(p.section() - static_cast<int>(below), p.row());
   });
   afterIncrementalChange(incremental && deleteSectionsInModel(deleted));
-}
-
-void UITableView::beginUpdates() {
-  ++updateDepth_;
-}
-
-void UITableView::endUpdates() {
-  if (updateDepth_ > 0) --updateDepth_;
-  if (updateDepth_ > 0) return;
-  rebuildModel();
-  setNeedsLayout();
 }
 
 // --- selection ------------------------------------------------------------------------

@@ -18,10 +18,10 @@
 // Defaults where the delegate does not answer:
 //   - row height: rowHeight(), 44;
 //   - plain style: a section header or footer is 0 tall unless it has a
-//     title or a view, then sectionHeaderHeight() / sectionFooterHeight()
-//     (22); headers float at the top while their section scrolls by;
+//     title or a view, then 22 (sectionHeaderHeight() for a header);
+//     headers float at the top while their section scrolls by;
 //   - grouped style: 10 with neither title nor view (the gap between
-//     groups), else sectionHeaderHeight() / sectionFooterHeight() (28).
+//     groups), else 28 (sectionHeaderHeight() for a header).
 // A row is editable only when the data source says so
 // (canEditRowAtIndexPath answers false by default). A left swipe on an
 // editable row whose editing style is delete reveals the delete button,
@@ -104,7 +104,6 @@ class UITableViewDelegate : public virtual UIScrollViewDelegate {
     return p;
   }
   virtual void didDeselectRowAtIndexPath(UITableView&, const NSIndexPath&) {}
-  virtual void accessoryButtonTappedForRowWithIndexPath(UITableView&, const NSIndexPath&) {}
 
   virtual UITableViewCellEditingStyle editingStyleForRowAtIndexPath(UITableView&,
                                                                     const NSIndexPath&) {
@@ -140,13 +139,9 @@ class UITableView : public UIScrollView {
   CGFloat rowHeight() const { return rowHeight_; }
   void setRowHeight(CGFloat height);
   CGFloat sectionHeaderHeight() const { return sectionHeaderHeight_; }
-  void setSectionHeaderHeight(CGFloat height);
-  CGFloat sectionFooterHeight() const { return sectionFooterHeight_; }
-  void setSectionFooterHeight(CGFloat height);
   UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
   void setSeparatorStyle(UITableViewCellSeparatorStyle style);
   const std::shared_ptr<UIColor>& separatorColor() const { return separatorColor_; }
-  void setSeparatorColor(std::shared_ptr<UIColor> color);
   // Default: 15 points on the left.
   UIEdgeInsets separatorInset() const { return separatorInset_; }
   void setSeparatorInset(UIEdgeInsets inset);
@@ -172,11 +167,6 @@ class UITableView : public UIScrollView {
                               UITableViewRowAnimation animation);
   void insertSections(const std::vector<int>& sections, UITableViewRowAnimation animation);
   void deleteSections(const std::vector<int>& sections, UITableViewRowAnimation animation);
-  // Changes apply as they are made; endUpdates asks every height again (the
-  // way to make the table read changed heights), so a batch that should stay
-  // cheap makes its changes without beginUpdates/endUpdates.
-  void beginUpdates();
-  void endUpdates();
   int numberOfSections();
   int numberOfRowsInSection(int section);
 
@@ -207,10 +197,8 @@ class UITableView : public UIScrollView {
   std::optional<NSIndexPath> indexPathForCell(const UITableViewCell& cell);
   // `point` and `rect` in the table's (content) coordinates.
   std::optional<NSIndexPath> indexPathForRowAtPoint(CGPoint point);
-  std::vector<NSIndexPath> indexPathsForRowsInRect(const CGRect& rect);
   // The section's header or footer view while it shows.
   std::shared_ptr<UIView> headerViewForSection(int section);
-  std::shared_ptr<UIView> footerViewForSection(int section);
 
   // --- geometry (content coordinates) ---
   CGRect rectForSection(int section);
@@ -223,8 +211,6 @@ class UITableView : public UIScrollView {
   // --- selection ---
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
-  bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
-  void setAllowsSelectionDuringEditing(bool allows) { allowsSelectionDuringEditing_ = allows; }
   std::optional<NSIndexPath> indexPathForSelectedRow() const { return selected_; }
   // Neither of these tells the delegate.
   void selectRowAtIndexPath(const NSIndexPath& indexPath, bool animated,

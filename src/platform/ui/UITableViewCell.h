@@ -54,10 +54,8 @@ class UITableViewCell : public UIView {
   std::shared_ptr<UILabel> detailTextLabel();
   std::shared_ptr<UIImageView> imageView();
 
-  UITableViewCellAccessoryType accessoryType() const { return accessoryType_; }
   void setAccessoryType(UITableViewCellAccessoryType type);
   // Shown instead of the accessory type's mark.
-  const std::shared_ptr<UIView>& accessoryView() const { return accessoryView_; }
   void setAccessoryView(std::shared_ptr<UIView> view);
 
   // --- looks ---
@@ -67,7 +65,6 @@ class UITableViewCell : public UIView {
   void setBackgroundView(std::shared_ptr<UIView> view);
   // Shown over the background while selected or highlighted (unless the
   // selection style is none); a plain grey one when none is set.
-  const std::shared_ptr<UIView>& selectedBackgroundView() const { return selectedBackgroundView_; }
   void setSelectedBackgroundView(std::shared_ptr<UIView> view);
   // The separator's inset for this cell; the table's when not set.
   std::optional<UIEdgeInsets> separatorInset() const { return separatorInset_; }

@@ -20,7 +20,6 @@ class UITapGestureRecognizer : public UIGestureRecognizer {
   int numberOfTapsRequired() const { return tapsRequired_; }
   void setNumberOfTapsRequired(int taps) { tapsRequired_ = taps; }
   int numberOfTouchesRequired() const { return touchesRequired_; }
-  void setNumberOfTouchesRequired(int touches) { touchesRequired_ = touches; }
 
   void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesMoved(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;

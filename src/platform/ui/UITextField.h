@@ -90,16 +90,12 @@ class UITextField : public UIControl, public UITextInput {
 
   const std::shared_ptr<UIView>& leftView() const { return leftView_; }
   void setLeftView(std::shared_ptr<UIView> view);
-  UITextFieldViewMode leftViewMode() const { return leftViewMode_; }
   void setLeftViewMode(UITextFieldViewMode mode);
   const std::shared_ptr<UIView>& rightView() const { return rightView_; }
   void setRightView(std::shared_ptr<UIView> view);
-  UITextFieldViewMode rightViewMode() const { return rightViewMode_; }
   void setRightViewMode(UITextFieldViewMode mode);
   UITextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
   void setClearButtonMode(UITextFieldViewMode mode);
-  bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
-  void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
 
   bool isSecureTextEntry() const { return secureTextEntry_; }
   void setSecureTextEntry(bool secure);
@@ -107,9 +103,6 @@ class UITextField : public UIControl, public UITextInput {
   void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
   UIReturnKeyType returnKeyType() const { return returnKeyType_; }
   void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
-  UITextAutocorrectionType autocorrectionType() const { return autocorrectionType_; }
-  void setAutocorrectionType(UITextAutocorrectionType type) { autocorrectionType_ = type; }
-  UITextAutocapitalizationType autocapitalizationType() const { return autocapitalizationType_; }
   void setAutocapitalizationType(UITextAutocapitalizationType type) {
     autocapitalizationType_ = type;
   }

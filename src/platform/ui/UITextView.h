@@ -67,11 +67,8 @@ class UITextView : public UIView, public UITextInput {
   void setTextColor(std::shared_ptr<UIColor> color);
   NSTextAlignment textAlignment() const { return textAlignment_; }
   void setTextAlignment(NSTextAlignment alignment);
-  bool isEditable() const { return editable_; }
   // A view that stops being editable also stops editing.
   void setEditable(bool editable);
-  bool isSelectable() const { return selectable_; }
-  void setSelectable(bool selectable) { selectable_ = selectable; }
   // Space around the text; default 8 points above and below.
   UIEdgeInsets textContainerInset() const { return textContainerInset_; }
   void setTextContainerInset(UIEdgeInsets inset);
@@ -82,7 +79,6 @@ class UITextView : public UIView, public UITextInput {
   void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
   // While the view is empty the return key does nothing (the window's
   // Enter, a typed "\n").
-  bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
   void setEnablesReturnKeyAutomatically(bool enables) { enablesReturnKeyAutomatically_ = enables; }
 
   // The scrolling of text taller than the view (see above). Without

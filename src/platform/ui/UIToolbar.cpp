@@ -42,11 +42,6 @@ void UIToolbar::setBarStyle(UIBarStyle style) {
   }
 }
 
-void UIToolbar::setBarTintColor(std::shared_ptr<UIColor> color) {
-  barTintColor_ = std::move(color);
-  if (barTintColor_) setBackgroundColor(barTintColor_);
-}
-
 void UIToolbar::setItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool) {
   for (const auto& e : entries_) {
     e.item->removeChangeObserver(e.observer);

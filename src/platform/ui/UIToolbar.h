@@ -30,12 +30,8 @@ class UIToolbar : public UIView {
   const std::vector<std::shared_ptr<UIBarButtonItem>>& items() const { return items_; }
   void setItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool animated = false);
 
-  UIBarStyle barStyle() const { return barStyle_; }
   void setBarStyle(UIBarStyle style);
-  bool isTranslucent() const { return translucent_; }
   void setTranslucent(bool translucent) { translucent_ = translucent; }
-  const std::shared_ptr<UIColor>& barTintColor() const { return barTintColor_; }
-  void setBarTintColor(std::shared_ptr<UIColor> color);
 
   // The view that shows `item` (its button or custom view); null for spaces
   // and items not on this bar.

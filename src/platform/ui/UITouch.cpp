@@ -14,7 +14,3 @@ CGPoint UITouch::convertFromWindow(CGPoint p, const std::shared_ptr<UIView>& vie
 CGPoint UITouch::locationInView(const std::shared_ptr<UIView>& view) const {
   return convertFromWindow(location_, view);
 }
-
-CGPoint UITouch::previousLocationInView(const std::shared_ptr<UIView>& view) const {
-  return convertFromWindow(previousLocation_, view);
-}

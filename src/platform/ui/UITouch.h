@@ -33,7 +33,6 @@ class UITouch : public NSObject {
 
   // In `view`'s coordinates; in the window's when `view` is null.
   CGPoint locationInView(const std::shared_ptr<UIView>& view) const;
-  CGPoint previousLocationInView(const std::shared_ptr<UIView>& view) const;
 
  private:
   friend class UIWindow;

@@ -113,7 +113,6 @@ class UIView : public UIResponder {
   // --- interaction ---
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
-  bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
   void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
 
   // --- identification ---
@@ -169,9 +168,7 @@ class UIView : public UIResponder {
   virtual CGSize sizeThatFits(CGSize size) const;
   // Resizes to sizeThatFits(current size), keeping the frame's origin.
   void sizeToFit();
-  UIViewAutoresizing autoresizingMask() const { return autoresizingMask_; }
   void setAutoresizingMask(UIViewAutoresizing mask) { autoresizingMask_ = mask; }
-  bool autoresizesSubviews() const { return autoresizesSubviews_; }
   void setAutoresizesSubviews(bool resizes) { autoresizesSubviews_ = resizes; }
 
   // --- drawing ---

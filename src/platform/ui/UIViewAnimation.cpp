@@ -68,12 +68,6 @@ void UIViewAnimation::animateWithDuration(double duration, double delay,
   finishAfter(timing.delay + timing.duration, std::move(completion));
 }
 
-void UIViewAnimation::transitionWithView(const std::shared_ptr<UIView>&, double duration,
-                                         UIViewAnimationOptions options,
-                                         const Animations& animations, Completion completion) {
-  animateWithDuration(duration, 0, options, animations, std::move(completion));
-}
-
 void UIViewAnimation::transitionFromView(const std::shared_ptr<UIView>& fromView,
                                          const std::shared_ptr<UIView>& toView, double duration,
                                          UIViewAnimationOptions options, Completion completion) {
@@ -103,10 +97,6 @@ void UIViewAnimation::performWithoutAnimation(const Animations& actions) {
 
 bool UIViewAnimation::areAnimationsEnabled() {
   return animationsEnabled();
-}
-
-void UIViewAnimation::setAnimationsEnabled(bool enabled) {
-  animationsEnabled() = enabled;
 }
 
 std::size_t UIViewAnimation::runningAnimationCount() {

@@ -1,5 +1,5 @@
 // UIViewAnimation: the phone's UIView animation class methods
-// (animateWithDuration:…, transitionWithView:…, transitionFromView:…), as
+// (animateWithDuration:…, transitionFromView:…), as
 // static functions of their own class because UIView belongs to the views
 // layer: `UIViewAnimation::animateWithDuration(0.3, [&] { v->setAlpha(0); })`.
 //
@@ -71,10 +71,6 @@ class UIViewAnimation {
                                   Completion completion = nullptr);
   static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
                                   const Animations& animations, Completion completion = nullptr);
-  // Changes inside one view (its subviews swapped, its content replaced).
-  static void transitionWithView(const std::shared_ptr<UIView>& view, double duration,
-                                 UIViewAnimationOptions options, const Animations& animations,
-                                 Completion completion = nullptr);
   // Puts `toView` where `fromView` is (same superview, same place) and takes
   // `fromView` out; with ShowHideTransitionViews it hides one and shows the
   // other instead.
@@ -85,7 +81,6 @@ class UIViewAnimation {
   // take no time (their completions still run at the next pass).
   static void performWithoutAnimation(const Animations& actions);
   static bool areAnimationsEnabled();
-  static void setAnimationsEnabled(bool enabled);
 
   // Animations whose completion has not run yet (all kinds, see
   // platform::AnimationTimeline).

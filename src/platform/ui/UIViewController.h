@@ -97,9 +97,6 @@ class UIViewController : public UIResponder {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
-  // Read by the app's own tab bar; the platform draws none.
-  bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
-  void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
 
   // --- containment ---
   std::shared_ptr<UIViewController> parentViewController() const { return parent_.lock(); }
@@ -151,7 +148,6 @@ class UIViewController : public UIResponder {
   // Brings a running transition of this controller, of its containers or
   // of its presenter to its end now.
   void finishRunningTransition();
-  bool isTransitioning() const { return running_ != nullptr; }
   // Moves of controllers' views that a container makes itself; the
   // plain-subview appearance rule stays out of them.
   static void moveViewsQuietly(const std::function<void()>& moves);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -31,6 +32,18 @@ NSDate beijing(int year, int month, int day, int hour = 0, int minute = 0, int s
 
 NSTimeZone zone(const char* name) {
   return NSTimeZone::timeZoneWithName(name).value();
+}
+
+// A zone's offset from GMT at `date`, as a calendar in the zone reads it:
+// the zone's wall clock taken as GMT, less the instant.
+int secondsFromGMT(const NSTimeZone& timeZone, NSDate date) {
+  const auto units = NSCalendarUnit::Year | NSCalendarUnit::Month | NSCalendarUnit::Day |
+                     NSCalendarUnit::Hour | NSCalendarUnit::Minute | NSCalendarUnit::Second;
+  const auto wall = NSCalendar(timeZone, NSLocale::currentLocale()).components(units, date);
+  const NSCalendar gmt(NSTimeZone::timeZoneForSecondsFromGMT(0), NSLocale::currentLocale());
+  const NSDate asGMT = gmt.dateFromComponents(wall).value();
+  return static_cast<int>(
+      std::lround(asGMT.timeIntervalSince1970() - date.timeIntervalSince1970()));
 }
 
 // Every test runs in the app's setting: China's zone, Chinese locale.
@@ -90,14 +103,14 @@ TEST_F(Dates, DefaultZoneIsTheSystemZoneUntilATestSetsOne) {
 
 TEST_F(Dates, TimeZonesKnowTheirOffsetsAndRefuseUnknownNames) {
   const NSDate date = beijing(2026, 7, 1);
-  EXPECT_EQ(zone("Asia/Shanghai").secondsFromGMTForDate(date), 8 * 3600);
-  EXPECT_EQ(zone("GMT+08:00").secondsFromGMTForDate(date), 8 * 3600);
-  EXPECT_EQ(zone("Europe/Berlin").secondsFromGMTForDate(date), 2 * 3600);  // summer time
-  EXPECT_EQ(zone("Europe/Berlin").secondsFromGMTForDate(beijing(2026, 1, 1)), 3600);
+  EXPECT_EQ(secondsFromGMT(zone("Asia/Shanghai"), date), 8 * 3600);
+  EXPECT_EQ(secondsFromGMT(zone("GMT+08:00"), date), 8 * 3600);
+  EXPECT_EQ(secondsFromGMT(zone("Europe/Berlin"), date), 2 * 3600);  // summer time
+  EXPECT_EQ(secondsFromGMT(zone("Europe/Berlin"), beijing(2026, 1, 1)), 3600);
 
   const NSTimeZone west = NSTimeZone::timeZoneForSecondsFromGMT(-(3 * 3600 + 30 * 60));
   EXPECT_EQ(west.name(), "GMT-0330");
-  EXPECT_EQ(west.secondsFromGMTForDate(date), -(3 * 3600 + 30 * 60));
+  EXPECT_EQ(secondsFromGMT(west, date), -(3 * 3600 + 30 * 60));
   EXPECT_EQ(NSTimeZone::timeZoneForSecondsFromGMT(8 * 3600).name(), "GMT+0800");
 
   EXPECT_FALSE(NSTimeZone::timeZoneWithName("Mars/Olympus"));
