@@ -37,6 +37,7 @@ std::size_t Song::bytes() const {
 
 void Song::tag(const std::string& tag) {
   title_ += tag;
+  if (next_.expired()) length_ = 0;
 }
 
 void Song::shuffle() {}

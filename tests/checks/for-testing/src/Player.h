@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,10 +45,17 @@ class Song : public Track {
   void seek(int seconds);
   void seek(double seconds);
   // Called only inside a test-only function: test code all the same.
-  int position() const { return position_; }  // only tests call it
-  int positionForTesting() const { return position(); }
-  // Called only by a test.
-  const std::string& title() const { return title_; }  // only tests call it
+  int remaining() const { return length_ - position_; }  // only tests call it
+  int remainingForTesting() const { return remaining(); }
+  // Plain accessors of state the product keeps (it reads or writes the
+  // member elsewhere): the class's surface, whoever calls them.
+  const std::string& title() const { return title_; }
+  int position() const { return position_; }
+  void setPosition(int seconds) { position_ = seconds; }
+  std::shared_ptr<Track> next() const { return next_.lock(); }
+  // Plain accessors of state only they touch: what only tests see.
+  int volume() const { return volume_; }                       // only tests call it
+  void setVolume(int volume) { volume_ = std::move(volume); }  // only tests call it
   // Called only by a benchmark.
   std::size_t bytes() const;  // only tests call it
   // Called by the product's tools.
@@ -69,6 +77,9 @@ class Song : public Track {
  private:
   std::string title_;
   int position_ = 0;
+  int length_ = 0;
+  int volume_ = 0;
+  std::weak_ptr<Track> next_;
 };
 
 // A function template the product instantiates.

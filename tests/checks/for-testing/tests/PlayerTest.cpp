@@ -5,9 +5,13 @@ void testPlayer() {
   fixture::Song song("a");
   song.rewind();
   const auto& title = song.title();
-  const int position = song.positionForTesting();
+  song.setPosition(2);
+  song.setVolume(song.volume() + song.position());
+  const bool last = !song.next();
+  const int position = song.remainingForTesting();
   const auto text = fixture::describe(song);
   (void)title;
+  (void)last;
   (void)position;
   (void)text;
 }
