@@ -43,11 +43,11 @@ struct LogCase {
   std::string name;
   // Sets up the servers; answers the call's base URL.
   std::function<std::string()> arrange;
-  nlohmann::json settings;
-  std::string method;  // "POST" or "GET"
+  nlohmann::json settings = nullptr;
+  std::string method = "POST";  // or "GET"
   // The one line: its start, then fragments it must hold.
-  std::string lineStart;
-  std::vector<std::string> fragments;
+  std::string lineStart = {};
+  std::vector<std::string> fragments = {};
   bool stalls = false;
 };
 
@@ -101,120 +101,96 @@ class FailureLogTest : public RequestTest {
     return failureLogLines();
   }
 
-  FakeServer secure{FakeServer::Scheme::HTTPS};
-};
-
-TEST_F(FailureLogTest, EachCauseGivesOneLineInPlainWords) {
-  int closedPort = 0;
-  {
-    FakeServer gone;
-    closedPort = gone.port();
-  }
-  auto serve = [this](Reply reply) {
+  // Arrangements: the server holds `reply` for the call; the https server
+  // holds a good one and the call names it by `host`.
+  std::function<std::string()> serving(Reply reply) {
     return [this, reply] {
       server.reply("getBills", reply);
       return server.baseURL();
     };
-  };
-  auto serveSecurely = [this](const std::string& host) {
+  }
+  std::function<std::string()> servingSecurely(std::string host) {
     return [this, host] {
       secure.reply("getBills", R"({"code":"0"})");
       return "https://" + host + ":" + std::to_string(secure.port()) + "/ugw-web/";
     };
-  };
-  Reply stalled = Reply::json(R"({"code":"0"})");
-  stalled.stall = true;
-  Reply cut = Reply::json(std::string(R"({"code":"0","pad":")") + kReplySecret + "\"}");
-  cut.fault = FakeServer::Fault::DisconnectDuringBody;
-  const std::string address = server.baseURL() + "getBills";
-  const std::string secureAddress = secure.baseURL() + "getBills";
-  const std::string subject = "subject \"CN=127.0.0.1,O=Talvenor test server\"";
-  const std::string issuer = "issuer \"CN=127.0.0.1,O=Talvenor test server\"";
-  const std::string otherPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
-  // A label longer than 63 characters is refused by the resolver itself, so
-  // no name query leaves this machine.
-  const std::string unknownHost = std::string(70, 'x') + ".invalid";
+  }
 
-  const std::vector<LogCase> cases = {
-      {"refused",
-       [&] { return "http://127.0.0.1:" + std::to_string(closedPort) + "/ugw-web/"; },
-       {},
-       "POST",
-       "exchange failed: POST http://127.0.0.1:" + std::to_string(closedPort) +
-           "/ugw-web/getBills: connection refused",
-       {}},
-      {"unknown name",
-       [&] { return "http://" + unknownHost + "/ugw-web/"; },
-       {},
-       "POST",
-       "exchange failed: POST http://" + unknownHost + "/ugw-web/getBills: name not resolved",
-       {}},
-      {"time-out",
-       serve(stalled),
-       {},
-       "POST",
-       "exchange failed: POST " + address + ": time-out after 15 s",
-       {},
-       true},
-      {"server error",
-       serve(Reply::withStatus(500, "<html>oops</html>")),
-       {},
-       "POST",
-       "exchange failed: POST " + address + ": HTTP status 500",
-       {}},
-      {"not found, by GET",
-       serve(Reply::withStatus(404, R"({"code":"404"})")),
-       {},
-       "GET",
-       "exchange failed: GET " + address + ": HTTP status 404",
-       {}},
-      {"self-signed certificate",
-       serveSecurely("127.0.0.1"),
-       {},
-       "POST",
-       "exchange failed: POST " + secureAddress + ": certificate not trusted (",
-       {"self", subject, issuer}},
-      {"certificate of another host",
-       serveSecurely("localhost"),
-       {{"trustedCAFile", secure.certificateFile()}},
-       "POST",
-       "exchange failed: POST https://localhost:" + std::to_string(secure.port()) +
-           "/ugw-web/getBills: certificate not trusted (",
-       {"host name", subject, issuer}},
-      {"another key pinned",
-       serveSecurely("127.0.0.1"),
-       {{"trustedCAFile", secure.certificateFile()}, {"pinnedPublicKey", otherPin}},
-       "POST",
-       "exchange failed: POST " + secureAddress + ": pinned key mismatch",
-       {subject, issuer}},
-      {"too large",
-       serve(Reply::json(std::string(4096, ' ') + "{}")),
-       {{"maxReplyBytes", 1024}},
-       "POST",
-       "exchange failed: POST " + address + ": reply too large (over 1024 bytes)",
-       {}},
-      {"cut short",
-       serve(cut),
-       {},
-       "POST",
-       "exchange failed: POST " + address + ": connection lost before the reply was complete",
-       {}},
-      {"not JSON",
-       serve(Reply::json(std::string("<html>") + kReplySecret + "</html>")),
-       {},
-       "POST",
-       "request getBills failed: reply not JSON (",
-       {"bytes), HTTP status 200"}},
-      {"empty",
-       serve(Reply::withStatus(200)),
-       {},
-       "POST",
-       "request getBills failed: empty reply, HTTP status 200",
-       {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto lines = linesOf(c);
+  // Every cause of a failure, with the start of its one line and what else
+  // the line must name.
+  std::vector<LogCase> causes() {
+    int closedPort = 0;
+    {
+      FakeServer gone;
+      closedPort = gone.port();
+    }
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort) + "/ugw-web/";
+    Reply stalled = Reply::json(R"({"code":"0"})");
+    stalled.stall = true;
+    Reply cut = Reply::json(std::string(R"({"code":"0","pad":")") + kReplySecret + "\"}");
+    cut.fault = FakeServer::Fault::DisconnectDuringBody;
+    const std::string failed = "exchange failed: POST ";
+    const std::string address = server.baseURL() + "getBills";
+    const std::string secureAddress = secure.baseURL() + "getBills";
+    const std::string subject = "subject \"CN=127.0.0.1,O=Talvenor test server\"";
+    const std::string issuer = "issuer \"CN=127.0.0.1,O=Talvenor test server\"";
+    const std::string otherPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+    // A label longer than 63 characters is refused by the resolver itself, so
+    // no name query leaves this machine.
+    const std::string unknownHost = std::string(70, 'x') + ".invalid";
+    return {
+        {.name = "refused",
+         .arrange = [closed] { return closed; },
+         .lineStart = failed + closed + "getBills: connection refused"},
+        {.name = "unknown name",
+         .arrange = [unknownHost] { return "http://" + unknownHost + "/ugw-web/"; },
+         .lineStart = failed + "http://" + unknownHost + "/ugw-web/getBills: name not resolved"},
+        {.name = "time-out",
+         .arrange = serving(stalled),
+         .lineStart = failed + address + ": time-out after 15 s",
+         .stalls = true},
+        {.name = "server error",
+         .arrange = serving(Reply::withStatus(500, "<html>oops</html>")),
+         .lineStart = failed + address + ": HTTP status 500"},
+        {.name = "not found, by GET",
+         .arrange = serving(Reply::withStatus(404, R"({"code":"404"})")),
+         .method = "GET",
+         .lineStart = "exchange failed: GET " + address + ": HTTP status 404"},
+        {.name = "self-signed certificate",
+         .arrange = servingSecurely("127.0.0.1"),
+         .lineStart = failed + secureAddress + ": certificate not trusted (",
+         .fragments = {"self", subject, issuer}},
+        {.name = "certificate of another host",
+         .arrange = servingSecurely("localhost"),
+         .settings = {{"trustedCAFile", secure.certificateFile()}},
+         .lineStart = failed + "https://localhost:" + std::to_string(secure.port()) +
+                      "/ugw-web/getBills: certificate not trusted (",
+         .fragments = {"host name", subject, issuer}},
+        {.name = "another key pinned",
+         .arrange = servingSecurely("127.0.0.1"),
+         .settings = {{"trustedCAFile", secure.certificateFile()}, {"pinnedPublicKey", otherPin}},
+         .lineStart = failed + secureAddress + ": pinned key mismatch",
+         .fragments = {subject, issuer}},
+        {.name = "too large",
+         .arrange = serving(Reply::json(std::string(4096, ' ') + "{}")),
+         .settings = {{"maxReplyBytes", 1024}},
+         .lineStart = failed + address + ": reply too large (over 1024 bytes)"},
+        {.name = "cut short",
+         .arrange = serving(cut),
+         .lineStart = failed + address + ": connection lost before the reply was complete"},
+        {.name = "not JSON",
+         .arrange = serving(Reply::json(std::string("<html>") + kReplySecret + "</html>")),
+         .lineStart = "request getBills failed: reply not JSON (",
+         .fragments = {"bytes), HTTP status 200"}},
+        {.name = "empty",
+         .arrange = serving(Reply::withStatus(200)),
+         .lineStart = "request getBills failed: empty reply, HTTP status 200"},
+    };
+  }
+
+  // Exactly one line, as the case says it starts and with all it must
+  // hold, naming no secret of the call and not its query.
+  static void expectOneLineInPlainWords(const LogCase& c, const std::vector<std::string>& lines) {
     ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
     const std::string& line = lines[0];
     EXPECT_EQ(line.substr(0, c.lineStart.size()), c.lineStart) << line;
@@ -225,6 +201,15 @@ TEST_F(FailureLogTest, EachCauseGivesOneLineInPlainWords) {
       EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
     EXPECT_EQ(line.find('?'), std::string::npos) << "no query: " << line;
+  }
+
+  FakeServer secure{FakeServer::Scheme::HTTPS};
+};
+
+TEST_F(FailureLogTest, EachCauseGivesOneLineInPlainWords) {
+  for (const auto& c : causes()) {
+    SCOPED_TRACE(c.name);
+    expectOneLineInPlainWords(c, linesOf(c));
   }
 }
 
