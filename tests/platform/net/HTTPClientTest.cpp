@@ -631,11 +631,15 @@ TEST_F(CutShortTest, AReadCutShortAfterPartOfItsReplyIsAskedOnceMoreOnAFreshConn
     const auto ports = portsSince(before);
     ASSERT_EQ(ports.size(), 2u) << "asked once more";
     EXPECT_NE(ports[0], ports[1]) << "on a fresh connection";
-    if (c.post) EXPECT_EQ(server.requests().back().field("body"), "{}") << "with its form again";
+    if (c.post) {
+      EXPECT_EQ(server.requests().back().field("body"), "{}") << "with its form again";
+    }
     EXPECT_EQ(heard.headers, std::vector<std::string>{"200 " + length});
     EXPECT_EQ(request->responseStatusCode(), 200);
     EXPECT_EQ(c.streams ? heard.body : request->responseData(), bytes);
-    if (c.streams) EXPECT_TRUE(request->responseData().empty());
+    if (c.streams) {
+      EXPECT_TRUE(request->responseData().empty());
+    }
     ASSERT_FALSE(heard.progress.empty());
     EXPECT_TRUE(std::is_sorted(heard.progress.begin(), heard.progress.end()));
     EXPECT_EQ(std::adjacent_find(heard.progress.begin(), heard.progress.end()),
