@@ -38,14 +38,15 @@ class UserModel : public TLModelOf<UserModel> {
   void setPhoneNumber(Text v) { phoneNumber_ = std::move(v); }
   const Text& studentId() const { return studentId_; }
   void setStudentId(Text v) { studentId_ = std::move(v); }
-  const Text& weixin() const { return weixin_; }
-  void setWeixin(Text v) { weixin_ = std::move(v); }
+  // The two messenger accounts: an ID ("weixin") and a number ("qq").
+  const Text& messengerId() const { return messengerId_; }
+  void setMessengerId(Text v) { messengerId_ = std::move(v); }
   const Text& avatarUrl() const { return avatarUrl_; }
   void setAvatarUrl(Text v) { avatarUrl_ = std::move(v); }
   const Text& realName() const { return realName_; }
   void setRealName(Text v) { realName_ = std::move(v); }
-  const Text& qq() const { return qq_; }
-  void setQq(Text v) { qq_ = std::move(v); }
+  const Text& messengerNumber() const { return messengerNumber_; }
+  void setMessengerNumber(Text v) { messengerNumber_ = std::move(v); }
   const Text& roomAddr() const { return roomAddr_; }
   void setRoomAddr(Text v) { roomAddr_ = std::move(v); }
   std::int64_t gender() const { return gender_; }
@@ -72,10 +73,10 @@ class UserModel : public TLModelOf<UserModel> {
   Text randomCode_;
   Text phoneNumber_;
   Text studentId_;
-  Text weixin_;
+  Text messengerId_;
   Text avatarUrl_;
   Text realName_;
-  Text qq_;
+  Text messengerNumber_;
   Text roomAddr_;
   std::int64_t gender_ = 0;
   Text nickName_;

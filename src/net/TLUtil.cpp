@@ -37,7 +37,8 @@ using TLClientFields = std::vector<std::pair<std::string, std::string>>;
 namespace text = platform::text;
 
 constexpr double kPi = 3.141592653589793;
-// The client kind and device brand the server protocol expects from this app.
+// The client kind and device brand the server protocol expects from this app
+// (its "client" and "d_brand"): a wire value, kept as the server knows it.
 constexpr const char* kClientBrand = "apple";
 
 std::optional<std::string> existingPath(const fs::path& path) {

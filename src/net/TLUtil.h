@@ -68,7 +68,7 @@ struct TLUtilTable {
   std::string (*openDeviceIdentifier)();
   // 12: "".
   std::string (*emptyText)();
-  // 13: the generic kind of device ("iPhone").
+  // 13: the generic kind of device (UIDevice::model).
   std::string (*deviceModelName)();
   // 14: the bundle's short version, "1.0.0" when it has none.
   std::string (*appShortVersion)();

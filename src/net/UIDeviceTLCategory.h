@@ -19,7 +19,7 @@ namespace UIDeviceTLCategory {
 // The application's bundle identifier.
 inline constexpr const char* kBundleIdentifier = "com.talvenor.campus";
 
-// The hardware model code ("iPhone8,1"), never a marketing name.
+// The hardware model code (UIDevice::machineModel), never a marketing name.
 std::string machine();
 // "0A1B2C3D4E5F"; none (with a line on standard output) when unreadable.
 std::optional<std::string> macaddress();

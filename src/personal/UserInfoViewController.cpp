@@ -103,11 +103,11 @@ void UserInfoViewController::setupUI() {
   nextY_ = dormField_->frame().maxY() + 10;
 
   dormNumberField_ = makeField("宿舍号", "userInfo.room", UITextFieldViewMode::Always);
-  weixinField_ = makeField("微信号", "userInfo.weixin", UITextFieldViewMode::Always);
-  qqField_ = makeField("QQ号", "userInfo.qq", UITextFieldViewMode::Always);
+  messengerIdField_ = makeField("微信号", "userInfo.weixin", UITextFieldViewMode::Always);
+  messengerNumberField_ = makeField("QQ号", "userInfo.qq", UITextFieldViewMode::Always);
 
-  const CGFloat qqBottom = qqField_->frame().maxY();
-  auto label = UIView::make<UILabel>(CGRectMake(20, qqBottom + 12, 30, 15));
+  const CGFloat lastFieldBottom = messengerNumberField_->frame().maxY();
+  auto label = UIView::make<UILabel>(CGRectMake(20, lastFieldBottom + 12, 30, 15));
   label->setText("性别");
   label->setFont(UIFont::systemFontOfSize(15));
   label->setTextColor(colorWithHex("#686868"));
@@ -115,13 +115,13 @@ void UserInfoViewController::setupUI() {
   container_->addSubview(label);
 
   manCheckBox_ = TLCheckBox::initWithTitle("男");
-  manCheckBox_->setFrame(CGRectMake(80, qqBottom + 5, 127, 30));
+  manCheckBox_->setFrame(CGRectMake(80, lastFieldBottom + 5, 127, 30));
   manCheckBox_->setChecked(true);
   manCheckBox_->setDelegate(weakSelf<UserInfoViewController>());
   manCheckBox_->setAccessibilityIdentifier("userInfo.man");
   container_->addSubview(manCheckBox_);
   womenCheckBox_ = TLCheckBox::initWithTitle("女");
-  womenCheckBox_->setFrame(CGRectMake(w - 130, qqBottom + 5, 127, 30));
+  womenCheckBox_->setFrame(CGRectMake(w - 130, lastFieldBottom + 5, 127, 30));
   womenCheckBox_->setChecked(false);
   womenCheckBox_->setDelegate(weakSelf<UserInfoViewController>());
   womenCheckBox_->setAccessibilityIdentifier("userInfo.woman");
@@ -135,7 +135,7 @@ void UserInfoViewController::setupUI() {
   container_->addSubview(submitBtn_);
 
   auto& center = NSNotificationCenter::defaultCenter();
-  for (const auto& field : {studentIdField_, weixinField_, qqField_}) {
+  for (const auto& field : {studentIdField_, messengerIdField_, messengerNumberField_}) {
     center.addObserver(weakSelf(), UITextFieldTextDidChangeNotification,
                        platform::weakBind(this, &UserInfoViewController::textFieldChanged), field);
   }
@@ -152,8 +152,8 @@ void UserInfoViewController::initData() {
   putText(*studentIdField_, user->studentId());
   putText(*dormField_->nameField(), user->roomAddr());
   putText(*dormNumberField_, user->roomAddrNo());
-  putText(*weixinField_, user->weixin());
-  putText(*qqField_, user->qq());
+  putText(*messengerIdField_, user->messengerId());
+  putText(*messengerNumberField_, user->messengerNumber());
   manCheckBox_->setChecked(user->gender() == 1);
   womenCheckBox_->setChecked(user->gender() == 2);
 }
@@ -161,7 +161,7 @@ void UserInfoViewController::initData() {
 // --- text fields --------------------------------------------------------------
 
 void UserInfoViewController::textFieldChanged() {
-  for (const auto& field : {studentIdField_, weixinField_, qqField_}) {
+  for (const auto& field : {studentIdField_, messengerIdField_, messengerNumberField_}) {
     const std::string text = field->text();
     if (text.empty() || text.find(' ') == std::string::npos) continue;
     // The last character goes, whole, wherever the space is.
@@ -186,7 +186,7 @@ std::optional<bool> UserInfoViewController::textFieldShouldReturn(UITextField& f
 
 void UserInfoViewController::hideKeyBoard() {
   for (const auto& field : {realNameField_, nickNameField_, studentIdField_, dormNumberField_,
-                            weixinField_, qqField_}) {
+                            messengerIdField_, messengerNumberField_}) {
     if (field) field->resignFirstResponder();
   }
 }
@@ -326,14 +326,14 @@ void UserInfoViewController::submitAction() {
   }
   dao.setRoomAddrNo(dormNumberField_->text());
   dao.setRoomAddrNoTag("1");
-  const std::string weixin = weixinField_->text();
-  if (units(weixin) > 20) return refuse(kWeixinTooLong);
-  dao.setWeixin(weixin);
-  dao.setWeixinTag("1");
-  const std::string qq = qqField_->text();
-  if (units(qq) > 15) return refuse(kQqTooLong);
-  dao.setQq(qq);
-  dao.setQqTag("1");
+  const std::string messengerId = messengerIdField_->text();
+  if (units(messengerId) > 20) return refuse(kMessengerIdTooLong);
+  dao.setMessengerId(messengerId);
+  dao.setMessengerIdTag("1");
+  const std::string messengerNumber = messengerNumberField_->text();
+  if (units(messengerNumber) > 15) return refuse(kMessengerNumberTooLong);
+  dao.setMessengerNumber(messengerNumber);
+  dao.setMessengerNumberTag("1");
   if (manCheckBox_->checked()) {
     dao.setGenderTag("1");
     dao.setGender(1);
@@ -349,8 +349,8 @@ void UserInfoViewController::saveUserInfo() {
   auto user = manager->currentLoginUser();
   if (!user) user = UserModel::model();
   const auto& dao = *userInfoDAO_;
-  user->setWeixin(dao.weixin());
-  user->setQq(dao.qq());
+  user->setMessengerId(dao.messengerId());
+  user->setMessengerNumber(dao.messengerNumber());
   user->setRoomAddrNo(dao.roomAddrNo());
   user->setNickName(dao.nickname());
   auto copyFilled = [](const UserInfoDAO::Text& value, auto&& set) {

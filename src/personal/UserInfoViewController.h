@@ -1,14 +1,15 @@
 // UserInfoViewController: "个人信息", where the logged-in user edits the
 // profile: avatar, real name, nickname, student number, dormitory building
-// (picked from the school's dormitories), room, WeChat, QQ and gender. A
+// (picked from the school's dormitories), room, the two messenger accounts
+// (an ID and a number, as the server's "weixin" and "qq") and gender. A
 // save goes as "updateUserInfo" with every pair it carries tagged "1"; on
 // success the values go into the current user (and its stored summary) and
 // the screen pops without a message. A new avatar is uploaded at once and
 // lives on the current user in memory until a save sends its address.
 //
-// Limits count UTF-16 units: real name 8, nickname 10, WeChat 20, QQ 15.
-// The student number, WeChat and QQ fields lose their last character when
-// their text holds a space.
+// Limits count UTF-16 units: real name 8, nickname 10, messenger ID 20,
+// messenger number 15. The student number and both messenger fields lose
+// their last character when their text holds a space.
 //
 // Ownership: shared, owned by the navigation stack; it owns its requests
 // (cancelled when it goes), picker sheet and photo attach. Thread: main.
@@ -52,8 +53,8 @@ class UserInfoViewController : public TLSubViewController,
   static constexpr const char* kNeedNameText = "姓名和学号不能为空";
   static constexpr const char* kNameTooLong = "您的名字不能超过8个字符哦";
   static constexpr const char* kNickTooLong = "您的昵称不能超过10个字符哦";
-  static constexpr const char* kWeixinTooLong = "您的微信号不能超过20个字符哦";
-  static constexpr const char* kQqTooLong = "您的qq号不能超过15个字符哦";
+  static constexpr const char* kMessengerIdTooLong = "您的微信号不能超过20个字符哦";
+  static constexpr const char* kMessengerNumberTooLong = "您的qq号不能超过15个字符哦";
   static constexpr const char* kFailedText = "个人信息修改失败";
   static constexpr const char* kAvatarFailedText = "头像上传失败";
 
@@ -89,8 +90,8 @@ class UserInfoViewController : public TLSubViewController,
   const std::shared_ptr<TLTextField>& studentIdField() const { return studentIdField_; }
   const std::shared_ptr<SchoolView>& dormField() const { return dormField_; }
   const std::shared_ptr<TLTextField>& dormNumberField() const { return dormNumberField_; }
-  const std::shared_ptr<TLTextField>& weixinField() const { return weixinField_; }
-  const std::shared_ptr<TLTextField>& qqField() const { return qqField_; }
+  const std::shared_ptr<TLTextField>& messengerIdField() const { return messengerIdField_; }
+  const std::shared_ptr<TLTextField>& messengerNumberField() const { return messengerNumberField_; }
   const std::shared_ptr<TLCheckBox>& manCheckBox() const { return manCheckBox_; }
   const std::shared_ptr<TLCheckBox>& womenCheckBox() const { return womenCheckBox_; }
   const std::shared_ptr<TLImageButton>& userPicBtn() const { return userPicBtn_; }
@@ -114,8 +115,8 @@ class UserInfoViewController : public TLSubViewController,
   std::shared_ptr<TLTextField> studentIdField_;
   std::shared_ptr<SchoolView> dormField_;
   std::shared_ptr<TLTextField> dormNumberField_;
-  std::shared_ptr<TLTextField> weixinField_;
-  std::shared_ptr<TLTextField> qqField_;
+  std::shared_ptr<TLTextField> messengerIdField_;
+  std::shared_ptr<TLTextField> messengerNumberField_;
   std::shared_ptr<UIButton> submitBtn_;
   std::shared_ptr<TLCheckBox> manCheckBox_;
   std::shared_ptr<TLCheckBox> womenCheckBox_;

@@ -54,8 +54,8 @@ TEST_F(ProfileFeedbackTest, ProfileLimitsCountUnitsAndASaveCarriesItsPairs) {
   const Case cases[] = {
       {screen->realNameField(), 8, UserInfoViewController::kNameTooLong},
       {screen->nickNameField(), 10, UserInfoViewController::kNickTooLong},
-      {screen->weixinField(), 20, UserInfoViewController::kWeixinTooLong},
-      {screen->qqField(), 15, UserInfoViewController::kQqTooLong},
+      {screen->messengerIdField(), 20, UserInfoViewController::kMessengerIdTooLong},
+      {screen->messengerNumberField(), 15, UserInfoViewController::kMessengerNumberTooLong},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refusal);
@@ -75,7 +75,8 @@ TEST_F(ProfileFeedbackTest, ProfileLimitsCountUnitsAndASaveCarriesItsPairs) {
     ASSERT_TRUE(waitForRequests(before + 1));
     c.field->setText(kept);
   }
-  // Empty room, WeChat and QQ go with "1"; no dormitory and no gender with "0".
+  // An empty room and empty messenger accounts go with "1"; no dormitory and
+  // no gender with "0".
   screen->realNameField()->setText("李明轩");
   screen->nickNameField()->setText("");
   const auto body = server.requests().back().bodyJSON();
@@ -102,7 +103,7 @@ TEST_F(ProfileFeedbackTest, ASavedProfileComesBackAtTheNextLogin) {
   ASSERT_TRUE(waitFor([&] { return screen->dormField()->nameField()->text() == "梅园1号楼"; }))
       << "the first dormitory fills the field on arrival";
   screen->nickNameField()->setText("小轩");
-  screen->qqField()->setText("");
+  screen->messengerNumberField()->setText("");
   screen->submitAction();
   ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
   EXPECT_EQ(manager->currentLoginUser()->nickName(), "小轩");
@@ -113,7 +114,7 @@ TEST_F(ProfileFeedbackTest, ASavedProfileComesBackAtTheNextLogin) {
   auto user = manager->currentLoginUser();
   EXPECT_EQ(user->nickName(), "小轩");
   EXPECT_EQ(user->roomAddr(), "梅园1号楼");
-  EXPECT_EQ(user->qq().value_or(""), "");
+  EXPECT_EQ(user->messengerNumber().value_or(""), "");
   demoServer.stop();
 }
 

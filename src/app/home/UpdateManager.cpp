@@ -34,7 +34,7 @@ void UpdateManager::processVersionUpdate(const nlohmann::json& reply) {
   const auto description = TLModel::textForKey(reply, "descrip");
   const long long rule = TLModel::integerForKey(reply, "upgradedRule").value_or(0);
   const auto newest = TLModel::textForKey(reply, "versionNum");
-  toAppStoreUrl_ = TLModel::textForKey(reply, "downloadUrl");
+  downloadUrl_ = TLModel::textForKey(reply, "downloadUrl");
   // An exact text comparison on purpose: any version the server names other
   // than ours (older ones too) is offered.
   const bool differs = !newest || *newest != TLUtil.appShortVersion();
@@ -61,16 +61,16 @@ void UpdateManager::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo)
 
 void UpdateManager::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao != versionDAO_.get()) return;
-  toAppStoreUrl_.reset();
+  downloadUrl_.reset();
 }
 
 void UpdateManager::clickedButtonAtIndex(UIAlertView& alert, int buttonIndex) {
   if (alert.buttonTitleAtIndex(buttonIndex) != kUpdateAlertYes) return;
-  if (!toAppStoreUrl_) return;
+  if (!downloadUrl_) return;
   // The application opens web addresses only; anything else stays here.
-  if (!UIApplication::sharedApplication()->openURL(*toAppStoreUrl_)) {
-    const auto address = NSURL::URLWithString(*toAppStoreUrl_);
+  if (!UIApplication::sharedApplication()->openURL(*downloadUrl_)) {
+    const auto address = NSURL::URLWithString(*downloadUrl_);
     platform::log("download address ignored, not a web address: " +
-                  (address ? address->stringForLog() : "\"" + *toAppStoreUrl_ + "\""));
+                  (address ? address->stringForLog() : "\"" + *downloadUrl_ + "\""));
   }
 }

@@ -41,7 +41,7 @@ class UpdateManager : public NSObject, public DAODelegate, public UIAlertViewDel
   void processVersionUpdate(const nlohmann::json& reply);
 
   // The download address kept from the last good reply.
-  const std::optional<std::string>& toAppStoreUrl() const { return toAppStoreUrl_; }
+  const std::optional<std::string>& downloadUrl() const { return downloadUrl_; }
   const std::shared_ptr<VersionDAO>& versionDAO() const { return versionDAO_; }
 
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
@@ -52,5 +52,5 @@ class UpdateManager : public NSObject, public DAODelegate, public UIAlertViewDel
   void showAlert(const std::optional<std::string>& message, bool canDecline);
 
   std::shared_ptr<VersionDAO> versionDAO_;
-  std::optional<std::string> toAppStoreUrl_;
+  std::optional<std::string> downloadUrl_;
 };

@@ -35,7 +35,7 @@ void FacialView::loadFacialView(int, CGSize) {
                          UIControlEvents::TouchUpInside);
   addSubview(sendButton_);
 
-  const auto font = UIFont::fontWithName(kFaceFontName, kFaceFontSize);
+  const auto font = UIFont::emojiFontOfSize(kFaceFontSize);
   for (int row = 0; row < 5; ++row) {
     for (int column = 0; column < 8; ++column) {
       const int index = row * 8 + column;

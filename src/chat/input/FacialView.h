@@ -27,7 +27,6 @@ class FacialViewDelegate {
 class FacialView : public UIView {
  public:
   static constexpr int kDeleteTag = 10000;
-  static constexpr const char* kFaceFontName = "AppleColorEmoji";
   static constexpr CGFloat kFaceFontSize = 29;
   static constexpr const char* kSendBackground = "#0a5268";
   static constexpr const char* kSendButtonId = "chat.toolbar.face.send";

@@ -38,7 +38,7 @@ void PreferentialViewController::setupUI() {
   titleLabel_ = UIView::make<UILabel>(CGRectMake(w / 2 - 50, h * 0.28169, 100, 15));
   titleLabel_->setText(kTitle);
   titleLabel_->setTextColor(UIColor::whiteColor());
-  titleLabel_->setFont(UIFont::fontWithName(kTitleFont, 18));
+  titleLabel_->setFont(UIFont::boldSystemFontOfSize(18));
   titleLabel_->setTextAlignment(NSTextAlignment::Center);
   ground->addSubview(titleLabel_);
 

@@ -25,7 +25,6 @@ class PreferentialViewController : public TLSubViewController,
                                    public UITableViewDelegate {
  public:
   static constexpr const char* kTitle = "rez消息";
-  static constexpr const char* kTitleFont = "Helvetica-Bold";
   static constexpr const char* kBackgroundImage = "底图.png";
   static constexpr const char* kCardImage = "3.png";
   static constexpr const char* kIconImage = "2.png";

@@ -16,6 +16,10 @@ std::mutex gMutex;
 std::unique_ptr<Settings> gShared;
 std::atomic<std::uint64_t> gGeneration{1};
 
+// The hardware model code of the phone the server sees by default: a value
+// on the wire (the requests' "d_model"), kept as those phones give it.
+constexpr const char* kDefaultDeviceModel = "iPhone8,1";
+
 std::string textOr(const Settings& s, std::string_view key, std::string_view fallback) {
   auto v = s.text(key);
   return v ? *v : std::string(fallback);
@@ -158,7 +162,7 @@ std::string Settings::systemVersion() const {
   return textOr(*this, kSystemVersion, "9.3");
 }
 std::string Settings::deviceModel() const {
-  return textOr(*this, kDeviceModel, "iPhone8,1");
+  return textOr(*this, kDeviceModel, kDefaultDeviceModel);
 }
 double Settings::screenWidth() const {
   return numberOr(*this, kScreenWidth, 375);

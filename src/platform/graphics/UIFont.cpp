@@ -1,7 +1,5 @@
 #include "platform/graphics/UIFont.h"
 
-#include <array>
-#include <string_view>
 #include <utility>
 
 #include "platform/graphics/TextEngine.h"
@@ -10,27 +8,6 @@ namespace {
 
 constexpr const char* kSystemRegularName = "NotoSansCJKsc-Regular";
 constexpr const char* kSystemBoldName = "NotoSansCJKsc-Bold";
-
-bool contains(std::string_view haystack, std::string_view needle) {
-  return haystack.find(needle) != std::string_view::npos;
-}
-
-bool isEmojiName(std::string_view name) {
-  return name == "AppleColorEmoji" || name == "Apple Color Emoji" ||
-         name == platform::textengine::kEmojiFamily || name == "NotoColorEmoji";
-}
-
-// The phone's names carry the weight after a dash ("Helvetica-Bold",
-// "HelveticaNeue-Medium", "Arial-BoldMT"); only the heavy ones draw bold,
-// since the pinned family has just a regular and a bold face.
-bool isBoldName(std::string_view name) {
-  constexpr std::array<std::string_view, 5> kHeavy = {"Bold", "Heavy", "Black", "Semibold",
-                                                      "SemiBold"};
-  for (auto word : kHeavy) {
-    if (contains(name, word)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -46,13 +23,9 @@ std::shared_ptr<UIFont> UIFont::boldSystemFontOfSize(CGFloat size) {
   return std::make_shared<UIFont>(kSystemBoldName, platform::textengine::kSystemFamily, true, size);
 }
 
-std::shared_ptr<UIFont> UIFont::fontWithName(const std::string& name, CGFloat size) {
-  if (isEmojiName(name)) {
-    return std::make_shared<UIFont>(name, platform::textengine::kEmojiFamily, false, size);
-  }
-  if (name.empty()) return systemFontOfSize(size);
-  return std::make_shared<UIFont>(name, platform::textengine::kSystemFamily, isBoldName(name),
-                                  size);
+std::shared_ptr<UIFont> UIFont::emojiFontOfSize(CGFloat size) {
+  return std::make_shared<UIFont>(platform::textengine::kEmojiFamily,
+                                  platform::textengine::kEmojiFamily, false, size);
 }
 
 std::shared_ptr<UIFont> UIFont::fontWithSize(CGFloat size) const {

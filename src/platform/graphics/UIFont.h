@@ -1,8 +1,9 @@
 // UIFont: a font face at a size in points.
 //
-// The system font is the project's pinned CJK sans font (regular and bold);
-// named fonts map to installed fonts through the project's own fontconfig
-// configuration, so text metrics are the same on every machine. Sizes are
+// The system font is the project's pinned CJK sans font (regular and bold),
+// the emoji font its pinned colour-emoji font, both found through the
+// project's own fontconfig configuration, so text metrics are the same on
+// every machine. Sizes are
 // absolute points (one point = one unit of the view tree), not 96-dpi points.
 //
 // Immutable and shared; any thread.
@@ -18,9 +19,8 @@ class UIFont : public NSObject {
  public:
   static std::shared_ptr<UIFont> systemFontOfSize(CGFloat size);
   static std::shared_ptr<UIFont> boldSystemFontOfSize(CGFloat size);
-  // A font by the phone's name ("Helvetica-Bold", the emoji font …); an
-  // unknown name gives the system font of that size.
-  static std::shared_ptr<UIFont> fontWithName(const std::string& name, CGFloat size);
+  // The colour-emoji face.
+  static std::shared_ptr<UIFont> emojiFontOfSize(CGFloat size);
 
   UIFont(std::string name, std::string family, bool bold, CGFloat size);
 

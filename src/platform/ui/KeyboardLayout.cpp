@@ -172,7 +172,6 @@ KeyboardPad keyboardPadFor(UIKeyboardType type) {
     case UIKeyboardType::URL:
     case UIKeyboardType::NamePhonePad:
     case UIKeyboardType::EmailAddress:
-    case UIKeyboardType::Twitter:
     case UIKeyboardType::WebSearch:
       break;
   }
@@ -185,8 +184,6 @@ std::string returnKeyTitle(UIReturnKeyType type) {
       return "换行";
     case UIReturnKeyType::Go:
       return "前往";
-    case UIReturnKeyType::Google:
-    case UIReturnKeyType::Yahoo:
     case UIReturnKeyType::Search:
       return "搜索";
     case UIReturnKeyType::Join:

@@ -11,6 +11,16 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 
+namespace {
+
+// The device's kind as the phones the server knows report it: a value the
+// app may send, kept as those phones give it.
+constexpr const char* kDeviceKind = "iPhone";
+// The start of a tablet's model code.
+constexpr const char* kTabletModelPrefix = "iPad";
+
+}  // namespace
+
 std::shared_ptr<UIDevice> UIDevice::currentDevice() {
   static platform::SharedObject<UIDevice> slot({.stage = platform::SharedObjectStage::Service});
   return slot.get();
@@ -20,18 +30,18 @@ std::string UIDevice::systemVersion() const {
   return platform::Settings::shared().systemVersion();
 }
 std::string UIDevice::model() const {
-  return "iPhone";
+  return kDeviceKind;
 }
 std::string UIDevice::name() const {
-  return "iPhone";
+  return kDeviceKind;
 }
 std::string UIDevice::machineModel() const {
   return platform::Settings::shared().deviceModel();
 }
 
 UIUserInterfaceIdiom UIDevice::userInterfaceIdiom() const {
-  return machineModel().starts_with("iPad") ? UIUserInterfaceIdiom::Pad
-                                            : UIUserInterfaceIdiom::Phone;
+  return machineModel().starts_with(kTabletModelPrefix) ? UIUserInterfaceIdiom::Pad
+                                                        : UIUserInterfaceIdiom::Phone;
 }
 
 std::optional<UIDevice::HardwareAddress> UIDevice::hardwareAddress(

@@ -1,8 +1,9 @@
 // UIDevice: the phone the app believes it runs on. The system version and
 // the hardware model code come from the settings (systemVersion,
 // deviceModel), never from the machine underneath, so the server always
-// sees a phone; a tablet's model code ("iPad…") makes the interface idiom
-// Pad, for screens that choose their pictures by device kind.
+// sees a phone; a tablet's model code (docs/SETTINGS.md gives its prefix)
+// makes the interface idiom Pad, for screens that choose their pictures by
+// device kind.
 //
 // The hardware address is the real one of the interface the setting
 // "networkInterface" names (default: the first non-loopback interface with a
@@ -28,9 +29,12 @@ class UIDevice : public NSObject {
   static std::shared_ptr<UIDevice> currentDevice();
 
   std::string systemVersion() const;  // "9.3" by default
-  std::string model() const;          // "iPhone"
+  // The device's kind, as the phones the server knows report it; also the
+  // device's name.
+  std::string model() const;
   std::string name() const;
-  // The hardware model code, as the phone's sysctl gives it ("iPhone8,1").
+  // The hardware model code, as the phone's sysctl gives it (the setting
+  // deviceModel).
   std::string machineModel() const;
   UIUserInterfaceIdiom userInterfaceIdiom() const;
 

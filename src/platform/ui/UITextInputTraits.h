@@ -12,20 +12,17 @@ enum class UIKeyboardType {
   NamePhonePad,
   EmailAddress,
   DecimalPad,
-  Twitter,
   WebSearch,
 };
 
 enum class UIReturnKeyType {
   Default,
   Go,
-  Google,
   Join,
   Next,
   Route,
   Search,
   Send,
-  Yahoo,
   Done,
   EmergencyCall,
 };

@@ -202,7 +202,7 @@ TEST_F(VersionTest, NoOpensNothingAndAFailedCheckForgetsTheAddress) {
   manager()->checkVersion();
   server.reply("getNewClientVersion", R"({"code":"1"})");
   manager()->versionDAO()->checkVersion();
-  ASSERT_TRUE(waitFor([&] { return !manager()->toAppStoreUrl(); }));
+  ASSERT_TRUE(waitFor([&] { return !manager()->downloadUrl(); }));
   manager()->clickedButtonAtIndex(*alert, 1);
   EXPECT_TRUE(opened().empty());
 

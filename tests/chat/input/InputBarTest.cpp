@@ -115,7 +115,7 @@ TEST(FacePanel, TheGridHoldsTheThirtyFiveFacesWithSendAndDelete) {
   EXPECT_EQ(faces[31]->frame(), (CGRect{{271.25, 114}, {38.75, 38}}));
   EXPECT_EQ(faces[34]->frame(), (CGRect{{77.5, 152}, {38.75, 38}}));
   // The colour-emoji font draws a face within its cell.
-  const auto font = UIFont::fontWithName(FacialView::kFaceFontName, FacialView::kFaceFontSize);
+  const auto font = UIFont::emojiFontOfSize(FacialView::kFaceFontSize);
   const CGSize face = platform::boundingSizeOfText(page->faces()[0], *font, {0, 0});
   EXPECT_LE(face.width, 38.75);
   EXPECT_LE(face.height, 38 + 1);

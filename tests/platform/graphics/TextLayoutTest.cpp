@@ -2,6 +2,7 @@
 // the pinned fonts really being the ones drawn with.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,29 +31,29 @@ TextLayout::Options width(CGFloat w, NSLineBreakMode mode = NSLineBreakMode::ByW
 
 }  // namespace
 
-TEST(UIFontTest, NamesMapToThePinnedFaces) {
+TEST(UIFontTest, EachKindOfFontDrawsWithItsPinnedFace) {
   struct Case {
-    const char* name;
+    const char* kind;
+    std::shared_ptr<UIFont> font;
     const char* family;
     bool bold;
   };
   const Case cases[] = {
-      {"Helvetica-Bold", "Noto Sans CJK SC", true},
-      {"HelveticaNeue-Medium", "Noto Sans CJK SC", false},
-      {"Arial-BoldMT", "Noto Sans CJK SC", true},
-      {"AppleColorEmoji", "Noto Color Emoji", false},
-      {"NoSuchFont", "Noto Sans CJK SC", false},
+      {"system", UIFont::systemFontOfSize(17), "Noto Sans CJK SC", false},
+      {"bold system", UIFont::boldSystemFontOfSize(17), "Noto Sans CJK SC", true},
+      {"emoji", UIFont::emojiFontOfSize(17), "Noto Color Emoji", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto font = UIFont::fontWithName(c.name, 17);
-    EXPECT_EQ(font->fontName(), c.name);
-    EXPECT_EQ(font->familyName(), c.family);
-    EXPECT_EQ(font->isBold(), c.bold);
-    EXPECT_EQ(font->pointSize(), 17);
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(c.font->familyName(), c.family);
+    EXPECT_EQ(c.font->isBold(), c.bold);
+    EXPECT_EQ(c.font->pointSize(), 17);
+    // Another size keeps the face.
+    const auto larger = c.font->fontWithSize(20);
+    EXPECT_EQ(larger->pointSize(), 20);
+    EXPECT_EQ(larger->familyName(), c.family);
+    EXPECT_EQ(larger->isBold(), c.bold);
   }
-  EXPECT_TRUE(UIFont::boldSystemFontOfSize(12)->isBold());
-  EXPECT_EQ(UIFont::systemFontOfSize(12)->fontWithSize(20)->pointSize(), 20);
 }
 
 // The pinned CJK face has ascent 1.160 em and descent 0.288 em; another
