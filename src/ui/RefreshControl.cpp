@@ -180,8 +180,11 @@ void RefreshControl::startRefreshingDirection(int direction) {
     target.y = bottomBand() + h - sv->bounds().size.height;
   }
   sv->setContentOffset(target, true);
-  // performAfterDelay skips the call once this control has gone.
-  performAfterDelay(0.25, [this, direction] { engageRefreshDirection(direction); });
+  // A step of the load: until the list has asked for its rows the app is
+  // busy, so a shot or a tap does not take the band's "正在加载..." for the
+  // list. The call is skipped once this control has gone.
+  performStepAfterDelay(0.25, "a list opening its refresh band",
+                        [this, direction] { engageRefreshDirection(direction); });
 }
 
 void RefreshControl::finishRefreshingDirection(int direction) {

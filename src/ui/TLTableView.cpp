@@ -164,7 +164,8 @@ void TLTableView::refreshTableViewData() {
   auto d = actionDelegate();
   if (!d || !d->tableViewRefresh(*this)) {
     // Nobody reloads: end the refresh by itself so the band closes.
-    performAfterDelay(1.0, [this] { didFinishLoadData(); });
+    performStepAfterDelay(1.0, "a list closing a refresh nobody answers",
+                          [this] { didFinishLoadData(); });
   }
 }
 
@@ -173,8 +174,10 @@ void TLTableView::didReloadBtnTapped() {
 }
 
 void TLTableView::didEngageRefreshDirection(RefreshControl&, int) {
-  // performAfterDelay skips the call once the list has gone.
-  performAfterDelay(0.5, [this] { refreshTableViewData(); });
+  // A step of the load, as the band's opening is (RefreshControl); the call
+  // is skipped once the list has gone.
+  performStepAfterDelay(0.5, "a list about to ask for its rows",
+                        [this] { refreshTableViewData(); });
 }
 
 std::optional<CGFloat> TLTableView::heightForRowAtIndexPath(UITableView&, const NSIndexPath& p) {

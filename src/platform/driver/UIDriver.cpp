@@ -636,7 +636,7 @@ bool UIDriver::waitUntil(const std::function<bool()>& done, double timeout) {
     const double now = loop.now();
     if (now >= end || steadySeconds() >= realEnd) return false;
     const double step = std::min(clockStep_, end - now);
-    if (loop.isIdle() && !loop.isQuiescent()) {
+    if (loop.isIdle() && loop.isProbeBusy()) {
       // Busy with nothing due soon: waiting on another thread, not on the clock.
       const auto next = loop.nextFireTime();
       if (!next || *next > now + step) {

@@ -7,9 +7,10 @@
 // into the first responder one character at a time, swipes, waits and takes
 // shots of the screen. Before a tap, typing, a swipe or an application
 // event it waits for the run loop to settle (the windows laid out, nothing
-// ready to run, no busy probe: animations, scrolling, exchanges in flight and
-// pictures on the image workers), at most the settle time-out; a loop still
-// busy then fails the step, naming what kept it busy.
+// ready to run, no step scheduled, such as a list's moment before it asks
+// for its rows, and no busy probe: animations, scrolling, exchanges in
+// flight and pictures on the image workers), at most the settle time-out;
+// a loop still busy then fails the step, naming what kept it busy.
 // A wait for a text does not settle: it succeeds as soon as the text shows,
 // busy or not. A shot settles at most kShotSettleSeconds and then draws what
 // is on screen, so a toast shown while a request stalls is in the picture.

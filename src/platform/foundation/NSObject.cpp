@@ -22,6 +22,17 @@ void NSObject::performAfterDelay(double delay, std::function<void()> work) {
       this);
 }
 
+void NSObject::performStepAfterDelay(double delay, std::string description,
+                                     std::function<void()> work) {
+  std::weak_ptr<NSObject> weak = weak_from_this();
+  platform::RunLoop::main().scheduleStep(
+      delay,
+      [weak, work = std::move(work)] {
+        if (auto self = weak.lock()) work();
+      },
+      this, std::move(description));
+}
+
 void NSObject::cancelPreviousPerformRequests(const NSObject* target) {
   platform::RunLoop::main().cancelAll(target);
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class NSObject : public std::enable_shared_from_this<NSObject> {
  public:
@@ -36,6 +37,10 @@ class NSObject : public std::enable_shared_from_this<NSObject> {
   // object has gone away by then or the call was cancelled with
   // cancelPreviousPerformRequests(this).
   void performAfterDelay(double delay, std::function<void()> work);
+  // The same for a step of work under way that waits a moment before it
+  // goes on: the loop is busy until it runs (RunLoop::scheduleStep), and
+  // `description` says what waits.
+  void performStepAfterDelay(double delay, std::string description, std::function<void()> work);
   // Cancels every pending delayed call aimed at `target`.
   static void cancelPreviousPerformRequests(const NSObject* target);
 

@@ -13,6 +13,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -53,12 +55,24 @@ struct RunLoop::State {
     WorkId id;
     const void* target;
     Work work;
+    std::string step;  // a step's description (scheduleStep); empty for plain work
   };
   // Scheduled work ordered by (time, sequence): equal times run in the order scheduled.
   using Key = std::pair<double, WorkId>;
   std::map<Key, Item> scheduled;
   std::unordered_map<WorkId, Key> keys;
   WorkId nextId = 1;
+  // How many of the scheduled items are steps.
+  std::size_t steps = 0;
+
+  // Takes the item at `it` out of the schedule.
+  Item take(std::map<Key, Item>::iterator it) {
+    Item item = std::move(it->second);
+    keys.erase(item.id);
+    scheduled.erase(it);
+    if (!item.step.empty()) --steps;
+    return item;
+  }
 
   // Posted work and the clock are shared with other threads.
   mutable std::mutex mutex;
@@ -149,12 +163,21 @@ RunLoop::WorkId RunLoop::schedule(double delay, Work work, const void* target) {
   return id;
 }
 
+RunLoop::WorkId RunLoop::scheduleStep(double delay, Work work, const void* target,
+                                      std::string description) {
+  if (description.empty()) description = "a step of work under way";
+  const WorkId id = schedule(delay, std::move(work), target);
+  State& s = *state_;
+  s.scheduled.at(s.keys.at(id)).step = std::move(description);
+  ++s.steps;
+  return id;
+}
+
 bool RunLoop::cancel(WorkId id) {
   State& s = *state_;
   auto it = s.keys.find(id);
   if (it == s.keys.end()) return false;
-  s.scheduled.erase(it->second);
-  s.keys.erase(it);
+  s.take(s.scheduled.find(it->second));
   return true;
 }
 
@@ -164,8 +187,7 @@ std::size_t RunLoop::cancelAll(const void* target) {
   std::size_t count = 0;
   for (auto it = s.scheduled.begin(); it != s.scheduled.end();) {
     if (it->second.target == target) {
-      s.keys.erase(it->second.id);
-      it = s.scheduled.erase(it);
+      s.take(it++);
       ++count;
     } else {
       ++it;
@@ -240,9 +262,7 @@ bool RunLoop::runDue(double until) {
       std::lock_guard lock(s.mutex);
       if (it->first.first > s.manualNow) s.manualNow = it->first.first;
     }
-    Work work = std::move(it->second.work);
-    s.keys.erase(it->second.id);
-    s.scheduled.erase(it);
+    Work work = s.take(it).work;
     dispatch(work);
     ran = true;
   }
@@ -405,9 +425,7 @@ void RunLoop::advance(double seconds) {
         std::lock_guard lock(s.mutex);
         if (first->first.first > s.manualNow) s.manualNow = first->first.first;
       }
-      Work work = std::move(first->second.work);
-      s.keys.erase(first->second.id);
-      s.scheduled.erase(first);
+      Work work = s.take(first).work;
       dispatch(work);
       ran = true;
     }
@@ -462,11 +480,14 @@ bool RunLoop::hasBusyProbe(int token) const {
 }
 
 bool RunLoop::isQuiescent() const {
-  if (!isIdle()) return false;
+  return isIdle() && state_->steps == 0 && !isProbeBusy();
+}
+
+bool RunLoop::isProbeBusy() const {
   for (const auto& probe : state_->busyProbes) {
-    if (probe.isBusy && probe.isBusy()) return false;
+    if (probe.isBusy && probe.isBusy()) return true;
   }
-  return true;
+  return false;
 }
 
 std::vector<std::string> RunLoop::busyReasons() const {
@@ -475,7 +496,16 @@ std::vector<std::string> RunLoop::busyReasons() const {
     std::lock_guard lock(state_->mutex);
     if (!state_->posted.empty()) reasons.emplace_back("work posted from another thread");
   }
-  if (auto next = nextFireTime(); next && *next <= now()) reasons.emplace_back("work due now");
+  const double at = now();
+  if (auto next = nextFireTime(); next && *next <= at) reasons.emplace_back("work due now");
+  if (state_->steps > 0) {
+    for (const auto& [key, item] : state_->scheduled) {
+      if (item.step.empty()) continue;
+      std::ostringstream text;
+      text << item.step << " in " << std::round(std::max(0.0, key.first - at) * 100) / 100 << " s";
+      reasons.push_back(text.str());
+    }
+  }
   // A description may add or remove probes; walk a copy.
   const auto probes = state_->busyProbes;
   for (const auto& probe : probes) {
@@ -600,6 +630,7 @@ void RunLoop::resetForTesting() {
   auto scheduled = std::move(s.scheduled);
   s.scheduled.clear();
   s.keys.clear();
+  s.steps = 0;
   std::vector<Work> posted;
   {
     std::lock_guard lock(s.mutex);

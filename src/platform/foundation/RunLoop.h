@@ -49,6 +49,13 @@ class RunLoop {
   // Cancels every scheduled piece of work tagged with `target`; returns how many.
   std::size_t cancelAll(const void* target);
   bool isScheduled(WorkId id) const;
+  // Like schedule(), for a step of work under way that waits a moment
+  // before it goes on (a list's refresh, which asks for its rows once its
+  // band has opened): until it runs or is cancelled the loop is not
+  // quiescent, and busyReasons() names it, `description` with the time
+  // left. A plain timer (a toast's hiding, a clock's tick) is no step: the
+  // app is settled while it waits.
+  WorkId scheduleStep(double delay, Work work, const void* target, std::string description);
 
   // Queues `work` to run on the main thread at the next pass. Safe from any
   // thread; wakes a loop that is waiting.
@@ -94,10 +101,14 @@ class RunLoop {
   int addBusyProbe(std::function<bool()> isBusy, std::function<std::string()> describe = {});
   void removeBusyProbe(int token);
   bool hasBusyProbe(int token) const;
-  // Idle, and no busy probe answers true.
+  // Idle, no step scheduled and no busy probe answers true.
   bool isQuiescent() const;
+  // Some busy probe answers true: the loop waits on something outside it
+  // (another thread, a socket), not on its clock.
+  bool isProbeBusy() const;
   // What keeps the loop from quiescence, one text each: work ready to run,
-  // then every busy probe's description; empty when quiescent.
+  // the steps scheduled, then every busy probe's description; empty when
+  // quiescent.
   std::vector<std::string> busyReasons() const;
   // The time of the earliest scheduled work, if any.
   std::optional<double> nextFireTime() const;

@@ -30,12 +30,15 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
+#include "ui/RefreshViews.h"
+#include "ui/TLTableView.h"
 
 using platform::RunLoop;
 using platform::UIDriver;
@@ -611,6 +614,68 @@ TEST_F(UIDriverTest, AMovingScrollViewNamesItselfWhenBusy) {
       reasons.end());
   EXPECT_TRUE(driver_.settle());
   EXPECT_TRUE(RunLoop::main().busyReasons().empty());
+}
+
+// The kit's list loads as a screen opens it: the refresh band slides open,
+// a moment later the list asks for its rows, and the rows come in a reply.
+// The waits between those steps are part of the load, so a shot settles
+// through them; one taken while the reply is awaited says so, and a step
+// goes on only once the rows show.
+TEST_F(UIDriverTest, AListLoadingItsRowsIsBusyUntilTheyShow) {
+  struct Rows : NSObject, UITableViewDataSource, TLTableViewDelegate {
+    std::vector<std::string> rows;
+    int asked = 0;
+    bool replyAwaited = false;
+    int numberOfRowsInSection(UITableView&, int) override { return static_cast<int>(rows.size()); }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
+                                                           const NSIndexPath& path) override {
+      auto cell = UIView::make<UITableViewCell>(UITableViewCellStyle::Default, "row");
+      cell->textLabel()->setText(rows.at(static_cast<std::size_t>(path.row())));
+      return cell;
+    }
+    std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath&) override {
+      return 44;
+    }
+    bool tableViewRefresh(TLTableView&) override {
+      ++asked;
+      replyAwaited = true;
+      return true;
+    }
+  };
+  auto rows = std::make_shared<Rows>();
+  auto list = TLTableView::create({{0, 64}, {375, 603}});
+  list->setDataSource(rows);
+  list->setActionDelegate(rows);
+  window_->addSubview(list);
+  auto& loop = RunLoop::main();
+  const int request = loop.addBusyProbe([rows] { return rows->replyAwaited; },
+                                        [] { return std::string("a request for the rows"); });
+  ASSERT_TRUE(driver_.settle());
+
+  list->pullingDowntoRefresh();
+  const auto reasons = loop.busyReasons();
+  EXPECT_NE(std::find(reasons.begin(), reasons.end(), "a list opening its refresh band in 0.25 s"),
+            reasons.end())
+      << testing::PrintToString(reasons);
+
+  std::string stillBusy;
+  ASSERT_TRUE(driver_.shot(platform::AppFolders::tmp() / "shots" / "loading.png", &stillBusy));
+  EXPECT_EQ(rows->asked, 1) << "the shot waited through the band and the moment after it";
+  EXPECT_NE(stillBusy.find("a request for the rows"), std::string::npos) << stillBusy;
+  EXPECT_TRUE(driver_.viewWithText(RefreshTopView::kLoadingText)) << "the band is open";
+
+  loop.post([rows, weak = std::weak_ptr<TLTableView>(list)] {
+    rows->replyAwaited = false;
+    rows->rows = {"第一行", "第二行"};
+    if (auto shown = weak.lock()) {
+      shown->reloadData();
+      shown->didFinishLoadData();
+    }
+  });
+  ASSERT_TRUE(driver_.settle());
+  EXPECT_TRUE(driver_.viewWithText("第二行"));
+  EXPECT_FALSE(driver_.viewWithText(RefreshTopView::kLoadingText)) << "the band has closed";
+  loop.removeBusyProbe(request);
 }
 
 TEST_F(UIDriverTest, ShotsDrawEveryShownWindowAtTheScreenScale) {

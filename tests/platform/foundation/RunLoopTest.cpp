@@ -255,6 +255,48 @@ TEST(RunLoop, QuiescentOnlyWhenIdleAndNoProbeIsBusy) {
   EXPECT_FALSE(loop.isQuiescent());
 }
 
+TEST(RunLoop, AScheduledStepKeepsTheLoopBusyUntilItRunsOrIsCancelled) {
+  auto& loop = RunLoop::main();
+  // A plain timer later on leaves the loop settled.
+  loop.schedule(5, [] {});
+  EXPECT_TRUE(loop.isQuiescent());
+
+  int ran = 0;
+  loop.scheduleStep(
+      0.5, [&] { ++ran; }, nullptr, "a list about to ask for its rows");
+  EXPECT_TRUE(loop.isIdle()) << "nothing is due yet";
+  EXPECT_FALSE(loop.isQuiescent());
+  EXPECT_FALSE(loop.isProbeBusy()) << "it waits on the clock, not on another thread";
+  EXPECT_EQ(loop.busyReasons(),
+            std::vector<std::string>{"a list about to ask for its rows in 0.5 s"});
+  loop.advance(0.2);
+  EXPECT_EQ(loop.busyReasons(),
+            std::vector<std::string>{"a list about to ask for its rows in 0.3 s"});
+  loop.advance(0.3);
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(loop.isQuiescent()) << "run: settled, the plain timer still waiting";
+
+  // Ended every other way a scheduled piece ends: cancelled by id, by its
+  // target (a list that goes away), skipped for a target that has gone.
+  const auto id = loop.scheduleStep(
+      1, [&] { ++ran; }, nullptr, "by id");
+  EXPECT_TRUE(loop.cancel(id));
+  EXPECT_TRUE(loop.isQuiescent());
+  auto target = std::make_shared<Target>();
+  target->performStepAfterDelay(1, "by target", [&] { ++ran; });
+  target->performStepAfterDelay(2, "", [&] { ++ran; });
+  EXPECT_EQ(loop.busyReasons(),
+            (std::vector<std::string>{"by target in 1 s", "a step of work under way in 2 s"}));
+  NSObject::cancelPreviousPerformRequests(target.get());
+  EXPECT_TRUE(loop.isQuiescent());
+  target->performStepAfterDelay(1, "gone", [&] { ++ran; });
+  target.reset();
+  EXPECT_FALSE(loop.isQuiescent()) << "still waiting its time";
+  loop.advance(1);
+  EXPECT_TRUE(loop.isQuiescent());
+  EXPECT_EQ(ran, 1);
+}
+
 TEST(RunLoop, RunUntilGivesUpAtItsWatchdog) {
   EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.05));
 }
