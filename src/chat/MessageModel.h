@@ -18,6 +18,11 @@
 
 class UIImage;
 
+// Where the agent the student chose on the hub is kept (the defaults key),
+// and where a message the service sent keeps the agent it was sent as (a
+// key of its extension): both hold the agent's chat picture.
+inline constexpr const char* kAgentFaceKey = "chatKefuImg";
+
 class MessageModel {
  public:
   std::int64_t type = 0;  // body kind: 1 text, 2 image, 3 video, 4 location, 5 voice
@@ -25,6 +30,10 @@ class MessageModel {
   bool isRead = false;
   std::int64_t messageType = 0;  // 0 single chat, 1 group, 2 chat room
   std::optional<NSURL> headImageURL;
+  // A received message's face as it was sent (its extension's
+  // kAgentFaceKey); empty: the agent chosen now stands in, as for a
+  // message stored before messages carried it.
+  std::string headImageName;
   std::string nickName;
   std::string username;
   std::string content;

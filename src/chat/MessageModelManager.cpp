@@ -66,6 +66,10 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
     if (!avatar.empty()) model->headImageURL = NSURL::URLWithString(avatar);
   } else {
     model->headImageURL.reset();
+    if (auto ext = message->ext(); ext && ext->is_object()) {
+      auto face = ext->find(kAgentFaceKey);
+      if (face != ext->end() && face->is_string()) model->headImageName = face->get<std::string>();
+    }
   }
   if (!body) return model;
 

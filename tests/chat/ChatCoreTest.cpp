@@ -268,6 +268,16 @@ TEST_F(ChatCoreTest, OwnAndReceivedRowsFollowTheirSender) {
             "好的" + Emoji::emojiWithCode(0x1F603));
   EXPECT_EQ(text->bodies()[0]->data().text, "好的[:D]");
 
+  // A received message's face is the agent its extension names; an own
+  // one's extension (a visitor's, say) never gives it one.
+  EXPECT_EQ(MessageModelManager::modelWithMessage(text)->headImageName, "");
+  text->setExt(
+      nlohmann::json{{"chatKefuImg", "qvn_service_icon2Custom.png"}, {"vq_robot_message", true}});
+  EXPECT_EQ(MessageModelManager::modelWithMessage(text)->headImageName,
+            "qvn_service_icon2Custom.png");
+  voice->setExt(nlohmann::json{{"chatKefuImg", "qvn_service_icon2Custom.png"}});
+  EXPECT_EQ(MessageModelManager::modelWithMessage(voice)->headImageName, "");
+
   // In a group the sender is the group sender's name.
   struct Case {
     int chatType;

@@ -3,21 +3,31 @@
 // agent, the login, the chat signed in as that student, a text and the
 // peer's reply, a text that fails once and its resend, a picture from the
 // album, a text copied by a long press, a picture deleted by one (its menu
-// offers only "删除"), and a swipe back to the hub.
+// offers only "删除"), and a swipe back to the hub. After a switch of agent
+// and after a restart, each message still shows the face of the agent it
+// names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "DemoScriptFixture.h"
+#include "chat/MessageModel.h"
+#include "chat/cells/VQChatViewCell.h"
 #include "chat/screen/ChatViewController.h"
+#include "chat/service/ServinceViewController.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/media/AudioDevices.h"
 #include "platform/services/InstantMessagingClient.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIImagePickerController.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UIMenuController.h"
 #include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UIWindow.h"
 #include "shell/DemoChat.h"
 
 namespace service_chat_script_test {
@@ -47,6 +57,44 @@ class ServiceChatScriptTest : public DemoScriptTest {
 
   std::shared_ptr<ChatViewController> chat() const {
     return std::dynamic_pointer_cast<ChatViewController>(selectedTab()->topViewController());
+  }
+
+  // The face drawn beside the shown received message whose text holds
+  // `words`; none when no such row shows.
+  static std::shared_ptr<UIImage> faceBeside(const std::string& words) {
+    std::shared_ptr<UIImage> face;
+    std::function<void(const std::shared_ptr<UIView>&)> walk =
+        [&](const std::shared_ptr<UIView>& view) {
+          if (auto cell = std::dynamic_pointer_cast<VQChatViewBaseCell>(view)) {
+            const auto& model = cell->messageModel();
+            if (model && !model->isSender && model->content.find(words) != std::string::npos &&
+                cell->window()) {
+              face = cell->headImageView()->image();
+            }
+          }
+          for (const auto& sub : view->subviews()) walk(sub);
+        };
+    walk(UIApplication::sharedApplication()->keyWindow());
+    return face;
+  }
+
+  // 小禾's greeting under 小禾's face, 小桐's answer under 小桐's.
+  static void expectEachFaceItsAgents() {
+    const auto xiaohe = UIImage::imageNamed(ServinceViewController::kAgents[2].chatImage);
+    const auto xiaotong = UIImage::imageNamed(ServinceViewController::kAgents[0].chatImage);
+    ASSERT_TRUE(xiaohe && xiaotong && xiaohe != xiaotong);
+    EXPECT_EQ(faceBeside("校园客服小禾"), xiaohe);
+    EXPECT_EQ(faceBeside("小桐会尽快回复您"), xiaotong);
+  }
+
+  // The app ends and starts again with the same home and demo server.
+  void startAgain() {
+    talvenor::resetScreens();
+    TLAppDelegate::resetHooksForTesting();
+    platform::endSharedObjects();
+    ASSERT_TRUE(shell::installDemoChat(server));
+    delegate = talvenor::installApplication();
+    UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
   }
 
   std::filesystem::path pictures;
@@ -154,6 +202,55 @@ advance 3
   EXPECT_EQ(screen->messages().size(), 1u) << "nothing sent";
   EXPECT_FALSE(driver.viewWithText("录音时间太短"));
   EXPECT_TRUE(std::filesystem::exists(shots / "service-chat-no-microphone.png"));
+}
+
+// 小禾 greets the new account; the student goes back and chooses 小桐, who
+// answers the next text. The greeting keeps 小禾's face, and after a restart
+// both messages, read back from the store, keep theirs.
+TEST_F(ServiceChatScriptTest, EachMessageKeepsTheFaceOfTheAgentItNamesAcrossASwitchAndARestart) {
+  ASSERT_EQ(run(demo_login::serviceChatSteps("3") + R"(wait "校园客服小禾"
+shot service-chat-xiaohe
+tap #nav.back
+advance 2
+tap #service.agent.1
+wait "在线客服"
+advance 2
+tap #chat.toolbar.input
+type "谢谢\n"
+wait "小桐会尽快回复您"
+advance 2
+shot service-chat-switched
+)"),
+            "");
+  {
+    SCOPED_TRACE("after the switch");
+    expectEachFaceItsAgents();
+  }
+
+  startAgain();
+  ASSERT_EQ(run(R"(
+wait "客服"
+tap "客服"
+advance 2
+tap #service.agent.2
+advance 3
+)"),
+            "");
+  if (driver.viewWithText("忘记密码")) ASSERT_EQ(run(demo_login::kFormSteps), "");
+  ASSERT_EQ(run(R"(
+wait "在线客服"
+advance 2
+shot service-chat-restarted
+)"),
+            "");
+  {
+    SCOPED_TRACE("after a restart, 小岚 chosen");
+    expectEachFaceItsAgents();
+  }
+  for (const char* shot :
+       {"service-chat-xiaohe", "service-chat-switched", "service-chat-restarted"}) {
+    EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
+  }
 }
 
 }  // namespace service_chat_script_test

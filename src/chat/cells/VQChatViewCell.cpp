@@ -19,12 +19,6 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "ui/UIImageViewTLWebCache.h"
 
-namespace {
-
-constexpr const char* kKefuImageKey = "chatKefuImg";
-
-}  // namespace
-
 // --- base ---------------------------------------------------------------------
 
 VQChatViewBaseCell::VQChatViewBaseCell(Key key, std::shared_ptr<MessageModel> model,
@@ -94,10 +88,13 @@ void VQChatViewBaseCell::setMessageModel(const std::shared_ptr<MessageModel>& mo
         model && model->headImageURL ? model->headImageURL->absoluteString() : std::string();
     setPictureWithURL(*headImageView_, url, UIImage::imageNamed("chatListCellHead"));
   } else {
-    // The agent's picture the user chose; no value or an unknown name shows none.
+    // The agent the message was sent as, else the one the user chose; no
+    // value or an unknown name shows none.
     cancelCurrentImageLoad(*headImageView_);
     headImageView_->setContentMode(UIViewContentMode::ScaleToFill);
-    const auto name = NSUserDefaults::standardUserDefaults().stringForKey(kKefuImageKey);
+    const auto name = model && !model->headImageName.empty()
+                          ? std::optional<std::string>(model->headImageName)
+                          : NSUserDefaults::standardUserDefaults().stringForKey(kAgentFaceKey);
     headImageView_->setImage(name && !name->empty() ? UIImage::imageNamed(*name) : nullptr);
   }
 }

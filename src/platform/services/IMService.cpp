@@ -212,24 +212,32 @@ void IMPeer::handle(const nlohmann::json& message) {
   if (auto it = script.find("fallback"); it != script.end()) sendScripted(user, *it, replyDelay);
 }
 
-std::string IMPeer::agentName() const {
+IMPeer::Agent IMPeer::speakingAgent() const {
   if (!script_) return {};
   const auto& script = *script_;
   const std::string choiceKey = stringIn(script, "agentChoice");
+  const std::string fallback = stringIn(script, "defaultAgent");
   auto agents = script.find("agents");
-  if (!choiceKey.empty() && agents != script.end() && agents->is_object()) {
-    if (auto choice = NSUserDefaults::standardUserDefaults().stringForKey(choiceKey)) {
-      const std::string name = stringIn(*agents, choice->c_str());
-      if (!name.empty()) return name;
-    }
+  if (choiceKey.empty() || agents == script.end() || !agents->is_object()) {
+    return {{}, {}, fallback};
   }
-  return stringIn(script, "defaultAgent");
+  if (auto choice = NSUserDefaults::standardUserDefaults().stringForKey(choiceKey)) {
+    const std::string name = stringIn(*agents, choice->c_str());
+    if (!name.empty()) return {choiceKey, *choice, name};
+  }
+  // The default speaks with the face of the choice that names it, if one does.
+  for (const auto& [choice, name] : agents->items()) {
+    if (name.is_string() && name.get<std::string>() == fallback)
+      return {choiceKey, choice, fallback};
+  }
+  return {{}, {}, fallback};
 }
 
 // Each scripted message follows the one before it by a little, as a person types.
 void IMPeer::sendScripted(const std::string& user, const nlohmann::json& messages, double delay) {
   if (!messages.is_array()) return;
-  const std::string agent = agentName();
+  const Agent speaker = speakingAgent();
+  const std::string& agent = speaker.name;
   double at = delay;
   for (const auto& entry : messages) {
     if (!entry.is_object()) continue;
@@ -242,6 +250,13 @@ void IMPeer::sendScripted(const std::string& user, const nlohmann::json& message
     body.text = named(std::move(body.text), agent);
     auto ext = entry.value("ext", nlohmann::json());
     nameAgent(ext, agent);
+    // The face goes with the message as the name does: a later choice of
+    // another agent, or a restart, leaves what this one said under its own
+    // face.
+    if (!speaker.choice.empty()) {
+      if (!ext.is_object()) ext = nlohmann::json::object();
+      ext[speaker.choiceKey] = speaker.choice;
+    }
     auto weakService = service_;
     const std::string peerName = name_;
     platform::RunLoop::main().schedule(at, [weakService, peerName, user, body, ext] {

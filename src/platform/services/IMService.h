@@ -26,7 +26,10 @@
 // One service account may speak as several agents: "{{agent}}" in a
 // scripted text (and in the strings of its extension) becomes the name the
 // script's "agents" gives the choice the app keeps in its defaults under
-// "agentChoice", else "defaultAgent", as the peer speaks.
+// "agentChoice", else "defaultAgent", as the peer speaks. Each scripted
+// message's extension also carries, under the "agentChoice" key, the choice
+// it spoke for (for the default, the choice that names it, if any), so the
+// app draws the face of the agent who said it, whatever is chosen later.
 //
 // Attachments the service keeps itself are named by a bare path
 // ("/demo/chat/x.amr") on its file server ("fileServer"), never by the
@@ -106,8 +109,15 @@ class IMPeer {
   void receive(const nlohmann::json& message);
   void handle(const nlohmann::json& message);
   void sendScripted(const std::string& user, const nlohmann::json& messages, double delay);
-  // The name the peer speaks as now (see "{{agent}}" above).
-  std::string agentName() const;
+  // Whom the peer speaks as now (see "{{agent}}" above): the name, and the
+  // choice under the script's "agentChoice" key that stands for it (empty
+  // when none does).
+  struct Agent {
+    std::string choiceKey;
+    std::string choice;
+    std::string name;
+  };
+  Agent speakingAgent() const;
 
   std::weak_ptr<IMService> service_;
   std::string name_;

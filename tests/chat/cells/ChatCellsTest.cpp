@@ -123,9 +123,18 @@ TEST_F(ChatCellsTest, GroupsNameOtherMembersOnlyAndHeadsComeFromTheRightPlace) {
   auto own = cellFor(textModel("在", true));
   EXPECT_EQ(own->headImageView()->image(), UIImage::imageNamed("chatListCellHead"));
   EXPECT_EQ(own->headImageView()->frame().minX(), kWidth - 45);
+  // A message sent as another agent keeps that agent's face, whatever is
+  // chosen now; only one that names none follows the choice.
+  auto sentAsAnother = textModel("我是小禾", false);
+  sentAsAnother->headImageName = "chatListCellHead";
+  EXPECT_EQ(cellFor(sentAsAnother)->headImageView()->image(),
+            UIImage::imageNamed("chatListCellHead"));
   for (const char* name : {"", "no_such_agent"}) {
     NSUserDefaults::standardUserDefaults().setString("chatKefuImg", name);
     EXPECT_EQ(cellFor(textModel("在吗", false))->headImageView()->image(), nullptr) << name;
+    EXPECT_EQ(cellFor(sentAsAnother)->headImageView()->image(),
+              UIImage::imageNamed("chatListCellHead"))
+        << name;
   }
 }
 

@@ -610,11 +610,12 @@ TEST(IMWriteAheadLog, TheWorkerFoldsALongLogBackAndEverySaveStaysReadable) {
 }
 
 // The one service account speaks as the agent the app keeps chosen, in its
-// texts and in the strings of their extension, else as the default.
+// texts and in the strings of their extension, else as the default; each
+// message's extension names the choice it spoke for, the face to draw.
 TEST_F(InstantMessagingTest, ThePeerSpeaksAsTheChosenAgent) {
   service->installPeerScript(nlohmann::json::parse(R"({
     "peer": "kefu1001", "agentChoice": "chosenAgent", "defaultAgent": "小桐",
-    "agents": {"a2": "小岚", "a3": "小禾"},
+    "agents": {"a1": "小桐", "a2": "小岚", "a3": "小禾"},
     "greeting": [{"body": {"kind": 1, "text": "我是{{agent}}，{{agent}}为您服务"},
                   "ext": {"msgtype": {"choice": {"title": "{{agent}}问您", "list": ["找{{agent}}"]}}}}],
     "fallback": [{"text": "{{agent}}收到"}]
@@ -623,10 +624,11 @@ TEST_F(InstantMessagingTest, ThePeerSpeaksAsTheChosenAgent) {
     const char* account;
     std::optional<std::string> choice;
     std::string name;
+    std::string face;  // the choice the message carries
   };
-  for (const Case& c :
-       {Case{"agent-a", std::string("a3"), "小禾"}, Case{"agent-b", std::string("unknown"), "小桐"},
-        Case{"agent-c", std::nullopt, "小桐"}}) {
+  for (const Case& c : {Case{"agent-a", std::string("a3"), "小禾", "a3"},
+                        Case{"agent-b", std::string("unknown"), "小桐", "a1"},
+                        Case{"agent-c", std::nullopt, "小桐", "a1"}}) {
     SCOPED_TRACE(c.account);
     auto& defaults = NSUserDefaults::standardUserDefaults();
     if (c.choice) {
@@ -642,6 +644,7 @@ TEST_F(InstantMessagingTest, ThePeerSpeaksAsTheChosenAgent) {
     const auto& choice = (*greeting->ext())["msgtype"]["choice"];
     EXPECT_EQ(choice["title"], c.name + "问您");
     EXPECT_EQ(choice["list"][0], "找" + c.name);
+    EXPECT_EQ((*greeting->ext())["chosenAgent"], c.face);
   }
   // The choice is read as the peer speaks: a new agent answers the next text.
   NSUserDefaults::standardUserDefaults().setString("chosenAgent", "a2");
@@ -649,6 +652,8 @@ TEST_F(InstantMessagingTest, ThePeerSpeaksAsTheChosenAgent) {
   sendText("在吗");
   ASSERT_TRUE(advanceUntil([&] { return !recorder->received.empty(); }));
   EXPECT_EQ(recorder->received[0]->bodies()[0]->data().text, "小岚收到");
+  ASSERT_TRUE(recorder->received[0]->ext()) << "a text without an extension gets one for its face";
+  EXPECT_EQ(*recorder->received[0]->ext(), (nlohmann::json{{"chosenAgent", "a2"}}));
 }
 
 // A bare path names a file of the service's own server as it answers now;
