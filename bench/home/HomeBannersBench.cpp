@@ -9,10 +9,17 @@
 // (not counted) leaves them in the picture cache's disk store, as a second
 // start of the app finds them.
 //
-// Usage: home_banners_bench [--runs N] (5). Runs of 1 and 1,000 banners are
-// interleaved. Prints every run, min / median / max per size, and as its
-// last line the goal: 1,000 banners within 1.3x of one banner, in processor
-// time and in peak memory (medians).
+// Usage: home_banners_bench [--runs N] (100). A run is a round of one child
+// of each size, the size that goes first alternating. Prints every child,
+// min / median / max per size, and as its last line the goal: 1,000 banners
+// within 1.3x of one banner, in processor time and in peak memory.
+//
+// The processor time's ratio is the median of the rounds' own ratios: on a
+// shared machine a child's processor time moves by a third with what the
+// other cores run (the two sizes' medians then mix fast and slow children
+// and their ratio wanders from 1.0x to 1.5x), while the two children of one
+// round, run back to back, mostly see the same machine. Peak memory does not
+// move with load: the ratio of its medians.
 //
 // Thread: main; the loopback server runs on a thread of the child.
 #include <httplib.h>
@@ -177,7 +184,7 @@ Spread spreadOf(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
+  int runs = 100;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
@@ -192,18 +199,19 @@ int main(int argc, char** argv) {
   const Measure warm = runChild(sizes[1]);
   std::printf("warm-up run (not counted): %s, %.0f ms CPU, %.1f MB\n", warm.ok ? "ok" : "FAILED",
               warm.cpuMs, warm.peakMB);
-  std::vector<double> cpu[2], peak[2];
+  std::vector<double> cpu[2], peak[2], cpuRatios;
   bool allOk = warm.ok;
   for (int r = 0; r < runs; ++r) {
     for (int k = 0; k < 2; ++k) {
       const int s = (r % 2 == 0) ? k : 1 - k;  // alternate which size goes first
       const Measure m = runChild(sizes[s]);
       allOk = allOk && m.ok;
-      std::printf("run %d, %4d banner(s): %s, %.0f ms CPU, %.1f MB peak\n", r + 1, sizes[s],
+      std::printf("run %d, %4d banner(s): %s, %.1f ms CPU, %.1f MB peak\n", r + 1, sizes[s],
                   m.ok ? "ok" : "FAILED", m.cpuMs, m.peakMB);
       cpu[s].push_back(m.cpuMs);
       peak[s].push_back(m.peakMB);
     }
+    cpuRatios.push_back(cpu[1].back() / std::max(1e-9, cpu[0].back()));
   }
   std::filesystem::remove_all(folder);
   for (int s = 0; s < 2; ++s) {
@@ -214,12 +222,15 @@ int main(int argc, char** argv) {
         "%.1f / max %.1f MB\n",
         sizes[s], c.min, c.median, c.max, p.min, p.median, p.max);
   }
-  const double cpuRatio = spreadOf(cpu[1]).median / std::max(1e-9, spreadOf(cpu[0]).median);
+  const auto rounds = spreadOf(cpuRatios);
+  std::printf("1000 vs 1 banner, CPU per round: min %.2fx / median %.2fx / max %.2fx\n", rounds.min,
+              rounds.median, rounds.max);
+  const double cpuRatio = rounds.median;
   const double peakRatio = spreadOf(peak[1]).median / std::max(1e-9, spreadOf(peak[0]).median);
   std::printf(
-      "goal home banners: 1000 vs 1 banner, CPU %.2fx, peak memory %.2fx (goal <= %.1fx both): "
-      "%s\n",
-      cpuRatio, peakRatio, kGoal,
+      "goal home banners: 1000 vs 1 banner, CPU %.2fx (median of %d rounds), peak memory %.2fx "
+      "(goal <= %.1fx both): %s\n",
+      cpuRatio, runs, peakRatio, kGoal,
       allOk && cpuRatio <= kGoal && peakRatio <= kGoal ? "met" : "not met");
   return 0;
 }
