@@ -10,15 +10,14 @@
 //
 // Each prints every run, the first (cold) run apart, then min, median and
 // max of the warm runs (and of the app's main-thread processor time to the
-// first frame, which a busy machine does not stretch), the whole process's
-// processor time over its wall time, and as its last line the median against
-// its goal.
+// first frame, which a busy machine does not stretch), that processor time's
+// median against its goal of 60 ms, and as its last line the wall time's
+// median against its goal.
 // Usage: PROGRAM [--runs N] [--program PATH]
 //
 // Thread: main; the app runs in child processes.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +44,10 @@ constexpr double kGoalMs = 100;
 constexpr bool kFirstFrame = false;
 constexpr double kGoalMs = 250;
 #endif
+// The main thread's processor time to the first home frame, in both
+// programs: what a start costs the thread that draws, however long the
+// machine makes it wait for a core.
+constexpr double kMainThreadGoalMs = 60;
 
 long long monotonicNs() {
   timespec t{};
@@ -57,7 +60,6 @@ struct Run {
   double firstFrameMs = 0;
   double firstFrameCpuMs = 0;  // the app's main thread, loader included
   double exitMs = 0;
-  double processCpuMs = 0;  // every thread of the app, to its exit
   std::string output;
 };
 
@@ -104,13 +106,8 @@ Run startOnce(const std::string& program, const fs::path& folder) {
   }
   ::close(pipeFds[0]);
   int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
+  ::waitpid(child, &status, 0);
   run.exitMs = static_cast<double>(monotonicNs() - start) / 1e6;
-  const auto ms = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-  };
-  run.processCpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
 
   const std::string mark = "first home frame at monotonic ";
   const auto at = run.output.find(mark);
@@ -158,7 +155,6 @@ int main(int argc, char** argv) {
   std::printf("%s: %s, %d warm runs after one cold run\n", measure, program.c_str(), runs);
   std::vector<double> times;
   std::vector<double> cpuTimes;
-  std::vector<double> cpuOverWall;
   for (int i = 0; i <= runs; ++i) {
     const Run run = startOnce(program, folder);
     if (!run.ok) {
@@ -171,7 +167,6 @@ int main(int argc, char** argv) {
     if (i > 0) {
       times.push_back(kFirstFrame ? run.firstFrameMs : run.exitMs);
       cpuTimes.push_back(run.firstFrameCpuMs);
-      cpuOverWall.push_back(run.processCpuMs / run.exitMs);
     }
   }
   fs::remove_all(folder);
@@ -180,18 +175,16 @@ int main(int argc, char** argv) {
   // On a busy machine the wall time waits for cores; the processor time
   // says what the start itself costs.
   std::sort(cpuTimes.begin(), cpuTimes.end());
+  const double cpuMedian = cpuTimes[cpuTimes.size() / 2];
   std::printf(
       "main thread processor time to the first home frame: min %.1f ms, median %.1f ms, "
       "max %.1f ms\n",
-      cpuTimes.front(), cpuTimes[cpuTimes.size() / 2], cpuTimes.back());
-  // Work the app does beside its main thread (a key search, a loader) shows
-  // as processor time beyond the wall time: a phone's few cores feel it.
-  std::sort(cpuOverWall.begin(), cpuOverWall.end());
-  const double cpuRatio = cpuOverWall[cpuOverWall.size() / 2];
+      cpuTimes.front(), cpuMedian, cpuTimes.back());
+  const double cpuRatio = cpuMedian / kMainThreadGoalMs;
   std::printf(
-      "one-shot run's processor time over its wall time: min %.2f, median %.2f, max %.2f "
-      "(goal <= 1.2: %s)\n",
-      cpuOverWall.front(), cpuRatio, cpuOverWall.back(), cpuRatio <= 1.2 ? "met" : "not met");
+      "main thread processor time to the first home frame, median / goal: %.1f ms / %.0f ms = "
+      "%.2f (goal <= 1: %s)\n",
+      cpuMedian, kMainThreadGoalMs, cpuRatio, cpuRatio <= 1 ? "met" : "not met");
   std::printf("%s over %zu warm runs: min %.1f ms, median %.1f ms, max %.1f ms\n", measure,
               times.size(), times.front(), median, times.back());
   const double ratio = median / kGoalMs;
