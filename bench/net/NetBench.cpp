@@ -4,9 +4,14 @@
 // a row. The server is inline: the benchmark builds without the tests.
 //
 // The comparison with plain libcurl runs in interleaved repetitions (see
-// Interleaved.h); "--busy=N" adds N spinning threads, "--rounds=N" and
-// "--batch=N" size it. The queue benchmarks are Google Benchmark's and take
-// its flags. The last line is the goal's ratio.
+// Interleaved.h); "--busy=N" adds N spinning threads, "--rounds=N" (300) and
+// "--batch=N" (10) size it. The queue benchmarks are Google Benchmark's and
+// take its flags. The last line is the goal's ratio: the median of the
+// rounds' ratios. An exchange is some 100 us of wall time, most of it the
+// wake-ups of the threads it passes through, which a busy machine stretches
+// by as much again in bursts; the ratio of the sums took those bursts in and
+// moved from 0.9x to 1.4x between runs, while each round's two sides, a
+// millisecond apart, mostly see the same machine.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -116,25 +121,27 @@ int main(int argc, char** argv) {
   (void)RunLoop::main();  // this thread is the main thread
   platform::Settings::setForTesting(nlohmann::json::object());
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  const bench::Options options = bench::readOptions(argc, argv);
+  const bench::Options options = bench::readOptions(argc, argv, {.rounds = 300, .batch = 10});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
 
   const std::string url = server().url("/ugw-web/getBannerList?");
   bench::PlainCurl plain;
-  double ratio;
+  bench::Comparison ratio;
   {
     bench::BusyThreads busy(options.busy);
     ratio = bench::compareInterleaved(
-                "platform client form POST", [&] { return clientFormPost(url); }, "plain libcurl",
-                [&] { return plain.post(url, formFields()).size() == std::string(kReply).size(); },
-                options)
-                .overall;
+        "platform client form POST", [&] { return clientFormPost(url); }, "plain libcurl",
+        [&] { return plain.post(url, formFields()).size() == std::string(kReply).size(); },
+        options);
   }
   client()->shutdown();
   benchmark::Shutdown();
-  std::printf("client / plain libcurl, per form POST, all repetitions: %.2fx (goal <= %.1fx: %s)\n",
-              ratio, kGoal, ratio > 0 && ratio <= kGoal ? "met" : "not met");
-  return ratio > 0 ? 0 : 1;
+  const double median = ratio.medianRound;
+  std::printf(
+      "client / plain libcurl, per form POST, median of rounds: %.2fx, all repetitions %.2fx "
+      "(goal <= %.1fx: %s)\n",
+      median, ratio.overall, kGoal, median > 0 && median <= kGoal ? "met" : "not met");
+  return median > 0 ? 0 : 1;
 }
