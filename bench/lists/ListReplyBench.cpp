@@ -16,7 +16,15 @@
 // count; the HTTP worker's reading of the bytes is not the main loop's);
 // the wall time is printed beside. The last line is the goal: 100,000
 // entries within 1 s and at most 12x the time of 10,000, for every list.
-#include <benchmark/benchmark.h>
+//
+// Usage: list_reply_bench [--rounds N] (11). A round opens each list at the
+// three sizes back to back, the order reversed every other round, after one
+// round not counted. A list's ratio is the median of the rounds' own ratios
+// and its time at 100,000 the median of the rounds: on a shared machine a
+// burst of other work (memory-heavy builds) can double the processor time
+// of one 100,000-entry open, which holds a few hundred megabytes, while the
+// 10,000-entry open beside it hardly moves; a median of five such opens
+// per size, taken over a whole run, read from 10x to 14x between runs.
 #include <httplib.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -28,8 +36,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -196,123 +207,156 @@ struct Stage {
   std::shared_ptr<UINavigationController> navigation;
 };
 
-template <class Run>
-void measure(benchmark::State& state, const char* kind, Run run) {
-  const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    server->set(kind == std::string("coupons") ? kGetTicketListFunctionId
-                : kind == std::string("terms") ? "getClassSchoolTerm"
-                                               : "getSchoolMapList",
-                replyOf(kind, n));
-    {
-      Stage stage;
-      state.ResumeTiming();
-      const double cpu0 = bench::threadSeconds();
-      const auto wall0 = std::chrono::steady_clock::now();
-      const bool shown = run(stage, n);
-      const double cpu = bench::threadSeconds() - cpu0;
-      const double wall =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-      state.PauseTiming();
-      if (!shown) {
-        state.SkipWithError("the rows did not show");
-        break;
-      }
-      state.SetIterationTime(cpu);
-      state.counters["wall_ms"] = wall * 1e3;
+// One list kind: its reply's function id and how its screen is opened and
+// known to show its rows.
+struct Kind {
+  const char* name;
+  const char* functionId;
+  bool (*show)(Stage&, int);
+};
+
+bool showCoupons(Stage& stage, int) {
+  auto screen = std::make_shared<MineTicketViewController>();
+  stage.navigation->pushViewController(screen, false);
+  return stage.until([&] {
+    const auto& table = screen->tableView();
+    return table && screen->ticketsDAO() && !screen->ticketsDAO()->coupons().empty() &&
+           !table->visibleCells().empty();
+  });
+}
+
+bool showTerms(Stage& stage, int) {
+  auto screen = std::make_shared<ScheduleListViewController>();
+  stage.navigation->pushViewController(screen, false);
+  bool opened = false;
+  return stage.until([&] {
+    if (!opened && screen->headView() && screen->headView()->model()) {
+      // The terms are in: the user opens the term chooser.
+      screen->selectWeeksInSchedule();
+      opened = true;
     }
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_Coupons(benchmark::State& state) {
-  measure(state, "coupons", [](Stage& stage, int) {
-    auto screen = std::make_shared<MineTicketViewController>();
-    stage.navigation->pushViewController(screen, false);
-    return stage.until([&] {
-      const auto& table = screen->tableView();
-      return table && screen->ticketsDAO() && !screen->ticketsDAO()->coupons().empty() &&
-             !table->visibleCells().empty();
-    });
+    const auto& chooser = screen->weekView();
+    return opened && chooser && chooser->listView() && !chooser->listView()->visibleCells().empty();
   });
 }
 
-void BM_Terms(benchmark::State& state) {
-  measure(state, "terms", [](Stage& stage, int) {
-    auto screen = std::make_shared<ScheduleListViewController>();
-    stage.navigation->pushViewController(screen, false);
-    bool opened = false;
-    return stage.until([&] {
-      if (!opened && screen->headView() && screen->headView()->model()) {
-        // The terms are in: the user opens the term chooser.
-        screen->selectWeeksInSchedule();
-        opened = true;
-      }
-      const auto& chooser = screen->weekView();
-      return opened && chooser && chooser->listView() &&
-             !chooser->listView()->visibleCells().empty();
-    });
+bool showPlaces(Stage& stage, int n) {
+  auto screen = std::make_shared<MapViewController>();
+  stage.navigation->pushViewController(screen, false);
+  return stage.until([&] {
+    return screen->mapView() && screen->annotations().size() == static_cast<std::size_t>(n) &&
+           !screen->mapView()->subviews().empty();
   });
 }
 
-void BM_Places(benchmark::State& state) {
-  measure(state, "places", [](Stage& stage, int n) {
-    auto screen = std::make_shared<MapViewController>();
-    stage.navigation->pushViewController(screen, false);
-    return stage.until([&] {
-      return screen->mapView() && screen->annotations().size() == static_cast<std::size_t>(n) &&
-             !screen->mapView()->subviews().empty();
-    });
-  });
+const Kind kKinds[] = {{"coupons", kGetTicketListFunctionId, showCoupons},
+                       {"terms", "getClassSchoolTerm", showTerms},
+                       {"places", "getSchoolMapList", showPlaces}};
+constexpr int kSizes[] = {1'000, 10'000, 100'000};
+
+struct Times {
+  double cpuMs = 0;
+  double wallMs = 0;
+};
+
+// One screen from its start to its rows, on a fresh stage; nothing when the
+// rows did not show.
+std::optional<Times> measureOnce(const Kind& kind, int n) {
+  server->set(kind.functionId, replyOf(kind.name, n));
+  Stage stage;
+  const double cpu0 = bench::threadSeconds();
+  const auto wall0 = std::chrono::steady_clock::now();
+  const bool shown = kind.show(stage, n);
+  const double cpu = bench::threadSeconds() - cpu0;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  if (!shown) return std::nullopt;
+  return Times{cpu * 1e3, wall * 1e3};
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
 }
-
-BENCHMARK(BM_Coupons)->Apply(sizes);
-BENCHMARK(BM_Terms)->Apply(sizes);
-BENCHMARK(BM_Places)->Apply(sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int rounds = 11;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds N]\n", argv[0]);
+      return 2;
+    }
+  }
   char folder[] = "/tmp/talvenor-list-bench-XXXXXX";
   if (!mkdtemp(folder)) return 1;
   ::setenv("TALVENOR_HOME", folder, 1);
   ::setenv("TALVENOR_CONFIG", (std::string(folder) + "/no-settings.json").c_str(), 1);
-  bench::initialize(argc, argv);
-  bench::GoalReporter reporter;
+
+  // By kind and size: each round's main-thread time.
+  std::map<std::string, std::map<int, std::vector<double>>> cpu;
+  std::map<std::string, std::vector<double>> ratios;  // 100,000 / 10,000 per round
+  bool failed = false;
   {
     ListServer loopback;
     server = &loopback;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& kind : kKinds) {
+      for (const int n : kSizes) replyOf(kind.name, n);
+    }
+    for (int round = -1; round < rounds && !failed; ++round) {
+      for (const auto& kind : kKinds) {
+        // The sizes in turn, the order reversed every other round.
+        std::vector<int> order(std::begin(kSizes), std::end(kSizes));
+        if (round % 2 != 0) std::reverse(order.begin(), order.end());
+        std::map<int, double> here;
+        for (const int n : order) {
+          const auto times = measureOnce(kind, n);
+          if (!times) {
+            std::printf("%s at %d entries: the rows did not show\n", kind.name, n);
+            failed = true;
+            break;
+          }
+          here[n] = times->cpuMs;
+          std::printf("%s %2d, %-7s %6d entries: %8.2f ms main thread, %8.2f ms wall\n",
+                      round < 0 ? "warm-up" : "round", round + 1, kind.name, n, times->cpuMs,
+                      times->wallMs);
+        }
+        if (failed || round < 0) continue;  // the first round fills caches, not counted
+        for (const auto& [n, ms] : here) cpu[kind.name][n].push_back(ms);
+        ratios[kind.name].push_back(here[100'000] / std::max(1e-9, here[10'000]));
+      }
+    }
     platform::endSharedObjects();
     server = nullptr;
   }
   std::filesystem::remove_all(folder);
+  if (failed) {
+    std::printf("goal long lists: a list did not show its rows: not met\n");
+    return 1;
+  }
 
   bool met = true;
   double worstRatio = 0;
   double worstLarge = 0;
   std::string text;
-  for (const char* name : {"BM_Coupons", "BM_Terms", "BM_Places"}) {
-    const auto times = reporter.timesOf(name);
-    const auto small = times.find(10'000);
-    const auto large = times.find(100'000);
-    if (small == times.end() || large == times.end()) {
-      met = false;
-      continue;
-    }
-    const double ratio = large->second / std::max(1e-9, small->second);
-    const double seconds = large->second / 1e6;
+  for (const auto& kind : kKinds) {
+    std::printf("%-7s main thread, medians:", kind.name);
+    for (const int n : kSizes) std::printf(" %d: %.2f ms,", n, median(cpu[kind.name][n]));
+    auto perRound = ratios[kind.name];
+    std::sort(perRound.begin(), perRound.end());
+    const double ratio = median(perRound);
+    const double seconds = median(cpu[kind.name][100'000]) / 1e3;
+    std::printf(" 100,000 / 10,000 per round: min %.1fx, median %.1fx, max %.1fx\n",
+                perRound.front(), ratio, perRound.back());
     worstRatio = std::max(worstRatio, ratio);
     worstLarge = std::max(worstLarge, seconds);
     met = met && ratio <= kGoalRatio && seconds <= kGoalSeconds;
     char piece[160];
-    std::snprintf(piece, sizeof piece, "%s %.3f s (%.1fx), ", name + 3, seconds, ratio);
+    std::snprintf(piece, sizeof piece, "%s %.3f s (%.1fx), ", kind.name, seconds, ratio);
     text += piece;
   }
   std::printf(
