@@ -1,8 +1,11 @@
-// BenchGoals: what the list benchmarks need to print their goal as their
-// last line: a reporter that keeps each run's time (by benchmark and size)
-// while printing as usual, and the spread of times across sizes. They time
-// by the thread's CPU clock (manual time), so that on a busy machine the
-// moments a thread waits for a core do not count.
+// BenchGoals: what the benchmarks need to print their goal as their last
+// line: a reporter that keeps each run's time (by benchmark and size) while
+// printing as usual, and the spread of times across sizes; and, for
+// programs that compare sizes or ways of doing the work measurement by
+// measurement, rounds of one measurement of each side back to back, whose
+// own ratios give the goal's median. They time by the thread's CPU clock
+// (manual time), so that on a busy machine the moments a thread waits for a
+// core do not count.
 //
 // Ownership: one reporter per benchmark program, on its stack. Thread: main.
 #pragma once
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,6 +96,53 @@ inline double spread(const std::map<std::int64_t, double>& times) {
     high = std::max(high, t);
   }
   return low > 0 ? high / low : 0;
+}
+
+// The middle value (the upper of the two middle ones); 0 when empty.
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Summary {
+  double min = 0, median = 0, max = 0;
+};
+
+inline Summary summaryOf(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2], values.back()};
+}
+
+// `rounds` rounds of one measurement of each of `sides` sides, back to back:
+// in order 0, 1, … on even rounds and the other way on odd ones, so that a
+// burst of load on a shared machine reaches the sides of a round alike and
+// neither always goes first. `measure(side)` answers its time (any unit),
+// negative when it failed; the rounds stop there. Answers the times by side
+// and round, every side with as many rounds as were whole.
+inline std::vector<std::vector<double>> inRounds(
+    int rounds, std::size_t sides, const std::function<double(std::size_t)>& measure) {
+  std::vector<std::vector<double>> times(sides);
+  std::vector<double> round(sides);
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t k = 0; k < sides; ++k) {
+      const std::size_t side = r % 2 == 0 ? k : sides - 1 - k;
+      round[side] = measure(side);
+      if (round[side] < 0) return times;
+    }
+    for (std::size_t side = 0; side < sides; ++side) times[side].push_back(round[side]);
+  }
+  return times;
+}
+
+// Each round's a / b.
+inline std::vector<double> roundRatios(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (std::size_t r = 0; r < a.size() && r < b.size(); ++r) {
+    ratios.push_back(b[r] > 0 ? a[r] / b[r] : 0);
+  }
+  return ratios;
 }
 
 inline std::string describe(const std::map<std::int64_t, double>& times, const char* unit) {
