@@ -8,11 +8,19 @@
 // for a core do not count. Rows are 80 to 116 points tall, so that even ten
 // rows fill more than the screen and the last row is off screen at every
 // size, as the changed middle row is on screen at every size.
-#include <benchmark/benchmark.h>
-
+//
+// The three sizes of a change stand side by side; a round takes a batch of
+// changes on each, back to back (bench::inRounds). A size's time is the
+// median of its batches, and the spread between two sizes the median of the
+// rounds' own ratios: a change is a few microseconds, and as whole
+// repetitions of half a second per size a burst of load on a shared machine
+// fell on one size and read as a spread of up to 1.3x.
+// Usage: PROGRAM [--rounds N] (300) [--changes N] (100 a batch)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,29 +70,26 @@ struct Table {
   std::shared_ptr<UITableView> view;
 };
 
-template <class Change, class Undo>
-void timeEach(benchmark::State& state, Table& table, Change change, Undo undo) {
-  const std::int64_t askedBefore = table.rows->heightsAsked;
-  for (auto _ : state) {
+// A batch of `count` changes, each undone untimed: the mean time of a
+// change with its layout, in microseconds.
+double timeEach(Table& table, int count, const std::function<void()>& change,
+                const std::function<void()>& undo) {
+  double spent = 0;
+  for (int i = 0; i < count; ++i) {
     const double start = bench::threadSeconds();
     change();
     table.view->layoutIfNeeded();
-    state.SetIterationTime(bench::threadSeconds() - start);
+    spent += bench::threadSeconds() - start;
     undo();
     table.view->layoutIfNeeded();
   }
-  state.counters["rows"] = static_cast<double>(table.rows->ids.size());
-  // The change and its undo together: one row asked, never the whole table.
-  state.counters["heightsAsked"] =
-      benchmark::Counter(static_cast<double>(table.rows->heightsAsked - askedBefore),
-                         benchmark::Counter::kAvgIterations);
+  return spent / count * 1e6;
 }
 
-void BM_TableInsertRowAtEnd(benchmark::State& state) {
-  Table table(static_cast<int>(state.range(0)));
+double insertRowAtEnd(Table& table, int count) {
   int next = static_cast<int>(table.rows->ids.size());
-  timeEach(
-      state, table,
+  return timeEach(
+      table, count,
       [&] {
         table.rows->ids.push_back(next++);
         const int row = static_cast<int>(table.rows->ids.size()) - 1;
@@ -97,12 +102,11 @@ void BM_TableInsertRowAtEnd(benchmark::State& state) {
       });
 }
 
-void BM_TableDeleteRow(benchmark::State& state) {
-  Table table(static_cast<int>(state.range(0)));
+double deleteRow(Table& table, int count) {
   const int row = table.middle();
   int removed = 0;
-  timeEach(
-      state, table,
+  return timeEach(
+      table, count,
       [&] {
         removed = table.rows->ids[static_cast<std::size_t>(row)];
         table.rows->ids.erase(table.rows->ids.begin() + row);
@@ -114,11 +118,10 @@ void BM_TableDeleteRow(benchmark::State& state) {
       });
 }
 
-void BM_TableReloadRow(benchmark::State& state) {
-  Table table(static_cast<int>(state.range(0)));
+double reloadRow(Table& table, int count) {
   const int row = table.middle();
-  timeEach(
-      state, table,
+  return timeEach(
+      table, count,
       [&] {
         // A new height, and a text the measurement cache knows after the
         // first time (a text measured afresh costs the same at any size).
@@ -129,46 +132,72 @@ void BM_TableReloadRow(benchmark::State& state) {
       [] {});
 }
 
-BENCHMARK(BM_TableInsertRowAtEnd)
-    ->Arg(10)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableDeleteRow)
-    ->Arg(10)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableReloadRow)
-    ->Arg(10)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+struct Change {
+  const char* name;
+  double (*run)(Table&, int);
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::initialize(argc, argv);
-  bench::GoalReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  // Per change: the slowest size against the fastest, and the slowest time.
+  int rounds = 300;
+  int changes = 100;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--changes" && i + 1 < argc) {
+      changes = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds N] [--changes N]\n", argv[0]);
+      return 2;
+    }
+  }
+  const std::vector<int> sizes = {10, 1'000, 10'000};
+  const Change kinds[] = {{"insert a row at the end", insertRowAtEnd},
+                          {"delete a row on screen", deleteRow},
+                          {"reload a row on screen", reloadRow}};
+  std::printf("%d rounds of %d changes a size\n", rounds, changes);
   double worstSpread = 0;
   double worstMicros = 0;
-  for (const char* change : {"BM_TableInsertRowAtEnd", "BM_TableDeleteRow", "BM_TableReloadRow"}) {
-    const auto times = reporter.timesOf(change);  // microseconds by size
-    if (times.empty()) continue;
-    const double spread = bench::spread(times);
+  for (const auto& kind : kinds) {
+    std::vector<std::unique_ptr<Table>> tables;
+    for (const int n : sizes) tables.push_back(std::make_unique<Table>(n));
+    std::vector<std::int64_t> askedBefore;
+    for (auto& table : tables) {
+      kind.run(*table, 20);  // unmeasured: the caches filled
+      askedBefore.push_back(table->rows->heightsAsked);
+    }
+    const auto times = bench::inRounds(
+        rounds, tables.size(), [&](std::size_t side) { return kind.run(*tables[side], changes); });
+    std::string text;
+    char piece[160];
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+      const double micros = bench::median(times[k]);
+      worstMicros = std::max(worstMicros, micros);
+      // The change and its undo together: one row asked, never the whole table.
+      const double asked = static_cast<double>(tables[k]->rows->heightsAsked - askedBefore[k]) /
+                           static_cast<double>(times[k].size() * changes);
+      std::snprintf(piece, sizeof piece, "%d: %.3f us (%.1f heights asked), ", sizes[k], micros,
+                    asked);
+      text += piece;
+    }
+    // The slowest size against the fastest: of every two sizes, the median
+    // of the rounds' ratios, the largest of those.
+    double spread = 0;
+    for (std::size_t a = 0; a < sizes.size(); ++a) {
+      for (std::size_t b = 0; b < sizes.size(); ++b) {
+        if (a != b)
+          spread = std::max(spread, bench::median(bench::roundRatios(times[a], times[b])));
+      }
+    }
     worstSpread = std::max(worstSpread, spread);
-    for (const auto& [size, micros] : times) worstMicros = std::max(worstMicros, micros);
-    std::printf("%s: %s spread %.2fx\n", change, bench::describe(times, "us").c_str(), spread);
+    std::printf("%s: %sspread %.2fx\n", kind.name, text.c_str(), spread);
   }
   const bool met = worstMicros <= 100 && worstSpread <= 1.5;
   std::printf(
-      "goal table updates: slowest %.4f ms (goal <= 0.1), sizes spread %.2fx (goal <= 1.5x): %s\n",
+      "goal table updates: slowest %.4f ms (goal <= 0.1), sizes spread %.2fx, median of rounds "
+      "(goal <= 1.5x): %s\n",
       worstMicros / 1000, worstSpread, met ? "met" : "not met");
   return 0;
 }
