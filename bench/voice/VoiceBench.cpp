@@ -1,17 +1,27 @@
 // A 60-second recording (a tone at 8000 Hz, 16-bit mono) converted WAV to
 // AMR and AMR to WAV through the file functions the chat uses, and the same
-// samples through the codec directly in memory. "x_realtime" is how many
-// seconds of voice one second converts. Each run is timed by the thread's
-// processor clock, so moments spent waiting for a core on a loaded machine
-// do not count. Goals: at least 200 times real time, and AMR to WAV through
-// the file functions within 1.2 times of the direct decode (the last line).
-#include <benchmark/benchmark.h>
-
+// samples through the codec directly in memory. "x real time" is how many
+// seconds of voice one second converts. Each conversion is timed by the
+// thread's processor clock, so moments spent waiting for a core on a loaded
+// machine do not count. Goals: at least 200 times real time, and AMR to WAV
+// through the file functions within 1.2 times of the direct decode (the last
+// line).
+//
+// The two ways of a conversion take turns, one of each per round
+// (bench::inRounds), and the goal's ratio is the median of the rounds' own
+// ratios: as medians of five repetitions each, the two decodes (some 45 ms
+// apiece) met different moments of a shared machine and their ratio moved
+// from 0.8x to 1.15x between runs.
+// Usage: PROGRAM [--rounds N] (41 decode rounds; a quarter as many encode
+// rounds, as an encode takes four times as long)
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,96 +70,101 @@ const Files& files() {
   return made;
 }
 
-// Runs `work` once for the state's iteration, timed by the thread's clock.
+// One conversion's thread time, in milliseconds.
 template <typename Work>
-void timed(benchmark::State& state, Work&& work) {
+double timed(Work&& work) {
   const double start = bench::threadSeconds();
   work();
-  state.SetIterationTime(bench::threadSeconds() - start);
+  return (bench::threadSeconds() - start) * 1e3;
 }
 
-void realTime(benchmark::State& state) {
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_WavToAmrFiles(benchmark::State& state) {
+double wavToAmrFiles() {
   const auto& f = files();
-  for (auto _ : state) {
-    timed(state,
-          [&] { benchmark::DoNotOptimize(voice::encodeWaveFileToAmrFile(f.wav, f.amr, 1, 16)); });
-  }
-  realTime(state);
+  return timed([&] { voice::encodeWaveFileToAmrFile(f.wav, f.amr, 1, 16); });
 }
-BENCHMARK(BM_WavToAmrFiles)->Arg(kSecondsArg)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_EncodeDirect(benchmark::State& state) {
-  const auto samples = recording();
-  for (auto _ : state) {
-    timed(state, [&] {
-      platform::media::AmrEncoder encoder;
-      std::size_t bytes = 0;
-      for (std::size_t at = 0; at + 160 <= samples.size(); at += 160) {
-        bytes += encoder.encode(samples.data() + at).size();
-      }
-      benchmark::DoNotOptimize(bytes);
-    });
-  }
-  realTime(state);
+double encodeDirect() {
+  static const auto samples = recording();
+  std::size_t bytes = 0;
+  const double ms = timed([&] {
+    platform::media::AmrEncoder encoder;
+    for (std::size_t at = 0; at + 160 <= samples.size(); at += 160) {
+      bytes += encoder.encode(samples.data() + at).size();
+    }
+  });
+  return bytes > 0 ? ms : -1;
 }
-BENCHMARK(BM_EncodeDirect)->Arg(kSecondsArg)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_AmrToWavFiles(benchmark::State& state) {
+double amrToWavFiles() {
   const auto& f = files();
-  for (auto _ : state) {
-    timed(state, [&] { benchmark::DoNotOptimize(voice::decodeAmrFileToWaveFile(f.amr, f.back)); });
-  }
-  realTime(state);
+  return timed([&] { voice::decodeAmrFileToWaveFile(f.amr, f.back); });
 }
-BENCHMARK(BM_AmrToWavFiles)->Arg(kSecondsArg)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_DecodeDirect(benchmark::State& state) {
-  std::string amr;
-  platform::readFile(files().amr, amr);
-  std::vector<std::int16_t> out(kSamples);
-  for (auto _ : state) {
-    timed(state, [&] {
-      platform::media::AmrDecoder decoder;
-      std::array<std::uint8_t, platform::media::kAmrMaxFrameBytes> frame{};
-      std::size_t n = 0;
-      for (std::size_t at = 6; at + 32 <= amr.size() && n + 160 <= out.size(); at += 32, n += 160) {
-        for (std::size_t i = 0; i < 32; ++i) frame[i] = static_cast<std::uint8_t>(amr[at + i]);
-        decoder.decode(frame, out.data() + n);
-      }
-      benchmark::DoNotOptimize(out.data());
-    });
-  }
-  realTime(state);
+double decodeDirect() {
+  static const std::string amr = [] {
+    std::string bytes;
+    platform::readFile(files().amr, bytes);
+    return bytes;
+  }();
+  static std::vector<std::int16_t> out(kSamples);
+  return timed([&] {
+    platform::media::AmrDecoder decoder;
+    std::array<std::uint8_t, platform::media::kAmrMaxFrameBytes> frame{};
+    std::size_t n = 0;
+    for (std::size_t at = 6; at + 32 <= amr.size() && n + 160 <= out.size(); at += 32, n += 160) {
+      for (std::size_t i = 0; i < 32; ++i) frame[i] = static_cast<std::uint8_t>(amr[at + i]);
+      decoder.decode(frame, out.data() + n);
+    }
+  });
 }
-BENCHMARK(BM_DecodeDirect)->Arg(kSecondsArg)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Rounds of the two ways of a conversion; prints each way's times and the
+// rounds' ratios, answers the median ratio (files over direct) and each
+// way's median time.
+struct Compared {
+  double ratio = 0;
+  double filesMs = 0;
+  double directMs = 0;
+};
+
+Compared compare(const char* what, int rounds, double (*files)(), double (*direct)()) {
+  files();  // unmeasured: the files and the codec's tables in the caches
+  direct();
+  const auto times =
+      bench::inRounds(rounds, 2, [&](std::size_t side) { return side == 0 ? files() : direct(); });
+  const char* names[] = {"files", "direct"};
+  for (std::size_t side = 0; side < 2; ++side) {
+    const auto t = bench::summaryOf(times[side]);
+    std::printf("%s, %-6s: min %.2f ms, median %.2f ms, max %.2f ms (%.0fx real time)\n", what,
+                names[side], t.min, t.median, t.max, t.median > 0 ? kSeconds * 1e3 / t.median : 0);
+  }
+  const auto ratios = bench::summaryOf(bench::roundRatios(times[0], times[1]));
+  std::printf("%s, files over direct per round (%zu rounds): min %.2fx, median %.2fx, max %.2fx\n",
+              what, times[0].size(), ratios.min, ratios.median, ratios.max);
+  return {ratios.median, bench::median(times[0]), bench::median(times[1])};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::initialize(argc, argv);
-  bench::GoalReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto median = [&](const char* name) {
-    const auto times = reporter.timesOf(name);
-    return times.count(kSecondsArg) ? times.at(kSecondsArg) : 0.0;
-  };
-  const double encodeFiles = median("BM_WavToAmrFiles");
-  const double encodeDirect = median("BM_EncodeDirect");
-  const double decodeFiles = median("BM_AmrToWavFiles");
-  const double decodeDirect = median("BM_DecodeDirect");
-  std::printf("WAV to AMR: files %.2f ms, direct %.2f ms, %.2fx\n", encodeFiles / 1000,
-              encodeDirect / 1000, encodeDirect > 0 ? encodeFiles / encodeDirect : 0);
-  const double ratio = decodeDirect > 0 ? decodeFiles / decodeDirect : 0;
+  int rounds = 41;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds N]\n", argv[0]);
+      return 2;
+    }
+  }
+  compare("WAV to AMR", std::max(1, rounds / 4) | 1, wavToAmrFiles, encodeDirect);
+  const auto decode = compare("AMR to WAV", rounds, amrToWavFiles, decodeDirect);
   std::printf(
-      "goal voice: AMR to WAV files %.2f ms / direct decode %.2f ms = %.2fx "
+      "goal voice: AMR to WAV files %.2f ms / direct decode %.2f ms, median of rounds = %.2fx "
       "(goal <= 1.2x): %s\n",
-      decodeFiles / 1000, decodeDirect / 1000, ratio,
-      ratio > 0 && ratio <= 1.2 ? "met" : "not met");
+      decode.filesMs, decode.directMs, decode.ratio,
+      decode.ratio > 0 && decode.ratio <= 1.2 ? "met" : "not met");
+  std::error_code ec;
+  fs::remove_all(files().dir, ec);
   return 0;
 }
