@@ -4,8 +4,8 @@
 // a row. The server is inline: the benchmark builds without the tests.
 //
 // The comparison with plain libcurl runs in interleaved repetitions (see
-// Interleaved.h); "--busy=N" adds N spinning threads, "--rounds=N" (300) and
-// "--batch=N" (10) size it. The queue benchmarks are Google Benchmark's and
+// Interleaved.h); "--busy=N" adds N spinning threads, "--rounds=N" (1,000)
+// and "--batch=N" (10) size it. The queue benchmarks are Google Benchmark's and
 // take its flags. The last line is the goal's ratio: the median of the
 // rounds' ratios. An exchange is some 100 us of wall time, most of it the
 // wake-ups of the threads it passes through, which a busy machine stretches
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   (void)RunLoop::main();  // this thread is the main thread
   platform::Settings::setForTesting(nlohmann::json::object());
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  const bench::Options options = bench::readOptions(argc, argv, {.rounds = 300, .batch = 10});
+  const bench::Options options = bench::readOptions(argc, argv, {.rounds = 1000, .batch = 10});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -3,10 +3,10 @@
 // POST through the shared HTTP client, the reply parsed, checked and stored
 // in the reply cache, the finish callback) beside plain libcurl posting the
 // same form. The network watcher runs, as the app starts it at launch.
-// Interleaved repetitions (see Interleaved.h); "--busy=N", "--rounds=N" (100
-// by default) and "--batch=N" as in net_bench. The last line is the goal's
-// ratio: the median of the rounds' ratios, at most kGoal on a quiet machine
-// and never above kCeiling.
+// Interleaved repetitions (see Interleaved.h); "--busy=N", "--rounds=N"
+// (2,000 by default) and "--batch=N" (10) as in net_bench. The last line is
+// the goal's ratio: the median of the rounds' ratios, at most kGoal on a
+// quiet machine and never above kCeiling.
 #include <curl/curl.h>
 #include <stdlib.h>
 
@@ -87,8 +87,12 @@ int main(int argc, char** argv) {
   (void)RunLoop::main();  // this thread is the main thread
   curl_global_init(CURL_GLOBAL_DEFAULT);
   // A median of 30 rounds still moved by 0.3 between runs beside spinning
-  // threads; 100 rounds hold it to a few hundredths.
-  const bench::Options options = bench::readOptions(argc, argv, {.rounds = 100});
+  // threads. On a machine busy with builds the load comes and goes over
+  // seconds: a median of 100 rounds of 40 (one second) still read from 1.1x
+  // to 1.3x, while the medians of 50-round stretches within one run read
+  // from 0.9x to 1.3x. 2,000 short rounds spread the median over some four
+  // seconds of that load and hold it within a few hundredths.
+  const bench::Options options = bench::readOptions(argc, argv, {.rounds = 2000, .batch = 10});
 
   bench::LoopbackServer server(kReply);
   platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.url("/ugw-web/")},
