@@ -3,11 +3,13 @@
 // list), the bar's report button (the form, name and number prefilled), an
 // ID photo from "本地上传", "挂 失", the new report at "已提交" heading the
 // list, and the seeded finished report's detail rated with three stars.
-// One shot per screen.
+// One shot per screen. A new report moves on as the demo server says: after
+// the list has shown it three times at a step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DemoScriptFixture.h"
 #include "bathcard/CardLossDAO.h"
@@ -119,6 +121,57 @@ advance 2
         "card-loss-list-new", "card-loss-detail", "card-loss-rated"}) {
     EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
   }
+}
+
+// The list coming back after "挂 失" shows the report once; every opening
+// of the list from the bath page shows it again. Three showings at
+// "已提交", three at "正在处理", then "处理完毕" for good.
+TEST_F(CardLossScriptTest, ANewReportMovesOnAfterTheListHasShownItThreeTimesAtAStep) {
+  ASSERT_EQ(logInFromHome(), "");
+  ASSERT_EQ(run(R"(
+tap "洗浴"
+wait "洗浴服务"
+tap "卡片挂失"
+wait "2026-11-28 10:20:15"
+tap #cardLoss.add
+wait "挂失说明"
+advance 2
+tap #cardLoss.photo
+wait "本地上传"
+tap "本地上传"
+advance 1
+tap #imagePicker.picture.0
+advance 3
+tap #cardLoss.submit
+wait "提交成功"
+advance 3
+wait "已提交"
+advance 2
+)"),
+            "");
+  // The newest step of the report heading the list shown now.
+  const auto shownStatus = [&]() -> std::string {
+    auto list =
+        std::dynamic_pointer_cast<CardLossListViewController>(selectedTab()->topViewController());
+    const auto first = list && list->cardLossDAO() ? list->cardLossDAO()->recordAt(0) : nullptr;
+    if (!first || first->statusCount() == 0) return "";
+    return first->statusItems()[0]["status"].get<std::string>();
+  };
+  std::vector<std::string> seen = {shownStatus()};
+  for (int opening = 0; opening < 6; ++opening) {
+    ASSERT_EQ(run(R"(
+tap #nav.back
+wait "洗浴服务"
+tap "卡片挂失"
+wait "2026-11-28 10:20:15"
+advance 2
+shot card-loss-opened
+)"),
+              "");
+    seen.push_back(shownStatus());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"已提交", "已提交", "已提交", "正在处理", "正在处理",
+                                            "正在处理", "处理完毕"}));
 }
 
 }  // namespace card_loss_script_test
