@@ -54,6 +54,14 @@ struct ChatViewController::Page {
   std::vector<Row> rows;
 };
 
+// An offline batch on its way to the list: this chat's messages of it,
+// how many of them are measured, and the batch's size.
+struct ChatViewController::OfflineRows {
+  std::vector<IMMessagePtr> ours;
+  std::size_t measured = 0;
+  std::size_t count = 0;
+};
+
 namespace {
 
 // The rows of `messages`, moving the cursor (the phone's formatMessages:).
@@ -674,9 +682,36 @@ void ChatViewController::didReceiveCmdMessage(const IMMessagePtr& message) {
 
 void ChatViewController::didReceiveOfflineMessages(const std::vector<IMMessagePtr>& messages) {
   if (messages.empty()) return;
-  if (shouldMarkMessageAsRead()) conversation_->markAllMessagesAsRead(true);
-  loadMoreMessagesFrom(nowMilliseconds(), static_cast<int>(messages_.size() + messages.size()),
-                       false, true);
+  auto batch = std::make_shared<OfflineRows>();
+  for (const auto& message : messages) {
+    if (message && message->conversationChatter() == chatter_) batch->ours.push_back(message);
+  }
+  batch->count = messages.size();
+  measureOfflineRows(batch);
+}
+
+// The batch's rows are measured first, a slice per pass of the main loop,
+// so the reload that follows finds every height known: a batch of a
+// thousand holds no pass for all of them. The marking runs on the queue,
+// ahead of the page it is read back in.
+void ChatViewController::measureOfflineRows(const std::shared_ptr<OfflineRows>& batch) {
+  const std::size_t end = std::min(batch->ours.size(), batch->measured + kRowsMeasuredPerPass);
+  for (; batch->measured < end; ++batch->measured) {
+    heights_.heightForModel(*MessageModelManager::modelWithMessage(batch->ours[batch->measured]));
+  }
+  if (batch->measured < batch->ours.size()) {
+    platform::RunLoop::main().post([weak = weakSelf<ChatViewController>(), batch] {
+      if (auto self = weak.lock()) self->measureOfflineRows(batch);
+    });
+    return;
+  }
+  if (!messageQueue_ || !conversation_) return;
+  if (shouldMarkMessageAsRead()) {
+    messageQueue_->async(
+        [conversation = conversation_] { conversation->markAllMessagesAsRead(true); }, [] {});
+  }
+  loadMoreMessagesFrom(nowMilliseconds(), static_cast<int>(messages_.size() + batch->count), false,
+                       true);
 }
 
 void ChatViewController::didSendMessage(const IMMessagePtr& message, const IMError&) {

@@ -75,6 +75,9 @@ class ChatViewController : public TLSubViewController,
   static constexpr const char* kTitle = "在线客服";
   static constexpr const char* kTimeCellIdentifier = "MessageCellTime";
   static constexpr int kPageSize = 20;
+  // Rows of an offline batch measured per pass of the main loop before the
+  // list is read back with them.
+  static constexpr std::size_t kRowsMeasuredPerPass = 100;
   static constexpr double kTimeRowGap = 60;
   static constexpr CGFloat kTimeRowHeight = 40;
   // The list ends this far below the tool bar's top, as the phone's layout has it.
@@ -239,6 +242,7 @@ class ChatViewController : public TLSubViewController,
  private:
   struct Cursor;
   struct Page;
+  struct OfflineRows;
 
   void setupViews();
   void buildMoreView();
@@ -246,6 +250,7 @@ class ChatViewController : public TLSubViewController,
   CGFloat tableHeightForBarHeight(CGFloat barHeight);
   void clearCursor();
   void applyPage(Page page, bool append);
+  void measureOfflineRows(const std::shared_ptr<OfflineRows>& batch);
   void reloadTable();
   void ackAndMarkDue();
   void presentPicker(UIImagePickerControllerSourceType source);

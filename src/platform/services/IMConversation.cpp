@@ -18,12 +18,16 @@ std::shared_ptr<IMMessage> IMLiveMessages::adopt(const nlohmann::json& stored) {
 }
 
 void IMLiveMessages::add(const std::shared_ptr<IMMessage>& message) {
+  addAll({message});
+}
+
+void IMLiveMessages::addAll(const std::vector<std::shared_ptr<IMMessage>>& messages) {
   std::lock_guard lock(mutex_);
   // Drop what has gone, so the map stays as small as what is alive.
   for (auto it = messages_.begin(); it != messages_.end();) {
     it = it->second.expired() ? messages_.erase(it) : std::next(it);
   }
-  messages_[message->messageId()] = message;
+  for (const auto& message : messages) messages_[message->messageId()] = message;
 }
 
 std::shared_ptr<IMMessage> IMLiveMessages::find(const std::string& messageId) {

@@ -29,6 +29,8 @@ class IMLiveMessages {
   // The live object of that stored message, else one made from it.
   std::shared_ptr<IMMessage> adopt(const nlohmann::json& stored);
   void add(const std::shared_ptr<IMMessage>& message);
+  // A batch: what has gone is dropped once for all of them.
+  void addAll(const std::vector<std::shared_ptr<IMMessage>>& messages);
   std::shared_ptr<IMMessage> find(const std::string& messageId);
 
  private:

@@ -376,16 +376,18 @@ std::optional<NSError> IMService::login(const std::string& name, const std::stri
   sessions_[name] = std::move(listener);
   auto waiting = offline_.find(name);
   if (waiting != offline_.end()) {
-    auto batch = std::move(waiting->second);
+    // Moved, never copied: a batch may hold a thousand messages.
+    auto batch = std::make_shared<std::vector<nlohmann::json>>(std::move(waiting->second));
     offline_.erase(waiting);
     performAfterDelay(kTransportDelay, [this, name, batch]() {
       auto session = sessions_.find(name);
       auto client = session == sessions_.end() ? nullptr : session->second.lock();
       if (client) {
-        client->serviceDidDeliverOffline(batch);
+        client->serviceDidDeliverOffline(std::move(*batch));
       } else {
         auto& queue = offline_[name];
-        queue.insert(queue.begin(), batch.begin(), batch.end());
+        queue.insert(queue.begin(), std::make_move_iterator(batch->begin()),
+                     std::make_move_iterator(batch->end()));
       }
     });
   }

@@ -75,7 +75,7 @@ class IMServiceListener {
  public:
   virtual ~IMServiceListener() = default;
   virtual void serviceDidDeliver(const nlohmann::json& message) = 0;
-  virtual void serviceDidDeliverOffline(const std::vector<nlohmann::json>& messages) = 0;
+  virtual void serviceDidDeliverOffline(std::vector<nlohmann::json> messages) = 0;
   virtual void serviceDidDeliverReadReceipt(const std::string& messageId,
                                             const std::string& reader) = 0;
 };

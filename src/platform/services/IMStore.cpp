@@ -56,17 +56,38 @@ constexpr const char* kMarkUnread =
     " AND (CASE WHEN json_valid(body) THEN json_extract(body, '$.from') END) = ?1"
     " RETURNING id";
 
-class Statement {
+// One statement text, prepared on its first use and kept until the store
+// closes: a call binds, steps and resets it, and prepares nothing.
+constexpr const char* kInsert =
+    "INSERT OR REPLACE INTO messages(id, chatter, ts, unread, body) VALUES(?, ?, ?, ?, ?)";
+constexpr const char* kEnsureConversation =
+    "INSERT OR IGNORE INTO conversations(chatter, chat_type) VALUES(?, ?)";
+constexpr const char* kDeleteMessagesOf = "DELETE FROM messages WHERE chatter = ?";
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kRollback = "ROLLBACK";
+
+class Prepared {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement& bind(int index, const std::string& text) {
+  explicit Prepared(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  // Ready for the next call: no row half read, no value bound.
+  ~Prepared() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+  Prepared& bind(int index, const std::string& text) {
     sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
   }
-  Statement& bind(int index, std::int64_t value) {
+  // A text the caller keeps until the statement is reset.
+  Prepared& bindKept(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    return *this;
+  }
+  Prepared& bind(int index, std::int64_t value) {
     sqlite3_bind_int64(stmt_, index, value);
     return *this;
   }
@@ -81,7 +102,7 @@ class Statement {
   }
 
  private:
-  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* stmt_;
 };
 
 std::optional<nlohmann::json> parsed(const std::string& text) {
@@ -166,7 +187,22 @@ std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
 
 IMStore::~IMStore() {
   log_.reset();
+  for (const auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
+}
+
+sqlite3_stmt* IMStore::prepared(const char* sql) {
+  auto& stmt = statements_[sql];
+  if (!stmt &&
+      sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
+  return stmt;
+}
+
+bool IMStore::run(const char* sql) {
+  return Prepared(prepared(sql)).run();
 }
 
 IMWriteAheadLog* IMStore::writeAheadLogForTesting() {
@@ -193,47 +229,37 @@ bool IMStore::bringSchemaUpToDate() {
   Lock lock(*this);
   std::int64_t version = 0;
   {
-    Statement read(db_, "PRAGMA user_version");
+    Prepared read(prepared("PRAGMA user_version"));
     if (read.step() != SQLITE_ROW) return false;
     version = read.integer(0);
   }
   if (version >= kSchemaVersion) return true;
-  if (!exec("BEGIN IMMEDIATE")) return false;
+  if (!run(kBegin)) return false;
   bool ok = true;
   for (auto step = version; ok && step < kSchemaVersion; ++step) {
     ok = exec(kSchemaSteps[step]);
   }
   const std::string mark = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-  if (ok && exec(mark.c_str()) && exec("COMMIT")) return true;
-  exec("ROLLBACK");
+  if (ok && exec(mark.c_str()) && run(kCommit)) return true;
+  run(kRollback);
   return false;
 }
 
-// A message as its row holds it, made before the lock is taken: the text
-// is written out while other threads may use the store.
-struct IMStore::Row {
-  explicit Row(const nlohmann::json& message)
-      : id(message.value("id", "")),
-        chatter(message.value("chatter", "")),
-        ts(message.value("timestamp", std::int64_t{0})),
-        unread(message.value("from", "") == chatter && !message.value("read", false)),
-        body(platform::json::dump(message)) {}
-  std::string id;
-  std::string chatter;
-  std::int64_t ts;
-  bool unread;  // received and not read
-  std::string body;
-};
+IMStore::Row::Row(const nlohmann::json& message)
+    : id(message.value("id", "")),
+      chatter(message.value("chatter", "")),
+      ts(message.value("timestamp", std::int64_t{0})),
+      unread(message.value("from", "") == chatter && !message.value("read", false)),
+      chatType(message.value("chatType", 0)),
+      body(platform::json::dump(message)) {}
 
 bool IMStore::insert(const Row& row) {
-  Statement s(db_,
-              "INSERT OR REPLACE INTO messages(id, chatter, ts, unread, body) "
-              "VALUES(?, ?, ?, ?, ?)");
-  return s.bind(1, row.id)
-      .bind(2, row.chatter)
+  return Prepared(prepared(kInsert))
+      .bindKept(1, row.id)
+      .bindKept(2, row.chatter)
       .bind(3, row.ts)
       .bind(4, std::int64_t{row.unread ? 1 : 0})
-      .bind(5, row.body)
+      .bindKept(5, row.body)
       .run();
 }
 
@@ -248,26 +274,45 @@ bool IMStore::saveAll(const std::vector<nlohmann::json>& messages) {
   rows.reserve(messages.size());
   for (const auto& message : messages) rows.emplace_back(message);
   Lock lock(*this);
-  if (!exec("BEGIN IMMEDIATE")) return false;
+  return inOneTransaction(rows, false);
+}
+
+bool IMStore::saveArrivals(const std::vector<Row>& rows) {
+  Lock lock(*this);
+  return inOneTransaction(rows, true);
+}
+
+bool IMStore::inOneTransaction(const std::vector<Row>& rows, bool withConversations) {
+  if (!run(kBegin)) return false;
+  bool ok = true;
+  const std::string* chatter = nullptr;
   for (const auto& row : rows) {
-    if (!insert(row)) {
-      exec("ROLLBACK");
-      return false;
+    // A batch comes mostly from one chatter: asked once per run of them.
+    if (withConversations && (!chatter || *chatter != row.chatter)) {
+      chatter = &row.chatter;
+      ok = Prepared(prepared(kEnsureConversation))
+               .bind(1, row.chatter)
+               .bind(2, std::int64_t{row.chatType})
+               .run();
+    }
+    if (!ok || !insert(row)) {
+      ok = false;
+      break;
     }
   }
-  if (exec("COMMIT")) return true;
-  exec("ROLLBACK");
+  if (ok && run(kCommit)) return true;
+  run(kRollback);
   return false;
 }
 
 bool IMStore::remove(const std::string& messageId) {
   Lock lock(*this);
-  return Statement(db_, "DELETE FROM messages WHERE id = ?").bind(1, messageId).run();
+  return Prepared(prepared("DELETE FROM messages WHERE id = ?")).bind(1, messageId).run();
 }
 
 bool IMStore::removeAll(const std::string& chatter) {
   Lock lock(*this);
-  return Statement(db_, "DELETE FROM messages WHERE chatter = ?").bind(1, chatter).run();
+  return Prepared(prepared(kDeleteMessagesOf)).bind(1, chatter).run();
 }
 
 std::vector<nlohmann::json> IMStore::load(const std::string& chatter, std::int64_t beforeMs,
@@ -277,9 +322,9 @@ std::vector<nlohmann::json> IMStore::load(const std::string& chatter, std::int64
   std::vector<std::string> texts;
   {
     Lock lock(*this);
-    Statement s(db_,
-                "SELECT body FROM messages WHERE chatter = ? AND ts < ? "
-                "ORDER BY ts DESC, rowid DESC LIMIT ?");
+    Prepared s(
+        prepared("SELECT body FROM messages WHERE chatter = ? AND ts < ? ORDER BY ts DESC, rowid "
+                 "DESC LIMIT ?"));
     s.bind(1, chatter).bind(2, beforeMs).bind(3, std::int64_t{limit});
     while (s.step() == SQLITE_ROW) texts.push_back(s.text(0));
   }
@@ -294,8 +339,8 @@ std::optional<nlohmann::json> IMStore::latest(const std::string& chatter) {
   std::optional<std::string> text;
   {
     Lock lock(*this);
-    Statement s(db_,
-                "SELECT body FROM messages WHERE chatter = ? ORDER BY ts DESC, rowid DESC LIMIT 1");
+    Prepared s(prepared(
+        "SELECT body FROM messages WHERE chatter = ? ORDER BY ts DESC, rowid DESC LIMIT 1"));
     s.bind(1, chatter);
     if (s.step() == SQLITE_ROW) text = s.text(0);
   }
@@ -306,7 +351,7 @@ std::optional<nlohmann::json> IMStore::find(const std::string& messageId) {
   std::optional<std::string> text;
   {
     Lock lock(*this);
-    Statement s(db_, "SELECT body FROM messages WHERE id = ?");
+    Prepared s(prepared("SELECT body FROM messages WHERE id = ?"));
     s.bind(1, messageId);
     if (s.step() == SQLITE_ROW) text = s.text(0);
   }
@@ -315,7 +360,7 @@ std::optional<nlohmann::json> IMStore::find(const std::string& messageId) {
 
 int IMStore::unreadCount(const std::string& chatter) {
   Lock lock(*this);
-  Statement s(db_, "SELECT COUNT(*) FROM messages WHERE chatter = ? AND unread = 1");
+  Prepared s(prepared("SELECT COUNT(*) FROM messages WHERE chatter = ? AND unread = 1"));
   s.bind(1, chatter);
   return s.step() == SQLITE_ROW ? static_cast<int>(s.integer(0)) : 0;
 }
@@ -323,7 +368,7 @@ int IMStore::unreadCount(const std::string& chatter) {
 std::vector<std::string> IMStore::markAllRead(const std::string& chatter, bool read) {
   std::vector<std::string> ids;
   Lock lock(*this);
-  Statement s(db_, read ? kMarkRead : kMarkUnread);
+  Prepared s(prepared(read ? kMarkRead : kMarkUnread));
   s.bind(1, chatter);
   int rc = SQLITE_ROW;
   while ((rc = s.step()) == SQLITE_ROW) ids.push_back(s.text(0));
@@ -334,31 +379,28 @@ std::vector<std::string> IMStore::markAllRead(const std::string& chatter, bool r
 
 bool IMStore::markRead(const std::string& messageId, const std::string& chatter, bool read) {
   Lock lock(*this);
-  Statement s(db_, kMarkOne);
+  Prepared s(prepared(kMarkOne));
   s.bind(1, messageId).bind(2, chatter).bind(3, std::int64_t{read ? 1 : 0});
   return s.run() && sqlite3_changes(db_) > 0;
 }
 
 void IMStore::ensureConversation(const std::string& chatter, int chatType) {
   Lock lock(*this);
-  Statement(db_, "INSERT OR IGNORE INTO conversations(chatter, chat_type) VALUES(?, ?)")
-      .bind(1, chatter)
-      .bind(2, std::int64_t{chatType})
-      .run();
+  Prepared(prepared(kEnsureConversation)).bind(1, chatter).bind(2, std::int64_t{chatType}).run();
 }
 
 void IMStore::removeConversation(const std::string& chatter, bool deleteMessages) {
   Lock lock(*this);
-  Statement(db_, "DELETE FROM conversations WHERE chatter = ?").bind(1, chatter).run();
+  Prepared(prepared("DELETE FROM conversations WHERE chatter = ?")).bind(1, chatter).run();
   if (deleteMessages) {
-    Statement(db_, "DELETE FROM messages WHERE chatter = ?").bind(1, chatter).run();
+    Prepared(prepared(kDeleteMessagesOf)).bind(1, chatter).run();
   }
 }
 
 std::vector<std::string> IMStore::conversationChatters() {
   std::vector<std::string> out;
   Lock lock(*this);
-  Statement s(db_, "SELECT chatter FROM conversations ORDER BY chatter");
+  Prepared s(prepared("SELECT chatter FROM conversations ORDER BY chatter"));
   while (s.step() == SQLITE_ROW) out.push_back(s.text(0));
   return out;
 }

@@ -12,6 +12,9 @@
 // The file's user version is the store's schema version, set by the store
 // alone: opening an older file brings it up to date, step by step.
 //
+// Each statement is prepared once, on its first use, and kept for the
+// store's life; a batch of messages is one transaction.
+//
 // Unread messages are found through an index on chatter and unread, so
 // marking a conversation read changes only its unread rows, in one
 // statement, whatever the length of its history.
@@ -32,11 +35,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace im {
 
@@ -56,10 +62,26 @@ class IMStore {
   // Where attachments go; empty for a store in memory.
   const std::filesystem::path& folder() const { return folder_; }
 
+  // A message as its row holds it, its text written out: made on any
+  // thread without the store, so a batch can be written out in parts
+  // before one call stores it.
+  struct Row {
+    explicit Row(const nlohmann::json& message);
+    std::string id;
+    std::string chatter;
+    std::int64_t ts;
+    bool unread;  // received and not read
+    int chatType;
+    std::string body;
+  };
+
   // Inserts or replaces a message (its toJSON()).
   bool save(const nlohmann::json& message);
   // All of them in one transaction: all are stored, or none.
   bool saveAll(const std::vector<nlohmann::json>& messages);
+  // Messages received, in one transaction with the conversation of each
+  // (made when missing, as ensureConversation): all are stored, or none.
+  bool saveArrivals(const std::vector<Row>& rows);
   bool remove(const std::string& messageId);
   bool removeAll(const std::string& chatter);
   // Up to `limit` messages of `chatter` older than `beforeMs`, oldest first.
@@ -91,11 +113,17 @@ class IMStore {
   class Lock;
   IMStore() = default;
   bool exec(const char* sql);
+  // The statement of `sql`, prepared on its first use and kept until the
+  // store closes (none when it does not prepare); under the store's lock.
+  sqlite3_stmt* prepared(const char* sql);
+  bool run(const char* sql);
   bool bringSchemaUpToDate();
-  struct Row;
   bool insert(const Row& row);
+  bool inOneTransaction(const std::vector<Row>& rows, bool withConversations);
 
   std::mutex mutex_;
+  // By statement text: the texts are the store's constants.
+  std::unordered_map<std::string_view, sqlite3_stmt*> statements_;
   std::chrono::nanoseconds longestMainThreadWait_{0};
   sqlite3* db_ = nullptr;
   std::unique_ptr<IMWriteAheadLog> log_;

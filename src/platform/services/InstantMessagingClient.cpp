@@ -58,6 +58,15 @@ std::shared_ptr<UIImage> scaledToFit(const UIImage& image, double side) {
 
 }  // namespace
 
+// A batch that waited offline, on its way into the store.
+struct InstantMessagingClient::OfflineBatch {
+  std::vector<nlohmann::json> wire;
+  std::shared_ptr<im::IMStore> store;
+  std::shared_ptr<im::IMLiveMessages> live;
+  std::vector<IMMessagePtr> messages;
+  std::vector<im::IMStore::Row> rows;
+};
+
 std::shared_ptr<InstantMessagingClient> InstantMessagingClient::shared() {
   static platform::SharedObject<InstantMessagingClient> slot(
       {.stage = platform::SharedObjectStage::Service});
@@ -67,7 +76,14 @@ std::shared_ptr<InstantMessagingClient> InstantMessagingClient::shared() {
 InstantMessagingClient::InstantMessagingClient()
     : store_(im::IMStore::open({})), live_(std::make_shared<im::IMLiveMessages>()) {}
 
-InstantMessagingClient::~InstantMessagingClient() = default;
+InstantMessagingClient::~InstantMessagingClient() {
+  // A batch still on its way is stored now: the service gave it up when it
+  // handed it over.
+  for (const auto& batch : offlineUnderWay_) {
+    makeOfflineRows(*batch, batch->wire.size());
+    saveOffline(*batch);
+  }
+}
 
 void InstantMessagingClient::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
   log_.record("didFinishLaunchingWithOptions", launchOptions.is_null() ? "" : launchOptions.dump());
@@ -482,11 +498,70 @@ void InstantMessagingClient::serviceDidDeliver(const nlohmann::json& wire) {
   });
 }
 
-void InstantMessagingClient::serviceDidDeliverOffline(const std::vector<nlohmann::json>& batch) {
-  std::vector<IMMessagePtr> messages;
-  for (const auto& wire : batch) messages.push_back(receive(wire));
-  if (messages.empty()) return;
-  forEachDelegate([&](IMChatDelegate& d) { d.didReceiveOfflineMessages(messages); });
+void InstantMessagingClient::serviceDidDeliverOffline(std::vector<nlohmann::json> batch) {
+  if (batch.empty()) return;
+  auto offline = std::make_shared<OfflineBatch>();
+  offline->wire = std::move(batch);
+  {
+    std::lock_guard lock(mutex_);
+    offline->store = store_;
+    offline->live = live_;
+  }
+  offline->messages.reserve(offline->wire.size());
+  offline->rows.reserve(offline->wire.size());
+  offlineUnderWay_.push_back(offline);
+  receiveOffline(offline);
+}
+
+void InstantMessagingClient::makeOfflineRows(OfflineBatch& batch, std::size_t count) {
+  const std::size_t end = std::min(batch.wire.size(), batch.messages.size() + count);
+  for (std::size_t i = batch.messages.size(); i < end; ++i) {
+    auto message = im::IMMessage::fromJSON(batch.wire[i]);
+    batch.rows.emplace_back(message->toJSON());
+    batch.messages.push_back(std::move(message));
+  }
+}
+
+void InstantMessagingClient::saveOffline(OfflineBatch& batch) {
+  // Live first: a history read that meets a row of the batch hands out
+  // the very object the delegates get.
+  batch.live->addAll(batch.messages);
+  if (batch.store && !batch.store->saveArrivals(batch.rows)) {
+    platform::log("chat store: a batch of offline messages was not stored");
+  }
+}
+
+// Each pass of the main loop makes the messages of one slice and writes
+// their rows out; then they are stored in one transaction and handed over
+// whole, in the order they came.
+void InstantMessagingClient::receiveOffline(const std::shared_ptr<OfflineBatch>& batch) {
+  makeOfflineRows(*batch, kOfflineSlice);
+  auto self = weakSelf<InstantMessagingClient>();
+  if (batch->messages.size() < batch->wire.size()) {
+    later([self, batch] {
+      if (auto client = self.lock()) client->receiveOffline(batch);
+    });
+  } else {
+    later([self, batch] {
+      if (auto client = self.lock()) client->storeOffline(batch);
+    });
+  }
+}
+
+// The transaction has a pass of its own, and so has the hand-over after
+// it: what a delegate does with the whole batch (a chat screen reads it
+// back) is not added to the transaction's pass.
+void InstantMessagingClient::storeOffline(const std::shared_ptr<OfflineBatch>& batch) {
+  std::erase(offlineUnderWay_, batch);
+  saveOffline(*batch);
+  auto self = weakSelf<InstantMessagingClient>();
+  later([self, batch] {
+    auto client = self.lock();
+    // The session it came to has ended: its screens have gone with it.
+    if (!client || client->store() != batch->store) return;
+    client->forEachDelegate(
+        [&](IMChatDelegate& d) { d.didReceiveOfflineMessages(batch->messages); });
+  });
 }
 
 void InstantMessagingClient::serviceDidDeliverReadReceipt(const std::string& messageId,

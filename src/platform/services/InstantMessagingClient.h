@@ -13,7 +13,12 @@
 // inside the call that caused it. Sending returns the message still pending,
 // then moves it to delivering and to delivered (or failed) on the run loop,
 // with the sent callback; the store keeps it pending until it is delivered
-// or failed, one save per state that outlives the session. Fetches move an
+// or failed, one save per state that outlives the session. A batch that
+// waited offline is made into messages in slices over passes of the main
+// loop, then stored in one transaction in a pass of its own and handed to
+// the delegates whole at the next, so no pass holds the main thread for
+// the whole batch; one still on its way when the client ends is stored
+// then. Fetches move an
 // attachment's download state from not started to downloading, then to
 // succeeded with the file written, or to failed; only http and https
 // addresses are fetched, and a bare path ("/demo/chat/x.amr") from the
@@ -85,6 +90,9 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   using ErrorCompletion = std::function<void(const IMError&)>;
 
   static constexpr const char* kLoginInfoUsername = "username";
+  // Messages of an offline batch made and written out per pass of the main
+  // loop before the batch is stored.
+  static constexpr std::size_t kOfflineSlice = 100;
 
   static std::shared_ptr<InstantMessagingClient> shared();
   InstantMessagingClient();
@@ -142,7 +150,7 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
 
   // --- IMServiceListener
   void serviceDidDeliver(const nlohmann::json& message) override;
-  void serviceDidDeliverOffline(const std::vector<nlohmann::json>& messages) override;
+  void serviceDidDeliverOffline(std::vector<nlohmann::json> messages) override;
   void serviceDidDeliverReadReceipt(const std::string& messageId,
                                     const std::string& reader) override;
 
@@ -159,6 +167,12 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   void prepareOutgoingPictures(const IMMessagePtr& message);
   void fetch(const IMMessagePtr& message, bool thumbnail, MessageCompletion completion);
   IMMessagePtr receive(const nlohmann::json& wire);
+  struct OfflineBatch;
+  // Makes the messages of the next `count` of the batch and their rows.
+  static void makeOfflineRows(OfflineBatch& batch, std::size_t count);
+  static void saveOffline(OfflineBatch& batch);
+  void receiveOffline(const std::shared_ptr<OfflineBatch>& batch);
+  void storeOffline(const std::shared_ptr<OfflineBatch>& batch);
   void forEachDelegate(const std::function<void(IMChatDelegate&)>& call);
   std::shared_ptr<im::IMService> service() const;
 
@@ -172,4 +186,6 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   std::vector<std::weak_ptr<IMCallDelegate>> callDelegates_;
   // The downloads under way (message, thumbnail or not) and who waits for them.
   std::map<std::pair<const im::IMMessage*, bool>, std::vector<MessageCompletion>> fetching_;
+  // Offline batches handed over and not stored yet (main thread).
+  std::vector<std::shared_ptr<OfflineBatch>> offlineUnderWay_;
 };

@@ -71,21 +71,40 @@ TEST_F(ChatScreenTest, ThePageSeamKeepsOneTimeRowOfTheSameText) {
   EXPECT_EQ(rows[2], "n0");
 }
 
+// A short batch, and one whose rows are measured over several passes
+// before the list is read back with them.
 TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
-  storeHistory(30, 61);
-  open();
-  chat->pullDownToRefresh();
-  drain();
-  ASSERT_EQ(chat->messages().size(), 30u);
-  const int reloads = chat->tableReloadsForTesting();
-  std::vector<IMMessagePtr> offline;
-  for (int i = 0; i < 5; ++i) offline.push_back(store("off" + std::to_string(i), 10 - i));
-  chat->didReceiveOfflineMessages(offline);
-  drain();
-  EXPECT_EQ(chat->tableReloadsForTesting(), reloads + 1);
-  ASSERT_EQ(chat->messages().size(), 35u);
-  EXPECT_EQ(chat->messages().back()->bodies()[0]->data().text, "off4");
-  EXPECT_EQ(rowTexts().front(), "@") << "formatted from a cleared cursor";
+  for (const std::size_t batch :
+       {std::size_t{5}, ChatViewController::kRowsMeasuredPerPass * 2 + 5}) {
+    SCOPED_TRACE(batch);
+    navigation->popToRootViewControllerAnimated(false);
+    chat.reset();
+    InstantMessagingClient::shared()->removeConversationByChatter(kPeer, true, true);
+    storeHistory(30, 61);
+    open();
+    chat->pullDownToRefresh();
+    drain();
+    ASSERT_EQ(chat->messages().size(), 30u);
+    const int reloads = chat->tableReloadsForTesting();
+    std::vector<IMMessagePtr> offline;
+    std::vector<std::string> sent;
+    for (std::size_t i = 0; i < batch; ++i) {
+      sent.push_back("off" + std::to_string(i));
+      offline.push_back(store(sent.back(), static_cast<double>(batch + 5 - i)));
+    }
+    chat->didReceiveOfflineMessages(offline);
+    drain();
+    EXPECT_EQ(chat->tableReloadsForTesting(), reloads + 1);
+    ASSERT_EQ(chat->messages().size(), 30 + batch);
+    std::vector<std::string> last;
+    for (std::size_t i = 30; i < chat->messages().size(); ++i) {
+      last.push_back(chat->messages()[i]->bodies()[0]->data().text);
+    }
+    EXPECT_EQ(last, sent);
+    EXPECT_EQ(rowTexts().front(), "@") << "formatted from a cleared cursor";
+    EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0),
+              static_cast<int>(chat->dataSource().size()));
+  }
 }
 
 // The history page is read on the screen's queue while the client may

@@ -1,6 +1,7 @@
 // The chat store on its own: the schema version it keeps in the file, which
-// its log's restarts leave alone, and read marks that change only the
-// unread rows and outlive a reopen.
+// its log's restarts leave alone, arrivals stored with their conversations
+// in the order they came, and read marks that change only the unread rows
+// and outlive a reopen.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -116,6 +117,48 @@ TEST(IMStoreSchema, TheVersionInTheFileIsTheStoresAndLogRestartsLeaveIt) {
                 1);
     }
   }
+}
+
+// Arrivals from two chatters, those of one within one millisecond: one
+// transaction stores them with a conversation for each, and the order they
+// came in is the order they read back in, after a reopen too.
+TEST(IMStoreArrivals, AreStoredWithTheirConversationsInTheOrderTheyCame) {
+  const auto folder = freshStoreFolder("arrivals");
+  constexpr const char* kOtherPeer = "kefu3003";
+  std::vector<im::IMStore::Row> rows;
+  for (int i = 0; i < 30; ++i) {
+    auto message = storedMessage(i, true, false);
+    if (i % 3 == 0) message["chatter"] = message["from"] = kOtherPeer;
+    message["timestamp"] = 5'000'000;
+    rows.emplace_back(message);
+  }
+  const auto idsOf = [](const std::vector<nlohmann::json>& messages) {
+    std::vector<std::string> ids;
+    for (const auto& m : messages) ids.push_back(m.value("id", ""));
+    return ids;
+  };
+  const auto expected = [](bool other) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 30; ++i) {
+      if ((i % 3 == 0) == other) ids.push_back("m" + std::to_string(i));
+    }
+    return ids;
+  };
+  {
+    auto store = im::IMStore::open(folder);
+    ASSERT_TRUE(store);
+    const auto changesBefore = store->changesForTesting();
+    ASSERT_TRUE(store->saveArrivals(rows));
+    EXPECT_EQ(store->changesForTesting() - changesBefore, 30 + 2) << "every row and two chats";
+    EXPECT_EQ(idsOf(store->load(kStoreTestPeer, INT64_MAX, 100)), expected(false));
+  }
+  auto store = im::IMStore::open(folder);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->conversationChatters(), (std::vector<std::string>{kStoreTestPeer, kOtherPeer}));
+  EXPECT_EQ(idsOf(store->load(kStoreTestPeer, INT64_MAX, 100)), expected(false));
+  EXPECT_EQ(idsOf(store->load(kOtherPeer, INT64_MAX, 100)), expected(true));
+  EXPECT_EQ(store->unreadCount(kStoreTestPeer), 20);
+  EXPECT_EQ(store->unreadCount(kOtherPeer), 10);
 }
 
 class IMStoreReadMarks : public testing::Test {

@@ -286,6 +286,94 @@ TEST_F(InstantMessagingTest, PeerMessagesWaitOfflineAndArriveAsOneBatchAtLogin) 
   ASSERT_TRUE(advanceUntil([&] { return recorder->events.back() == "command"; }));
 }
 
+// A batch of several slices, sent within one millisecond so that only the
+// order it came in tells its messages apart: stored whole and in that
+// order, handed over once with the store holding it all, and read back so
+// by a store opened afresh.
+TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesItsStore) {
+  ASSERT_FALSE(registerAndLogin("dora"));
+  bool off = false;
+  client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
+  ASSERT_TRUE(advanceUntil([&] { return off; }));
+  const int count = static_cast<int>(InstantMessagingClient::kOfflineSlice) * 2 + 50;
+  std::vector<std::string> sent;
+  for (int i = 0; i < count; ++i) {
+    sent.push_back("离线第" + std::to_string(i) + "条");
+    service->peer(kPeer)->sendText("dora", sent.back());
+  }
+  platform::RunLoop::main().advance(1);
+
+  struct StoredWhenHandedOver : IMChatDelegate {
+    void didReceiveOfflineMessages(const std::vector<IMMessagePtr>&) override {
+      stored = InstantMessagingClient::shared()
+                   ->conversationForChatter(kPeer, im::kChatTypeChat)
+                   ->loadMessagesBefore(INT64_MAX, 1000)
+                   .size();
+    }
+    std::size_t stored = 0;
+  };
+  auto watcher = std::make_shared<StoredWhenHandedOver>();
+  client->addDelegate(watcher);
+  bool in = false;
+  client->asyncLogin("dora", "123456", [&](auto&, auto&) { in = true; });
+  ASSERT_TRUE(advanceUntil([&] { return !recorder->offline.empty(); }));
+  EXPECT_TRUE(in);
+  advanceUntil([] { return false; }, 1);
+  ASSERT_EQ(recorder->offline.size(), 1u) << "one hand-over";
+  EXPECT_EQ(watcher->stored, static_cast<std::size_t>(count));
+  const auto textsOf = [](const auto& messages) {
+    std::vector<std::string> texts;
+    for (const auto& m : messages) {
+      texts.push_back(m->bodies().empty() ? "" : m->bodies()[0]->data().text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(textsOf(recorder->offline[0]), sent);
+  auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
+  const auto loaded = conversation->loadMessagesBefore(INT64_MAX, 1000);
+  EXPECT_EQ(textsOf(loaded), sent);
+  EXPECT_EQ(loaded.front(), recorder->offline[0].front()) << "the live objects come back";
+  EXPECT_EQ(conversation->unreadMessagesCount(), count);
+  EXPECT_EQ(client->conversationChattersForTesting(), std::vector<std::string>{kPeer});
+
+  conversation.reset();
+  client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
+  ASSERT_TRUE(advanceUntil([&] { return off; }));
+  auto reopened = im::IMStore::open(accountFolder("dora"));
+  ASSERT_TRUE(reopened);
+  std::vector<std::string> texts;
+  for (const auto& stored : reopened->load(kPeer, INT64_MAX, 1000)) {
+    texts.push_back(stored["bodies"][0].value("text", ""));
+  }
+  EXPECT_EQ(texts, sent);
+  EXPECT_EQ(reopened->unreadCount(kPeer), count);
+  EXPECT_EQ(reopened->conversationChatters(), std::vector<std::string>{kPeer});
+}
+
+// The service gives a batch up once it has handed it over: a client that
+// ends while the batch is still being made into messages stores it first.
+TEST_F(InstantMessagingTest, AnOfflineBatchOnItsWayWhenTheClientEndsIsStored) {
+  ASSERT_FALSE(registerAndLogin("emil"));
+  const int count = static_cast<int>(InstantMessagingClient::kOfflineSlice) * 3;
+  std::vector<nlohmann::json> batch;
+  for (int i = 0; i < count; ++i) {
+    auto message = im::IMMessage::make(kPeer, {im::IMMessageBody::text("第" + std::to_string(i))});
+    message->setRouting("o" + std::to_string(i), kPeer, "emil", kPeer, 1'000'000 + i);
+    batch.push_back(message->toJSON());
+  }
+  client->serviceDidDeliverOffline(batch);
+  client.reset();
+  platform::endSharedObjectForTesting<InstantMessagingClient>();
+  EXPECT_TRUE(recorder->offline.empty());
+
+  auto reopened = im::IMStore::open(accountFolder("emil"));
+  ASSERT_TRUE(reopened);
+  const auto stored = reopened->load(kPeer, INT64_MAX, 1000);
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) EXPECT_EQ(stored[i].value("id", ""), "o" + std::to_string(i));
+  EXPECT_EQ(reopened->conversationChatters(), std::vector<std::string>{kPeer});
+}
+
 TEST_F(InstantMessagingTest, FetchesMoveThroughTheDownloadStates) {
   FakeServer server;
   server.setDispatcher([](const FakeServer::Request& r) {
