@@ -16,12 +16,20 @@ std::shared_ptr<UIButton> KRChatBarMoreView::addButton(const CGRect& frame, cons
                                                        void (KRChatBarMoreView::*action)()) {
   auto button = UIButton::buttonWithType(UIButtonType::Custom);
   button->setFrame(frame);
-  const std::string name = std::string("chatBar_colorMore_") + image;
-  button->setImage(UIImage::imageNamed(name), UIControlState::Normal);
-  button->setImage(UIImage::imageNamed(name + "Selected"), UIControlState::Highlighted);
+  pictures_.emplace_back(button, std::string("chatBar_colorMore_") + image);
   button->addTarget(sharedSelf<KRChatBarMoreView>(), action, UIControlEvents::TouchUpInside);
   addSubview(button);
   return button;
+}
+
+void KRChatBarMoreView::willMoveToSuperview(const std::shared_ptr<UIView>& newSuperview) {
+  UIView::willMoveToSuperview(newSuperview);
+  if (!newSuperview) return;
+  for (const auto& [button, name] : pictures_) {
+    button->setImage(UIImage::imageNamed(name), UIControlState::Normal);
+    button->setImage(UIImage::imageNamed(name + "Selected"), UIControlState::Highlighted);
+  }
+  pictures_.clear();
 }
 
 void KRChatBarMoreView::photoAction() {

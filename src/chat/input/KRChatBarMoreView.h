@@ -2,13 +2,17 @@
 // and in a single chat audio and video call) sized for the area below the
 // message tool bar's strip. The chat screen makes one and hands it to the
 // bar as its moreView, but the bar never shows it: its more button only asks
-// the chat screen for the screen's own picture pop-up.
+// the chat screen for the screen's own picture pop-up. So the buttons'
+// pictures are decoded only when the panel first moves into a superview.
 //
 // Ownership: a view, made with KRChatBarMoreView::make and held by the tool
 // bar; the delegate is held weakly. Thread: main.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/UIView.h"
 
@@ -42,6 +46,8 @@ class KRChatBarMoreView : public UIView {
   const std::shared_ptr<UIButton>& audioCallButton() const { return audioCallButton_; }
   const std::shared_ptr<UIButton>& videoCallButton() const { return videoCallButton_; }
 
+  void willMoveToSuperview(const std::shared_ptr<UIView>& newSuperview) override;
+
  private:
   void setupSubviewsForType(int type);
   std::shared_ptr<UIButton> addButton(const CGRect& frame, const char* image,
@@ -55,6 +61,8 @@ class KRChatBarMoreView : public UIView {
   void tellDelegate(void (KRChatBarMoreViewDelegate::*action)(KRChatBarMoreView&));
 
   std::weak_ptr<KRChatBarMoreViewDelegate> delegate_;
+  // Each button and the name of its pictures, until they are set.
+  std::vector<std::pair<std::shared_ptr<UIButton>, std::string>> pictures_;
   std::shared_ptr<UIButton> photoButton_, takePicButton_, locationButton_, audioCallButton_,
       videoCallButton_;
 };

@@ -120,7 +120,7 @@ void KRMessageToolBar::setupSubviews() {
   setupStripButtons(w);
   setupInputTextView(inputFrame);
   setupRecordButton(inputFrame);
-  setupBottomPanels(w);
+  setupMorePanel(w);
 
   toolbarView_->addSubview(styleChangeButton_);
   toolbarView_->addSubview(moreButton_);
@@ -203,23 +203,31 @@ void KRMessageToolBar::setupRecordButton(const CGRect& frame) {
                            UIControlEvents::TouchDragEnter);
 }
 
-// A panel the owner set before the bar was shown is kept.
-void KRMessageToolBar::setupBottomPanels(CGFloat w) {
-  using A = UIViewAutoresizing;
-  if (!moreView_) {
-    auto more = KRChatBarMoreView::make({{0, kStripHeight}, {w, 80}}, 1);
-    more->setBackgroundColor(colorWithHex(kPanelColor));
-    more->setAutoresizingMask(A::FlexibleTopMargin);
-    moreView_ = more;
-  }
+// A more panel the owner set before the bar was shown is kept.
+void KRMessageToolBar::setupMorePanel(CGFloat w) {
+  if (moreView_) return;
+  auto more = KRChatBarMoreView::make({{0, kStripHeight}, {w, 80}}, 1);
+  more->setBackgroundColor(colorWithHex(kPanelColor));
+  more->setAutoresizingMask(UIViewAutoresizing::FlexibleTopMargin);
+  moreView_ = more;
+}
+
+// The face panel and the box are made when first shown or asked for: a
+// chat opens without decoding the pictures of panels it may never show.
+const std::shared_ptr<KRFaceView>& KRMessageToolBar::faceView() {
   if (!faceView_) {
-    faceView_ = UIView::make<KRFaceView>(CGRect{{0, kStripHeight}, {w, 200}});
+    faceView_ = UIView::make<KRFaceView>(CGRect{{0, kStripHeight}, {bounds().width(), 200}});
     faceView_->setDelegate(
         std::static_pointer_cast<KRFaceDelegate>(sharedSelf<KRMessageToolBar>()));
     faceView_->setBackgroundColor(colorWithHex(kPanelColor));
-    faceView_->setAutoresizingMask(A::FlexibleTopMargin);
+    faceView_->setAutoresizingMask(UIViewAutoresizing::FlexibleTopMargin);
   }
+  return faceView_;
+}
+
+const std::shared_ptr<UIView>& KRMessageToolBar::recordView() {
   if (!recordView_) recordView_ = UIView::make<KRRecordView>(CGRect{{90, 130}, {140, 140}});
+  return recordView_;
 }
 
 void KRMessageToolBar::setMaxTextInputViewHeight(double height) {
@@ -244,12 +252,13 @@ bool KRMessageToolBar::endEditing(bool force) {
   return result;
 }
 
-KRRecordView* KRMessageToolBar::recordHUD() const {
-  return dynamic_cast<KRRecordView*>(recordView_.get());
+KRRecordView* KRMessageToolBar::recordHUD() {
+  return dynamic_cast<KRRecordView*>(recordView().get());
 }
 
 void KRMessageToolBar::cancelTouchRecord() {
-  if (auto* hud = recordHUD()) {
+  // A box never made has no recording to stop.
+  if (auto* hud = dynamic_cast<KRRecordView*>(recordView_.get())) {
     hud->recordButtonTouchUpInside();
     recordView_->removeFromSuperview();
   }
@@ -371,7 +380,7 @@ void KRMessageToolBar::buttonAction(UIControl& button) {
         } else {
           inputTextView_->resignFirstResponder();
         }
-        willShowBottomView(faceView_);
+        willShowBottomView(faceView());
         showTextViewAnimated(true);
         if (d) d->showMoreSelectedService(true);
       } else if (styleChangeButton_->isSelected()) {
@@ -447,7 +456,7 @@ void KRMessageToolBar::selectedFacialView(const std::string& face, bool isDelete
     text += face;
   } else if (const std::size_t units = platform::text::utf16Length(text);
              units >= 2 &&
-             faceView_->stringIsFace(platform::text::utf16Substring(text, units - 2, 2))) {
+             faceView()->stringIsFace(platform::text::utf16Substring(text, units - 2, 2))) {
     text = platform::text::utf16Prefix(text, units - 2);
   } else if (!text.empty()) {
     // The whole last character: an emoji outside the faces is two units (a
@@ -466,11 +475,11 @@ void KRMessageToolBar::sendFace() {
 
 void KRMessageToolBar::recordButtonTouchDown() {
   if (auto* hud = recordHUD()) hud->recordButtonTouchDown();
-  if (const auto d = delegate(); d && recordView_) d->didStartRecordingVoiceAction(*recordView_);
+  if (const auto d = delegate(); d) d->didStartRecordingVoiceAction(*recordView());
 }
 
 void KRMessageToolBar::recordButtonTouchUpOutside() {
-  if (const auto d = delegate(); d && recordView_) d->didCancelRecordingVoiceAction(*recordView_);
+  if (const auto d = delegate(); d) d->didCancelRecordingVoiceAction(*recordView());
   if (auto* hud = recordHUD()) {
     hud->recordButtonTouchUpOutside();
     recordView_->removeFromSuperview();
@@ -479,16 +488,16 @@ void KRMessageToolBar::recordButtonTouchUpOutside() {
 
 void KRMessageToolBar::recordButtonTouchUpInside() {
   if (auto* hud = recordHUD()) hud->recordButtonTouchUpInside();
-  if (const auto d = delegate(); d && recordView_) d->didFinishRecoingVoiceAction(*recordView_);
+  if (const auto d = delegate(); d) d->didFinishRecoingVoiceAction(*recordView());
   if (recordHUD()) recordView_->removeFromSuperview();
 }
 
 void KRMessageToolBar::recordDragOutside() {
   if (auto* hud = recordHUD()) hud->recordButtonDragOutside();
-  if (const auto d = delegate(); d && recordView_) d->didDragOutsideAction(*recordView_);
+  if (const auto d = delegate(); d) d->didDragOutsideAction(*recordView());
 }
 
 void KRMessageToolBar::recordDragInside() {
   if (auto* hud = recordHUD()) hud->recordButtonDragInside();
-  if (const auto d = delegate(); d && recordView_) d->didDragInsideAction(*recordView_);
+  if (const auto d = delegate(); d) d->didDragInsideAction(*recordView());
 }

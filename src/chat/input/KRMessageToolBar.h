@@ -95,17 +95,20 @@ class KRMessageToolBar : public UIView, public UITextViewDelegate, public KRFace
   void setMaxTextInputViewHeight(double height);
   void setBackgroundImage(std::shared_ptr<UIImage> image);
   void setToolbarBackgroundImage(std::shared_ptr<UIImage> image);
-  // Set by the chat screen before the bar is placed; never shown.
+  // Set by the chat screen before the bar is placed, else the bar's own;
+  // never shown.
   const std::shared_ptr<UIView>& moreView() const { return moreView_; }
   void setMoreView(std::shared_ptr<UIView> view) { moreView_ = std::move(view); }
+  // The face panel and the press-to-talk box, each made when it is first
+  // shown or asked for, so a chat opens without decoding their pictures.
+  const std::shared_ptr<KRFaceView>& faceView();
+  const std::shared_ptr<UIView>& recordView();
 
   const std::shared_ptr<UIButton>& recordButton() const { return recordButton_; }
   const std::shared_ptr<UIButton>& styleChangeButton() const { return styleChangeButton_; }
   const std::shared_ptr<UIButton>& faceButton() const { return faceButton_; }
   const std::shared_ptr<UIButton>& moreButton() const { return moreButton_; }
   const std::shared_ptr<WNMessageTextView>& inputTextView() const { return inputTextView_; }
-  const std::shared_ptr<KRFaceView>& faceView() const { return faceView_; }
-  const std::shared_ptr<UIView>& recordView() const { return recordView_; }
   const std::shared_ptr<UIView>& toolbarView() const { return toolbarView_; }
   const std::shared_ptr<UIView>& activityButtomView() const { return activityButtomView_; }
   double previousTextViewContentHeight() const { return previousTextViewContentHeight_; }
@@ -135,7 +138,7 @@ class KRMessageToolBar : public UIView, public UITextViewDelegate, public KRFace
   void setupStripButtons(CGFloat w);
   void setupInputTextView(const CGRect& frame);
   void setupRecordButton(const CGRect& frame);
-  void setupBottomPanels(CGFloat w);
+  void setupMorePanel(CGFloat w);
   void keyboardWillChangeFrame(const NSNotification& note);
   // The text view's whole text to the delegate; emptied when it took it.
   void sendText();
@@ -145,7 +148,7 @@ class KRMessageToolBar : public UIView, public UITextViewDelegate, public KRFace
   void recordButtonTouchUpInside();
   void recordDragOutside();
   void recordDragInside();
-  KRRecordView* recordHUD() const;
+  KRRecordView* recordHUD();
 
   std::weak_ptr<KRMessageToolBarDelegate> delegate_;
   double previousTextViewContentHeight_ = 0;

@@ -313,12 +313,14 @@ void ChatViewController::setupViews() {
   moreView_->setDelegate(weakSelf<ChatViewController>());
   chatToolBar_->setMoreView(moreView_);
   root->addSubview(chatToolBar_);
-  buildMoreView();
+  // The picture pop-up is made when first shown, so the chat opens without
+  // decoding its pictures; it stands where the bar stands now.
+  popUpBarTop_ = chatToolBar_->frame().minY();
 }
 
 void ChatViewController::buildMoreView() {
   const CGFloat width = UIScreen::mainScreen()->bounds().width();
-  const CGFloat barTop = chatToolBar_->frame().minY();
+  const CGFloat barTop = popUpBarTop_;
   // The camera is offered only where there is one, as on every screen that
   // attaches photos; the pop-up keeps its bottom above the bar.
   const bool camera = TLPhotoAttach::cameraOffered();

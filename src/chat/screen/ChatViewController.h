@@ -287,6 +287,7 @@ class ChatViewController : public TLSubViewController,
   std::shared_ptr<KRMessageToolBar> chatToolBar_;
   std::shared_ptr<KRChatBarMoreView> moreView_;
   std::shared_ptr<UIView> moreVi_;
+  CGFloat popUpBarTop_ = 0;
   std::shared_ptr<UIImagePickerController> imagePicker_;
   ChatRowHeightCache heights_;
 };

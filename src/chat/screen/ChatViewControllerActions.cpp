@@ -77,6 +77,7 @@ void ChatViewController::didChangeFrameToHeight(double height) {
 }
 
 void ChatViewController::showMoreSelectedService(bool hidden) {
+  if (!moreVi_ && !hidden) buildMoreView();
   if (moreVi_) moreVi_->setHidden(hidden);
 }
 
