@@ -50,9 +50,7 @@ class UserInfoDAO : public TLBaseDAO {
   void setPin(Text v) { pin_ = std::move(v); }
   const Text& randomCode() const { return randomCode_; }
   void setRandomCode(Text v) { randomCode_ = std::move(v); }
-  const Text& oldPassword() const { return oldPassword_; }
   void setOldPassword(Text v) { oldPassword_ = std::move(v); }
-  const Text& newerPassword() const { return newerPassword_; }
   void setNewerPassword(Text v) { newerPassword_ = std::move(v); }
   const Text& phone() const { return phone_; }
   void setPhone(Text v) { phone_ = std::move(v); }
@@ -72,29 +70,19 @@ class UserInfoDAO : public TLBaseDAO {
   void setMessengerId(Text v) { messengerId_ = std::move(v); }
   const Text& messengerNumber() const { return messengerNumber_; }
   void setMessengerNumber(Text v) { messengerNumber_ = std::move(v); }
-  const Text& passwordTag() const { return passwordTag_; }
   void setPasswordTag(Text v) { passwordTag_ = std::move(v); }
-  const Text& phoneTag() const { return phoneTag_; }
   void setPhoneTag(Text v) { phoneTag_ = std::move(v); }
   const Text& studentIdTag() const { return studentIdTag_; }
   void setStudentIdTag(Text v) { studentIdTag_ = std::move(v); }
-  const Text& avatarUrlTag() const { return avatarUrlTag_; }
   void setAvatarUrlTag(Text v) { avatarUrlTag_ = std::move(v); }
-  const Text& nicknameTag() const { return nicknameTag_; }
   void setNicknameTag(Text v) { nicknameTag_ = std::move(v); }
   const Text& realnameTag() const { return realnameTag_; }
   void setRealnameTag(Text v) { realnameTag_ = std::move(v); }
-  const Text& genderTag() const { return genderTag_; }
   void setGenderTag(Text v) { genderTag_ = std::move(v); }
-  const Text& roomAddrTag() const { return roomAddrTag_; }
   void setRoomAddrTag(Text v) { roomAddrTag_ = std::move(v); }
-  const Text& roomAddrNoTag() const { return roomAddrNoTag_; }
   void setRoomAddrNoTag(Text v) { roomAddrNoTag_ = std::move(v); }
-  const Text& messengerIdTag() const { return messengerIdTag_; }
   void setMessengerIdTag(Text v) { messengerIdTag_ = std::move(v); }
-  const Text& messengerNumberTag() const { return messengerNumberTag_; }
   void setMessengerNumberTag(Text v) { messengerNumberTag_ = std::move(v); }
-  const Text& paySubmit() const { return paySubmit_; }
   void setPaySubmit(Text v) { paySubmit_ = std::move(v); }
   // 1 man, 2 woman, 0 not given.
   std::int64_t gender() const { return gender_; }

@@ -172,10 +172,6 @@ void UserManager::autoLoginIfNeeded() {
   autoLogin();
 }
 
-void UserManager::cancelLogin() {
-  if (loginDAO_) loginDAO_->cancel();
-}
-
 void UserManager::logout() {
   if (!logoutDAO_) {
     logoutDAO_ = std::make_shared<LogoutDAO>();
@@ -246,14 +242,6 @@ void UserManager::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
 
 void UserManager::undoUserManager() {
   if (currentLoginUser() && undoManager_->canUndo()) undoManager_->undo();
-}
-
-void UserManager::needLoginWithRegisterUndo(
-    std::weak_ptr<NSObject> target, std::function<void(NSObject&, const nlohmann::json&)> action,
-    const nlohmann::json& object) {
-  undoManager_->registerUndo(std::move(target), std::move(action), object);
-  NSNotificationCenter::defaultCenter().postNotificationName(kShowLoginViewNotification,
-                                                             sharedSelf());
 }
 
 // --- the login screen ---

@@ -103,7 +103,6 @@ class UserManager : public NSObject, public DAODelegate {
   // The activation step: autoLogin() only when the network can be reached,
   // isNeedAutoLogin() and the current user has a name.
   void autoLoginIfNeeded();
-  void cancelLogin();
   void logout();
   void clearUserInfo();
 
@@ -115,10 +114,6 @@ class UserManager : public NSObject, public DAODelegate {
   const std::shared_ptr<NSUndoManager>& undoManager() const { return undoManager_; }
   // Runs the newest group of put-off actions when a user is current.
   void undoUserManager();
-  // Registers an action, then asks for the login screen.
-  void needLoginWithRegisterUndo(std::weak_ptr<NSObject> target,
-                                 std::function<void(NSObject&, const nlohmann::json&)> action,
-                                 const nlohmann::json& object);
 
   // Presents the login screen over the root; when the root presents another
   // screen, closes that one instead; when it presents the login screen,

@@ -54,7 +54,6 @@ class UserModel : public TLModelOf<UserModel> {
   const Text& nickName() const { return nickName_; }
   void setNickName(Text v) { nickName_ = std::move(v); }
   const Text& isRechage() const { return isRechage_; }
-  void setIsRechage(Text v) { isRechage_ = std::move(v); }
   const Text& schoolName() const { return schoolName_; }
   void setSchoolName(Text v) { schoolName_ = std::move(v); }
   const Text& roomAddrNo() const { return roomAddrNo_; }
@@ -64,7 +63,6 @@ class UserModel : public TLModelOf<UserModel> {
   std::int64_t memberFlag() const { return memberFlag_; }
   void setMemberFlag(std::int64_t v) { memberFlag_ = v; }
   std::int64_t uid() const { return uid_; }
-  void setUid(std::int64_t v) { uid_ = v; }
 
  private:
   Text userName_;
@@ -93,7 +91,6 @@ class MineModel : public TLModelOf<MineModel> {
   using Text = std::optional<std::string>;
 
   const Text& groupId() const { return groupId_; }
-  void setGroupId(Text v) { groupId_ = std::move(v); }
   const Text& name() const { return name_; }
   void setName(Text v) { name_ = std::move(v); }
   const Text& imgUrl() const { return imgUrl_; }

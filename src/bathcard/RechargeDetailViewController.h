@@ -47,7 +47,6 @@ class RechargeDetailViewController : public TLSubViewController, public DAODeleg
   const std::shared_ptr<UILabel>& lab_name() const { return lab_name_; }
   const std::shared_ptr<UILabel>& lab_studentNum() const { return lab_studentNum_; }
   const std::shared_ptr<UILabel>& lab_money() const { return lab_money_; }
-  const std::shared_ptr<UIButton>& confirmButton() const { return confirmButton_; }
 
  private:
   void setupUI();

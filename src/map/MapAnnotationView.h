@@ -21,9 +21,6 @@ class MapAnnotationView : public MKPinAnnotationView {
   using MKPinAnnotationView::MKPinAnnotationView;
 
   const std::shared_ptr<UIImageView>& annotationImageView() const { return annotationImageView_; }
-  void setAnnotationImageView(std::shared_ptr<UIImageView> view) {
-    annotationImageView_ = std::move(view);
-  }
 
  protected:
   void setUp() override;

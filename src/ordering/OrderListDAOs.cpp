@@ -16,10 +16,6 @@ void MyOrderDao::getOrderFormList() {
   send(true);
 }
 
-void MyOrderDao::getOrderMoreFormList() {
-  send(false);
-}
-
 void MyOrderDao::fetchData() {
   if (pageNum() <= 1) return getOrderFormList();
   send(false);

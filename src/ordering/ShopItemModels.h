@@ -74,14 +74,11 @@ class ShopItemModel : public TLModel {
     noteEdit();
   }
   std::int64_t isStockout() const { return isStockout_; }
-  void setIsStockout(std::int64_t v) { isStockout_ = v; }
   const ShopReplyValue& name() const { return name_; }
   const ShopReplyValue& origPrice() const { return origPrice_; }
   const ShopReplyValue& salesNum() const { return salesNum_; }
   const ShopReplyValue& schprice() const { return schprice_; }
   const ShopReplyValue& pic() const { return pic_; }
-  const ShopReplyValue& specification() const { return specification_; }
-  const ShopReplyValue& insertTime() const { return insertTime_; }
   const ShopReplyValue& status() const { return status_; }
 
  protected:
@@ -117,7 +114,6 @@ class CommodityModel : public TLModelOf<CommodityModel, ShopItemModel> {
   const ShopReplyValue& startTime() const { return startTime_; }
   const ShopReplyValue& endTime() const { return endTime_; }
   const ShopReplyValue& personGoodsNum() const { return personGoodsNum_; }
-  const ShopReplyValue& activiCode() const { return activiCode_; }
   const ShopReplyValue& activityType() const { return activityType_; }
   // The server's time when the page came ("currentTime" of the reply).
   const ShopReplyValue& currentTime() const { return currentTime_; }

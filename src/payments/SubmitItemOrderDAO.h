@@ -45,7 +45,6 @@ class SubmitItemOrderDAO : public TLBaseDAO {
   const Text& tradeType() const { return tradeType_; }
   void setTradeType(Text v) { tradeType_ = std::move(v); }
   // The location tag; an unset one travels as "(null)".
-  const Text& paySubmit() const { return paySubmit_; }
   void setPaySubmit(Text v) { paySubmit_ = std::move(v); }
   // Takes the plain digits and keeps only their hash; empty keeps none.
   void setPayPassword(std::string digits);

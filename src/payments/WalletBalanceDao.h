@@ -33,7 +33,6 @@ class WalletBalanceDao : public TLBaseDAO {
   WalletBalanceDao();
   ~WalletBalanceDao() override;
 
-  const std::optional<std::string>& paySubmit() const { return paySubmit_; }
   void setPaySubmit(std::optional<std::string> tag) { paySubmit_ = std::move(tag); }
 
   void getWalletBalance();

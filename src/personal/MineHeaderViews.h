@@ -83,8 +83,6 @@ class UserUnLoginView : public UIView {
   void loginAction();
 
   const std::shared_ptr<UIImageView>& headImageView() const { return headImageView_; }
-  const std::shared_ptr<UIButton>& loginBtn() const { return loginBtn_; }
-  const std::shared_ptr<UIView>& tapArea() const { return tapArea_; }
 
  private:
   std::shared_ptr<UIImageView> headImageView_;
@@ -107,7 +105,6 @@ class MineCell : public UITableViewCell {
   const std::shared_ptr<MineModel>& model() const { return model_; }
   // "top", "middle" or "bottom"; another value keeps the picture it had.
   void setBgType(std::string type);
-  const std::string& bgType() const { return bgType_; }
   void setShowNewIcon(bool show);
   bool showNewIcon() const { return showNewIcon_; }
 

@@ -87,7 +87,6 @@ class UserInfoViewController : public TLSubViewController,
   // For tests.
   const std::shared_ptr<TLTextField>& realNameField() const { return realNameField_; }
   const std::shared_ptr<TLTextField>& nickNameField() const { return nickNameField_; }
-  const std::shared_ptr<TLTextField>& studentIdField() const { return studentIdField_; }
   const std::shared_ptr<SchoolView>& dormField() const { return dormField_; }
   const std::shared_ptr<TLTextField>& dormNumberField() const { return dormNumberField_; }
   const std::shared_ptr<TLTextField>& messengerIdField() const { return messengerIdField_; }
@@ -95,8 +94,6 @@ class UserInfoViewController : public TLSubViewController,
   const std::shared_ptr<TLCheckBox>& manCheckBox() const { return manCheckBox_; }
   const std::shared_ptr<TLCheckBox>& womenCheckBox() const { return womenCheckBox_; }
   const std::shared_ptr<TLImageButton>& userPicBtn() const { return userPicBtn_; }
-  const std::shared_ptr<TLPickerInfoView>& pickerView() const { return pickerView_; }
-  const std::shared_ptr<UserInfoDAO>& userInfoDAO() const { return userInfoDAO_; }
   const std::shared_ptr<TLPhotoAttach>& photoAttach();
 
  private:

@@ -39,7 +39,6 @@ class NewFaultPairStatusCell : public UITableViewCell {
   static CGFloat cellHeight(const StatusModel& model);
 
   const std::shared_ptr<TLTraceCellIcon>& iconView() const { return iconView_; }
-  const std::shared_ptr<UIButton>& linkButton() const { return linkButton_; }
   bool showsLink() const;
 
   void layoutSubviews() override;

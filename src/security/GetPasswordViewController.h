@@ -69,7 +69,6 @@ class GetPasswordViewController : public TLSubViewController,
 
   void viewDidLoad() override;
 
-  const std::string& fromViewName() const { return fromViewName_; }
   void setFromViewName(const std::string& name) override { fromViewName_ = name; }
   // Fixed when the view loads: any mode name but the empty one.
   bool isPaymentMode() const { return paymentMode_; }

@@ -175,18 +175,6 @@ NSDate dateTomorrow() {
 NSDate dateYesterday() {
   return dateWithDaysBeforeNow(1);
 }
-NSDate dateWithHoursFromNow(int hours) {
-  return dateByAddingHours(NSDate::now(), hours);
-}
-NSDate dateWithHoursBeforeNow(int hours) {
-  return dateBySubtractingHours(NSDate::now(), hours);
-}
-NSDate dateWithMinutesFromNow(int minutes) {
-  return dateByAddingMinutes(NSDate::now(), minutes);
-}
-NSDate dateWithMinutesBeforeNow(int minutes) {
-  return dateBySubtractingMinutes(NSDate::now(), minutes);
-}
 
 // --- arithmetic ---
 
@@ -195,18 +183,6 @@ NSDate dateByAddingDays(NSDate date, int days) {
 }
 NSDate dateBySubtractingDays(NSDate date, int days) {
   return dateByAddingDays(date, -days);
-}
-NSDate dateByAddingHours(NSDate date, int hours) {
-  return date.dateByAddingTimeInterval(kHour * hours);
-}
-NSDate dateBySubtractingHours(NSDate date, int hours) {
-  return dateByAddingHours(date, -hours);
-}
-NSDate dateByAddingMinutes(NSDate date, int minutes) {
-  return date.dateByAddingTimeInterval(kMinute * minutes);
-}
-NSDate dateBySubtractingMinutes(NSDate date, int minutes) {
-  return dateByAddingMinutes(date, -minutes);
 }
 
 // --- tests ---
@@ -237,45 +213,10 @@ bool isSameWeekAsDate(NSDate date, NSDate other) {
 bool isThisWeek(NSDate date) {
   return isSameWeekAsDate(date, NSDate::now());
 }
-bool isNextWeek(NSDate date) {
-  return isSameWeekAsDate(date, NSDate::now().dateByAddingTimeInterval(kWeek));
-}
 bool isLastWeek(NSDate date) {
   return isSameWeekAsDate(date, NSDate::now().dateByAddingTimeInterval(-kWeek));
 }
 
-bool isSameMonthAsDate(NSDate date, NSDate other) {
-  auto units = NSCalendarUnit::Year | NSCalendarUnit::Month;
-  auto cal = calendar();
-  return cal.components(units, date) == cal.components(units, other);
-}
-bool isThisMonth(NSDate date) {
-  return isSameMonthAsDate(date, NSDate::now());
-}
-bool isSameYearAsDate(NSDate date, NSDate other) {
-  return year(date) == year(other);
-}
-bool isThisYear(NSDate date) {
-  return isSameYearAsDate(date, NSDate::now());
-}
-bool isNextYear(NSDate date) {
-  return year(date) == year(NSDate::now()) + 1;
-}
-bool isLastYear(NSDate date) {
-  return year(date) == year(NSDate::now()) - 1;
-}
-bool isEarlierThanDate(NSDate date, NSDate other) {
-  return date < other;
-}
-bool isLaterThanDate(NSDate date, NSDate other) {
-  return date > other;
-}
-bool isInFuture(NSDate date) {
-  return date > NSDate::now();
-}
-bool isInPast(NSDate date) {
-  return date < NSDate::now();
-}
 bool isTypicallyWeekend(NSDate date) {
   int w = weekday(date);
   return w == 1 || w == 7;
@@ -296,20 +237,11 @@ NSDateComponents componentsWithOffsetFromDate(NSDate date, NSDate other) {
   return calendar().components(units, other, date);
 }
 
-long minutesAfterDate(NSDate date, NSDate other) {
-  return static_cast<long>(date.timeIntervalSinceDate(other) / kMinute);
-}
 long hoursAfterDate(NSDate date, NSDate other) {
   return static_cast<long>(date.timeIntervalSinceDate(other) / kHour);
 }
 long daysAfterDate(NSDate date, NSDate other) {
   return static_cast<long>(date.timeIntervalSinceDate(other) / kDay);
-}
-long minutesBeforeDate(NSDate date, NSDate other) {
-  return minutesAfterDate(other, date);
-}
-long hoursBeforeDate(NSDate date, NSDate other) {
-  return hoursAfterDate(other, date);
 }
 long daysBeforeDate(NSDate date, NSDate other) {
   return daysAfterDate(other, date);

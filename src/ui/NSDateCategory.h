@@ -50,18 +50,10 @@ NSDate dateWithDaysFromNow(int days);
 NSDate dateWithDaysBeforeNow(int days);
 NSDate dateTomorrow();
 NSDate dateYesterday();
-NSDate dateWithHoursFromNow(int hours);
-NSDate dateWithHoursBeforeNow(int hours);
-NSDate dateWithMinutesFromNow(int minutes);
-NSDate dateWithMinutesBeforeNow(int minutes);
 
 // --- arithmetic on the receiver: fixed seconds, not calendar days ---
 NSDate dateByAddingDays(NSDate date, int days);
 NSDate dateBySubtractingDays(NSDate date, int days);
-NSDate dateByAddingHours(NSDate date, int hours);
-NSDate dateBySubtractingHours(NSDate date, int hours);
-NSDate dateByAddingMinutes(NSDate date, int minutes);
-NSDate dateBySubtractingMinutes(NSDate date, int minutes);
 
 // --- tests ---
 bool isEqualToDateIgnoringTime(NSDate date, NSDate other);
@@ -70,18 +62,7 @@ bool isTomorrow(NSDate date);
 bool isYesterday(NSDate date);
 bool isSameWeekAsDate(NSDate date, NSDate other);
 bool isThisWeek(NSDate date);
-bool isNextWeek(NSDate date);
 bool isLastWeek(NSDate date);
-bool isSameMonthAsDate(NSDate date, NSDate other);
-bool isThisMonth(NSDate date);
-bool isSameYearAsDate(NSDate date, NSDate other);
-bool isThisYear(NSDate date);
-bool isNextYear(NSDate date);
-bool isLastYear(NSDate date);
-bool isEarlierThanDate(NSDate date, NSDate other);
-bool isLaterThanDate(NSDate date, NSDate other);
-bool isInFuture(NSDate date);
-bool isInPast(NSDate date);
 bool isTypicallyWeekend(NSDate date);
 bool isTypicallyWorkday(NSDate date);
 
@@ -90,12 +71,8 @@ NSDate dateAtStartOfDay(NSDate date);
 // The calendar difference from `other` to `date`. The platform's components
 // carry no week ordinals, so weekday stays empty.
 NSDateComponents componentsWithOffsetFromDate(NSDate date, NSDate other);
-// Truncated toward zero.
-long minutesAfterDate(NSDate date, NSDate other);
 long hoursAfterDate(NSDate date, NSDate other);
 long daysAfterDate(NSDate date, NSDate other);
-long minutesBeforeDate(NSDate date, NSDate other);
-long hoursBeforeDate(NSDate date, NSDate other);
 long daysBeforeDate(NSDate date, NSDate other);
 int distanceInDaysToDate(NSDate date, NSDate other);
 // The hour of now + 30 minutes; the receiver plays no part.

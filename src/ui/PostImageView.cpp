@@ -103,11 +103,6 @@ void PostImageView::setCircularCorer(bool shown) {
   circularMarkImgV_->setHidden(!shown);
 }
 
-void PostImageView::setCircularCorerMaskImg(std::shared_ptr<UIImage> image) {
-  circularCorerMaskImg_ = image;
-  circularMarkImgV_->setImage(std::move(image));
-}
-
 void PostImageView::selfViewTapAction() {
   if (auto d = delegate_.lock()) d->touchImageView(*this);
 }

@@ -33,10 +33,6 @@ std::shared_ptr<UIView> makeView(const std::string& name, const CGRect& frame) {
 
 }  // namespace
 
-void RefreshControl::registerViewClass(const std::string& name, ViewFactory factory) {
-  registry()[name] = std::move(factory);
-}
-
 std::shared_ptr<RefreshControl> RefreshControl::create(
     const std::shared_ptr<UIScrollView>& scrollView,
     const std::weak_ptr<RefreshControlDelegate>& delegate) {
@@ -82,14 +78,6 @@ void RefreshControl::setBottomEnabled(bool enabled) {
   } else if (!bottomView_) {
     initBottonView();
   }
-}
-
-void RefreshControl::registerClassForTopView(const std::string& name) {
-  topClass_ = registry().contains(name) ? name : kDefaultTopClass;
-}
-
-void RefreshControl::registerClassForBottomView(const std::string& name) {
-  bottomClass_ = registry().contains(name) ? name : kDefaultBottomClass;
 }
 
 float RefreshControl::topBand() const {

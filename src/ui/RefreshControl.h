@@ -41,7 +41,6 @@ class RefreshControl : public NSObject {
   static constexpr const char* kDefaultBottomClass = "RefreshBottomView";
   // Makes a view that also implements RefreshViewDelegate.
   using ViewFactory = std::function<std::shared_ptr<UIView>(const CGRect&)>;
-  static void registerViewClass(const std::string& name, ViewFactory factory);
 
   static std::shared_ptr<RefreshControl> create(
       const std::shared_ptr<UIScrollView>& scrollView,
@@ -55,24 +54,10 @@ class RefreshControl : public NSObject {
 
   bool topEnabled() const { return topEnabled_; }
   void setTopEnabled(bool enabled);
-  bool bottomEnabled() const { return bottomEnabled_; }
   void setBottomEnabled(bool enabled);
-  bool autoRefreshTop() const { return autoRefreshTop_; }
-  void setAutoRefreshTop(bool value) { autoRefreshTop_ = value; }
-  bool autoRefreshBottom() const { return autoRefreshBottom_; }
-  void setAutoRefreshBottom(bool value) { autoRefreshBottom_ = value; }
-  float enableInsetTop() const { return enableInsetTop_; }
   void setEnableInsetTop(float inset) { enableInsetTop_ = inset; }
-  float enableInsetBottom() const { return enableInsetBottom_; }
-  void setEnableInsetBottom(float inset) { enableInsetBottom_ = inset; }
   int refreshingDirection() const { return refreshingDirection_; }
   const std::shared_ptr<UIView>& topView() const { return topView_; }
-  const std::shared_ptr<UIView>& bottomView() const { return bottomView_; }
-  const std::string& topClass() const { return topClass_; }
-  const std::string& bottomClass() const { return bottomClass_; }
-  // An unregistered name puts the default back.
-  void registerClassForTopView(const std::string& name);
-  void registerClassForBottomView(const std::string& name);
 
   // Scrolls to the band and engages 0.25 s later, whether or not that side
   // is enabled.

@@ -40,7 +40,6 @@ class TLContentItem : public UIView, public TLContentItemDataSource {
   using UIView::UIView;
   ~TLContentItem() override;
 
-  bool enableTouchEffect() const { return enableTouchEffect_; }
   void setEnableTouchEffect(bool on);
   const std::string& identifier() const { return identifier_; }
   void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }

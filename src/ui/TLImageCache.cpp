@@ -192,10 +192,6 @@ std::shared_ptr<TLImageCache> TLImageCache::create(std::filesystem::path directo
   return cache;
 }
 
-const std::filesystem::path& TLImageCache::diskCachePath() const {
-  return impl_->directory;
-}
-
 std::filesystem::path TLImageCache::cachePathForKey(const std::string& key) const {
   return impl_->directory / platform::crypto::md5HexLower(storedKey(key));
 }
@@ -426,14 +422,6 @@ std::int64_t TLImageCache::getDiskCount() const {
     ++count;
   }
   return count;
-}
-
-std::int64_t TLImageCache::getMemorySize() const {
-  std::int64_t total = 0;
-  for (const auto& entry : impl_->memCache) {
-    total += static_cast<std::int64_t>(UIImageJPEGRepresentation(*entry.image, 0.0).size());
-  }
-  return total;
 }
 
 std::int64_t TLImageCache::getMemoryCount() const {

@@ -75,7 +75,6 @@ class TLImageCache : public NSObject {
   static std::shared_ptr<TLImageCache> create(std::filesystem::path directory);
   ~TLImageCache() override;
 
-  const std::filesystem::path& diskCachePath() const;
   std::filesystem::path cachePathForKey(const std::string& key) const;
 
   // Without bytes the picture is written as JPEG (quality 1.0), encoded on a worker.
@@ -107,7 +106,6 @@ class TLImageCache : public NSObject {
 
   std::int64_t getSize() const;
   std::int64_t getDiskCount() const;
-  std::int64_t getMemorySize() const;
   std::int64_t getMemoryCount() const;
   // The memory store's byte cost and its budget.
   std::uint64_t memoryCost() const;

@@ -29,10 +29,6 @@ void TLPageControl::setNumberOfPages(int pages) {
   updateDots();
 }
 
-void TLPageControl::updateCurrentPageDisplay() {
-  updateDots();
-}
-
 void TLPageControl::updateDots() {
   if (!applyDotImages()) return;
   // A dot that lost its picture takes the tint colour again, and a dot that

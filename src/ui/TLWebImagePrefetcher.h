@@ -19,7 +19,6 @@
 
 class TLWebImagePrefetcher : public NSObject, public TLWebImageManagerDelegate {
  public:
-  static std::shared_ptr<TLWebImagePrefetcher> sharedImagePrefetcher();
   // A prefetcher loading through `manager` (the shared one when none).
   static std::shared_ptr<TLWebImagePrefetcher> create(
       std::shared_ptr<TLWebImageManager> manager = nullptr);
@@ -31,10 +30,7 @@ class TLWebImagePrefetcher : public NSObject, public TLWebImageManagerDelegate {
   void cancelPrefetching();
 
   const std::vector<std::string>& prefetchURLs() const { return prefetchURLs_; }
-  std::size_t maxConcurrentDownloads() const { return maxConcurrentDownloads_; }
-  void setMaxConcurrentDownloads(std::size_t n) { maxConcurrentDownloads_ = n; }
   TLWebImageOptions options() const { return options_; }
-  void setOptions(TLWebImageOptions options) { options_ = options; }
 
   std::size_t requestedCount() const { return requestedCount_; }
   std::size_t finishedCount() const { return finishedCount_; }

@@ -155,10 +155,6 @@ std::shared_ptr<UIImage> mergeImagesData(const std::vector<std::string>& data,
   return mergeImages(images, logo);
 }
 
-std::shared_ptr<UIImage> scaleToSize(const UIImage& image, CGSize size) {
-  return rescaleImageToSize(image, size);
-}
-
 std::shared_ptr<UIImage> stretched(const std::string& name, int leftCap, int topCap) {
   const auto image = UIImage::imageNamed(name);
   return image ? image->stretchableImageWithLeftCapWidth(leftCap, topCap) : nullptr;
@@ -169,30 +165,6 @@ std::shared_ptr<UIImage> rescaleImageToSize(const UIImage& image, CGSize size) {
   if (!context) return nullptr;
   context->drawImageInRect(image, {{0, 0}, size});
   return context->makeImage();
-}
-
-std::shared_ptr<UIImage> cropImageToRect(const UIImage& image, const CGRect& rect) {
-  auto context = CGContext::makeBitmap(pixels(rect.width()), pixels(rect.height()));
-  if (!context) return nullptr;
-  const CGSize s = uprightSize(image);
-  const CGFloat canvasHeight = context->pixelHeight();
-  // Top-left (-x, -y) in y-down terms, turned into the canvas's y-up space.
-  context->drawImage({{-rect.minX(), canvasHeight + rect.minY() - s.height}, s}, image);
-  return context->makeImage();
-}
-
-CGSize calculateNewSizeForCroppingBox(const UIImage& image, CGSize box) {
-  const CGSize s = uprightSize(image);
-  if (s.width < s.height) return {box.width, box.width * s.height / s.width};
-  return {box.height * s.width / s.height, box.height};
-}
-
-std::shared_ptr<UIImage> cropCenterAndScaleImageToSize(const UIImage& image, CGSize size) {
-  const CGSize scaled = calculateNewSizeForCroppingBox(image, size);
-  auto rescaled = rescaleImageToSize(image, scaled);
-  if (!rescaled) return nullptr;
-  return cropImageToRect(
-      *rescaled, {{(scaled.width - size.width) * 0.5, (scaled.height - size.height) * 0.5}, size});
 }
 
 CGRect convertCropRect(const UIImage& image, const CGRect& rect) {
@@ -335,11 +307,6 @@ std::shared_ptr<UIImage> scaleToResolution(const UIImage& image, int resolution)
   if (W <= r && H <= r) return self(image);
   const CGFloat q = W / H;
   return rescaleImageToSize(image, q > 1 ? CGSize{r, r / q} : CGSize{r * q, r});
-}
-
-std::shared_ptr<UIImage> stretchableImageWithLeftWidth(const UIImage& image, CGFloat leftWidth,
-                                                       CGFloat topHeight) {
-  return image.resizableImageWithCapInsets({topHeight, leftWidth, topHeight, leftWidth});
 }
 
 std::shared_ptr<UIImage> cropImageSides(const UIImage& image, CGFloat fraction) {

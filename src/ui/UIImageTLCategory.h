@@ -46,8 +46,6 @@ std::shared_ptr<UIImage> mergeImages(const std::vector<std::shared_ptr<UIImage>>
 // that are no picture are skipped. None when nothing is left.
 std::shared_ptr<UIImage> mergeImagesData(const std::vector<std::string>& data,
                                          const std::shared_ptr<UIImage>& logo);
-// `image` stretched to `size` at scale 1 (the phone's receiver plays no part).
-std::shared_ptr<UIImage> scaleToSize(const UIImage& image, CGSize size);
 // The picture called `name` stretched in the phone's older form: the caps
 // are `leftCap` and `topCap` points and the one point after them stretches.
 // Five in on each side is what the buttons' and fields' backgrounds use.
@@ -56,10 +54,6 @@ std::shared_ptr<UIImage> stretched(const std::string& name, int leftCap = 5, int
 
 // --- operations on an image ---
 std::shared_ptr<UIImage> rescaleImageToSize(const UIImage& image, CGSize size);
-// `rect` in points, origin top left; the stored bitmap drawn unrotated.
-std::shared_ptr<UIImage> cropImageToRect(const UIImage& image, const CGRect& rect);
-CGSize calculateNewSizeForCroppingBox(const UIImage& image, CGSize box);
-std::shared_ptr<UIImage> cropCenterAndScaleImageToSize(const UIImage& image, CGSize size);
 // An upright crop rectangle in the stored bitmap's coordinates.
 CGRect convertCropRect(const UIImage& image, const CGRect& rect);
 // Stored pixels inside `rect` (clipped to the bitmap), scale 1; the first keeps
@@ -90,8 +84,6 @@ std::shared_ptr<UIImage> fixOrientation(const UIImage& image);
 std::shared_ptr<UIImage> rotatedByDegrees(const UIImage& image, CGFloat degrees);
 // Fitted into an r × r square; the receiver itself when it already fits.
 std::shared_ptr<UIImage> scaleToResolution(const UIImage& image, int resolution);
-std::shared_ptr<UIImage> stretchableImageWithLeftWidth(const UIImage& image, CGFloat leftWidth,
-                                                       CGFloat topHeight);
 
 // The middle strip without the fraction `fraction` of the width on each
 // side, at the picture's scale, orientation code up.

@@ -109,5 +109,3 @@ std::shared_ptr<TLImageCacheOperation> queryOperation(const UIImageView& view) {
 void setQueryOperation(UIImageView& view, std::shared_ptr<TLImageCacheOperation> operation) {
   loadOf(view)->setQueryOperation(std::move(operation));
 }
-
-void removeDownloadButton(UIImageView&) {}

@@ -110,17 +110,6 @@ void removeAllSubViews(UIView& view) {
   for (const auto& child : snapshot) child->removeFromSuperview();
 }
 
-void dismissAsKeyboardAnimationDidStop(UIView& view) {
-  view.removeFromSuperview();
-}
-
-std::shared_ptr<UIImage> screenshot(UIView& view) {
-  platform::Renderer renderer(1);
-  auto image = renderer.renderView(view);
-  if (!image) return nullptr;
-  return UIImage::imageWithData(UIImageJPEGRepresentation(*image, 0.75));
-}
-
 namespace {
 std::shared_ptr<UIActivityIndicatorView> addIndicator(UIView& host, const CGRect& frame) {
   auto indicator = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
@@ -140,8 +129,4 @@ std::shared_ptr<UIActivityIndicatorView> activityAtCenterWithSize(UIView& view, 
   if (s.width == 0 && s.height == 0) s = {20, 20};
   const CGSize host = view.frame().size;
   return addIndicator(view, {{(host.width - s.width) / 2, (host.height - s.height) / 2}, s});
-}
-
-std::shared_ptr<UIActivityIndicatorView> activityWithOrigin(UIView& view, CGPoint o) {
-  return addIndicator(view, {o, {20, 20}});
 }

@@ -38,9 +38,6 @@ CGPoint origin(const UIView& view);
 void setOrigin(UIView& view, CGPoint origin);
 CGSize size(const UIView& view);
 void setSize(UIView& view, CGSize size);
-inline void setOriginX(UIView& view, CGFloat x) {
-  setLeft(view, x);
-}
 inline void setOriginY(UIView& view, CGFloat y) {
   setTop(view, y);
 }
@@ -70,12 +67,8 @@ std::shared_ptr<UIViewController> viewController(const UIView& view);
 void removeAllSubviews(UIView& view);
 // One snapshot of the list, first to last.
 void removeAllSubViews(UIView& view);
-void dismissAsKeyboardAnimationDidStop(UIView& view);
-// The view rendered at scale 1, passed through JPEG at quality 0.75.
-std::shared_ptr<UIImage> screenshot(UIView& view);
 
 // --- small grey indicators, added front-most, stopped and hidden ---
 std::shared_ptr<UIActivityIndicatorView> activityAtCenter(UIView& view);
 // A zero size means 20 × 20.
 std::shared_ptr<UIActivityIndicatorView> activityAtCenterWithSize(UIView& view, CGSize size);
-std::shared_ptr<UIActivityIndicatorView> activityWithOrigin(UIView& view, CGPoint origin);

@@ -193,12 +193,6 @@ TEST(ImageGeometryTest, CropsKeepTheRightPixels) {
     EXPECT_EQ(gridOf(*sides)[0].back(), 169u << 16);
   }
 
-  auto inPoints = cropImageToRect(*image, {{50, 1}, {10, 2}});
-  ASSERT_TRUE(inPoints);
-  EXPECT_EQ(inPoints->pixelWidth(), 10);
-  EXPECT_EQ(inPoints->pixelHeight(), 2);
-  EXPECT_EQ(gridOf(*inPoints)[1][0], 50u << 16);
-
   auto kept = croppedImage(*imageOf(ramp, 3), {{10, 0}, {5, 4}});
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->imageOrientation(), UIImageOrientation::Right);

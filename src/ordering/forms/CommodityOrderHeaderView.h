@@ -56,7 +56,6 @@ class CommodityOrderHeaderView : public UIView {
   void setDelegate(std::weak_ptr<CommodityOrderHeaderViewDelegate> delegate) {
     delegate_ = std::move(delegate);
   }
-  bool isOrder() const { return isOrder_; }
   void setIsOrder(bool isOrder);
 
   // The building button's action.

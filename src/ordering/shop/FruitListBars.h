@@ -112,7 +112,6 @@ class FruitListSearthTopView : public UIView, public SearchViewDelegate {
 class SearchImageViewDelegate {
  public:
   virtual ~SearchImageViewDelegate() = default;
-  virtual void tapSearchImageViewButtonAction() {}
 };
 
 // Builds nothing and answers no touch; its label slot stays empty.

@@ -32,7 +32,6 @@ class NSDateFormatter {
   NSDateFormatter& operator=(NSDateFormatter&&) noexcept;
   ~NSDateFormatter();
 
-  const std::string& dateFormat() const;
   void setDateFormat(std::string_view dateFormat);
   const NSTimeZone& timeZone() const;
   void setTimeZone(NSTimeZone timeZone);

@@ -29,7 +29,6 @@ class NSTimer : public NSObject {
   void schedule();
   void invalidate();
   bool isValid() const { return valid_; }
-  bool repeats() const { return repeats_; }
   // Moves the next firing to `date` (run-loop clock).
   void setFireDate(double date);
 

@@ -402,10 +402,6 @@ bool JSContext::isValid() const {
   return !engine_->closed;
 }
 
-std::size_t JSContext::heapLimit() const {
-  return engine_->limit;
-}
-
 void JSContext::reportException() {
   // The error the step left on top.
   JSValue error = engine_->capture();

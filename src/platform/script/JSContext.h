@@ -64,7 +64,6 @@ class JSContext : public NSObject {
   void setException(const JSValue& exception) { exception_ = exception; }
 
   bool isValid() const;
-  std::size_t heapLimit() const;
   // Raises the engine's fatal error inside the context, as an engine fault
   // would.
   void raiseFatalErrorForTesting();

@@ -71,7 +71,6 @@ class CABasicAnimation : public CAAnimation {
  public:
   static std::shared_ptr<CABasicAnimation> animationWithKeyPath(std::string keyPath);
 
-  const std::string& keyPath() const { return keyPath_; }
   void setKeyPath(std::string keyPath) { keyPath_ = std::move(keyPath); }
   void setFromValue(double value) { fromValue_ = value; }
   void setToValue(double value) { toValue_ = value; }

@@ -72,7 +72,6 @@ class UIBarButtonItem : public NSObject {
   const std::shared_ptr<UIImage>& image() const { return image_; }
   void setImage(std::shared_ptr<UIImage> image);
   UIBarButtonItemStyle style() const { return style_; }
-  std::optional<UIBarButtonSystemItem> systemItem() const { return systemItem_; }
   bool isFlexibleSpace() const { return systemItem_ == UIBarButtonSystemItem::FlexibleSpace; }
   bool isFixedSpace() const { return systemItem_ == UIBarButtonSystemItem::FixedSpace; }
   // A fixed space's width, or a button's; 0 lets a button fit its content.
