@@ -12,12 +12,13 @@
 #include "forum/CommentDetailView.h"
 #include "forum/CommentManager.h"
 #include "forum/TLEmojiManager.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Renderer.h"
+#include "support/RendererTestApi.h"
+#include "support/Snapshot.h"
 
 namespace comment_text_test {
 namespace {
@@ -161,7 +162,7 @@ TEST(CommentTextTest, PicturesStandInTheirBoxesAndAMissingOneLeavesItsGap) {
   const auto render = [](const std::shared_ptr<NSAttributedString>& text) {
     auto view = UIView::make<CommentDetailView>(CGRectMake(0, 0, 200, 30));
     view->setCommentText(text);
-    return platform::Renderer(2).renderView(*view);
+    return platform::RendererTestApi(platform::Renderer(2)).renderView(*view);
   };
   const auto drawn = CommentManager::transferToAttributeString("#E-01", table());
   const auto missing = CommentManager::transferToAttributeString("#E-07", table());

@@ -22,6 +22,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIButton.h"
+#include "support/UIDriverTestApi.h"
 #include "support/ViewTexts.h"
 #include "ui/BigViewController.h"
 
@@ -76,7 +77,7 @@ class PostDetailTest : public ListTest {
   void typeAndSend(EmploymentDetailViewController& screen, const std::string& text) {
     screen.inputPad()->showKeyBoard();
     screen.inputPad()->inputTextView()->insertText(text);
-    ASSERT_TRUE(driver.tapView(screen.inputPad()->sendBtn()).ok());
+    ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(screen.inputPad()->sendBtn()).ok());
   }
   std::vector<long long> toldCounts() const {
     std::vector<long long> numbers;
@@ -253,7 +254,7 @@ TEST_F(PostDetailTest, TheKeyboardLiftsThePadAndEndsTheListAboveItUnderTheSameTi
   EXPECT_EQ(visible.back().row(), 7);
 
   // A tap on the list puts the keyboard away, and all goes back.
-  ASSERT_TRUE(driver.tapView(screen->tableView()).ok());
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(screen->tableView()).ok());
   platform::RunLoop::main().advance(0.5);
   EXPECT_FALSE(screen->inputPad()->inputTextView()->isFirstResponder());
   EXPECT_EQ(screen->inputPad()->frame(), padDown);

@@ -24,6 +24,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIScreen.h"
+#include "support/UIDriverTestApi.h"
 #include "support/ViewTexts.h"
 #include "ui/AddItemView.h"
 #include "ui/ImageItemModel.h"
@@ -86,7 +87,7 @@ class PostEditorTest : public ListTest {
   }
   // "本地上传" from the add button, and `image` picked when a picker opens.
   void addPhoto(EmploymentReportViewController& editor, const std::shared_ptr<UIImage>& image) {
-    ASSERT_TRUE(driver.tapView(editor.imageGrid()->addImageBtn()).ok());
+    ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(editor.imageGrid()->addImageBtn()).ok());
     const auto sheets = UIActionSheet::visibleSheetsForTesting();
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_TRUE(sheets[0]->tapButtonWithTitleForTesting("本地上传"));
@@ -129,7 +130,7 @@ TEST_F(PostEditorTest, APhotoOnlyPostFromTheJobBoardGoesWithItsPictureAtTheScree
   ASSERT_EQ(editor->imageGrid()->dataArr()->size(), 1u);
 
   queue("postAddSubmit", {{"code", "0"}});
-  ASSERT_TRUE(driver.tapView(editor->submitButton()).ok());
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(editor->submitButton()).ok());
   arrive();
   const auto posts = requestsFor("postAddSubmit");
   ASSERT_EQ(posts.size(), 1u);
@@ -257,7 +258,7 @@ TEST_F(PostEditorTest, AnotherScreensUploadChangesNothingAndThreePhotosAreTheLim
       EXPECT_LE(shown(photo->deleteBtn()).maxX(), width - 12);
     }
   }
-  const auto tapped = driver.tapView(editor->imageGrid()->addImageBtn());
+  const auto tapped = platform::UIDriverTestApi(driver).tapView(editor->imageGrid()->addImageBtn());
   EXPECT_TRUE(tapped.ok()) << tapped.failure;
   EXPECT_TRUE(UIActionSheet::visibleSheetsForTesting().empty());
   EXPECT_EQ(boxes(*editor), (std::vector<std::string>{"您最多只能上传3张照片哦"}));
@@ -267,7 +268,7 @@ TEST_F(PostEditorTest, ASuccessShowsThenTellsPopsAndRefreshesOnce) {
   const auto editor = openEditor(1, nullptr);
   editor->titleField()->setText("新帖");
   queue("postAddSubmit", {{"code", "0"}});
-  ASSERT_TRUE(driver.tapView(editor->submitButton()).ok());
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(editor->submitButton()).ok());
   arrive();
   EXPECT_EQ(boxes(*editor), (std::vector<std::string>{"发布成功"}));
   EXPECT_FALSE(editor->submitButton()->isUserInteractionEnabled());
@@ -284,7 +285,7 @@ TEST_F(PostEditorTest, AFailureKeepsEverythingAndTheButtonWorksAfterTheToast) {
   const auto editor = openEditor(1, nullptr);
   editor->titleField()->setText("新帖");
   queue("postAddSubmit", {{"code", "1"}});
-  ASSERT_TRUE(driver.tapView(editor->submitButton()).ok());
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(editor->submitButton()).ok());
   arrive();
   EXPECT_EQ(boxes(*editor), (std::vector<std::string>{"发布失败"}));
   EXPECT_FALSE(editor->submitButton()->isUserInteractionEnabled());

@@ -15,6 +15,7 @@
 #include "platform/ui/AlertOverlayView.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIButton.h"
+#include "support/UIDriverTestApi.h"
 #include "support/ViewTexts.h"
 
 namespace forum_test {
@@ -31,7 +32,7 @@ class PostListTest : public ListTest {
   void tapMore(PostListViewController& list, int row) {
     auto cell = rowAt(list, row);
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(driver.tapView(cell->moreBtn()).ok());
+    ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(cell->moreBtn()).ok());
     arrive();
   }
   static std::string stored() {

@@ -11,7 +11,6 @@
 
 #include "payments/DealCipherView.h"
 #include "payments/PasswordView.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedObject.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIWindow.h"
+#include "support/Snapshot.h"
 
 namespace {
 

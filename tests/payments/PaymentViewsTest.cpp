@@ -28,6 +28,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIDriverTestApi.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(PaymentViewsTest, TheModeIsFixedAtCreationAndTheOnlineOptionsActAsRadioBu
 
   // The wallet option is checked and cannot change.
   auto wallet = payView(0);
-  ASSERT_TRUE(driver.tapView(wallet->walletOption()));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(wallet->walletOption()));
   EXPECT_TRUE(wallet->walletOption()->checked());
   EXPECT_EQ(wallet->payMethod(), PayType::Wallet);
   EXPECT_FALSE(wallet->outsideOption());
@@ -102,8 +103,8 @@ TEST_F(PaymentViewsTest, TheModeIsFixedAtCreationAndTheOnlineOptionsActAsRadioBu
                {"outside", PayType::OutsideService, true, false}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.tap);
-    ASSERT_TRUE(driver.tapView(std::string(s.tap) == "bank" ? online->bankCardOption()
-                                                            : online->outsideOption()));
+    ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(
+        std::string(s.tap) == "bank" ? online->bankCardOption() : online->outsideOption()));
     EXPECT_EQ(online->payMethod(), s.method);
     EXPECT_EQ(online->outsideOption()->checked(), s.outside);
     EXPECT_EQ(online->bankCardOption()->checked(), s.bank);

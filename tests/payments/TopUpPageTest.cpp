@@ -28,6 +28,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "support/ExchangeWait.h"
+#include "support/UIDriverTestApi.h"
 
 namespace payments_test {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(TopUpPageTest, ShowsTheOrderAndPaysByTheCheckedMethodThenLeavesTheFormFor
 }
 
 TEST_F(TopUpPageTest, TheBankCardOptionPaysThroughThePlugin) {
-  ASSERT_TRUE(driver.tapView(page->payView()->bankCardOption()));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(page->payView()->bankCardOption()));
   EXPECT_EQ(page->payView()->payMethod(), OnlinePayManager::PayType::BankCard);
   pay();
   EXPECT_EQ(BankCardPaymentPlugin::shared()->callsForTesting().back(), "startPay(TN9, 00)");
@@ -174,7 +175,7 @@ TEST_F(TopUpPageTest, APendingTopUpIsAskedAgainUntilTheServerHasIt) {
   ASSERT_TRUE(driver.viewWithText("查询"));
 
   server.reply("queryWalletRecharge", dao_replies::body({{"code", "0"}, {"errorCode", 0}}));
-  ASSERT_TRUE(driver.tapView(page->queryBtn()));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(page->queryBtn()));
   awaitExchanges();
   EXPECT_EQ(sent("queryWalletRecharge").size(), 2u);
   EXPECT_EQ(page->payResultView()->infoLabel()->text(), "支付成功");

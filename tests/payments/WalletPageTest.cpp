@@ -21,6 +21,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "support/StandInScreens.h"
+#include "support/UIDriverTestApi.h"
 #include "ui/RechargeInfoView.h"
 
 namespace payments_test {
@@ -148,7 +149,7 @@ TEST_F(WalletPageTest, WalletCellReportsEachAreaOnlyToADelegate) {
   cell->setDelegate(delegate);
   for (const auto& area :
        {cell->containRechargeView(), cell->containBillView(), cell->containTicketView()}) {
-    EXPECT_TRUE(driver.tapView(area));
+    EXPECT_TRUE(platform::UIDriverTestApi(driver).tapView(area));
   }
   EXPECT_EQ(delegate->taps, "充值账单优惠券");
   delegate.reset();

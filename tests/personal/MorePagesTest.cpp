@@ -22,7 +22,6 @@
 #include "personal/FeedBackViewController.h"
 #include "personal/MoreCell.h"
 #include "personal/MoreViewController.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIScrollView.h"
 #include "security/SecurityFixture.h"
+#include "support/Snapshot.h"
 #include "ui/TLPlaceholderTextView.h"
 
 namespace more_pages_test {

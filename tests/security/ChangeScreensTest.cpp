@@ -11,12 +11,12 @@
 
 #include "SecurityFixture.h"
 #include "base/TLNavigationBar.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/ui/UIWindow.h"
 #include "security/ChangeMobileViewController.h"
 #include "security/ChangePasswordViewController.h"
+#include "support/Snapshot.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/TLTextField.h"
 

@@ -11,12 +11,12 @@
 
 #include "SecurityFixture.h"
 #include "base/TLNavigationBar.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIWindow.h"
 #include "security/GetPasswordViewController.h"
 #include "security/SecurityViewController.h"
+#include "support/Snapshot.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/TLTextField.h"
 

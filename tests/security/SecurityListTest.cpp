@@ -9,7 +9,6 @@
 
 #include "SecurityFixture.h"
 #include "base/TLNavigationBar.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/AlertOverlayView.h"
@@ -19,6 +18,7 @@
 #include "security/ChangePasswordViewController.h"
 #include "security/SecurityCell.h"
 #include "security/SecurityViewController.h"
+#include "support/Snapshot.h"
 #include "ui/TLTableView.h"
 
 namespace security_list_test {

@@ -32,6 +32,7 @@
 #include "forum/PostInfoView.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -154,7 +155,7 @@ class AlbumPicturesScriptTest : public DemoScriptTest {
       return y < 100 ? std::array<int, 4>{0, 0, 0, 0}
                      : std::array<int, 4>{kRed.r / 2, kRed.g / 2, kRed.b / 2, 128};
     });
-    ASSERT_TRUE(platform::writePNG(*clear, album / "a-clear.png"));
+    ASSERT_TRUE(platform::writeFastPNG(*clear, album / "a-clear.png"));
     const std::string large = UIImageJPEGRepresentation(
         *paintedPicture(4000, 3000, [](int, int) { return opaque(kGreen); }), 0.8);
     ASSERT_TRUE(platform::writeFileAtomically(album / "b-large.jpg", large));
@@ -182,8 +183,8 @@ class AlbumPicturesScriptTest : public DemoScriptTest {
     ASSERT_TRUE(platform::writeFileAtomically(
         album / "c-portrait.jpg",
         withExifOrientation(UIImageJPEGRepresentation(*sideways, 0.9), 6)));
-    ASSERT_TRUE(platform::writePNG(*paintedPicture(1, 1, [](int, int) { return opaque(kMagenta); }),
-                                   album / "d-tiny.png"));
+    ASSERT_TRUE(platform::writeFastPNG(
+        *paintedPicture(1, 1, [](int, int) { return opaque(kMagenta); }), album / "d-tiny.png"));
     ASSERT_TRUE(platform::writeFileAtomically(
         album / "e-damaged.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "这不是一张照片"));
     platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, server.baseURL()},

@@ -17,6 +17,7 @@
 #include "forum/PostsDAO.h"
 #include "forum/PostsModel.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UINavigationController.h"
@@ -38,7 +39,7 @@ std::string fieldPicture() {
       p[3] = 255;
     }
   }
-  return UIImagePNGRepresentation(UIImage(width, height, std::move(pixels)));
+  return platform::fastPNGBytes(UIImage(width, height, std::move(pixels)));
 }
 
 class PostDetailScriptTest : public DemoScriptTest {

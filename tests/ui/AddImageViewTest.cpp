@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestPictures.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Renderer.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Snapshot.h"
 #include "support/Watchdog.h"
 #include "ui/AddImageView.h"
 #include "ui/AddItemView.h"
@@ -219,7 +220,7 @@ TEST_F(AddImageViewTest, APictureFillsItsSquareOnWhiteUnlessItIsSmallerThanTheSq
   };
   for (const auto& c : cases) {
     FakeServer::Reply reply;
-    reply.body = UIImagePNGRepresentation(*c.image);
+    reply.body = platform::fastPNGBytes(*c.image);
     reply.contentType = "image/png";
     server.reply(c.name, reply);
     grid->addImage(ImageItemModel::itemWithUrl(server.url(std::string("/") + c.name)));

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "WindowTest.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/ui/UIButton.h"
+#include "support/Snapshot.h"
 #include "ui/TLAdjustableButton.h"
 #include "ui/UIViewTLCategory.h"
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "TestPictures.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIColor.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Snapshot.h"
 #include "support/UIScrollViewTestApi.h"
 #include "support/Watchdog.h"
 #include "ui/BigViewController.h"

@@ -10,12 +10,12 @@
 
 #include "TestPictures.h"
 #include "WindowTest.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "support/Snapshot.h"
 #include "ui/TLCheckBox.h"
 #include "ui/UIViewTLCategory.h"
 

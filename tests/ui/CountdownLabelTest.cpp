@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "support/Snapshot.h"
 #include "ui/TLCountdownLabel.h"
 
 namespace {

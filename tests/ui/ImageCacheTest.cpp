@@ -18,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "support/Watchdog.h"
@@ -78,7 +79,7 @@ class ImageCacheTest : public testing::Test {
 
   // Stores `key` with real PNG bytes and waits for the file.
   std::string storeOnDisk(const std::string& key, int w = 4, int h = 2) {
-    std::string bytes = UIImagePNGRepresentation(*picture(w, h));
+    std::string bytes = platform::fastPNGBytes(*picture(w, h));
     cache->storeImage(picture(w, h), &bytes, key, true);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return fs::exists(cache->cachePathForKey(key)); },
                                          kWatchdog));
@@ -168,7 +169,7 @@ TEST_F(ImageCacheTest, TerminationDeletesFilesAWeekOldAndKeepsYoungerOnes) {
 
 TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
   cache->setWritesSuspendedForTesting(true);
-  std::string bytes = UIImagePNGRepresentation(*picture(2, 2));
+  std::string bytes = platform::fastPNGBytes(*picture(2, 2));
   cache->storeImage(picture(2, 2), &bytes, "lost", true);
 
   // While the write is queued, a read of the key misses.
@@ -358,7 +359,7 @@ TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget)
 }
 
 TEST_F(ImageCacheTest, ADiskReadComesBackShrunkForItsViewAndReadyToDraw) {
-  const std::string bytes = UIImagePNGRepresentation(*picture(40, 20));
+  const std::string bytes = platform::fastPNGBytes(*picture(40, 20));
   cache->storeImage(picture(40, 20), &bytes, "wide", true);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return fs::exists(cache->cachePathForKey("wide")); },
                                        kWatchdog));
@@ -412,7 +413,7 @@ TEST(SharedImageCacheTest, ItsWritesLandBeforeItEndsAndNoneAfter) {
   auto cache = TLImageCache::sharedImageCache();
   cache->clearDisk();
   cache->setWritesSuspendedForTesting(true);
-  const std::string bytes = UIImagePNGRepresentation(*picture(3, 3));
+  const std::string bytes = platform::fastPNGBytes(*picture(3, 3));
   const std::vector<std::string> keys = {"http://img.test/1.png", "http://img.test/2.png"};
   for (const auto& key : keys) cache->storeImage(picture(3, 3), &bytes, key, true);
   cache->storeImage(picture(3, 3), "http://img.test/encoded.png");

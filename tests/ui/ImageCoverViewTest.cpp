@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "TestPictures.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/Snapshot.h"
 #include "support/Watchdog.h"
 #include "ui/TLContentItem.h"
 #include "ui/TLImageCache.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
@@ -61,7 +62,7 @@ std::string stripedPNG(int side) {
     px[i + 2] = static_cast<std::uint8_t>(seed >> 8);
     px[i + 3] = 255;
   }
-  return UIImagePNGRepresentation(UIImage(side, side, std::move(px)));
+  return platform::fastPNGBytes(UIImage(side, side, std::move(px)));
 }
 
 std::uint8_t alphaAt(const UIImage& image, int x, int y) {

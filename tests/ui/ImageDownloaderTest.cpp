@@ -10,6 +10,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
@@ -56,7 +57,7 @@ struct DownloadRecorder : TLWebImageDownloaderDelegate {
 };
 
 std::string whitePng(int w, int h) {
-  return UIImagePNGRepresentation(
+  return platform::fastPNGBytes(
       UIImage(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 255)));
 }
 

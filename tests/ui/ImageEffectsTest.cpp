@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIScreen.h"
+#include "support/Snapshot.h"
 #include "ui/UIImageTLCategoryEffects.h"
 
 namespace fs = std::filesystem;
@@ -253,12 +254,12 @@ TEST_F(ImageEffectsTest, SmallHelpers) {
 TEST_F(ImageEffectsTest, ResourcesAreLookedUpUnderTheirVersionName) {
   const fs::path folder = fs::path(platform::AppFolders::tmp()) / "os-resources";
   fs::create_directories(folder);
+  ASSERT_TRUE(platform::writeFastPNG(*halves(4, 4, {1, 1, 1, 255}, {1, 1, 1, 255}),
+                                     folder / "tab_bg_7.png"));
   ASSERT_TRUE(
-      platform::writePNG(*halves(4, 4, {1, 1, 1, 255}, {1, 1, 1, 255}), folder / "tab_bg_7.png"));
+      platform::writeFastPNG(*halves(6, 6, {1, 1, 1, 255}, {1, 1, 1, 255}), folder / "tab_bg.png"));
   ASSERT_TRUE(
-      platform::writePNG(*halves(6, 6, {1, 1, 1, 255}, {1, 1, 1, 255}), folder / "tab_bg.png"));
-  ASSERT_TRUE(
-      platform::writePNG(*halves(8, 8, {1, 1, 1, 255}, {1, 1, 1, 255}), folder / "plain.png"));
+      platform::writeFastPNG(*halves(8, 8, {1, 1, 1, 255}, {1, 1, 1, 255}), folder / "plain.png"));
   std::string previous;
   if (const char* old = std::getenv("TALVENOR_RESOURCES")) previous = old;
   ::setenv("TALVENOR_RESOURCES", folder.c_str(), 1);

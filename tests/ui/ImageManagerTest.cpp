@@ -14,6 +14,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
@@ -38,7 +39,7 @@ std::string noisyPNG(int side) {
     seed = seed * 1103515245u + 12345u;
     px[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(seed >> 24);
   }
-  return UIImagePNGRepresentation(UIImage(side, side, std::move(px)));
+  return platform::fastPNGBytes(UIImage(side, side, std::move(px)));
 }
 
 // Every answer of every delegate goes to one shared log, so the order across

@@ -14,6 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -46,7 +47,7 @@ std::shared_ptr<UIImage> solid(int side) {
 
 FakeServer::Reply picture(int side, bool stall = false) {
   FakeServer::Reply r;
-  r.body = UIImagePNGRepresentation(*solid(side));
+  r.body = platform::fastPNGBytes(*solid(side));
   r.contentType = "image/png";
   r.stall = stall;
   return r;
@@ -572,7 +573,7 @@ namespace {
 
 FakeServer::Reply pictureOf(int width, int height) {
   FakeServer::Reply r;
-  r.body = UIImagePNGRepresentation(*std::make_shared<UIImage>(
+  r.body = platform::fastPNGBytes(*std::make_shared<UIImage>(
       width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 255)));
   r.contentType = "image/png";
   return r;

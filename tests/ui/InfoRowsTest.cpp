@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/driver/Snapshot.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITextField.h"
+#include "support/Snapshot.h"
 #include "ui/DetailItemView.h"
 #include "ui/RechargeInfoView.h"
 #include "ui/TextInfoItemView.h"

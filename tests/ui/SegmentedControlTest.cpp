@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "WindowTest.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewAnimation.h"
+#include "support/Snapshot.h"
 #include "ui/TLSegment.h"
 #include "ui/TLSegmentedControl.h"
 #include "ui/UIColorQorvCategory.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "support/FakeServer.h"
@@ -20,7 +21,7 @@ inline std::shared_ptr<UIImage> picture(int w, int h, std::uint8_t grey = 90) {
 
 inline FakeServer::Reply png(int w, int h, bool stall = false) {
   FakeServer::Reply r;
-  r.body = UIImagePNGRepresentation(*picture(w, h));
+  r.body = platform::fastPNGBytes(*picture(w, h));
   r.contentType = "image/png";
   r.stall = stall;
   return r;

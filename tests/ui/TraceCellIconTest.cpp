@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "platform/driver/Snapshot.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
+#include "support/Snapshot.h"
 #include "ui/TLTraceCellIcon.h"
 
 namespace {

@@ -43,11 +43,6 @@ double steadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::vector<VisibleTextProvider>& providers() {
-  static std::vector<VisibleTextProvider> list;
-  return list;
-}
-
 std::string seconds(double value) {
   std::ostringstream out;
   out << value << " s";
@@ -186,13 +181,8 @@ std::vector<std::string> visibleTextsOf(const UIView& view) {
       start = end + 1;
     }
   }
-  for (const auto& provider : providers()) provider(view, texts);
   add(view.accessibilityLabel());
   return texts;
-}
-
-void addVisibleTextProvider(VisibleTextProvider provider) {
-  if (provider) providers().push_back(std::move(provider));
 }
 
 // --- the driver --------------------------------------------------------------
@@ -401,10 +391,6 @@ DriverResult UIDriver::tap(std::string_view text) {
 
 DriverResult UIDriver::tapId(std::string_view identifier) {
   return pressId(identifier, 0);
-}
-
-DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
-  return touchView(view, 0);
 }
 
 DriverResult UIDriver::press(std::string_view text, double seconds) {

@@ -21,8 +21,7 @@
 // Texts: a view shows the texts visibleTextsOf() gives (labels, button
 // titles, a field's text or else its placeholder, a text view's text, the
 // accessibility label, a web view's page texts, one per element holding
-// text); other kinds of views add theirs with addVisibleTextProvider(). A
-// view matches a text that equals one of its texts; when no view does, one
+// text). A view matches a text that equals one of its texts; when no view does, one
 // whose text contains it. Views are searched front to back, the frontmost
 // window first. A tap on a text inside a web page goes to the centre of the
 // element showing it, which the web view tells.
@@ -58,11 +57,6 @@ struct DriverResult {
 
 // The texts `view` itself shows (not its subviews').
 std::vector<std::string> visibleTextsOf(const UIView& view);
-// A provider appends the texts of the views it knows to `texts`.
-using VisibleTextProvider =
-    std::function<void(const UIView& view, std::vector<std::string>& texts)>;
-// For the lifetime of the process.
-void addVisibleTextProvider(VisibleTextProvider provider);
 
 // How long a shot waits for the screen to settle: long enough for a screen
 // transition or a fade to end, shorter than any toast shows.
@@ -98,7 +92,6 @@ class UIDriver {
   // The first visible view showing `text` that a touch at its centre reaches.
   DriverResult tap(std::string_view text);
   DriverResult tapId(std::string_view identifier);
-  DriverResult tapView(const std::shared_ptr<UIView>& view);
   // A finger held at the centre of what a tap would touch for `seconds` (the
   // clock moves on meanwhile, so long presses begin), then lifted there.
   DriverResult press(std::string_view text, double seconds);
@@ -145,6 +138,8 @@ class UIDriver {
   bool waitUntil(const std::function<bool()>& done, double timeout);
 
  private:
+  // Taps views the test holds (tests/support).
+  friend class UIDriverTestApi;
   std::vector<std::shared_ptr<UIWindow>> windows() const;  // back to front
   // Whose coordinates tapAt() takes: the driven window, else the key
   // window, else the frontmost shown one.

@@ -21,15 +21,15 @@ void flushNothing(png_structp) {}
 
 }  // namespace
 
-bool writeFastPNG(const UIImage& image, const std::filesystem::path& path) {
+std::string fastPNGBytes(const UIImage& image) {
   const int width = image.pixelWidth();
   const int height = image.pixelHeight();
-  if (width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0) return {};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return false;
+    return {};
   }
   std::string bytes;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
@@ -37,7 +37,7 @@ bool writeFastPNG(const UIImage& image, const std::filesystem::path& path) {
   // this point but the buffers, which outlive the jump target.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return false;
+    return {};
   }
   png_set_write_fn(png, &bytes, appendBytes, flushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -65,7 +65,12 @@ bool writeFastPNG(const UIImage& image, const std::filesystem::path& path) {
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return writeFileAtomically(path, bytes);
+  return bytes;
+}
+
+bool writeFastPNG(const UIImage& image, const std::filesystem::path& path) {
+  const std::string bytes = fastPNGBytes(image);
+  return !bytes.empty() && writeFileAtomically(path, bytes);
 }
 
 }  // namespace platform

@@ -374,16 +374,4 @@ std::string UIImageJPEGRepresentation(const UIImage& image, CGFloat compressionQ
   return save(pixbufOf(image, false).get(), "jpeg", "quality", value.c_str());
 }
 
-std::string UIImagePNGRepresentation(const UIImage& image) {
-  return save(pixbufOf(image, true).get(), "png", nullptr, nullptr);
-}
-
-namespace platform {
-
-bool writePNG(const UIImage& image, const fs::path& path) {
-  const std::string bytes = UIImagePNGRepresentation(image);
-  if (bytes.empty()) return false;
-  return writeFileAtomically(path, bytes);
-}
-
-}  // namespace platform
+namespace platform {}  // namespace platform

@@ -117,7 +117,6 @@ class UIImage : public NSObject {
 // the upright picture, its orientation applied to the pixels. Empty when
 // encoding fails.
 std::string UIImageJPEGRepresentation(const UIImage& image, CGFloat compressionQuality);
-std::string UIImagePNGRepresentation(const UIImage& image);
 
 namespace platform {
 
@@ -141,8 +140,5 @@ CGSize uprightSize(const UIImage& image);
 // The upright picture with orientation Up and the same scale: new pixels
 // when `image` is turned or mirrored, its own pixels shared when it is not.
 std::shared_ptr<UIImage> uprightImage(const UIImage& image);
-
-// Writes `image` as a PNG file (atomically); false on failure.
-bool writePNG(const UIImage& image, const std::filesystem::path& path);
 
 }  // namespace platform

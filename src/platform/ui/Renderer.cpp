@@ -594,15 +594,24 @@ std::shared_ptr<UIImage> Renderer::finish(CGContext& context, const Pass& pass) 
 }
 
 std::shared_ptr<UIImage> Renderer::renderWindow(UIWindow& window) {
-  layOut(window);
-  const CGRect b = window.bounds();
+  return renderAlone(window, true, paintsItsBounds(window), nullptr);
+}
+
+std::shared_ptr<UIImage> Renderer::renderAlone(UIView& view, bool opaque, bool covered,
+                                               const UIColor* background) {
+  layOut(view);
+  const CGRect b = view.bounds();
   animates_ = false;
-  CGContext* context = canvas(b.size, true, paintsItsBounds(window));
+  CGContext* context = canvas(b.size, opaque, covered);
   if (!context) return nullptr;
   context->saveGState();
+  if (background) {
+    context->setFillColor(*background);
+    context->fillRect({{0, 0}, b.size});
+  }
   Pass pass(*texts_);
   context->translateCTM(-b.minX(), -b.minY());
-  pass.drawFaded(window, *context);
+  pass.drawFaded(view, *context);
   return finish(*context, pass);
 }
 
@@ -634,24 +643,6 @@ std::shared_ptr<UIImage> Renderer::renderScreen(
       pass.drawTree(*shown, *context);
     }
   }
-  return finish(*context, pass);
-}
-
-std::shared_ptr<UIImage> Renderer::renderView(UIView& view, const UIColor* background) {
-  layOut(view);
-  const CGRect b = view.bounds();
-  animates_ = false;
-  const bool opaque = background && background->alpha() >= 1;
-  CGContext* context = canvas(b.size, opaque, opaque);
-  if (!context) return nullptr;
-  context->saveGState();
-  if (background) {
-    context->setFillColor(*background);
-    context->fillRect({{0, 0}, b.size});
-  }
-  Pass pass(*texts_);
-  context->translateCTM(-b.minX(), -b.minY());
-  pass.drawFaded(view, *context);
   return finish(*context, pass);
 }
 

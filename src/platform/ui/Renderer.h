@@ -48,17 +48,21 @@ class Renderer {
   // left out. The keyboard, while up, is drawn over them all.
   std::shared_ptr<UIImage> renderScreen(const std::vector<std::shared_ptr<UIWindow>>& windows,
                                         CGSize screenSize);
-  // A view alone, its bounds filling the picture, over `background` (null:
-  // transparent). Its own transform, position and hidden flag are not applied.
-  std::shared_ptr<UIImage> renderView(UIView& view, const UIColor* background = nullptr);
-
   // Whether the last picture showed something that moves with the clock
   // (a spinning activity indicator), so a host should draw again soon.
   bool lastDrawingAnimates() const { return animates_; }
 
  private:
+  // Draws single views in tests (tests/support).
+  friend class RendererTestApi;
   struct Pass;
   struct TextCache;
+  // `view` alone, its bounds filling the picture, over `background` (null:
+  // none) on a canvas that is `opaque`, and `covered` when what is drawn
+  // paints every pixel. Its own transform, position and hidden flag are
+  // not applied.
+  std::shared_ptr<UIImage> renderAlone(UIView& view, bool opaque, bool covered,
+                                       const UIColor* background);
   // A context for the picture, kept from the last one when it fits, and
   // cleared unless what is drawn first will cover it.
   CGContext* canvas(CGSize points, bool opaque, bool covered);

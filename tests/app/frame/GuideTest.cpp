@@ -10,12 +10,12 @@
 #include "app/frame/GuideScrollView.h"
 #include "app/frame/GuideView.h"
 #include "app/frame/LaunchFixture.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UITouch.h"
+#include "support/Snapshot.h"
 #include "support/UIScrollViewTestApi.h"
 #include "ui/UIColorQorvCategory.h"
 

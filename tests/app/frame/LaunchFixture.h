@@ -17,6 +17,7 @@
 #include "app/frame/LaunchDAO.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewAnimation.h"
@@ -107,7 +108,7 @@ class LaunchTest : public RequestTest {
 
   static FakeServer::Reply pictureReply() {
     FakeServer::Reply reply;
-    reply.body = UIImagePNGRepresentation(
+    reply.body = platform::fastPNGBytes(
         UIImage(40, 60, std::vector<std::uint8_t>(static_cast<std::size_t>(40 * 60 * 4), 200)));
     reply.contentType = "image/png";
     return reply;

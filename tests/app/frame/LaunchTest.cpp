@@ -16,12 +16,12 @@
 #include "app/frame/LaunchDefaultView.h"
 #include "app/frame/LaunchFixture.h"
 #include "app/frame/LaunchManager.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIImageView.h"
 #include "support/ExchangeWait.h"
+#include "support/Snapshot.h"
 #include "support/Watchdog.h"
 
 namespace launch_test {

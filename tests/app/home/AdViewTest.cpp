@@ -10,6 +10,7 @@
 #include "app/home/TLAdView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -227,7 +228,7 @@ TEST_F(AdViewTest, BannerPicturesLoadWithASpinnerEvenWithAutomaticDownloadOff) {
   FakeServer server;
   server.setDispatcher([](const FakeServer::Request&) {
     FakeServer::Reply r;
-    r.body = UIImagePNGRepresentation(UIImage(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 90)));
+    r.body = platform::fastPNGBytes(UIImage(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 90)));
     r.contentType = "image/png";
     r.stall = true;
     return r;

@@ -17,11 +17,11 @@
 #include "app/home/TLWebViewController.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenNames.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIScreen.h"
+#include "support/Snapshot.h"
 #include "support/Watchdog.h"
 #include "ui/TLImageView.h"
 

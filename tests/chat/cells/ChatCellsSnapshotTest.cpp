@@ -2,8 +2,8 @@
 // states, drawn in a window of the real screen size; the received list is
 // then tapped as a user would (a link, a picture, a voice).
 #include "ChatCellsFixture.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/ui/UILabel.h"
+#include "support/Snapshot.h"
 
 namespace chat_cells_snapshot_test {
 namespace {

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "chat/cells/LocationViewController.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/CLGeocoder.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/Snapshot.h"
 #include "ui/UIViewControllerHUD.h"
 
 namespace location_view_test {

@@ -12,7 +12,6 @@
 #include "chat/input/KRMessageToolBar.h"
 #include "chat/input/WNMessageTextView.h"
 #include "chat/voice/KRRecordView.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIColor.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/Snapshot.h"
 
 namespace tool_bar_driver_test {
 

@@ -25,6 +25,7 @@
 #include "platform/ui/UIMenuController.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UITouch.h"
+#include "support/UIDriverTestApi.h"
 #include "ui/UIViewControllerHUD.h"
 
 namespace chat_screen_test {
@@ -117,7 +118,7 @@ TEST_F(ChatScreenTest, ResendActsOnlyOnFailedAndPendingMessages) {
   auto failed = cellAt("测试失败");
   ASSERT_TRUE(failed && failed->retryButton());
   ASSERT_EQ(failed->messageModel()->status(), im::kDeliveryFailed);
-  ASSERT_TRUE(driver.tapView(failed->retryButton()));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(failed->retryButton()));
   carry(0.5);
   EXPECT_EQ(failed->messageModel()->status(), im::kDeliveryDelivered);
 
@@ -409,7 +410,7 @@ TEST_F(ChatScreenTest, TheKeyboardTapLetsControlsFacesResendAndBubblesWork) {
   auto failed = std::dynamic_pointer_cast<VQChatViewCell>(chat->tableView()->cellForRowAtIndexPath(
       NSIndexPath::indexPathForRow(static_cast<int>(rowOf("没发出去")), 0)));
   ASSERT_TRUE(failed);
-  ASSERT_TRUE(driver.tapView(failed->retryButton()));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(failed->retryButton()));
   carry(0.5);
   EXPECT_EQ(failed->messageModel()->status(), im::kDeliveryDelivered);
 
@@ -417,7 +418,7 @@ TEST_F(ChatScreenTest, TheKeyboardTapLetsControlsFacesResendAndBubblesWork) {
   auto located = std::dynamic_pointer_cast<VQChatViewCell>(
       chat->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
   ASSERT_TRUE(located);
-  ASSERT_TRUE(driver.tapView(located->bubbleView()));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(located->bubbleView()));
   drain();
   EXPECT_TRUE(std::dynamic_pointer_cast<LocationViewController>(navigation->topViewController()));
 }

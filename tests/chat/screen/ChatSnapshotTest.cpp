@@ -5,12 +5,13 @@
 #include <fstream>
 
 #include "ChatScreenFixture.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "support/Snapshot.h"
 
 namespace chat_screen_test {
 
@@ -28,7 +29,7 @@ std::string snapshotPicture(const std::string& name, CGFloat width, CGFloat heig
   auto image = UIGraphicsGetImageFromCurrentImageContext();
   UIGraphicsEndImageContext();
   const auto path = platform::AppFolders::library() / (name + ".png");
-  std::ofstream(path, std::ios::binary) << UIImagePNGRepresentation(*image);
+  std::ofstream(path, std::ios::binary) << platform::fastPNGBytes(*image);
   return path.string();
 }
 

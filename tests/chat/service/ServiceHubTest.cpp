@@ -23,7 +23,6 @@
 #include "chat/ServiceChatConnect.h"
 #include "chat/service/ServiceScreens.h"
 #include "chat/service/ServinceViewController.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUndoManager.h"
@@ -43,6 +42,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
+#include "support/Snapshot.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIViewControllerHUD.h"
 

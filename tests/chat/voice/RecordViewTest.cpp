@@ -5,13 +5,13 @@
 
 #include "chat/ChatTexts.h"
 #include "chat/voice/KRRecordView.h"
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "support/Snapshot.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
+#include "support/RendererTestApi.h"
 
 namespace canteen_cells_test {
 
@@ -102,7 +103,7 @@ TEST(CanteenCellsTest, TheDrawPassStampsASoldOutDishAndKeepsItsCartControls) {
     for (const auto& control : {cell->addCartButton(), cell->deleteCarButton()})
       control->setAlpha(0);
     cell->addNumberLabel()->setAlpha(0);
-    const auto image = platform::Renderer(1).renderView(*cell);
+    const auto image = platform::RendererTestApi(platform::Renderer(1)).renderView(*cell);
     ASSERT_TRUE(image);
     const bool soldOut = c.stock == 0;
     EXPECT_EQ(inked(*image, stamp) > 500, soldOut);

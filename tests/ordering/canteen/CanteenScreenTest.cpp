@@ -42,7 +42,9 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
+#include "support/RendererTestApi.h"
 #include "support/StandInScreens.h"
+#include "support/UIDriverTestApi.h"
 #include "ui/TLPromptView.h"
 
 namespace canteen_screen_test {
@@ -143,7 +145,7 @@ TEST_F(CanteenScreenTest, LoadingAsksTheCategoriesTheFirstAppearancePageOneLater
                                           [] { return std::make_shared<RecordingCart>(); });
   // The cart opens over the canteen, which shows the tab bar as it goes.
   platform::UIDriver driver;
-  ASSERT_TRUE(driver.tapView(canteen->shoppingCartView()));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(canteen->shoppingCartView()));
   RunLoop::main().advance(1);
   const auto cart = std::dynamic_pointer_cast<RecordingCart>(navigation->topViewController());
   ASSERT_TRUE(cart);
@@ -217,7 +219,7 @@ TEST_F(CanteenScreenTest, RowsShowPricesSalesAndTheCartsStateOfASoldOutDish) {
   canteen->disheseLisaTabelView()->layoutIfNeeded();
   const auto cell = row(1);
   // Visibility is the draw pass's.
-  ASSERT_TRUE(platform::Renderer(1).renderView(*cell));
+  ASSERT_TRUE(platform::RendererTestApi(platform::Renderer(1)).renderView(*cell));
   EXPECT_TRUE(cell->addCartButton()->isHidden());
   EXPECT_FALSE(cell->deleteCarButton()->isHidden());
   EXPECT_EQ(cell->addNumberLabel()->text(), "2");
@@ -282,7 +284,7 @@ TEST_F(CanteenScreenTest, BackEmptiesTheLinesKeepsTheCouponAndTheNextCanteenStar
   cart->chooseCoupon(coupon);
   std::weak_ptr<DishesListViewController> weak = canteen;
   platform::UIDriver driver;
-  ASSERT_TRUE(driver.tapView(canteen->topView()->backButton()));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(canteen->topView()->backButton()));
   canteen.reset();
   RunLoop::main().advance(1);
   EXPECT_TRUE(weak.expired());
@@ -402,7 +404,7 @@ TEST_F(CanteenScreenTest, ThePictureEnlargesAndANarrowOneOpensNothing) {
   platform::UIDriver driver;
   ASSERT_TRUE(driver.tapAt(CGPointMake(10, 10))) << "the black area";
   EXPECT_TRUE(canteen->bigView());
-  ASSERT_TRUE(driver.tapView(enlarged));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(enlarged));
   EXPECT_FALSE(canteen->bigView());
 }
 

@@ -42,6 +42,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/FakeServer.h"
 #include "support/StandInScreens.h"
+#include "support/UIDriverTestApi.h"
 
 namespace shop_screen_test {
 
@@ -376,9 +377,9 @@ TEST_F(ShopScreenTest, ThePictureEnlargesAndANarrowOneIsIgnoredTheCartBarOpensTh
 
   platform::UIDriver driver;
   // A tap on the picture closes it.
-  ASSERT_TRUE(driver.tapView(enlarged));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(enlarged));
   EXPECT_FALSE(shop->bigView());
-  const auto tapped = driver.tapView(shop->shoppingCartView());
+  const auto tapped = platform::UIDriverTestApi(driver).tapView(shop->shoppingCartView());
   ASSERT_TRUE(tapped) << tapped.failure;
   RunLoop::main().advance(1);
   const auto cart = std::dynamic_pointer_cast<RecordingCart>(navigation->topViewController());

@@ -31,6 +31,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 #include "platform/ui/UIWindow.h"
+#include "support/RendererTestApi.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ Pixel at(const UIImage& image, double x, double y) {
 
 std::shared_ptr<UIImage> render(UIView& view) {
   platform::Renderer renderer(2);
-  return renderer.renderView(view, UIColor::whiteColor().get());
+  return platform::RendererTestApi(renderer).renderView(view, UIColor::whiteColor().get());
 }
 
 std::shared_ptr<UIView> box(CGRect frame, std::shared_ptr<UIColor> color) {
@@ -431,14 +432,16 @@ TEST_F(RendererTest, StretchedPicturesMeetWithoutSeams) {
 
     // A uniform picture is uniform however its slices are stretched.
     bubble->setImage(cappedPicture(20, 50, kLeft, kTop, green, green));
-    auto uniform = renderer.renderView(*root, UIColor::whiteColor().get());
+    auto uniform =
+        platform::RendererTestApi(renderer).renderView(*root, UIColor::whiteColor().get());
     EXPECT_EQ(pixelsUnlike(*uniform, c.scale, drawn, green), 0);
 
     // Each slice samples only its own pixels: the stretched middle row and
     // column stay the middle's colour up to where the caps begin, and the
     // caps keep theirs.
     bubble->setImage(cappedPicture(20, 50, kLeft, kTop, grey, green));
-    auto sliced = renderer.renderView(*root, UIColor::whiteColor().get());
+    auto sliced =
+        platform::RendererTestApi(renderer).renderView(*root, UIColor::whiteColor().get());
     const CGFloat onePixel = 1 / c.scale;
     const CGRect middleRow{{drawn.minX(), drawn.minY() + kTop + onePixel},
                            {drawn.width(), drawn.height() - 49 - 2 * onePixel}};
@@ -651,19 +654,23 @@ TEST_F(RendererTest, ASpinningIndicatorTurnsWithTheClock) {
   auto root = box({{0, 0}, {40, 40}}, nullptr);
   root->addSubview(spinner);
   platform::Renderer renderer(2);
-  auto stopped = renderer.renderView(*root, UIColor::whiteColor().get());
+  auto stopped = platform::RendererTestApi(renderer).renderView(*root, UIColor::whiteColor().get());
   EXPECT_EQ(inkOf(*stopped).right, -1);  // hidden while stopped
   EXPECT_FALSE(renderer.lastDrawingAnimates());
 
   spinner->startAnimating();
-  auto first = renderer.renderView(*root, UIColor::whiteColor().get());
+  auto first = platform::RendererTestApi(renderer).renderView(*root, UIColor::whiteColor().get());
   EXPECT_TRUE(renderer.lastDrawingAnimates());
-  EXPECT_EQ(renderer.renderView(*root, UIColor::whiteColor().get())->pixels(), first->pixels());
+  EXPECT_EQ(
+      platform::RendererTestApi(renderer).renderView(*root, UIColor::whiteColor().get())->pixels(),
+      first->pixels());
   platform::RunLoop::main().advance(1.0 / 12);
-  auto later = renderer.renderView(*root, UIColor::whiteColor().get());
+  auto later = platform::RendererTestApi(renderer).renderView(*root, UIColor::whiteColor().get());
   EXPECT_NE(later->pixels(), first->pixels());
   platform::RunLoop::main().advance(11.0 / 12);  // a whole turn
-  EXPECT_EQ(renderer.renderView(*root, UIColor::whiteColor().get())->pixels(), first->pixels());
+  EXPECT_EQ(
+      platform::RendererTestApi(renderer).renderView(*root, UIColor::whiteColor().get())->pixels(),
+      first->pixels());
 }
 
 TEST_F(RendererTest, ScreensStackTheShownWindowsAtTheirFrames) {
@@ -688,8 +695,9 @@ TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
   auto red = box({{0, 0}, {20, 20}}, UIColor::redColor());
   auto clear = box({{0, 0}, {20, 20}}, nullptr);
   // The first picture owns the bitmap it was drawn in: later ones leave it be.
-  const auto first = renderer.renderView(*red);
-  EXPECT_EQ(at(*renderer.renderView(*clear), 10, 10), (Pixel{0, 0, 0, 0}));
+  const auto first = platform::RendererTestApi(renderer).renderView(*red);
+  EXPECT_EQ(at(*platform::RendererTestApi(renderer).renderView(*clear), 10, 10),
+            (Pixel{0, 0, 0, 0}));
 
   auto redWindow = UIView::make<UIWindow>(CGRect{{0, 0}, {20, 20}});
   redWindow->setBackgroundColor(UIColor::redColor());

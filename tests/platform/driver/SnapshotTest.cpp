@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
+#include "support/Snapshot.h"
 
 namespace fs = std::filesystem;
 

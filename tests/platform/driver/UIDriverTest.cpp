@@ -37,6 +37,7 @@
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIDriverTestApi.h"
 #include "ui/RefreshViews.h"
 #include "ui/TLTableView.h"
 
@@ -139,19 +140,6 @@ TEST_F(UIDriverTest, FindsVisibleViewsByTheTextTheyShow) {
   EXPECT_EQ(driver_.viewWithId("avatar"), avatar);
   avatar->setHidden(true);
   EXPECT_EQ(driver_.viewWithId("avatar"), nullptr);
-}
-
-TEST_F(UIDriverTest, OtherViewsShowTextThroughProviders) {
-  struct Badge : UIView {
-    using UIView::UIView;
-    std::string count = "99+";
-  };
-  platform::addVisibleTextProvider([](const UIView& view, std::vector<std::string>& texts) {
-    if (auto* badge = dynamic_cast<const Badge*>(&view)) texts.push_back(badge->count);
-  });
-  auto badge = UIView::make<Badge>(CGRect{{10, 10}, {30, 20}});
-  window_->addSubview(badge);
-  EXPECT_EQ(driver_.viewWithText("99+"), badge);
 }
 
 TEST_F(UIDriverTest, TapsReachOnlyWhatAFingerWouldReach) {
@@ -285,7 +273,7 @@ TEST_F(UIDriverTest, TapChoosesTheFirstViewAFingerCanReach) {
   ASSERT_TRUE(driver_.tap("确定"));
   EXPECT_EQ(*covered.taps, 0);
   EXPECT_EQ(*open.taps, 1);
-  ASSERT_TRUE(driver_.tapView(open.button));
+  ASSERT_TRUE(platform::UIDriverTestApi(driver_).tapView(open.button));
   EXPECT_EQ(*open.taps, 2);
 }
 

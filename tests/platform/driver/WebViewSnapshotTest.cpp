@@ -1,9 +1,9 @@
 // A small page drawn by the web view, against its reference picture.
 #include <gtest/gtest.h>
 
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIWebView.h"
+#include "support/Snapshot.h"
 
 TEST(WebViewSnapshot, ASmallPageMatchesItsReference) {
   auto web = UIView::make<UIWebView>(CGRect{{0, 0}, {320, 200}});

@@ -43,7 +43,7 @@ TEST(PNGFileTest, AFastShotReadsBackAsTheDefaultEncodingDoes) {
   std::string bytes;
   ASSERT_TRUE(platform::readFile(file, bytes));
   const auto fast = UIImage::imageWithData(bytes, 2);
-  const auto usual = UIImage::imageWithData(UIImagePNGRepresentation(picture), 2);
+  const auto usual = UIImage::imageWithData(platform::fastPNGBytes(picture), 2);
   ASSERT_TRUE(fast);
   ASSERT_TRUE(usual);
   EXPECT_EQ(fast->pixelWidth(), 37);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/driver/Snapshot.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
@@ -23,6 +22,7 @@
 #include "platform/services/MKPointAnnotation.h"
 #include "platform/services/MapKitClient.h"
 #include "platform/ui/UIImageView.h"
+#include "support/Snapshot.h"
 
 namespace map_kit_test {
 

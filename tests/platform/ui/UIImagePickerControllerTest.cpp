@@ -1,3 +1,4 @@
+#include "platform/graphics/PNGFile.h"
 #include "platform/ui/UIImagePickerController.h"
 
 #include <gtest/gtest.h>
@@ -152,8 +153,8 @@ TEST_F(UIImagePickerControllerTest, AnInjectedPictureIsReportedWithACentredSquar
 
 TEST_F(UIImagePickerControllerTest, TheGridOffersTheFoldersPicturesAndATapPicksOne) {
   const auto folder = platform::AppFolders::ensure(platform::AppFolders::tmp() / "picker");
-  ASSERT_TRUE(platform::writePNG(*columnImage(3, 3), folder / "b.png"));
-  ASSERT_TRUE(platform::writePNG(*columnImage(5, 4), folder / "a.PNG"));
+  ASSERT_TRUE(platform::writeFastPNG(*columnImage(3, 3), folder / "b.png"));
+  ASSERT_TRUE(platform::writeFastPNG(*columnImage(5, 4), folder / "a.PNG"));
   ASSERT_TRUE(platform::writeFileAtomically(folder / "notes.txt", "not a picture"));
   platform::Settings::setForTesting({{"imagePickerFolder", folder.string()}});
 
@@ -278,14 +279,14 @@ TEST_F(UIImagePickerControllerTest, AnAlbumWithoutPicturesSaysSo) {
 
 TEST_F(UIImagePickerControllerTest, AFileThatCannotBeReadSaysSoAndATapOnItOnlyShowsTheToast) {
   const auto folder = platform::AppFolders::ensure(platform::AppFolders::tmp() / "damaged");
-  const std::string whole = UIImagePNGRepresentation(*columnImage(8, 8));
-  ASSERT_TRUE(platform::writePNG(*columnImage(3, 3), folder / "a.png"));
+  const std::string whole = platform::fastPNGBytes(*columnImage(8, 8));
+  ASSERT_TRUE(platform::writeFastPNG(*columnImage(3, 3), folder / "a.png"));
   // A JPEG's first bytes and then nothing a decoder can use, and a PNG cut
   // off halfway.
   ASSERT_TRUE(platform::writeFileAtomically(folder / "b.jpg",
                                             std::string("\xFF\xD8\xFF\xE0", 4) + "no photo here"));
   ASSERT_TRUE(platform::writeFileAtomically(folder / "c.png", whole.substr(0, whole.size() / 2)));
-  ASSERT_TRUE(platform::writePNG(*solidImage(6, 6, {220, 40, 200}), folder / "d.png"));
+  ASSERT_TRUE(platform::writeFastPNG(*solidImage(6, 6, {220, 40, 200}), folder / "d.png"));
   // A photo cut short after its first 2000 bytes: its header is whole, so
   // only its missing end tells it from a photo.
   const std::string photo = UIImageJPEGRepresentation(*solidImage(4000, 3000, {40, 180, 60}), 0.8);

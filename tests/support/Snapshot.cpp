@@ -1,4 +1,5 @@
-#include "platform/driver/Snapshot.h"
+#include "support/Snapshot.h"
+#include "platform/graphics/PNGFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIWindow.h"
+#include "support/RendererTestApi.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +33,7 @@ fs::path failureFolder() {
 // Through PNG and back, so the picture compares as its file would: PNG keeps
 // colours unpremultiplied, and the trip can move a faint pixel by one.
 std::shared_ptr<UIImage> asStored(const UIImage& image) {
-  const std::string bytes = UIImagePNGRepresentation(image);
+  const std::string bytes = platform::fastPNGBytes(image);
   return bytes.empty() ? nullptr : UIImage::imageWithData(bytes, image.scale());
 }
 
@@ -104,7 +106,8 @@ SnapshotResult matchesSnapshot(const UIImage& image, const std::string& name,
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (!writePNG(*actual, reference)) return {false, "cannot record " + reference.string()};
+    if (!platform::writeFastPNG(*actual, reference))
+      return {false, "cannot record " + reference.string()};
     return {true, "recorded " + reference.string()};
   }
 
@@ -131,10 +134,12 @@ SnapshotResult matchesSnapshot(const UIImage& image, const std::string& name,
   std::error_code ec;
   fs::create_directories(out, ec);
   const fs::path actualFile = out / (name + ".actual.png");
-  if (writePNG(*actual, actualFile)) why << "; actual picture: " << actualFile.string();
+  if (platform::writeFastPNG(*actual, actualFile))
+    why << "; actual picture: " << actualFile.string();
   if (difference.diff) {
     const fs::path diffFile = out / (name + ".diff.png");
-    if (writePNG(*difference.diff, diffFile)) why << "; differences: " << diffFile.string();
+    if (platform::writeFastPNG(*difference.diff, diffFile))
+      why << "; differences: " << diffFile.string();
   }
   return {false, why.str()};
 }
@@ -142,7 +147,7 @@ SnapshotResult matchesSnapshot(const UIImage& image, const std::string& name,
 SnapshotResult viewMatchesSnapshot(UIView& view, const std::string& name,
                                    SnapshotTolerance tolerance) {
   Renderer renderer;
-  auto image = renderer.renderView(view, UIColor::whiteColor().get());
+  auto image = platform::RendererTestApi(renderer).renderView(view, UIColor::whiteColor().get());
   if (!image) return {false, name + ": the view has no area to draw"};
   return matchesSnapshot(*image, name, tolerance);
 }
