@@ -82,9 +82,13 @@ bool runAll(const std::vector<std::shared_ptr<HTTPRequest>>& requests) {
   return RunLoop::main().runUntil([&] { return *left == 0; }, 10);
 }
 
+// A read, as the request layer marks the banner list (a POST is sent once,
+// each time on a connection of its own, unless its caller says it may be
+// repeated): it rides the kept-alive connection, as plain libcurl's does.
 bool clientFormPost(const std::string& url) {
   auto request = HTTPRequest::requestWithURL(url);
   for (const auto& [name, value] : formFields()) request->addPostValue(name, value);
+  request->setRepeatable(true);
   return runAll({request}) && request->responseData().size() == std::string(kReply).size();
 }
 
