@@ -14,7 +14,7 @@
 // median of its batches, and the spread between two sizes the median of the
 // rounds' own ratios: a change is a few microseconds, and as whole
 // repetitions of half a second per size a burst of load on a shared machine
-// fell on one size and read as a spread of up to 1.3x.
+// fell on one size and read as a spread of 1.3x to 1.4x between runs.
 // Usage: PROGRAM [--rounds N] (300) [--changes N] (100 a batch)
 #include <algorithm>
 #include <cstdint>
