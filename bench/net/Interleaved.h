@@ -7,6 +7,14 @@
 // which goes first in each round (A B, B A, …) and the ratio is taken over
 // every repetition, not the last one.
 //
+// Placement bias: an exchange's time is mostly its threads waking each
+// other, and how long that takes depends on where the scheduler put them,
+// which holds for as long as they live. On a machine with idle cores one
+// run read 1.3x and the next 0.87x, each steady from its first round to its
+// last. So a comparison can be made in sessions: every so many rounds the
+// caller renews both sides (new client, new handle, new connections, and so
+// new threads on the server) and the median runs over every session.
+//
 // Ownership: objects of the benchmark's main(). Thread: the main thread,
 // except the server's own threads and the busy threads.
 #pragma once
@@ -148,10 +156,12 @@ struct Options {
   int rounds = 30;  // repetitions of each side
   int batch = 40;   // exchanges per repetition
   int busy = 0;     // spinning threads
+  int session = 0;  // rounds between renewals of both sides; 0: never
 };
 
-// Reads and removes "--rounds=N", "--batch=N" and "--busy=N" from the
-// arguments, over `defaults`; the rest is left for Google Benchmark.
+// Reads and removes "--rounds=N", "--batch=N", "--busy=N" and "--session=N"
+// from the arguments, over `defaults`; the rest is left for Google
+// Benchmark.
 inline Options readOptions(int& argc, char** argv, Options defaults = {}) {
   Options options = defaults;
   int kept = 1;
@@ -163,7 +173,7 @@ inline Options readOptions(int& argc, char** argv, Options defaults = {}) {
       return true;
     };
     if (take("--rounds=", options.rounds) || take("--batch=", options.batch) ||
-        take("--busy=", options.busy)) {
+        take("--busy=", options.busy) || take("--session=", options.session)) {
       continue;
     }
     argv[kept++] = argv[i];
@@ -184,9 +194,12 @@ struct Comparison {
 // Runs `a` and `b` (each does one exchange and answers whether it worked)
 // in interleaved rounds of `batch` exchanges, prints each side's time per
 // exchange (min, median, max over the rounds) and the ratio a / b per round.
+// With `options.session` and `renew`, calls `renew` every that many rounds
+// (it makes both sides anew) and warms the new sides up again.
 inline Comparison compareInterleaved(const char* nameA, const std::function<bool()>& a,
                                      const char* nameB, const std::function<bool()>& b,
-                                     const Options& options) {
+                                     const Options& options,
+                                     const std::function<void()>& renew = {}) {
   using Clock = std::chrono::steady_clock;
   auto timeBatch = [&](const std::function<bool()>& side) {
     const auto start = Clock::now();
@@ -203,6 +216,13 @@ inline Comparison compareInterleaved(const char* nameA, const std::function<bool
   std::vector<double> timesA, timesB, ratios;
   double sumA = 0, sumB = 0;
   for (int round = 0; round < options.rounds; ++round) {
+    if (renew && options.session > 0 && round > 0 && round % options.session == 0) {
+      renew();
+      if (timeBatch(a) < 0 || timeBatch(b) < 0) {
+        std::printf("an exchange failed during warm-up of round %d\n", round);
+        return {};
+      }
+    }
     double ta, tb;
     if (round % 2 == 0) {
       ta = timeBatch(a);
@@ -226,8 +246,11 @@ inline Comparison compareInterleaved(const char* nameA, const std::function<bool
     return std::array<double, 3>{values.front(), values[values.size() / 2], values.back()};
   };
   const auto sa = summary(timesA), sb = summary(timesB), sr = summary(ratios);
-  std::printf("%d rounds of %d exchanges, sides alternating first; %d busy threads\n",
-              options.rounds, options.batch, options.busy);
+  const int sessions =
+      renew && options.session > 0 ? (options.rounds + options.session - 1) / options.session : 1;
+  std::printf(
+      "%d rounds of %d exchanges in %d session(s), sides alternating first; %d busy threads\n",
+      options.rounds, options.batch, sessions, options.busy);
   std::printf("%-28s us/exchange  min %8.1f  median %8.1f  max %8.1f\n", nameA, sa[0], sa[1],
               sa[2]);
   std::printf("%-28s us/exchange  min %8.1f  median %8.1f  max %8.1f\n", nameB, sb[0], sb[1],

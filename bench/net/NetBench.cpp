@@ -4,14 +4,18 @@
 // a row. The server is inline: the benchmark builds without the tests.
 //
 // The comparison with plain libcurl runs in interleaved repetitions (see
-// Interleaved.h); "--busy=N" adds N spinning threads, "--rounds=N" (1,000)
-// and "--batch=N" (10) size it. The queue benchmarks are Google Benchmark's and
-// take its flags. The last line is the goal's ratio: the median of the
-// rounds' ratios. An exchange is some 100 us of wall time, most of it the
-// wake-ups of the threads it passes through, which a busy machine stretches
-// by as much again in bursts; the ratio of the sums took those bursts in and
-// moved from 0.9x to 1.4x between runs, while each round's two sides, a
-// millisecond apart, mostly see the same machine.
+// Interleaved.h); "--busy=N" adds N spinning threads, "--rounds=N" (1,000),
+// "--batch=N" (10) and "--session=N" (50: a new client and a new plain
+// handle every 50 rounds) size it. The queue benchmarks are Google
+// Benchmark's and take its flags. The last line is the goal's ratio: the
+// median of the rounds' ratios. An exchange is some 100 us of wall time,
+// most of it the wake-ups of the threads it passes through, which a busy
+// machine stretches by as much again in bursts; the ratio of the sums took
+// those bursts in and moved from 0.9x to 1.4x between runs, while each
+// round's two sides, a millisecond apart, mostly see the same machine. With
+// the same threads for a whole run, where the scheduler first put them
+// still moved the median from 0.87x to 1.31x between runs on a machine with
+// idle cores; twenty sessions hold it to 1.0x to 1.1x.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -125,20 +129,26 @@ int main(int argc, char** argv) {
   (void)RunLoop::main();  // this thread is the main thread
   platform::Settings::setForTesting(nlohmann::json::object());
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  const bench::Options options = bench::readOptions(argc, argv, {.rounds = 1000, .batch = 10});
+  const bench::Options options =
+      bench::readOptions(argc, argv, {.rounds = 1000, .batch = 10, .session = 50});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
 
   const std::string url = server().url("/ugw-web/getBannerList?");
-  bench::PlainCurl plain;
+  auto plain = std::make_unique<bench::PlainCurl>();
   bench::Comparison ratio;
   {
     bench::BusyThreads busy(options.busy);
     ratio = bench::compareInterleaved(
         "platform client form POST", [&] { return clientFormPost(url); }, "plain libcurl",
-        [&] { return plain.post(url, formFields()).size() == std::string(kReply).size(); },
-        options);
+        [&] { return plain->post(url, formFields()).size() == std::string(kReply).size(); },
+        options,
+        [&] {
+          client()->shutdown();
+          client() = HTTPClient::create(std::make_shared<platform::CookieJar>(""));
+          plain = std::make_unique<bench::PlainCurl>();
+        });
   }
   client()->shutdown();
   benchmark::Shutdown();
