@@ -52,7 +52,7 @@ CGFloat CommentCell::rowHeight(const Measured& measured) {
                               static_cast<float>(kExtraHeight));
 }
 
-CGFloat CommentCell::estimatedHeight(const CommentInfoModel& comment) {
+CGFloat CommentCell::estimatedHeight(const CommentInfoModel& comment, CGFloat textWidth) {
   // One line's height and each further line's, measured once.
   static const auto [oneLine, perLine] = [] {
     const auto one = CommentManager::transferToAttributeString("评");
@@ -74,7 +74,7 @@ CGFloat CommentCell::estimatedHeight(const CommentInfoModel& comment) {
       continue;
     }
     width += byte < 0x80 ? CommentManager::kFontSize / 2 : CommentManager::kFontSize;
-    if (width > textWidth()) {
+    if (width > textWidth) {
       ++lines;
       width = byte < 0x80 ? CommentManager::kFontSize / 2 : CommentManager::kFontSize;
     }

@@ -4,7 +4,8 @@
 // received and a separator line. Name, time and line are drawn; the row is
 // ⌈h⌉ + 86 points high, h the comment's measured height at S − 73 wide.
 // A list of many comments measures only the rows it shows (measure(), kept
-// by the list) and answers an estimate for the others (estimatedHeight()).
+// by the list) and answers an estimate for the others (estimatedHeight(),
+// given the text width the list read once).
 //
 // Ownership: a view (UIView::make), owned by its table; it holds its
 // comment; the delegate is weak. Thread: main.
@@ -57,8 +58,9 @@ class CommentCell : public UITableViewCell {
   // ⌈h⌉ + 86 in single precision.
   static CGFloat rowHeight(const Measured& measured);
   // The row's height before its comment is measured: the text's characters
-  // at an average width, wrapped at the text width, in the text's lines.
-  static CGFloat estimatedHeight(const CommentInfoModel& comment);
+  // at an average width, wrapped at `textWidth` (textWidth(), which a list
+  // reads once for all its rows), in the text's lines.
+  static CGFloat estimatedHeight(const CommentInfoModel& comment, CGFloat textWidth);
 
   const std::shared_ptr<CommentInfoModel>& commentModel() const { return commentModel_; }
   // Shows the comment; none only stores none.

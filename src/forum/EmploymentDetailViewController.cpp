@@ -153,6 +153,9 @@ void EmploymentDetailViewController::keepRowsOfCurrentReply() {
   const std::size_t rows = info ? info->commentItems().size() : 0;
   if (rowsReply_ == info.get() && measuredRows_.size() == rows) return;
   rowsReply_ = info.get();
+  // Read once for the reply's rows: an estimate is asked for every row, and
+  // the screen is behind a lock.
+  rowsTextWidth_ = CommentCell::textWidth();
   measuredRows_.assign(rows, std::nullopt);
   heightsGiven_.assign(rows, 0);
   rowsToCorrect_.clear();
@@ -204,9 +207,9 @@ std::optional<CGFloat> EmploymentDetailViewController::heightForRowAtIndexPath(
   const auto row = static_cast<std::size_t>(path.row());
   if (path.row() < 0 || row >= measuredRows_.size()) return 0;
   const auto& measured = measuredRows_[row];
-  heightsGiven_[row] = measured
-                           ? CommentCell::rowHeight(*measured)
-                           : CommentCell::estimatedHeight(*detailDAO_->info()->commentItems()[row]);
+  heightsGiven_[row] = measured ? CommentCell::rowHeight(*measured)
+                                : CommentCell::estimatedHeight(
+                                      *detailDAO_->info()->commentItems()[row], rowsTextWidth_);
   return heightsGiven_[row];
 }
 

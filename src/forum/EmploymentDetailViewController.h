@@ -119,9 +119,11 @@ class EmploymentDetailViewController : public TLSubViewController,
   // estimate given get their measured height.
   void correctEstimatedRows();
 
-  // The comment rows: the reply they belong to, each row's measured text
-  // (none until shown) and the height last given to the list.
+  // The comment rows: the reply they belong to, the text width their
+  // estimates wrap at, each row's measured text (none until shown) and the
+  // height last given to the list.
   const void* rowsReply_ = nullptr;
+  CGFloat rowsTextWidth_ = 0;
   std::vector<std::optional<CommentCell::Measured>> measuredRows_;
   std::vector<CGFloat> heightsGiven_;
   std::vector<NSIndexPath> rowsToCorrect_;

@@ -1,7 +1,8 @@
 // The post detail against the fake server: the comments and their prompt,
 // sending a comment (trimmed, tagged by board, the count told to the lists
 // at once and after the reload), a failed send, the keyboard lifting the
-// screen, the head's pictures and the row heights.
+// screen, the head's pictures, the row heights and the estimates of the rows
+// not yet shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -224,6 +225,41 @@ TEST_F(PostDetailTest, ALongThreadShowsEachRowAtItsMeasuredHeightWhereverItIsScr
   ASSERT_TRUE(last);
   const CGFloat footer = table.tableFooterView() ? table.tableFooterView()->bounds().height() : 0;
   EXPECT_EQ(last->frame().maxY(), table.contentSize().height - footer);
+}
+
+// The estimate of a row not yet shown, at the screen's text width, is the
+// height it has always been; it wraps at the width it is given.
+TEST(CommentEstimate, KeepsItsHeightAndWrapsAtTheWidthGiven) {
+  struct Case {
+    const char* name;
+    std::string content;
+    CGFloat height;  // at the screen's text width
+    bool wraps;
+  };
+  const Case cases[] = {
+      {"empty", "", 86, false},
+      {"one wide character", "好", 107, false},
+      {"two narrow ones", "ok", 107, false},
+      {"200 narrow ones", std::string(200, 'a'), 200, true},
+      {"45 wide ones",
+       "同意楼上，食堂的新窗口确实不错同意楼上，食堂的新窗口确实不错同意楼上，食堂的新窗口确实不错",
+       153, true},
+      {"line breaks", "第一行\n第二行\n\n第四行", 177, false},
+      {"mixed with a face key",
+       "第3楼：同意楼上#E-01 and some ascii words here to wrap the line at its end", 130, true},
+  };
+  const CGFloat width = CommentCell::textWidth();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto comment = CommentInfoModel::modelWithDic({{"id", 1}, {"content", c.content}});
+    EXPECT_EQ(CommentCell::estimatedHeight(*comment, width), c.height);
+    const CGFloat narrower = CommentCell::estimatedHeight(*comment, width / 2);
+    if (c.wraps) {
+      EXPECT_GT(narrower, c.height);
+    } else {
+      EXPECT_EQ(narrower, c.height);
+    }
+  }
 }
 
 TEST_F(PostDetailTest, AFailedCommentKeepsItsText) {
