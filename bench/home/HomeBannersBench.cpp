@@ -7,7 +7,10 @@
 // peak memory only grows within a process, and so that every run starts as
 // the app does. The banners point at 3 distinct pictures; a first child
 // (not counted) leaves them in the picture cache's disk store, as a second
-// start of the app finds them.
+// start of the app finds them. The pictures and the banner replies are made
+// by the parent, so a child counts only the app and its loopback server's
+// serving (making them in each child added some 10 ms to both sizes, and so
+// brought the ratio down from about 1.31x to 1.24x).
 //
 // Usage: home_banners_bench [--runs N] (100). A run is a round of one child
 // of each size, the size that goes first alternating. Prints every child,
@@ -45,6 +48,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/CarouselView.h"
@@ -73,25 +77,53 @@ std::string bannerPNG(int n) {
       p[3] = 255;
     }
   }
-  return UIImagePNGRepresentation(UIImage(w, h, std::move(px)));
+  return platform::fastPNGBytes(UIImage(w, h, std::move(px)));
+}
+
+// What the loopback server sends, made by the parent before any child
+// starts (a child inherits it), so that a child's processor time is the
+// app's and the serving, not the making of the benchmark's own pictures
+// and replies. The banner reply is kept in pieces around its origin, which
+// only the child knows once its server has a port.
+struct Served {
+  std::vector<std::string> pictures;
+  std::vector<std::string> replyPieces[2];  // by size; joined with the origin
+};
+Served served;
+
+void makeServed(const int (&sizes)[2]) {
+  for (int i = 0; i < kPictures; ++i) served.pictures.push_back(bannerPNG(i));
+  constexpr const char* kOrigin = "@ORIGIN@";
+  for (int s = 0; s < 2; ++s) {
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < sizes[s]; ++i) {
+      items.push_back(
+          {{"id", std::to_string(i + 1)},
+           {"title", "校园活动" + std::to_string(i + 1)},
+           {"imgUrl", std::string(kOrigin) + "/p/" + std::to_string(i % kPictures) + ".png"},
+           {"detailUrl", std::string(kOrigin) + "/page/" + std::to_string(i + 1)}});
+    }
+    const std::string reply = nlohmann::json({{"code", "0"}, {"schoolItems", items}}).dump();
+    auto& pieces = served.replyPieces[s];
+    for (std::size_t from = 0;;) {
+      const std::size_t at = reply.find(kOrigin, from);
+      pieces.push_back(reply.substr(from, at == std::string::npos ? at : at - from));
+      if (at == std::string::npos) break;
+      from = at + std::strlen(kOrigin);
+    }
+  }
 }
 
 // The child: the home page until the front banner shows its picture and
 // the loop and the HTTP client are idle. Answers whether it got there.
-bool showHomePage(int banners) {
+bool showHomePage(int size, int banners) {
   httplib::Server server;
-  std::vector<std::string> pictures;
-  for (int i = 0; i < kPictures; ++i) pictures.push_back(bannerPNG(i));
+  const auto& pictures = served.pictures;
   const int port = server.bind_to_any_port("127.0.0.1");
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-  nlohmann::json items = nlohmann::json::array();
-  for (int i = 0; i < banners; ++i) {
-    items.push_back({{"id", std::to_string(i + 1)},
-                     {"title", "校园活动" + std::to_string(i + 1)},
-                     {"imgUrl", origin + "/p/" + std::to_string(i % kPictures) + ".png"},
-                     {"detailUrl", origin + "/page/" + std::to_string(i + 1)}});
-  }
-  const std::string bannerReply = nlohmann::json({{"code", "0"}, {"schoolItems", items}}).dump();
+  const auto& pieces = served.replyPieces[size];
+  std::string bannerReply = pieces.front();
+  for (std::size_t i = 1; i < pieces.size(); ++i) bannerReply += origin + pieces[i];
   server.Get(R"(/p/(\d)\.png)", [&](const httplib::Request& request, httplib::Response& response) {
     response.set_content(pictures[std::stoul(request.matches[1].str()) % kPictures], "image/png");
   });
@@ -153,10 +185,10 @@ struct Measure {
   double peakMB = 0;
 };
 
-Measure runChild(int banners) {
+Measure runChild(int size, int banners) {
   std::fflush(nullptr);
   const pid_t pid = fork();
-  if (pid == 0) _exit(showHomePage(banners) ? 0 : 3);
+  if (pid == 0) _exit(showHomePage(size, banners) ? 0 : 3);
   Measure m;
   if (pid < 0) return m;
   int status = 0;
@@ -195,8 +227,9 @@ int main(int argc, char** argv) {
   ::setenv("TALVENOR_CONFIG", (std::string(folder) + "/no-settings.json").c_str(), 1);
 
   const int sizes[] = {1, 1000};
+  makeServed(sizes);
   // The pictures into the disk store, as an earlier start left them.
-  const Measure warm = runChild(sizes[1]);
+  const Measure warm = runChild(1, sizes[1]);
   std::printf("warm-up run (not counted): %s, %.0f ms CPU, %.1f MB\n", warm.ok ? "ok" : "FAILED",
               warm.cpuMs, warm.peakMB);
   std::vector<double> cpu[2], peak[2], cpuRatios;
@@ -204,7 +237,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     for (int k = 0; k < 2; ++k) {
       const int s = (r % 2 == 0) ? k : 1 - k;  // alternate which size goes first
-      const Measure m = runChild(sizes[s]);
+      const Measure m = runChild(s, sizes[s]);
       allOk = allOk && m.ok;
       std::printf("run %d, %4d banner(s): %s, %.1f ms CPU, %.1f MB peak\n", r + 1, sizes[s],
                   m.ok ? "ok" : "FAILED", m.cpuMs, m.peakMB);
