@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   }
   const auto home = bench::privateHome("chat-bench");
   auto& loop = RunLoop::main();
-  loop.useManualClock();
+  loop.useManualClockForTesting();
   std::vector<Run> runs;
   {
     auto client = InstantMessagingClient::shared();

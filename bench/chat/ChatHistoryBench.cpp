@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
       longHistory = std::max(100, std::atoi(argv[i] + 11));
   }
   const auto home = bench::privateHome("chat-history-bench");
-  RunLoop::main().useManualClock();
+  RunLoop::main().useManualClockForTesting();
 
   struct History {
     std::string account;

@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the demo server could not start\n");
     return 1;
   }
-  RunLoop::main().useManualClock();
+  RunLoop::main().useManualClockForTesting();
   launch(server);
   const auto first = walk(voiceFile);
   print("first road (new account and files)", first);

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     }
   }
   const auto home = bench::privateHome("post-comments-bench");
-  RunLoop::main().useManualClock();
+  RunLoop::main().useManualClockForTesting();
   const std::vector<int> sizes = {1'000, 10'000};
   std::map<int, std::string> replies;
   for (const int size : sizes) replies[size] = detailReply(size);

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     }
   }
   const auto home = bench::privateHome("cart-tap-bench");
-  RunLoop::main().useManualClock();
+  RunLoop::main().useManualClockForTesting();
   const auto app = std::make_shared<TLAppDelegate>();
   UIApplication::sharedApplication()->setDelegate(app);
   UIApplication::sharedApplication()->launchWithOptions(json::object());

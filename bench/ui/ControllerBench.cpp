@@ -66,7 +66,7 @@ BENCHMARK(BM_TabSwitchBetweenLargeScreens)->Range(10, 10000)->Complexity();
 
 void BM_AnimationToItsCompletion(benchmark::State& state) {
   auto& loop = platform::RunLoop::main();
-  loop.useManualClock();
+  loop.useManualClockForTesting();
   auto view = UIView::make<UIView>(CGRectMake(0, 0, 10, 10));
   int completed = 0;
   for (auto _ : state) {

@@ -451,5 +451,5 @@ void TLImageCache::setFreeMemorySource(std::function<std::uint64_t()> source) {
 }
 
 void TLImageCache::setWritesSuspendedForTesting(bool suspended) {
-  impl_->cacheInQueue->setSuspended(suspended);
+  impl_->cacheInQueue->setSuspendedForTesting(suspended);
 }

@@ -106,7 +106,7 @@ void TLWebImageDecoder::cancel(const std::shared_ptr<Operation>& operation) {
 }
 
 void TLWebImageDecoder::setSuspendedForTesting(bool suspended) {
-  imageDecodingQueue_->setSuspended(suspended);
+  imageDecodingQueue_->setSuspendedForTesting(suspended);
 }
 
 void TLWebImageDecoder::notifyDelegateOnMainThread(std::uint64_t id,

@@ -194,13 +194,13 @@ TEST_F(BaseScreenTest, TabBarStaysHiddenBetweenPushedScreensAndReturnsAtTheRoot)
 }
 
 TEST_F(BaseScreenTest, AScreenThatGoesAwayLeavesNoObservation) {
-  const std::size_t before = NSNotificationCenter::defaultCenter().observationCount();
+  const std::size_t before = NSNotificationCenter::defaultCenter().observationCountForTesting();
   auto screen = std::make_shared<Probe>();
   int heard = 0;
   NSNotificationCenter::defaultCenter().addObserver(screen, "note",
                                                     [&](const NSNotification&) { ++heard; });
   screen.reset();
-  EXPECT_EQ(NSNotificationCenter::defaultCenter().observationCount(), before);
+  EXPECT_EQ(NSNotificationCenter::defaultCenter().observationCountForTesting(), before);
   NSNotificationCenter::defaultCenter().postNotificationName("note");
   EXPECT_EQ(heard, 0);
 }

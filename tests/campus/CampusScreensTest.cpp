@@ -108,7 +108,7 @@ class RoomDayTest : public CampusScreenTest {
   // The day screen of building 4 opened at `now` in `zone`.
   std::shared_ptr<RoomDetailViewController> openDay(const char* zone, double now) {
     NSTimeZone::setDefaultTimeZoneForTesting(zone);
-    platform::RunLoop::main().useManualClock(now);
+    platform::RunLoop::main().useManualClockForTesting(now);
     auto building = RoomModel::modelWithDic(json{{"tId", 4}, {"tName", "四教"}, {"num", 9}});
     auto day = std::make_shared<RoomDetailViewController>();
     day->setModel(building);

@@ -108,7 +108,7 @@ TEST_F(UtilTest, ColourFromSixDigitsWithOrWithoutHash) {
 TEST_F(UtilTest, CompactStampUsesTheCalendarYearAroundNewYear) {
   NSTimeZone::setDefaultTimeZoneForTesting("UTC");
   // Monday 30 December 2024, 12:00 UTC: its week already belongs to 2025.
-  platform::RunLoop::main().useManualClock(1735560000);
+  platform::RunLoop::main().useManualClockForTesting(1735560000);
   EXPECT_EQ(TLUtil.nowCompactStamp(), "20241230120000");
   EXPECT_EQ(TLUtil.nowMinuteText(), "2024-12-30 12:00");
   EXPECT_EQ(TLUtil.todayDateText(), "2024-12-30");

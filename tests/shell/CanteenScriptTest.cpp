@@ -35,7 +35,7 @@ class CanteenScriptTest : public DemoScriptTest {
 
   void SetUp() override {
     NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
-    platform::RunLoop::main().useManualClock(kCanteenMorning);
+    platform::RunLoop::main().useManualClockForTesting(kCanteenMorning);
     DemoScriptTest::SetUp();
   }
   void TearDown() override {

@@ -151,7 +151,7 @@ class OrderRoadScriptTest : public CartScriptTest {
 
   void SetUp() override {
     NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
-    platform::RunLoop::main().useManualClock(k2100InBeijing);
+    platform::RunLoop::main().useManualClockForTesting(k2100InBeijing);
     CartScriptTest::SetUp();
   }
   void TearDown() override {

@@ -31,7 +31,7 @@ class OrdersScriptTest : public DemoScriptTest {
 
   void SetUp() override {
     NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
-    platform::RunLoop::main().useManualClock(kOrdersMorning);
+    platform::RunLoop::main().useManualClockForTesting(kOrdersMorning);
     DemoScriptTest::SetUp();
   }
   void TearDown() override {

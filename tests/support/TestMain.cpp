@@ -40,7 +40,7 @@ class FreshLoopPerTest : public testing::EmptyTestEventListener {
     emptyHome();
     platform::Settings::setForTesting(nlohmann::json::object());
     platform::RunLoop::main().resetForTesting();
-    platform::RunLoop::main().useManualClock();
+    platform::RunLoop::main().useManualClockForTesting();
     NSNotificationCenter::defaultCenter().resetForTesting();
     NSUserDefaults::resetForTesting();
     platform::Keychain::resetForTesting();

@@ -34,7 +34,7 @@ nlohmann::json markedTexts() {
 class DateCategoryTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::RunLoop::main().useManualClock(kNoon);
+    platform::RunLoop::main().useManualClockForTesting(kNoon);
     NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
     NSLocale::setCurrentLocaleForTesting("zh_CN");
     platform::setLocalizedStringsForTesting(markedTexts());

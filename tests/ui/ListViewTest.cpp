@@ -49,7 +49,7 @@ struct ListScreen : TLTableViewDelegate {
 class ListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::RunLoop::main().useManualClock();
+    platform::RunLoop::main().useManualClockForTesting();
     list = TLTableView::create(CGRectMake(0, 0, 320, 600));
     list->setDataSource(rows);
     list->setActionDelegate(screen);
@@ -279,7 +279,7 @@ struct Engaged : RefreshControlDelegate {
 class RefreshTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::RunLoop::main().useManualClock();
+    platform::RunLoop::main().useManualClockForTesting();
     scroll = UIView::make<UIScrollView>(CGRectMake(0, 0, 320, 480));
     scroll->setContentSize({320, 1000});
     control = RefreshControl::create(scroll, delegate);

@@ -151,7 +151,7 @@ TEST_F(TextInputTest, PlaceholderIsDrawnOnlyWhenThereIsOne) {
 
 TEST_F(TextInputTest, PlaceholderFollowsOnlyItsOwnChangesAndIsNotCalledOnceGone) {
   auto& center = NSNotificationCenter::defaultCenter();
-  const std::size_t before = center.observationCount();
+  const std::size_t before = center.observationCountForTesting();
   auto view = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 0, 200, 100));
   auto other = TLPlaceholderTextView::initWithFrame(CGRectMake(0, 0, 200, 100));
   view->setPlaceholder("说点什么");
@@ -176,7 +176,7 @@ TEST_F(TextInputTest, PlaceholderFollowsOnlyItsOwnChangesAndIsNotCalledOnceGone)
   sender.reset();
   other.reset();
   EXPECT_TRUE(gone.expired());
-  EXPECT_EQ(center.observationCount(), before + 1);  // the recorder's only
+  EXPECT_EQ(center.observationCountForTesting(), before + 1);  // the recorder's only
   center.postNotificationName(UITextViewTextDidChangeNotification);
   EXPECT_EQ(heard, 2);
 }

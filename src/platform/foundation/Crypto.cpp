@@ -188,18 +188,6 @@ std::optional<Bytes> rsaSha1Sign(std::string_view privateKeyPem, ByteView data) 
   return signSha1(key.get(), data);
 }
 
-std::optional<Bytes> rsaSha1SignWithKeyFile(const std::filesystem::path& keyFile, ByteView data) {
-  std::string pem;
-  if (!platform::readFile(keyFile, pem)) {
-    platform::log("crypto: cannot read the private key file " + keyFile.string());
-    return std::nullopt;
-  }
-  PkeyPtr key = readRsaKey(pem, keyFile.string());
-  OPENSSL_cleanse(pem.data(), pem.size());
-  if (!key) return std::nullopt;
-  return signSha1(key.get(), data);
-}
-
 bool isValidRsaPrivateKey(std::string_view privateKeyPem) {
   return readRsaKey(privateKeyPem, "the given text") != nullptr;
 }

@@ -70,11 +70,6 @@ std::string base64Encode(ByteView data, int lineLength = 0,
 // too long), or a length no encoder makes gives none.
 std::optional<Bytes> base64Decode(std::string_view text);
 
-// RSA PKCS#1 v1.5 signature over the SHA-1 of `data`, with a PEM private key
-// (PKCS#1 or PKCS#8 PEM; not encrypted). None, and
-// a log line that does not show the key, when the key is missing, unreadable,
-// not RSA or fails the RSA key check.
-std::optional<Bytes> rsaSha1SignWithKeyFile(const std::filesystem::path& keyFile, ByteView data);
 std::optional<Bytes> rsaSha1Sign(std::string_view privateKeyPem, ByteView data);
 // Whether the PEM text holds an RSA private key that passes the key check.
 bool isValidRsaPrivateKey(std::string_view privateKeyPem);

@@ -67,7 +67,7 @@ void DispatchQueue::waitUntilIdle() {
 }
 
 void DispatchQueue::setSuspendedForTesting(bool suspended) {
-  queue_->setSuspended(suspended);
+  queue_->setSuspendedForTesting(suspended);
 }
 
 }  // namespace platform

@@ -50,7 +50,6 @@ class DispatchQueue {
   DispatchQueue& operator=(const DispatchQueue&) = delete;
 
   const std::string& label() const { return label_; }
-  bool isSerial() const { return workers_ == 1; }
 
   void async(std::function<void()> work);
   // Runs `work` on the queue, then `done` on the main loop with what `work`

@@ -43,12 +43,6 @@ std::string bytesDescription(const Value::binary_t& bytes) {
 bool isString(const Value& v) {
   return v.is_string();
 }
-bool isNumber(const Value& v) {
-  return v.is_number() || v.is_boolean();
-}
-bool isArray(const Value& v) {
-  return v.is_array();
-}
 bool isDictionary(const Value& v) {
   return v.is_object();
 }

@@ -18,9 +18,6 @@ namespace platform::json {
 using Value = nlohmann::json;
 
 bool isString(const Value& v);
-// A number of any kind. Booleans count too: on the phone both came as numbers.
-bool isNumber(const Value& v);
-bool isArray(const Value& v);
 bool isDictionary(const Value& v);
 // JSON null, which a reply sends on purpose (unlike an absent key).
 bool isNull(const Value& v);

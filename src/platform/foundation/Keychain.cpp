@@ -32,7 +32,6 @@ constexpr mode_t kFileMode = 0600;
 
 std::mutex gMutex;
 bool gForcedFailure = false;
-Keychain::Error gLastError = Keychain::Error::None;
 
 // A string that wipes its bytes when it goes away, for keys and secrets.
 struct Secret {
@@ -57,11 +56,6 @@ using Items = std::map<std::pair<std::string, std::string>, Secret>;
 struct Paths {
   fs::path folder, items, key;
 };
-
-bool fail(Keychain::Error error) {
-  gLastError = error;
-  return false;
-}
 
 // Makes `folder` an owner-only folder of ours, tightening looser modes.
 bool preparePrivateFolder(const fs::path& folder) {
@@ -288,20 +282,13 @@ template <class Body>
 auto withItems(Body body)
     -> decltype(body(std::declval<const Paths&>(), std::declval<Items&>(), Keychain::Error{})) {
   std::lock_guard lock(gMutex);
-  gLastError = Keychain::Error::None;
   using Result =
       decltype(body(std::declval<const Paths&>(), std::declval<Items&>(), Keychain::Error{}));
   Paths p;
-  if (gForcedFailure || !preparePaths(p)) {
-    gLastError = Keychain::Error::Unavailable;
-    return Result{};
-  }
+  if (gForcedFailure || !preparePaths(p)) return Result{};
   Items items;
   const Keychain::Error loaded = load(p, items);
-  if (loaded == Keychain::Error::Unavailable) {
-    gLastError = loaded;
-    return Result{};
-  }
+  if (loaded == Keychain::Error::Unavailable) return Result{};
   return body(p, items, loaded);
 }
 
@@ -309,15 +296,9 @@ auto withItems(Body body)
 
 std::optional<std::string> Keychain::read(std::string_view service, std::string_view account) {
   return withItems([&](const Paths&, Items& items, Error loaded) -> std::optional<std::string> {
-    if (loaded != Error::None) {
-      fail(loaded);
-      return std::nullopt;
-    }
+    if (loaded != Error::None) return std::nullopt;
     auto it = items.find({std::string(service), std::string(account)});
-    if (it == items.end()) {
-      fail(Error::NotFound);
-      return std::nullopt;
-    }
+    if (it == items.end()) return std::nullopt;
     return it->second.bytes;
   });
 }
@@ -326,23 +307,18 @@ bool Keychain::store(std::string_view service, std::string_view account, std::st
   // A damaged store was set aside while loading; the new item starts a fresh one.
   return withItems([&](const Paths& p, Items& items, Error) {
     items[{std::string(service), std::string(account)}] = Secret(std::string(secret));
-    return save(p, items) || fail(Error::Unavailable);
+    return save(p, items);
   });
 }
 
 bool Keychain::remove(std::string_view service, std::string_view account) {
   return withItems([&](const Paths& p, Items& items, Error loaded) {
-    if (loaded != Error::None) return fail(loaded);
+    if (loaded != Error::None) return false;
     auto it = items.find({std::string(service), std::string(account)});
-    if (it == items.end()) return fail(Error::NotFound);
+    if (it == items.end()) return false;
     items.erase(it);
-    return save(p, items) || fail(Error::Unavailable);
+    return save(p, items);
   });
-}
-
-Keychain::Error Keychain::lastError() {
-  std::lock_guard lock(gMutex);
-  return gLastError;
 }
 
 void Keychain::setFailureForTesting(bool fail) {
@@ -353,7 +329,6 @@ void Keychain::setFailureForTesting(bool fail) {
 void Keychain::resetForTesting() {
   std::lock_guard lock(gMutex);
   gForcedFailure = false;
-  gLastError = Error::None;
   std::error_code ec;
   fs::remove_all(AppFolders::library() / "Keychain", ec);
 }

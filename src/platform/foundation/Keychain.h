@@ -8,10 +8,11 @@
 // items file is set aside as "items.damaged" and the store starts empty.
 // Secrets, services and accounts are never logged.
 //
-// Each call can fail; lastError() then tells why.
+// Each call can fail: no such item, a store that cannot be read or written,
+// or damaged items set aside.
 //
 // Ownership: static functions over the files. Thread: any (calls are
-// serialised; lastError() belongs to the latest call of any thread).
+// serialised).
 #pragma once
 
 #include <optional>
@@ -22,6 +23,7 @@ namespace platform {
 
 class Keychain {
  public:
+  // How loading the items went.
   enum class Error {
     None,
     NotFound,     // no item for that service and account
@@ -32,9 +34,8 @@ class Keychain {
   static std::optional<std::string> read(std::string_view service, std::string_view account);
   // Adds the item or replaces its secret.
   static bool store(std::string_view service, std::string_view account, std::string_view secret);
-  // False with NotFound when there was no such item.
+  // False when there was no such item.
   static bool remove(std::string_view service, std::string_view account);
-  static Error lastError();
 
   // While set, every call fails with Unavailable, so callers can try their
   // error paths.

@@ -73,19 +73,6 @@ constexpr FieldOfUnit kFields[] = {
 
 // ---- NSTimeZone
 
-std::optional<NSTimeZone> NSTimeZone::timeZoneWithName(std::string_view name) {
-  if (!isKnownZone(name)) return std::nullopt;
-  return NSTimeZone(std::string(name));
-}
-
-NSTimeZone NSTimeZone::timeZoneForSecondsFromGMT(int seconds) {
-  const int minutes = std::abs(seconds) / 60;
-  std::string name = seconds < 0 ? "GMT-" : "GMT+";
-  name += std::to_string(minutes / 60 / 10) + std::to_string(minutes / 60 % 10);
-  name += std::to_string(minutes % 60 / 10) + std::to_string(minutes % 10);
-  return NSTimeZone(std::move(name));
-}
-
 NSTimeZone NSTimeZone::systemTimeZone() {
   auto& d = defaults();
   std::lock_guard lock(d.mutex);
@@ -93,7 +80,7 @@ NSTimeZone NSTimeZone::systemTimeZone() {
   return NSTimeZone(*d.systemZone);
 }
 
-void NSTimeZone::resetSystemTimeZone() {
+void NSTimeZone::resetSystemTimeZoneForTesting() {
   auto& d = defaults();
   std::lock_guard lock(d.mutex);
   d.systemZone.reset();
@@ -192,17 +179,8 @@ const NSTimeZone& NSCalendar::timeZone() const {
   return impl_->timeZone;
 }
 
-void NSCalendar::setTimeZone(NSTimeZone timeZone) {
-  impl_->calendar->adoptTimeZone(icuTimeZone(timeZone.name()).release());
-  impl_->timeZone = std::move(timeZone);
-}
-
 const NSLocale& NSCalendar::locale() const {
   return impl_->locale;
-}
-
-int NSCalendar::firstWeekday() const {
-  return impl_->calendar->getFirstDayOfWeek();
 }
 
 NSDateComponents NSCalendar::components(NSCalendarUnit units, NSDate date) const {
@@ -241,22 +219,6 @@ NSDateComponents NSCalendar::components(NSCalendarUnit units, NSDate from, NSDat
   return out;
 }
 
-std::optional<NSDate> NSCalendar::dateFromComponents(const NSDateComponents& c) const {
-  auto& cal = *impl_->calendar;
-  cal.clear();
-  if (c.year) cal.set(UCAL_YEAR, *c.year);
-  if (c.month) cal.set(UCAL_MONTH, *c.month - 1);
-  if (c.weekOfYear) cal.set(UCAL_WEEK_OF_YEAR, *c.weekOfYear);
-  if (c.weekday) cal.set(UCAL_DAY_OF_WEEK, *c.weekday);
-  if (c.day) cal.set(UCAL_DATE, *c.day);
-  cal.set(UCAL_HOUR_OF_DAY, c.hour.value_or(0));
-  cal.set(UCAL_MINUTE, c.minute.value_or(0));
-  cal.set(UCAL_SECOND, c.second.value_or(0));
-  const auto ms = impl_->millis();
-  if (!ms) return std::nullopt;
-  return NSDate::dateWithTimeIntervalSince1970(*ms / kMillisecondsPerSecond);
-}
-
 std::optional<NSDate> NSCalendar::dateByAddingComponents(const NSDateComponents& c,
                                                          NSDate date) const {
   // ICU keeps whole milliseconds; add to a whole-millisecond start and carry
@@ -285,17 +247,4 @@ NSDate NSCalendar::startOfDayForDate(NSDate date) const {
   cal.set(UCAL_MILLISECOND, 0);
   const auto ms = impl_->millis();
   return ms ? NSDate::dateWithTimeIntervalSince1970(*ms / kMillisecondsPerSecond) : date;
-}
-
-bool NSCalendar::isDate(NSDate date, NSDate inSameDayAsDate) const {
-  return startOfDayForDate(date) == startOfDayForDate(inSameDayAsDate);
-}
-
-bool NSCalendar::isDateInToday(NSDate date) const {
-  return isDate(date, NSDate::now());
-}
-
-bool NSCalendar::isDateInYesterday(NSDate date) const {
-  const auto yesterday = dateByAddingComponents(NSDateComponents{.day = -1}, NSDate::now());
-  return yesterday && isDate(date, *yesterday);
 }

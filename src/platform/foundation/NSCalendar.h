@@ -22,14 +22,9 @@
 
 class NSTimeZone {
  public:
-  // None when ICU does not know the name. Accepts Olson names
-  // ("Asia/Shanghai") and offsets ("GMT+08:00", "GMT+0800").
-  static std::optional<NSTimeZone> timeZoneWithName(std::string_view name);
-  // A fixed offset, named like "GMT+0800".
-  static NSTimeZone timeZoneForSecondsFromGMT(int seconds);
-  // The zone of the machine, read once; resetSystemTimeZone() reads it again.
+  // The zone of the machine, read once; resetSystemTimeZoneForTesting() reads it again.
   static NSTimeZone systemTimeZone();
-  static void resetSystemTimeZone();
+  static void resetSystemTimeZoneForTesting();
   // The zone calendars and formatters start in: the system zone unless a
   // test has set another.
   static NSTimeZone defaultTimeZone();
@@ -50,10 +45,6 @@ class NSLocale {
  public:
   static constexpr std::string_view kAppLocaleIdentifier = "zh_CN";
 
-  // ICU locale identifiers: "zh_CN", "en_US", "en_US_POSIX".
-  static NSLocale localeWithLocaleIdentifier(std::string_view identifier) {
-    return NSLocale(std::string(identifier));
-  }
   // kAppLocaleIdentifier unless a test has set another.
   static NSLocale currentLocale();
   // Empty identifier: back to kAppLocaleIdentifier.
@@ -104,10 +95,7 @@ class NSCalendar {
   ~NSCalendar();
 
   const NSTimeZone& timeZone() const;
-  void setTimeZone(NSTimeZone timeZone);
   const NSLocale& locale() const;
-  // The weekday weeks start on (1 = Sunday), from the locale.
-  int firstWeekday() const;
 
   // The asked-for components of `date` in this calendar's time zone.
   NSDateComponents components(NSCalendarUnit units, NSDate date) const;
@@ -117,18 +105,12 @@ class NSCalendar {
   // not a distance and stays empty.
   NSDateComponents components(NSCalendarUnit units, NSDate from, NSDate to) const;
 
-  // Out-of-range values roll over (day 32 of January is 1 February); missing
-  // ones start from 1970-01-01 00:00:00.
-  std::optional<NSDate> dateFromComponents(const NSDateComponents& components) const;
   // Adds the given units, largest first; a month or year step keeps the day
   // within the target month (31 January + 1 month = 28/29 February).
   std::optional<NSDate> dateByAddingComponents(const NSDateComponents& components,
                                                NSDate date) const;
 
   NSDate startOfDayForDate(NSDate date) const;
-  bool isDateInToday(NSDate date) const;
-  bool isDateInYesterday(NSDate date) const;
-  bool isDate(NSDate date, NSDate inSameDayAsDate) const;
 
  private:
   struct Impl;

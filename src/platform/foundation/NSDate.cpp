@@ -6,10 +6,6 @@ NSDate NSDate::now() {
   return NSDate(platform::RunLoop::main().now());
 }
 
-NSDate NSDate::dateWithTimeIntervalSinceNow(double seconds) {
-  return now().dateByAddingTimeInterval(seconds);
-}
-
 double NSDate::timeIntervalSinceNow() const {
   return timeIntervalSinceDate(now());
 }

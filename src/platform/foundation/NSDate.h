@@ -18,7 +18,6 @@ class NSDate {
 
   static NSDate now();
   static constexpr NSDate dateWithTimeIntervalSince1970(double seconds) { return NSDate(seconds); }
-  static NSDate dateWithTimeIntervalSinceNow(double seconds);
 
   constexpr double timeIntervalSince1970() const { return seconds_; }
   // Positive when this date is later than `other`.

@@ -77,28 +77,12 @@ NSDateFormatter::NSDateFormatter(NSDateFormatter&&) noexcept = default;
 NSDateFormatter& NSDateFormatter::operator=(NSDateFormatter&&) noexcept = default;
 NSDateFormatter::~NSDateFormatter() = default;
 
-void NSDateFormatter::setDateFormat(std::string_view dateFormat) {
-  if (dateFormat == impl_->pattern) return;
-  impl_->pattern = std::string(dateFormat);
-  impl_->invalidate();
-}
-
 const NSTimeZone& NSDateFormatter::timeZone() const {
   return impl_->timeZone;
-}
-void NSDateFormatter::setTimeZone(NSTimeZone timeZone) {
-  if (timeZone == impl_->timeZone) return;
-  impl_->timeZone = std::move(timeZone);
-  impl_->invalidate();
 }
 
 const NSLocale& NSDateFormatter::locale() const {
   return impl_->locale;
-}
-void NSDateFormatter::setLocale(NSLocale locale) {
-  if (locale == impl_->locale) return;
-  impl_->locale = std::move(locale);
-  impl_->invalidate();
 }
 
 std::string NSDateFormatter::stringFromDate(NSDate date) const {

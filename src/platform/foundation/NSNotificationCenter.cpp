@@ -145,7 +145,7 @@ void NSNotificationCenter::postNotification(const NSNotification& notification) 
   }
 }
 
-std::size_t NSNotificationCenter::observationCount() const {
+std::size_t NSNotificationCenter::observationCountForTesting() const {
   registry_->purge();
   return registry_->observations.size();
 }

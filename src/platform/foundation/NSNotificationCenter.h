@@ -112,7 +112,7 @@ class NSNotificationCenter {
   void postNotification(const NSNotification& notification);
 
   // The number of live registrations (tests and leak checks).
-  std::size_t observationCount() const;
+  std::size_t observationCountForTesting() const;
   void resetForTesting();
 
  private:

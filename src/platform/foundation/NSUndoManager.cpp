@@ -98,27 +98,7 @@ bool NSUndoManager::canUndo() {
   return !state_->open.empty() || !state_->closed.empty();
 }
 
-bool NSUndoManager::isUndoing() const {
-  return state_->undoing;
-}
-
-std::size_t NSUndoManager::levelsOfUndo() const {
-  return state_->levels;
-}
-
 void NSUndoManager::setLevelsOfUndo(std::size_t levels) {
   state_->levels = levels;
   state_->trimToLevels();
-}
-
-void NSUndoManager::removeAllActions() {
-  state_->open.clear();
-  state_->closed.clear();
-}
-
-void NSUndoManager::removeAllActionsWithTarget(const NSObject* target) {
-  state_->removeEntries([target](const State::Entry& e) {
-    auto alive = e.target.lock();
-    return !alive || alive.get() == target;
-  });
 }

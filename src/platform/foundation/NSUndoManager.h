@@ -41,14 +41,8 @@ class NSUndoManager : public NSObject {
   // Whether an action with a living target is waiting, in a closed group or
   // in the one still open.
   bool canUndo();
-  bool isUndoing() const;
-  std::size_t levelsOfUndo() const;
   // Takes effect at once: groups beyond the new limit are dropped.
   void setLevelsOfUndo(std::size_t levels);
-  void removeAllActions();
-  // Also drops actions whose target has gone, since a target calls this while
-  // it is being destroyed, when its weak references have already expired.
-  void removeAllActionsWithTarget(const NSObject* target);
 
  private:
   struct State;

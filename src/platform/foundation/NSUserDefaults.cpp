@@ -249,12 +249,6 @@ long long NSUserDefaults::integerForKey(std::string_view key) const {
   return found ? platform::json::integerValue(*found) : 0;
 }
 
-double NSUserDefaults::doubleForKey(std::string_view key) const {
-  std::lock_guard lock(state_->mutex);
-  const json* found = state_->lookup(key);
-  return found ? platform::json::doubleValue(*found) : 0;
-}
-
 json NSUserDefaults::arrayForKey(std::string_view key) const {
   std::lock_guard lock(state_->mutex);
   const json* found = state_->lookup(key);
@@ -265,14 +259,6 @@ json NSUserDefaults::dictionaryForKey(std::string_view key) const {
   std::lock_guard lock(state_->mutex);
   const json* found = state_->lookup(key);
   return found && found->is_object() ? *found : json();
-}
-
-std::optional<std::string> NSUserDefaults::dataForKey(std::string_view key) const {
-  std::lock_guard lock(state_->mutex);
-  const json* found = state_->lookup(key);
-  if (!found || !found->is_binary()) return std::nullopt;
-  const auto& bytes = found->get_binary();
-  return std::string(bytes.begin(), bytes.end());
 }
 
 bool NSUserDefaults::setObject(std::string_view key, const json& value) {
@@ -288,10 +274,6 @@ void NSUserDefaults::setBool(std::string_view key, bool value) {
 }
 
 void NSUserDefaults::setInteger(std::string_view key, long long value) {
-  state_->set(key, json(value));
-}
-
-void NSUserDefaults::setDouble(std::string_view key, double value) {
   state_->set(key, json(value));
 }
 

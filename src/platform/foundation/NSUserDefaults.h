@@ -47,11 +47,9 @@ class NSUserDefaults {
   // text "12abc" reads as 12 and "YES" as true; absent reads false / 0.
   bool boolForKey(std::string_view key) const;
   long long integerForKey(std::string_view key) const;
-  double doubleForKey(std::string_view key) const;
   // The array or dictionary; null when absent or of another type.
   nlohmann::json arrayForKey(std::string_view key) const;
   nlohmann::json dictionaryForKey(std::string_view key) const;
-  std::optional<std::string> dataForKey(std::string_view key) const;
 
   // False (with a log line naming the key) when `value` is or holds null, or
   // a real JSON cannot write (NaN, infinity); such values are never stored.
@@ -59,7 +57,6 @@ class NSUserDefaults {
   void setString(std::string_view key, std::string_view value);
   void setBool(std::string_view key, bool value);
   void setInteger(std::string_view key, long long value);
-  void setDouble(std::string_view key, double value);
   void setData(std::string_view key, std::string_view bytes);
   void removeObjectForKey(std::string_view key);
 

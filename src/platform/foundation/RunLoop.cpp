@@ -398,7 +398,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
   }
 }
 
-void RunLoop::useManualClock(double startTime) {
+void RunLoop::useManualClockForTesting(double startTime) {
   std::lock_guard lock(state_->mutex);
   state_->manualNow = startTime;
   state_->manual = true;
@@ -447,10 +447,6 @@ int RunLoop::addEventObserver(EventHook begin, EventHook end) {
 void RunLoop::removeEventObserver(int token) {
   auto& obs = state_->observers;
   std::erase_if(obs, [token](const State::Observer& o) { return o.token == token; });
-}
-
-bool RunLoop::isInEvent() const {
-  return state_->eventDepth > 0;
 }
 
 bool RunLoop::isIdle() const {

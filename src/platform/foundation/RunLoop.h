@@ -81,7 +81,7 @@ class RunLoop {
   // The manual clock. advance() runs, in time order, everything that comes
   // due up to now + seconds, setting the clock to each piece's time as it
   // runs, and posted work as it arrives.
-  void useManualClock(double startTime = 1'700'000'000.0);
+  void useManualClockForTesting(double startTime = 1'700'000'000.0);
   bool isManualClock() const;
   void advance(double seconds);
 
@@ -89,7 +89,6 @@ class RunLoop {
   using EventHook = std::function<void()>;
   int addEventObserver(EventHook begin, EventHook end);
   void removeEventObserver(int token);
-  bool isInEvent() const;
 
   // True when nothing is posted and nothing is due now.
   bool isIdle() const;

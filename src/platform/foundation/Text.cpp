@@ -346,14 +346,6 @@ bool boolValue(std::string_view text) {
 
 // --- byte-level helpers -----------------------------------------------------
 
-bool hasPrefix(std::string_view text, std::string_view prefix) {
-  return !prefix.empty() && text.starts_with(prefix);
-}
-
-bool hasSuffix(std::string_view text, std::string_view suffix) {
-  return !suffix.empty() && text.ends_with(suffix);
-}
-
 std::string lowercase(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -381,21 +373,6 @@ std::string uppercase(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
-}
-
-std::vector<std::string> componentsSeparatedByString(std::string_view text,
-                                                     std::string_view separator) {
-  std::vector<std::string> parts;
-  if (separator.empty()) return {std::string(text)};
-  std::size_t from = 0;
-  for (;;) {
-    std::size_t at = text.find(separator, from);
-    if (at == std::string_view::npos) break;
-    parts.emplace_back(text.substr(from, at - from));
-    from = at + separator.size();
-  }
-  parts.emplace_back(text.substr(from));
-  return parts;
 }
 
 std::string replaceAll(std::string_view text, std::string_view target,

@@ -90,9 +90,6 @@ bool boolValue(std::string_view text);
 
 // --- byte-level helpers -----------------------------------------------------
 
-// As on the phone, an empty prefix or suffix never matches.
-bool hasPrefix(std::string_view text, std::string_view prefix);
-bool hasSuffix(std::string_view text, std::string_view suffix);
 // ASCII letters only; other bytes are kept.
 std::string lowercase(std::string_view text);
 std::string uppercase(std::string_view text);
@@ -104,9 +101,6 @@ std::string uppercase(std::string_view text);
 // "straße", "ΣΟΦΊΑ" holds "σοφ"). Nothing is trimmed: spaces count. An empty
 // `part` is held by nothing, as on the phone.
 bool containsCaseInsensitive(std::string_view text, std::string_view part);
-// "a,b," split by "," is {"a", "b", ""}; an empty separator gives {text}.
-std::vector<std::string> componentsSeparatedByString(std::string_view text,
-                                                     std::string_view separator);
 // Replaces every occurrence, left to right; an empty target changes nothing.
 std::string replaceAll(std::string_view text, std::string_view target,
                        std::string_view replacement);

@@ -35,7 +35,7 @@ void WorkQueue::cancelAll() {
   idle_.notify_all();
 }
 
-void WorkQueue::setSuspended(bool suspended) {
+void WorkQueue::setSuspendedForTesting(bool suspended) {
   {
     std::lock_guard lock(mutex_);
     suspended_ = suspended;

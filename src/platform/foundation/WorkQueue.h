@@ -44,7 +44,7 @@ class WorkQueue {
   // Cancels and drops what has not started.
   void cancelAll();
   // While suspended, no job starts; running ones finish.
-  void setSuspended(bool suspended);
+  void setSuspendedForTesting(bool suspended);
   // Returns once no job runs and none waits (waiting jobs of a suspended
   // queue are run first): what was added before has then finished.
   void waitUntilIdle();

@@ -39,10 +39,8 @@ class JSValue {
   Kind kind() const { return kind_; }
   bool isUndefined() const { return kind_ == Kind::Undefined; }
   bool isNull() const { return kind_ == Kind::Null; }
-  bool isNumber() const { return kind_ == Kind::Number; }
   bool isString() const { return kind_ == Kind::String; }
   bool isObject() const { return kind_ == Kind::Object; }
-  bool isArray() const { return isObject() && array_; }
   bool isFunction() const { return isObject() && function_; }
 
   // The script's own conversions (ToNumber, ToString); an object asks its

@@ -71,7 +71,7 @@ class OrderFormTest : public AppServerTest {
  protected:
   void SetUp() override {
     NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
-    platform::RunLoop::main().useManualClock(kBefore2300);
+    platform::RunLoop::main().useManualClockForTesting(kBefore2300);
     AppServerTest::SetUp();
     user = UserModel::model();
     user->setUserName("13800138000");

@@ -344,12 +344,11 @@ TEST_F(RsaSigning, SignaturesMatchTheOpensslToolForBothKeyForms) {
 
   for (const char* key : {"pkcs1.pem", "pkcs8.pem"}) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(crypto::rsaSha1SignWithKeyFile(path(key), message), expected);
     EXPECT_EQ(crypto::rsaSha1Sign(readText(path(key)), message), expected);
     EXPECT_TRUE(crypto::isValidRsaPrivateKey(readText(path(key))));
   }
   // A different message gives a different signature.
-  EXPECT_NE(crypto::rsaSha1SignWithKeyFile(path("pkcs1.pem"), message + " "), expected);
+  EXPECT_NE(crypto::rsaSha1Sign(readText(path("pkcs1.pem")), message + " "), expected);
   EXPECT_TRUE(gCryptoLogLines.empty());
 }
 
@@ -383,9 +382,4 @@ TEST_F(RsaSigning, BadKeysFailCleanlyWithoutLoggingTheKey) {
       EXPECT_EQ(line.find("MII"), std::string::npos) << line;
     }
   }
-
-  gCryptoLogLines.clear();
-  EXPECT_FALSE(crypto::rsaSha1SignWithKeyFile(path("missing.pem"), "data"));
-  ASSERT_EQ(gCryptoLogLines.size(), 1u);
-  EXPECT_NE(gCryptoLogLines[0].find("missing.pem"), std::string::npos);
 }

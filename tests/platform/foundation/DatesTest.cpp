@@ -30,20 +30,38 @@ NSDate beijing(int year, int month, int day, int hour = 0, int minute = 0, int s
   return NSDate::dateWithTimeIntervalSince1970(static_cast<double>(::timegm(&t)) - 8 * 3600);
 }
 
+// The zone called `name`, as the app reads zones: through the default one,
+// put back to the fixture's afterwards.
 NSTimeZone zone(const char* name) {
-  return NSTimeZone::timeZoneWithName(name).value();
+  NSTimeZone::setDefaultTimeZoneForTesting(name);
+  const NSTimeZone named = NSTimeZone::defaultTimeZone();
+  NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
+  return named;
+}
+
+// The locale `identifier` names, the same way.
+NSLocale locale(const char* identifier) {
+  NSLocale::setCurrentLocaleForTesting(identifier);
+  const NSLocale named = NSLocale::currentLocale();
+  NSLocale::setCurrentLocaleForTesting("zh_CN");
+  return named;
 }
 
 // A zone's offset from GMT at `date`, as a calendar in the zone reads it:
-// the zone's wall clock taken as GMT, less the instant.
+// the zone's wall clock taken as GMT (by the C library), less the instant.
 int secondsFromGMT(const NSTimeZone& timeZone, NSDate date) {
   const auto units = NSCalendarUnit::Year | NSCalendarUnit::Month | NSCalendarUnit::Day |
                      NSCalendarUnit::Hour | NSCalendarUnit::Minute | NSCalendarUnit::Second;
   const auto wall = NSCalendar(timeZone, NSLocale::currentLocale()).components(units, date);
-  const NSCalendar gmt(NSTimeZone::timeZoneForSecondsFromGMT(0), NSLocale::currentLocale());
-  const NSDate asGMT = gmt.dateFromComponents(wall).value();
+  std::tm t{};
+  t.tm_year = wall.year.value() - 1900;
+  t.tm_mon = wall.month.value() - 1;
+  t.tm_mday = wall.day.value();
+  t.tm_hour = wall.hour.value();
+  t.tm_min = wall.minute.value();
+  t.tm_sec = wall.second.value();
   return static_cast<int>(
-      std::lround(asGMT.timeIntervalSince1970() - date.timeIntervalSince1970()));
+      std::lround(static_cast<double>(::timegm(&t)) - date.timeIntervalSince1970()));
 }
 
 // Every test runs in the app's setting: China's zone, Chinese locale.
@@ -63,7 +81,7 @@ class Dates : public testing::Test {
 
 TEST_F(Dates, NowIsTheRunLoopClockAndDatesCompareAndOffset) {
   auto& loop = platform::RunLoop::main();
-  loop.useManualClock(1'772'413'507.0);
+  loop.useManualClockForTesting(1'772'413'507.0);
   const NSDate start = NSDate::now();
   EXPECT_EQ(start.timeIntervalSince1970(), 1'772'413'507.0);
 
@@ -72,7 +90,6 @@ TEST_F(Dates, NowIsTheRunLoopClockAndDatesCompareAndOffset) {
   EXPECT_DOUBLE_EQ(later.timeIntervalSinceDate(start), 90.5);
   EXPECT_DOUBLE_EQ(start.timeIntervalSinceDate(later), -90.5);
   EXPECT_DOUBLE_EQ(start.timeIntervalSinceNow(), -90.5);
-  EXPECT_DOUBLE_EQ(NSDate::dateWithTimeIntervalSinceNow(60).timeIntervalSinceDate(later), 60);
   EXPECT_LT(start, later);
   EXPECT_GT(later, start);
   EXPECT_EQ(start.dateByAddingTimeInterval(90.5), later);
@@ -84,7 +101,7 @@ TEST_F(Dates, DefaultZoneIsTheSystemZoneUntilATestSetsOne) {
   const std::optional<std::string> saved =
       savedTz ? std::optional<std::string>(savedTz) : std::nullopt;
   ::setenv("TZ", "Asia/Tokyo", 1);
-  NSTimeZone::resetSystemTimeZone();
+  NSTimeZone::resetSystemTimeZoneForTesting();
 
   EXPECT_EQ(NSTimeZone::systemTimeZone().name(), "Asia/Tokyo");
   EXPECT_EQ(NSTimeZone::defaultTimeZone().name(), "Asia/Shanghai");  // the fixture's
@@ -98,7 +115,7 @@ TEST_F(Dates, DefaultZoneIsTheSystemZoneUntilATestSetsOne) {
   } else {
     ::unsetenv("TZ");
   }
-  NSTimeZone::resetSystemTimeZone();
+  NSTimeZone::resetSystemTimeZoneForTesting();
 }
 
 TEST_F(Dates, TimeZonesKnowTheirOffsetsAndRefuseUnknownNames) {
@@ -107,14 +124,8 @@ TEST_F(Dates, TimeZonesKnowTheirOffsetsAndRefuseUnknownNames) {
   EXPECT_EQ(secondsFromGMT(zone("GMT+08:00"), date), 8 * 3600);
   EXPECT_EQ(secondsFromGMT(zone("Europe/Berlin"), date), 2 * 3600);  // summer time
   EXPECT_EQ(secondsFromGMT(zone("Europe/Berlin"), beijing(2026, 1, 1)), 3600);
+  EXPECT_EQ(secondsFromGMT(zone("GMT-03:30"), date), -(3 * 3600 + 30 * 60));
 
-  const NSTimeZone west = NSTimeZone::timeZoneForSecondsFromGMT(-(3 * 3600 + 30 * 60));
-  EXPECT_EQ(west.name(), "GMT-0330");
-  EXPECT_EQ(secondsFromGMT(west, date), -(3 * 3600 + 30 * 60));
-  EXPECT_EQ(NSTimeZone::timeZoneForSecondsFromGMT(8 * 3600).name(), "GMT+0800");
-
-  EXPECT_FALSE(NSTimeZone::timeZoneWithName("Mars/Olympus"));
-  EXPECT_FALSE(NSTimeZone::timeZoneWithName(""));
   EXPECT_THROW(NSTimeZone::setDefaultTimeZoneForTesting("Mars/Olympus"), std::invalid_argument);
   EXPECT_EQ(NSTimeZone::defaultTimeZone().name(), "Asia/Shanghai");
 }
@@ -150,10 +161,9 @@ TEST_F(Dates, FormatsAndParsesTheAppsPatterns) {
       {"yyyyMMddHHmmss", "20260302090507", date},
       {"yyyy-MM-dd HH:mm:ss.SSS", "2026-03-02 09:05:07.250", date.dateByAddingTimeInterval(0.25)},
   };
-  NSDateFormatter formatter;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    formatter.setDateFormat(c.pattern);
+    const NSDateFormatter formatter(c.pattern);
     EXPECT_EQ(formatter.stringFromDate(date.dateByAddingTimeInterval(0.25)), c.text);
     if (c.parsed) {
       EXPECT_EQ(formatter.dateFromString(c.text), c.parsed);
@@ -189,30 +199,31 @@ TEST_F(Dates, ParsingRefusesTextThatDoesNotMatchExactly) {
       {"yyyy年MM月dd日", "2026-03-02", false},
       {"yyyyMMddHHmmss", "2026030209050", false},
   };
-  NSDateFormatter formatter;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " <- \"" + c.text + "\"");
-    formatter.setDateFormat(c.pattern);
+    const NSDateFormatter formatter(c.pattern);
     EXPECT_EQ(formatter.dateFromString(c.text).has_value(), c.valid);
   }
 }
 
-TEST_F(Dates, FormatterFollowsItsZoneAndLocaleEvenAfterFirstUse) {
+TEST_F(Dates, FormatterWritesAndReadsInTheZoneAndLocaleItWasMadeIn) {
   // Just after midnight in Beijing is still the previous year in UTC.
   const NSDate date = beijing(2025, 1, 1, 0, 30);
-  NSDateFormatter formatter("yyyy-MM-dd HH:mm EEEE");
-  EXPECT_EQ(formatter.timeZone().name(), "Asia/Shanghai");
-  EXPECT_EQ(formatter.stringFromDate(date), "2025-01-01 00:30 星期三");
+  const NSDateFormatter beijingFormatter("yyyy-MM-dd HH:mm EEEE");
+  EXPECT_EQ(beijingFormatter.timeZone().name(), "Asia/Shanghai");
+  EXPECT_EQ(beijingFormatter.stringFromDate(date), "2025-01-01 00:30 星期三");
 
-  formatter.setTimeZone(zone("UTC"));
-  EXPECT_EQ(formatter.stringFromDate(date), "2024-12-31 16:30 星期二");
-  EXPECT_EQ(formatter.dateFromString("2024-12-31 16:30 星期二"), date);
+  NSTimeZone::setDefaultTimeZoneForTesting("UTC");
+  const NSDateFormatter utc("yyyy-MM-dd HH:mm EEEE");
+  EXPECT_EQ(utc.stringFromDate(date), "2024-12-31 16:30 星期二");
+  EXPECT_EQ(utc.dateFromString("2024-12-31 16:30 星期二"), date);
+  EXPECT_EQ(NSDateFormatter("HH:mm").stringFromDate(date), "16:30");
 
-  formatter.setLocale(NSLocale::localeWithLocaleIdentifier("en_US_POSIX"));
-  EXPECT_EQ(formatter.stringFromDate(date), "2024-12-31 16:30 Tuesday");
-
-  formatter.setDateFormat("HH:mm");
-  EXPECT_EQ(formatter.stringFromDate(date), "16:30");
+  NSLocale::setCurrentLocaleForTesting("en_US_POSIX");
+  EXPECT_EQ(NSDateFormatter("yyyy-MM-dd HH:mm EEEE").stringFromDate(date),
+            "2024-12-31 16:30 Tuesday");
+  // A formatter keeps what it was made with.
+  EXPECT_EQ(beijingFormatter.stringFromDate(date), "2025-01-01 00:30 星期三");
 }
 
 namespace {
@@ -258,15 +269,13 @@ TEST_F(Dates, ComponentsOfADateInTheCalendarsZone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date.timeIntervalSince1970());
     EXPECT_EQ(calendar.components(all, c.date), c.expected);
-    EXPECT_EQ(calendar.dateFromComponents(c.expected), c.date);
   }
   EXPECT_EQ(calendar.component(NSCalendarUnit::Weekday, beijing(2026, 3, 2)), 2);
   EXPECT_EQ(calendar.components(NSCalendarUnit::Month, beijing(2026, 3, 2)),
             NSDateComponents{.month = 3});
 
-  // The same instant in another zone, through a copy that must not share state.
-  NSCalendar utc = calendar;
-  utc.setTimeZone(zone("UTC"));
+  // The same instant in another zone.
+  const NSCalendar utc(zone("UTC"), calendar.locale());
   EXPECT_EQ(utc.components(all, beijing(2025, 1, 1, 0, 30)),
             (NSDateComponents{2024, 12, 31, 16, 30, 0, 3, {}}));
   EXPECT_EQ(calendar.component(NSCalendarUnit::Year, beijing(2025, 1, 1, 0, 30)), 2025);
@@ -284,33 +293,11 @@ TEST_F(Dates, WeekOfYearFollowsTheLocalesWeek) {
       {beijing(2026, 1, 5), 2, 2},   {beijing(2026, 3, 1), 9, 10}, {beijing(2026, 3, 2), 10, 10},
   };
   const NSCalendar chinese = NSCalendar::currentCalendar();
-  const NSCalendar american(NSTimeZone::defaultTimeZone(),
-                            NSLocale::localeWithLocaleIdentifier("en_US"));
-  EXPECT_EQ(chinese.firstWeekday(), 2);
-  EXPECT_EQ(american.firstWeekday(), 1);
+  const NSCalendar american(NSTimeZone::defaultTimeZone(), locale("en_US"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date.timeIntervalSince1970());
     EXPECT_EQ(chinese.component(NSCalendarUnit::WeekOfYear, c.date), c.chinese);
     EXPECT_EQ(american.component(NSCalendarUnit::WeekOfYear, c.date), c.american);
-  }
-}
-
-TEST_F(Dates, DateFromComponentsRollsOverOutOfRangeValues) {
-  struct Case {
-    NSDateComponents components;
-    NSDate expected;
-  };
-  const std::vector<Case> cases = {
-      {{.year = 2026, .month = 1, .day = 32}, beijing(2026, 2, 1)},
-      {{.year = 2026, .month = 3, .day = 0}, beijing(2026, 2, 28)},
-      {{.year = 2026, .month = 13, .day = 1}, beijing(2027, 1, 1)},
-      {{.year = 2026, .month = 3, .day = 2, .hour = 24}, beijing(2026, 3, 3)},
-      {{.year = 2026, .month = 3, .day = 2, .minute = -1}, beijing(2026, 3, 1, 23, 59)},
-  };
-  const NSCalendar calendar = NSCalendar::currentCalendar();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected.timeIntervalSince1970());
-    EXPECT_EQ(calendar.dateFromComponents(c.components), c.expected);
   }
 }
 
@@ -395,21 +382,11 @@ TEST_F(Dates, AddingComponentsClampsTheDayToTheTargetMonth) {
 
 TEST_F(Dates, DaysBeginAtMidnightOfTheCalendarsZone) {
   // Half past midnight on New Year's Day in Beijing; still 31 December in UTC.
-  platform::RunLoop::main().useManualClock(beijing(2025, 1, 1, 0, 30).timeIntervalSince1970());
+  platform::RunLoop::main().useManualClockForTesting(
+      beijing(2025, 1, 1, 0, 30).timeIntervalSince1970());
   const NSCalendar calendar = NSCalendar::currentCalendar();
-  NSCalendar utc = calendar;
-  utc.setTimeZone(zone("UTC"));
+  const NSCalendar utc(zone("UTC"), calendar.locale());
 
   EXPECT_EQ(calendar.startOfDayForDate(NSDate::now()), beijing(2025, 1, 1));
   EXPECT_EQ(utc.startOfDayForDate(NSDate::now()), beijing(2024, 12, 31, 8));
-
-  const NSDate lastEvening = beijing(2024, 12, 31, 23, 59);
-  EXPECT_FALSE(calendar.isDateInToday(lastEvening));
-  EXPECT_TRUE(calendar.isDateInYesterday(lastEvening));
-  EXPECT_TRUE(utc.isDateInToday(lastEvening));
-  EXPECT_FALSE(utc.isDateInYesterday(lastEvening));
-  EXPECT_TRUE(calendar.isDateInToday(beijing(2025, 1, 1, 23, 59, 59)));
-  EXPECT_FALSE(calendar.isDateInToday(beijing(2025, 1, 2)));
-  EXPECT_TRUE(calendar.isDate(beijing(2026, 3, 2), beijing(2026, 3, 2, 23, 59, 59)));
-  EXPECT_FALSE(calendar.isDate(beijing(2026, 3, 2), beijing(2026, 3, 3)));
 }

@@ -47,7 +47,6 @@ struct Released {
 
 TEST(DispatchQueue, ASerialQueueRunsInOrderOneAtATimeAndAnswersOnTheMainLoop) {
   auto queue = DispatchQueue::serial("messageQueue");
-  EXPECT_TRUE(queue->isSerial());
   EXPECT_EQ(queue->label(), "messageQueue");
   const auto mainThread = std::this_thread::get_id();
 
@@ -125,7 +124,6 @@ TEST(DispatchQueue, AQueueKeepsTheMainLoopBusyUntilItsJobsAnswerHaveBeenPosted) 
 TEST(DispatchQueue, TheGlobalQueueIsSharedAndRunsJobsSideBySide) {
   const auto global = DispatchQueue::global();
   EXPECT_EQ(DispatchQueue::global(), global);
-  EXPECT_FALSE(global->isSerial());
 
   // The first job finishes only once the second has started.
   std::promise<void> secondStarted;

@@ -28,13 +28,8 @@ TEST(JSONValue, FindTellsAnAbsentKeyFromAJsonNull) {
   EXPECT_EQ(pj::objectForKey(reply, "name"), "x");
 }
 
-TEST(JSONValue, KindsCountBooleansAsNumbersLikeThePhone) {
-  EXPECT_TRUE(pj::isNumber(json(1)));
-  EXPECT_TRUE(pj::isNumber(json(1.5)));
-  EXPECT_TRUE(pj::isNumber(json(true)));
-  EXPECT_FALSE(pj::isNumber(json("1")));
+TEST(JSONValue, KindsTellStringsDictionariesAndNull) {
   EXPECT_TRUE(pj::isString(json("1")));
-  EXPECT_TRUE(pj::isArray(json::array()));
   EXPECT_TRUE(pj::isDictionary(json::object()));
   EXPECT_FALSE(pj::isDictionary(json()));
   EXPECT_TRUE(pj::isNull(json()));

@@ -51,23 +51,19 @@ TEST_F(KeychainTest, ItemsAreKeyedByServiceAndAccount) {
   ASSERT_TRUE(Keychain::store("mail", "ann", "pw-mail-ann"));
   ASSERT_TRUE(Keychain::store("mail", "bob", "pw-mail-bob"));
   ASSERT_TRUE(Keychain::store("chat", "ann", "pw-chat-ann"));
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::None);
 
   EXPECT_EQ(Keychain::read("mail", "ann"), "pw-mail-ann");
   EXPECT_EQ(Keychain::read("mail", "bob"), "pw-mail-bob");
   EXPECT_EQ(Keychain::read("chat", "ann"), "pw-chat-ann");
   EXPECT_EQ(Keychain::read("chat", "bob"), std::nullopt);
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::NotFound);
 
   ASSERT_TRUE(Keychain::store("mail", "ann", "replaced"));
   EXPECT_EQ(Keychain::read("mail", "ann"), "replaced");
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::None);
 
   ASSERT_TRUE(Keychain::remove("mail", "ann"));
   EXPECT_EQ(Keychain::read("mail", "ann"), std::nullopt);
   EXPECT_EQ(Keychain::read("mail", "bob"), "pw-mail-bob");
   EXPECT_FALSE(Keychain::remove("mail", "ann"));
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::NotFound);
 }
 
 TEST_F(KeychainTest, SecretsAreKeptByteForByte) {
@@ -153,7 +149,6 @@ TEST_F(KeychainTest, UnreadableItemsAreSetAsideAndTheStoreStartsOver) {
     damage.apply(folder());
 
     EXPECT_EQ(Keychain::read("svc", "acct"), std::nullopt);
-    EXPECT_EQ(Keychain::lastError(), Keychain::Error::Damaged);
     EXPECT_TRUE(fs::exists(folder() / "items.damaged"));
 
     ASSERT_TRUE(Keychain::store("svc", "acct", "after"));
@@ -165,15 +160,11 @@ TEST_F(KeychainTest, ForcedFailureFailsEveryCallAndChangesNothing) {
   ASSERT_TRUE(Keychain::store("svc", "acct", "kept"));
   Keychain::setFailureForTesting(true);
   EXPECT_EQ(Keychain::read("svc", "acct"), std::nullopt);
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::Unavailable);
   EXPECT_FALSE(Keychain::store("svc", "acct", "lost"));
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::Unavailable);
   EXPECT_FALSE(Keychain::remove("svc", "acct"));
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::Unavailable);
 
   Keychain::setFailureForTesting(false);
   EXPECT_EQ(Keychain::read("svc", "acct"), "kept");
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::None);
 }
 
 TEST_F(KeychainTest, RefusesAFolderThatIsASymbolicLink) {
@@ -182,7 +173,6 @@ TEST_F(KeychainTest, RefusesAFolderThatIsASymbolicLink) {
   fs::create_directories(elsewhere);
   fs::create_directory_symlink(elsewhere, folder());
   EXPECT_FALSE(Keychain::store("svc", "acct", "secret"));
-  EXPECT_EQ(Keychain::lastError(), Keychain::Error::Unavailable);
   EXPECT_TRUE(fs::is_empty(elsewhere));
   fs::remove(folder());
   fs::remove_all(elsewhere);

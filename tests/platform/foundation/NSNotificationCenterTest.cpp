@@ -52,7 +52,7 @@ TEST(NSNotificationCenter, GoneOrRemovedObserversAreNeverCalled) {
   center.removeObserver(removed.get());
   center.postNotificationName("N");
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(center.observationCount(), 1u);
+  EXPECT_EQ(center.observationCountForTesting(), 1u);
 }
 
 TEST(NSNotificationCenter, AnObserverRemovedDuringAPostIsSkipped) {

@@ -95,7 +95,6 @@ TEST_F(NSUndoManagerTest, ALevelLimitKeepsOnlyTheNewestWholeGroups) {
   inEvent([&] { edit(doc, "b"); });
   inEvent([&] { edit(doc, "c"); });
   manager->setLevelsOfUndo(2);  // drops "a" at once
-  EXPECT_EQ(manager->levelsOfUndo(), 2u);
   // The open group counts only once it closes, so "b" survives until then.
   edit(doc, "d");
   inEvent([&] {
@@ -144,7 +143,6 @@ TEST_F(NSUndoManagerTest, CanUndoIgnoresGroupsWhoseTargetsAreAllGone) {
 
 TEST_F(NSUndoManagerTest, WhatAnActionRegistersWhileUndoingIsDropped) {
   auto undoAndRegisterAgain = [this](NSObject& target, const nlohmann::json& object) {
-    EXPECT_TRUE(manager->isUndoing());
     recordUndo(target, object);
     manager->registerUndo(doc, recordUndo, "redo");
     EXPECT_FALSE(manager->undo());  // no re-entry
@@ -153,52 +151,9 @@ TEST_F(NSUndoManagerTest, WhatAnActionRegistersWhileUndoingIsDropped) {
   inEvent([&] { manager->registerUndo(doc, undoAndRegisterAgain, "second"); });
 
   ASSERT_TRUE(manager->undo());
-  EXPECT_FALSE(manager->isUndoing());
   ASSERT_TRUE(manager->undo());
   EXPECT_EQ(undone, (std::vector<std::string>{"doc:second", "doc:first"}));
   EXPECT_FALSE(manager->canUndo());
-}
-
-TEST_F(NSUndoManagerTest, RemovingActionsByTargetOrAll) {
-  inEvent([&] {
-    edit(doc, "a");
-    edit(other, "b");
-  });
-  inEvent([&] { edit(other, "c"); });
-  edit(other, "open");  // still in the open group
-
-  manager->removeAllActionsWithTarget(other.get());
-  ASSERT_TRUE(manager->undo());
-  EXPECT_EQ(undone, (std::vector<std::string>{"doc:a"}));
-  EXPECT_FALSE(manager->canUndo());
-
-  inEvent([&] { edit(doc, "d"); });
-  edit(other, "e");
-  manager->removeAllActions();
-  EXPECT_FALSE(manager->canUndo());
-  EXPECT_FALSE(manager->undo());
-}
-
-TEST_F(NSUndoManagerTest, ATargetMayRemoveItsActionsAsItIsDestroyed) {
-  // On the phone a target cleans up in dealloc, when weak references to it
-  // have already expired.
-  struct SelfCleaning : NSObject {
-    std::weak_ptr<NSUndoManager> manager;
-    ~SelfCleaning() override {
-      if (auto m = manager.lock()) m->removeAllActionsWithTarget(this);
-    }
-  };
-  auto cleaning = std::make_shared<SelfCleaning>();
-  cleaning->manager = manager;
-  inEvent([&] { edit(doc, "kept"); });
-  inEvent([&] {
-    manager->registerUndo(
-        cleaning, [](NSObject&, const nlohmann::json&) {}, "x");
-  });
-  cleaning.reset();
-
-  ASSERT_TRUE(manager->undo());
-  EXPECT_EQ(undone, (std::vector<std::string>{"doc:kept"}));
 }
 
 TEST_F(NSUndoManagerTest, AManagerThatIsGoneStopsObservingTheLoop) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
+// The stored form of bytes set with setData.
+json binaryOf(std::string_view bytes) {
+  return json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
 
 std::vector<std::string> gLogLines;
 void recordLog(std::string_view line) {
@@ -60,8 +67,8 @@ TEST_F(NSUserDefaultsTest, TypesSurviveARestart) {
       6);
   defaults.setString("text", "12");
   defaults.setInteger("integer", 12);
-  defaults.setDouble("real", 12.5);
-  defaults.setDouble("wholeReal", 12.0);
+  defaults.setObject("real", 12.5);
+  defaults.setObject("wholeReal", 12.0);
   defaults.setBool("flag", true);
   defaults.setObject("array", json::array({1, "2", 3.5, false}));
   defaults.setObject("dictionary", {{"nested", {{"k", "v"}}}, {"n", 1}});
@@ -75,13 +82,13 @@ TEST_F(NSUserDefaultsTest, TypesSurviveARestart) {
   EXPECT_TRUE(reloaded.objectForKey("integer").is_number_integer());
   EXPECT_EQ(reloaded.objectForKey("integer"), 12);
   EXPECT_TRUE(reloaded.objectForKey("real").is_number_float());
-  EXPECT_EQ(reloaded.doubleForKey("real"), 12.5);
+  EXPECT_EQ(reloaded.objectForKey("real"), 12.5);
   EXPECT_TRUE(reloaded.objectForKey("wholeReal").is_number_float());
   EXPECT_TRUE(reloaded.objectForKey("flag").is_boolean());
   EXPECT_EQ(reloaded.arrayForKey("array"), json::array({1, "2", 3.5, false}));
   EXPECT_EQ(reloaded.dictionaryForKey("dictionary")["nested"]["k"], "v");
-  EXPECT_EQ(reloaded.dataForKey("bytes"), bytes);
-  EXPECT_EQ(reloaded.dataForKey("empty"), "");
+  EXPECT_EQ(reloaded.objectForKey("bytes"), binaryOf(bytes));
+  EXPECT_EQ(reloaded.objectForKey("empty"), binaryOf(""));
   EXPECT_TRUE(reloaded.objectForKey("missing").is_null());
 }
 
@@ -107,20 +114,19 @@ TEST_F(NSUserDefaultsTest, TypedReadersConvertLikeThePhone) {
     std::optional<std::string> text;
     bool flag;
     long long integer;
-    double real;
   };
   const std::vector<Case> cases = {
-      {"digitsText", "12abc", "12abc", true, 12, 12},
-      {"yesText", "YES", "YES", true, 0, 0},
-      {"noText", "NO", "NO", false, 0, 0},
-      {"integer", 12, "12", true, 12, 12},
-      {"real", 1.5, "1.5", true, 1, 1.5},
-      {"wholeReal", 3.0, "3", true, 3, 3},
-      {"true", true, "1", true, 1, 1},
-      {"false", false, "0", false, 0, 0},
-      {"array", json::array({1}), std::nullopt, false, 0, 0},
-      {"dictionary", json::object({{"a", 1}}), std::nullopt, false, 0, 0},
-      {"absent", nullptr, std::nullopt, false, 0, 0},
+      {"digitsText", "12abc", "12abc", true, 12},
+      {"yesText", "YES", "YES", true, 0},
+      {"noText", "NO", "NO", false, 0},
+      {"integer", 12, "12", true, 12},
+      {"real", 1.5, "1.5", true, 1},
+      {"wholeReal", 3.0, "3", true, 3},
+      {"true", true, "1", true, 1},
+      {"false", false, "0", false, 0},
+      {"array", json::array({1}), std::nullopt, false, 0},
+      {"dictionary", json::object({{"a", 1}}), std::nullopt, false, 0},
+      {"absent", nullptr, std::nullopt, false, 0},
   };
   auto& defaults = NSUserDefaults::standardUserDefaults();
   for (const auto& c : cases) {
@@ -132,11 +138,10 @@ TEST_F(NSUserDefaultsTest, TypedReadersConvertLikeThePhone) {
     EXPECT_EQ(defaults.stringForKey(c.key), c.text) << c.key;
     EXPECT_EQ(defaults.boolForKey(c.key), c.flag) << c.key;
     EXPECT_EQ(defaults.integerForKey(c.key), c.integer) << c.key;
-    EXPECT_EQ(defaults.doubleForKey(c.key), c.real) << c.key;
   }
   EXPECT_TRUE(defaults.arrayForKey("dictionary").is_null());
   EXPECT_TRUE(defaults.dictionaryForKey("array").is_null());
-  EXPECT_EQ(defaults.dataForKey("digitsText"), std::nullopt);
+  EXPECT_FALSE(defaults.objectForKey("digitsText").is_binary());
 }
 
 TEST_F(NSUserDefaultsTest, NullAndNonFiniteValuesAreRefusedAndLogged) {
@@ -151,7 +156,6 @@ TEST_F(NSUserDefaultsTest, NullAndNonFiniteValuesAreRefusedAndLogged) {
     EXPECT_FALSE(defaults.setObject("kept", value)) << value;
     EXPECT_TRUE(loggedAbout("\"kept\"")) << value;
   }
-  defaults.setDouble("kept", std::nan(""));
   EXPECT_EQ(defaults.objectForKey("kept"), 7);
   EXPECT_EQ(relaunched().objectForKey("kept"), 7);
 }
@@ -169,11 +173,11 @@ TEST_F(NSUserDefaultsTest, BytesAndDictionariesThatLookLikeTheirEncodingStayApar
 
   NSUserDefaults reloaded = relaunched();
   EXPECT_EQ(reloaded.dictionaryForKey("looksLikeBytes"), looksLikeBytes);
-  EXPECT_EQ(reloaded.dataForKey("looksLikeBytes"), std::nullopt);
+  EXPECT_FALSE(reloaded.objectForKey("looksLikeBytes").is_binary());
   EXPECT_EQ(reloaded.dictionaryForKey("looksLikeWrapped"), looksLikeWrapped);
   EXPECT_EQ(reloaded.objectForKey("mixed"), mixed);
   EXPECT_EQ(reloaded.arrayForKey("nestedBytes"), json::array({json::binary({0, 255}), "text"}));
-  EXPECT_EQ(reloaded.dataForKey("$data"), "\x01\x02");
+  EXPECT_EQ(reloaded.objectForKey("$data"), binaryOf("\x01\x02"));
 }
 
 TEST_F(NSUserDefaultsTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {

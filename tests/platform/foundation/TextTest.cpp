@@ -255,27 +255,8 @@ TEST(Text, BoolValueLooksAtTheFirstSignificantCharacter) {
 }
 
 TEST(Text, ByteLevelHelpers) {
-  EXPECT_TRUE(text::hasPrefix("abc", "ab"));
-  EXPECT_FALSE(text::hasPrefix("abc", ""));  // as on the phone
-  EXPECT_FALSE(text::hasPrefix("ab", "abc"));
-  EXPECT_TRUE(text::hasSuffix("abc", "bc"));
-  EXPECT_FALSE(text::hasSuffix("abc", ""));
   EXPECT_EQ(text::lowercase("\u00C4bC-1"), "\u00C4bc-1");
   EXPECT_EQ(text::uppercase("\u00E4bC-1"), "\u00E4BC-1");
-
-  struct Split {
-    const char* text;
-    const char* separator;
-    std::vector<std::string> want;
-  };
-  const std::vector<Split> splits = {
-      {"a,b,", ",", {"a", "b", ""}}, {"", ",", {""}},      {"abc", "", {"abc"}},
-      {"a::b", "::", {"a", "b"}},    {",", ",", {"", ""}}, {"abc", "x", {"abc"}},
-  };
-  for (const auto& s : splits) {
-    EXPECT_EQ(text::componentsSeparatedByString(s.text, s.separator), s.want)
-        << s.text << " by " << s.separator;
-  }
 
   EXPECT_EQ(text::replaceAll("aaa", "aa", "b"), "ba");
   EXPECT_EQ(text::replaceAll("ab", "b", "bb"), "abb");  // no re-scanning of the replacement

@@ -76,7 +76,7 @@ TEST(WorkQueue, CancelAllAndSuspensionHoldBackWhatHasNotStarted) {
   auto dropped = std::make_shared<WorkOperation>();
   {
     WorkQueue queue(2);
-    queue.setSuspended(true);
+    queue.setSuspendedForTesting(true);
     queue.add(dropped, ran.note("dropped"));
     queue.cancelAll();
     EXPECT_TRUE(dropped->isCancelled());
@@ -85,7 +85,7 @@ TEST(WorkQueue, CancelAllAndSuspensionHoldBackWhatHasNotStarted) {
     queue.add(std::make_shared<WorkOperation>(), ran.note("after resume"));
     queue.add(std::make_shared<WorkOperation>(), [&] { done.set_value(); });
     EXPECT_TRUE(ran.snapshot().empty()) << "nothing starts while suspended";
-    queue.setSuspended(false);
+    queue.setSuspendedForTesting(false);
     ASSERT_EQ(done.get_future().wait_for(kWorkWatchdog), std::future_status::ready);
   }
   EXPECT_EQ(ran.snapshot(), std::vector<std::string>{"after resume"});
@@ -96,7 +96,7 @@ TEST(WorkQueue, DestructionDropsWaitingJobs) {
   auto waiting = std::make_shared<WorkOperation>();
   {
     WorkQueue queue(2);
-    queue.setSuspended(true);
+    queue.setSuspendedForTesting(true);
     queue.add(waiting, ran.note("waiting"));
     queue.add(std::make_shared<WorkOperation>(), ran.note("must report"), true);
   }  // joins the workers

@@ -109,8 +109,8 @@ TEST(CookieJar, SendsCookiesBackByDomainPathAndScheme) {
 
 // Dates are libcurl's reading: the formats servers send, with their zone.
 TEST(CookieJar, ReadsCookieDatesAsLibcurlDoes) {
-  RunLoop::main().useManualClock(700'000'000);  // 1992, so 1994 is ahead
-  const double sunday = 784'111'777;            // Sun, 06 Nov 1994 08:49:37 GMT
+  RunLoop::main().useManualClockForTesting(700'000'000);  // 1992, so 1994 is ahead
+  const double sunday = 784'111'777;                      // Sun, 06 Nov 1994 08:49:37 GMT
   struct Case {
     const char* expires;
     std::optional<double> expected;  // nullopt: the date is ignored (a session cookie)

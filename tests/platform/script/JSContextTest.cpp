@@ -94,7 +94,7 @@ TEST_F(JSContextTest, ScriptValuesReachCppAsJSONAndBack) {
                 .toString(),
             "object:小明:20");
   EXPECT_EQ(describe.callWithArguments({JSValue("20")}).toString(), "string:undefined:NaN");
-  EXPECT_TRUE(context->evaluateScript("[1, 2]").isArray());
+  EXPECT_EQ(context->evaluateScript("[1, 2]").toJSON(), json::array({1, 2}));
   EXPECT_EQ(JSValue(20.0).toString(), "20");
   EXPECT_EQ(JSValue(" 12.5 ").toDouble(), 12.5);
   EXPECT_TRUE(exceptions.empty());

@@ -457,16 +457,27 @@ TEST_F(TouchDelivery, EachTouchChangeIsOneRunLoopEvent) {
   struct EventProbe : UIView {
     using UIView::UIView;
     void touchesBegan(const UITouchSet&, const std::shared_ptr<UIEvent>& event) override {
-      insideEvent = RunLoop::main().isInEvent();
+      insideEvent = *openEvents > 0;
       touchesInEvent = event->allTouches().size();
     }
+    const int* openEvents = nullptr;
     bool insideEvent = false;
     std::size_t touchesInEvent = 0;
   };
   auto probe = UIView::make<EventProbe>(CGRectMake(0, 0, 320, 480));
   window->addSubview(probe);
   int begins = 0, ends = 0;
-  const int token = RunLoop::main().addEventObserver([&] { ++begins; }, [&] { ++ends; });
+  int open = 0;
+  probe->openEvents = &open;
+  const int token = RunLoop::main().addEventObserver(
+      [&] {
+        ++begins;
+        ++open;
+      },
+      [&] {
+        ++ends;
+        --open;
+      });
   window->sendTouch(Phase::Began, {10, 10});
   window->sendTouch(Phase::Began, {30, 10}, 1);
   window->sendTouch(Phase::Ended, {10, 10});
