@@ -158,7 +158,7 @@ RunLoop::WorkId RunLoop::schedule(double delay, Work work, const void* target) {
   State& s = *state_;
   WorkId id = s.nextId++;
   State::Key key{now() + (delay > 0 ? delay : 0), id};
-  s.scheduled.emplace(key, State::Item{id, target, std::move(work)});
+  s.scheduled.emplace(key, State::Item{id, target, std::move(work), {}});
   s.keys.emplace(id, key);
   return id;
 }
