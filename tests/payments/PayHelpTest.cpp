@@ -148,7 +148,7 @@ TEST_F(PayHelpTest, APageWithoutJsFuncLogsTheExceptionAndGoesOnAnsweringTaps) {
   ASSERT_EQ(logLines().size(), 2u);
   EXPECT_EQ(logLines()[0], "callSystemCamera");
   EXPECT_EQ(logLines()[1].rfind("异常信息：TypeError", 0), 0u) << logLines()[1];
-  EXPECT_TRUE(screen->jsContext()->exception().isObject());
+  EXPECT_EQ(screen->jsContext()->exception().kind(), JSValue::Kind::Object);
   ASSERT_TRUE(driver.tap("显示提示"));
   EXPECT_TRUE(driver.waitForText("这是页面发来的提示。", 1));
 }

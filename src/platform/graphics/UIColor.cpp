@@ -30,9 +30,6 @@ std::shared_ptr<UIColor> UIColor::clearColor() {
 std::shared_ptr<UIColor> UIColor::redColor() {
   return colorWithRed(1, 0, 0, 1);
 }
-std::shared_ptr<UIColor> UIColor::greenColor() {
-  return colorWithRed(0, 1, 0, 1);
-}
 std::shared_ptr<UIColor> UIColor::blueColor() {
   return colorWithRed(0, 0, 1, 1);
 }

@@ -18,7 +18,6 @@ class UIColor : public NSObject {
   static std::shared_ptr<UIColor> whiteColor();
   static std::shared_ptr<UIColor> clearColor();
   static std::shared_ptr<UIColor> redColor();
-  static std::shared_ptr<UIColor> greenColor();
   static std::shared_ptr<UIColor> blueColor();
   static std::shared_ptr<UIColor> grayColor();
   static std::shared_ptr<UIColor> lightGrayColor();

@@ -62,10 +62,3 @@ void UIGraphicsPopContext() {
 void UIImage::drawInRect(const CGRect& rect) const {
   if (CGContext* context = UIGraphicsGetCurrentContext()) context->drawImageInRect(*this, rect);
 }
-
-void UIImage::drawAtPoint(CGPoint point) const {
-  CGSize shown = size();
-  const int o = static_cast<int>(imageOrientation());
-  if (o == 2 || o == 3 || o == 6 || o == 7) std::swap(shown.width, shown.height);  // quarter turns
-  drawInRect({point, shown});
-}

@@ -77,13 +77,10 @@ class UIImage : public NSObject {
   const UIEdgeInsets& capInsets() const { return capInsets_; }
   UIImageResizingMode resizingMode() const { return resizingMode_; }
   bool isResizable() const { return resizable_; }
-  int leftCapWidth() const { return static_cast<int>(capInsets_.left); }
-  int topCapHeight() const { return static_cast<int>(capInsets_.top); }
 
   // Draw into the current context (UIGraphicsGetCurrentContext), as
   // CGContext::drawImageInRect does; nothing when there is none.
   void drawInRect(const CGRect& rect) const;
-  void drawAtPoint(CGPoint point) const;
 
   // The pixels, shared by the images made from one another; drawing keeps a
   // copy in the drawing library's layout there, made once on first use.

@@ -309,7 +309,7 @@ void ProximitySensor::setMonitoringEnabled(bool enabled) {
   if (!enabled_) close_ = false;
 }
 
-void ProximitySensor::simulateProximity(bool close) {
+void ProximitySensor::simulateProximityForTesting(bool close) {
   if (!enabled_ || close == close_) return;
   close_ = close;
   NSNotificationCenter::defaultCenter().postNotificationName(kStateDidChange, sharedSelf());

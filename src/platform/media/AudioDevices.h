@@ -242,7 +242,7 @@ class ProximitySensor : public NSObject {
   // The stand-in's controls.
   void setSensorPresent(bool present) { present_ = present; }
   // Posts the notification while monitoring is on.
-  void simulateProximity(bool close);
+  void simulateProximityForTesting(bool close);
 
  private:
   bool present_ = false;

@@ -572,43 +572,6 @@ std::string JSValue::toString() const {
   return out;
 }
 
-double JSValue::toDouble() const {
-  switch (kind_) {
-    case Kind::Undefined:
-      return std::nan("");
-    case Kind::Null:
-      return 0;
-    case Kind::Boolean:
-      return boolean_ ? 1 : 0;
-    case Kind::Number:
-      return number_;
-    default:
-      break;
-  }
-  const auto context = context_.lock();
-  if (!context) {
-    // A text made in C++: decimal numbers as the script reads them.
-    if (kind_ != Kind::String) return std::nan("");
-    const auto first = text_.find_first_not_of(" \t\n\r\f\v");
-    if (first == std::string::npos) return 0;
-    const auto last = text_.find_last_not_of(" \t\n\r\f\v");
-    const std::string trimmed = text_.substr(first, last - first + 1);
-    char* end = nullptr;
-    const double number = std::strtod(trimmed.c_str(), &end);
-    return end == trimmed.c_str() + trimmed.size() ? number : std::nan("");
-  }
-  auto& engine = *context->engine_;
-  const JSValue* self = this;
-  double number = std::nan("");
-  auto convert = [&engine, &number, self](duk_context* c) -> duk_ret_t {
-    engine.push(*self);
-    number = duk_to_number(c, -1);
-    return 1;
-  };
-  if (engine.step(convert) != Step::Closed) duk_pop(engine.ctx);
-  return number;
-}
-
 nlohmann::json JSValue::toJSON() const {
   switch (kind_) {
     case Kind::Undefined:

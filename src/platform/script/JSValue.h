@@ -40,12 +40,7 @@ class JSValue {
   bool isUndefined() const { return kind_ == Kind::Undefined; }
   bool isNull() const { return kind_ == Kind::Null; }
   bool isString() const { return kind_ == Kind::String; }
-  bool isObject() const { return kind_ == Kind::Object; }
-  bool isFunction() const { return isObject() && function_; }
 
-  // The script's own conversions (ToNumber, ToString); an object asks its
-  // context.
-  double toDouble() const;
   std::string toString() const;
   // As JSON.stringify reads it: objects and arrays as JSON, numbers that are
   // whole as integers (so "%@" prints 20, not 20.0), undefined, functions and

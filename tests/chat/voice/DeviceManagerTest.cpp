@@ -286,7 +286,7 @@ TEST_F(DeviceManagerTest, WithoutASensorNothingIsHeard) {
   EXPECT_FALSE(manager->isSupportProximitySensor());
   EXPECT_FALSE(manager->enableProximitySensor());
   EXPECT_FALSE(manager->disableProximitySensor());
-  ProximitySensor::shared()->simulateProximity(true);
+  ProximitySensor::shared()->simulateProximityForTesting(true);
   EXPECT_TRUE(listener->heard.empty());
 }
 
@@ -298,7 +298,7 @@ TEST(DeviceManagerSensorTest, ASensorTellsTheDelegate) {
   EXPECT_TRUE(manager->isSupportProximitySensor());
   EXPECT_FALSE(manager->isProximitySensorEnabled()) << "probing leaves it off";
   EXPECT_TRUE(manager->enableProximitySensor());
-  ProximitySensor::shared()->simulateProximity(true);
+  ProximitySensor::shared()->simulateProximityForTesting(true);
   EXPECT_TRUE(manager->isCloseToUser());
   EXPECT_TRUE(manager->disableProximitySensor());
   EXPECT_FALSE(manager->isCloseToUser());

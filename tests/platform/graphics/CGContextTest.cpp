@@ -102,7 +102,7 @@ TEST(CGContextTest, StateTransformsAndClipsRestore) {
   context->setFillColor(*UIColor::blueColor());
   context->fillRect(CGRectMake(0, 0, 1, 1));  // pixels 10…14
   context->clipToRect(CGRectMake(2, 2, 1, 1));
-  context->setFillColor(*UIColor::greenColor());
+  context->setFillColor(*UIColor::colorWithRed(0, 1, 0, 1));
   context->fillRect(CGRectMake(0, 0, 8, 8));  // only the clip: pixels 20…24
   context->restoreGState();
   // The fill colour, transform and clip are back to their defaults.
@@ -268,7 +268,7 @@ TEST(CGContextTest, ImagesHonourScaleCapsAndContentModes) {
 
   // At its own size in a scale-2 image context: one point is two pixels.
   UIGraphicsBeginImageContextWithOptions({10, 10}, false, 2);
-  picture->drawAtPoint({2, 2});
+  picture->drawInRect({{2, 2}, picture->size()});
   const auto drawn = UIGraphicsGetImageFromCurrentImageContext();
   UIGraphicsEndImageContext();
   ASSERT_TRUE(drawn);
@@ -325,7 +325,7 @@ TEST(CGContextTest, ClipToMaskKeepsDrawingWhereTheMaskIs) {
   context->setFillColor(*UIColor::redColor());
   context->fillRect(CGRectMake(0, 0, 10, 10));
   expectPixels(*context->makeImage(), {{2, 5, kRed}, {7, 5, kClear}});
-  context->setFillColor(*UIColor::greenColor());
+  context->setFillColor(*UIColor::colorWithRed(0, 1, 0, 1));
   context->fillRect(CGRectMake(0, 0, 10, 10));
   expectPixels(*context->makeImage(), {{2, 5, kGreen}, {7, 5, kClear}});
 

@@ -517,8 +517,8 @@ TEST(UIImageTest, StretchableCapsFollowThePhonesRule) {
   const auto both = image->stretchableImageWithLeftCapWidth(5, 6);
   EXPECT_TRUE(both->isResizable());
   EXPECT_EQ(both->capInsets(), UIEdgeInsetsMake(6, 5, 6, 5));
-  EXPECT_EQ(both->leftCapWidth(), 5);
-  EXPECT_EQ(both->topCapHeight(), 6);
+  EXPECT_EQ(both->capInsets().left, 5);
+  EXPECT_EQ(both->capInsets().top, 6);
   EXPECT_EQ(both->resizingMode(), UIImageResizingMode::Stretch);
   EXPECT_EQ(image->stretchableImageWithLeftCapWidth(0, 6)->capInsets(),
             UIEdgeInsetsMake(6, 0, 6, 0));

@@ -140,12 +140,12 @@ TEST(AudioDevicesTest, SessionRefusalsLeaveItsStateAndSensorNeedsHardware) {
                                                     [&](const auto&) { ++changes; });
   sensor->setMonitoringEnabled(true);
   EXPECT_FALSE(sensor->isMonitoringEnabled());
-  sensor->simulateProximity(true);
+  sensor->simulateProximityForTesting(true);
   EXPECT_EQ(changes, 0);
 
   sensor->setSensorPresent(true);
   sensor->setMonitoringEnabled(true);
-  sensor->simulateProximity(true);
+  sensor->simulateProximityForTesting(true);
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(sensor->proximityState());
   sensor->setMonitoringEnabled(false);

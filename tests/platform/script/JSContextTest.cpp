@@ -80,7 +80,6 @@ TEST_F(JSContextTest, ScriptValuesReachCppAsJSONAndBack) {
   const JSValue identity = context->evaluateScript("(function (v) { return v; })");
   const JSValue describe = context->evaluateScript(
       "(function (v) { return typeof v + ':' + (v && v.name) + ':' + (v && v.age * 2); })");
-  ASSERT_TRUE(identity.isFunction());
   for (const json& value :
        {json{{"age", 10}, {"name", "小明"}, {"height", 158}}, json{1, "二", json{{"三", {true}}}},
         json("文本"), json(7), json(-1.5), json(nullptr), json::object(), json::array()}) {
@@ -96,7 +95,6 @@ TEST_F(JSContextTest, ScriptValuesReachCppAsJSONAndBack) {
   EXPECT_EQ(describe.callWithArguments({JSValue("20")}).toString(), "string:undefined:NaN");
   EXPECT_EQ(context->evaluateScript("[1, 2]").toJSON(), json::array({1, 2}));
   EXPECT_EQ(JSValue(20.0).toString(), "20");
-  EXPECT_EQ(JSValue(" 12.5 ").toDouble(), 12.5);
   EXPECT_TRUE(exceptions.empty());
 }
 

@@ -31,7 +31,8 @@ std::shared_ptr<UIImage> solidImage(int width, int height, CGFloat scale = 1) {
 
 TEST(UIButton, StatesWithoutTheirOwnValueFallBackToNormal) {
   auto button = UIButton::buttonWithType(UIButtonType::Custom);
-  auto red = UIColor::redColor(), blue = UIColor::blueColor(), green = UIColor::greenColor();
+  auto red = UIColor::redColor(), blue = UIColor::blueColor(),
+       green = UIColor::colorWithRed(0, 1, 0, 1);
   button->setTitle("normal", S::Normal);
   button->setTitle("selected", S::Selected);
   button->setTitle("", S::Disabled);  // an explicit empty title is a title
