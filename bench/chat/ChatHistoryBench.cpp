@@ -1,6 +1,7 @@
 // Opening the customer-service chat cold over a long stored history against
 // a short one: 100,000 stored messages and 10, the newest three of the
-// peer's not read yet in both.
+// peer's not read yet in both; and the main thread's longest stall in that
+// open and while a batch of 1,000 messages waiting offline arrives.
 //
 // Each open is a fresh launch (every shared object ended and made again):
 // the chat account logs in, which opens its store from disk, and the real
@@ -9,41 +10,70 @@
 // On the way the screen marks the conversation read (as it is made, as it
 // appears and once its first page is in) and reads its first page on its
 // queue. The figure is the main thread's processor time over the login and
-// the open, min / median / max of the opens per history; the wall time is
-// printed beside it. Between opens the three newest are marked unread
+// the open, the wall time printed beside it; the histories are opened in
+// rounds, one open of each back to back, and the ratio is the median of
+// the rounds' own ratios. Between opens the three newest are marked unread
 // again, so every open has the same marking to do.
 //
-// "--opens=N" sets the opens per history (25), "--messages=N" the long
-// history (100,000). The last line is the goal's ratio: the median open over
-// the long history / the median open over the short one.
+// A stall is one piece of work on the main thread: an event of the main
+// loop, or a call the benchmark makes where the app would run it in one
+// (the login, the push, the frame drawn); see MainThreadStalls. Its figure
+// is the piece's processor time (moments it waits for a core on a busy
+// machine do not count), its wall time printed beside it.
+// - The 100,000-message open, cold: the first chat screen of a process,
+//   once a first screen of text and pictures has been drawn as the app's
+//   start draws one. Each is a process of its own (this program, started
+//   again with --cold-open), so the figure is the median of several first
+//   opens. The warm opens of the long history above give theirs too.
+// - The offline batch: the peer sends 1,000 messages while the account is
+//   logged off; the account logs in and the chat screen is pushed at the
+//   login's answer, as the service centre does, so the batch arrives while
+//   it shows. From the login until the screen holds every message; each
+//   round a fresh launch, the median round counts.
+//
+// "--opens=N" sets the rounds of opens (25), "--messages=N" the long
+// history (100,000), "--cold-opens=N" the first opens (7), "--batches=N"
+// the offline rounds (7). Each goal has its line; the last line gives them
+// all: the median round's open over the long history / over the short one
+// <= 1.2, and each stall <= 16 ms.
+#include <limits.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "../BenchHome.h"
+#include "../ui/BenchGoals.h"
 #include "ChatScreenHost.h"
+#include "MainThreadStalls.h"
 #include "chat/screen/ChatViewController.h"
-#include "platform/driver/UIDriver.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/services/IMConversation.h"
 #include "platform/services/IMService.h"
 #include "platform/services/IMStore.h"
 #include "platform/services/InstantMessagingClient.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UITextView.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -52,7 +82,11 @@ using platform::RunLoop;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalRatio = 1.2;
+constexpr double kGoalStallMs = 16;
 constexpr int kUnreadAtTheEnd = 3;
+constexpr int kOfflineBatch = 1'000;
+constexpr const char* kLongAccount = "history-long";
+constexpr const char* kBatchAccount = "offline-batch";
 constexpr const char* kPassword = "135790";
 const char* const kPeer = im::IMService::kCustomerServicePeer;
 
@@ -66,38 +100,69 @@ double millisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-bool logIn(const std::string& account) {
+// The login's call is one piece of work of `stalls`, when given, as a tap's
+// would be; `answered` runs in the login's answer.
+bool logIn(const std::string& account, bench::MainThreadStalls* stalls = nullptr,
+           const std::function<void()>& answered = {}) {
   auto& loop = RunLoop::main();
   auto client = InstantMessagingClient::shared();
   bool done = false, loggedIn = false;
-  client->asyncLogin(account, kPassword, [&](auto&, const IMError& e) {
-    done = true;
-    loggedIn = !e;
-  });
+  const auto call = [&] {
+    client->asyncLogin(account, kPassword, [&](auto&, const IMError& e) {
+      done = true;
+      loggedIn = !e;
+      if (loggedIn && answered) answered();
+    });
+  };
+  if (stalls) {
+    stalls->around(call);
+  } else {
+    call();
+  }
   loop.runUntil([&] { return done; }, 30);
   return loggedIn;
+}
+
+bool registerAccount(const std::string& account) {
+  bool registered = false;
+  InstantMessagingClient::shared()->registerNewAccount(
+      account, kPassword, [&](auto&, auto&, auto&) { registered = true; });
+  RunLoop::main().runUntil([&] { return registered; }, 30);
+  return registered;
 }
 
 std::string idOf(const std::string& account, int i) {
   return account + "-" + std::to_string(i);
 }
 
+// A third of a history's messages are ours.
+bool isOwn(int i) {
+  return i % 3 == 0;
+}
+
+// The ids of the peer's newest three in a history of `count`.
+std::vector<std::string> unreadOf(const std::string& account, int count) {
+  int firstUnread = count;
+  for (int left = kUnreadAtTheEnd; left > 0 && firstUnread > 0;) {
+    if (!isOwn(--firstUnread)) --left;
+  }
+  std::vector<std::string> unread;
+  for (int i = firstUnread; i < count; ++i) {
+    if (!isOwn(i)) unread.push_back(idOf(account, i));
+  }
+  return unread;
+}
+
 // `count` messages with the peer, a third of them ours, a few seconds
 // apart and ending an hour ago; the newest three of the peer's unread.
 std::vector<std::string> storeHistory(const std::string& account, int count) {
   auto client = InstantMessagingClient::shared();
-  bool registered = false;
-  client->registerNewAccount(account, kPassword, [&](auto&, auto&, auto&) { registered = true; });
-  RunLoop::main().runUntil([&] { return registered; }, 30);
-  if (!logIn(account)) return {};
+  if (!registerAccount(account) || !logIn(account)) return {};
   auto store = client->storeForTesting();
   store->ensureConversation(kPeer, im::kChatTypeChat);
   const double newest = NSDate::now().timeIntervalSince1970() - 3600;
-  const auto own = [](int i) { return i % 3 == 0; };
-  int firstUnread = count;
-  for (int left = kUnreadAtTheEnd; left > 0 && firstUnread > 0;) {
-    if (!own(--firstUnread)) --left;
-  }
+  const auto own = isOwn;
+  const auto unreadIds = unreadOf(account, count);
   std::vector<std::string> unread;
   std::vector<nlohmann::json> batch;
   for (int i = 0; i < count; ++i) {
@@ -109,7 +174,8 @@ std::vector<std::string> storeHistory(const std::string& account, int count) {
                         at);
     message->setDeliveryState(im::kDeliveryDelivered);
     message->setIsReadAcked(true);
-    const bool isUnread = !own(i) && i >= firstUnread;
+    const bool isUnread =
+        std::find(unreadIds.begin(), unreadIds.end(), message->messageId()) != unreadIds.end();
     message->setIsRead(!isUnread);
     if (isUnread) unread.push_back(message->messageId());
     batch.push_back(message->toJSON());
@@ -125,24 +191,61 @@ std::vector<std::string> storeHistory(const std::string& account, int count) {
 struct Open {
   double cpuMs = 0;
   double wallMs = 0;
+  // The longest piece of work on the main thread.
+  double stallCpuMs = 0;
+  double stallWallMs = 0;
   bool complete = false;
 };
+
+// The chat screen as the service centre makes and pushes it, in one piece.
+std::shared_ptr<ChatViewController> pushChat(UINavigationController& navigation,
+                                             bench::MainThreadStalls& stalls) {
+  auto chat = std::make_shared<ChatViewController>();
+  stalls.around([&] {
+    chat->initWithChatter(kPeer, false);
+    navigation.pushViewController(chat, false);
+  });
+  return chat;
+}
+
+// What the main loop has to run now, run outside any measured piece: the
+// screen's queue done and every posted block handed over.
+void runPending(ChatViewController& chat) {
+  for (int i = 0; i < 100; ++i) {
+    chat.messageQueue().waitUntilIdle();
+    if (!RunLoop::main().runOnce(0)) break;
+  }
+}
+
+// What draws the window, kept for the process's life as the app's window
+// keeps its renderer.
+platform::Renderer& windowRenderer() {
+  static platform::Renderer renderer;
+  return renderer;
+}
+
+// A frame: the window laid out and drawn, in one piece.
+void drawFrame(UIWindow& window, bench::MainThreadStalls& stalls) {
+  stalls.around([&] { windowRenderer().renderWindow(window); });
+}
 
 Open openChat(const std::string& account, const std::vector<std::string>& unread,
               std::size_t firstPage) {
   auto [window, navigation] = bench::ChatScreenHost::make();
-  platform::UIDriver driver(window);
-
   Open open;
   const auto wallStart = Clock::now();
   const double cpuStart = threadMillis();
-  if (!logIn(account)) return open;
-  auto chat = std::make_shared<ChatViewController>();
-  chat->initWithChatter(kPeer, false);
-  navigation->pushViewController(chat, false);
-  bench::runChatUntil(*chat, [&] { return chat->messages().size() >= firstPage; });
-  window->layoutIfNeeded();
-  driver.shot();
+  std::shared_ptr<ChatViewController> chat;
+  {
+    bench::MainThreadStalls stalls;
+    if (!logIn(account, &stalls)) return open;
+    chat = pushChat(*navigation, stalls);
+    bench::runChatUntil(*chat, [&] { return chat->messages().size() >= firstPage; });
+    runPending(*chat);
+    drawFrame(*window, stalls);
+    open.stallCpuMs = stalls.longestCpuMs();
+    open.stallWallMs = stalls.longestWallMs();
+  }
   open.cpuMs = threadMillis() - cpuStart;
   open.wallMs = millisSince(wallStart);
 
@@ -171,8 +274,150 @@ struct Figures {
 };
 
 Figures figuresOf(std::vector<double> values) {
+  if (values.empty()) return {};
   std::sort(values.begin(), values.end());
   return {values.front(), values[values.size() / 2], values.back()};
+}
+
+// What the app's start has drawn before any chat opens: a screen of text
+// (its fonts), a text view measured, a picture decoded.
+void drawFirstScreen() {
+  auto [window, navigation] = bench::ChatScreenHost::make();
+  auto screen = std::make_shared<UIViewController>();
+  auto label = UIView::make<UILabel>(CGRectMake(10, 80, 300, 30));
+  label->setText("校园生活 Campus 2026");
+  screen->view()->addSubview(label);
+  auto text = UIView::make<UITextView>(CGRectMake(10, 120, 300, 60));
+  text->setText("欢迎使用 welcome");
+  text->sizeThatFits({300, 1000});
+  screen->view()->addSubview(text);
+  // The tab bar's first icon.
+  auto icon = UIView::make<UIImageView>(CGRectMake(10, 200, 30, 30));
+  icon->setImage(UIImage::imageNamed("actionbar_home_nor.png"));
+  screen->view()->addSubview(icon);
+  navigation->pushViewController(screen, false);
+  // More than one frame, as a start draws: the renderer's canvas is then
+  // its own, as the window's is when a chat opens.
+  for (int frame = 0; frame < 2; ++frame) windowRenderer().renderWindow(*window);
+}
+
+// In a process of its own (--cold-open): the first chat screen over the
+// long history. Prints its longest stall for the program that started it.
+int coldOpen(int longHistory) {
+  RunLoop::main().useManualClockForTesting();
+  drawFirstScreen();
+  const auto open =
+      openChat(kLongAccount, unreadOf(kLongAccount, longHistory), ChatViewController::kPageSize);
+  std::printf("cold open %d %.3f %.3f\n", open.complete ? 1 : 0, open.stallCpuMs, open.stallWallMs);
+  return 0;
+}
+
+// Starts this program again for one cold open, in the same home.
+std::optional<Open> coldOpenInItsOwnProcess(int longHistory) {
+  char exe[PATH_MAX] = {};
+  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) return std::nullopt;
+  const std::string command = "'" + std::string(exe, static_cast<std::size_t>(length)) +
+                              "' --cold-open --messages=" + std::to_string(longHistory);
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return std::nullopt;
+  std::optional<Open> open;
+  char line[256];
+  while (std::fgets(line, sizeof line, child)) {
+    int complete = 0;
+    Open figures;
+    if (std::sscanf(line, "cold open %d %lf %lf", &complete, &figures.stallCpuMs,
+                    &figures.stallWallMs) == 3) {
+      figures.complete = complete != 0;
+      open = figures;
+    }
+  }
+  const int status = ::pclose(child);
+  return status == 0 ? open : std::nullopt;
+}
+
+// One round of the offline batch, a fresh launch: the peer's 1,000 messages
+// wait while the account is logged off, then the login and the chat screen
+// pushed at its answer, until the screen holds its first page of what was
+// stored and the whole batch.
+Open offlineBatch(int round, std::size_t stored) {
+  auto& loop = RunLoop::main();
+  auto peer = im::IMService::shared()->peer(kPeer);
+  for (int i = 0; i < kOfflineBatch; ++i) {
+    peer->sendText(kBatchAccount, "离线第 " + std::to_string(round) + "-" + std::to_string(i) +
+                                      " 条：您好，您反映的校园卡充值问题已经处理，请查收。");
+    loop.advance(0.002);
+  }
+  loop.advance(1);
+
+  auto [window, navigation] = bench::ChatScreenHost::make();
+  Open open;
+  std::shared_ptr<ChatViewController> chat;
+  // The first page of what was stored, then the batch on top of it.
+  const std::size_t all =
+      std::min(stored, static_cast<std::size_t>(ChatViewController::kPageSize)) + kOfflineBatch;
+  {
+    bench::MainThreadStalls stalls;
+    const auto wallStart = Clock::now();
+    const double cpuStart = threadMillis();
+    if (!logIn(kBatchAccount, &stalls, [&] { chat = pushChat(*navigation, stalls); })) return open;
+    for (int i = 0; i < 2000 && chat && chat->messages().size() < all; ++i) {
+      chat->messageQueue().waitUntilIdle();
+      loop.advance(0.01);
+    }
+    if (!chat) return open;
+    runPending(*chat);
+    drawFrame(*window, stalls);
+    open.cpuMs = threadMillis() - cpuStart;
+    open.wallMs = millisSince(wallStart);
+    open.stallCpuMs = stalls.longestCpuMs();
+    open.stallWallMs = stalls.longestWallMs();
+  }
+  auto conversation =
+      InstantMessagingClient::shared()->conversationForChatter(kPeer, im::kChatTypeChat);
+  open.complete = chat->messages().size() == all && conversation->unreadMessagesCount() == 0;
+  navigation->popViewControllerAnimated(false);
+  chat->messageQueue().waitUntilIdle();
+  loop.runOnce(0);
+  chat.reset();
+  conversation.reset();
+  navigation.reset();
+  window.reset();
+  bool off = false;
+  InstantMessagingClient::shared()->asyncLogoff(false, [&](auto&, auto&) { off = true; });
+  loop.runUntil([&] { return off; }, 30);
+  platform::endSharedObjects();
+  return open;
+}
+
+struct StallGoal {
+  std::string what;
+  Figures cpu;
+  Figures wall;
+  bool complete = true;
+  bool met() const { return complete && cpu.median <= kGoalStallMs; }
+};
+
+StallGoal stallGoalOf(std::string what, const std::vector<Open>& opens) {
+  StallGoal goal{std::move(what), {}, {}, !opens.empty()};
+  std::vector<double> cpu, wall;
+  for (const auto& open : opens) {
+    cpu.push_back(open.stallCpuMs);
+    wall.push_back(open.stallWallMs);
+    goal.complete = goal.complete && open.complete;
+  }
+  goal.cpu = figuresOf(cpu);
+  goal.wall = figuresOf(wall);
+  return goal;
+}
+
+void print(const StallGoal& goal, std::size_t rounds) {
+  std::printf(
+      "goal main-thread stall, %s (longest piece of work, median of %zu, <= %.0f ms): processor"
+      " min %.2f, median %.2f, max %.2f ms; wall min %.2f, median %.2f, max %.2f ms%s: %s\n",
+      goal.what.c_str(), rounds, kGoalStallMs, goal.cpu.min, goal.cpu.median, goal.cpu.max,
+      goal.wall.min, goal.wall.median, goal.wall.max, goal.complete ? "" : " (INCOMPLETE)",
+      goal.met() ? "met" : "not met");
 }
 
 }  // namespace
@@ -180,11 +425,21 @@ Figures figuresOf(std::vector<double> values) {
 int main(int argc, char** argv) {
   int opens = 25;
   int longHistory = 100'000;
+  int coldOpens = 7;
+  int batches = 7;
+  bool cold = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--opens=", 8) == 0) opens = std::max(1, std::atoi(argv[i] + 8));
     if (std::strncmp(argv[i], "--messages=", 11) == 0)
       longHistory = std::max(100, std::atoi(argv[i] + 11));
+    if (std::strncmp(argv[i], "--cold-opens=", 13) == 0)
+      coldOpens = std::max(1, std::atoi(argv[i] + 13));
+    if (std::strncmp(argv[i], "--batches=", 10) == 0)
+      batches = std::max(1, std::atoi(argv[i] + 10));
+    if (std::strcmp(argv[i], "--cold-open") == 0) cold = true;
   }
+  // The home and its stores are the starting program's.
+  if (cold) return coldOpen(longHistory);
   const auto home = bench::privateHome("chat-history-bench");
   RunLoop::main().useManualClockForTesting();
 
@@ -194,10 +449,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> unread;
     std::vector<double> cpu;
     std::vector<double> wall;
+    std::vector<Open> opens;
     bool complete = true;
   };
-  History histories[] = {{"history-short", 10, {}, {}, {}},
-                         {"history-long", longHistory, {}, {}, {}}};
+  History histories[] = {{"history-short", 10, {}, {}, {}, {}},
+                         {kLongAccount, longHistory, {}, {}, {}, {}}};
   for (auto& history : histories) {
     const auto start = Clock::now();
     history.unread = storeHistory(history.account, history.messages);
@@ -207,30 +463,52 @@ int main(int argc, char** argv) {
     }
     std::printf("stored %d messages in %.0f ms\n", history.messages, millisSince(start));
   }
+  // The first opens of processes of their own, before this one has opened
+  // any chat screen.
+  std::vector<Open> firstOpens;
+  for (int i = 0; i < coldOpens; ++i) {
+    if (auto open = coldOpenInItsOwnProcess(longHistory)) {
+      firstOpens.push_back(*open);
+    } else {
+      firstOpens.push_back({});
+    }
+  }
   // A first open, not counted, warms what any first screen pays for once
-  // (fonts, the first drawing); then the histories take turns, so a change
-  // in the machine's load falls on both.
+  // (fonts, the first drawing); then rounds of one open of each history,
+  // back to back, so a change in the machine's load falls on both.
   openChat(histories[0].account, histories[0].unread,
            static_cast<std::size_t>(histories[0].messages));
-  for (int round = 0; round < opens; ++round) {
-    for (auto& history : histories) {
-      const auto firstPage =
-          static_cast<std::size_t>(std::min(history.messages, ChatViewController::kPageSize));
-      const auto open = openChat(history.account, history.unread, firstPage);
-      history.cpu.push_back(open.cpuMs);
-      history.wall.push_back(open.wallMs);
-      history.complete = history.complete && open.complete;
-    }
+  bench::inRounds(opens, 2, [&](std::size_t side) {
+    auto& history = histories[side];
+    const auto firstPage =
+        static_cast<std::size_t>(std::min(history.messages, ChatViewController::kPageSize));
+    const auto open = openChat(history.account, history.unread, firstPage);
+    history.cpu.push_back(open.cpuMs);
+    history.wall.push_back(open.wallMs);
+    history.opens.push_back(open);
+    history.complete = history.complete && open.complete;
+    return open.cpuMs;
+  });
+  // The offline rounds: each adds its batch to the account's history.
+  std::vector<Open> batchRounds;
+  if (!registerAccount(kBatchAccount)) {
+    std::fprintf(stderr, "the offline account could not be made\n");
+    return 1;
+  }
+  platform::endSharedObjects();
+  for (int round = 0; round < batches; ++round) {
+    batchRounds.push_back(offlineBatch(round, static_cast<std::size_t>(round) * kOfflineBatch));
+    std::printf("offline batch %d: longest piece processor %.2f ms, wall %.2f ms%s\n", round + 1,
+                batchRounds.back().stallCpuMs, batchRounds.back().stallWallMs,
+                batchRounds.back().complete ? "" : " (INCOMPLETE)");
   }
   std::filesystem::remove_all(home);
 
-  double medians[2] = {0, 0};
   bool complete = true;
   for (int h = 0; h < 2; ++h) {
     const auto& history = histories[h];
     const auto cpu = figuresOf(history.cpu);
     const auto wall = figuresOf(history.wall);
-    medians[h] = cpu.median;
     complete = complete && history.complete;
     std::printf(
         "%d stored messages: main-thread CPU per open min %.2f, median %.2f, max %.2f ms;"
@@ -238,11 +516,32 @@ int main(int argc, char** argv) {
         history.messages, cpu.min, cpu.median, cpu.max, wall.min, wall.median, wall.max,
         history.complete ? "" : " (INCOMPLETE)");
   }
-  const double ratio = medians[1] / std::max(1e-9, medians[0]);
+  const auto ratios = figuresOf(bench::roundRatios(histories[1].cpu, histories[0].cpu));
+  const double ratio = ratios.median;
+  const bool ratioMet = ratio <= kGoalRatio && complete;
   std::printf(
-      "goal chat history (open over %d stored messages / over 10, main-thread CPU <= %.1fx):"
-      " %.2f ms / %.2f ms = %.2fx: %s\n",
-      histories[1].messages, kGoalRatio, medians[1], medians[0], ratio,
-      ratio <= kGoalRatio && complete ? "met" : "not met");
+      "goal chat history (open over %d stored messages / over 10, main-thread CPU, median of"
+      " %zu rounds' ratios <= %.1fx): min %.2fx, median %.2fx, max %.2fx: %s\n",
+      histories[1].messages, histories[1].cpu.size(), kGoalRatio, ratios.min, ratio, ratios.max,
+      ratioMet ? "met" : "not met");
+  const std::string longOpen = std::to_string(histories[1].messages) + "-message open";
+  const StallGoal stalls[] = {
+      stallGoalOf(longOpen + ", first of a process", firstOpens),
+      stallGoalOf(longOpen + ", warm", histories[1].opens),
+      stallGoalOf(std::to_string(kOfflineBatch) + "-message offline batch", batchRounds)};
+  const std::size_t rounds[] = {firstOpens.size(), histories[1].opens.size(), batchRounds.size()};
+  bool met = ratioMet;
+  std::string verdicts;
+  for (std::size_t i = 0; i < std::size(stalls); ++i) {
+    print(stalls[i], rounds[i]);
+    met = met && stalls[i].met();
+    char part[160];
+    std::snprintf(part, sizeof part, "; %s stall %.2f ms", stalls[i].what.c_str(),
+                  stalls[i].cpu.median);
+    verdicts += part;
+  }
+  std::printf(
+      "goal chat history and stalls (open ratio <= %.1fx, each stall <= %.0f ms): %.2fx%s: %s\n",
+      kGoalRatio, kGoalStallMs, ratio, verdicts.c_str(), met ? "met" : "not met");
   return 0;
 }
