@@ -1,14 +1,18 @@
 // The chat screen (the real ChatViewController, its rows and its queue) over
 // a conversation of 10,000 stored messages, twice: texts with time rows, and
-// every kind mixed (text, picture, video, place, voice). Wall-clock times,
-// since the screen's pages are loaded and formatted on its own queue:
+// every kind mixed (text, picture, video, place, voice):
 //
-// - open: from the push to the first frame drawn with the newest 20;
+// - open: from the push to the first frame drawn with the newest 20, on the
+//   wall clock (printed; no goal);
 // - pages: each pull-down until its rows are in the table, while the list
-//   grows to the whole history; the mean of the pages while the list holds
-//   its first thousand rows against the mean of the last fifty pages;
+//   grows to the whole history, in the process's processor time (a page's
+//   work is the screen's queue's and the main thread's); the median page
+//   while the list holds its first thousand rows against the median of the
+//   last fifty pages;
 // - scroll: steps of 20 points at the top, the middle and the end of the
-//   whole list, each the scroll and its layout with cell reuse;
+//   whole list, each the scroll and its layout with cell reuse, in the main
+//   thread's processor time; in rounds of 20 steps at each position back to
+//   back, and each ratio the median of the rounds' own ratios;
 // - cells: every cell the table made in the run, against the most visible
 //   at once (texts: visible + 4; mixed kinds: per identifier, most visible
 //   at once + 1).
@@ -16,6 +20,7 @@
 // "--messages=N" sets the history (10,000), "--steps=N" the steps per
 // position (300). The last line is the goal's ratio.
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "../BenchHome.h"
+#include "../ui/BenchGoals.h"
 #include "ChatScreenHost.h"
 #include "chat/cells/VQChatViewCell.h"
 #include "chat/screen/ChatViewController.h"
@@ -49,6 +55,7 @@ using platform::RunLoop;
 using Clock = std::chrono::steady_clock;
 
 constexpr CGFloat kStep = 20;
+constexpr int kStepsPerRound = 20;
 constexpr int kSpareCells = 4;
 constexpr double kGrowthAllowed = 1.5;
 
@@ -56,10 +63,16 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-double mean(const std::vector<double>& values) {
-  double sum = 0;
-  for (double v : values) sum += v;
-  return values.empty() ? 0 : sum / static_cast<double>(values.size());
+// Processor time, in microseconds: of the whole process (a page's work is
+// shared by the screen's queue and the main thread), or of this thread.
+double processMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+double threadMicros() {
+  return bench::threadSeconds() * 1e6;
 }
 
 // Message i of `chatter`: every third one more than a minute after the one
@@ -97,7 +110,10 @@ struct Run {
   double openMicros = 0;
   std::vector<double> firstPages;  // while the list holds its first thousand rows
   std::vector<double> lastPages;
-  double scrollMicros[3] = {0, 0, 0};
+  double scrollMicros[3] = {0, 0, 0};  // the median round's mean step
+  // Each round's end/top and middle/top.
+  std::vector<double> endRatios;
+  std::vector<double> middleRatios;
   std::size_t rows = 0;
   std::size_t messages = 0;
   std::size_t cellsMade = 0;
@@ -145,11 +161,11 @@ Run measure(const std::string& chatter, int count, int steps, bool mixed) {
   std::vector<std::pair<std::size_t, double>> pages;
   while (chat->messages().size() < static_cast<std::size_t>(count)) {
     const auto before = chat->messages().size();
-    start = Clock::now();
+    const double cpuStart = processMicros();
     chat->pullDownToRefresh();
     bench::runChatUntil(*chat, [&] { return chat->messages().size() > before; });
     table.layoutIfNeeded();
-    pages.emplace_back(chat->dataSource().size(), since(start));
+    pages.emplace_back(chat->dataSource().size(), processMicros() - cpuStart);
     countCells();
   }
   for (const auto& [rows, micros] : pages) {
@@ -164,22 +180,31 @@ Run measure(const std::string& chatter, int count, int steps, bool mixed) {
   const CGFloat sweep = kStep * steps;
   const CGFloat starts[] = {0, std::max<CGFloat>(0, bottom / 2 - sweep / 2),
                             std::max<CGFloat>(0, bottom - sweep)};
-  for (int position = 0; position < 3; ++position) {
-    table.setContentOffset({0, starts[position]});
+  // Rounds of kStepsPerRound steps at each position, back to back, each
+  // position going on from where its last round ended.
+  int done[3] = {0, 0, 0};
+  const int rounds = std::max(1, steps / kStepsPerRound);
+  const auto times = bench::inRounds(rounds, 3, [&](std::size_t position) {
+    table.setContentOffset({0, std::min(bottom, starts[position] + kStep * done[position])});
     table.layoutIfNeeded();
     countCells();
-    std::vector<double> micros;
-    for (int s = 1; s <= steps; ++s) {
-      const CGFloat y = std::min(bottom, starts[position] + kStep * s);
-      start = Clock::now();
+    double micros = 0;
+    for (int s = 0; s < kStepsPerRound; ++s) {
+      const CGFloat y = std::min(bottom, starts[position] + kStep * ++done[position]);
+      const double t0 = threadMicros();
       table.setContentOffset({0, y});
       table.layoutIfNeeded();
-      micros.push_back(since(start));
+      micros += threadMicros() - t0;
       if (table.contentOffset().y != y) ++run.offStep;
       countCells();
     }
-    run.scrollMicros[position] = mean(micros);
+    return micros / kStepsPerRound;
+  });
+  for (int position = 0; position < 3; ++position) {
+    run.scrollMicros[position] = bench::median(times[position]);
   }
+  run.endRatios = bench::roundRatios(times[2], times[0]);
+  run.middleRatios = bench::roundRatios(times[1], times[0]);
   run.rows = chat->dataSource().size();
   run.messages = chat->messages().size();
   run.cellsMade = cells.size();
@@ -230,18 +255,19 @@ int main(int argc, char** argv) {
   for (const auto& run : runs) {
     std::printf("%s: %zu messages in %zu rows; open %.1f ms\n", run.name.c_str(), run.messages,
                 run.rows, run.openMicros / 1000);
-    const double pageRatio = mean(run.lastPages) / std::max(1e-9, mean(run.firstPages));
+    const double pageRatio =
+        bench::median(run.lastPages) / std::max(1e-9, bench::median(run.firstPages));
     std::printf(
-        "  pages: first thousand rows mean %.0f µs (%zu pages), last %zu pages mean %.0f µs,"
-        " ratio %.2f\n",
-        mean(run.firstPages), run.firstPages.size(), run.lastPages.size(), mean(run.lastPages),
-        pageRatio);
+        "  pages (processor time): first thousand rows median %.0f µs (%zu pages), last %zu pages"
+        " median %.0f µs, ratio %.2f\n",
+        bench::median(run.firstPages), run.firstPages.size(), run.lastPages.size(),
+        bench::median(run.lastPages), pageRatio);
     for (int p = 0; p < 3; ++p) {
-      std::printf("  scroll %s: mean %.1f µs per %.0f-point step\n", positions[p],
-                  run.scrollMicros[p], kStep);
+      std::printf("  scroll %s: median round %.1f µs per %.0f-point step (main-thread processor)\n",
+                  positions[p], run.scrollMicros[p], kStep);
     }
-    const double endRatio = run.scrollMicros[2] / std::max(1e-9, run.scrollMicros[0]);
-    const double middleRatio = run.scrollMicros[1] / std::max(1e-9, run.scrollMicros[0]);
+    const double endRatio = bench::median(run.endRatios);
+    const double middleRatio = bench::median(run.middleRatios);
     bool cellsMet = true;
     if (run.name == "texts") {
       cellsMet = run.cellsMade <= run.visibleMost + kSpareCells;

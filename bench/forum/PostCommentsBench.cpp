@@ -3,9 +3,11 @@
 // reply shown with the first screen of comments laid out. Measured: the
 // main thread's processor time (moments it waits for a core on a busy
 // machine do not count) and the heap the open detail holds beyond what was
-// held before it opened. The sizes take turns over five repetitions; each
-// size's median counts. The goal: 10,000 comments cost at most 11x what
-// 1,000 cost, in time and in memory. The last line is the goal's ratio.
+// held before it opened. The sizes are opened in rounds, one of each back to
+// back (fifteen; the order reversed every other round), and each ratio is
+// the median of the rounds' own ratios. The goal: 10,000 comments cost at
+// most 11x what 1,000 cost, in time and in memory. The last line is the
+// goal's ratio, with the median main-thread processor time of each size.
 // Usage: PROGRAM [--repetitions N]
 //
 // Thread: main; the server answers on its own threads.
@@ -134,15 +136,10 @@ Cost openDetail(UINavigationController& navigation) {
   return cost;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repetitions = 5;
+  int repetitions = 15;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
       repetitions = std::max(1, std::atoi(argv[++i]));
@@ -172,42 +169,40 @@ int main(int argc, char** argv) {
     // One open unmeasured: the fonts, the emoji tables and the client warm.
     server.answerWith(&replies[1'000]);
     openDetail(*navigation);
-    for (int repetition = 0; repetition < repetitions; ++repetition) {
-      std::vector<int> order = sizes;
-      if (repetition % 2 == 1) std::reverse(order.begin(), order.end());
-      for (const int size : order) {
-        server.answerWith(&replies[size]);
-        const Cost cost = openDetail(*navigation);
-        allShown = allShown && cost.rowsShown == size;
-        cpu[size].push_back(cost.cpuMs);
-        heap[size].push_back(cost.heapMB);
-        std::printf("%5d comments: %7.1f ms processor time, %6.2f MB heap held\n", size, cost.cpuMs,
-                    cost.heapMB);
-      }
-    }
+    bench::inRounds(repetitions, sizes.size(), [&](std::size_t side) {
+      const int size = sizes[side];
+      server.answerWith(&replies[size]);
+      const Cost cost = openDetail(*navigation);
+      allShown = allShown && cost.rowsShown == size;
+      cpu[size].push_back(cost.cpuMs);
+      heap[size].push_back(cost.heapMB);
+      std::printf("%5d comments: %7.1f ms main-thread processor time, %6.2f MB heap held\n", size,
+                  cost.cpuMs, cost.heapMB);
+      return cost.cpuMs;
+    });
     window.reset();
     platform::endSharedObjects();
   }
   platform::Settings::setForTesting(json::object());
   std::filesystem::remove_all(home);
   for (const int size : sizes) {
-    auto& times = cpu[size];
-    auto& bytes = heap[size];
-    std::sort(times.begin(), times.end());
-    std::sort(bytes.begin(), bytes.end());
+    const auto times = bench::summaryOf(cpu[size]);
+    const auto bytes = bench::summaryOf(heap[size]);
     std::printf(
-        "%5d comments: processor time min %.1f ms, median %.1f ms, max %.1f ms; heap min %.2f MB, "
-        "median %.2f MB, max %.2f MB\n",
-        size, times.front(), median(times), times.back(), bytes.front(), median(bytes),
-        bytes.back());
+        "%5d comments: main-thread processor time min %.1f ms, median %.1f ms, max %.1f ms; heap"
+        " min %.2f MB, median %.2f MB, max %.2f MB\n",
+        size, times.min, times.median, times.max, bytes.min, bytes.median, bytes.max);
   }
-  const double cpuRatio = median(cpu[10'000]) / median(cpu[1'000]);
-  const double heapRatio = median(heap[10'000]) / median(heap[1'000]);
-  const bool met = allShown && cpuRatio <= kGoal && heapRatio <= kGoal;
+  const auto cpuRatios = bench::summaryOf(bench::roundRatios(cpu[10'000], cpu[1'000]));
+  const auto heapRatios = bench::summaryOf(bench::roundRatios(heap[10'000], heap[1'000]));
+  std::printf("rounds' ratios: processor time min %.2f, max %.2f; heap min %.2f, max %.2f\n",
+              cpuRatios.min, cpuRatios.max, heapRatios.min, heapRatios.max);
+  const bool met = allShown && cpuRatios.median <= kGoal && heapRatios.median <= kGoal;
   if (!allShown) std::printf("a detail did not show all its comments\n");
   std::printf(
-      "10,000 comments over 1,000, medians: processor time %.2f, heap %.2f (goal <= %.0f each: "
-      "%s)\n",
-      cpuRatio, heapRatio, kGoal, met ? "met" : "not met");
+      "10,000 comments over 1,000, medians of %zu rounds' ratios: main-thread processor time %.2f"
+      " (%.1f ms / %.1f ms), heap %.2f (goal <= %.0f each: %s)\n",
+      cpu[1'000].size(), cpuRatios.median, bench::median(cpu[10'000]), bench::median(cpu[1'000]),
+      heapRatios.median, kGoal, met ? "met" : "not met");
   return 0;
 }
