@@ -7,9 +7,12 @@
 //   measured on the sample header) and once more (cached), per row;
 // - a scroll sweep of 20-point steps at the top, the middle and the end of
 //   the list: each step is the scroll and its layout with cell reuse; the
-//   pictures that arrived are let in between steps, untimed. Reported: the
-//   mean step per position (the steps that bring a row in carry its cost)
-//   and the cells made against those visible.
+//   pictures that arrived are let in between steps, untimed. The positions
+//   take turns in rounds of 20 steps each (the order reversed every other
+//   round), and each position's ratio to the top is the median of the
+//   rounds' own ratios (a round's figure is its mean step: the steps that
+//   bring a row in carry its cost). The cells made count against those
+//   visible.
 //
 // The posts are put in the list's request object directly once its first
 // request has been answered, as if a hundred pages had come. "--steps=N"
@@ -31,6 +34,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -39,6 +43,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../BenchHome.h"
+#include "../ui/BenchGoals.h"
 #include "forum/PostListViewController.h"
 #include "forum/PostsCell.h"
 #include "forum/PostsDAO.h"
@@ -58,26 +63,15 @@ using platform::RunLoop;
 
 constexpr int kPosts = 1'000;
 constexpr CGFloat kStep = 20;
+constexpr int kStepsPerRound = 20;
 constexpr int kSpareCells = 4;
 // A later position's step may take this much longer than the top's.
 constexpr double kGrowthAllowed = 1.5;
-
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double mean(const std::vector<double>& values) {
   double sum = 0;
   for (double v : values) sum += v;
   return values.empty() ? 0 : sum / static_cast<double>(values.size());
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // A photo-like picture: gradients with some grain, as JPEG.
@@ -167,6 +161,242 @@ void settle() {
   }
 }
 
+// The list screen shown in its window, with its first page answered.
+struct ListUnderTest {
+  std::shared_ptr<EmploymentViewController> list;
+  std::shared_ptr<UIWindow> window;
+};
+
+std::optional<ListUnderTest> showList(const ForumServer& server) {
+  auto& loop = RunLoop::main();
+  ListUnderTest shown;
+  shown.list = std::make_shared<EmploymentViewController>();
+  shown.list->setPostType(1);
+  shown.list->setCusTitle("侃吧");
+  shown.window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
+  shown.window->setRootViewController(
+      UINavigationController::initWithRootViewController(shown.list));
+  shown.window->makeKeyAndVisible();
+  shown.window->layoutIfNeeded();
+  loop.advance(1);  // the pull-down engages and the first page is asked for
+  settle();
+  // The list's own pull-down asks for page 1 once its band has opened;
+  // the posts go in only after that reply, so no later one replaces them.
+  const auto start = std::chrono::steady_clock::now();
+  const auto& list = *shown.list;
+  while (!(list.postsDAO() && server.listCalls() >= 1 && !list.postsDAO()->reloading()) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    loop.advance(0.1);
+    loop.runOnce(0.01);
+  }
+  for (int i = 0; i < 3; ++i) {
+    loop.advance(1);
+    settle();
+  }
+  if (!list.tableView() || !list.postsDAO()) {
+    std::fprintf(stderr, "the list did not load (table %d, request %d)\n",
+                 list.tableView() != nullptr, list.postsDAO() != nullptr);
+    return std::nullopt;
+  }
+  return shown;
+}
+
+struct Heights {
+  std::vector<double> cold;    // µs per row, one figure per round
+  std::vector<double> cached;  // µs per row, one figure per round
+  std::size_t measuredPerRound = 0;
+  // The earlier rounds' records, kept so no address comes back.
+  std::vector<PostsDAO::Items> earlier;
+};
+
+// Each round on fresh records, which the cache has not seen.
+Heights measureHeights(EmploymentViewController& list, const ForumServer& server, int rounds) {
+  Heights heights;
+  auto& table = *list.tableView();
+  auto& posts = list.postsDAO()->dataArr();
+  long serial = 0;
+  for (int round = 0; round < rounds; ++round) {
+    if (!posts.empty()) heights.earlier.push_back(posts);
+    posts.clear();
+    for (int i = 0; i < kPosts; ++i) posts.push_back(makePost(server, i, serial++));
+    const auto before = list.heightMeasurements();
+    for (auto* figures : {&heights.cold, &heights.cached}) {
+      const double t0 = bench::threadSeconds();
+      for (int i = 0; i < kPosts; ++i) list.heightForRowAtIndexPath(table, NSIndexPath(0, i));
+      figures->push_back((bench::threadSeconds() - t0) * 1e6 / kPosts);
+    }
+    heights.measuredPerRound =
+        std::max(heights.measuredPerRound, list.heightMeasurements() - before);
+  }
+  return heights;
+}
+
+// A place of the list where the sweep steps: its first offset, the steps it
+// has taken, each step's time and each round's mean.
+struct Position {
+  Position(const char* label, CGFloat first) : name(label), start(first) {}
+  const char* name;
+  CGFloat start;
+  int done = 0;
+  std::vector<double> stepMicros;
+  std::vector<double> roundMicros;
+};
+
+struct Sweep {
+  std::vector<Position> positions;
+  std::size_t visibleMost = 0;
+  std::size_t cellsMade = 0;
+  int offStep = 0;
+};
+
+// Steps of kStep points in rounds of kStepsPerRound at each position, back
+// to back, each position going on from where its last round ended; the
+// pictures that arrived are let in between steps, untimed.
+Sweep sweepTheList(EmploymentViewController& list, int steps) {
+  auto& loop = RunLoop::main();
+  auto& table = *list.tableView();
+  const CGFloat bottom = std::max<CGFloat>(0, table.contentSize().height - table.bounds().height());
+  const CGFloat sweep = kStep * steps;
+  Sweep result;
+  result.positions = {{"top", 0},
+                      {"middle", std::max<CGFloat>(0, bottom / 2 - sweep / 2)},
+                      {"end", std::max<CGFloat>(0, bottom - sweep)}};
+  // Every cell the table ever held, kept alive so that no address repeats.
+  std::set<std::shared_ptr<UIView>> cells;
+  const auto countCells = [&] {
+    for (const auto& cell : table.visibleCells()) cells.insert(cell);
+    for (const auto& view : table.subviews()) {
+      if (std::dynamic_pointer_cast<PostsCell>(view)) cells.insert(view);
+    }
+    result.visibleMost = std::max(result.visibleMost, table.visibleCells().size());
+  };
+  const int rounds = std::max(1, steps / kStepsPerRound);
+  bench::inRounds(rounds, result.positions.size(), [&](std::size_t at) {
+    auto& position = result.positions[at];
+    table.setContentOffset({0, std::min(bottom, position.start + kStep * position.done)});
+    table.layoutIfNeeded();
+    settle();
+    countCells();
+    double micros = 0;
+    for (int s = 0; s < kStepsPerRound; ++s) {
+      const CGFloat y = std::min(bottom, position.start + kStep * ++position.done);
+      const double t0 = bench::threadSeconds();
+      table.setContentOffset({0, y});
+      table.layoutIfNeeded();
+      const double step = (bench::threadSeconds() - t0) * 1e6;
+      micros += step;
+      position.stepMicros.push_back(step);
+      if (table.contentOffset().y != y) ++result.offStep;
+      countCells();
+      for (int i = 0; i < 200 && loop.runOnce(0); ++i) {
+      }
+    }
+    position.roundMicros.push_back(micros / kStepsPerRound);
+    return micros;
+  });
+  result.cellsMade = cells.size();
+  return result;
+}
+
+// Everything one run of the list gives.
+struct Run {
+  Heights heights;
+  Sweep sweep;
+  CGFloat listHeight = 0;
+  int picturesServed = 0;
+  int listCalls = 0;
+  std::size_t measuredAll = 0;
+};
+
+std::optional<Run> runTheList(int steps, int rounds) {
+  Run run;
+  ForumServer server;
+  platform::Settings::setForTesting(
+      {{platform::Settings::kServerBaseURL, server.origin() + "/ugw-web/"}});
+  auto shown = showList(server);
+  if (!shown) return std::nullopt;
+  auto& list = *shown->list;
+  const int callsBefore = server.listCalls();
+  run.heights = measureHeights(list, server, rounds);
+  // All posts are in: no load-more at the end.
+  list.tableView()->setHasMore(false);
+  list.tableView()->reloadData();
+  list.tableView()->layoutIfNeeded();
+  settle();
+  run.listHeight = list.tableView()->contentSize().height;
+  run.sweep = sweepTheList(list, steps);
+  settle();
+  run.picturesServed = server.picturesServed();
+  run.listCalls = server.listCalls() - callsBefore;
+  run.measuredAll = list.heightMeasurements();
+  shown.reset();
+  platform::endSharedObjects();
+  return run;
+}
+
+void printFigures(const Run& run, int rounds) {
+  std::printf(
+      "%d posts, list %.0f points high; height rounds %d, measured per round %zu; pictures "
+      "served %d, list calls during the run %d, heights measured in all %zu, steps off their "
+      "offset %d\n",
+      kPosts, run.listHeight, rounds, run.heights.measuredPerRound, run.picturesServed,
+      run.listCalls, run.measuredAll, run.sweep.offStep);
+  const double cold = bench::median(run.heights.cold);
+  const double cached = bench::median(run.heights.cached);
+  std::printf("row height per row: cold median %.2f µs, cached median %.3f µs (%.0f× faster)\n",
+              cold, cached, cold / std::max(1e-9, cached));
+  for (const auto& position : run.sweep.positions) {
+    const auto& micros = position.stepMicros;
+    std::printf(
+        "scroll %s: %zu steps of %.0f points, mean %.1f µs, median %.1f µs, max %.1f µs; median"
+        " round %.1f µs a step\n",
+        position.name, micros.size(), kStep, mean(micros), bench::median(micros),
+        micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end()),
+        bench::median(position.roundMicros));
+  }
+  std::printf("cells made %zu, visible at most %zu\n", run.sweep.cellsMade, run.sweep.visibleMost);
+}
+
+// One condition of the goal, as its last line names it.
+struct Check {
+  std::string text;
+  bool holds;
+};
+
+// The goal's line; whether it is met.
+bool printGoal(const Run& run) {
+  const auto& sweep = run.sweep;
+  const auto& top = sweep.positions[0].roundMicros;
+  const double middleRatio = bench::median(bench::roundRatios(sweep.positions[1].roundMicros, top));
+  const double endRatio = bench::median(bench::roundRatios(sweep.positions[2].roundMicros, top));
+  const double cellRatio =
+      static_cast<double>(sweep.cellsMade) / static_cast<double>(sweep.visibleMost + kSpareCells);
+  const bool heightsOnce = run.heights.measuredPerRound == static_cast<std::size_t>(kPosts);
+  const Check checks[] = {
+      {"step end/top", endRatio <= kGrowthAllowed},
+      {"step middle/top", middleRatio <= kGrowthAllowed},
+      {"cells made", cellRatio <= 1},
+      {"measured once per post", heightsOnce},
+      {"no list call during the run", run.listCalls == 0},
+      {"every step where it was sent", sweep.offStep == 0},
+  };
+  std::string failed;
+  for (const auto& check : checks) {
+    if (!check.holds) failed += (failed.empty() ? " (failed: " : ", ") + check.text;
+  }
+  if (!failed.empty()) failed += ")";
+  const double cold = bench::median(run.heights.cold);
+  const double cached = bench::median(run.heights.cached);
+  std::printf(
+      "goal forum list (step ratios the median of rounds' own): step end/top %.2f, middle/top"
+      " %.2f (goal <= %.1f), cells made %zu / (visible %zu + %d) = %.2f (goal <= 1), cached/cold"
+      " height %.3f, measured once per post: %s%s: %s\n",
+      endRatio, middleRatio, kGrowthAllowed, sweep.cellsMade, sweep.visibleMost, kSpareCells,
+      cellRatio, cached / std::max(1e-9, cold), heightsOnce ? "yes" : "no", failed.c_str(),
+      failed.empty() ? "met" : "not met");
+  return failed.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,151 +407,10 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
   }
   const auto home = bench::privateHome("forum-bench");
-  auto& loop = RunLoop::main();  // this thread is the main thread
-  std::vector<double> cold;
-  std::vector<double> cached;
-  std::size_t measuredPerRound = 0;
-  const char* names[] = {"top", "middle", "end"};
-  std::vector<double> stepMicros[3];
-  std::size_t visibleMost = 0;
-  std::size_t cellsMade = 0;
-  CGFloat listHeight = 0;
-  int picturesServed = 0;
-  int listCalls = 0;
-  std::size_t measuredAll = 0;
-  int offStep = 0;
-  {
-    ForumServer server;
-    platform::Settings::setForTesting(
-        {{platform::Settings::kServerBaseURL, server.origin() + "/ugw-web/"}});
-    auto list = std::make_shared<EmploymentViewController>();
-    list->setPostType(1);
-    list->setCusTitle("侃吧");
-    auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
-    window->setRootViewController(UINavigationController::initWithRootViewController(list));
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
-    loop.advance(1);  // the pull-down engages and the first page is asked for
-    settle();
-    // The list's own pull-down asks for page 1 once its band has opened;
-    // the posts go in only after that reply, so no later one replaces them.
-    const auto start = std::chrono::steady_clock::now();
-    while (!(list->postsDAO() && server.listCalls() >= 1 && !list->postsDAO()->reloading()) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-      loop.advance(0.1);
-      loop.runOnce(0.01);
-    }
-    for (int i = 0; i < 3; ++i) {
-      loop.advance(1);
-      settle();
-    }
-    const int callsBefore = server.listCalls();
-    if (!list->tableView() || !list->postsDAO()) {
-      std::fprintf(stderr, "the list did not load (table %d, request %d)\n",
-                   list->tableView() != nullptr, list->postsDAO() != nullptr);
-      return 1;
-    }
-    auto& table = *list->tableView();
-    auto& posts = list->postsDAO()->dataArr();
-
-    // Heights: each round on fresh records, which the cache has not seen;
-    // the earlier rounds' records are kept so no address comes back.
-    std::vector<PostsDAO::Items> earlier;
-    long serial = 0;
-    for (int round = 0; round < rounds; ++round) {
-      if (!posts.empty()) earlier.push_back(posts);
-      posts.clear();
-      for (int i = 0; i < kPosts; ++i) posts.push_back(makePost(server, i, serial++));
-      const auto before = list->heightMeasurements();
-      for (int pass = 0; pass < 2; ++pass) {
-        const double t0 = threadSeconds();
-        for (int i = 0; i < kPosts; ++i) list->heightForRowAtIndexPath(table, NSIndexPath(0, i));
-        const double micros = (threadSeconds() - t0) * 1e6 / kPosts;
-        (pass == 0 ? cold : cached).push_back(micros);
-      }
-      measuredPerRound = std::max(measuredPerRound, list->heightMeasurements() - before);
-    }
-    // All posts are in: no load-more at the end.
-    list->tableView()->setHasMore(false);
-    table.reloadData();
-    table.layoutIfNeeded();
-    settle();
-    listHeight = table.contentSize().height;
-    const CGFloat span = table.bounds().height();
-    const CGFloat bottom = std::max<CGFloat>(0, listHeight - span);
-    const CGFloat sweep = kStep * steps;
-
-    // Every cell the table ever held, kept alive so that no address repeats.
-    std::set<std::shared_ptr<UIView>> cells;
-    const auto countCells = [&] {
-      for (const auto& cell : table.visibleCells()) cells.insert(cell);
-      for (const auto& view : table.subviews()) {
-        if (std::dynamic_pointer_cast<PostsCell>(view)) cells.insert(view);
-      }
-      visibleMost = std::max(visibleMost, table.visibleCells().size());
-    };
-    const CGFloat starts[] = {0, std::max<CGFloat>(0, bottom / 2 - sweep / 2),
-                              std::max<CGFloat>(0, bottom - sweep)};
-    for (int position = 0; position < 3; ++position) {
-      table.setContentOffset({0, starts[position]});
-      table.layoutIfNeeded();
-      settle();
-      countCells();
-      for (int s = 1; s <= steps; ++s) {
-        const CGFloat y = std::min(bottom, starts[position] + kStep * s);
-        const double t0 = threadSeconds();
-        table.setContentOffset({0, y});
-        table.layoutIfNeeded();
-        stepMicros[position].push_back((threadSeconds() - t0) * 1e6);
-        if (table.contentOffset().y != y) ++offStep;
-        countCells();
-        for (int i = 0; i < 200 && loop.runOnce(0); ++i) {
-        }
-      }
-    }
-    cellsMade = cells.size();
-    settle();
-    picturesServed = server.picturesServed();
-    listCalls = server.listCalls() - callsBefore;
-    measuredAll = list->heightMeasurements();
-    cells.clear();
-    window.reset();
-    list.reset();
-    platform::endSharedObjects();
-  }
+  const auto run = runTheList(steps, rounds);
   std::filesystem::remove_all(home);
-
-  std::printf(
-      "%d posts, list %.0f points high; height rounds %d, measured per round %zu; pictures "
-      "served %d, list calls during the run %d, heights measured in all %zu, steps off their "
-      "offset %d\n",
-      kPosts, listHeight, rounds, measuredPerRound, picturesServed, listCalls, measuredAll,
-      offStep);
-  std::printf("row height per row: cold median %.2f µs, cached median %.3f µs (%.0f× faster)\n",
-              median(cold), median(cached), median(cold) / std::max(1e-9, median(cached)));
-  const double top = mean(stepMicros[0]);
-  for (int p = 0; p < 3; ++p) {
-    std::printf("scroll %s: %zu steps of %.0f points, mean %.1f µs, median %.1f µs, max %.1f µs\n",
-                names[p], stepMicros[p].size(), kStep, mean(stepMicros[p]), median(stepMicros[p]),
-                stepMicros[p].empty()
-                    ? 0.0
-                    : *std::max_element(stepMicros[p].begin(), stepMicros[p].end()));
-  }
-  std::printf("cells made %zu, visible at most %zu\n", cellsMade, visibleMost);
-  const double middleRatio = mean(stepMicros[1]) / std::max(1e-9, top);
-  const double endRatio = mean(stepMicros[2]) / std::max(1e-9, top);
-  const double cellRatio =
-      static_cast<double>(cellsMade) / static_cast<double>(visibleMost + kSpareCells);
-  const bool heightsOnce = measuredPerRound == static_cast<std::size_t>(kPosts);
-  std::printf(
-      "goal forum list: step end/top %.2f, middle/top %.2f (goal <= %.1f), cells made %zu / "
-      "(visible %zu + %d) = %.2f (goal <= 1), cached/cold height %.3f, measured once per post: "
-      "%s: %s\n",
-      endRatio, middleRatio, kGrowthAllowed, cellsMade, visibleMost, kSpareCells, cellRatio,
-      median(cached) / std::max(1e-9, median(cold)), heightsOnce ? "yes" : "no",
-      endRatio <= kGrowthAllowed && middleRatio <= kGrowthAllowed && cellRatio <= 1 &&
-              heightsOnce && listCalls == 0 && offStep == 0
-          ? "met"
-          : "not met");
+  if (!run) return 1;
+  printFigures(*run, rounds);
+  printGoal(*run);
   return 0;
 }
