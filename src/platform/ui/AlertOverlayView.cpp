@@ -123,10 +123,6 @@ void AlertOverlayView::resetForTesting() {
 }
 
 bool AlertOverlayView::tapButtonWithTitleForTesting(const std::string& title) {
-  return tapButtonWithTitle(title);
-}
-
-bool AlertOverlayView::tapButtonWithTitle(const std::string& title) {
   if (!visible_) return false;
   for (const auto& button : buttons_) {
     if (button->titleForState(UIControlState::Normal) == title && button->isEnabled()) {
@@ -142,7 +138,7 @@ bool AlertOverlayView::tapButtonInFrontmostOverlayForTesting(const std::string& 
   auto& overlays = liveOverlays();
   if (overlays.empty()) return false;
   auto front = overlays.back();
-  return front->tapButtonWithTitle(title);
+  return front->tapButtonWithTitleForTesting(title);
 }
 
 void AlertOverlayView::cancelVisibleOverlays() {

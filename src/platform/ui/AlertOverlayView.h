@@ -82,8 +82,6 @@ class AlertOverlayView : public UIView {
   double fadeDuration_ = 0.2;
 
  private:
-  // Taps the enabled button titled `title` of a visible overlay.
-  bool tapButtonWithTitle(const std::string& title);
   void buttonTapped(int index);
   void finishDismissal(int index);
 

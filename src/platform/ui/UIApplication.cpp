@@ -199,11 +199,6 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
 
 // --- opening other apps ---------------------------------------------------
 
-bool UIApplication::canOpenURL(const std::string& url) const {
-  const auto address = NSURL::URLWithString(url);
-  return address && address->isWebAddress();
-}
-
 bool UIApplication::openURL(const std::string& url) {
   const auto address = NSURL::URLWithString(url);
   if (!address || !address->isWebAddress()) return false;
@@ -224,10 +219,6 @@ void UIApplication::setURLHandler(URLHandler handler) {
 
 void UIApplication::setStatusBarHidden(bool hidden, bool) {
   statusBarHidden_ = hidden;
-}
-
-void UIApplication::setStatusBarStyle(UIStatusBarStyle style, bool) {
-  statusBarStyle_ = style;
 }
 
 CGRect UIApplication::statusBarFrame() const {

@@ -34,7 +34,6 @@ inline constexpr const char* UIApplicationLaunchOptionsRemoteNotificationKey =
     "UIApplicationLaunchOptionsRemoteNotificationKey";
 
 enum class UIApplicationState { Active, Inactive, Background };
-enum class UIStatusBarStyle { Default, LightContent };
 
 // The life-cycle notifications, posted by the application after its delegate has heard the event.
 inline constexpr const char* UIApplicationDidFinishLaunchingNotification =
@@ -103,7 +102,6 @@ class UIApplication : public UIResponder {
   // Only web addresses (http or https with a host, read by NSURL::URLWithString)
   // leave the app; anything else is refused.
   bool openURL(const std::string& url);
-  bool canOpenURL(const std::string& url) const;
   // Where opened addresses go: the desktop shell shows them; the default logs.
   using URLHandler = std::function<void(const std::string& url)>;
   void setURLHandler(URLHandler handler);
@@ -112,14 +110,8 @@ class UIApplication : public UIResponder {
   // --- chrome ---
   int applicationIconBadgeNumber() const { return badgeNumber_; }
   void setApplicationIconBadgeNumber(int number) { badgeNumber_ = number; }
-  bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
-  void setNetworkActivityIndicatorVisible(bool visible) {
-    networkActivityIndicatorVisible_ = visible;
-  }
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool hidden, bool animated = false);
-  UIStatusBarStyle statusBarStyle() const { return statusBarStyle_; }
-  void setStatusBarStyle(UIStatusBarStyle style, bool animated = false);
   // 20 points tall at the top of the screen; empty when hidden.
   CGRect statusBarFrame() const;
 
@@ -136,9 +128,7 @@ class UIApplication : public UIResponder {
   URLHandler urlHandler_;
   std::vector<std::string> openedURLs_;
   int badgeNumber_ = 0;
-  bool networkActivityIndicatorVisible_ = false;
   bool statusBarHidden_ = false;
-  UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::Default;
   bool remoteNotificationsRequested_ = false;
   std::optional<UIBackgroundFetchResult> lastFetchResult_;
 };

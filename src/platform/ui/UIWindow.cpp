@@ -109,7 +109,7 @@ std::shared_ptr<UIResponder> UIWindow::nextResponder() const {
   return UIApplication::sharedApplication();
 }
 
-std::size_t UIWindow::activeTouchCount() const {
+std::size_t UIWindow::activeTouchCountForTesting() const {
   return tracking_->records.size();
 }
 

@@ -59,7 +59,7 @@ class UIWindow : public UIView {
   // fingers apart for multi-touch gestures.
   void sendTouch(UITouchPhase phase, CGPoint point, int finger = 0);
   // Fingers currently down.
-  std::size_t activeTouchCount() const;
+  std::size_t activeTouchCountForTesting() const;
 
   std::uint64_t changeCount() const { return changeCount_; }
 

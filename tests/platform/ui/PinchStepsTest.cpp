@@ -53,7 +53,7 @@ TEST_F(PinchStepsTest, AStepIsOneGestureWhoseStepsMultiplyToItsScale) {
       EXPECT_EQ(states.front(), PinchState::Began);
       EXPECT_EQ(states.back(), PinchState::Ended);
       EXPECT_EQ(taps, 0) << "a pinch is no tap";
-      EXPECT_EQ(window->activeTouchCount(), 0u);
+      EXPECT_EQ(window->activeTouchCountForTesting(), 0u);
       view->removeFromSuperview();
     }
   }

@@ -413,7 +413,7 @@ TEST_F(TouchDelivery, PinchScalesWithTheSpreadAndRebasesOnANewScale) {
   window->sendTouch(Phase::Ended, {50, 200}, 0);
   window->sendTouch(Phase::Ended, {250, 200}, 1);
   EXPECT_EQ(scales.size(), 3u);
-  EXPECT_EQ(window->activeTouchCount(), 0u);
+  EXPECT_EQ(window->activeTouchCountForTesting(), 0u);
 }
 
 TEST_F(TouchDelivery, DelegatesCanKeepTouchesFromARecognizerOrStopItBeginning) {
@@ -450,7 +450,7 @@ TEST_F(TouchDelivery, HiddenWindowsTakeNoTouches) {
   window->setHidden(true);
   tap({10, 10});
   EXPECT_TRUE(view->seen.empty());
-  EXPECT_EQ(window->activeTouchCount(), 0u);
+  EXPECT_EQ(window->activeTouchCountForTesting(), 0u);
 }
 
 TEST_F(TouchDelivery, EachTouchChangeIsOneRunLoopEvent) {

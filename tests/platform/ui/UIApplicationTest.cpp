@@ -172,7 +172,6 @@ TEST_F(Application, OnlyWebAddressesLeaveTheApp) {
   };
   std::vector<std::string> expected;
   for (const auto& c : cases) {
-    EXPECT_EQ(app->canOpenURL(c.url), c.opens) << c.url;
     EXPECT_EQ(app->openURL(c.url), c.opens) << c.url;
     if (c.opens) expected.push_back(c.url);
   }
@@ -233,11 +232,7 @@ TEST_F(Application, TheRootViewControllerSlotCallsTheInstalledHook) {
 
 TEST_F(Application, StatusBarAndBadgeAreStoredValues) {
   app->setApplicationIconBadgeNumber(5);
-  app->setNetworkActivityIndicatorVisible(true);
-  app->setStatusBarStyle(UIStatusBarStyle::LightContent, true);
   EXPECT_EQ(app->applicationIconBadgeNumber(), 5);
-  EXPECT_TRUE(app->isNetworkActivityIndicatorVisible());
-  EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyle::LightContent);
   EXPECT_EQ(app->statusBarFrame().size.height, 20);
   app->setStatusBarHidden(true);
   EXPECT_EQ(app->statusBarFrame(), CGRectZero);
