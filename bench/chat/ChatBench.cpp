@@ -5,10 +5,10 @@
 // - open: from the push to the first frame drawn with the newest 20, on the
 //   wall clock (printed; no goal);
 // - pages: each pull-down until its rows are in the table, while the list
-//   grows to the whole history, in the process's processor time (a page's
-//   work is the screen's queue's and the main thread's); the median page
-//   while the list holds its first thousand rows against the median of the
-//   last fifty pages;
+//   grows to the whole history, in the processor time of the two threads
+//   that do a page's work (the screen's queue and the main thread): the
+//   median page while the list holds its first thousand rows against the
+//   median of the last fifty pages;
 // - scroll: steps of 20 points at the top, the middle and the end of the
 //   whole list, each the scroll and its layout with cell reuse, in the main
 //   thread's processor time; in rounds of 20 steps at each position back to
@@ -63,14 +63,7 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// Processor time, in microseconds: of the whole process (a page's work is
-// shared by the screen's queue and the main thread), or of this thread.
-double processMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
+// The main thread's processor time, in microseconds.
 double threadMicros() {
   return bench::threadSeconds() * 1e6;
 }
@@ -161,11 +154,19 @@ Run measure(const std::string& chatter, int count, int steps, bool mixed) {
   std::vector<std::pair<std::size_t, double>> pages;
   while (chat->messages().size() < static_cast<std::size_t>(count)) {
     const auto before = chat->messages().size();
-    const double cpuStart = processMicros();
+    // The page's work is the screen's queue's and the main thread's: each
+    // thread's own processor time, the queue's read by jobs around it.
+    double queueStart = 0, queueEnd = 0;
+    chat->messageQueue().async([&queueStart] { queueStart = threadMicros(); });
+    chat->messageQueue().waitUntilIdle();
+    const double mainStart = threadMicros();
     chat->pullDownToRefresh();
     bench::runChatUntil(*chat, [&] { return chat->messages().size() > before; });
     table.layoutIfNeeded();
-    pages.emplace_back(chat->dataSource().size(), processMicros() - cpuStart);
+    const double mainMicros = threadMicros() - mainStart;
+    chat->messageQueue().async([&queueEnd] { queueEnd = threadMicros(); });
+    chat->messageQueue().waitUntilIdle();
+    pages.emplace_back(chat->dataSource().size(), mainMicros + queueEnd - queueStart);
     countCells();
   }
   for (const auto& [rows, micros] : pages) {
