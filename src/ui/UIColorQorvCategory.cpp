@@ -122,16 +122,8 @@ std::shared_ptr<UIColor> multiplyHue(const UIColor& color, float h, float s, flo
   return colorWithHue(in.h * h, in.s * s, in.v * v, static_cast<float>(color.alpha()));
 }
 
-std::shared_ptr<UIColor> addHue(const UIColor& color, float h, float s, float v) {
-  const HSV in = hsvOf(color);
-  return colorWithHue(in.h + h, in.s + s, in.v + v, static_cast<float>(color.alpha()));
-}
-
 std::shared_ptr<UIColor> highlight(const UIColor& color) {
   return multiplyHue(color, 1.0f, 0.4f, 1.2f);
-}
-float hue(const UIColor& color) {
-  return hsvOf(color).h;
 }
 float value(const UIColor& color) {
   return hsvOf(color).v;

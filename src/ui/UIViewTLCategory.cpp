@@ -3,7 +3,6 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UIViewController.h"
 
 CGFloat left(const UIView& view) {
   return view.frame().origin.x;
@@ -25,19 +24,9 @@ CGFloat right(const UIView& view) {
   const CGRect f = view.frame();
   return f.origin.x + f.size.width;
 }
-void setRight(UIView& view, CGFloat r) {
-  CGRect f = view.frame();
-  f.origin.x = r - f.size.width;
-  view.setFrame(f);
-}
 CGFloat bottom(const UIView& view) {
   const CGRect f = view.frame();
   return f.origin.y + f.size.height;
-}
-void setBottom(UIView& view, CGFloat b) {
-  CGRect f = view.frame();
-  f.origin.y = b - f.size.height;
-  view.setFrame(f);
 }
 CGFloat width(const UIView& view) {
   return view.frame().size.width;
@@ -86,15 +75,6 @@ void setSize(UIView& view, CGSize s) {
   CGRect f = view.frame();
   f.size = s;
   view.setFrame(f);
-}
-
-std::shared_ptr<UIViewController> viewController(const UIView& view) {
-  for (auto v = view.superview(); v; v = v->superview()) {
-    if (auto controller = std::dynamic_pointer_cast<UIViewController>(v->nextResponder())) {
-      return controller;
-    }
-  }
-  return nullptr;
 }
 
 void removeAllSubviews(UIView& view) {

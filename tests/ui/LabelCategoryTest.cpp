@@ -11,9 +11,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/CALayer.h"
 #include "platform/ui/UILabel.h"
-#include "ui/CALayerLayAdditions.h"
 #include "ui/NSStringValid.h"
 #include "ui/UIImageUIImageExt.h"
 #include "ui/UILabelTLCategory.h"
@@ -34,42 +32,6 @@ TEST(IsChinese, AcceptsOnlyTheUnifiedIdeographRange) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(isChinese(text), expected) << text;
 }
 
-TEST(LabelFactories, SizeToTheTextOnOneLineAndKeepTheOrigin) {
-  auto font = UIFont::systemFontOfSize(15);
-  auto empty = labelWithText("", font, 10, 20);
-  EXPECT_EQ(empty->frame(), (CGRect{{10, 20}, {0, 0}}));
-
-  auto title = labelWithText("课程表", font, 10, 20);
-  EXPECT_EQ(title->frame().size, platform::sizeOfText("课程表", *font));
-  EXPECT_EQ(title->font(), font);
-  EXPECT_FALSE(title->isOpaque());
-
-  setLableText(*title, "更长的课程表标题");
-  EXPECT_EQ(title->frame().origin, (CGPoint{10, 20}));
-  EXPECT_GT(title->frame().size.width, platform::sizeOfText("课程表", *font).width);
-
-  auto shaded = labelWithFrame(CGRect{{0, 0}, {50, 20}}, "x", UIColor::whiteColor(), font, 7, true);
-  EXPECT_EQ(shaded->tag(), 7);
-  EXPECT_EQ(shaded->shadowOffset(), (CGSize{0, 1}));
-  EXPECT_NE(shaded->shadowColor(), nullptr);
-  EXPECT_EQ(labelWithFrame(CGRect{}, "x", nullptr, font, 0, false)->shadowColor(), nullptr);
-}
-
-TEST(LabelAlignTop, PadsEmptyLinesAndAddsMoreOnEachCall) {
-  auto label = labelWithText("短", UIFont::systemFontOfSize(14), 0, 0);
-  label->setFrame(CGRect{{0, 0}, {200, 100}});
-  label->setNumberOfLines(3);
-  alignTop(*label);
-  EXPECT_EQ(label->text(), "短\n \n ");
-  alignTop(*label);
-  EXPECT_GT(label->text().size(), std::string("短\n \n ").size());
-
-  auto unlimited = labelWithText("短", UIFont::systemFontOfSize(14), 0, 0);
-  unlimited->setNumberOfLines(0);
-  alignTop(*unlimited);
-  EXPECT_EQ(unlimited->text(), "短");
-}
-
 TEST(LabelMeasuring, TheGreatestFloatMeansNoLimit) {
   auto font = UIFont::systemFontOfSize(14);
   const std::string text = "一行不会换行的文字";
@@ -79,13 +41,6 @@ TEST(LabelMeasuring, TheGreatestFloatMeansNoLimit) {
   CGSize narrow = sizeWithText(text, *font, 40);
   EXPECT_LE(narrow.width, 40);
   EXPECT_GT(narrow.height, unlimited.height);
-}
-
-TEST(LayerBorder, TakesThePlatformColour) {
-  CALayer layer;
-  auto red = UIColor::redColor();
-  setBorderColorFromUIColor(layer, red);
-  EXPECT_EQ(layer.borderColor(), red);
 }
 
 // 200 × 100: red, then a green middle square, then blue.

@@ -5,7 +5,3 @@
 NSDate NSDate::now() {
   return NSDate(platform::RunLoop::main().now());
 }
-
-double NSDate::timeIntervalSinceNow() const {
-  return timeIntervalSinceDate(now());
-}
