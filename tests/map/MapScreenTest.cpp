@@ -38,6 +38,7 @@
 #include "platform/ui/UISwipeGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 #include "support/DAOTest.h"
+#include "support/MKMapViewTestApi.h"
 #include "support/ViewTexts.h"
 
 namespace map_screen_test {
@@ -183,7 +184,7 @@ TEST_F(MapScreenTest, TheOpeningAsksDistrictsPlacesAndTypesInTurnAndEndsOnTheLas
   // A pin for every place; the places came last: the region of the last one.
   ASSERT_EQ(map->annotations().size(), 4u);
   EXPECT_EQ(map->mapView()->annotations().size(), 4u);
-  const auto region = map->mapView()->region();
+  const auto region = MKMapViewTestApi(*map->mapView()).region();
   EXPECT_EQ(region.center, CLLocationCoordinate2DMake(30.5102, 114.392));
   EXPECT_EQ(region.span.latitudeDelta, 0.01);
   auto pin = std::dynamic_pointer_cast<MapAnnotationView>(
@@ -261,7 +262,8 @@ TEST_F(MapScreenTest, TheSearchIgnoresLetterCaseAndThePlaceMapEndsOnTheLastMatch
   settleAll();
   EXPECT_EQ(detail->navBar()->titleText(), "lib");
   ASSERT_EQ(detail->annotations().size(), 2u);
-  EXPECT_EQ(detail->mapView()->region(), (MKCoordinateRegion{{30.5105, 114.3905}, {0.025, 0.025}}));
+  EXPECT_EQ(MKMapViewTestApi(*detail->mapView()).region(),
+            (MKCoordinateRegion{{30.5105, 114.3905}, {0.025, 0.025}}));
   // Swipes: refused with three screens here, and with two on the campus map.
   EXPECT_FALSE(detail->gestureRecognizerShouldBegin(*std::make_shared<UISwipeGestureRecognizer>()));
   navigation->popViewControllerAnimated(false);

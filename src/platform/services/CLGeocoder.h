@@ -41,7 +41,6 @@ class CLGeocoder : public NSObject {
   ~CLGeocoder() override;
 
   void reverseGeocodeLocation(const CLLocation& location, Completion completion);
-  bool isGeocoding() const { return pending_ > 0; }
 
   // The name every reverse lookup answers, for a device that looks nothing
   // up (the desktop); tests set it too.
@@ -52,5 +51,7 @@ class CLGeocoder : public NSObject {
   static void setFailureForTesting(std::string description, std::string recoverySuggestion);
 
  private:
+  friend class CLGeocoderTestApi;
+
   int pending_ = 0;
 };

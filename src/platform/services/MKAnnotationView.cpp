@@ -34,10 +34,6 @@ void MKAnnotationView::setSelected(bool selected) {
   updateCallout();
 }
 
-bool MKAnnotationView::isCalloutVisible() const {
-  return callout_ && callout_->superview() && !callout_->isHidden();
-}
-
 void MKAnnotationView::updateCallout() {
   const bool show = selected_ && canShowCallout_ && annotation_ && annotation_->title();
   if (!show) {

@@ -31,8 +31,6 @@ class MKAnnotationView : public UIView {
   void setDraggable(bool draggable) { draggable_ = draggable; }
   bool isSelected() const { return selected_; }
   void setSelected(bool selected);
-  // Shown while selected with the callout allowed; for tests and the driver.
-  bool isCalloutVisible() const;
 
   // Where the map puts the view's centre, from the annotation's point.
   virtual CGPoint placementOffset() const { return centerOffset_; }
@@ -40,6 +38,7 @@ class MKAnnotationView : public UIView {
   void layoutSubviews() override;
 
  private:
+  friend class MKAnnotationViewTestApi;
   void updateCallout();
 
   std::shared_ptr<MKPointAnnotation> annotation_;

@@ -104,16 +104,6 @@ void MKMapView::setCenterCoordinate(CLLocationCoordinate2D center, bool animated
   moved(animated);
 }
 
-MKCoordinateRegion MKMapView::region() const {
-  if (regionAsSet_) return *regionAsSet_;
-  const CGRect b = bounds();
-  const auto topLeft = coordinateForPoint({0, 0});
-  const auto bottomRight = coordinateForPoint({b.width(), b.height()});
-  return {center_,
-          {std::abs(topLeft.latitude - bottomRight.latitude),
-           b.width() / mercator::worldSize(zoomLevel_) * 360}};
-}
-
 void MKMapView::setRegion(const MKCoordinateRegion& region, bool animated) {
   center_ = region.center;
   const double fit = mercator::zoomFitting(region.center, region.span, bounds().size);

@@ -89,9 +89,6 @@ class MKMapView : public UIView {
 
   CLLocationCoordinate2D centerCoordinate() const { return center_; }
   void setCenterCoordinate(CLLocationCoordinate2D center, bool animated);
-  // The region last set, while nothing else has moved the map since; else
-  // the region the view shows.
-  MKCoordinateRegion region() const;
   // Centres on the region and takes the zoom that just fits its span.
   void setRegion(const MKCoordinateRegion& region, bool animated);
   // The region the view would show for `region`: its centre held within the
@@ -154,6 +151,8 @@ class MKMapView : public UIView {
   void setUp() override;
 
  private:
+  friend class MKMapViewTestApi;
+
   void locateUser(const CLLocation& location);
   void moved(bool animated);
   void reportRegionChange(bool animated);

@@ -144,17 +144,13 @@ bool OutsidePaymentClient::process(const char* name, const char* host, const std
 }
 
 bool OutsidePaymentClient::finishOrderForTesting(const nlohmann::json& resultDic) {
-  return finishPendingOrder(resultDic);
-}
-
-bool OutsidePaymentClient::finishPendingOrder(const nlohmann::json& resultDic) {
   if (!pending_) return false;
   answer(serial_, resultDic, true);
   return true;
 }
 
 bool OutsidePaymentClient::finishOrderWithStatusForTesting(const std::string& resultStatus) {
-  return finishPendingOrder(
+  return finishOrderForTesting(
       nlohmann::json{{"resultStatus", resultStatus}, {"memo", ""}, {"result", ""}});
 }
 
@@ -162,5 +158,5 @@ std::string OutsidePaymentClient::resultURLForTesting(const std::string& scheme,
                                                       const std::string& host,
                                                       const nlohmann::json& resultDic) {
   return scheme + "://" + host + "/?" +
-         platform::percentEncode(nlohmann::json{{"memo", resultDic}}.dump());
+         platform::percentEncodeForTesting(nlohmann::json{{"memo", resultDic}}.dump());
 }

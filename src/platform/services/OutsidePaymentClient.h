@@ -81,8 +81,6 @@ class OutsidePaymentClient : public NSObject {
                                          const nlohmann::json& resultDic);
 
  private:
-  // Answers the waiting order with `resultDic`; false when none waits.
-  bool finishPendingOrder(const nlohmann::json& resultDic);
   bool process(const char* name, const char* host, const std::string& url,
                const ResultCallback& callback);
   // Answers the order numbered `serial` if it still waits; the settlement

@@ -36,7 +36,7 @@ std::string percentDecode(std::string_view text) {
   return out;
 }
 
-std::string percentEncode(std::string_view text) {
+std::string percentEncodeForTesting(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char ch : text) {

@@ -22,6 +22,7 @@ class ServiceCallLog {
 };
 
 std::string percentDecode(std::string_view text);
-std::string percentEncode(std::string_view text);
+// Only the stand-ins' test addresses encode; the app only decodes.
+std::string percentEncodeForTesting(std::string_view text);
 
 }  // namespace platform

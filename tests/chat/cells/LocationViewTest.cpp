@@ -18,6 +18,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/MKMapViewTestApi.h"
 #include "support/Snapshot.h"
 #include "ui/UIViewControllerHUD.h"
 
@@ -70,7 +71,7 @@ TEST_F(LocationViewTest, ShowModeCentresOnThePlaceWithOnePinAndNothingElse) {
   ASSERT_EQ(map->annotations().size(), 1U);
   EXPECT_EQ(map->annotations()[0]->coordinate(), place);
   EXPECT_EQ(map->centerCoordinate(), place);
-  const auto region = map->region();
+  const auto region = MKMapViewTestApi(*map).region();
   EXPECT_EQ(region.center, place);
   // The fitted region keeps at least the single-precision 0.01 both ways.
   EXPECT_GE(region.span.latitudeDelta, 0.009999999776482582 - 1e-9);

@@ -22,6 +22,9 @@
 #include "platform/services/MKPointAnnotation.h"
 #include "platform/services/MapKitClient.h"
 #include "platform/ui/UIImageView.h"
+#include "support/CLGeocoderTestApi.h"
+#include "support/MKAnnotationViewTestApi.h"
+#include "support/MKMapViewTestApi.h"
 #include "support/Snapshot.h"
 
 namespace map_kit_test {
@@ -128,7 +131,7 @@ TEST_F(MapKitTest, CentresAndRegionsReadBackAndProjectAroundTheMiddle) {
 
   const MKCoordinateRegion region{{30.51, 114.41}, {0.025, 0.025}};
   map->setRegion(region, false);
-  EXPECT_EQ(map->region(), region);
+  EXPECT_EQ(MKMapViewTestApi(*map).region(), region);
   EXPECT_EQ(map->centerCoordinate(), region.center);
   // The zoom fits the span: both edges of the span lie inside the view, one
   // of them on its edge.
@@ -146,7 +149,7 @@ TEST_F(MapKitTest, CentresAndRegionsReadBackAndProjectAroundTheMiddle) {
   // shown one from then on.
   map->panForTesting({-40, 0});
   EXPECT_NEAR(map->pointForCoordinate(region.center).x, 120, 1e-6);
-  EXPECT_NE(map->region(), region);
+  EXPECT_NE(MKMapViewTestApi(*map).region(), region);
 }
 
 TEST_F(MapKitTest, AnnotationsAskForTheirViewsOnceAndRemovingAListRemovesExactlyThose) {
@@ -178,9 +181,9 @@ TEST_F(MapKitTest, AnnotationsAskForTheirViewsOnceAndRemovingAListRemovesExactly
 
   // A tap on a pin selects it; its callout shows when allowed.
   EXPECT_TRUE(map->tapAnnotationForTesting(other));
-  EXPECT_FALSE(view->isCalloutVisible());
+  EXPECT_FALSE(MKAnnotationViewTestApi(*view).isCalloutVisible());
   view->setCanShowCallout(true);
-  EXPECT_TRUE(view->isCalloutVisible());
+  EXPECT_TRUE(MKAnnotationViewTestApi(*view).isCalloutVisible());
   EXPECT_FALSE(map->tapAnnotationForTesting(a));
   EXPECT_EQ(delegate->selected, (std::vector<std::string>{"D"}));
 }
@@ -327,7 +330,7 @@ TEST(LocationServicesTest, TheGeocoderAnswersOnTheMainLoopWithTheNameOrTheFailur
   CLGeocoder::setPlaceNameForTesting("武汉市洪山区珞喻路");
   ask();
   EXPECT_TRUE(names.empty());  // not before the loop turns
-  EXPECT_TRUE(geocoder->isGeocoding());
+  EXPECT_TRUE(CLGeocoderTestApi(*geocoder).isGeocoding());
   loop.advance(0);
   EXPECT_EQ(names, (std::vector<std::string>{"武汉市洪山区珞喻路"}));
   EXPECT_FALSE(failure);
@@ -340,7 +343,7 @@ TEST(LocationServicesTest, TheGeocoderAnswersOnTheMainLoopWithTheNameOrTheFailur
   EXPECT_EQ(failure->error.domain, CLGeocoder::kErrorDomain);
   EXPECT_EQ(failure->localizedRecoverySuggestion, "请检查网络后重试");
   EXPECT_EQ(names.size(), 1u);
-  EXPECT_FALSE(geocoder->isGeocoding());
+  EXPECT_FALSE(CLGeocoderTestApi(*geocoder).isGeocoding());
 }
 
 TEST(NearbySearchTest, IsMadeWithAWeakDelegateAndStartsNothing) {

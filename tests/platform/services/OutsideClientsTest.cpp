@@ -163,6 +163,6 @@ TEST_F(OutsideClientsTest, LifeCycleNoticesAreRecorded) {
 
 TEST(ServiceCallLogTest, PercentEscapesRoundTrip) {
   const std::string text = "{\"a\":\"支付 100%\"}";
-  EXPECT_EQ(platform::percentDecode(platform::percentEncode(text)), text);
+  EXPECT_EQ(platform::percentDecode(platform::percentEncodeForTesting(text)), text);
   EXPECT_EQ(platform::percentDecode("%zz%4"), "%zz%4");
 }
