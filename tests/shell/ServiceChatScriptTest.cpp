@@ -236,7 +236,9 @@ tap #service.agent.2
 advance 3
 )"),
             "");
-  if (driver.viewWithText("忘记密码")) ASSERT_EQ(run(demo_login::kFormSteps), "");
+  if (driver.viewWithText("忘记密码")) {
+    ASSERT_EQ(run(demo_login::kFormSteps), "");
+  }
   ASSERT_EQ(run(R"(
 wait "在线客服"
 advance 2
