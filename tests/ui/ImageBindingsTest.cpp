@@ -54,7 +54,7 @@ class ImageBindingsTest : public RequestTest {
     ASSERT_TRUE(loop.runUntil(
         [&] {
           return loop.isIdle() && loop.busyReasons().size() == 1 &&
-                 client->runningCount() + client->queuedCount() == held;
+                 client->runningCountForTesting() + client->queuedCountForTesting() == held;
         },
         kWatchdog))
         << testing::PrintToString(loop.busyReasons());

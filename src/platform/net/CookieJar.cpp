@@ -266,7 +266,7 @@ std::string CookieJar::cookieHeaderForURL(std::string_view url) const {
   return header;
 }
 
-std::vector<HTTPCookie> CookieJar::cookies() const {
+std::vector<HTTPCookie> CookieJar::cookiesForTesting() const {
   std::lock_guard lock(mutex_);
   dropExpiredLocked(clockNow());
   return cookies_;

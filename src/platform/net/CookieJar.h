@@ -54,9 +54,9 @@ class CookieJar {
   std::vector<HTTPCookie> cookiesForURL(std::string_view url) const;
   std::string cookieHeaderForURL(std::string_view url) const;
 
-  // Every live cookie, and those received during this launch.
-  std::vector<HTTPCookie> cookies() const;
+  // Those received during this launch, and every live cookie.
   std::vector<HTTPCookie> sessionCookies() const;
+  std::vector<HTTPCookie> cookiesForTesting() const;
 
   // Deletes the cookie in the same slot (name, domain, path).
   void deleteCookie(const HTTPCookie& cookie);

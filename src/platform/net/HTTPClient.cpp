@@ -490,11 +490,11 @@ const std::shared_ptr<CookieJar>& HTTPClient::cookieJar() const {
   return core_->options.jar;
 }
 
-std::size_t HTTPClient::runningCount() const {
+std::size_t HTTPClient::runningCountForTesting() const {
   return core_->running.load();
 }
 
-std::size_t HTTPClient::queuedCount() const {
+std::size_t HTTPClient::queuedCountForTesting() const {
   return core_->queued.load();
 }
 

@@ -96,9 +96,6 @@ class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
   void cancelAll();
 
   const std::shared_ptr<CookieJar>& cookieJar() const;
-  // Exchanges on the wire, and those waiting for a place. Any thread.
-  std::size_t runningCount() const;
-  std::size_t queuedCount() const;
 
   // Ends every exchange at once; nothing is reported afterwards, and
   // nothing starts. The shared client's end and the destructor call it.
@@ -111,6 +108,9 @@ class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
   bool waitUntilIdleForTesting(double timeout);
   // The sockets the run loop's wait watches for libcurl now.
   std::vector<int> watchedSocketsForTesting() const;
+  // Exchanges on the wire, and those waiting for a place. Any thread.
+  std::size_t runningCountForTesting() const;
+  std::size_t queuedCountForTesting() const;
 
  private:
   struct Core;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <random>
 
 #include "platform/foundation/Log.h"
 #include "platform/net/HTTPClient.h"
@@ -27,45 +26,12 @@ void appendEscaped(std::string& out, std::string_view text) {
   }
 }
 
-// A name or file name inside a quoted Content-Disposition parameter, escaped
-// the way browsers do, so it cannot end the quotes or the header line.
-std::string quotedParameter(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '"') {
-      out += "%22";
-    } else if (c == '\r') {
-      out += "%0D";
-    } else if (c == '\n') {
-      out += "%0A";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string withoutLineBreaks(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c != '\r' && c != '\n' && c != '\0') out += c;
   }
   return out;
-}
-
-std::string randomBoundary() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string boundary = "TalvenorFormBoundary";
-  for (int i = 0; i < 24; ++i) boundary += kHex[generator() & 0x0F];
-  return boundary;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 }  // namespace
@@ -108,57 +74,7 @@ void HTTPRequest::addPostValue(std::string name, std::string value) {
   if (!methodChosen_) method_ = "POST";
 }
 
-void HTTPRequest::setPostValue(std::string name, std::string value) {
-  std::erase_if(postValues_, [&](const auto& field) { return field.first == name; });
-  addPostValue(std::move(name), std::move(value));
-}
-
-void HTTPRequest::addData(std::string name, std::string bytes, std::string fileName,
-                          std::string contentType) {
-  dataParts_.push_back(
-      DataPart{std::move(name), std::move(fileName), std::move(contentType), std::move(bytes)});
-  if (!methodChosen_) method_ = "POST";
-}
-
-void HTTPRequest::setPostBody(std::string bytes, std::string contentType) {
-  rawBody_.emplace(std::move(bytes), std::move(contentType));
-  if (!methodChosen_) method_ = "POST";
-}
-
 std::pair<std::string, std::string> HTTPRequest::encodedBody() const {
-  if (rawBody_) return {rawBody_->first, rawBody_->second};
-  if (!dataParts_.empty()) {
-    std::string boundary;
-    auto contains = [&](const std::string& b) {
-      for (const auto& f : postValues_) {
-        if (f.second.find(b) != std::string::npos) return true;
-      }
-      for (const auto& p : dataParts_) {
-        if (p.bytes.find(b) != std::string::npos) return true;
-      }
-      return false;
-    };
-    do {
-      boundary = randomBoundary();
-    } while (contains(boundary));
-    std::string body;
-    for (const auto& [name, value] : postValues_) {
-      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
-              quotedParameter(name) + "\"\r\n\r\n" + value + "\r\n";
-    }
-    for (const auto& part : dataParts_) {
-      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
-              quotedParameter(part.name) + "\"; filename=\"" + quotedParameter(part.fileName) +
-              "\"\r\nContent-Type: " +
-              withoutLineBreaks(part.contentType.empty() ? "application/octet-stream"
-                                                         : part.contentType) +
-              "\r\n\r\n";
-      body += part.bytes;
-      body += "\r\n";
-    }
-    body += "--" + boundary + "--\r\n";
-    return {std::move(body), "multipart/form-data; boundary=" + boundary};
-  }
   if (!postValues_.empty()) {
     std::string body;
     for (const auto& [name, value] : postValues_) {
@@ -188,13 +104,6 @@ void HTTPRequest::cancel() {
     state_ = State::Cancelled;
     dropBlocks();
   }
-}
-
-std::optional<std::string> HTTPRequest::responseHeader(std::string_view name) const {
-  for (const auto& [key, value] : responseHeaders_) {
-    if (equalsIgnoringCase(key, name)) return value;
-  }
-  return std::nullopt;
 }
 
 void HTTPRequest::resetReply() {

@@ -59,13 +59,6 @@ class HTTPRequest : public NSObject {
   static constexpr const char* kFormContentType =
       "application/x-www-form-urlencoded; charset=utf-8";
 
-  struct DataPart {
-    std::string name;
-    std::string fileName;
-    std::string contentType;
-    std::string bytes;
-  };
-
   static std::shared_ptr<HTTPRequest> requestWithURL(std::string url);
   explicit HTTPRequest(std::string url);
   ~HTTPRequest() override;
@@ -89,11 +82,6 @@ class HTTPRequest : public NSObject {
 
   // Appends a form field.
   void addPostValue(std::string name, std::string value);
-  // Removes every earlier field of that name, then appends it.
-  void setPostValue(std::string name, std::string value);
-  // A file part of a multipart form (a picture upload).
-  void addData(std::string name, std::string bytes, std::string fileName, std::string contentType);
-  void setPostBody(std::string bytes, std::string contentType);
 
   // The body as it goes on the wire, with its content type (empty for none).
   std::pair<std::string, std::string> encodedBody() const;
@@ -135,14 +123,10 @@ class HTTPRequest : public NSObject {
   // Ends the exchange silently: no block of this request runs afterwards,
   // even when its reply had already arrived but was not yet reported.
   void cancel();
-  bool isExecuting() const { return state_ == State::Running; }
-  bool isFinished() const { return state_ == State::Finished || state_ == State::Failed; }
   bool isCancelled() const { return state_ == State::Cancelled; }
 
   // --- The reply ---
   int responseStatusCode() const { return status_; }
-  // The first header of that name, compared without regard to case.
-  std::optional<std::string> responseHeader(std::string_view name) const;
   // The announced body length; -1 when the reply announced none.
   std::int64_t expectedContentLength() const { return expectedLength_; }
   // The body; empty when the reply had none (or a data block took it).
@@ -151,6 +135,7 @@ class HTTPRequest : public NSObject {
 
  private:
   friend class HTTPClient;
+  friend class HTTPRequestTestApi;
   enum class State { Ready, Running, Finished, Failed, Cancelled };
   void resetReply();
   void dropBlocks();
@@ -163,8 +148,6 @@ class HTTPRequest : public NSObject {
   // None: the method decides (see isRepeatable).
   std::optional<bool> repeatable_;
   Fields postValues_;
-  std::vector<DataPart> dataParts_;
-  std::optional<std::pair<std::string, std::string>> rawBody_;
   std::any userInfo_;
 
   FinalBlock completion_;

@@ -239,12 +239,6 @@ bool Reachability::startNotifier() {
   return hub.watch();
 }
 
-void Reachability::stopNotifier() {
-  if (!notifying_) return;
-  notifying_ = false;
-  ReachabilityHub::shared().remove(this);
-}
-
 void Reachability::deliver(ReachabilityReading raw) {
   auto reading = effective(raw);
   if (reading == lastReported_) return;

@@ -85,11 +85,10 @@ class Reachability : public NSObject {
   enum class Kind { InternetConnection, LocalWiFi, Host };
   ~Reachability() override;
 
-  // Starts (or stops) the change notification of this monitor. startNotifier
-  // is false when the source cannot watch the network (the status still
-  // answers).
+  // Starts the change notification of this monitor, which lasts as long as
+  // the monitor; false when the source cannot watch the network (the status
+  // still answers).
   bool startNotifier();
-  void stopNotifier();
 
   NetworkStatus currentReachabilityStatus() const;
   bool connectionRequired() const;

@@ -586,7 +586,7 @@ void ReplyCache::clear() {
   writer_->hand(Job{Job::Kind::Clear, {}, {}, 0, 0});
 }
 
-std::uint64_t ReplyCache::totalBytes() {
+std::uint64_t ReplyCache::totalBytesForTesting() {
   writer_->flush();
   std::lock_guard lock(db_->mutex);
   if (!db_->handle) return 0;

@@ -71,7 +71,7 @@ class ReplyCache {
   void clear();
 
   // Bytes counted against the cap (keys and replies).
-  std::uint64_t totalBytes();
+  std::uint64_t totalBytesForTesting();
   // Blocks until every write handed over so far is on disk.
   void flush();
 

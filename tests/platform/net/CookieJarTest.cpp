@@ -132,7 +132,7 @@ TEST(CookieJar, ReadsCookieDatesAsLibcurlDoes) {
     SCOPED_TRACE(c.expires);
     CookieJar jar("");
     jar.setCookiesFromResponse("http://h.com/", {std::string("id=1; Expires=") + c.expires});
-    auto cookies = jar.cookies();
+    auto cookies = jar.cookiesForTesting();
     ASSERT_EQ(cookies.size(), 1u);
     EXPECT_EQ(cookies[0].expires, c.expected);
   }
@@ -152,12 +152,12 @@ TEST(CookieJar, RefusesFloodsAndOversizedCookies) {
   CookieJar jar("");
   jar.setCookiesFromResponse("http://h.com/",
                              {"big=" + std::string(CookieJar::kMaxCookieBytes, 'x')});
-  EXPECT_TRUE(jar.cookies().empty());
+  EXPECT_TRUE(jar.cookiesForTesting().empty());
   for (std::size_t i = 0; i <= CookieJar::kMaxCookiesPerDomain; ++i) {
     jar.setCookiesFromResponse("http://h.com/", {"c" + std::to_string(i) + "=1"});
     RunLoop::main().advance(1);
   }
-  auto kept = names(jar.cookies());
+  auto kept = names(jar.cookiesForTesting());
   EXPECT_EQ(kept.size(), CookieJar::kMaxCookiesPerDomain);
   EXPECT_EQ(std::count(kept.begin(), kept.end(), "c0"), 0) << "the oldest goes first";
 }
@@ -187,7 +187,7 @@ TEST(CookieJar, ADamagedFileGivesAnEmptyJar) {
   const fs::path file = freshFile("damaged");
   ASSERT_TRUE(writeFileAtomically(file, "{not json"));
   CookieJar jar(file);
-  EXPECT_TRUE(jar.cookies().empty());
+  EXPECT_TRUE(jar.cookiesForTesting().empty());
   jar.setCookiesFromResponse("http://h.com/", {"keep=1; Max-Age=60"});
   EXPECT_EQ(CookieJar(file).cookieHeaderForURL("http://h.com/"), "keep=1");
 }
@@ -201,13 +201,13 @@ TEST(CookieJar, ClearingAHostRemovesWhatWouldBeSentThereFromTheStoreTheListAndTh
   jar.setCookiesFromResponse("http://unrelated.org/", {"far=4"});
 
   jar.clearCookiesForHost("a.example.com");
-  EXPECT_EQ(names(jar.cookies()), (std::vector<std::string>{"other", "far"}));
+  EXPECT_EQ(names(jar.cookiesForTesting()), (std::vector<std::string>{"other", "far"}));
   EXPECT_EQ(names(jar.sessionCookies()), (std::vector<std::string>{"other", "far"}));
   EXPECT_EQ(CookieJar(file).cookieHeaderForURL("http://a.example.com/"), "");
 
   jar.clearCookiesForHost("http://B.example.com/any/path");
-  EXPECT_EQ(names(jar.cookies()), std::vector<std::string>{"far"});
-  EXPECT_EQ(names(CookieJar(file).cookies()), std::vector<std::string>{});
+  EXPECT_EQ(names(jar.cookiesForTesting()), std::vector<std::string>{"far"});
+  EXPECT_EQ(names(CookieJar(file).cookiesForTesting()), std::vector<std::string>{});
 }
 
 TEST(CookieJar, ClearSessionForgetsWhatArrivedInThisLaunchOnly) {
@@ -222,8 +222,8 @@ TEST(CookieJar, ClearSessionForgetsWhatArrivedInThisLaunchOnly) {
   EXPECT_EQ(jar.cookieHeaderForURL("http://h.com/"), "old=1");
   EXPECT_EQ(CookieJar(file).cookieHeaderForURL("http://h.com/"), "old=1");
 
-  jar.deleteCookie(jar.cookies().at(0));
-  EXPECT_TRUE(CookieJar(file).cookies().empty());
+  jar.deleteCookie(jar.cookiesForTesting().at(0));
+  EXPECT_TRUE(CookieJar(file).cookiesForTesting().empty());
 }
 
 // --- Over the wire ---

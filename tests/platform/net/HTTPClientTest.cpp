@@ -23,6 +23,7 @@
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPRequest.h"
 #include "support/FakeServer.h"
+#include "support/HTTPRequestTestApi.h"
 #include "support/HighDescriptors.h"
 #include "support/Watchdog.h"
 
@@ -115,17 +116,6 @@ TEST_F(HTTPClientTest, FormPostSendsFieldsInTheCallersOrderPercentEscaped) {
   EXPECT_EQ(request->responseData(), R"({"code":"0"})");
 }
 
-TEST_F(HTTPClientTest, SetPostValueReplacesEarlierFieldsOfThatName) {
-  server.reply("f", "{}");
-  auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
-  request->addPostValue("a", "1");
-  request->addPostValue("b", "2");
-  request->addPostValue("a", "3");
-  request->setPostValue("a", "4");
-  run(request);
-  EXPECT_EQ(server.requests().at(0).body, "b=2&a=4");
-}
-
 TEST_F(HTTPClientTest, AnyStatusCompletesWithItsHeadersAndExactBytes) {
   struct Case {
     int status;
@@ -147,7 +137,7 @@ TEST_F(HTTPClientTest, AnyStatusCompletesWithItsHeadersAndExactBytes) {
     EXPECT_EQ(report->events, std::vector<std::string>{"completed"});
     EXPECT_EQ(request->responseStatusCode(), c.status);
     EXPECT_EQ(request->responseData(), c.body);
-    EXPECT_EQ(request->responseHeader("x-reply"), "yes");
+    EXPECT_EQ(HTTPRequestTestApi(*request).responseHeader("x-reply"), "yes");
     EXPECT_EQ(request->expectedContentLength(),
               c.chunked ? -1 : static_cast<std::int64_t>(c.body.size()));
     EXPECT_FALSE(request->error());
@@ -176,25 +166,6 @@ TEST_F(HTTPClientTest, RequestHeadersAreSentBrokenOnesRefusedAndUserInfoTravels)
   EXPECT_FALSE(got.header("Bad"));
 }
 
-TEST_F(HTTPClientTest, MultipartCarriesFieldsAndAFilePart) {
-  server.reply("uploadImage", R"({"code":"0"})");
-  const std::string picture("\x89PNG\r\n\x1a\n\0\0--boundary?\r\n", 24);
-  auto request = HTTPRequest::requestWithURL(server.baseURL() + "uploadImage");
-  request->addPostValue("body", R"({"type":"repair"})");
-  request->addData("file", picture, "photo \"1\".png", "image/png");
-  run(request);
-
-  const auto got = server.requests().at(0);
-  EXPECT_EQ(got.method, "POST");
-  EXPECT_TRUE(got.header("Content-Type")->starts_with("multipart/form-data; boundary="));
-  EXPECT_EQ(got.field("body"), R"({"type":"repair"})");
-  ASSERT_EQ(got.parts.size(), 1u);
-  EXPECT_EQ(got.parts[0].name, "file");
-  EXPECT_EQ(got.parts[0].fileName, "photo %221%22.png");
-  EXPECT_EQ(got.parts[0].contentType, "image/png");
-  EXPECT_EQ(got.parts[0].bytes, picture);
-}
-
 TEST_F(HTTPClientTest, FourExchangesRunAtOnceAndTheFifthWaitsItsTurn) {
   holdEveryReplyNamingItsFunction();
   makeClient();
@@ -205,8 +176,8 @@ TEST_F(HTTPClientTest, FourExchangesRunAtOnceAndTheFifthWaitsItsTurn) {
     client->start(request);
   }
   ASSERT_TRUE(waitFor([&] { return server.requestCount() >= 4; }));
-  EXPECT_EQ(client->runningCount(), 4u);
-  EXPECT_EQ(client->queuedCount(), 1u);
+  EXPECT_EQ(client->runningCountForTesting(), 4u);
+  EXPECT_EQ(client->queuedCountForTesting(), 1u);
   for (const auto& r : server.requests()) EXPECT_NE(r.functionId, "f5");
 
   server.releaseStalled();
@@ -215,7 +186,7 @@ TEST_F(HTTPClientTest, FourExchangesRunAtOnceAndTheFifthWaitsItsTurn) {
   }));
   EXPECT_EQ(server.requests().at(4).functionId, "f5");
   EXPECT_EQ(server.peakConcurrency(), 4u);
-  EXPECT_EQ(client->runningCount() + client->queuedCount(), 0u);
+  EXPECT_EQ(client->runningCountForTesting() + client->queuedCountForTesting(), 0u);
 }
 
 TEST_F(HTTPClientTest, AnExchangeThatOutlastsItsTimeOutFailsAsTimedOut) {
@@ -263,7 +234,7 @@ TEST_F(HTTPClientTest, EachTimeOutCountsFromWhenItsExchangeWentOnTheWire) {
     EXPECT_EQ(requests[i]->error()->code, HTTPError::kTimedOut) << i;
   }
   EXPECT_FALSE(reports[4]->ended());
-  EXPECT_TRUE(requests[4]->isExecuting());
+  EXPECT_TRUE(HTTPRequestTestApi(*requests[4]).isExecuting());
 
   loop.advance(6);
   ASSERT_TRUE(waitFor([&] { return reports[4]->ended(); }));
@@ -501,9 +472,6 @@ TEST_F(HTTPClientTest, OnlyGetAndHeadAreRepeatableUnlessTheCallerSays) {
       {"GET named", [](HTTPRequest& r) { r.setRequestMethod("GET"); }, true},
       {"HEAD", [](HTTPRequest& r) { r.setRequestMethod("HEAD"); }, true},
       {"a form", [](HTTPRequest& r) { r.addPostValue("body", "{}"); }, false},
-      {"a multipart form", [](HTTPRequest& r) { r.addData("file", "bytes", "a.png", "image/png"); },
-       false},
-      {"a raw body", [](HTTPRequest& r) { r.setPostBody("{}", "application/json"); }, false},
       {"POST with no body", [](HTTPRequest& r) { r.setRequestMethod("POST"); }, false},
       {"PUT", [](HTTPRequest& r) { r.setRequestMethod("PUT"); }, false},
       {"DELETE", [](HTTPRequest& r) { r.setRequestMethod("DELETE"); }, false},
@@ -850,20 +818,22 @@ TEST_F(HTTPClientTest, DownloadsReportHeadersThenChunksAndProgressThenCompletion
 
 TEST_F(HTTPClientTest, UploadProgressCountsTheBodyUpToItsSize) {
   server.reply("upload", R"({"code":"0"})");
-  const std::string body(1 << 20, 'p');
+  // The fake server takes a form of at most 8 KiB.
+  const std::string body(8000, 'p');
   auto request = HTTPRequest::requestWithURL(server.baseURL() + "upload");
-  request->setPostBody(body, "application/octet-stream");
+  request->addPostValue("b", body);
   std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
   request->setUploadProgressBlock([&](HTTPRequest&, std::uint64_t sent, std::uint64_t total) {
     progress.emplace_back(sent, total);
   });
   run(request);
 
-  EXPECT_EQ(server.requests().at(0).body.size(), body.size());
+  const std::size_t sent = body.size() + 2;  // "b=" before the unescaped letters
+  EXPECT_EQ(server.requests().at(0).body.size(), sent);
   ASSERT_FALSE(progress.empty());
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  for (const auto& [sent, total] : progress) EXPECT_EQ(total, body.size());
-  EXPECT_EQ(progress.back().first, body.size());
+  for (const auto& [sentSoFar, total] : progress) EXPECT_EQ(total, sent);
+  EXPECT_EQ(progress.back().first, sent);
 }
 
 TEST_F(HTTPClientTest, TheBlockingModeAnswersOnTheCallingThreadWithoutBlocks) {
@@ -873,7 +843,7 @@ TEST_F(HTTPClientTest, TheBlockingModeAnswersOnTheCallingThreadWithoutBlocks) {
   auto report = watch(*request);
   makeClient().startSynchronous(*request);
 
-  EXPECT_TRUE(request->isFinished());
+  EXPECT_TRUE(HTTPRequestTestApi(*request).isFinished());
   EXPECT_EQ(request->responseStatusCode(), 202);
   EXPECT_EQ(request->responseData(), "sync");
   EXPECT_EQ(server.requests().at(0).body, "a=1");
@@ -904,7 +874,7 @@ TEST_F(HTTPClientTest, AfterShutdownNothingReportsAndNothingStarts) {
   EXPECT_TRUE(runningReport->events.empty());
   EXPECT_TRUE(anotherReport->events.empty());
   EXPECT_TRUE(lateReport->events.empty());
-  EXPECT_FALSE(late->isExecuting());
+  EXPECT_FALSE(HTTPRequestTestApi(*late).isExecuting());
 }
 
 }  // namespace

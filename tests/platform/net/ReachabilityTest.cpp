@@ -111,9 +111,10 @@ TEST_F(ReachabilityTest, ChangesArePostedOnTheMainLoopOnlyWhenAMonitorsStateChan
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->posts.size() == 2; }, 5));
   EXPECT_EQ(wifi->currentReachabilityStatus(), NotReachable);
 
-  // Stopped monitors are quiet, and with none left the source stops watching.
-  internet->stopNotifier();
-  wifi->stopNotifier();
+  // Monitors that are gone are quiet, and with none left the source stops
+  // watching.
+  internet.reset();
+  wifi.reset();
   EXPECT_FALSE(source_->isWatchingForTesting());
   recorder->posts.clear();
   source_->setStatusForTesting(ReachableViaWiFi);

@@ -118,7 +118,8 @@ TEST_F(ReplyCacheTest, PutReplacesAndRemoveAndClearForget) {
   cache->put("b", "bee", now, 10);
   EXPECT_EQ(bytesAt(*cache, "a"), "second");
   EXPECT_DOUBLE_EQ(cache->get("a")->storedAt, now + 1);
-  EXPECT_EQ(cache->totalBytes(), std::string("asecond").size() + std::string("bbee").size());
+  EXPECT_EQ(cache->totalBytesForTesting(),
+            std::string("asecond").size() + std::string("bbee").size());
 
   cache->remove("a");
   EXPECT_EQ(bytesAt(*cache, "a"), "<none>");
@@ -126,10 +127,10 @@ TEST_F(ReplyCacheTest, PutReplacesAndRemoveAndClearForget) {
 
   cache->clear();
   EXPECT_EQ(bytesAt(*cache, "b"), "<none>");
-  EXPECT_EQ(cache->totalBytes(), 0u);
+  EXPECT_EQ(cache->totalBytesForTesting(), 0u);
   // Forgetting is stored too.
   cache.reset();
-  EXPECT_EQ(ReplyCache::open(path_)->totalBytes(), 0u);
+  EXPECT_EQ(ReplyCache::open(path_)->totalBytesForTesting(), 0u);
 }
 
 TEST_F(ReplyCacheTest, WhatWasCommittedIsSeenByAnotherInstanceAndSurvivesACrash) {
@@ -202,7 +203,7 @@ TEST_F(ReplyCacheTest, EvictsTheLeastRecentlyUsedPastTheCap) {
     cache->put("d", reply, now, kFiveDays);
     EXPECT_FALSE(cache->get("b"));
     EXPECT_TRUE(cache->get("a"));
-    EXPECT_LE(cache->totalBytes(), 300u);
+    EXPECT_LE(cache->totalBytesForTesting(), 300u);
   }
   // The order of use is kept with the entries: "c" is now the least recently
   // used, then "d", then "a".
@@ -214,7 +215,7 @@ TEST_F(ReplyCacheTest, EvictsTheLeastRecentlyUsedPastTheCap) {
   // A reply larger than the whole cap is refused and evicts nothing.
   EXPECT_FALSE(cache->put("huge", std::string(400, 'y'), now, kFiveDays));
   EXPECT_FALSE(cache->get("huge"));
-  EXPECT_EQ(cache->totalBytes(), 300u);
+  EXPECT_EQ(cache->totalBytesForTesting(), 300u);
 }
 
 // The same reply stored again keeps its bytes and renews its time and use;
@@ -232,7 +233,7 @@ TEST_F(ReplyCacheTest, AnEqualReplyRenewsItsUseAndTheCountFollowsOtherWriters) {
   EXPECT_EQ(renewed->bytes, reply);
   EXPECT_DOUBLE_EQ(renewed->storedAt, now + 5);
   EXPECT_DOUBLE_EQ(renewed->maxAge, 7);
-  EXPECT_EQ(cache->totalBytes(), 200u);
+  EXPECT_EQ(cache->totalBytesForTesting(), 200u);
 
   auto other = ReplyCache::open(path_, 300);
   other->put("c", reply, now, kFiveDays);
@@ -240,7 +241,7 @@ TEST_F(ReplyCacheTest, AnEqualReplyRenewsItsUseAndTheCountFollowsOtherWriters) {
   cache->put("d", reply, now, kFiveDays);  // 400 bytes now: one entry must go
   EXPECT_FALSE(cache->get("b"));
   for (const char* kept : {"a", "c", "d"}) EXPECT_TRUE(cache->get(kept)) << kept;
-  EXPECT_EQ(cache->totalBytes(), 300u);
+  EXPECT_EQ(cache->totalBytesForTesting(), 300u);
 }
 
 TEST_F(ReplyCacheTest, ADamagedFileIsSetAsideAndAFreshOneMade) {
