@@ -20,8 +20,21 @@ void TLPageControl::setImagePageStateHighlighted(std::shared_ptr<UIImage> image)
 }
 
 void TLPageControl::setCurrentPage(int page) {
+  const int old = currentPage();
   UIPageControl::setCurrentPage(page);
-  updateDots();
+  movePictures(old);
+}
+
+void TLPageControl::movePictures(int from) {
+  if (from == currentPage() || (!normal_ && !highlighted_)) return;
+  // Only the dot left and the dot reached change picture; each picture
+  // change asks the control for layout, which resizes those two dots.
+  const auto& views = dots();
+  for (const int i : {from, currentPage()}) {
+    if (static_cast<std::size_t>(i) < views.size()) {
+      views[i]->setImage(i == currentPage() ? highlighted_ : normal_);
+    }
+  }
 }
 
 void TLPageControl::setNumberOfPages(int pages) {
@@ -38,11 +51,9 @@ void TLPageControl::updateDots() {
 
 bool TLPageControl::applyDotImages() {
   if (!normal_ && !highlighted_) return false;
-  const auto& dots = subviews();
-  for (std::size_t i = 0; i < dots.size(); ++i) {
-    auto dot = std::dynamic_pointer_cast<UIImageView>(dots[i]);
-    if (!dot) continue;
-    dot->setImage(static_cast<int>(i) == currentPage() ? highlighted_ : normal_);
+  const auto& views = dots();
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    views[i]->setImage(static_cast<int>(i) == currentPage() ? highlighted_ : normal_);
   }
   return true;
 }
@@ -54,6 +65,7 @@ void TLPageControl::layoutSubviews() {
 }
 
 void TLPageControl::didTapInside(const UITouch& touch) {
+  const int old = currentPage();
   UIPageControl::didTapInside(touch);
-  updateDots();
+  movePictures(old);
 }

@@ -3,9 +3,9 @@
 // dots). With neither picture set it is the platform's coloured page
 // control.
 //
-// The pictures go on the dot views (the control's image-view children);
-// they are set again whenever the page, the page count or the layout may
-// have changed the dots.
+// The pictures go on the dot views (the control's image-view children):
+// all of them when a picture or the page count changes, only the two dots
+// concerned when the page changes.
 //
 // Ownership: shared like any view; it owns both pictures. Thread: main.
 #pragma once
@@ -40,6 +40,8 @@ class TLPageControl : public UIPageControl {
  private:
   // False when there are no pictures to give.
   bool applyDotImages();
+  // After the page turned from `from`: the pictures of those two dots.
+  void movePictures(int from);
 
   std::shared_ptr<UIImage> normal_;
   std::shared_ptr<UIImage> highlighted_;

@@ -29,8 +29,14 @@ void UIPageControl::setNumberOfPages(int pages) {
 }
 
 void UIPageControl::setCurrentPage(int page) {
+  const int old = currentPage_;
   currentPage_ = std::clamp(page, 0, std::max(0, numberOfPages_ - 1));
-  colourDots();
+  if (old == currentPage_) return;
+  // Only the dot left and the dot reached change colour.
+  const auto normal = pageIndicatorTintColor(), current = currentPageIndicatorTintColor();
+  for (const int i : {old, currentPage_}) {
+    if (static_cast<std::size_t>(i) < dots_.size()) colourDot(i, normal, current);
+  }
 }
 
 void UIPageControl::setHidesForSinglePage(bool hides) {
@@ -39,7 +45,9 @@ void UIPageControl::setHidesForSinglePage(bool hides) {
 }
 
 std::shared_ptr<UIColor> UIPageControl::pageIndicatorTintColor() const {
-  return pageIndicatorTintColor_ ? pageIndicatorTintColor_ : UIColor::colorWithWhite(1, 0.2);
+  // One shared default, so a dot already wearing it is seen to need no change.
+  static const auto fallback = UIColor::colorWithWhite(1, 0.2);
+  return pageIndicatorTintColor_ ? pageIndicatorTintColor_ : fallback;
 }
 
 void UIPageControl::setPageIndicatorTintColor(std::shared_ptr<UIColor> color) {
@@ -48,7 +56,8 @@ void UIPageControl::setPageIndicatorTintColor(std::shared_ptr<UIColor> color) {
 }
 
 std::shared_ptr<UIColor> UIPageControl::currentPageIndicatorTintColor() const {
-  return currentPageIndicatorTintColor_ ? currentPageIndicatorTintColor_ : UIColor::whiteColor();
+  static const auto fallback = UIColor::whiteColor();
+  return currentPageIndicatorTintColor_ ? currentPageIndicatorTintColor_ : fallback;
 }
 
 void UIPageControl::setCurrentPageIndicatorTintColor(std::shared_ptr<UIColor> color) {
@@ -57,35 +66,35 @@ void UIPageControl::setCurrentPageIndicatorTintColor(std::shared_ptr<UIColor> co
 }
 
 void UIPageControl::syncDots() {
-  auto dots = subviews();
-  while (dots.size() > static_cast<std::size_t>(numberOfPages_)) {
-    dots.back()->removeFromSuperview();
-    dots.pop_back();
+  while (dots_.size() > static_cast<std::size_t>(numberOfPages_)) {
+    dots_.back()->removeFromSuperview();
+    dots_.pop_back();
   }
-  while (dots.size() < static_cast<std::size_t>(numberOfPages_)) {
+  while (dots_.size() < static_cast<std::size_t>(numberOfPages_)) {
     auto dot = UIView::make<UIImageView>(CGRectMake(0, 0, kDotSize, kDotSize));
     dot->layer()->setCornerRadius(kDotSize / 2);
     addSubview(dot);
-    dots.push_back(dot);
+    dots_.push_back(std::move(dot));
   }
+  const bool hidden = hidesForSinglePage_ && numberOfPages_ <= 1;
+  for (const auto& dot : dots_) dot->setHidden(hidden);
   colourDots();
   setNeedsLayout();
 }
 
 void UIPageControl::colourDots() {
-  const bool hidden = hidesForSinglePage_ && numberOfPages_ <= 1;
-  const auto& dots = subviews();
-  for (std::size_t i = 0; i < dots.size(); ++i) {
-    dots[i]->setHidden(hidden);
-    auto dot = std::dynamic_pointer_cast<UIImageView>(dots[i]);
-    if (dot && dot->image()) {
-      dot->setBackgroundColor(nullptr);
-      continue;
-    }
-    dots[i]->setBackgroundColor(static_cast<int>(i) == currentPage_
-                                    ? currentPageIndicatorTintColor()
-                                    : pageIndicatorTintColor());
-  }
+  const auto normal = pageIndicatorTintColor(), current = currentPageIndicatorTintColor();
+  for (std::size_t i = 0; i < dots_.size(); ++i) colourDot(i, normal, current);
+}
+
+void UIPageControl::colourDot(std::size_t index, const std::shared_ptr<UIColor>& normal,
+                              const std::shared_ptr<UIColor>& current) {
+  UIImageView& dot = *dots_[index];
+  const auto& colour = dot.image()                               ? nullptr
+                       : static_cast<int>(index) == currentPage_ ? current
+                                                                 : normal;
+  // Setting a colour redraws the dot; most dots already wear theirs.
+  if (dot.backgroundColor() != colour) dot.setBackgroundColor(colour);
 }
 
 CGSize UIPageControl::sizeForNumberOfPages(int pages) const {
@@ -99,19 +108,22 @@ CGSize UIPageControl::sizeThatFits(CGSize) const {
 
 void UIPageControl::layoutSubviews() {
   UIControl::layoutSubviews();
-  if (static_cast<int>(subviews().size()) != numberOfPages_) syncDots();
-  const auto& dots = subviews();
-  const CGRect b = bounds();
-  const CGFloat rowWidth = sizeForNumberOfPages(static_cast<int>(dots.size())).width;
-  CGFloat x = b.midX() - rowWidth / 2;
-  for (const auto& dot : dots) {
-    // A dot given a picture keeps the picture's size, centred on its place.
-    const CGSize size = dot->sizeThatFits(CGSizeZero) == CGSizeZero ? CGSize{kDotSize, kDotSize}
-                                                                    : dot->sizeThatFits(CGSizeZero);
-    dot->setFrame({{x + kDotSize / 2 - size.width / 2, b.midY() - size.height / 2}, size});
-    x += kDotPitch;
-  }
+  if (dots_.size() != static_cast<std::size_t>(numberOfPages_)) syncDots();
+  for (std::size_t i = 0; i < dots_.size(); ++i) placeDot(i);
+  // Callers may have given dots pictures or taken them away since.
   colourDots();
+}
+
+void UIPageControl::placeDot(std::size_t index) {
+  UIImageView& dot = *dots_[index];
+  const CGRect b = bounds();
+  const CGFloat rowWidth = sizeForNumberOfPages(static_cast<int>(dots_.size())).width;
+  const CGFloat x = b.midX() - rowWidth / 2 + static_cast<CGFloat>(index) * kDotPitch;
+  // A dot given a picture keeps the picture's size, centred on its place.
+  CGSize size = dot.sizeThatFits(CGSizeZero);
+  if (size == CGSizeZero) size = {kDotSize, kDotSize};
+  const CGRect frame{{x + kDotSize / 2 - size.width / 2, b.midY() - size.height / 2}, size};
+  if (dot.frame() != frame) dot.setFrame(frame);
 }
 
 void UIPageControl::didTapInside(const UITouch& touch) {

@@ -5,11 +5,16 @@
 // tint. Callers that want pictures for dots give the dot views images (the
 // control then leaves those dots' colours alone). A tap on the left or
 // right half moves one page back or forward and sends value-changed.
+// A page change touches only the two dots whose state changed, and layout
+// leaves a dot whose frame and colour already hold alone, so a control of
+// many pages costs little per change.
 //
 // Ownership: shared like any view; it owns its dots. Thread: main.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/UIControl.h"
 
@@ -40,14 +45,20 @@ class UIPageControl : public UIControl {
 
  protected:
   void didTapInside(const UITouch& touch) override;
+  // The dot views in page order.
+  const std::vector<std::shared_ptr<UIImageView>>& dots() const { return dots_; }
 
  private:
   void syncDots();
   void colourDots();
+  void colourDot(std::size_t index, const std::shared_ptr<UIColor>& normal,
+                 const std::shared_ptr<UIColor>& current);
+  void placeDot(std::size_t index);
 
   int numberOfPages_ = 0;
   int currentPage_ = 0;
   bool hidesForSinglePage_ = false;
   std::shared_ptr<UIColor> pageIndicatorTintColor_;
   std::shared_ptr<UIColor> currentPageIndicatorTintColor_;
+  std::vector<std::shared_ptr<UIImageView>> dots_;
 };
