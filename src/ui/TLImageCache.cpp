@@ -363,7 +363,7 @@ void TLImageCache::notifyDelegate(std::uint64_t readId, std::shared_ptr<UIImage>
   }
 }
 
-void TLImageCache::removeImageForKey(const std::string& key, bool fromDisk) {
+void TLImageCache::removeImageForKeyForTesting(const std::string& key, bool fromDisk) {
   if (key.empty()) return;
   impl_->forget(key);
   if (fromDisk) {
@@ -377,7 +377,7 @@ void TLImageCache::clearMemory() {
   impl_->forgetAll();
 }
 
-void TLImageCache::clearDisk() {
+void TLImageCache::clearDiskForTesting() {
   impl_->cacheInQueue->cancelAll();
   // A write already under way lands before the folder goes, not into it as it goes.
   impl_->cacheInQueue->waitUntilIdle();
@@ -400,7 +400,7 @@ void TLImageCache::cleanDisk() {
   for (const auto& path : expired) std::filesystem::remove(path, ec);
 }
 
-std::int64_t TLImageCache::getSize() const {
+std::int64_t TLImageCache::getSizeForTesting() const {
   std::int64_t total = 0;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(impl_->directory, ec);
@@ -414,7 +414,7 @@ std::int64_t TLImageCache::getSize() const {
   return total;
 }
 
-std::int64_t TLImageCache::getDiskCount() const {
+std::int64_t TLImageCache::getDiskCountForTesting() const {
   std::int64_t count = 0;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(impl_->directory, ec);
@@ -424,15 +424,15 @@ std::int64_t TLImageCache::getDiskCount() const {
   return count;
 }
 
-std::int64_t TLImageCache::getMemoryCount() const {
+std::int64_t TLImageCache::getMemoryCountForTesting() const {
   return static_cast<std::int64_t>(impl_->memCache.size());
 }
 
-std::uint64_t TLImageCache::memoryCost() const {
+std::uint64_t TLImageCache::memoryCostForTesting() const {
   return impl_->memCost;
 }
 
-std::uint64_t TLImageCache::maxMemoryCost() const {
+std::uint64_t TLImageCache::maxMemoryCostForTesting() const {
   return impl_->memBudget;
 }
 
@@ -446,7 +446,7 @@ void TLImageCache::close() {
   impl.cacheInQueue->waitUntilIdle();
 }
 
-void TLImageCache::setFreeMemorySource(std::function<std::uint64_t()> source) {
+void TLImageCache::setFreeMemorySourceForTesting(std::function<std::uint64_t()> source) {
   impl_->freeMemory = source ? std::move(source) : std::function<std::uint64_t()>(hostFreeMemory);
 }
 

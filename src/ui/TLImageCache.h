@@ -96,20 +96,20 @@ class TLImageCache : public NSObject {
                             const std::weak_ptr<TLImageCacheQueryHolder>& imageView = {},
                             CGSize viewBox = {});
 
-  void removeImageForKey(const std::string& key, bool fromDisk = true);
+  void removeImageForKeyForTesting(const std::string& key, bool fromDisk = true);
   // Cancels waiting writes too, so a picture stored just before may never
   // reach the disk.
   void clearMemory();
-  void clearDisk();
+  void clearDiskForTesting();
   // Deletes files modified no later than now − kMaxFileAge (the run loop's clock).
   void cleanDisk();
 
-  std::int64_t getSize() const;
-  std::int64_t getDiskCount() const;
-  std::int64_t getMemoryCount() const;
+  std::int64_t getSizeForTesting() const;
+  std::int64_t getDiskCountForTesting() const;
+  std::int64_t getMemoryCountForTesting() const;
   // The memory store's byte cost and its budget.
-  std::uint64_t memoryCost() const;
-  std::uint64_t maxMemoryCost() const;
+  std::uint64_t memoryCostForTesting() const;
+  std::uint64_t maxMemoryCostForTesting() const;
 
   // Lets the disk writes handed over finish, drops pending reads (their
   // askers hear nothing) and writes nothing more; the memory store stays.
@@ -117,7 +117,7 @@ class TLImageCache : public NSObject {
   void close();
 
   // The free-memory figure the purge rule reads; the host's by default.
-  void setFreeMemorySource(std::function<std::uint64_t()> source);
+  void setFreeMemorySourceForTesting(std::function<std::uint64_t()> source);
   // Holds queued writes back (as a suspended operation queue does).
   void setWritesSuspendedForTesting(bool suspended);
   // Files the disk reads have read so far (each decoded once).

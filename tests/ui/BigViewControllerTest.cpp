@@ -50,7 +50,7 @@ class BigViewControllerTest : public RequestTest {
   void SetUp() override {
     RequestTest::SetUp();
     TLImageCache::sharedImageCache()->clearMemory();
-    TLImageCache::sharedImageCache()->clearDisk();
+    TLImageCache::sharedImageCache()->clearDiskForTesting();
     const CGRect screen = UIScreen::mainScreen()->bounds();
     W = screen.width();
     H = screen.height();

@@ -133,15 +133,15 @@ TEST_F(ImageCacheTest, MemoryHitsAnswerAtOnceSilentlyAndDiskHitsLaterWithANotifi
 
 TEST_F(ImageCacheTest, LowFreeMemoryEmptiesTheStoreBeforeEachInsertion) {
   std::uint64_t freeBytes = TLImageCache::kLowMemoryBytes;
-  cache->setFreeMemorySource([&] { return freeBytes; });
+  cache->setFreeMemorySourceForTesting([&] { return freeBytes; });
   cache->storeImage(picture(1, 1), "a", false);
   cache->storeImage(picture(1, 1), "b", false);
-  EXPECT_EQ(cache->getMemoryCount(), 2);
+  EXPECT_EQ(cache->getMemoryCountForTesting(), 2);
 
   freeBytes = TLImageCache::kLowMemoryBytes - 1;
   cache->storeImage(picture(1, 1), "c", false);
   cache->storeImage(picture(1, 1), "d", false);
-  EXPECT_EQ(cache->getMemoryCount(), 1);
+  EXPECT_EQ(cache->getMemoryCountForTesting(), 1);
   EXPECT_TRUE(cache->imageFromKey("d", false));
   EXPECT_FALSE(cache->imageFromKey("c", false));
 }
@@ -173,7 +173,7 @@ TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
   cache->storeImage(picture(2, 2), &bytes, "lost", true);
 
   // While the write is queued, a read of the key misses.
-  cache->removeImageForKey("lost", false);
+  cache->removeImageForKeyForTesting("lost", false);
   auto recorder = std::make_shared<CacheRecorder>();
   cache->queryDiskCacheForKey("lost", recorder, nullptr);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->answers.empty(); }, kWatchdog));
@@ -186,7 +186,7 @@ TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
   storeOnDisk("kept");  // a later write goes through
   EXPECT_FALSE(fs::exists(cache->cachePathForKey("lost")));
   EXPECT_FALSE(cache->imageFromKey("lost"));
-  EXPECT_EQ(cache->getDiskCount(), 1);
+  EXPECT_EQ(cache->getDiskCountForTesting(), 1);
 }
 
 TEST_F(ImageCacheTest, TheFolderAndItsFilesAreOwnerOnlyWhateverTheUmask) {
@@ -209,7 +209,7 @@ TEST_F(ImageCacheTest, TheFolderAndItsFilesAreOwnerOnlyWhateverTheUmask) {
   EXPECT_EQ(modeOf(fresh), 0700u);
   EXPECT_EQ(modeOf(cache->cachePathForKey("second")), 0600u);
 
-  cache->clearDisk();
+  cache->clearDiskForTesting();
   EXPECT_EQ(modeOf(fresh), 0700u);
 
   // A folder left open by an earlier version is narrowed.
@@ -228,7 +228,7 @@ TEST_F(ImageCacheTest, AStoreWithoutBytesWritesItsOwnEncoding) {
   auto image = cache->imageFromKey("encoded");
   ASSERT_TRUE(image);
   EXPECT_EQ(image->size(), (CGSize{6, 3}));
-  EXPECT_GT(cache->getSize(), 0);
+  EXPECT_GT(cache->getSizeForTesting(), 0);
 }
 
 // Views waiting for one picture share its disk read: the file is read and
@@ -325,7 +325,7 @@ TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget)
   platform::Settings::setForTesting({{platform::Settings::kImageMemoryCacheMaxBytes, 1000}});
   cache = TLImageCache::create(dir);
   platform::Settings::setForTesting(nlohmann::json::object());
-  EXPECT_EQ(cache->maxMemoryCost(), 1000u);
+  EXPECT_EQ(cache->maxMemoryCostForTesting(), 1000u);
 
   cache->storeImage(picture(10, 10), "a", false);
   cache->storeImage(picture(10, 10), "b", false);
@@ -334,28 +334,28 @@ TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget)
   EXPECT_TRUE(cache->imageFromKey("a", false));
   EXPECT_FALSE(cache->imageFromKey("b", false));
   EXPECT_TRUE(cache->imageFromKey("c", false));
-  EXPECT_EQ(cache->memoryCost(), 800u);
+  EXPECT_EQ(cache->memoryCostForTesting(), 800u);
 
   // A picture ready to draw costs its drawing copy too: it pushes out both.
   auto ready = picture(10, 10);
   ready->prepareForDrawing();
   cache->storeImage(ready, "d", false);
-  EXPECT_EQ(cache->getMemoryCount(), 1);
-  EXPECT_EQ(cache->memoryCost(), 800u);
+  EXPECT_EQ(cache->getMemoryCountForTesting(), 1);
+  EXPECT_EQ(cache->memoryCostForTesting(), 800u);
   // Storing a key again replaces its cost; one larger than the budget is not kept.
   cache->storeImage(picture(10, 10), "d", false);
-  EXPECT_EQ(cache->memoryCost(), 400u);
+  EXPECT_EQ(cache->memoryCostForTesting(), 400u);
   cache->storeImage(picture(20, 20), "big", false);
   EXPECT_FALSE(cache->imageFromKey("big", false));
   EXPECT_TRUE(cache->imageFromKey("d", false));
 
   NSNotificationCenter::defaultCenter().postNotificationName(
       UIApplicationDidReceiveMemoryWarningNotification);
-  EXPECT_EQ(cache->getMemoryCount(), 0);
-  EXPECT_EQ(cache->memoryCost(), 0u);
+  EXPECT_EQ(cache->getMemoryCountForTesting(), 0);
+  EXPECT_EQ(cache->memoryCostForTesting(), 0u);
 
   // Without the setting: the default budget.
-  EXPECT_EQ(TLImageCache::create(dir)->maxMemoryCost(), TLImageCache::kDefaultMemoryBytes);
+  EXPECT_EQ(TLImageCache::create(dir)->maxMemoryCostForTesting(), TLImageCache::kDefaultMemoryBytes);
 }
 
 TEST_F(ImageCacheTest, ADiskReadComesBackShrunkForItsViewAndReadyToDraw) {
@@ -411,7 +411,7 @@ TEST(SharedImageCacheTest, ItsWritesLandBeforeItEndsAndNoneAfter) {
     loggedLines().push_back(std::string(line));
   });
   auto cache = TLImageCache::sharedImageCache();
-  cache->clearDisk();
+  cache->clearDiskForTesting();
   cache->setWritesSuspendedForTesting(true);
   const std::string bytes = platform::fastPNGBytes(*picture(3, 3));
   const std::vector<std::string> keys = {"http://img.test/1.png", "http://img.test/2.png"};
@@ -428,9 +428,9 @@ TEST(SharedImageCacheTest, ItsWritesLandBeforeItEndsAndNoneAfter) {
   cache->storeImage(picture(3, 3), &bytes, "http://img.test/late.png", true);
   auto next = TLImageCache::sharedImageCache();
   ASSERT_NE(next, cache);
-  next->clearDisk();
+  next->clearDiskForTesting();
   cache.reset();
-  EXPECT_EQ(next->getDiskCount(), 0);
+  EXPECT_EQ(next->getDiskCountForTesting(), 0);
   platform::setLogSinkForTesting(nullptr);
   std::lock_guard lock(loggedMutex);
   for (const auto& line : loggedLines()) EXPECT_EQ(line.find("cannot write"), std::string::npos);

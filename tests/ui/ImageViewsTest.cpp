@@ -81,7 +81,7 @@ class ImageViewsTest : public RequestTest {
     RequestTest::SetUp();
     auto cache = TLImageCache::sharedImageCache();
     cache->clearMemory();
-    cache->clearDisk();
+    cache->clearDiskForTesting();
     placeholder = solid(3);
   }
   void TearDown() override {
