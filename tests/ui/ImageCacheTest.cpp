@@ -355,7 +355,8 @@ TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget)
   EXPECT_EQ(cache->memoryCostForTesting(), 0u);
 
   // Without the setting: the default budget.
-  EXPECT_EQ(TLImageCache::create(dir)->maxMemoryCostForTesting(), TLImageCache::kDefaultMemoryBytes);
+  EXPECT_EQ(TLImageCache::create(dir)->maxMemoryCostForTesting(),
+            TLImageCache::kDefaultMemoryBytes);
 }
 
 TEST_F(ImageCacheTest, ADiskReadComesBackShrunkForItsViewAndReadyToDraw) {
