@@ -74,11 +74,6 @@ void PostImageView::setImage(std::shared_ptr<UIImage> image) {
   placeHolderImgV_->setImage(std::move(image));
 }
 
-std::shared_ptr<UIImage> PostImageView::getImage() const {
-  if (destImgV_->image()) return destImgV_->image();
-  return placeHolderImgV_->image();
-}
-
 void PostImageView::setPlaceHolderImg(std::shared_ptr<UIImage> image) {
   placeHolderImg_ = image;
   if (!image) return;
@@ -105,10 +100,6 @@ void PostImageView::setCircularCorer(bool shown) {
 
 void PostImageView::selfViewTapAction() {
   if (auto d = delegate_.lock()) d->touchImageView(*this);
-}
-
-std::shared_ptr<UIImage> PostImageView::loadedImageOf(const NSNotification& notification) {
-  return notification.object<UIImage>(kLoadImgSuccessImageKey);
 }
 
 void PostImageView::didFinishLoadImg(PostImageLoader&, const std::shared_ptr<UIImage>& image,

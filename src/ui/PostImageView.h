@@ -36,7 +36,7 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
  public:
   // Posted with the view as object after each picture is revealed; the
   // picture travels as the notification's named object kLoadImgSuccessImageKey
-  // (a UIImage), also read with loadedImageOf.
+  // (a UIImage).
   static constexpr const char* kLoadImgSuccessNotification =
       "PostImageView_Notification_LoadImgSuccess";
   static constexpr const char* kLoadImgSuccessImageKey = "PostImageView_Ntf_UserInfo_Img_Key";
@@ -57,8 +57,6 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
   // Shows a ready picture in the placeholder's place; none changes nothing.
   void setImage(std::shared_ptr<UIImage> image);
   const std::shared_ptr<UIImage>& image() const { return image_; }
-  // The loaded picture (kept while a new load runs), else the placeholder.
-  std::shared_ptr<UIImage> getImage() const;
   const std::shared_ptr<UIImage>& placeHolderImg() const { return placeHolderImg_; }
   void setPlaceHolderImg(std::shared_ptr<UIImage> image);
   // Also for the placeholder and the loaded picture; the mark keeps its own.
@@ -83,9 +81,6 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
   const std::shared_ptr<UIImageView>& circularMarkImgV() const { return circularMarkImgV_; }
 
   void selfViewTapAction();
-
-  // The picture a success notification announces; none for other notes.
-  static std::shared_ptr<UIImage> loadedImageOf(const NSNotification& notification);
 
   void didFinishLoadImg(PostImageLoader& loader, const std::shared_ptr<UIImage>& image,
                         std::int64_t index, bool fromCache) override;

@@ -176,7 +176,7 @@ TLWebImageManager::CacheKeyFilter TLWebImageManager::cacheKeyFilter() const {
   return impl_->cacheKeyFilter;
 }
 
-void TLWebImageManager::setCacheKeyFilter(CacheKeyFilter filter) {
+void TLWebImageManager::setCacheKeyFilterForTesting(CacheKeyFilter filter) {
   std::lock_guard lock(impl_->filterMutex);
   impl_->cacheKeyFilter = std::move(filter);
 }
@@ -191,7 +191,7 @@ std::shared_ptr<UIImage> TLWebImageManager::imageWithURL(const std::string& url)
   return impl_->cache->imageFromKey(cacheKeyForURL(url));
 }
 
-bool TLWebImageManager::hasFailed(const std::string& url) const {
+bool TLWebImageManager::hasFailedForTesting(const std::string& url) const {
   return impl_->failedURLs.count(url) > 0;
 }
 

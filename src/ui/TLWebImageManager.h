@@ -132,7 +132,7 @@ class TLWebImageManager : public NSObject,
 
   using CacheKeyFilter = std::function<std::string(const std::string& url)>;
   CacheKeyFilter cacheKeyFilter() const;
-  void setCacheKeyFilter(CacheKeyFilter filter);
+  void setCacheKeyFilterForTesting(CacheKeyFilter filter);
   std::string cacheKeyForURL(const std::string& url) const;
 
   // Memory, then disk, synchronously.
@@ -162,7 +162,7 @@ class TLWebImageManager : public NSObject,
   void cancelForDelegate(const std::weak_ptr<const void>& delegate);
 
   // Whether `url` is refused for the rest of the run.
-  bool hasFailed(const std::string& url) const;
+  bool hasFailedForTesting(const std::string& url) const;
 
   // Cache answers.
   void didFindImage(TLImageCache& cache, const std::shared_ptr<UIImage>& image,

@@ -161,7 +161,7 @@ Events operator+(Events a, const Events& b) {
 }
 
 TEST_F(ImageManagerTest, AMemoryHitIsReportedInFullBeforeTheCallReturnsAndPostsNothing) {
-  manager->setCacheKeyFilter([](const std::string& url) { return "key:" + url; });
+  manager->setCacheKeyFilterForTesting([](const std::string& url) { return "key:" + url; });
   const std::string url = server.url("/m.png");
   cache->storeImage(picture(3, 2), "key:" + url, false);
   auto a = recorder("A");
@@ -299,7 +299,7 @@ TEST_F(ImageManagerTest, AFinalFailureIsReportedOnceAndTheURLIsThenRefusedSilent
     waitForEvents(2);
     EXPECT_EQ(log->events, told("A", {c.failure, "fail+info"}));
     EXPECT_EQ(callbackError.has_value(), c.failure != "fail none");
-    EXPECT_TRUE(manager->hasFailed(url));
+    EXPECT_TRUE(manager->hasFailedForTesting(url));
 
     manager->downloadWithURL(url, recorder("B"), TLWebImageDownloadAlways);
     RunLoop::main().advance(1);
@@ -340,7 +340,7 @@ TEST_F(ImageManagerTest, WithRetryTheLastWaiterIsAskedAgainAfterAFifthOfASecond)
     own.releaseStalled();
     waitForEvents(2);
     EXPECT_EQ(log->events, told("A", {"fail 500", "fail+info"}));
-    EXPECT_FALSE(manager->hasFailed(url));
+    EXPECT_FALSE(manager->hasFailedForTesting(url));
 
     // A request while the retry waits joins it.
     manager->downloadWithURL(url, c2);
@@ -352,7 +352,7 @@ TEST_F(ImageManagerTest, WithRetryTheLastWaiterIsAskedAgainAfterAFifthOfASecond)
     settle();
     EXPECT_EQ(Events(log->events.begin() + 2, log->events.end()), c.afterRetry);
     EXPECT_EQ(own.requestCount(), 2u);
-    EXPECT_EQ(manager->hasFailed(url), c.failed);
+    EXPECT_EQ(manager->hasFailedForTesting(url), c.failed);
     client->shutdown();  // lets `own` close at once
     client = platform::HTTPClient::create(std::make_shared<platform::CookieJar>(""));
     manager = TLWebImageManager::create(cache, client);
@@ -371,7 +371,7 @@ TEST_F(ImageManagerTest, CancellingDropsAPendingRetry) {
   settle();
   EXPECT_EQ(server.requestCount(), 1u);
   EXPECT_TRUE(log->events.empty());
-  EXPECT_FALSE(manager->hasFailed(url));
+  EXPECT_FALSE(manager->hasFailedForTesting(url));
 }
 
 TEST_F(ImageManagerTest, WithTheSwitchOffOnlyTheInsistingValueDownloads) {

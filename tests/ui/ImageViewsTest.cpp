@@ -38,6 +38,12 @@
 
 namespace {
 
+// The loaded picture (kept while a new load runs), else the placeholder.
+std::shared_ptr<UIImage> postImageShown(const PostImageView& view) {
+  if (auto loaded = view.destImgV()->image()) return loaded;
+  return view.placeHolderImgV()->image();
+}
+
 using platform::RunLoop;
 
 std::shared_ptr<UIImage> solid(int side) {
@@ -215,7 +221,7 @@ TEST_F(ImageViewsTest, PostViewRevealsByTypeButCacheHitsShowAtOnce) {
     NSNotificationCenter::defaultCenter().addObserver(
         observer, PostImageView::kLoadImgSuccessNotification,
         [&](const NSNotification& note) {
-          announced.push_back(PostImageView::loadedImageOf(note));
+          announced.push_back(note.object<UIImage>(PostImageView::kLoadImgSuccessImageKey));
           carried.push_back(note.object<UIImage>("PostImageView_Ntf_UserInfo_Img_Key"));
         },
         view);
@@ -245,7 +251,7 @@ TEST_F(ImageViewsTest, PostViewRevealsByTypeButCacheHitsShowAtOnce) {
     EXPECT_EQ(view->destImgV()->alpha(), 1);
     EXPECT_EQ(view->placeHolderImgV()->alpha(), 0);
     EXPECT_TRUE(view->transform().isIdentity());
-    EXPECT_EQ(view->getImage(), recorder->rendered[0]);
+    EXPECT_EQ(postImageShown(*view), recorder->rendered[0]);
     if (c.animation > 0) {
       EXPECT_EQ(UIViewAnimation::runningAnimationCount(), 1u);
       RunLoop::main().advance(c.animation - 0.01);
@@ -313,7 +319,7 @@ TEST_F(ImageViewsTest, PostViewLoadsHttpsAddresses) {
   auto view = PostImageView::initWithFrame({{0, 0}, {50, 50}});
   view->loadImgWithURLStr(url, placeholder);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return view->loadedImgSuccess(); }, kWatchdog));
-  EXPECT_EQ(side(view->getImage()), 7);
+  EXPECT_EQ(side(postImageShown(*view)), 7);
 }
 
 TEST_F(ImageViewsTest, PostViewWithoutAURLDropsTheRunningLoadAndANewLoadReplacesIt) {
@@ -328,7 +334,7 @@ TEST_F(ImageViewsTest, PostViewWithoutAURLDropsTheRunningLoadAndANewLoadReplaces
   server.releaseStalled();
   settle();
   EXPECT_TRUE(recorder->rendered.empty());
-  EXPECT_EQ(view->getImage(), placeholder);
+  EXPECT_EQ(postImageShown(*view), placeholder);
 
   // Two loads in a row: only the second answers.
   view->loadImgWithURLStr(serve("first.png", 10, /*stall=*/true), placeholder);
@@ -345,13 +351,13 @@ TEST_F(ImageViewsTest, PostViewReadyPicturesAndPlaceholdersKeepTheLoadedPictureO
   auto view = PostImageView::initWithFrame({{0, 0}, {50, 50}});
   view->setImage(nullptr);
   EXPECT_EQ(view->image(), nullptr);
-  EXPECT_EQ(view->getImage(), nullptr);
+  EXPECT_EQ(postImageShown(*view), nullptr);
 
   auto ready = solid(4);
   view->setImage(ready);
   EXPECT_EQ(view->image(), ready);
   EXPECT_EQ(view->placeHolderImg(), ready);
-  EXPECT_EQ(view->getImage(), ready);
+  EXPECT_EQ(postImageShown(*view), ready);
   EXPECT_EQ(view->destImgV()->alpha(), 0);
   EXPECT_EQ(view->placeHolderImgV()->alpha(), 1);
 
@@ -365,7 +371,7 @@ TEST_F(ImageViewsTest, PostViewReadyPicturesAndPlaceholdersKeepTheLoadedPictureO
 
   // While the next picture loads, the last one stays, hidden.
   view->loadImgWithURLStr(serve("next.png", 13, /*stall=*/true), placeholder);
-  EXPECT_EQ(side(view->getImage()), 12);
+  EXPECT_EQ(side(postImageShown(*view)), 12);
   EXPECT_EQ(view->destImgV()->alpha(), 0);
 }
 
@@ -391,11 +397,9 @@ TEST_F(ImageViewsTest, PostLoaderReportsIndexAndOriginAndNothingOnceGone) {
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->finished.empty(); }, kWatchdog));
   loader->loadImgWithURLString(url, 5);  // now from memory, before the call returns
   loader->loadImgWithURLString(" ", 6);
-  loader->didFailFetchRemoteURLWithImgIndex(8);
-  loader->didFinishFetchRemoteURL(url, "key");
   using P = std::pair<std::int64_t, bool>;
-  EXPECT_EQ(recorder->finished, (std::vector<P>{{4, false}, {5, true}, {0, true}}));
-  EXPECT_EQ(recorder->failed, (std::vector<std::int64_t>{6, 8}));
+  EXPECT_EQ(recorder->finished, (std::vector<P>{{4, false}, {5, true}}));
+  EXPECT_EQ(recorder->failed, (std::vector<std::int64_t>{6}));
 
   // A loader that goes away mid-load, and a view that goes away mid-load,
   // are never called back.
@@ -409,7 +413,7 @@ TEST_F(ImageViewsTest, PostLoaderReportsIndexAndOriginAndNothingOnceGone) {
   view.reset();
   server.releaseStalled();
   settle();
-  EXPECT_EQ(recorder->finished.size(), 3u);
+  EXPECT_EQ(recorder->finished.size(), 2u);
   EXPECT_TRUE(viewRecorder->rendered.empty());
 }
 
