@@ -44,16 +44,10 @@ void setHeight(UIView& view, CGFloat h) {
   f.size.height = h;
   view.setFrame(f);
 }
-CGFloat centerX(const UIView& view) {
-  return view.center().x;
-}
 void setCenterX(UIView& view, CGFloat x) {
   CGPoint c = view.center();
   c.x = x;
   view.setCenter(c);
-}
-CGFloat centerY(const UIView& view) {
-  return view.center().y;
 }
 void setCenterY(UIView& view, CGFloat y) {
   CGPoint c = view.center();

@@ -28,7 +28,7 @@ class Stepper : public WindowTest {
   }
 
   void tapMiddleOf(const TLAdjustableButton& stepper, const UIButton& button) {
-    tap(stepper, {centerX(button), centerY(button)});
+    tap(stepper, button.center());
   }
 
   static std::string title(const TLAdjustableButton& stepper) {

@@ -104,8 +104,8 @@ TEST(DetailItemView, ALongNameWrapsAndNameAndFieldStayCentredOnTheRow) {
   const CGFloat oneLine = sizeWithText("报", *name->font()).height;
   EXPECT_GT(height(*name), oneLine * 1.5);
   EXPECT_LE(width(*name), screenWidth() - 10);
-  EXPECT_EQ(centerY(*name), 40);
-  EXPECT_EQ(centerY(*row->contentField()), 40);
+  EXPECT_EQ(name->center().y, 40);
+  EXPECT_EQ(row->contentField()->center().y, 40);
   // The field keeps its place from creation.
   EXPECT_EQ(left(*row->contentField()), 80);
   EXPECT_EQ(width(*row->contentField()), screenWidth() - 80);

@@ -103,7 +103,7 @@ TEST_F(LoadingBoxTest, SuccessAndFailureBoxesSizeFromTheirIcon) {
   EXPECT_EQ(width(*wrapped), text.width + 20);  // + 20, not + 40
   EXPECT_EQ(height(*wrapped), icon.height + text.height + 41);
   EXPECT_EQ(top(*wrapped->titleLabel()), icon.height + 30);
-  EXPECT_EQ(centerX(*wrapped->titleLabel()), width(*wrapped) / 2);
+  EXPECT_EQ(wrapped->titleLabel()->center().x, width(*wrapped) / 2);
 }
 
 }  // namespace

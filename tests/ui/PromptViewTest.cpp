@@ -60,7 +60,7 @@ TEST(ListPrompt, ButtonAndPlanePlacesForTypesTwoAndFour) {
   prompt->setViewType(2);
   const CGFloat line = height(*prompt->contentLabel());
   EXPECT_EQ(top(*prompt->actionBtn()), bottom(*prompt->contentLabel()) + 21);
-  EXPECT_EQ(centerX(*prompt->actionBtn()), 160);
+  EXPECT_EQ(prompt->actionBtn()->center().x, 160);
   EXPECT_EQ(prompt->actionBtn()->titleForState(UIControlState::Normal), "重新加载");
 
   prompt->setViewType(0);

@@ -109,9 +109,9 @@ TEST_F(SegmentedControl, TheUnseenSubtitleMovesTheTitleLeftByHalfItsWidth) {
   const CGFloat zero = platform::sizeOfText("0", *withBadge->subTitleLabel()->font()).width;
   ASSERT_GT(zero, 0);
   EXPECT_EQ(width(*withBadge->subTitleLabel()), zero);
-  EXPECT_EQ(centerX(*without->titleLabel()), 150);
-  EXPECT_EQ(centerX(*withBadge->titleLabel()), w_ / 2 - zero / 2);
-  EXPECT_EQ(centerY(*withBadge->titleLabel()), 25);
+  EXPECT_EQ(without->titleLabel()->center().x, 150);
+  EXPECT_EQ(withBadge->titleLabel()->center().x, w_ / 2 - zero / 2);
+  EXPECT_EQ(withBadge->titleLabel()->center().y, 25);
   EXPECT_FALSE(withBadge->subTitleLabel()->superview());
   // The selected background sits 2 points left of the tab's centre.
   EXPECT_EQ(withBadge->selectedBgView()->frame(), CGRectMake(-2, 0, w_, 50));
@@ -164,7 +164,7 @@ TEST_F(SegmentedControl, NewNamesGoToTheFirstTabsAndSurplusNamesAreIgnored) {
   control_->updateItemArrayName({{"早", "", nullptr, nullptr}});
   EXPECT_EQ(control_->segments()[0]->titleLabel()->text(), "早");
   EXPECT_EQ(control_->segments()[1]->titleLabel()->text(), "下午");
-  EXPECT_EQ(centerX(*control_->segments()[0]->titleLabel()), w_ / 2);
+  EXPECT_EQ(control_->segments()[0]->titleLabel()->center().x, w_ / 2);
   expectSelected(2);
 
   control_->updateItemArrayName(items({"一", "二", "三", "四", "五"}));
