@@ -74,8 +74,6 @@ class EmploymentDetailViewController : public TLSubViewController,
   const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
   const std::shared_ptr<PostInfoView>& infoView() const { return infoView_; }
   const std::shared_ptr<CommentInputPad>& inputPad() const { return inputPad_; }
-  const std::shared_ptr<PostDetailDAO>& detailDAO() const { return detailDAO_; }
-  const std::shared_ptr<CommentSubmitDAO>& commentDAO() const { return commentDAO_; }
 
   // --- the list ---
   int numberOfSectionsInTableView(UITableView&) override { return 1; }

@@ -68,7 +68,6 @@ class EmploymentReportViewController : public TLSubViewController,
   }
   const std::shared_ptr<PostsModel>& model() const { return model_; }
   void setModel(std::shared_ptr<PostsModel> model) { model_ = std::move(model); }
-  bool editPost() const { return editPost_; }
   void setEditPost(bool edit) { editPost_ = edit; }
   std::int64_t postType() const { return postType_; }
   void setPostType(std::int64_t type) { postType_ = type; }
@@ -81,7 +80,6 @@ class EmploymentReportViewController : public TLSubViewController,
   const std::shared_ptr<TLPlaceholderTextView>& contentField() const { return contentField_; }
   const std::shared_ptr<AddImageView>& imageGrid() const { return imageGrid_; }
   const std::shared_ptr<UIButton>& submitButton() const { return submitButton_; }
-  const std::shared_ptr<PostSubmitDAO>& submitDAO() const { return submitDAO_; }
   const std::shared_ptr<TLPhotoAttach>& photoAttach() const { return photoAttach_; }
 
   // --- delegates ---

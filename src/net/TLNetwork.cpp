@@ -63,16 +63,6 @@ const nlohmann::json& nullJSONValue() {
   return value;
 }
 
-std::recursive_mutex& cookieLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
-
-std::vector<platform::HTTPCookie>& givenSessionCookies() {
-  static std::vector<platform::HTTPCookie> cookies;
-  return cookies;
-}
-
 std::shared_ptr<platform::CookieJar> jar() {
   return platform::HTTPClient::shared()->cookieJar();
 }
@@ -374,18 +364,6 @@ void TLNetwork::clearSession() {
   if (!server.empty()) cookies->clearCookiesForHost(server);
   cookies->clearSession();
 }
-
-void TLNetwork::setSessionCookies(std::vector<platform::HTTPCookie> cookies) {
-  std::lock_guard lock(cookieLock());
-  auto cookieJar = jar();
-  for (const auto& cookie : givenSessionCookies()) cookieJar->deleteCookie(cookie);
-  givenSessionCookies() = std::move(cookies);
-}
-
-std::vector<platform::HTTPCookie> TLNetwork::cookiesWithURL(std::string_view url) {
-  return jar()->cookiesForURL(url);
-}
-
 void TLNetwork::clearCookiesWithURL(std::string_view url) {
   auto cookieJar = jar();
   for (const auto& cookie : cookieJar->cookiesForURL(url)) cookieJar->deleteCookie(cookie);

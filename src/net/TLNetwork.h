@@ -91,12 +91,7 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
     return requestList_;
   }
   const std::shared_ptr<TLRequestSetup>& retryLastSetup() const { return retryLastSetup_; }
-  const std::shared_ptr<TLBaseNetwork>& currentShowLoadingNetworkBase() const {
-    return currentShowLoadingNetworkBase_;
-  }
-  const ExceptionHandlerBlock& exceptionHandlerBlock() const { return exceptionHandlerBlock_; }
   void setExceptionHandlerBlock(ExceptionHandlerBlock b) { exceptionHandlerBlock_ = std::move(b); }
-  const ExceptionPostBlock& exceptionPostBlock() const { return exceptionPostBlock_; }
   void setExceptionPostBlock(ExceptionPostBlock b) { exceptionPostBlock_ = std::move(b); }
 
   // Cookies of the shared HTTP client.
@@ -105,8 +100,6 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   // those kept from earlier launches) and this launch's cookie list. An
   // exchange already started keeps the Cookie header it was built with.
   static void clearSession();
-  static void setSessionCookies(std::vector<platform::HTTPCookie> cookies);
-  static std::vector<platform::HTTPCookie> cookiesWithURL(std::string_view url);
   static void clearCookiesWithURL(std::string_view url);
 
  private:

@@ -28,8 +28,6 @@ class UploadFileModel : public NSObject {
   const std::string& fileName() const { return fileName_; }
   void setFileName(std::string name) { fileName_ = std::move(name); }
   const std::string& contentType() const { return contentType_; }
-  void setContentType(std::string type) { contentType_ = std::move(type); }
-  std::int64_t fileSize() const { return fileSize_; }
   void setFileSize(std::int64_t size) { fileSize_ = size; }
 
  private:

@@ -40,7 +40,6 @@ class SubmitItemOrderDAO : public TLBaseDAO {
   // In yuan, as the payment page set it on the order record.
   const Text& money() const { return money_; }
   void setMoney(Text v) { money_ = std::move(v); }
-  const Text& payType() const { return payType_; }
   void setPayType(Text v) { payType_ = std::move(v); }
   const Text& tradeType() const { return tradeType_; }
   void setTradeType(Text v) { tradeType_ = std::move(v); }

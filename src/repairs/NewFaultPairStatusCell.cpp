@@ -95,10 +95,6 @@ void NewFaultPairStatusCell::setModel(const std::shared_ptr<StatusModel>& model)
   setNeedsDisplay();
 }
 
-bool NewFaultPairStatusCell::showsLink() const {
-  return !linkButton_->isHidden();
-}
-
 void NewFaultPairStatusCell::linkKeFuLabel() {
   if (kefublock_) kefublock_();
 }

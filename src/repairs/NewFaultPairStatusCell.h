@@ -39,7 +39,6 @@ class NewFaultPairStatusCell : public UITableViewCell {
   static CGFloat cellHeight(const StatusModel& model);
 
   const std::shared_ptr<TLTraceCellIcon>& iconView() const { return iconView_; }
-  bool showsLink() const;
 
   void layoutSubviews() override;
 
@@ -47,6 +46,8 @@ class NewFaultPairStatusCell : public UITableViewCell {
   void setUp() override;
 
  private:
+  friend class NewFaultPairStatusCellTestApi;
+
   std::shared_ptr<StatusModel> model_;
   std::function<void()> kefublock_;
   std::shared_ptr<TLTraceCellIcon> iconView_;

@@ -23,6 +23,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "support/RechargeResultModelTestApi.h"
 
 namespace payments_test {
 namespace {
@@ -194,7 +195,8 @@ TEST_F(OnlinePayManagerTest, WalletTagFollowsTheTradeTypeAndThePasswordLeavesOnl
     EXPECT_EQ(sent["amount"], 30);
     // The wallet payment goes out as pay type "1", not as the page's number for it.
     EXPECT_EQ(sent["payType"], "1");
-    EXPECT_FALSE(model->hasPayPassword()) << "the plain digits stay on the order";
+    EXPECT_FALSE(RechargeResultModelTestApi(*model).hasPayPassword())
+        << "the plain digits stay on the order";
   }
   waitForNotes(std::size(steps));
 

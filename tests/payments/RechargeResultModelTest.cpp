@@ -9,6 +9,7 @@
 
 #include "payments/RechargeModel.h"
 #include "payments/RechargeResultModel.h"
+#include "support/RechargeResultModelTestApi.h"
 
 namespace {
 
@@ -92,9 +93,9 @@ TEST(RechargeResultModel, HandsThePasswordOverOnce) {
   auto model = RechargeResultModel::model();
   EXPECT_FALSE(model->takePayPassword());
   model->setPayPassword("123456");
-  EXPECT_TRUE(model->hasPayPassword());
+  EXPECT_TRUE(RechargeResultModelTestApi(*model).hasPayPassword());
   EXPECT_EQ(model->takePayPassword(), "123456");
-  EXPECT_FALSE(model->hasPayPassword());
+  EXPECT_FALSE(RechargeResultModelTestApi(*model).hasPayPassword());
   EXPECT_FALSE(model->takePayPassword());
 }
 

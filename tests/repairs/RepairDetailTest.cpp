@@ -33,6 +33,7 @@
 #include "repairs/FaultPairModel.h"
 #include "repairs/NewFaultPairStatusCell.h"
 #include "repairs/StatusModel.h"
+#include "support/NewFaultPairStatusCellTestApi.h"
 #include "ui/TLTraceCellIcon.h"
 #include "ui/UIColorQorvCategory.h"
 
@@ -97,7 +98,7 @@ TEST(RepairDetailViewsTest, OnlyTheNewestHandledStepOffersTheLinkAndAReusedRowLo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step->shownText() + " state " + std::to_string(c.step->state()));
     cell->setModel(c.step);  // the same row, reused
-    EXPECT_EQ(cell->showsLink(), c.link);
+    EXPECT_EQ(NewFaultPairStatusCellTestApi(*cell).showsLink(), c.link);
     EXPECT_EQ(NewFaultPairStatusCell::cellHeight(*c.step), c.height);
   }
   auto finished = step(1, false, "处理完毕", "维修完成");
