@@ -424,9 +424,6 @@ void CGContext::translateCTM(CGFloat tx, CGFloat ty) {
 void CGContext::scaleCTM(CGFloat sx, CGFloat sy) {
   cairo_scale(impl_->cr, sx, sy);
 }
-void CGContext::rotateCTM(CGFloat angle) {
-  cairo_rotate(impl_->cr, angle);
-}
 
 void CGContext::concatCTM(const CGAffineTransform& t) {
   cairo_matrix_t m;

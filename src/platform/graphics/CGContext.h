@@ -110,7 +110,6 @@ class CGContext {
   void restoreGState();
   void translateCTM(CGFloat tx, CGFloat ty);
   void scaleCTM(CGFloat sx, CGFloat sy);
-  void rotateCTM(CGFloat angle);
   void concatCTM(const CGAffineTransform& transform);
   // User space to the context's own base space (points, or y-up pixels).
   CGAffineTransform getCTM() const;

@@ -115,11 +115,6 @@ TEST(CGContextTest, StateTransformsAndClipsRestore) {
                         {22, 22, kGreen},
                         {26, 26, kClear},
                         {32, 32, {0, 0, 0, 255}}});
-
-  context->rotateCTM(std::numbers::pi / 2);
-  const CGAffineTransform ctm = context->getCTM();
-  EXPECT_NEAR(ctm.b, 1, 1e-12);
-  EXPECT_NEAR(ctm.c, -1, 1e-12);
 }
 
 // The path being built survives rect, image, gradient and text drawing.
