@@ -265,6 +265,10 @@ TEST(UIPageControl, DotsAreImageViewsCentredAndColouredByPage) {
 
   control->setCurrentPage(7);  // clamped
   EXPECT_EQ(control->currentPage(), 2);
+  // A page change recolours the dot left and the dot reached without waiting for layout.
+  EXPECT_TRUE(dots[1]->backgroundColor()->isEqual(*control->pageIndicatorTintColor()));
+  EXPECT_TRUE(dots[2]->backgroundColor()->isEqual(*control->currentPageIndicatorTintColor()));
+  EXPECT_TRUE(dots[0]->backgroundColor()->isEqual(*control->pageIndicatorTintColor()));
 
   // A caller that gives the dots pictures keeps them, and their size.
   auto on = solidImage(10, 10), off = solidImage(8, 8);
