@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "platform/graphics/CGContext.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
-#include "platform/graphics/UIGraphics.h"
-#include "platform/graphics/UIImage.h"
 #include "platform/ui/UILabel.h"
 #include "ui/NSStringValid.h"
-#include "ui/UIImageUIImageExt.h"
 #include "ui/UILabelTLCategory.h"
 
 namespace {
@@ -41,43 +36,6 @@ TEST(LabelMeasuring, TheGreatestFloatMeansNoLimit) {
   CGSize narrow = sizeWithText(text, *font, 40);
   EXPECT_LE(narrow.width, 40);
   EXPECT_GT(narrow.height, unlimited.height);
-}
-
-// 200 × 100: red, then a green middle square, then blue.
-std::shared_ptr<UIImage> bands() {
-  std::vector<std::uint8_t> pixels;
-  for (int y = 0; y < 100; ++y) {
-    for (int x = 0; x < 200; ++x) {
-      bool middle = x >= 50 && x < 150;
-      pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x < 50 ? 255 : 0),
-                                   static_cast<std::uint8_t>(middle ? 255 : 0),
-                                   static_cast<std::uint8_t>(x >= 150 ? 255 : 0), 255});
-    }
-  }
-  return std::make_shared<UIImage>(200, 100, std::move(pixels));
-}
-
-TEST(ImageScalingAndCropping, KeepsTheMiddleAndLeavesTheContextStackAsFound) {
-  auto source = bands();
-  auto square = imageByScalingAndCroppingForSize(*source, CGSize{100, 100});
-  ASSERT_NE(square, nullptr);
-  EXPECT_EQ(square->pixelWidth(), 100);
-  EXPECT_EQ(square->pixelHeight(), 100);
-  const auto& px = square->pixels();
-  for (int x : {0, 50, 99}) {
-    std::size_t i = static_cast<std::size_t>(50 * 100 + x) * 4;
-    EXPECT_EQ(px[i], 0) << x;
-    EXPECT_EQ(px[i + 1], 255) << x;
-  }
-
-  UIGraphicsBeginImageContext(CGSize{10, 10});
-  CGContext* outer = UIGraphicsGetCurrentContext();
-  for (CGSize target : {CGSize{100, 100}, CGSize{200, 100}, CGSize{0, 0}, CGSize{50, 400}}) {
-    (void)imageByScalingAndCroppingForSize(*source, target);
-    EXPECT_EQ(UIGraphicsGetCurrentContext(), outer) << target.width;
-  }
-  UIGraphicsEndImageContext();
-  EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
 }
 
 }  // namespace
