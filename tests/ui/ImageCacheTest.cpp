@@ -425,7 +425,7 @@ TEST(SharedImageCacheTest, ItsWritesLandBeforeItEndsAndNoneAfter) {
   EXPECT_TRUE(fs::exists(cache->cachePathForKey("http://img.test/encoded.png")));
 
   // Someone who still holds the ended cache writes nothing more, so the next
-  // cache's clearDisk never races a write of it.
+  // cache's clearDiskForTesting never races a write of it.
   cache->storeImage(picture(3, 3), &bytes, "http://img.test/late.png", true);
   auto next = TLImageCache::sharedImageCache();
   ASSERT_NE(next, cache);
