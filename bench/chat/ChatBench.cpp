@@ -4,11 +4,13 @@
 //
 // - open: from the push to the first frame drawn with the newest 20, on the
 //   wall clock (printed; no goal);
-// - pages: each pull-down until its rows are in the table, while the list
-//   grows to the whole history, in the processor time of the two threads
-//   that do a page's work (the screen's queue and the main thread): the
-//   median page while the list holds its first thousand rows against the
-//   median of the last fifty pages;
+// - pages: each pull-down until its rows are in the table, in the processor
+//   time of the two threads that do a page's work (the screen's queue and
+//   the main thread), on two more screens on the chat: a page of one that
+//   holds at most its first thousand rows (opened again when it gets there)
+//   against one of the last fifty pages of the other, grown to the whole
+//   history; in rounds of one page of each back to back, and the ratio the
+//   median of the rounds' own ratios;
 // - scroll: steps of 20 points at the top, the middle and the end of the
 //   whole list, each the scroll and its layout with cell reuse, in the main
 //   thread's processor time; in rounds of 20 steps at each position back to
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +61,8 @@ constexpr CGFloat kStep = 20;
 constexpr int kStepsPerRound = 20;
 constexpr int kSpareCells = 4;
 constexpr double kGrowthAllowed = 1.5;
+constexpr std::size_t kFirstRows = 1000;
+constexpr std::size_t kLastPages = 50;
 
 double since(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -103,6 +108,8 @@ struct Run {
   double openMicros = 0;
   std::vector<double> firstPages;  // while the list holds its first thousand rows
   std::vector<double> lastPages;
+  std::vector<double> pageRatios;  // each round's last / first
+  int shortOpenings = 0;
   double scrollMicros[3] = {0, 0, 0};  // the median round's mean step
   // Each round's end/top and middle/top.
   std::vector<double> endRatios;
@@ -115,6 +122,87 @@ struct Run {
   std::map<std::string, std::pair<std::size_t, std::size_t>> byIdentifier;
   int offStep = 0;
 };
+
+// One pull-down on `chat` until its rows are in the table. The page's work
+// is the screen's queue's and the main thread's: each thread's own
+// processor time, the queue's read by jobs around it.
+double pageMicros(ChatViewController& chat) {
+  const auto before = chat.messages().size();
+  double queueStart = 0, queueEnd = 0;
+  chat.messageQueue().async([&queueStart] { queueStart = threadMicros(); });
+  chat.messageQueue().waitUntilIdle();
+  const double mainStart = threadMicros();
+  chat.pullDownToRefresh();
+  bench::runChatUntil(chat, [&] { return chat.messages().size() > before; });
+  chat.tableView()->layoutIfNeeded();
+  const double mainMicros = threadMicros() - mainStart;
+  chat.messageQueue().async([&queueEnd] { queueEnd = threadMicros(); });
+  chat.messageQueue().waitUntilIdle();
+  return mainMicros + queueEnd - queueStart;
+}
+
+// The chat screen on `chatter` in a window of its own, its first page in.
+struct OpenChat {
+  bench::ChatScreenHost host;
+  std::shared_ptr<ChatViewController> chat;
+
+  static OpenChat open(const std::string& chatter) {
+    OpenChat opened{bench::ChatScreenHost::make(), std::make_shared<ChatViewController>()};
+    opened.chat->initWithChatter(chatter, false);
+    opened.host.navigation->pushViewController(opened.chat, false);
+    bench::runChatUntil(*opened.chat, [&] { return !opened.chat->messages().empty(); });
+    opened.host.window->layoutIfNeeded();
+    return opened;
+  }
+};
+
+// Pages on two more screens on the chat: one grows untimed to fifty pages
+// short of the whole history, and its last pages alternate with pages of
+// another that holds at most its first thousand rows (opened again when it
+// gets there), so that a burst of load on a shared machine reaches both
+// sides of a round alike. Both are opened after the screen measured above:
+// the first chat screen of a process costs the main thread some 0.7 ms more
+// a page all its life, at any length of list, and would tip the ratio.
+void measurePages(const std::string& chatter, std::size_t whole, Run& run) {
+  auto longer = OpenChat::open(chatter);
+  auto& chat = *longer.chat;
+  const auto pagesLeft = [&] {
+    const auto loaded = chat.messages().size();
+    return loaded >= whole ? 0
+                           : (whole - loaded + ChatViewController::kPageSize - 1) /
+                                 ChatViewController::kPageSize;
+  };
+  while (pagesLeft() > kLastPages) {
+    const auto before = chat.messages().size();
+    chat.pullDownToRefresh();
+    bench::runChatUntil(chat, [&] { return chat.messages().size() > before; });
+    chat.tableView()->layoutIfNeeded();
+    if (chat.messages().size() == before) return;
+  }
+  std::optional<OpenChat> recent;
+  std::size_t added = 0;  // rows the recent side's last page added
+  const auto times =
+      bench::inRounds(static_cast<int>(pagesLeft()), 2, [&](std::size_t side) -> double {
+        auto& screen = side == 1 ? chat : [&]() -> ChatViewController& {
+          if (!recent || recent->chat->dataSource().size() + added > kFirstRows ||
+              recent->chat->messages().size() >= whole) {
+            recent.reset();
+            recent = OpenChat::open(chatter);
+            ++run.shortOpenings;
+          }
+          return *recent->chat;
+        }();
+        const auto rows = screen.dataSource().size();
+        const auto before = screen.messages().size();
+        const double micros = pageMicros(screen);
+        if (screen.messages().size() == before) return -1;
+        if (side == 0) added = screen.dataSource().size() - rows;
+        return micros;
+      });
+  run.firstPages = times[0];
+  run.lastPages = times[1];
+  run.pageRatios = bench::roundRatios(times[1], times[0]);
+}
 
 Run measure(const std::string& chatter, int count, int steps, bool mixed) {
   Run run;
@@ -151,29 +239,13 @@ Run measure(const std::string& chatter, int count, int steps, bool mixed) {
   };
   countCells();
 
-  std::vector<std::pair<std::size_t, double>> pages;
   while (chat->messages().size() < static_cast<std::size_t>(count)) {
     const auto before = chat->messages().size();
-    // The page's work is the screen's queue's and the main thread's: each
-    // thread's own processor time, the queue's read by jobs around it.
-    double queueStart = 0, queueEnd = 0;
-    chat->messageQueue().async([&queueStart] { queueStart = threadMicros(); });
-    chat->messageQueue().waitUntilIdle();
-    const double mainStart = threadMicros();
     chat->pullDownToRefresh();
     bench::runChatUntil(*chat, [&] { return chat->messages().size() > before; });
     table.layoutIfNeeded();
-    const double mainMicros = threadMicros() - mainStart;
-    chat->messageQueue().async([&queueEnd] { queueEnd = threadMicros(); });
-    chat->messageQueue().waitUntilIdle();
-    pages.emplace_back(chat->dataSource().size(), mainMicros + queueEnd - queueStart);
+    if (chat->messages().size() == before) break;
     countCells();
-  }
-  for (const auto& [rows, micros] : pages) {
-    if (rows <= 1000) run.firstPages.push_back(micros);
-  }
-  for (std::size_t i = pages.size() > 50 ? pages.size() - 50 : 0; i < pages.size(); ++i) {
-    run.lastPages.push_back(pages[i].second);
   }
 
   table.layoutIfNeeded();
@@ -215,6 +287,7 @@ Run measure(const std::string& chatter, int count, int steps, bool mixed) {
   navigation.reset();
   window.reset();
   chat.reset();
+  measurePages(chatter, static_cast<std::size_t>(count), run);
   return run;
 }
 
@@ -256,13 +329,12 @@ int main(int argc, char** argv) {
   for (const auto& run : runs) {
     std::printf("%s: %zu messages in %zu rows; open %.1f ms\n", run.name.c_str(), run.messages,
                 run.rows, run.openMicros / 1000);
-    const double pageRatio =
-        bench::median(run.lastPages) / std::max(1e-9, bench::median(run.firstPages));
+    const double pageRatio = bench::median(run.pageRatios);
     std::printf(
-        "  pages (processor time): first thousand rows median %.0f µs (%zu pages), last %zu pages"
-        " median %.0f µs, ratio %.2f\n",
-        bench::median(run.firstPages), run.firstPages.size(), run.lastPages.size(),
-        bench::median(run.lastPages), pageRatio);
+        "  pages (processor time): first thousand rows median %.0f µs (%zu pages, %d openings),"
+        " last %zu pages median %.0f µs, in %zu rounds, ratio %.2f (median round)\n",
+        bench::median(run.firstPages), run.firstPages.size(), run.shortOpenings,
+        run.lastPages.size(), bench::median(run.lastPages), run.pageRatios.size(), pageRatio);
     for (int p = 0; p < 3; ++p) {
       std::printf("  scroll %s: median round %.1f µs per %.0f-point step (main-thread processor)\n",
                   positions[p], run.scrollMicros[p], kStep);
