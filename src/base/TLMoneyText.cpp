@@ -52,10 +52,6 @@ std::optional<Decimal> readFenText(std::string_view text) {
   return wholeFen(Decimal::parse(text), 0);
 }
 
-std::optional<Decimal> readYuan(const nlohmann::json& value) {
-  return wholeFen(plainDecimal(value), 2);
-}
-
 std::optional<Decimal> readYuanText(std::string_view text) {
   return wholeFen(Decimal::parse(text), 2);
 }

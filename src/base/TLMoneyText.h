@@ -32,8 +32,7 @@ inline constexpr const char* kUnreadableMoneyText = "--";
 std::optional<platform::Decimal> readFen(const nlohmann::json& value);
 std::optional<platform::Decimal> readFenText(std::string_view text);
 
-// A reply value in yuan as whole fen (scale 0), or none when unreadable.
-std::optional<platform::Decimal> readYuan(const nlohmann::json& value);
+// A reply text in yuan as whole fen (scale 0), or none when unreadable.
 std::optional<platform::Decimal> readYuanText(std::string_view text);
 
 // Whole fen as yuan with two decimals: 1250 gives "12.50".

@@ -364,16 +364,8 @@ void TLNetwork::clearSession() {
   if (!server.empty()) cookies->clearCookiesForHost(server);
   cookies->clearSession();
 }
+
 void TLNetwork::clearCookiesWithURL(std::string_view url) {
   auto cookieJar = jar();
   for (const auto& cookie : cookieJar->cookiesForURL(url)) cookieJar->deleteCookie(cookie);
-}
-
-std::optional<std::string> TLNetworkUtils::md5Encode(const nlohmann::json& object) {
-  if (!object.is_string() || object.get_ref<const std::string&>().empty()) return std::nullopt;
-  return platform::crypto::md5HexLower(object.get_ref<const std::string&>());
-}
-
-bool TLNetworkUtils::validateArray(const nlohmann::json& object) {
-  return object.is_array() && !object.empty();
 }

@@ -113,11 +113,3 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   ExceptionHandlerBlock exceptionHandlerBlock_;
   ExceptionPostBlock exceptionPostBlock_;
 };
-
-// TLNetworkUtils: small helpers of the request layer. Thread: any.
-class TLNetworkUtils {
- public:
-  // 32 lower-case hexadecimal digits of the MD5 of a non-empty text; else none.
-  static std::optional<std::string> md5Encode(const nlohmann::json& object);
-  static bool validateArray(const nlohmann::json& object);
-};

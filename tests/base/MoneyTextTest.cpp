@@ -54,7 +54,6 @@ TEST(MoneyTextTest, ReadsFenAndYuanExactlyAndRefusesWhatIsNoMoney) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.dump());
     EXPECT_EQ(shown(talvenor::readFen(c.value)), c.asFen);
-    EXPECT_EQ(shown(talvenor::readYuan(c.value)), c.asYuan);
     if (c.value.is_string()) {
       const std::string text = c.value.get<std::string>();
       EXPECT_EQ(shown(talvenor::readFenText(text)), c.asFen);
