@@ -70,8 +70,6 @@ class CommentCell : public UITableViewCell {
   void setDelegate(std::weak_ptr<CommentCellDelegate> delegate) { delegate_ = std::move(delegate); }
 
   const std::shared_ptr<PostImageView>& avatar() const { return avatar_; }
-  const std::shared_ptr<UIButton>& avatarButton() const { return avatarButton_; }
-  const std::shared_ptr<CommentDetailView>& commentView() const { return commentView_; }
 
   void drawRect(CGContext& context, const CGRect& rect) override;
 
