@@ -55,7 +55,7 @@ TEST_F(BaseScreensTest, LaunchMakesAKeyBlackWindowOfTheScreen) {
   EXPECT_EQ(TLAppDelegate::shared(), delegate);
   const auto window = delegate->window();
   ASSERT_TRUE(window);
-  EXPECT_TRUE(window->isKeyWindow());
+  EXPECT_EQ(UIApplication::sharedApplication()->keyWindow(), window);
   EXPECT_EQ(window->frame(), UIScreen::mainScreen()->bounds());
   ASSERT_TRUE(window->backgroundColor());
   EXPECT_DOUBLE_EQ(window->backgroundColor()->red(), 0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/ui/UIPickerView.h"
 #include "platform/ui/UIScrollView.h"
@@ -23,7 +24,7 @@ class UIPickerViewTestApi {
     picker_.ensureComponents();
     picker_.layoutIfNeeded();
     const int rows = picker_.numberOfRowsInComponent(component);
-    auto wheel = picker_.wheelForComponent(component);
+    auto wheel = this->wheel(component);
     if (!wheel || rows == 0) return;
     const CGFloat target =
         picker_.offsetForRow(*picker_.component(component), std::clamp(row, 0, rows - 1));
@@ -32,6 +33,16 @@ class UIPickerViewTestApi {
     const double lambda = -1000 * std::log(wheel->decelerationRate());
     const CGFloat release = target + flick / lambda;
     UIScrollViewTestApi(*wheel).fling({0, wheel->contentOffset().y - release}, {0, flick});
+  }
+
+  // The scroll view that turns `component`'s rows; null past the last.
+  std::shared_ptr<UIScrollView> wheel(int component) {
+    picker_.ensureComponents();
+    for (const auto& view : picker_.subviews()) {
+      auto wheel = std::dynamic_pointer_cast<UIScrollView>(view);
+      if (wheel && picker_.indexOfWheel(*wheel) == component) return wheel;
+    }
+    return nullptr;
   }
 
  private:

@@ -143,7 +143,3 @@ void CALayerAnimations::removeAnimationForKey(const std::shared_ptr<CALayer>& la
   if (key.empty()) return;
   detach(layer, [&](const Attached& a) { return a.key == key; });
 }
-
-void CALayerAnimations::removeAllAnimations(const std::shared_ptr<CALayer>& layer) {
-  detach(layer, [](const Attached&) { return true; });
-}

@@ -28,5 +28,4 @@ class CALayerAnimations {
   // The keys in the order their animations were added (empty keys left out).
   static std::vector<std::string> animationKeys(const std::shared_ptr<CALayer>& layer);
   static void removeAnimationForKey(const std::shared_ptr<CALayer>& layer, const std::string& key);
-  static void removeAllAnimations(const std::shared_ptr<CALayer>& layer);
 };

@@ -138,14 +138,6 @@ void Keyboard::startObserving() {
   center.addObserver(weak, UITextViewTextDidEndEditingNotification, ended);
 }
 
-void Keyboard::textInputDidBecomeFirstResponder(const std::shared_ptr<UIView>&) {
-  shared()->show();
-}
-
-void Keyboard::textInputDidResignFirstResponder(const std::shared_ptr<UIView>&) {
-  shared()->inputDidResign();
-}
-
 void Keyboard::inputDidResign() {
   // Inside another responder's taking over, the next pass knows whether a
   // text input took the keyboard; otherwise it goes now, as on the phone,

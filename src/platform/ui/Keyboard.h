@@ -77,11 +77,6 @@ class Keyboard : public NSObject {
   // The shared instance if made, without making it.
   static std::shared_ptr<Keyboard> existing();
 
-  // For the window or the UI driver when they know better than the
-  // notifications. Both are safe to repeat.
-  static void textInputDidBecomeFirstResponder(const std::shared_ptr<UIView>& input);
-  static void textInputDidResignFirstResponder(const std::shared_ptr<UIView>& input);
-
   // Up, or on its way up.
   bool isVisible() const { return visible_; }
   // Where the keyboard is (or is going), in screen points.

@@ -5,12 +5,6 @@
 // A plain value; any thread.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/graphics/NSAttributedString.h"
 
 using NSRange = NSAttributedString::Range;
-
-inline NSRange NSMakeRange(std::size_t location, std::size_t length) {
-  return {location, length};
-}

@@ -8,7 +8,6 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/SharedObject.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -219,9 +218,4 @@ void UIApplication::setURLHandler(URLHandler handler) {
 
 void UIApplication::setStatusBarHidden(bool hidden, bool) {
   statusBarHidden_ = hidden;
-}
-
-CGRect UIApplication::statusBarFrame() const {
-  if (statusBarHidden_) return CGRectZero;
-  return {{0, 0}, {UIScreen::mainScreen()->bounds().size.width, 20}};
 }

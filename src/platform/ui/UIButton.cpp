@@ -173,11 +173,6 @@ void UIButton::updateContent() {
   setNeedsLayout();
 }
 
-void UIButton::setContentEdgeInsets(UIEdgeInsets insets) {
-  contentEdgeInsets_ = insets;
-  setNeedsLayout();
-}
-
 void UIButton::setTitleEdgeInsets(UIEdgeInsets insets) {
   titleEdgeInsets_ = insets;
   setNeedsLayout();
@@ -247,7 +242,7 @@ CGRect UIButton::backgroundRectForBounds(const CGRect& bounds) const {
 }
 
 CGRect UIButton::contentRectForBounds(const CGRect& bounds) const {
-  return UIEdgeInsetsInsetRect(bounds, contentEdgeInsets_);
+  return bounds;
 }
 
 CGRect UIButton::imageRectForContentRect(const CGRect& contentRect) const {
@@ -286,7 +281,5 @@ void UIButton::layoutSubviews() {
 
 CGSize UIButton::sizeThatFits(CGSize) const {
   const CGSize title = titleSize(), image = imageSize();
-  return {
-      image.width + title.width + contentEdgeInsets_.left + contentEdgeInsets_.right,
-      std::max(image.height, title.height) + contentEdgeInsets_.top + contentEdgeInsets_.bottom};
+  return {image.width + title.width, std::max(image.height, title.height)};
 }

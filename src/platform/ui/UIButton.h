@@ -4,7 +4,7 @@
 // A value asked for a state that has none falls back to the normal state's
 // (combinations such as selected-and-highlighted included). The title label
 // and the image view are subviews laid out like the phone's: image left of
-// title, the pair aligned in the content rect (bounds less contentEdgeInsets)
+// title, the pair aligned in the content rect (the bounds)
 // by the content alignments, each then shifted by its own edge insets.
 // System buttons take their normal title colour from the tint and dim it
 // while highlighted.
@@ -70,7 +70,6 @@ class UIButton : public UIControl {
   std::shared_ptr<UILabel> titleLabel();
   std::shared_ptr<UIImageView> imageView();
 
-  void setContentEdgeInsets(UIEdgeInsets insets);
   void setTitleEdgeInsets(UIEdgeInsets insets);
   UIEdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
   void setImageEdgeInsets(UIEdgeInsets insets);
@@ -117,7 +116,6 @@ class UIButton : public UIControl {
   std::shared_ptr<UIImageView> backgroundView_;
   std::shared_ptr<UIImageView> imageView_;
   std::shared_ptr<UILabel> titleLabel_;
-  UIEdgeInsets contentEdgeInsets_;
   UIEdgeInsets titleEdgeInsets_;
   UIEdgeInsets imageEdgeInsets_;
   bool adjustsImageWhenHighlighted_ = true;

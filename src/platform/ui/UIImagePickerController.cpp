@@ -88,13 +88,6 @@ UIImagePickerController::~UIImagePickerController() {
   *alive_ = false;
 }
 
-bool UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceType type) {
-  if (type == UIImagePickerControllerSourceType::Camera) {
-    return platform::Settings::shared().flag(kCameraAvailableSetting).value_or(false);
-  }
-  return true;
-}
-
 const std::vector<std::filesystem::path>& UIImagePickerController::pictureFiles() {
   if (filesListed_) return files_;
   filesListed_ = true;
@@ -198,10 +191,6 @@ std::shared_ptr<UIImage> UIImagePickerController::thumbnailOfFile(const std::fil
   // A quarter turn swaps the sides the cell will show.
   return isQuarterTurn(image->imageOrientation()) ? centredCrop(image, pixelHeight, pixelWidth)
                                                   : centredCrop(image, pixelWidth, pixelHeight);
-}
-
-std::shared_ptr<UIView> UIImagePickerController::cellAtIndex(std::size_t index) const {
-  return index < cells_.size() ? cells_[index] : nullptr;
 }
 
 void UIImagePickerController::loadThumbnail(std::size_t index, int pixelSide) {

@@ -2,7 +2,7 @@
 // presented by the app's screens.
 //
 // The desktop has no camera or photo album: the camera is available only
-// when the setting "cameraAvailable" says so, and either source shows the
+// when the device says so (UIDevice), and either source shows the
 // pictures (PNG, JPEG, GIF) of the folder named by the setting
 // "imagePickerFolder" as a grid with a cancel button. Each cell shows its
 // picture cropped to the cell (aspect fill): thumbnails are decoded at the
@@ -54,7 +54,6 @@ class UIImagePickerControllerDelegate {
 
 class UIImagePickerController : public UIViewController {
  public:
-  static constexpr const char* kCameraAvailableSetting = "cameraAvailable";
   static constexpr const char* kFolderSetting = "imagePickerFolder";
   static constexpr const char* kNoFolderText =
       "没有可选的照片\n请在设置 imagePickerFolder 中指定照片文件夹";
@@ -66,8 +65,6 @@ class UIImagePickerController : public UIViewController {
 
   UIImagePickerController();
   ~UIImagePickerController() override;
-
-  static bool isSourceTypeAvailable(UIImagePickerControllerSourceType type);
 
   UIImagePickerControllerSourceType sourceType() const { return sourceType_; }
   void setSourceType(UIImagePickerControllerSourceType type) { sourceType_ = type; }
@@ -97,14 +94,15 @@ class UIImagePickerController : public UIViewController {
   static std::shared_ptr<UIImage> thumbnailOfFile(const std::filesystem::path& file, int pixelWidth,
                                                   int pixelHeight);
 
-  // The grid's cell showing picture `index`, once the view is loaded.
-  std::shared_ptr<UIView> cellAtIndex(std::size_t index) const;
   // Thumbnails asked for and not yet shown.
   std::size_t pendingThumbnailCount() const { return pendingThumbnails_; }
 
   void loadView() override;
 
  private:
+  // Finds the grid's cells (tests/support).
+  friend class UIImagePickerControllerTestApi;
+
   void finishPicking(const std::shared_ptr<UIImage>& image);
   void cancel();
   void loadThumbnail(std::size_t index, int pixelSide);

@@ -51,10 +51,6 @@ void UIMenuController::setTargetRect(const CGRect& rect, const std::shared_ptr<U
   targetView_ = view;
 }
 
-bool UIMenuController::isMenuVisible() const {
-  return cover_ && cover_->window();
-}
-
 void UIMenuController::setMenuVisible(bool visible, bool) {
   if (visible) {
     show();
@@ -64,7 +60,7 @@ void UIMenuController::setMenuVisible(bool visible, bool) {
 }
 
 std::shared_ptr<UIView> UIMenuController::menuViewForTesting() const {
-  return isMenuVisible() ? strip_ : nullptr;
+  return cover_ && cover_->window() ? strip_ : nullptr;
 }
 
 void UIMenuController::show() {

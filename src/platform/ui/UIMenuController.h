@@ -43,7 +43,6 @@ class UIMenuController : public NSObject {
   // `rect` in `view`'s coordinates.
   void setTargetRect(const CGRect& rect, const std::shared_ptr<UIView>& view);
   CGRect targetRectInWindow() const { return targetInWindow_; }
-  bool isMenuVisible() const;
   // Showing needs items and a target view in a window; else nothing shows.
   void setMenuVisible(bool visible, bool animated = false);
   // The strip of buttons while visible (none otherwise).

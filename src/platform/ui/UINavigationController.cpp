@@ -22,11 +22,6 @@ std::shared_ptr<UIViewController> UINavigationController::topViewController() co
   return stack_.empty() ? nullptr : stack_.back();
 }
 
-std::shared_ptr<UIViewController> UINavigationController::visibleViewController() const {
-  if (auto presented = presentedViewController()) return presented;
-  return topViewController();
-}
-
 void UINavigationController::setNavigationBarHidden(bool hidden, bool) {
   navigationBarHidden_ = hidden;
 }

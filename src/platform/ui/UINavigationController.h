@@ -49,8 +49,6 @@ class UINavigationController : public UIViewController {
   const Controllers& viewControllers() const { return stack_; }
   void setViewControllers(Controllers controllers, bool animated, Completion completion = nullptr);
   std::shared_ptr<UIViewController> topViewController() const;
-  // What it presents if anything, else the top of the stack.
-  std::shared_ptr<UIViewController> visibleViewController() const;
 
   // Refused (with a log line) for a controller that already has a parent.
   void pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated,
@@ -66,8 +64,6 @@ class UINavigationController : public UIViewController {
 
   bool isNavigationBarHidden() const { return navigationBarHidden_; }
   void setNavigationBarHidden(bool hidden, bool animated = false);
-  // Always false: the edge-swipe pop is not offered.
-  bool isInteractivePopGestureEnabled() const { return false; }
 
   std::shared_ptr<UINavigationControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<UINavigationControllerDelegate>& delegate) {

@@ -39,11 +39,6 @@ void UIPageControl::setCurrentPage(int page) {
   }
 }
 
-void UIPageControl::setHidesForSinglePage(bool hides) {
-  hidesForSinglePage_ = hides;
-  syncDots();
-}
-
 std::shared_ptr<UIColor> UIPageControl::pageIndicatorTintColor() const {
   // One shared default, so a dot already wearing it is seen to need no change.
   static const auto fallback = UIColor::colorWithWhite(1, 0.2);
@@ -76,8 +71,6 @@ void UIPageControl::syncDots() {
     addSubview(dot);
     dots_.push_back(std::move(dot));
   }
-  const bool hidden = hidesForSinglePage_ && numberOfPages_ <= 1;
-  for (const auto& dot : dots_) dot->setHidden(hidden);
   colourDots();
   setNeedsLayout();
 }

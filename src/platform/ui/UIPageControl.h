@@ -31,7 +31,6 @@ class UIPageControl : public UIControl {
   // Kept within 0 … numberOfPages - 1.
   int currentPage() const { return currentPage_; }
   void setCurrentPage(int page);
-  void setHidesForSinglePage(bool hides);
   // Defaults: white at 20 % and white.
   std::shared_ptr<UIColor> pageIndicatorTintColor() const;
   void setPageIndicatorTintColor(std::shared_ptr<UIColor> color);
@@ -57,7 +56,6 @@ class UIPageControl : public UIControl {
 
   int numberOfPages_ = 0;
   int currentPage_ = 0;
-  bool hidesForSinglePage_ = false;
   std::shared_ptr<UIColor> pageIndicatorTintColor_;
   std::shared_ptr<UIColor> currentPageIndicatorTintColor_;
   std::vector<std::shared_ptr<UIImageView>> dots_;

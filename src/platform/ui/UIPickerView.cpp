@@ -322,7 +322,7 @@ int UIPickerView::numberOfRowsInComponent(int index) {
   return c ? c->rows : 0;
 }
 
-CGSize UIPickerView::rowSizeForComponent(int index) {
+CGSize UIPickerView::rowSizeForComponentForTesting(int index) {
   ensureComponents();
   auto* c = component(index);
   return c ? CGSize{c->width, c->rowHeight} : CGSizeZero;
@@ -367,12 +367,6 @@ std::shared_ptr<UIView> UIPickerView::viewForRow(int row, int index) {
   updateRows(*c);
   auto it = c->rowViews.find(row);
   return it == c->rowViews.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<UIScrollView> UIPickerView::wheelForComponent(int index) {
-  ensureComponents();
-  auto* c = component(index);
-  return c ? c->wheel : nullptr;
 }
 
 void UIPickerView::layoutSubviews() {

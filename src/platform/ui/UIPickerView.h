@@ -59,8 +59,9 @@ class UIPickerView : public UIView {
 
   int numberOfComponents();
   int numberOfRowsInComponent(int component);
-  // Default height 32; the width shares the picker's width out.
-  CGSize rowSizeForComponent(int component);
+  // Default height 32; the width shares the picker's width out. The sizes
+  // sit in the components, which only this class's source file sees.
+  CGSize rowSizeForComponentForTesting(int component);
   void reloadAllComponents();
   void reloadComponent(int component);
 
@@ -69,8 +70,6 @@ class UIPickerView : public UIView {
   void selectRow(int row, int component, bool animated);
   // The view showing the row while it is in sight.
   std::shared_ptr<UIView> viewForRow(int row, int component);
-  // The wheel of a component, for the UI driver.
-  std::shared_ptr<UIScrollView> wheelForComponent(int component);
 
   void layoutSubviews() override;
   // The phone's picker is 216 points tall; the width is kept.

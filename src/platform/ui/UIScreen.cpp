@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
-#include "platform/ui/UIApplication.h"
 
 std::shared_ptr<UIScreen> UIScreen::mainScreen() {
   static platform::SharedObject<UIScreen> slot({.stage = platform::SharedObjectStage::Service});
@@ -16,12 +15,6 @@ CGRect UIScreen::bounds() const {
 
 CGFloat UIScreen::scale() const {
   return platform::Settings::shared().screenScale();
-}
-
-CGRect UIScreen::applicationFrame() const {
-  const CGRect screen = bounds();
-  const CGFloat bar = UIApplication::sharedApplication()->statusBarFrame().size.height;
-  return {{0, bar}, {screen.size.width, screen.size.height - bar}};
 }
 
 CGSize UIScreen::currentModeSize() const {

@@ -22,6 +22,4 @@ class UIScreen : public NSObject {
   // Whether display links (frame-synchronised callbacks) can be made; the
   // run loop's timers stand in for them, so always.
   bool supportsDisplayLink() const { return true; }
-  // The bounds less the status bar, when it shows.
-  CGRect applicationFrame() const;
 };

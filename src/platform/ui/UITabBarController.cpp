@@ -79,12 +79,6 @@ void UITabBarController::setSelectedIndex(int index) {
   showTab(previous);
 }
 
-void UITabBarController::setSelectedViewController(
-    const std::shared_ptr<UIViewController>& controller) {
-  auto it = std::find(tabs_.begin(), tabs_.end(), controller);
-  if (it != tabs_.end()) setSelectedIndex(static_cast<int>(it - tabs_.begin()));
-}
-
 CGRect UITabBarController::contentFrame() {
   return view()->bounds();
 }

@@ -20,6 +20,8 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/UIViewController.h"
 
+class UITabBarController;
+
 class UITabBarControllerDelegate {
  public:
   virtual ~UITabBarControllerDelegate() = default;
@@ -45,7 +47,6 @@ class UITabBarController : public UIViewController {
   // Out-of-range indexes are ignored.
   void setSelectedIndex(int index);
   std::shared_ptr<UIViewController> selectedViewController() const;
-  void setSelectedViewController(const std::shared_ptr<UIViewController>& controller);
   // As a tap on the platform's tab bar: asks the delegate, selects, tells
   // it. False when the delegate refused or the index is out of range.
   bool selectFromTabBar(int index);

@@ -114,11 +114,6 @@ void UITableView::invalidateModel() {
 
 // --- metrics and looks ------------------------------------------------------------
 
-void UITableView::setRowHeight(CGFloat height) {
-  rowHeight_ = height;
-  invalidateModel();
-}
-
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {
   separatorStyle_ = style;
   for (const auto& v : visible_) v.cell->applyTableLook(lookFor(v.indexPath));

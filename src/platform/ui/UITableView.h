@@ -137,7 +137,6 @@ class UITableView : public UIScrollView {
 
   // --- metrics and looks ---
   CGFloat rowHeight() const { return rowHeight_; }
-  void setRowHeight(CGFloat height);
   CGFloat sectionHeaderHeight() const { return sectionHeaderHeight_; }
   UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
   void setSeparatorStyle(UITableViewCellSeparatorStyle style);

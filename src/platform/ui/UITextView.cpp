@@ -71,11 +71,6 @@ void UITextView::setTextAlignment(NSTextAlignment alignment) {
   setNeedsDisplay();
 }
 
-void UITextView::setEditable(bool editable) {
-  editable_ = editable;
-  if (!editable && isFirstResponder()) resignFirstResponder();
-}
-
 void UITextView::setTextContainerInset(UIEdgeInsets inset) {
   textContainerInset_ = inset;
   scrollToCaret();
@@ -182,23 +177,12 @@ CGSize UITextView::sizeThatFits(CGSize size) const {
   return {size.width > 0 ? size.width : usedWidth + extraWidth, text.height + extraHeight};
 }
 
-void UITextView::touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) {
-  if (!editable_) UIView::touchesBegan(touches, event);
-}
+void UITextView::touchesBegan(const UITouchSet&, const std::shared_ptr<UIEvent>&) {}
 
-void UITextView::touchesMoved(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) {
-  if (!editable_) UIView::touchesMoved(touches, event);
-}
+void UITextView::touchesMoved(const UITouchSet&, const std::shared_ptr<UIEvent>&) {}
 
-void UITextView::touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) {
-  if (!editable_) {
-    UIView::touchesEnded(touches, event);
-    return;
-  }
+void UITextView::touchesEnded(const UITouchSet&, const std::shared_ptr<UIEvent>&) {
   if (!isFirstResponder()) becomeFirstResponder();
 }
 
-void UITextView::touchesCancelled(const UITouchSet& touches,
-                                  const std::shared_ptr<UIEvent>& event) {
-  if (!editable_) UIView::touchesCancelled(touches, event);
-}
+void UITextView::touchesCancelled(const UITouchSet&, const std::shared_ptr<UIEvent>&) {}

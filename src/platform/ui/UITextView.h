@@ -1,4 +1,4 @@
-// UITextView: several lines of text, editable by default.
+// UITextView: several lines of text the user edits.
 //
 // Editing works like the text field's: becoming first responder asks the
 // delegate; each user edit (typing, a line break, deleting, the input
@@ -67,8 +67,6 @@ class UITextView : public UIView, public UITextInput {
   void setTextColor(std::shared_ptr<UIColor> color);
   NSTextAlignment textAlignment() const { return textAlignment_; }
   void setTextAlignment(NSTextAlignment alignment);
-  // A view that stops being editable also stops editing.
-  void setEditable(bool editable);
   // Space around the text; default 8 points above and below.
   UIEdgeInsets textContainerInset() const { return textContainerInset_; }
   void setTextContainerInset(UIEdgeInsets inset);
@@ -100,7 +98,7 @@ class UITextView : public UIView, public UITextInput {
   void setFrame(const CGRect& frame) override;
   void setBounds(const CGRect& bounds) override;
 
-  bool canBecomeFirstResponder() const override { return editable_; }
+  bool canBecomeFirstResponder() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
 
@@ -116,7 +114,7 @@ class UITextView : public UIView, public UITextInput {
   // The text wrapped within size.width, plus the insets and line padding.
   CGSize sizeThatFits(CGSize size) const override;
 
-  // An editable view keeps its touches; a tap starts editing.
+  // The view keeps its touches; a tap starts editing.
   void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesMoved(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
   void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
@@ -136,7 +134,6 @@ class UITextView : public UIView, public UITextInput {
   std::shared_ptr<UIColor> textColor_;
   NSTextAlignment textAlignment_ = NSTextAlignment::Left;
   UIEdgeInsets textContainerInset_{8, 0, 8, 0};
-  bool editable_ = true;
   bool selectable_ = true;
   bool isEditing_ = false;
   UIKeyboardType keyboardType_ = UIKeyboardType::Default;

@@ -97,13 +97,6 @@ void UIToolbar::itemChanged(const UIBarButtonItem& item) {
   setNeedsLayout();
 }
 
-std::shared_ptr<UIView> UIToolbar::viewForItem(const UIBarButtonItem& item) const {
-  for (const auto& e : entries_) {
-    if (e.item.get() == &item) return e.view;
-  }
-  return nullptr;
-}
-
 CGFloat UIToolbar::widthOf(const Entry& e) const {
   if (e.item->isFixedSpace()) return e.item->width();
   if (!e.view) return 0;

@@ -33,15 +33,14 @@ class UIToolbar : public UIView {
   void setBarStyle(UIBarStyle style);
   void setTranslucent(bool translucent) { translucent_ = translucent; }
 
-  // The view that shows `item` (its button or custom view); null for spaces
-  // and items not on this bar.
-  std::shared_ptr<UIView> viewForItem(const UIBarButtonItem& item) const;
-
   void layoutSubviews() override;
   // 44 points tall; the width is kept.
   CGSize sizeThatFits(CGSize size) const override;
 
  private:
+  // Finds an item's view (tests/support).
+  friend class UIToolbarTestApi;
+
   struct Entry {
     std::shared_ptr<UIBarButtonItem> item;
     std::shared_ptr<UIView> view;  // null for spaces

@@ -486,10 +486,6 @@ CGRect UIView::convertRectToView(const CGRect& rect, const std::shared_ptr<UIVie
   return convertCorners(rect, [&](CGPoint p) { return convertPointToView(p, view); });
 }
 
-CGRect UIView::convertRectFromView(const CGRect& rect, const std::shared_ptr<UIView>& view) const {
-  return convertCorners(rect, [&](CGPoint p) { return convertPointFromView(p, view); });
-}
-
 // --- hit testing ----------------------------------------------------------
 
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event) {

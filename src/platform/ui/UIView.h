@@ -186,7 +186,6 @@ class UIView : public UIResponder {
   CGPoint convertPointFromView(CGPoint point, const std::shared_ptr<UIView>& view) const;
   // The bounding box of the converted corners.
   CGRect convertRectToView(const CGRect& rect, const std::shared_ptr<UIView>& view) const;
-  CGRect convertRectFromView(const CGRect& rect, const std::shared_ptr<UIView>& view) const;
 
   // --- hit testing ---
   // The frontmost descendant (or this view) containing `point` (in bounds

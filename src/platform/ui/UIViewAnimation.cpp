@@ -21,11 +21,6 @@ std::vector<Timing>& openBlocks() {
   return *blocks;
 }
 
-bool& animationsEnabled() {
-  static bool enabled = true;
-  return enabled;
-}
-
 struct Record {
   bool on = false;
   std::vector<UIViewAnimation::Change> changes;
@@ -59,44 +54,12 @@ void UIViewAnimation::animateWithDuration(double duration, double delay,
   if (!blocks.empty() && !(options & UIViewAnimationOptions::OverrideInheritedDuration)) {
     timing = blocks.back();
   }
-  if (!animationsEnabled()) timing.duration = 0;
   blocks.push_back(timing);
   struct Close {
     ~Close() { openBlocks().pop_back(); }
   } close;
   if (animations) animations();
   finishAfter(timing.delay + timing.duration, std::move(completion));
-}
-
-void UIViewAnimation::transitionFromView(const std::shared_ptr<UIView>& fromView,
-                                         const std::shared_ptr<UIView>& toView, double duration,
-                                         UIViewAnimationOptions options, Completion completion) {
-  auto swap = [&] {
-    if (!fromView || !toView || fromView == toView) return;
-    if (options & UIViewAnimationOptions::ShowHideTransitionViews) {
-      fromView->setHidden(true);
-      toView->setHidden(false);
-      return;
-    }
-    auto parent = fromView->superview();
-    if (!parent) return;
-    parent->insertSubviewAboveSubview(toView, fromView);
-    fromView->removeFromSuperview();
-  };
-  animateWithDuration(duration, 0, options, swap, std::move(completion));
-}
-
-void UIViewAnimation::performWithoutAnimation(const Animations& actions) {
-  const bool was = std::exchange(animationsEnabled(), false);
-  struct Restore {
-    bool was;
-    ~Restore() { animationsEnabled() = was; }
-  } restore{was};
-  if (actions) actions();
-}
-
-bool UIViewAnimation::areAnimationsEnabled() {
-  return animationsEnabled();
 }
 
 std::size_t UIViewAnimation::runningAnimationCount() {
@@ -117,7 +80,7 @@ void UIViewAnimation::clearRecordedForTesting() {
 }
 
 bool UIViewAnimation::isRecordingChanges() {
-  return record().on && !openBlocks().empty() && animationsEnabled();
+  return record().on && !openBlocks().empty();
 }
 
 void UIViewAnimation::recordChange(UIView& view, const char* property, Value from, Value to) {

@@ -1,5 +1,5 @@
 // UIViewAnimation: the phone's UIView animation class methods
-// (animateWithDuration:…, transitionFromView:…), as
+// (animateWithDuration:…), as
 // static functions of their own class because UIView belongs to the views
 // layer: `UIViewAnimation::animateWithDuration(0.3, [&] { v->setAlpha(0); })`.
 //
@@ -71,16 +71,6 @@ class UIViewAnimation {
                                   Completion completion = nullptr);
   static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
                                   const Animations& animations, Completion completion = nullptr);
-  // Puts `toView` where `fromView` is (same superview, same place) and takes
-  // `fromView` out; with ShowHideTransitionViews it hides one and shows the
-  // other instead.
-  static void transitionFromView(const std::shared_ptr<UIView>& fromView,
-                                 const std::shared_ptr<UIView>& toView, double duration,
-                                 UIViewAnimationOptions options, Completion completion = nullptr);
-  // Runs `actions` with animations turned off: animations started inside
-  // take no time (their completions still run at the next pass).
-  static void performWithoutAnimation(const Animations& actions);
-  static bool areAnimationsEnabled();
 
   // Animations whose completion has not run yet (all kinds, see
   // platform::AnimationTimeline).

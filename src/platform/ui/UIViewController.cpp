@@ -9,7 +9,6 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
-#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIWindow.h"
 
@@ -368,13 +367,6 @@ void UIViewController::didMoveToParentViewController(const std::shared_ptr<UIVie
 std::shared_ptr<UINavigationController> UIViewController::navigationController() const {
   for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
     if (auto nav = std::dynamic_pointer_cast<UINavigationController>(p)) return nav;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<UITabBarController> UIViewController::tabBarController() const {
-  for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
-    if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(p)) return tabs;
   }
   return nullptr;
 }

@@ -44,7 +44,6 @@
 #include "platform/ui/UIResponder.h"
 
 class UINavigationController;
-class UITabBarController;
 class UIView;
 class UIWindow;
 
@@ -111,7 +110,6 @@ class UIViewController : public UIResponder {
   virtual void didMoveToParentViewController(const std::shared_ptr<UIViewController>& parent);
   // The nearest ancestor of each kind.
   std::shared_ptr<UINavigationController> navigationController() const;
-  std::shared_ptr<UITabBarController> tabBarController() const;
 
   // --- presentation ---
   void presentViewController(const std::shared_ptr<UIViewController>& controller, bool animated,

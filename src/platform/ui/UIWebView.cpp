@@ -109,12 +109,6 @@ void UIWebView::goBack() {
   navigate(history_[index_], UIWebViewNavigationType::BackForward, false);
 }
 
-void UIWebView::goForward() {
-  if (!canGoForward()) return;
-  ++index_;
-  navigate(history_[index_], UIWebViewNavigationType::BackForward, false);
-}
-
 void UIWebView::reload() {
   navigate(history_[index_], UIWebViewNavigationType::Reload, false);
 }

@@ -81,9 +81,7 @@ class UIWebView : public UIView {
   void loadRequest(const std::string& url);
   void loadHTMLString(const std::string& html, const std::string& baseURL);
   bool canGoBack() const { return index_ > 0; }
-  bool canGoForward() const { return index_ + 1 < history_.size(); }
   void goBack();
-  void goForward();
   void reload();
   // Drops the exchange in flight (no report follows).
   void stop();

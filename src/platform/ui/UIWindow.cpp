@@ -72,7 +72,7 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
   if (rootInstaller()) rootInstaller()(*this, previous);
 }
 
-const UIWindow::RootViewControllerInstaller& UIWindow::rootViewControllerInstaller() {
+const UIWindow::RootViewControllerInstaller& UIWindow::rootViewControllerInstallerForTesting() {
   return rootInstaller();
 }
 
@@ -87,10 +87,6 @@ void UIWindow::makeKeyAndVisible() {
 
 void UIWindow::makeKeyWindow() {
   UIApplication::sharedApplication()->setKeyWindow(sharedSelf<UIWindow>());
-}
-
-bool UIWindow::isKeyWindow() const {
-  return UIApplication::sharedApplication()->keyWindow().get() == this;
 }
 
 void UIWindow::setHidden(bool hidden) {

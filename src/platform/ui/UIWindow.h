@@ -43,11 +43,11 @@ class UIWindow : public UIView {
   using RootViewControllerInstaller =
       std::function<void(UIWindow& window, const std::shared_ptr<UIViewController>& previous)>;
   static void setRootViewControllerInstaller(RootViewControllerInstaller installer);
-  static const RootViewControllerInstaller& rootViewControllerInstaller();
+  // The hook now set, so a test that sets its own can put it back.
+  static const RootViewControllerInstaller& rootViewControllerInstallerForTesting();
 
   void makeKeyAndVisible();
   void makeKeyWindow();
-  bool isKeyWindow() const;
   double windowLevel() const { return windowLevel_; }
   void setWindowLevel(double level) { windowLevel_ = level; }
   void setHidden(bool hidden) override;

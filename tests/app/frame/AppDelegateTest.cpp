@@ -11,6 +11,7 @@
 #include "base/TLTabBarController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 
 namespace {
@@ -19,7 +20,7 @@ TEST_F(FrameTest, LaunchBuildsTheWindowRootAndFourTabs) {
   launch();
   const auto window = delegate->window();
   ASSERT_TRUE(window);
-  EXPECT_TRUE(window->isKeyWindow());
+  EXPECT_EQ(UIApplication::sharedApplication()->keyWindow(), window);
   ASSERT_TRUE(std::dynamic_pointer_cast<TLNavigationController>(stack()));
   EXPECT_TRUE(stack()->isNavigationBarHidden());
   ASSERT_TRUE(root());

@@ -240,7 +240,7 @@ TEST_F(ChatScreenTest, TheLongPressMenuOffersItemsByKindAndActsOnThePressedMessa
   app->window()->sendTouch(UITouchPhase::Began, at);
   platform::RunLoop::main().advance(0.6);
   app->window()->sendTouch(UITouchPhase::Ended, at);
-  EXPECT_TRUE(UIMenuController::sharedMenuController()->isMenuVisible());
+  EXPECT_TRUE(UIMenuController::sharedMenuController()->menuViewForTesting());
   EXPECT_EQ(chat->pressedMessageId(), pressed->messageModel()->messageId());
   EXPECT_FALSE(input.isFirstResponder());
   EXPECT_TRUE(pressed->isFirstResponder());
@@ -256,7 +256,7 @@ TEST_F(ChatScreenTest, TheLongPressMenuOffersItemsByKindAndActsOnThePressedMessa
             (std::vector<std::string>{chat::text::localized(chat::text::kCopy),
                                       chat::text::localized(chat::text::kDelete),
                                       chat::text::localized(chat::text::kDeleteAll)}));
-  EXPECT_TRUE(UIMenuController::sharedMenuController()->isMenuVisible());
+  EXPECT_TRUE(UIMenuController::sharedMenuController()->menuViewForTesting());
   ASSERT_TRUE(runMenuItem(chat::text::kCopy));
   EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), "一");
   EXPECT_FALSE(chat->showMenuForRow(0)) << "a time row has no menu";

@@ -59,11 +59,11 @@ TEST_F(EditMenuTest, ItemsShowOverTheTargetAndATapRunsOneThenCloses) {
   menu->setMenuItems(
       {{"复制", [&] { ran.push_back("copy"); }}, {"删除", [&] { ran.push_back("delete"); }}});
   menu->setMenuVisible(true);
-  EXPECT_FALSE(menu->isMenuVisible()) << "no target: nothing shows";
+  EXPECT_FALSE(menu->menuViewForTesting()) << "no target: nothing shows";
 
   menu->setTargetRect(target->bounds(), target);
   menu->setMenuVisible(true);
-  ASSERT_TRUE(menu->isMenuVisible());
+  ASSERT_TRUE(menu->menuViewForTesting());
   EXPECT_EQ(menu->targetRectInWindow(), CGRectMake(100, 300, 120, 40));
   const CGRect strip = menu->menuViewForTesting()->frame();
   EXPECT_LE(strip.maxY(), 300) << "above the target";
@@ -71,7 +71,7 @@ TEST_F(EditMenuTest, ItemsShowOverTheTargetAndATapRunsOneThenCloses) {
   ASSERT_TRUE(item("删除"));
   tap(centreInWindow(item("删除")));
   EXPECT_EQ(ran, std::vector<std::string>{"delete"});
-  EXPECT_FALSE(menu->isMenuVisible());
+  EXPECT_FALSE(menu->menuViewForTesting());
 }
 
 TEST_F(EditMenuTest, ATapElsewhereClosesWithoutRunningAndATopTargetGetsItBelow) {
@@ -81,11 +81,11 @@ TEST_F(EditMenuTest, ATapElsewhereClosesWithoutRunningAndATopTargetGetsItBelow) 
   target->setFrame(CGRectMake(10, 2, 100, 30));
   menu->setTargetRect(target->bounds(), target);
   menu->setMenuVisible(true);
-  ASSERT_TRUE(menu->isMenuVisible());
+  ASSERT_TRUE(menu->menuViewForTesting());
   EXPECT_GE(menu->menuViewForTesting()->frame().minY(), 32) << "no room above: below";
   EXPECT_GE(menu->menuViewForTesting()->frame().minX(), 8) << "kept on the screen";
   tap({300, 600});
-  EXPECT_FALSE(menu->isMenuVisible());
+  EXPECT_FALSE(menu->menuViewForTesting());
   EXPECT_EQ(ran, 0);
 }
 

@@ -118,19 +118,6 @@ TEST_F(KeyboardTest, AHandOverToAResponderWithoutKeyboardHidesItAtTheNextPass) {
   EXPECT_FALSE(platform::Keyboard::shared()->isVisible());
 }
 
-TEST_F(KeyboardTest, TheDriverMayTellItDirectlyAndRepeatsChangeNothing) {
-  platform::Keyboard::textInputDidBecomeFirstResponder(field);
-  platform::Keyboard::textInputDidBecomeFirstResponder(field);
-  loop.advance(1);
-  EXPECT_EQ(names(), (Names{UIKeyboardWillShowNotification, UIKeyboardDidShowNotification}));
-
-  // Nothing holds the focus, so a resign report takes the keyboard down once.
-  platform::Keyboard::textInputDidResignFirstResponder(field);
-  platform::Keyboard::textInputDidResignFirstResponder(field);
-  loop.advance(1);
-  EXPECT_EQ(names(), (Names{UIKeyboardWillHideNotification, UIKeyboardDidHideNotification}));
-}
-
 TEST_F(KeyboardTest, FramesAreReadBackFromTheirUserInfoShape) {
   const nlohmann::json info = {
       {UIKeyboardFrameEndUserInfoKey, {{"x", 0}, {"y", 451}, {"width", 375}, {"height", 216}}},

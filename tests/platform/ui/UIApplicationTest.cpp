@@ -203,8 +203,6 @@ TEST_F(Application, KeyWindowAndWindowsAreTheShownWindowsThatStillExist) {
   alert->makeKeyAndVisible();
   main->makeKeyAndVisible();
   EXPECT_EQ(app->keyWindow(), main);
-  EXPECT_TRUE(main->isKeyWindow());
-  EXPECT_FALSE(alert->isKeyWindow());
   EXPECT_EQ(app->windows(), (std::vector<std::shared_ptr<UIWindow>>{main, alert}));
 
   alert.reset();
@@ -216,7 +214,7 @@ TEST_F(Application, KeyWindowAndWindowsAreTheShownWindowsThatStillExist) {
 TEST_F(Application, TheRootViewControllerSlotCallsTheInstalledHook) {
   std::vector<std::string> installs;
   auto controller = std::make_shared<UIViewController>();  // the controller layer installs its hook
-  const auto controllerLayersInstaller = UIWindow::rootViewControllerInstaller();
+  const auto controllerLayersInstaller = UIWindow::rootViewControllerInstallerForTesting();
   UIWindow::setRootViewControllerInstaller(
       [&](UIWindow& window, const std::shared_ptr<UIViewController>& previous) {
         installs.push_back(std::string(window.rootViewController() ? "set" : "cleared") +
@@ -233,9 +231,9 @@ TEST_F(Application, TheRootViewControllerSlotCallsTheInstalledHook) {
 TEST_F(Application, StatusBarAndBadgeAreStoredValues) {
   app->setApplicationIconBadgeNumber(5);
   EXPECT_EQ(app->applicationIconBadgeNumber(), 5);
-  EXPECT_EQ(app->statusBarFrame().size.height, 20);
+  EXPECT_FALSE(app->isStatusBarHidden());
   app->setStatusBarHidden(true);
-  EXPECT_EQ(app->statusBarFrame(), CGRectZero);
+  EXPECT_TRUE(app->isStatusBarHidden());
 }
 
 TEST(UIScreenAndDevice, ComeFromTheSettingsNeverFromThisMachine) {
@@ -253,7 +251,6 @@ TEST(UIScreenAndDevice, ComeFromTheSettingsNeverFromThisMachine) {
                                      {"deviceModel", "iPhone7,2"}});
   EXPECT_EQ(UIScreen::mainScreen()->bounds(), CGRectMake(0, 0, 320, 568));
   EXPECT_EQ(UIScreen::mainScreen()->scale(), 3);
-  EXPECT_EQ(UIScreen::mainScreen()->applicationFrame(), CGRectMake(0, 20, 320, 548));
   EXPECT_EQ(UIView::make<UIWindow>()->frame(), CGRectMake(0, 0, 320, 568));
   EXPECT_EQ(UIDevice::currentDevice()->systemVersion(), "8.4");
   EXPECT_EQ(UIDevice::currentDevice()->machineModel(), "iPhone7,2");

@@ -20,6 +20,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIImagePickerControllerTestApi.h"
 #include "support/Watchdog.h"
 
 namespace {
@@ -113,22 +114,6 @@ class UIImagePickerControllerTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(UIImagePickerControllerTest, TheCameraIsThereOnlyWhenTheSettingsSaySo) {
-  using Source = UIImagePickerControllerSourceType;
-  struct Case {
-    nlohmann::json settings;
-    bool camera;
-  };
-  for (const Case& c :
-       {Case{nlohmann::json::object(), false}, Case{{{"cameraAvailable", false}}, false},
-        Case{{{"cameraAvailable", true}}, true}}) {
-    SCOPED_TRACE(c.settings.dump());
-    platform::Settings::setForTesting(c.settings);
-    EXPECT_EQ(UIImagePickerController::isSourceTypeAvailable(Source::Camera), c.camera);
-    EXPECT_TRUE(UIImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary));
-  }
-}
-
 TEST_F(UIImagePickerControllerTest, AnInjectedPictureIsReportedWithACentredSquareWhenEditing) {
   const auto image = columnImage(6, 2);
   picker->pickImageForTesting(image);
@@ -213,7 +198,7 @@ TEST_F(UIImagePickerControllerTest, ThumbnailsFillTheirOwnCellsAndATapPicksThePi
   const std::vector<PickerRGB> colours{red, blue, green};
   for (std::size_t i = 0; i < colours.size(); ++i) {
     SCOPED_TRACE(i);
-    const auto cell = picker->cellAtIndex(i);
+    const auto cell = UIImagePickerControllerTestApi(*picker).cellAtIndex(i);
     ASSERT_TRUE(cell);
     const CGRect r = cell->convertRectToView(cell->bounds(), nullptr);
     for (const CGPoint p : {CGPoint{r.midX(), r.midY()}, CGPoint{r.minX() + 1, r.minY() + 1},
@@ -222,15 +207,16 @@ TEST_F(UIImagePickerControllerTest, ThumbnailsFillTheirOwnCellsAndATapPicksThePi
           << p.x << "," << p.y;
     }
   }
-  const CGRect first =
-      picker->cellAtIndex(0)->convertRectToView(picker->cellAtIndex(0)->bounds(), nullptr);
+  const CGRect first = UIImagePickerControllerTestApi(*picker).cellAtIndex(0)->convertRectToView(
+      UIImagePickerControllerTestApi(*picker).cellAtIndex(0)->bounds(), nullptr);
   EXPECT_TRUE(pickerColourNear(*shot, static_cast<int>(first.midX()),
                                static_cast<int>(first.maxY() + 1), {255, 255, 255}));
 
   // The large picture was never decoded whole: its thumbnail is about the
   // cell's pixels, cut to a square.
   const int side = static_cast<int>(
-      std::ceil(picker->cellAtIndex(2)->bounds().width() * UIScreen::mainScreen()->scale()));
+      std::ceil(UIImagePickerControllerTestApi(*picker).cellAtIndex(2)->bounds().width() *
+                UIScreen::mainScreen()->scale()));
   const auto thumbnail = UIImagePickerController::thumbnailOfFile(folder / "3.jpg", side, side);
   ASSERT_TRUE(thumbnail);
   EXPECT_EQ(thumbnail->pixelWidth(), thumbnail->pixelHeight());
@@ -238,8 +224,8 @@ TEST_F(UIImagePickerControllerTest, ThumbnailsFillTheirOwnCellsAndATapPicksThePi
   EXPECT_GE(thumbnail->pixelWidth(), side);
 
   // Taps anywhere in a cell pick that cell's picture; the gap picks nothing.
-  const CGRect second =
-      picker->cellAtIndex(1)->convertRectToView(picker->cellAtIndex(1)->bounds(), nullptr);
+  const CGRect second = UIImagePickerControllerTestApi(*picker).cellAtIndex(1)->convertRectToView(
+      UIImagePickerControllerTestApi(*picker).cellAtIndex(1)->bounds(), nullptr);
   for (const CGPoint p :
        {CGPoint{second.minX() + 2, second.minY() + 2}, CGPoint{second.minX() - 1, second.midY()}}) {
     window->sendTouch(UITouchPhase::Began, p);
@@ -273,7 +259,7 @@ TEST_F(UIImagePickerControllerTest, AnAlbumWithoutPicturesSaysSo) {
         std::dynamic_pointer_cast<UILabel>(findPickerView(fresh->view(), "imagePicker.empty"));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), c.text);
-    EXPECT_FALSE(fresh->cellAtIndex(0));
+    EXPECT_FALSE(UIImagePickerControllerTestApi(*fresh).cellAtIndex(0));
   }
 }
 
@@ -311,7 +297,7 @@ TEST_F(UIImagePickerControllerTest, AFileThatCannotBeReadSaysSoAndATapOnItOnlySh
   EXPECT_FALSE(findPickerView(picker->view(), "imagePicker.unreadable.0"));
 
   const auto tapCell = [&](std::size_t index) {
-    const auto cell = picker->cellAtIndex(index);
+    const auto cell = UIImagePickerControllerTestApi(*picker).cellAtIndex(index);
     const CGRect r = cell->convertRectToView(cell->bounds(), nullptr);
     window->sendTouch(UITouchPhase::Began, {r.midX(), r.midY()});
     window->sendTouch(UITouchPhase::Ended, {r.midX(), r.midY()});
@@ -332,7 +318,7 @@ TEST_F(UIImagePickerControllerTest, AFileThatCannotBeReadSaysSoAndATapOnItOnlySh
 
   // A picture of a few pixels stays that small in its cell, not a flat
   // square filling it.
-  const auto tiny = picker->cellAtIndex(3);
+  const auto tiny = UIImagePickerControllerTestApi(*picker).cellAtIndex(3);
   std::shared_ptr<UIImageView> shown;
   for (const auto& sub : tiny->subviews()) {
     if (auto view = std::dynamic_pointer_cast<UIImageView>(sub)) shown = view;

@@ -178,5 +178,4 @@ TEST_F(UINavigationControllerTest, ThePlatformBarTakesNoRoomAndTheSwipeBackStays
   nav->pushViewController(b, false);
   EXPECT_EQ(b->view()->frame(), nav->view()->bounds());
   EXPECT_EQ(nav->view()->frame(), window->bounds());
-  EXPECT_FALSE(nav->isInteractivePopGestureEnabled());
 }

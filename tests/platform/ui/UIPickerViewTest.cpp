@@ -80,7 +80,7 @@ TEST_F(PickerTest, OnlyTheUsersSpinIsReported) {
   RunLoop::main().advance(1);
   EXPECT_EQ(picker->selectedRowInComponent(0), 3);
   EXPECT_EQ(picker->selectedRowInComponent(1), 4);
-  EXPECT_EQ(picker->wheelForComponent(1)->contentOffset().y, restingOffset(4));
+  EXPECT_EQ(UIPickerViewTestApi(*picker).wheel(1)->contentOffset().y, restingOffset(4));
   EXPECT_TRUE(wheels->selections.empty());
 
   UIPickerViewTestApi(*picker).spinToRow(7, 0);
@@ -88,8 +88,8 @@ TEST_F(PickerTest, OnlyTheUsersSpinIsReported) {
   EXPECT_EQ(wheels->selections, (std::vector<std::pair<int, int>>{{7, 0}, {1, 1}}));
   EXPECT_EQ(picker->selectedRowInComponent(0), 7);
   EXPECT_EQ(picker->selectedRowInComponent(1), 1);
-  EXPECT_EQ(picker->wheelForComponent(0)->contentOffset().y, restingOffset(7));
-  EXPECT_EQ(picker->wheelForComponent(1)->contentOffset().y, restingOffset(1));
+  EXPECT_EQ(UIPickerViewTestApi(*picker).wheel(0)->contentOffset().y, restingOffset(7));
+  EXPECT_EQ(UIPickerViewTestApi(*picker).wheel(1)->contentOffset().y, restingOffset(1));
 }
 
 TEST_F(PickerTest, RowsShowTitlesOrTheDelegatesViews) {
@@ -107,8 +107,8 @@ TEST_F(PickerTest, RowsShowTitlesOrTheDelegatesViews) {
   auto view = picker->viewForRow(2, 1);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->tag(), 102);
-  EXPECT_EQ(picker->rowSizeForComponent(0), CGSizeMake(100, 32));
-  EXPECT_EQ(picker->rowSizeForComponent(1), CGSizeMake(320 - 100 - 5, 32));
+  EXPECT_EQ(picker->rowSizeForComponentForTesting(0), CGSizeMake(100, 32));
+  EXPECT_EQ(picker->rowSizeForComponentForTesting(1), CGSizeMake(320 - 100 - 5, 32));
 
   wheels->rows = {2, 3};
   picker->reloadComponent(0);
@@ -121,7 +121,7 @@ TEST_F(PickerTest, AReloadThatLeavesTheWheelWhereItWasShowsTheNewRows) {
   // filled by a request does.
   const auto titles = [&] {
     std::vector<std::string> shown;
-    for (const auto& view : picker->wheelForComponent(0)->subviews()) {
+    for (const auto& view : UIPickerViewTestApi(*picker).wheel(0)->subviews()) {
       if (auto label = std::dynamic_pointer_cast<UILabel>(view)) shown.push_back(label->text());
     }
     std::sort(shown.begin(), shown.end());
@@ -130,12 +130,12 @@ TEST_F(PickerTest, AReloadThatLeavesTheWheelWhereItWasShowsTheNewRows) {
   wheels->rows = {1, 5};
   picker->reloadAllComponents();
   picker->layoutIfNeeded();
-  picker->wheelForComponent(0)->layoutIfNeeded();
+  UIPickerViewTestApi(*picker).wheel(0)->layoutIfNeeded();
   EXPECT_EQ(titles(), std::vector<std::string>{"0-0"});
 
   wheels->rows = {3, 5};
   picker->reloadAllComponents();
-  picker->wheelForComponent(0)->layoutIfNeeded();
+  UIPickerViewTestApi(*picker).wheel(0)->layoutIfNeeded();
   EXPECT_EQ(titles(), (std::vector<std::string>{"0-0", "0-1", "0-2"}));
 }
 
@@ -150,9 +150,9 @@ TEST_F(PickerTest, FingerDragAndTapInTheWindowSelect) {
   window->sendTouch(UITouchPhase::Began, {50, 108});
   for (CGFloat y = 94; y >= 38; y -= 14) window->sendTouch(UITouchPhase::Moved, {50, y});
   window->sendTouch(UITouchPhase::Ended, {50, 38});
-  UIScrollViewTestApi(*picker->wheelForComponent(0)).settle();
+  UIScrollViewTestApi(*UIPickerViewTestApi(*picker).wheel(0)).settle();
   EXPECT_EQ(wheels->selections, (std::vector<std::pair<int, int>>{{2, 0}}));
-  EXPECT_EQ(picker->wheelForComponent(0)->contentOffset().y, restingOffset(2));
+  EXPECT_EQ(UIPickerViewTestApi(*picker).wheel(0)->contentOffset().y, restingOffset(2));
 
   // A tap on a row in sight turns the wheel to it.
   window->layoutIfNeeded();

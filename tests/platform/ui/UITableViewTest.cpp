@@ -234,8 +234,6 @@ TEST(UITableViewTest, HeightsComeFromTheDelegateElseTheDefaults) {
   const Case cases[] = {
       {"nothing answered", UITableViewStyle::Plain, [](Model&, UITableView&) {},
        CGRectMake(0, 44, 320, 44), 0, 4 * 44},
-      {"the row height property", UITableViewStyle::Plain,
-       [](Model&, UITableView& t) { t.setRowHeight(50); }, CGRectMake(0, 50, 320, 50), 0, 200},
       {"one row answered", UITableViewStyle::Plain,
        [](Model& m, UITableView&) {
          m.rowHeights[{0, 0}] = 100;

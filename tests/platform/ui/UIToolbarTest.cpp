@@ -10,6 +10,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIToolbarTestApi.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(UIToolbarTest, ItemsGoLeftToRightWithFlexibleSpacesSharingTheSlack) {
     bar->layoutIfNeeded();
     std::vector<CGFloat> xs;
     for (const auto& item : c.items) {
-      if (auto view = bar->viewForItem(*item)) {
+      if (auto view = UIToolbarTestApi(*bar).viewForItem(*item)) {
         EXPECT_EQ(view->superview(), bar);
         EXPECT_EQ(view->frame().midY(), 22);
         xs.push_back(view->frame().minX());
@@ -87,8 +88,8 @@ TEST(UIToolbarTest, TappingAnItemRunsItsActionWhileItsTargetLives) {
   window->layoutIfNeeded();
   const auto tapSave = [&] {
     window->layoutIfNeeded();
-    const CGRect r =
-        bar->viewForItem(*save)->convertRectToView(bar->viewForItem(*save)->bounds(), nullptr);
+    const CGRect r = UIToolbarTestApi(*bar).viewForItem(*save)->convertRectToView(
+        UIToolbarTestApi(*bar).viewForItem(*save)->bounds(), nullptr);
     window->sendTouch(UITouchPhase::Began, {r.midX(), r.midY()});
     window->sendTouch(UITouchPhase::Ended, {r.midX(), r.midY()});
     window->layoutIfNeeded();
@@ -101,7 +102,7 @@ TEST(UIToolbarTest, TappingAnItemRunsItsActionWhileItsTargetLives) {
   save->setTitle("Keep");
   save->setEnabled(false);
   window->layoutIfNeeded();
-  auto shown = std::dynamic_pointer_cast<UIButton>(bar->viewForItem(*save));
+  auto shown = std::dynamic_pointer_cast<UIButton>(UIToolbarTestApi(*bar).viewForItem(*save));
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->titleForState(UIControlState::Normal), "Keep");
   EXPECT_FALSE(shown->isEnabled());

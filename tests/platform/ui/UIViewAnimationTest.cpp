@@ -75,40 +75,6 @@ TEST(UIViewAnimation, AnAnimationStartedInsideAnotherTakesTheOuterTimingUnlessIt
   EXPECT_EQ(ended.back(), "overrides");
 }
 
-TEST(UIViewAnimation, WithoutAnimationsCompletionsComeAtTheNextPass) {
-  bool done = false;
-  UIViewAnimation::performWithoutAnimation([&] {
-    EXPECT_FALSE(UIViewAnimation::areAnimationsEnabled());
-    UIViewAnimation::animateWithDuration(
-        5, [] {}, [&](bool) { done = true; });
-  });
-  EXPECT_TRUE(UIViewAnimation::areAnimationsEnabled());
-  EXPECT_FALSE(done);
-  loop().advance(0);
-  EXPECT_TRUE(done);
-}
-
-TEST(UIViewAnimation, TransitionFromViewPutsTheNewViewInTheOldOnesPlace) {
-  auto parent = UIView::make<UIView>(CGRectMake(0, 0, 100, 100));
-  auto before = UIView::make<UIView>(), from = UIView::make<UIView>(),
-       after = UIView::make<UIView>(), to = UIView::make<UIView>();
-  for (const auto& v : {before, from, after}) parent->addSubview(v);
-  bool done = false;
-
-  UIViewAnimation::transitionFromView(
-      from, to, 0.3, UIViewAnimationOptions::TransitionCrossDissolve, [&](bool) { done = true; });
-  EXPECT_EQ(parent->subviews(), (UIView::Subviews{before, to, after}));
-  EXPECT_EQ(from->superview(), nullptr);
-  loop().advance(0.3);
-  EXPECT_TRUE(done);
-
-  // Showing and hiding instead keeps both views where they are.
-  UIViewAnimation::transitionFromView(to, from, 0, UIViewAnimationOptions::ShowHideTransitionViews);
-  EXPECT_EQ(parent->subviews(), (UIView::Subviews{before, to, after}));
-  EXPECT_TRUE(to->isHidden());
-  EXPECT_FALSE(from->isHidden());
-}
-
 // The record tests read what animations blocks changed.
 class UIViewAnimationRecord : public testing::Test {
  protected:
@@ -146,7 +112,6 @@ TEST_F(UIViewAnimationRecord, EachChangeInsideABlockIsRecordedWithTheTimingItRun
     UIViewAnimation::animateWithDuration(5, [&] { v->setAlpha(1); });
     UIViewAnimation::animateWithDuration(2, 0, UIViewAnimationOptions::OverrideInheritedDuration,
                                          [&] { v->setTransform(CGAffineTransformIdentity); });
-    UIViewAnimation::performWithoutAnimation([&] { v->setAlpha(0.7); });
   });
   v->setAlpha(0.1);
 
@@ -212,7 +177,7 @@ TEST(CALayerAnimations, AFiniteAnimationEndsOnTheClockAndThenLeavesItsLayerUnles
     EXPECT_EQ(CALayerAnimations::animationForKey(layer, "fade") != nullptr, !removedOnCompletion);
     EXPECT_TRUE(loop().isQuiescent());
 
-    CALayerAnimations::removeAllAnimations(layer);
+    CALayerAnimations::removeAnimationForKey(layer, "fade");
     EXPECT_EQ(recorder->events.size(), 2u) << "a finished animation does not stop twice";
   }
 }

@@ -326,7 +326,6 @@ TEST(UIViewGeometry, ConversionGoesThroughTransformsBothWays) {
   expectPointNear(sibling->convertPointToView({-125, -155}, b), {0, 0});
 
   EXPECT_EQ(b->convertRectToView(CGRectMake(0, 0, 10, 10), root), CGRectMake(70, 40, 20, 20));
-  EXPECT_EQ(root->convertRectFromView(CGRectMake(0, 0, 10, 10), b), CGRectMake(70, 40, 20, 20));
 
   a->setTransform(CGAffineTransformMakeRotation(std::numbers::pi));  // half turn about (150,100)
   expectPointNear(b->convertPointToView({0, 0}, root), {190, 130});
