@@ -129,7 +129,7 @@ TEST_F(TextInputTest, PlaceholderFlagFollowsTextAndRedrawsOnlyOnChange) {
 }
 
 bool drawsAnything(TLPlaceholderTextView& view) {
-  UIGraphicsBeginImageContext(view.bounds().size);
+  UIGraphicsBeginImageContextWithOptions(view.bounds().size, false, 1);
   view.drawRect(*UIGraphicsGetCurrentContext(), view.bounds());
   auto image = UIGraphicsGetImageFromCurrentImageContext();
   UIGraphicsEndImageContext();

@@ -352,14 +352,6 @@ std::unique_ptr<CGContext> CGContext::makeBitmap(int pixelWidth, int pixelHeight
   return std::unique_ptr<CGContext>(new CGContext(std::move(impl)));
 }
 
-std::unique_ptr<CGContext> CGBitmapContextCreate(int pixelWidth, int pixelHeight) {
-  return CGContext::makeBitmap(pixelWidth, pixelHeight);
-}
-
-std::shared_ptr<UIImage> CGBitmapContextCreateImage(CGContext& context) {
-  return context.makeImage();
-}
-
 int CGContext::pixelWidth() const {
   return impl_->width;
 }

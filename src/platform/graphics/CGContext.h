@@ -4,7 +4,7 @@
 // Two kinds: image contexts, y pointing down with the origin at the top left
 // and user units in points (pixels = points × scale), as the phone's views draw; and
 // bitmap contexts, y pointing up with the origin at the bottom left and user
-// units in pixels, as CGBitmapContextCreate gives them to ported image code.
+// units in pixels, as makeBitmap gives them to ported image code.
 // Graphics state (transform, clip, colours, line style, alpha, blend mode) is
 // saved and restored as a stack; the current path is not part of it.
 //
@@ -98,7 +98,7 @@ class CGContext {
   CGFloat scale() const;
   bool isYUp() const;
 
-  // The picture so far (CGBitmapContextCreateImage), with the context's scale.
+  // The picture so far, with the context's scale.
   std::shared_ptr<UIImage> makeImage();
   // The same picture made of the context's own bitmap, converted where it
   // lies: no second bitmap, no copy. The context is spent by it: it may only
@@ -177,7 +177,3 @@ class CGContext {
   explicit CGContext(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
-
-// The phone's names for the bitmap context and its image.
-std::unique_ptr<CGContext> CGBitmapContextCreate(int pixelWidth, int pixelHeight);
-std::shared_ptr<UIImage> CGBitmapContextCreateImage(CGContext& context);

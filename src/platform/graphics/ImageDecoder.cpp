@@ -246,7 +246,7 @@ std::shared_ptr<UIImage> ImageDecoder::finish() {
   return imageFromPixbuf(pixbuf, d.scale, nullptr);
 }
 
-std::optional<ImageDecoder::PixelSize> ImageDecoder::pixelSize() const {
+std::optional<ImageDecoder::PixelSize> ImageDecoder::pixelSizeForTesting() const {
   return impl_->size;
 }
 
@@ -261,7 +261,7 @@ std::shared_ptr<UIImage> ImageDecoder::currentImage() const {
 bool ImageDecoder::failed() const {
   return impl_->failed;
 }
-bool ImageDecoder::refusedAsTooLarge() const {
+bool ImageDecoder::refusedAsTooLargeForTesting() const {
   return impl_->tooLarge;
 }
 const std::string& ImageDecoder::errorMessage() const {

@@ -44,7 +44,7 @@ class ImageDecoder {
   // Decodes the picture no larger than needed to cover `size` with its own
   // proportions (the smallest scale whose both sides reach it); a picture
   // already that small keeps its size. Set before the first bytes;
-  // pixelSize() still tells the picture's own size.
+  // pixelSizeForTesting() still tells the picture's own size.
   void setSizeToCover(PixelSize size);
 
   // Adds the next bytes. False once the bytes cannot become a picture (no
@@ -54,15 +54,16 @@ class ImageDecoder {
   // when the data ended before the file's end).
   std::shared_ptr<UIImage> finish();
 
-  // The picture's size in pixels, once the header has been read.
-  std::optional<PixelSize> pixelSize() const;
+  // The picture's size in pixels, once the header has been read (the
+  // decoder's own state, behind its implementation).
+  std::optional<PixelSize> pixelSizeForTesting() const;
   // The picture decoded so far: rows not yet decoded are transparent. None
   // before the decoder has begun on the pixels.
   std::shared_ptr<UIImage> currentImage() const;
 
   bool failed() const;
   // Whether the failure was a picture over the size limits.
-  bool refusedAsTooLarge() const;
+  bool refusedAsTooLargeForTesting() const;
   // The decoder's reason for a failure; empty when none.
   const std::string& errorMessage() const;
 

@@ -34,10 +34,6 @@ void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat sc
   stack().push_back({std::move(context), raw});
 }
 
-void UIGraphicsBeginImageContext(CGSize size) {
-  UIGraphicsBeginImageContextWithOptions(size, false, 1);
-}
-
 CGContext* UIGraphicsGetCurrentContext() {
   return stack().empty() ? nullptr : stack().back().context;
 }

@@ -17,8 +17,6 @@ class UIImage;
 // from the settings); an opaque one starts black. Nothing is pushed for an
 // empty or oversized size, so the current context stays what it was.
 void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat scale);
-// The same, not opaque, at scale 1.
-void UIGraphicsBeginImageContext(CGSize size);
 // The top of this thread's stack; null when it is empty. Not owning.
 CGContext* UIGraphicsGetCurrentContext();
 // The picture of the current image context; none when the current context is

@@ -181,20 +181,20 @@ TEST(CGContextTest, ImageOrientationInYUpAndYDownContexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto context = c.yUp ? CGBitmapContextCreate(10, 10) : CGContext::makeForImage(10, 10, 1);
+    auto context = c.yUp ? CGContext::makeBitmap(10, 10) : CGContext::makeForImage(10, 10, 1);
     ASSERT_EQ(context->isYUp(), c.yUp);
     if (c.cgDraw) {
       context->drawImage(CGRectMake(0, 0, 10, 10), *redOverGreen());
     } else {
       context->drawImageInRect(*redOverGreen(), CGRectMake(0, 0, 10, 10));
     }
-    const auto image = c.yUp ? CGBitmapContextCreateImage(*context) : context->makeImage();
+    const auto image = context->makeImage();
     const Pixel bottom = c.top == kRed ? kGreen : kRed;
     expectPixels(*image, {{5, 0, c.top}, {5, 9, bottom}});
   }
 
   // A y-up context's origin is at the bottom left.
-  auto bitmap = CGBitmapContextCreate(10, 10);
+  auto bitmap = CGContext::makeBitmap(10, 10);
   bitmap->setFillColor(*UIColor::blueColor());
   bitmap->fillRect(CGRectMake(0, 0, 10, 3));
   expectPixels(*bitmap->makeImage(),
@@ -440,7 +440,7 @@ TEST(UIGraphicsTest, ImageContextStack) {
   EXPECT_EQ(outer->pixelHeight(), 10);
   outer->clearRect(CGRectMake(0, 0, 5, 5));
 
-  UIGraphicsBeginImageContext({3, 3});
+  UIGraphicsBeginImageContextWithOptions({3, 3}, false, 1);
   CGContext* inner = UIGraphicsGetCurrentContext();
   EXPECT_NE(inner, outer);
   EXPECT_EQ(inner->pixelWidth(), 3);

@@ -408,11 +408,11 @@ TEST(ImageDecoderTest, JpegArrivingInPiecesKnowsItsSizeEarly) {
   std::shared_ptr<UIImage> partial;
   for (std::size_t at = 0; at < jpeg.size(); at += 64) {
     ASSERT_TRUE(decoder.feed(std::string_view(jpeg).substr(at, 64)));
-    if (!sizeKnownAt && decoder.pixelSize()) sizeKnownAt = at + 64;
+    if (!sizeKnownAt && decoder.pixelSizeForTesting()) sizeKnownAt = at + 64;
     if (!partial && at > jpeg.size() / 2) partial = decoder.currentImage();
   }
-  ASSERT_TRUE(decoder.pixelSize());
-  EXPECT_EQ(*decoder.pixelSize(), (ImageDecoder::PixelSize{64, 48}));
+  ASSERT_TRUE(decoder.pixelSizeForTesting());
+  EXPECT_EQ(*decoder.pixelSizeForTesting(), (ImageDecoder::PixelSize{64, 48}));
   EXPECT_LT(sizeKnownAt, jpeg.size());
   // Half way through, the top rows are there and undecoded rows transparent.
   ASSERT_TRUE(partial);
@@ -442,10 +442,10 @@ TEST(ImageDecoderTest, OversizedHeadersAreRefusedBeforeDecoding) {
     ImageDecoder decoder;
     const bool accepted = decoder.feed(pngHeader(c.w, c.h));
     EXPECT_EQ(accepted, !c.refused);
-    EXPECT_EQ(decoder.refusedAsTooLarge(), c.refused);
+    EXPECT_EQ(decoder.refusedAsTooLargeForTesting(), c.refused);
     EXPECT_EQ(decoder.failed(), c.refused);
-    ASSERT_TRUE(decoder.pixelSize());
-    EXPECT_EQ(decoder.pixelSize()->width, static_cast<int>(c.w));
+    ASSERT_TRUE(decoder.pixelSizeForTesting());
+    EXPECT_EQ(decoder.pixelSizeForTesting()->width, static_cast<int>(c.w));
     if (c.refused) {
       EXPECT_FALSE(decoder.errorMessage().empty());
       EXPECT_FALSE(decoder.currentImage());
@@ -458,8 +458,8 @@ TEST(ImageDecoderTest, OversizedHeadersAreRefusedBeforeDecoding) {
   for (const std::string& header : {gifHeader(20000, 20000), jpegAnnouncing(20000, 20000)}) {
     ImageDecoder decoder;
     EXPECT_FALSE(decoder.feed(header));
-    EXPECT_TRUE(decoder.refusedAsTooLarge());
-    EXPECT_EQ(decoder.pixelSize(), (ImageDecoder::PixelSize{20000, 20000}));
+    EXPECT_TRUE(decoder.refusedAsTooLargeForTesting());
+    EXPECT_EQ(decoder.pixelSizeForTesting(), (ImageDecoder::PixelSize{20000, 20000}));
   }
   EXPECT_TRUE(UIImage::imageWithData(jpegAnnouncing(16, 16)));
 }
