@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "CardLossSteps.h"
 #include "DemoScriptFixture.h"
 #include "bathcard/CardLossDAO.h"
 #include "bathcard/CardLossListViewController.h"
 #include "bathcard/DetailView.h"
 #include "bathcard/ReportViewController.h"
-#include "platform/foundation/Settings.h"
-#include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITextField.h"
 #include "repairs/FaultPairModel.h"
@@ -25,38 +24,14 @@
 
 namespace card_loss_script_test {
 
-class CardLossScriptTest : public DemoScriptTest {
+class CardLossScriptTest : public card_loss_steps::CardLossPhotoTest {
  protected:
-  CardLossScriptTest() : DemoScriptTest("card-loss") {}
-
-  void SetUp() override {
-    DemoScriptTest::SetUp();
-    pictures = shots.parent_path() / (shots.filename().string() + "-pictures");
-    std::filesystem::create_directories(pictures);
-    std::filesystem::copy_file(demo::DemoServer::defaultPicturesDir() / "loss_student_card.png",
-                               pictures / "card.png",
-                               std::filesystem::copy_options::overwrite_existing);
-    platform::Settings::setForTesting(
-        {{platform::Settings::kServerBaseURL, server.baseURL()},
-         {UIImagePickerController::kFolderSetting, pictures.string()}});
-  }
-  void TearDown() override {
-    DemoScriptTest::TearDown();
-    std::error_code ec;
-    std::filesystem::remove_all(pictures, ec);
-  }
-
-  std::filesystem::path pictures;
+  CardLossScriptTest() : CardLossPhotoTest("card-loss") {}
 };
 
 TEST_F(CardLossScriptTest, AReportWithAPhotoHeadsTheListAndTheFinishedOneIsRated) {
   ASSERT_EQ(logInFromHome(), "");
-  ASSERT_EQ(run(R"(
-tap "洗浴"
-wait "洗浴服务"
-tap "卡片挂失"
-wait "2026-11-28 10:20:15"
-advance 2
+  ASSERT_EQ(run(card_loss_steps::kListSteps + R"(advance 2
 shot card-loss-list
 tap #cardLoss.add
 wait "挂失说明"
@@ -128,27 +103,13 @@ advance 2
 // "已提交", three at "正在处理", then "处理完毕" for good.
 TEST_F(CardLossScriptTest, ANewReportMovesOnAfterTheListHasShownItThreeTimesAtAStep) {
   ASSERT_EQ(logInFromHome(), "");
-  ASSERT_EQ(run(R"(
-tap "洗浴"
-wait "洗浴服务"
-tap "卡片挂失"
-wait "2026-11-28 10:20:15"
-tap #cardLoss.add
-wait "挂失说明"
-advance 2
-tap #cardLoss.photo
-wait "本地上传"
-tap "本地上传"
-advance 1
-tap #imagePicker.picture.0
-advance 3
-tap #cardLoss.submit
-wait "提交成功"
+  ASSERT_EQ(
+      run(card_loss_steps::kListSteps + card_loss_steps::fileReportSteps("3") + R"(wait "提交成功"
 advance 3
 wait "已提交"
 advance 2
 )"),
-            "");
+      "");
   // The newest step of the report heading the list shown now.
   const auto shownStatus = [&]() -> std::string {
     auto list =

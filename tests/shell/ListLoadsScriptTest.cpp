@@ -10,34 +10,16 @@
 #include <filesystem>
 #include <string>
 
+#include "CardLossSteps.h"
 #include "DemoScriptFixture.h"
 #include "bathcard/CardLossListViewController.h"
-#include "demo-server/DemoServer.h"
-#include "platform/foundation/Settings.h"
-#include "platform/ui/UIImagePickerController.h"
 #include "ui/RefreshViews.h"
 
 namespace list_loads_script_test {
 
-class ListLoadsScriptTest : public DemoScriptTest {
+class ListLoadsScriptTest : public card_loss_steps::CardLossPhotoTest {
  protected:
-  ListLoadsScriptTest() : DemoScriptTest("list-loads") {}
-
-  void SetUp() override {
-    DemoScriptTest::SetUp();
-    std::filesystem::create_directories(pictures);
-    std::filesystem::copy_file(demo::DemoServer::defaultPicturesDir() / "loss_student_card.png",
-                               pictures / "card.png",
-                               std::filesystem::copy_options::overwrite_existing);
-    platform::Settings::setForTesting(
-        {{platform::Settings::kServerBaseURL, server.baseURL()},
-         {UIImagePickerController::kFolderSetting, pictures.string()}});
-  }
-  void TearDown() override {
-    DemoScriptTest::TearDown();
-    std::error_code ec;
-    std::filesystem::remove_all(pictures, ec);
-  }
+  ListLoadsScriptTest() : CardLossPhotoTest("list-loads") {}
 
   // Runs `steps`, which end in "shot NAME", and holds the shot to the list
   // loaded: `row` shows and the band's loading text does not, and the
@@ -53,8 +35,6 @@ class ListLoadsScriptTest : public DemoScriptTest {
     EXPECT_TRUE(driver.viewWithText(row)) << "the rows show";
     EXPECT_FALSE(driver.viewWithText(RefreshTopView::kLoadingText)) << "the band has closed";
   }
-
-  std::filesystem::path pictures = shots.parent_path() / (shots.filename().string() + "-pictures");
 };
 
 TEST_F(ListLoadsScriptTest, TheRechargeBillsShowTheirRowsASecondAfterTheTap) {
@@ -71,23 +51,8 @@ shot loads-bills
 
 TEST_F(ListLoadsScriptTest, TheCardLossListShowsTheNewReportAMomentAfterItIsFiled) {
   ASSERT_EQ(logInFromHome(), "");
-  ASSERT_EQ(run(R"(
-tap "洗浴"
-wait "洗浴服务"
-tap "卡片挂失"
-wait "2026-11-28 10:20:15"
-tap #cardLoss.add
-wait "挂失说明"
-advance 2
-tap #cardLoss.photo
-wait "本地上传"
-tap "本地上传"
-advance 1
-tap #imagePicker.picture.0
-advance 4.5
-tap #cardLoss.submit
-wait "提交成功"
-)"),
+  ASSERT_EQ(run(card_loss_steps::kListSteps + card_loss_steps::fileReportSteps("4.5") +
+                "wait \"提交成功\"\n"),
             "");
   // The form closes once its box has faded; the list, told of the report,
   // loads again as it comes back.
