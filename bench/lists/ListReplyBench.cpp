@@ -282,16 +282,9 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 11;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: %s [--rounds N]\n", argv[0]);
-      return 2;
-    }
-  }
+  const auto given = bench::countOption(argc, argv, "--rounds", 11, 1);
+  if (!given) return 2;
+  const int rounds = *given;
   char folder[] = "/tmp/talvenor-list-bench-XXXXXX";
   if (!mkdtemp(folder)) return 1;
   ::setenv("TALVENOR_HOME", folder, 1);

@@ -100,16 +100,9 @@ class OpenCart {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int taps = 400;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--taps" && i + 1 < argc) {
-      taps = std::max(2, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: %s [--taps N]\n", argv[0]);
-      return 2;
-    }
-  }
+  const auto given = bench::countOption(argc, argv, "--taps", 400, 2);
+  if (!given) return 2;
+  const int taps = *given;
   const auto home = bench::privateHome("cart-tap-bench");
   RunLoop::main().useManualClockForTesting();
   const auto app = std::make_shared<TLAppDelegate>();

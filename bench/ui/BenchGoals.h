@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,23 @@ inline std::string describe(const std::map<std::int64_t, double>& times, const c
     text += piece;
   }
   return text;
+}
+
+// A program whose only option is one count (`--rounds N`): the count, at
+// least `least`, or `fallback` when none is given; nothing, after a usage
+// line, when the command line holds anything else.
+inline std::optional<int> countOption(int argc, char** argv, const std::string& flag, int fallback,
+                                      int least) {
+  int count = fallback;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == flag && i + 1 < argc) {
+      count = std::max(least, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [%s N]\n", argv[0], flag.c_str());
+      return std::nullopt;
+    }
+  }
+  return count;
 }
 
 }  // namespace bench

@@ -147,16 +147,9 @@ Compared compare(const char* what, int rounds, double (*files)(), double (*direc
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 41;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: %s [--rounds N]\n", argv[0]);
-      return 2;
-    }
-  }
+  const auto given = bench::countOption(argc, argv, "--rounds", 41, 1);
+  if (!given) return 2;
+  const int rounds = *given;
   compare("WAV to AMR", std::max(1, rounds / 4) | 1, wavToAmrFiles, encodeDirect);
   const auto decode = compare("AMR to WAV", rounds, amrToWavFiles, decodeDirect);
   std::printf(
