@@ -450,6 +450,6 @@ void TLImageCache::setFreeMemorySourceForTesting(std::function<std::uint64_t()> 
   impl_->freeMemory = source ? std::move(source) : std::function<std::uint64_t()>(hostFreeMemory);
 }
 
-void TLImageCache::setWritesSuspendedForTesting(bool suspended) {
-  impl_->cacheInQueue->setSuspendedForTesting(suspended);
+platform::WorkQueue& TLImageCache::writeQueueForTesting() {
+  return *impl_->cacheInQueue;
 }

@@ -118,8 +118,9 @@ class TLImageCache : public NSObject {
 
   // The free-memory figure the purge rule reads; the host's by default.
   void setFreeMemorySourceForTesting(std::function<std::uint64_t()> source);
-  // Holds queued writes back (as a suspended operation queue does).
-  void setWritesSuspendedForTesting(bool suspended);
+  // The writes' queue: suspended, it holds queued writes back (as a
+  // suspended operation queue does).
+  platform::WorkQueue& writeQueueForTesting();
   // Files the disk reads have read so far (each decoded once).
   std::uint64_t filesReadForTesting() const;
   // Returns once the disk-read workers are idle, without running the main

@@ -105,10 +105,6 @@ void TLWebImageDecoder::cancel(const std::shared_ptr<Operation>& operation) {
   std::erase_if(jobs_, [&](const auto& entry) { return entry.second.operation == operation; });
 }
 
-void TLWebImageDecoder::setSuspendedForTesting(bool suspended) {
-  imageDecodingQueue_->setSuspendedForTesting(suspended);
-}
-
 void TLWebImageDecoder::notifyDelegateOnMainThread(std::uint64_t id,
                                                    std::shared_ptr<UIImage> image) {
   auto it = jobs_.find(id);

@@ -67,8 +67,9 @@ class TLWebImageDecoder : public NSObject {
   // released here, on the main thread. A job that has not started never runs.
   void cancel(const std::shared_ptr<Operation>& operation);
 
-  // Holds jobs back, as if each were still running on its worker.
-  void setSuspendedForTesting(bool suspended);
+  // The decoding queue: suspended, it holds jobs back, as if each were
+  // still running on its worker.
+  platform::WorkQueue& decodingQueueForTesting() { return *imageDecodingQueue_; }
   // Jobs queued or running that will still report.
   std::size_t pendingJobCountForTesting() const { return jobs_.size(); }
 

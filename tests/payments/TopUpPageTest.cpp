@@ -28,6 +28,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "support/ExchangeWait.h"
+#include "support/PaymentResultURL.h"
 #include "support/UIDriverTestApi.h"
 
 namespace payments_test {
@@ -194,7 +195,7 @@ TEST_F(TopUpPageTest, AReturnAddressWithTheSheetUpIsOnlyAClaimTheServerDenies) {
 
   // Any program may open the app's address with a forged "paid".
   const std::string forged =
-      OutsidePaymentClient::resultURLForTesting("talvenor", "safepay", {{"resultStatus", "9000"}});
+      platform::paymentResultURL("talvenor", "safepay", {{"resultStatus", "9000"}});
   auto delegate = std::make_shared<TLAppDelegate>();
   delegate->openURL(*UIApplication::sharedApplication(), forged, "", json::object());
   awaitExchanges();

@@ -168,7 +168,7 @@ TEST_F(ImageCacheTest, TerminationDeletesFilesAWeekOldAndKeepsYoungerOnes) {
 }
 
 TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
-  cache->setWritesSuspendedForTesting(true);
+  cache->writeQueueForTesting().setSuspendedForTesting(true);
   std::string bytes = platform::fastPNGBytes(*picture(2, 2));
   cache->storeImage(picture(2, 2), &bytes, "lost", true);
 
@@ -182,7 +182,7 @@ TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
   cache->storeImage(picture(2, 2), &bytes, "lost", true);
   NSNotificationCenter::defaultCenter().postNotificationName(
       UIApplicationDidReceiveMemoryWarningNotification);
-  cache->setWritesSuspendedForTesting(false);
+  cache->writeQueueForTesting().setSuspendedForTesting(false);
   storeOnDisk("kept");  // a later write goes through
   EXPECT_FALSE(fs::exists(cache->cachePathForKey("lost")));
   EXPECT_FALSE(cache->imageFromKey("lost"));
@@ -413,7 +413,7 @@ TEST(SharedImageCacheTest, ItsWritesLandBeforeItEndsAndNoneAfter) {
   });
   auto cache = TLImageCache::sharedImageCache();
   cache->clearDiskForTesting();
-  cache->setWritesSuspendedForTesting(true);
+  cache->writeQueueForTesting().setSuspendedForTesting(true);
   const std::string bytes = platform::fastPNGBytes(*picture(3, 3));
   const std::vector<std::string> keys = {"http://img.test/1.png", "http://img.test/2.png"};
   for (const auto& key : keys) cache->storeImage(picture(3, 3), &bytes, key, true);

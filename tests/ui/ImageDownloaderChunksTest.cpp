@@ -186,7 +186,7 @@ TEST_F(ImageDownloaderChunksTest, PiecesWithinTheIntervalShareOnePartialDecode) 
 
 TEST_F(ImageDownloaderChunksTest, APartialPictureStillOnTheWorkerNeverFollowsTheWholeOne) {
   auto decoder = TLWebImageDecoder::sharedImageDecoder();
-  decoder->setSuspendedForTesting(true);
+  decoder->decodingQueueForTesting().setSuspendedForTesting(true);
   start();
   // The first piece's partial decode is queued and held on the worker.
   server.send(body.substr(0, body.size() / 2));
@@ -199,7 +199,7 @@ TEST_F(ImageDownloaderChunksTest, APartialPictureStillOnTheWorkerNeverFollowsThe
       kWatchdog));
   EXPECT_EQ(decoder->pendingJobCountForTesting(), 1u);
   EXPECT_FALSE(recorder->ended);
-  decoder->setSuspendedForTesting(false);
+  decoder->decodingQueueForTesting().setSuspendedForTesting(false);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended; }, kWatchdog));
   ASSERT_TRUE(recorder->image);
   EXPECT_EQ(drawnRows(*recorder->image), kSide);

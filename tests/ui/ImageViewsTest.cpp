@@ -128,7 +128,7 @@ class ImageViewsTest : public RequestTest {
 
 TEST_F(ImageViewsTest, AReusedViewNeverShowsThePictureItLeftOnTheWorker) {
   auto decoder = TLWebImageDecoder::sharedImageDecoder();
-  decoder->setSuspendedForTesting(true);
+  decoder->decodingQueueForTesting().setSuspendedForTesting(true);
   auto view = UIView::make<UIImageView>(CGRect{{0, 0}, {40, 40}});
   const std::string first = serve("first.png", 12);
   setImageWithURL(*view, first, placeholder, TLWebImageDownloadAlways);
@@ -140,7 +140,7 @@ TEST_F(ImageViewsTest, AReusedViewNeverShowsThePictureItLeftOnTheWorker) {
   setImageWithURL(*view, serve("second.png", 14), placeholder, TLWebImageDownloadAlways);
   EXPECT_EQ(decoder->pendingJobCountForTesting(), 0u);
   EXPECT_EQ(view->image(), placeholder);
-  decoder->setSuspendedForTesting(false);
+  decoder->decodingQueueForTesting().setSuspendedForTesting(false);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return side(view->image()) == 14; }, kWatchdog));
   settle();
   EXPECT_EQ(side(view->image()), 14);
@@ -547,7 +547,7 @@ TEST_F(ImageViewsTest, ImageButtonTellsItsDelegateOncePerTap) {
 // was downloaded, or found on disk, must be on its view, not on a worker.
 TEST_F(ImageViewsTest, TheLoopStaysBusyUntilADecodedOrCachedPictureIsOnItsView) {
   auto decoder = TLWebImageDecoder::sharedImageDecoder();
-  decoder->setSuspendedForTesting(true);
+  decoder->decodingQueueForTesting().setSuspendedForTesting(true);
   auto view = UIView::make<UIImageView>(CGRect{{0, 0}, {40, 40}});
   const std::string url = serve("busy.png", 12);
   setImageWithURL(*view, url, placeholder, TLWebImageDownloadAlways);
@@ -556,7 +556,7 @@ TEST_F(ImageViewsTest, TheLoopStaysBusyUntilADecodedOrCachedPictureIsOnItsView) 
   // The exchange has ended and reported: only the decode holds the loop.
   awaitExchanges();
   EXPECT_FALSE(RunLoop::main().isQuiescent());
-  decoder->setSuspendedForTesting(false);
+  decoder->decodingQueueForTesting().setSuspendedForTesting(false);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return RunLoop::main().isQuiescent(); }, kWatchdog));
   EXPECT_EQ(side(view->image()), 12);
 

@@ -66,8 +66,4 @@ void DispatchQueue::waitUntilIdle() {
   queue_->waitUntilIdle();
 }
 
-void DispatchQueue::setSuspendedForTesting(bool suspended) {
-  queue_->setSuspendedForTesting(suspended);
-}
-
 }  // namespace platform

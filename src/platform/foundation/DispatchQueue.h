@@ -60,8 +60,8 @@ class DispatchQueue {
   // Returns once every job added before has run (their main-loop blocks
   // are then posted, not yet run).
   void waitUntilIdle();
-  // While suspended no job starts: a test holds work "in flight".
-  void setSuspendedForTesting(bool suspended);
+  // The queue under it, which a test suspends to hold work "in flight".
+  WorkQueue& workQueueForTesting() { return *queue_; }
 
  private:
   void add(std::function<void()> work);

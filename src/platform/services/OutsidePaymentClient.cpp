@@ -150,13 +150,8 @@ bool OutsidePaymentClient::finishOrderForTesting(const nlohmann::json& resultDic
 }
 
 bool OutsidePaymentClient::finishOrderWithStatusForTesting(const std::string& resultStatus) {
-  return finishOrderForTesting(
-      nlohmann::json{{"resultStatus", resultStatus}, {"memo", ""}, {"result", ""}});
-}
-
-std::string OutsidePaymentClient::resultURLForTesting(const std::string& scheme,
-                                                      const std::string& host,
-                                                      const nlohmann::json& resultDic) {
-  return scheme + "://" + host + "/?" +
-         platform::percentEncodeForTesting(nlohmann::json{{"memo", resultDic}}.dump());
+  if (!pending_) return false;
+  answer(serial_, nlohmann::json{{"resultStatus", resultStatus}, {"memo", ""}, {"result", ""}},
+         true);
+  return true;
 }

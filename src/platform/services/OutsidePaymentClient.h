@@ -76,9 +76,6 @@ class OutsidePaymentClient : public NSObject {
   bool finishOrderForTesting(const nlohmann::json& resultDic);
   // The same with only a status ("9000").
   bool finishOrderWithStatusForTesting(const std::string& resultStatus);
-  // The address the service would open the app with for that result.
-  static std::string resultURLForTesting(const std::string& scheme, const std::string& host,
-                                         const nlohmann::json& resultDic);
 
  private:
   bool process(const char* name, const char* host, const std::string& url,

@@ -13,6 +13,19 @@ namespace platform {
 
 namespace {
 
+// Taps the first enabled button titled `title`, as a finger lifting on it.
+template <typename Buttons>
+bool tapTitled(const Buttons& buttons, const std::string& title) {
+  for (const auto& button : buttons) {
+    if (button->titleForState(UIControlState::Normal) == title && button->isEnabled()) {
+      auto keep = button;
+      keep->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::shared_ptr<AlertOverlayView>>& visibleOverlays() {
   // Never destroyed: destroying it would destroy overlay views during the
   // process's static destruction, after the registries they use.
@@ -123,22 +136,14 @@ void AlertOverlayView::resetForTesting() {
 }
 
 bool AlertOverlayView::tapButtonWithTitleForTesting(const std::string& title) {
-  if (!visible_) return false;
-  for (const auto& button : buttons_) {
-    if (button->titleForState(UIControlState::Normal) == title && button->isEnabled()) {
-      auto keep = button;
-      keep->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
-      return true;
-    }
-  }
-  return false;
+  return visible_ && tapTitled(buttons_, title);
 }
 
 bool AlertOverlayView::tapButtonInFrontmostOverlayForTesting(const std::string& title) {
   auto& overlays = liveOverlays();
   if (overlays.empty()) return false;
   auto front = overlays.back();
-  return front->tapButtonWithTitleForTesting(title);
+  return front->visible_ && tapTitled(front->buttons_, title);
 }
 
 void AlertOverlayView::cancelVisibleOverlays() {

@@ -2,6 +2,7 @@
 // back on the main loop, the global queue running jobs side by side, and an
 // ended queue dropping what waits.
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(DispatchQueue, EndingAQueueDropsWaitingJobsWithoutTheirAnswers) {
   bool answered = false, ran = false;
   {
     auto queue = DispatchQueue::serial("ending");
-    queue->setSuspendedForTesting(true);
+    queue->workQueueForTesting().setSuspendedForTesting(true);
     queue->async([&ran] { ran = true; }, [&answered, probe = dropped.probe()] { answered = true; });
   }
   EXPECT_TRUE(dropped.releasedHere());
@@ -108,13 +109,13 @@ TEST(DispatchQueue, EndingAQueueDropsWaitingJobsWithoutTheirAnswers) {
 TEST(DispatchQueue, AQueueKeepsTheMainLoopBusyUntilItsJobsAnswerHaveBeenPosted) {
   auto queue = DispatchQueue::serial("held");
   EXPECT_TRUE(RunLoop::main().isQuiescent());
-  queue->setSuspendedForTesting(true);
+  queue->workQueueForTesting().setSuspendedForTesting(true);
   bool answered = false;
   queue->async([] { return 1; }, [&answered](int) { answered = true; });
   EXPECT_FALSE(RunLoop::main().isQuiescent()) << "a waiting job is work in flight";
   const auto reasons = RunLoop::main().busyReasons();
   EXPECT_NE(std::find(reasons.begin(), reasons.end(), "work on the queue held"), reasons.end());
-  queue->setSuspendedForTesting(false);
+  queue->workQueueForTesting().setSuspendedForTesting(false);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return answered; }, 10));
   ASSERT_TRUE(RunLoop::main().runUntil([] { return RunLoop::main().isQuiescent(); }, 10));
   queue.reset();

@@ -16,6 +16,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIViewController.h"
+#include "support/PaymentResultURL.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(OutsideClientsTest, ResultAddressesAreAnsweredOnlyForTheirOwnHost) {
   for (const Case& c : {Case{"safepay", true, false}, Case{"platformapi", false, true},
                         Case{"elsewhere", false, false}}) {
     SCOPED_TRACE(c.host);
-    const std::string url = OutsidePaymentClient::resultURLForTesting("talvenor", c.host, result);
+    const std::string url = platform::paymentResultURL("talvenor", c.host, result);
     auto pay = OutsidePaymentClient::shared();
     std::vector<nlohmann::json> heard;
     auto record = [&](const nlohmann::json& r) { heard.push_back(r); };

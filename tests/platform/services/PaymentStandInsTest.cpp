@@ -28,6 +28,7 @@
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/PaymentResultURL.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(PaymentStandInsTest, ASafepayAddressAnswersTheWaitingOrderOnceThenGoesToT
     heard.push_back("order " + result["resultStatus"].get<std::string>());
   });
   const std::string url =
-      OutsidePaymentClient::resultURLForTesting("talvenor", "safepay", {{"resultStatus", "9000"}});
+      platform::paymentResultURL("talvenor", "safepay", {{"resultStatus", "9000"}});
   auto fallback = [&](const json& result) {
     heard.push_back("fallback " + result["resultStatus"].get<std::string>());
   };
