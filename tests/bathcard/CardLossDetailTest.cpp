@@ -21,6 +21,7 @@
 #include "repairs/FaultPairEvaluateView.h"
 #include "repairs/FaultPairModel.h"
 #include "repairs/StatusModel.h"
+#include "support/VisibleOverlays.h"
 #include "ui/BigViewController.h"
 #include "ui/TLCheckBox.h"
 #include "ui/TLImageItemsSource.h"
@@ -149,8 +150,8 @@ TEST_F(CardLossDetailTest, ARatingGoesWithStarsOnlyAndStaysOnTheReportForTheNext
   footer->checkView(third, true);
   footer->sureAction();
   settleAll();
-  ASSERT_EQ(UIAlertView::visibleAlertsForTesting().size(), 1u);
-  EXPECT_EQ(UIAlertView::visibleAlertsForTesting()[0]->message(),
+  ASSERT_EQ(visibleOverlaysOfType<UIAlertView>().size(), 1u);
+  EXPECT_EQ(visibleOverlaysOfType<UIAlertView>()[0]->message(),
             CardLossDetailViewController::kRateFailedText);
   platform::AlertOverlayView::resetForTesting();
   EXPECT_EQ(record->star(), "0");

@@ -27,6 +27,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextInputMode.h"
+#include "support/VisibleOverlays.h"
 #include "ui/DetailItemView.h"
 #include "ui/TLPhotoAttach.h"
 #include "ui/TLViewControllerTLPrompt.h"
@@ -263,7 +264,7 @@ TEST_F(CardLossFormTest, ThePhotoComesFromTheLibraryWithoutACameraAndOnlyFromThe
   form->showLargeImage();
   form->didTLImageBtnTapped();
   EXPECT_TRUE(form->exampleImageView()->isHidden());
-  EXPECT_TRUE(UIActionSheet::visibleSheetsForTesting().empty()) << "the sample is only hidden";
+  EXPECT_TRUE(visibleOverlaysOfType<UIActionSheet>().empty()) << "the sample is only hidden";
 
   form->didTLImageBtnTapped();
   EXPECT_FALSE(UIAlertView::tapButtonInFrontmostOverlayForTesting(TLPhotoAttach::kCameraTitle))

@@ -19,6 +19,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/VisibleOverlays.h"
 
 namespace chat_kit_views_test {
 
@@ -61,12 +62,12 @@ TEST_F(ChatKitViewsTest, AlertButtonsCountFromTheCancelButtonAndAllReachTheBlock
       EXPECT_EQ(alert->buttonTitleAtIndex(i), c.titlesByIndex[static_cast<size_t>(i)]);
     }
     EXPECT_EQ(alert->cancelButtonIndex(), c.cancel.empty() ? -1 : 0);
-    EXPECT_EQ(UIAlertView::visibleAlertsForTesting().size(), 1u);
+    EXPECT_EQ(visibleOverlaysOfType<UIAlertView>().size(), 1u);
     ASSERT_TRUE(alert->tapButtonWithTitleForTesting(c.tapped));
     EXPECT_EQ(heard, std::vector<int>{c.index}) << c.tapped;
     EXPECT_EQ(heardAlert, alert.get());
     platform::RunLoop::main().advance(UIAlertView::kFadeDuration);
-    EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+    EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
   }
 }
 
@@ -76,7 +77,7 @@ TEST_F(ChatKitViewsTest, AnAlertWithoutAnyButtonTitleIsNeitherShownNorMade) {
                                             [&](int, VQAlertView&) { called = true; }, "", {}),
             nullptr);
   EXPECT_EQ(VQAlertView::showAlertWithTitle("提示", "空标题", nullptr, "", {""}), nullptr);
-  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
   EXPECT_FALSE(called);
 }
 

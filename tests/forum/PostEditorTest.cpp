@@ -26,6 +26,7 @@
 #include "platform/ui/UIScreen.h"
 #include "support/UIDriverTestApi.h"
 #include "support/ViewTexts.h"
+#include "support/VisibleOverlays.h"
 #include "ui/AddItemView.h"
 #include "ui/ImageItemModel.h"
 #include "ui/TLPlaceholderTextView.h"
@@ -88,7 +89,7 @@ class PostEditorTest : public ListTest {
   // "本地上传" from the add button, and `image` picked when a picker opens.
   void addPhoto(EmploymentReportViewController& editor, const std::shared_ptr<UIImage>& image) {
     ASSERT_TRUE(platform::UIDriverTestApi(driver).tapView(editor.imageGrid()->addImageBtn()).ok());
-    const auto sheets = UIActionSheet::visibleSheetsForTesting();
+    const auto sheets = visibleOverlaysOfType<UIActionSheet>();
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_TRUE(sheets[0]->tapButtonWithTitleForTesting("本地上传"));
     if (!picker()) return;
@@ -225,7 +226,7 @@ TEST_F(PostEditorTest, WithoutACameraTheLibraryStillAttachesAPhoto) {
   queue("uploadImage", uploaded("http://pics/library.jpg"));
   addPhoto(*editor, picture());
   settle();
-  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
   ASSERT_EQ(editor->imageGrid()->dataArr()->size(), 1u);
 }
 
@@ -260,7 +261,7 @@ TEST_F(PostEditorTest, AnotherScreensUploadChangesNothingAndThreePhotosAreTheLim
   }
   const auto tapped = platform::UIDriverTestApi(driver).tapView(editor->imageGrid()->addImageBtn());
   EXPECT_TRUE(tapped.ok()) << tapped.failure;
-  EXPECT_TRUE(UIActionSheet::visibleSheetsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIActionSheet>().empty());
   EXPECT_EQ(boxes(*editor), (std::vector<std::string>{"您最多只能上传3张照片哦"}));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/UIButton.h"
 #include "support/UIDriverTestApi.h"
 #include "support/ViewTexts.h"
+#include "support/VisibleOverlays.h"
 
 namespace forum_test {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(PostListTest, TheJobBoardsSheetOffersDeleteOrReportByWhosePostItIs) {
     if (c.functionId) queue(c.functionId, c.reply);
     queue("getPostsList", page({post(3, kMe), post(4)}));
     tapMore(*list, c.row);
-    const auto sheets = UIActionSheet::visibleSheetsForTesting();
+    const auto sheets = visibleOverlaysOfType<UIActionSheet>();
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0]->buttonTitleAtIndex(0), c.offered);
     ASSERT_TRUE(platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting(c.answer));

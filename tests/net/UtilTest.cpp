@@ -21,6 +21,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIWindow.h"
+#include "support/VisibleOverlays.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ TEST_F(UtilTest, YesNoAlertHasTheFixedTextsAndNoReceiver) {
   auto window = UIView::make<UIWindow>();
   window->makeKeyAndVisible();
   const auto alert = TLUtil.showYesNoAlert("相机不可用");
-  ASSERT_EQ(UIAlertView::visibleAlertsForTesting().size(), 1u);
-  EXPECT_EQ(UIAlertView::visibleAlertsForTesting()[0], alert);
+  ASSERT_EQ(visibleOverlaysOfType<UIAlertView>().size(), 1u);
+  EXPECT_EQ(visibleOverlaysOfType<UIAlertView>()[0], alert);
   EXPECT_EQ(alert->title(), "提示");
   EXPECT_EQ(alert->message(), "相机不可用");
   ASSERT_EQ(alert->numberOfButtons(), 2);

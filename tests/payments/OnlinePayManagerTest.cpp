@@ -24,6 +24,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "support/RechargeResultModelTestApi.h"
+#include "support/VisibleOverlays.h"
 
 namespace payments_test {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(OnlinePayManagerTest, NoTradeNumberOrAnUnknownTypeDoesNothingAtAll) {
   settle();
   EXPECT_EQ(server.requestCount(), 0u);
   EXPECT_TRUE(notes->entries.empty());
-  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
   EXPECT_EQ(OutsidePaymentClient::shared()->callsForTesting().size(), clientCalls);
   EXPECT_EQ(BankCardPaymentPlugin::shared()->callsForTesting().size(), pluginCalls);
 }
@@ -375,16 +376,16 @@ TEST_F(OnlinePaymentTest, PaymentsThatCannotStartReportAFailure) {
                  {platform::Settings::kPayNotifyServerURL, "https://notify.example.edu"}};
     more.update(c.settings);
     useSettings(more);
-    const auto alerts = UIAlertView::visibleAlertsForTesting().size();
+    const auto alerts = visibleOverlaysOfType<UIAlertView>().size();
     const auto clientCalls = OutsidePaymentClient::shared()->callsForTesting().size();
     const auto before = notes->entries.size();
     pay(order("TN1", c.orderId), PayType::OutsideService);
     ASSERT_EQ(notes->entries.size(), before + 1);
     EXPECT_EQ(notes->entries.back().name, kTLOnlinePayFailedNotification);
     EXPECT_EQ(notes->entries.back().userInfo["orderId"], c.orderId);
-    EXPECT_EQ(UIAlertView::visibleAlertsForTesting().size(), alerts + (c.alert ? 1 : 0));
+    EXPECT_EQ(visibleOverlaysOfType<UIAlertView>().size(), alerts + (c.alert ? 1 : 0));
     if (c.alert) {
-      const auto alert = UIAlertView::visibleAlertsForTesting().back();
+      const auto alert = visibleOverlaysOfType<UIAlertView>().back();
       EXPECT_EQ(alert->title(), "提示");
       EXPECT_EQ(alert->message(), "缺少partner或者seller或者私钥。");
       EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");

@@ -19,6 +19,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/VisibleOverlays.h"
 
 namespace payments_test {
 
@@ -59,7 +60,7 @@ class PaymentPageTest : public PaymentsTest {
     return texts.empty() ? std::string() : texts.back();
   }
   static std::shared_ptr<UIAlertView> alert() {
-    const auto shown = UIAlertView::visibleAlertsForTesting();
+    const auto shown = visibleOverlaysOfType<UIAlertView>();
     return shown.empty() ? nullptr : shown.back();
   }
   // The requests of one function so far.

@@ -17,6 +17,7 @@
 #include "security/GetPasswordViewController.h"
 #include "security/SecurityViewController.h"
 #include "support/Snapshot.h"
+#include "support/VisibleOverlays.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/TLTextField.h"
 
@@ -173,7 +174,7 @@ TEST_F(RecoveryScreenTest, PaymentModeShowsTheRememberedNameAndWatchesTheUsersEd
   field->insertText("1234567");
   EXPECT_EQ(field->text(), "123456");
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"支付密码只能设置6位"});
-  for (const auto& alert : UIAlertView::visibleAlertsForTesting()) {
+  for (const auto& alert : visibleOverlaysOfType<UIAlertView>()) {
     alert->dismissWithClickedButtonIndex(0, false);
   }
 

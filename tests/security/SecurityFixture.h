@@ -23,6 +23,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "security/SecurityScreens.h"
+#include "support/VisibleOverlays.h"
 
 namespace security_test {
 
@@ -78,7 +79,7 @@ class SecurityTest : public account_test::AccountTest {
   // The messages of the alerts showing, oldest first.
   static std::vector<std::string> alertMessages() {
     std::vector<std::string> messages;
-    for (const auto& alert : UIAlertView::visibleAlertsForTesting()) {
+    for (const auto& alert : visibleOverlaysOfType<UIAlertView>()) {
       messages.push_back(alert->message());
     }
     return messages;

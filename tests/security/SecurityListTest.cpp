@@ -19,6 +19,7 @@
 #include "security/SecurityCell.h"
 #include "security/SecurityViewController.h"
 #include "support/Snapshot.h"
+#include "support/VisibleOverlays.h"
 #include "ui/TLTableView.h"
 
 namespace security_list_test {
@@ -40,7 +41,7 @@ class SecurityListTest : public security_test::SecurityTest {
   }
   // Taps the sheet's button with that title.
   static void answer(const std::string& title) {
-    const auto sheets = UIActionSheet::visibleSheetsForTesting();
+    const auto sheets = visibleOverlaysOfType<UIActionSheet>();
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0]->title(), "确认要退出登录吗？");
     EXPECT_TRUE(platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting(title)) << title;

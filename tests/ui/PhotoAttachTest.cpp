@@ -25,6 +25,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "support/RequestFixture.h"
+#include "support/VisibleOverlays.h"
 #include "ui/TLPhotoAttach.h"
 #include "ui/UIImageTLCategory.h"
 
@@ -89,14 +90,14 @@ class PhotoAttachTest : public RequestTest {
 
 TEST_F(PhotoAttachTest, BelowTheLimitTheSheetOffersTheCameraOnlyWhereThereIsOneAtTheLimitTheBox) {
   attach->attachPhoto(3);
-  EXPECT_TRUE(UIActionSheet::visibleSheetsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIActionSheet>().empty());
   EXPECT_TRUE(shows(TLPhotoAttach::kLimitText));
 
   for (const bool camera : {false, true}) {
     SCOPED_TRACE(camera ? "camera" : "no camera");
     useSettings({{"screenHeight", 667}, {"cameraAvailable", camera}});
     attach->attachPhoto(2);
-    const auto sheets = UIActionSheet::visibleSheetsForTesting();
+    const auto sheets = visibleOverlaysOfType<UIActionSheet>();
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0]->title(), "");
     std::vector<std::string> titles;
@@ -131,7 +132,7 @@ TEST_F(PhotoAttachTest, TheLibraryAlwaysOpensAndOnlyACameraAskedForWithoutOneAle
     auto owner = makeAttach("Case");
     owner->showImagePicWithType(c.source);
     auto picker = presentedPicker();
-    const auto alerts = UIAlertView::visibleAlertsForTesting();
+    const auto alerts = visibleOverlaysOfType<UIAlertView>();
     EXPECT_EQ(picker != nullptr, c.picker);
     if (picker) {
       EXPECT_TRUE(picker->allowsEditing());

@@ -112,15 +112,6 @@ class DelegatingAlertOverlay : public AlertOverlayView {
   std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<Delegate>& delegate) { delegate_ = delegate; }
 
-  // The visible overlays of this type, front last.
-  static std::vector<std::shared_ptr<Overlay>> visibleOfTypeForTesting() {
-    std::vector<std::shared_ptr<Overlay>> found;
-    for (const auto& overlay : visibleOverlaysForTesting()) {
-      if (auto typed = std::dynamic_pointer_cast<Overlay>(overlay)) found.push_back(typed);
-    }
-    return found;
-  }
-
  protected:
   explicit DelegatingAlertOverlay(Key key) : AlertOverlayView(key) {}
 

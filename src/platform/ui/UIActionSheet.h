@@ -49,10 +49,6 @@ class UIActionSheet
 
   void layoutSubviews() override;
 
-  static std::vector<std::shared_ptr<UIActionSheet>> visibleSheetsForTesting() {
-    return visibleOfTypeForTesting();
-  }
-
  protected:
   void buildContent() override;
 

@@ -62,10 +62,6 @@ class UIAlertView : public platform::DelegatingAlertOverlay<UIAlertView, UIAlert
 
   void layoutSubviews() override;
 
-  static std::vector<std::shared_ptr<UIAlertView>> visibleAlertsForTesting() {
-    return visibleOfTypeForTesting();
-  }
-
  protected:
   void buildContent() override;
 

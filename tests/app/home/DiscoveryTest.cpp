@@ -23,6 +23,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "support/DAOTest.h"
+#include "support/VisibleOverlays.h"
 #include "ui/PostImageView.h"
 #include "ui/TLPromptView.h"
 
@@ -142,8 +143,8 @@ TEST_F(DiscoveryTest, ASwipeOffersRemovalAndOnlyRemoveTakesThatNameOff) {
   EXPECT_EQ(deleteButtonTitle(), "从首页删除");
   EXPECT_FALSE(page_->listView()->isEditing());
   ASSERT_TRUE(driver.tapId("deleteConfirmation"));
-  ASSERT_EQ(UIActionSheet::visibleSheetsForTesting().size(), 1u);
-  EXPECT_EQ(UIActionSheet::visibleSheetsForTesting()[0]->title(), "确定要从首页移除吗？");
+  ASSERT_EQ(visibleOverlaysOfType<UIActionSheet>().size(), 1u);
+  EXPECT_EQ(visibleOverlaysOfType<UIActionSheet>()[0]->title(), "确定要从首页移除吗？");
   ASSERT_TRUE(platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting("取消"));
   platform::RunLoop::main().advance(1);
   EXPECT_EQ(grid(), before) << "取消 changes nothing";

@@ -49,6 +49,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
+#include "support/VisibleOverlays.h"
 #include "ui/PromptManager.h"
 #include "ui/RefreshViews.h"
 #include "ui/TLImageView.h"
@@ -634,7 +635,7 @@ TEST_F(HomePageTest, VersionRulesShowTheirAlertsAndOnlyWebStorePagesOpen) {
     }
     ASSERT_TRUE(waitForRequests("getNewClientVersion", ++sent));
     settle();
-    const auto alerts = UIAlertView::visibleAlertsForTesting();
+    const auto alerts = visibleOverlaysOfType<UIAlertView>();
     const auto opened = UIApplication::sharedApplication()->openedURLsForTesting().size();
     if (!c.tapped) {
       EXPECT_TRUE(alerts.empty());

@@ -24,6 +24,7 @@
 #include "support/DAOTest.h"
 #include "support/FakeServer.h"
 #include "support/RequestFixture.h"
+#include "support/VisibleOverlays.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class VersionTest : public RequestTest {
     return value.get<bool>();
   }
   static std::vector<std::shared_ptr<UIAlertView>> alerts() {
-    return UIAlertView::visibleAlertsForTesting();
+    return visibleOverlaysOfType<UIAlertView>();
   }
   static std::vector<std::string> buttons(const UIAlertView& alert) {
     std::vector<std::string> titles;

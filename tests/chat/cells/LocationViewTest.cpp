@@ -20,6 +20,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/MKMapViewTestApi.h"
 #include "support/Snapshot.h"
+#include "support/VisibleOverlays.h"
 #include "ui/UIViewControllerHUD.h"
 
 namespace location_view_test {
@@ -192,12 +193,12 @@ TEST_F(LocationViewTest, FailuresWithoutServicesAndWithoutADelegate) {
   auto screen = LocationViewController::make();
   open(screen);
   screen->mapView()->userLocationFailureForTesting({"kCLErrorDomain", 1, "denied"}, "不会显示");
-  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
   EXPECT_FALSE(hudShowing(*screen));
   screen->mapView()->userLocationFailureForTesting({"kCLErrorDomain", 0, "unknown"},
                                                    "请在设置中打开定位服务");
-  ASSERT_EQ(UIAlertView::visibleAlertsForTesting().size(), 1U);
-  EXPECT_EQ(UIAlertView::visibleAlertsForTesting()[0]->message(), "请在设置中打开定位服务");
+  ASSERT_EQ(visibleOverlaysOfType<UIAlertView>().size(), 1U);
+  EXPECT_EQ(visibleOverlaysOfType<UIAlertView>()[0]->message(), "请在设置中打开定位服务");
   EXPECT_TRUE(driver->viewWithText("确定"));
   ASSERT_TRUE(driver->tap("确定"));
 

@@ -26,6 +26,7 @@
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UITouch.h"
 #include "support/UIDriverTestApi.h"
+#include "support/VisibleOverlays.h"
 #include "ui/UIViewControllerHUD.h"
 
 namespace chat_screen_test {
@@ -301,7 +302,7 @@ TEST_F(ChatScreenTest, DeleteAllAsksFirstAndEmptiesStoreRowsAndCursor) {
   open();
   chat->removeAllMessages();
   EXPECT_TRUE(driver.viewWithText(chat::text::localized(chat::text::kNoMessage)));
-  EXPECT_TRUE(UIAlertView::visibleOfTypeForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
 
   chat->didReceiveOfflineMessages({store("旧的", 30)});
   drain();

@@ -41,6 +41,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/VisibleOverlays.h"
 
 namespace cart_screen_test {
 
@@ -122,7 +123,7 @@ class CartScreenTest : public testing::Test {
   }
   void answerDelete(int row, const char* button) {
     ASSERT_TRUE(driver.tapId("cart.delete." + std::to_string(row)));
-    const auto alerts = UIAlertView::visibleAlertsForTesting();
+    const auto alerts = visibleOverlaysOfType<UIAlertView>();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts.front()->message(),
               "确定要删除" + line(row)->model()->name().text().value_or("") + "?");

@@ -35,6 +35,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextInputMode.h"
 #include "support/AppServerTest.h"
+#include "support/VisibleOverlays.h"
 
 namespace order_form_screen_test {
 
@@ -183,15 +184,15 @@ TEST_F(OrderFormTest, From2300TheFormAsksAndCancelSendsNothing) {
   submit(*form);  // 22:59
   settle();
   EXPECT_EQ(requestsFor("checkItemOrder").size(), 1u);
-  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
   navigation->popToViewController(form, false);
   settle();
 
   platform::RunLoop::main().advance(kBefore2300 + 60 - now());  // 23:00
   ASSERT_EQ(OrderFormViewController::returnNewsTime(), 23);
   submit(*form);
-  ASSERT_EQ(UIAlertView::visibleAlertsForTesting().size(), 1u);
-  EXPECT_EQ(UIAlertView::visibleAlertsForTesting()[0]->message(), "现在提交订单有可能明天送达");
+  ASSERT_EQ(visibleOverlaysOfType<UIAlertView>().size(), 1u);
+  EXPECT_EQ(visibleOverlaysOfType<UIAlertView>()[0]->message(), "现在提交订单有可能明天送达");
   ASSERT_TRUE(platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting("取消"));
   settle();
   EXPECT_EQ(requestsFor("checkItemOrder").size(), 1u);

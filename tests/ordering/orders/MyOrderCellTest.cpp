@@ -21,6 +21,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+#include "support/VisibleOverlays.h"
 
 namespace my_order_cell_test {
 
@@ -72,7 +73,7 @@ class MyOrderCellTest : public testing::Test {
   // The alert a tap raised: title, message, buttons and tag; then `answer`
   // tapped, or its only button when it has no such one.
   static std::string alertAfter(const char* answer) {
-    const auto alerts = UIAlertView::visibleAlertsForTesting();
+    const auto alerts = visibleOverlaysOfType<UIAlertView>();
     if (alerts.empty()) return "";
     const auto& alert = alerts.back();
     std::string seen = alert->title() + "|" + alert->message() + "|" + std::to_string(alert->tag());

@@ -13,6 +13,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/VisibleOverlays.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(NavigationScenario, PushAnswerAnAlertByItsTitleAndPopBack) {
   EXPECT_EQ(root->detail->answeredIndex, 1);
   EXPECT_EQ(navigation->topViewController(), root);
   EXPECT_TRUE(driver.waitForText("下一页", 2));
-  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
 }
 
 }  // namespace

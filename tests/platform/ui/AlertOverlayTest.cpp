@@ -14,6 +14,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
+#include "support/VisibleOverlays.h"
 
 namespace {
 
@@ -139,14 +140,13 @@ TEST_F(AlertOverlayTest, ATapReportsTheClickThenDismissesWhenTheFadeHasRun) {
   for (const char* text : {"删除照片", "确定吗？", "取消", "确定"}) {
     EXPECT_TRUE(windowShows(window, text)) << text;
   }
-  EXPECT_EQ(UIAlertView::visibleAlertsForTesting(),
-            std::vector<std::shared_ptr<UIAlertView>>{alert});
+  EXPECT_EQ(visibleOverlaysOfType<UIAlertView>(), std::vector<std::shared_ptr<UIAlertView>>{alert});
   platform::RunLoop::main().advance(UIAlertView::kFadeDuration);
   recorder->events.clear();
 
   EXPECT_TRUE(alert->tapButtonWithTitleForTesting("确定"));
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"clicked 1", "willDismiss 1"}));
-  EXPECT_TRUE(UIAlertView::visibleAlertsForTesting().empty());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
   EXPECT_FALSE(alert->tapButtonWithTitleForTesting("取消")) << "no second answer";
   platform::RunLoop::main().advance(UIAlertView::kFadeDuration - 0.01);
   EXPECT_EQ(recorder->events.size(), 2u);
@@ -169,7 +169,7 @@ TEST_F(AlertOverlayTest, TheFrontmostOverlayAnswersByButtonTitle) {
                                            std::vector<std::string>{"Share"});
   alert->show();
   sheet->showInView(window);
-  EXPECT_EQ(UIActionSheet::visibleSheetsForTesting(),
+  EXPECT_EQ(visibleOverlaysOfType<UIActionSheet>(),
             std::vector<std::shared_ptr<UIActionSheet>>{sheet});
   EXPECT_EQ(platform::AlertOverlayView::visibleOverlaysForTesting().size(), 2u);
 

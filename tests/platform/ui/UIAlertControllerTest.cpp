@@ -16,6 +16,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/VisibleOverlays.h"
 
 namespace alert_controller_test {
 
@@ -45,7 +46,7 @@ class UIAlertControllerTest : public testing::Test {
     return alert;
   }
   static std::shared_ptr<UIAlertView> overlay() {
-    const auto shown = UIAlertView::visibleAlertsForTesting();
+    const auto shown = visibleOverlaysOfType<UIAlertView>();
     return shown.empty() ? nullptr : shown.back();
   }
 
