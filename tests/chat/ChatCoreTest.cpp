@@ -352,27 +352,31 @@ TEST_F(ChatCoreTest, RobotMenusRenderAsText) {
     json ext;
     bool menu;
     std::optional<std::string> content;
+    std::string digest;
   };
   const json choice = {{"title", "T"}, {"list", {"a", "b"}}};
   const Case cases[] = {
-      {{{"vq_robot_message", 1}, {"msgtype", {{"choice", choice}}}}, true, "T\na\nb"},
+      {{{"vq_robot_message", 1}, {"msgtype", {{"choice", choice}}}}, true, "T\na\nb", "T"},
       {{{"vq_robot_message", nullptr},
         {"msgtype", {{"choice", {{"title", "T"}, {"list", json::array()}}}}}},
        true,
+       "T",
        "T"},
-      {{{"vq_robot_message", true}, {"msgtype", {{"choice", {{"title", "T"}}}}}}, true, "T"},
+      {{{"vq_robot_message", true}, {"msgtype", {{"choice", {{"title", "T"}}}}}}, true, "T", "T"},
       {{{"vq_robot_message", true}, {"msgtype", {{"choice", {{"list", {"a"}}}}}}},
        true,
-       std::nullopt},
-      {{{"msgtype", {{"choice", choice}}}}, false, ""},
-      {{{"vq_robot_message", true}, {"msgtype", json::object()}}, false, ""},
-      {json(), false, ""},
+       std::nullopt,
+       ""},
+      {{{"msgtype", {{"choice", choice}}}}, false, "", ""},
+      {{{"vq_robot_message", true}, {"msgtype", json::object()}}, false, "", ""},
+      {json(), false, "", ""},
   };
   for (const auto& c : cases) {
     auto m = im::IMMessage::make("x", {im::IMMessageBody::text("")});
     if (!c.ext.is_null()) m->setExt(c.ext);
     EXPECT_EQ(RobotManager::isRobotMenuMessage(*m), c.menu) << c.ext;
     EXPECT_EQ(RobotManager::getRobotMenuMessageContent(*m), c.content) << c.ext;
+    EXPECT_EQ(RobotManager::getRobotMenuMessageDigest(*m), c.digest) << c.ext;
   }
 }
 

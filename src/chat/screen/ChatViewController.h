@@ -111,8 +111,8 @@ class ChatViewController : public TLSubViewController,
   // --- state
   const std::string& chatter() const { return chatter_; }
   int conversationType() const { return conversationType_; }
-  bool isChatGroup() const { return conversationType_ != im::kChatTypeChat; }
-  int messageType() const { return conversationType_ < 3 ? conversationType_ : 0; }
+  bool isChatGroup() const { return conversationType() != im::kChatTypeChat; }
+  int messageType() const { return conversationType() < 3 ? conversationType() : 0; }
   const std::shared_ptr<im::IMConversation>& conversation() const { return conversation_; }
   const std::deque<IMMessagePtr>& messages() const { return messages_; }
   const std::deque<Row>& dataSource() const { return dataSource_; }
