@@ -36,6 +36,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/IMMessageTestApi.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ TEST_F(ChatCoreTest, OwnAndReceivedRowsFollowTheirSender) {
     auto m = im::IMMessage::make("group1", {im::IMMessageBody::text("x")});
     m->setRouting("g", c.from, "group1", "group1", 1);
     m->setChatType(c.chatType);
-    m->setGroupSenderName(c.groupSender);
+    im::IMMessageTestApi::setGroupSenderName(*m, c.groupSender);
     auto row = MessageModelManager::modelWithMessage(m);
     EXPECT_EQ(row->isSender, c.isSender) << c.chatType << " " << c.from;
     EXPECT_EQ(row->username, c.chatType ? c.groupSender : c.from);

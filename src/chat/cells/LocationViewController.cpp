@@ -38,9 +38,7 @@ std::shared_ptr<LocationViewController> LocationViewController::makeWithLocation
 
 LocationViewController::LocationViewController() = default;
 
-LocationViewController::~LocationViewController() {
-  if (locationManager_) locationManager_->stopUpdatingLocation();
-}
+LocationViewController::~LocationViewController() = default;
 
 void LocationViewController::viewWillAppear(bool animated) {
   UIViewController::viewWillAppear(animated);

@@ -1,9 +1,5 @@
 #include "platform/services/CLLocationManager.h"
 
-#include <cmath>
-#include <numbers>
-
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 
 namespace {
@@ -24,18 +20,6 @@ LocationServiceState& state() {
   return *slot.get();
 }
 
-// Great-circle distance in metres.
-double distanceBetween(CLLocationCoordinate2D a, CLLocationCoordinate2D b) {
-  constexpr double kRadius = 6371000;
-  const double toRadians = std::numbers::pi / 180;
-  const double dLat = (b.latitude - a.latitude) * toRadians;
-  const double dLon = (b.longitude - a.longitude) * toRadians;
-  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                   std::cos(a.latitude * toRadians) * std::cos(b.latitude * toRadians) *
-                       std::sin(dLon / 2) * std::sin(dLon / 2);
-  return 2 * kRadius * std::asin(std::sqrt(h));
-}
-
 }  // namespace
 
 CLLocationManager::CLLocationManager() = default;
@@ -43,10 +27,6 @@ CLLocationManager::~CLLocationManager() = default;
 
 bool CLLocationManager::locationServicesEnabled() {
   return state().enabled;
-}
-
-CLAuthorizationStatus CLLocationManager::authorizationStatus() {
-  return state().status;
 }
 
 void CLLocationManager::setLocationServicesEnabledForTesting(bool enabled) {
@@ -70,40 +50,4 @@ void CLLocationManager::setStandingLocation(std::optional<CLLocation> location) 
 std::optional<CLLocation> CLLocationManager::standingLocation() {
   if (!state().enabled) return std::nullopt;
   return state().standing;
-}
-
-void CLLocationManager::startUpdatingLocation() {
-  updating_ = true;
-  const auto standing = state().standing;
-  if (!standing) return;
-  // As a sensor would: the fix comes after the caller has finished starting.
-  std::weak_ptr<CLLocationManager> weak =
-      std::static_pointer_cast<CLLocationManager>(shared_from_this());
-  platform::RunLoop::main().schedule(0, [weak, fix = *standing] {
-    if (auto self = weak.lock()) self->deliver(fix);
-  });
-}
-
-void CLLocationManager::stopUpdatingLocation() {
-  updating_ = false;
-}
-
-void CLLocationManager::deliverLocationForTesting(const CLLocation& location) {
-  deliver(location);
-}
-
-void CLLocationManager::deliver(const CLLocation& location) {
-  if (!updating_ || !state().enabled) return;
-  if (hasReported_ && distanceFilter_ > 0 &&
-      distanceBetween(lastReported_.coordinate, location.coordinate) < distanceFilter_) {
-    return;
-  }
-  hasReported_ = true;
-  lastReported_ = location;
-  if (auto d = delegate()) d->didUpdateLocations(*this, {location});
-}
-
-void CLLocationManager::failForTesting(const NSError& error) {
-  if (!updating_) return;
-  if (auto d = delegate()) d->didFailWithError(*this, error);
 }

@@ -133,13 +133,6 @@ std::shared_ptr<IMMessageBody> IMMessageBody::location(double latitude, double l
   return withData(std::move(d));
 }
 
-std::shared_ptr<IMMessageBody> IMMessageBody::command(std::string action) {
-  IMBodyData d;
-  d.kind = IMBodyData::Command;
-  d.text = std::move(action);
-  return withData(std::move(d));
-}
-
 int IMMessageBody::kind() const {
   std::lock_guard lock(mutex_);
   return data_.kind;
@@ -229,11 +222,6 @@ void IMMessage::setRouting(std::string id, std::string from, std::string to, std
   to_ = std::move(to);
   chatter_ = std::move(chatter);
   timestamp_ = timestamp;
-}
-
-void IMMessage::setGroupSenderName(std::string name) {
-  std::lock_guard lock(mutex_);
-  groupSender_ = std::move(name);
 }
 
 nlohmann::json IMMessage::toJSON() const {

@@ -116,7 +116,6 @@ class IMMessageBody {
   static std::shared_ptr<IMMessageBody> video(const IMChatVideo& video);
   static std::shared_ptr<IMMessageBody> location(double latitude, double longitude,
                                                  std::string address);
-  static std::shared_ptr<IMMessageBody> command(std::string action);
   static std::shared_ptr<IMMessageBody> withData(IMBodyData data);
 
   explicit IMMessageBody(IMBodyData data) : data_(std::move(data)) {}
@@ -176,9 +175,10 @@ class IMMessage {
   // Set by the client as it sends, inserts or receives.
   void setRouting(std::string id, std::string from, std::string to, std::string chatter,
                   std::int64_t timestamp);
-  void setGroupSenderName(std::string name);
 
  private:
+  friend class IMMessageTestApi;
+
   mutable std::mutex mutex_;
   std::string id_;
   std::string from_;

@@ -122,14 +122,6 @@ class Statement {
 IMPeer::IMPeer(std::weak_ptr<IMService> service, std::string name)
     : service_(std::move(service)), name_(std::move(name)) {}
 
-void IMPeer::setOnline(bool online) {
-  online_ = online;
-  if (!online_) return;
-  auto waiting = std::move(waiting_);
-  waiting_.clear();
-  for (const auto& message : waiting) handle(message);
-}
-
 std::string IMPeer::send(const std::string& user, const IMBodyData& body,
                          const nlohmann::json* ext) {
   auto service = service_.lock();
@@ -500,11 +492,6 @@ void IMService::setFileServer(std::string base) {
   while (!base.empty() && base.back() == '/') base.pop_back();
   std::lock_guard lock(fileServerMutex_);
   fileServer_ = std::move(base);
-}
-
-void IMService::failNextSends(long code, int count) {
-  failCode_ = code;
-  failCount_ = count;
 }
 
 std::shared_ptr<IMPeer> IMService::peer(const std::string& name) {

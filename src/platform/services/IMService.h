@@ -6,7 +6,7 @@
 // such as "kefu1001" that answer from a script.
 //
 // A peer acknowledges and answers what it is sent; tests make it send any
-// body, acknowledge or go offline. With a script installed
+// body, acknowledge or go offline (IMServiceTestApi). With a script installed
 // (installPeerScript) it also greets every new account with a message
 // waiting offline, answers texts by keyword after a delay, and the service
 // refuses a text holding one of the script's forbidden words with 1014. A
@@ -36,8 +36,8 @@
 // server's address: a message stored under one address of that server is
 // still fetched when the server answers at another (fileServer()).
 //
-// The console (network down, injected send failures) lets tests and demos
-// try the client's failure paths.
+// The console (network down) lets tests and demos try the client's failure
+// paths; tests also make the next sends fail (IMServiceTestApi).
 //
 // Every delivery travels through the run loop after a short transport
 // delay, never inside the call that caused it.
@@ -89,8 +89,6 @@ class IMPeer {
 
   const std::string& name() const { return name_; }
   bool isOnline() const { return online_; }
-  // Going online handles what arrived meanwhile, in order.
-  void setOnline(bool online);
 
   // Every message the peer has been handed, as sent; and the ids of its own
   // messages that users have acknowledged.
@@ -106,6 +104,7 @@ class IMPeer {
 
  private:
   friend class IMService;
+  friend class IMServiceTestApi;
   void receive(const nlohmann::json& message);
   void handle(const nlohmann::json& message);
   void sendScripted(const std::string& user, const nlohmann::json& messages, double delay);
@@ -156,8 +155,6 @@ class IMService : public NSObject {
   // --- the console
   void setNetworkDown(bool down) { networkDown_ = down; }
   bool isNetworkDown() const { return networkDown_; }
-  // The next `count` sends fail with `code`.
-  void failNextSends(long code, int count = 1);
   // The peer of that name, made on first ask.
   std::shared_ptr<IMPeer> peer(const std::string& name);
   // Gives the peer named by the script's "peer" its script; its
@@ -170,6 +167,7 @@ class IMService : public NSObject {
 
  private:
   friend class IMPeer;
+  friend class IMServiceTestApi;
   // From a peer or another account to `user`: now if online, else queued.
   void deliver(const std::string& user, const nlohmann::json& message);
   void deliverReceipt(const std::string& author, const std::string& reader,

@@ -579,7 +579,7 @@ void InstantMessagingClient::serviceDidDeliverReadReceipt(const std::string& mes
   forEachDelegate([&](IMChatDelegate& d) { d.didReceiveHasReadResponse(receipt); });
 }
 
-// --- rooms and groups -----------------------------------------------------------
+// --- chat rooms ---------------------------------------------------------------
 
 void InstantMessagingClient::joinChatroom(const std::string& /*roomId*/,
                                           ErrorCompletion completion) {
@@ -591,8 +591,4 @@ void InstantMessagingClient::joinChatroom(const std::string& /*roomId*/,
 
 void InstantMessagingClient::leaveChatroom(const std::string& roomId, ErrorCompletion completion) {
   joinChatroom(roomId, std::move(completion));
-}
-
-void InstantMessagingClient::leaveGroup(const std::string& groupId, ErrorCompletion completion) {
-  joinChatroom(groupId, std::move(completion));
 }

@@ -143,10 +143,9 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   std::optional<NSURL> attachmentURL(const std::string& remotePath) const;
   std::vector<im::IMRobot> robotList() const;
 
-  // --- rooms and groups, which the service does not offer
+  // --- chat rooms, which the service does not offer
   void joinChatroom(const std::string& roomId, ErrorCompletion completion);
   void leaveChatroom(const std::string& roomId, ErrorCompletion completion);
-  void leaveGroup(const std::string& groupId, ErrorCompletion completion);
 
   // --- IMServiceListener
   void serviceDidDeliver(const nlohmann::json& message) override;

@@ -25,6 +25,7 @@
 #include "platform/ui/UIMenuController.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UITouch.h"
+#include "support/IMServiceTestApi.h"
 #include "support/UIDriverTestApi.h"
 #include "support/VisibleOverlays.h"
 #include "ui/UIViewControllerHUD.h"
@@ -95,7 +96,7 @@ TEST_F(ChatScreenTest, AFailedSendShowsItsRowAndOnlyForbiddenWordsHint) {
   };
   for (const Case c : {Case{im::kErrorForbiddenWords, true}, Case{im::kErrorNetworkDown, false}}) {
     SCOPED_TRACE(c.code);
-    im::IMService::shared()->failNextSends(c.code);
+    im::IMServiceTestApi::failNextSends(*im::IMService::shared(), c.code);
     chat->sendTextMessage("代考 " + std::to_string(c.code));
     carry(0.5);
     const auto& model = std::get<std::shared_ptr<MessageModel>>(chat->dataSource().back());
@@ -108,7 +109,7 @@ TEST_F(ChatScreenTest, AFailedSendShowsItsRowAndOnlyForbiddenWordsHint) {
 
 TEST_F(ChatScreenTest, ResendActsOnlyOnFailedAndPendingMessages) {
   open();
-  im::IMService::shared()->failNextSends(im::kErrorNetworkDown);
+  im::IMServiceTestApi::failNextSends(*im::IMService::shared(), im::kErrorNetworkDown);
   chat->sendTextMessage("测试失败");
   chat->sendTextMessage("正常");
   carry(0.5);
@@ -385,7 +386,7 @@ TEST_F(ChatScreenTest, TheKeyboardTapLetsControlsFacesResendAndBubblesWork) {
   im::IMService::shared()->peer(kPeer)->send(kStudent, place);
   open();
   carry(0.5);
-  im::IMService::shared()->failNextSends(im::kErrorNetworkDown);
+  im::IMServiceTestApi::failNextSends(*im::IMService::shared(), im::kErrorNetworkDown);
   chat->sendTextMessage("没发出去");
   carry(0.5);
   auto& bar = *chat->chatToolBar();

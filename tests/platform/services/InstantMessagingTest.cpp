@@ -24,6 +24,7 @@
 #include "platform/services/IMWriteAheadLog.h"
 #include "platform/services/InstantMessagingClient.h"
 #include "support/FakeServer.h"
+#include "support/IMServiceTestApi.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST_F(InstantMessagingTest, ASendIsPendingThenDeliveredOrFailedOnTheMainLoop) {
   EXPECT_EQ(conversation->latestMessage(), message) << "the live object comes back";
 
   recorder->events.clear();
-  service->failNextSends(im::kErrorForbiddenWords);
+  im::IMServiceTestApi::failNextSends(*service, im::kErrorForbiddenWords);
   auto refused = sendText("something");
   ASSERT_TRUE(advanceUntil([&] { return recorder->events.size() == 2; }));
   EXPECT_EQ(refused->deliveryState(), im::kDeliveryFailed);
@@ -492,12 +493,12 @@ TEST_F(InstantMessagingTest, TheScriptedPeerGreetsAcknowledgesAnswersAndRefusesF
   EXPECT_EQ(recorder->events[0], "failed kefu1001 1014");
 
   // An offline peer answers once it is back.
-  peer->setOnline(false);
+  im::IMServiceTestApi::setOnline(*peer, false);
   recorder->received.clear();
   sendText("你好");
   platform::RunLoop::main().advance(5);
   EXPECT_TRUE(recorder->received.empty());
-  peer->setOnline(true);
+  im::IMServiceTestApi::setOnline(*peer, true);
   ASSERT_TRUE(advanceUntil([&] { return !recorder->received.empty(); }));
   EXPECT_EQ(recorder->received[0]->bodies()[0]->data().text, "客服稍后回复您");
 
@@ -567,17 +568,16 @@ TEST_F(InstantMessagingTest, AccountAndFileNamesNeverLeaveTheirFolders) {
   }
 }
 
-TEST_F(InstantMessagingTest, RoomsGroupsAndCallsAreNotOffered) {
+TEST_F(InstantMessagingTest, RoomsAndCallsAreNotOffered) {
   std::vector<long> codes;
   client->joinChatroom("room1", [&](const IMError& e) { codes.push_back(e ? e->code : 0); });
   client->leaveChatroom("room1", [&](const IMError& e) { codes.push_back(e ? e->code : 0); });
-  client->leaveGroup("group1", [&](const IMError& e) { codes.push_back(e ? e->code : 0); });
   auto calls = std::make_shared<IMCallDelegate>();
   client->addCallDelegate(calls);
   client->removeCallDelegate(calls.get());
   EXPECT_TRUE(codes.empty());
   platform::RunLoop::main().advance(0.1);
-  EXPECT_EQ(codes, std::vector<long>(3, im::kErrorUnsupported));
+  EXPECT_EQ(codes, std::vector<long>(2, im::kErrorUnsupported));
 }
 
 TEST_F(InstantMessagingTest, ASentMessageIsStoredOncePerStateAndACrashKeepsItsOutcome) {
@@ -593,7 +593,7 @@ TEST_F(InstantMessagingTest, ASentMessageIsStoredOncePerStateAndACrashKeepsItsOu
   for (const Case& c : {Case{"delivered", false, im::kDeliveryDelivered},
                         Case{"failed", true, im::kDeliveryFailed}}) {
     SCOPED_TRACE(c.what);
-    if (c.refused) service->failNextSends(im::kErrorSendFailed);
+    if (c.refused) im::IMServiceTestApi::failNextSends(*service, im::kErrorSendFailed);
     const auto before = store->changesForTesting();
     recorder->events.clear();
     auto message = sendText("你好");
