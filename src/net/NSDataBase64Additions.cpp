@@ -33,7 +33,7 @@ std::string dataWithBase64EncodedString(std::optional<std::string_view> text) {
 }
 
 std::string base64Encoding(std::string_view bytes) {
-  return platform::crypto::base64Encode(bytes);
+  return base64EncodingWithLineLength(bytes, 0);
 }
 
 std::string base64EncodingWithLineLength(std::string_view bytes, std::size_t lineLength) {

@@ -92,7 +92,6 @@ class TLRequestSetup : public NSObject {
   void setReqeustMethod(std::string v) { reqeustMethod_ = std::move(v); }
   // A fresh UUID (36 characters), made when first asked for.
   const std::string& identifier() const;
-  void setIdentifier(std::string v) { identifier_ = std::move(v); }
 
   bool synchronous() const { return synchronous_; }
   bool specialParams() const { return specialParams_; }

@@ -65,6 +65,7 @@ TEST(CodingTest, Base64EncodesWithFeedsAfterFullLinesAndDecodesLeniently) {
   EXPECT_EQ(base64EncodingWithLineLength("abcdefg", 6), "YWJjZGVm\nZw==");
   EXPECT_EQ(base64Encoding(""), "");
   EXPECT_EQ(base64Encoding(std::string("\xff\x00", 2)), "/wA=");
+  EXPECT_EQ(base64Encoding(std::string(100, 'a')).find('\n'), std::string::npos);
 
   const std::pair<std::string, std::string> decodes[] = {
       {"YWJj", "abc"},      {"YW\nJj ZG\r\nVm", "abcdef"},

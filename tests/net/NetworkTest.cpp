@@ -176,6 +176,45 @@ TEST_F(NetworkTest, AnEndedCallNeverReportsEvenWhenItsReplyComesLater) {
   }
 }
 
+// The wait-dialog call is let go of either way (its cancel runs and its
+// loading box stops), but the exchange itself ends only when the call let
+// itself be cancelled; otherwise its box stays and its reply still reports.
+TEST_F(NetworkTest, CancellingTheWaitDialogCallEndsItOnlyWhenItMayBeCancelled) {
+  for (const bool canCancel : {true, false}) {
+    SCOPED_TRACE(canCancel ? "may be cancelled" : "may not be cancelled");
+    FakeServer local;
+    local.reply("logout", stalled(R"({"code":"0"})"));
+    auto net = TLNetwork::network();
+    auto host = UIView::make<UIView>();
+    auto box = UIView::make<StubLoading>();
+    host->addSubview(box);
+    auto setup = call("logout");
+    setup->setServerURL(local.baseURL() + "logout");
+    setup->setLoading(box);
+    setup->waitDailog(true, canCancel);
+    int finished = 0;
+    int cancelled = 0;
+    net->startWithSetup(
+        setup, [&](const nlohmann::json&, const std::optional<NSError>&) { ++finished; },
+        [&] { ++cancelled; });
+    ASSERT_TRUE(waitFor([&] { return local.requestCount() == 1; }));
+
+    net->cancelLoadingDailog();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(box->animating);
+    EXPECT_EQ(box->superview() == nullptr, canCancel);  // an ended call's box leaves its host
+    net->cancelLoadingDailog();  // the wait-dialog state is gone: nothing more runs
+    EXPECT_EQ(cancelled, 1);
+    local.releaseStalled();
+    if (canCancel) {
+      settle();
+      EXPECT_EQ(finished, 0);
+    } else {
+      EXPECT_TRUE(waitFor([&] { return finished == 1; }));
+    }
+  }
+}
+
 TEST_F(NetworkTest, WithoutServerURLOrKeyNothingIsSent) {
   auto net = TLNetwork::network();
   auto noURL = call("getBills");
@@ -276,6 +315,21 @@ TEST_F(NetworkTest, CookiesGoBackUntilTheSessionIsCleared) {
   EXPECT_EQ(server.requests().back().cookie("keep"), "k1");
 
   TLNetwork::clearSession();
+  server.reply("getBills", R"({"code":"0"})");
+  run(call("getBills"));
+  EXPECT_TRUE(server.requests().back().cookies.empty());
+}
+
+TEST_F(NetworkTest, ClearingTheCookiesOfAnAddressKeepsThoseOfOtherPaths) {
+  server.reply("login", withCookies(R"({"code":"0"})", {{"Set-Cookie", "sid=s1; Path=/"},
+                                                        {"Set-Cookie", "pay=p1; Path=/pay"}}));
+  run(call("login"));
+  ASSERT_EQ(TLNetwork::sessionCookies().size(), 2u);
+
+  TLNetwork::clearCookiesWithURL(server.baseURL() + "getBills");
+  const auto left = TLNetwork::sessionCookies();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left.front().name, "pay");
   server.reply("getBills", R"({"code":"0"})");
   run(call("getBills"));
   EXPECT_TRUE(server.requests().back().cookies.empty());
