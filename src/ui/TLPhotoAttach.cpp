@@ -89,8 +89,8 @@ void TLPhotoAttach::didFinishPickingMediaWithInfo(UIImagePickerController& picke
                                                   const UIImagePickerMediaInfo& info) {
   // The original, not the edited square: the whole photo goes.
   std::shared_ptr<UIImage> image;
-  if (auto found = info.find(UIImagePickerControllerOriginalImage); found != info.end()) {
-    image = photographImage(UIScreen::mainScreen()->bounds().size.height, found->second);
+  if (info.originalImage) {
+    image = photographImage(UIScreen::mainScreen()->bounds().size.height, info.originalImage);
   }
   picker.dismissViewControllerAnimated(true, [weak = weakSelf<TLPhotoAttach>(), image] {
     if (auto self = weak.lock(); self && image) self->upload(image);

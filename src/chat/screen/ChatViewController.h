@@ -253,7 +253,8 @@ class ChatViewController : public TLSubViewController,
   void measureOfflineRows(const std::shared_ptr<OfflineRows>& batch);
   void reloadTable();
   void ackAndMarkDue();
-  void presentPicker(UIImagePickerControllerSourceType source);
+  // Movies are offered only with `movies` (the more panel's camera).
+  void presentPicker(UIImagePickerControllerSourceType source, bool movies);
   void closePicker();
   void acknowledgeWhenDue(const IMMessagePtr& message);
   void showPictureAtPath(const std::string& path);

@@ -178,7 +178,7 @@ std::shared_ptr<UIViewController> ChatViewController::presenter() {
   return std::static_pointer_cast<UIViewController>(shared_from_this());
 }
 
-void ChatViewController::presentPicker(UIImagePickerControllerSourceType source) {
+void ChatViewController::presentPicker(UIImagePickerControllerSourceType source, bool movies) {
   keyBoardHidden();
   if (!imagePicker_) {
     imagePicker_ = std::make_shared<UIImagePickerController>();
@@ -186,18 +186,20 @@ void ChatViewController::presentPicker(UIImagePickerControllerSourceType source)
     imagePicker_->setDelegate(weakSelf<ChatViewController>());
   }
   imagePicker_->setSourceType(source);
+  imagePicker_->setMediaTypes(movies ? std::vector<std::string>{kUTTypeImage, kUTTypeMovie}
+                                     : std::vector<std::string>{kUTTypeImage});
   presenter()->presentViewController(imagePicker_, true);
   isInvisible_ = true;
 }
 
 void ChatViewController::moreViewPhotoClick() {
-  presentPicker(UIImagePickerControllerSourceType::PhotoLibrary);
+  presentPicker(UIImagePickerControllerSourceType::PhotoLibrary, false);
 }
 
 void ChatViewController::moreviewCameraClick() {
   // Offered only with a camera; the desktop's camera picker shows the
   // picture folder, as the platform's picker does for either source.
-  presentPicker(UIImagePickerControllerSourceType::Camera);
+  presentPicker(UIImagePickerControllerSourceType::Camera, false);
 }
 
 void ChatViewController::moreViewLocationClick() {
@@ -209,7 +211,7 @@ void ChatViewController::moreViewPhotoAction(KRChatBarMoreView&) {
 }
 
 void ChatViewController::moreViewTakePicAction(KRChatBarMoreView&) {
-  presentPicker(UIImagePickerControllerSourceType::Camera);
+  presentPicker(UIImagePickerControllerSourceType::Camera, true);
 }
 
 void ChatViewController::moreViewLocationAction(KRChatBarMoreView&) {
@@ -240,12 +242,14 @@ void ChatViewController::closePicker() {
 
 void ChatViewController::didFinishPickingMediaWithInfo(UIImagePickerController&,
                                                        const UIImagePickerMediaInfo& info) {
-  const auto found = info.find(UIImagePickerControllerOriginalImage);
-  auto picture = found == info.end() ? nullptr : found->second;
   if (imagePicker_ && imagePicker_->presentingViewController()) {
     imagePicker_->dismissViewControllerAnimated(true);
   }
-  if (picture) sendImageMessage(picture);
+  if (info.mediaType == kUTTypeMovie) {
+    sendPickedMovie(info.mediaURL);
+  } else if (info.originalImage) {
+    sendImageMessage(info.originalImage);
+  }
   setIsInvisible(false);
 }
 

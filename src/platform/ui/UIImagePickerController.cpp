@@ -9,6 +9,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/ImageDecoder.h"
@@ -30,11 +31,21 @@ constexpr std::size_t kMaxPictures = 200;
 constexpr CGFloat kBarHeight = 64;
 constexpr CGFloat kSpacing = 2;
 
-bool isPictureName(const std::filesystem::path& path) {
+std::string lowerExtension(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+bool isPictureName(const std::filesystem::path& path) {
+  const std::string ext = lowerExtension(path);
   return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif";
+}
+
+bool isMovieName(const std::filesystem::path& path) {
+  const std::string ext = lowerExtension(path);
+  return ext == ".mov" || ext == ".mp4" || ext == ".m4v";
 }
 
 bool isQuarterTurn(UIImageOrientation orientation) {
@@ -88,15 +99,33 @@ UIImagePickerController::~UIImagePickerController() {
   *alive_ = false;
 }
 
+void UIImagePickerController::setMediaTypes(std::vector<std::string> types) {
+  if (types == mediaTypes_) return;
+  mediaTypes_ = std::move(types);
+  filesListed_ = false;
+  files_.clear();
+  cells_.clear();
+  unreadable_.clear();
+  if (isViewLoaded()) setView(nullptr);
+}
+
+bool UIImagePickerController::offersMovies() const {
+  return std::find(mediaTypes_.begin(), mediaTypes_.end(), kUTTypeMovie) != mediaTypes_.end();
+}
+
 const std::vector<std::filesystem::path>& UIImagePickerController::pictureFiles() {
   if (filesListed_) return files_;
   filesListed_ = true;
   const auto folder = platform::Settings::shared().text(kFolderSetting);
   if (!folder || folder->empty()) return files_;
+  const bool movies = offersMovies();
   std::error_code ec;
   for (std::filesystem::directory_iterator it(*folder, ec), end; !ec && it != end;
        it.increment(ec)) {
-    if (it->is_regular_file(ec) && isPictureName(it->path())) files_.push_back(it->path());
+    const auto& path = it->path();
+    if (it->is_regular_file(ec) && (isPictureName(path) || (movies && isMovieName(path)))) {
+      files_.push_back(path);
+    }
   }
   if (ec) platform::log("image picker: cannot list " + *folder + ": " + ec.message());
   std::sort(files_.begin(), files_.end());
@@ -107,6 +136,7 @@ const std::vector<std::filesystem::path>& UIImagePickerController::pictureFiles(
 bool UIImagePickerController::pickPictureAtIndex(std::size_t index) {
   const auto& files = pictureFiles();
   if (index >= files.size()) return false;
+  if (isMovieName(files[index])) return pickMovie(index);
   auto image = isUnreadableAtIndex(index) ? nullptr : loadPicture(files[index]);
   if (!image) {
     platform::log("image picker: cannot read " + files[index].filename().string());
@@ -164,9 +194,33 @@ void UIImagePickerController::cancelForTesting() {
 
 void UIImagePickerController::finishPicking(const std::shared_ptr<UIImage>& image) {
   if (!image) return;
-  UIImagePickerMediaInfo info{{UIImagePickerControllerOriginalImage, image}};
-  if (allowsEditing_) info[UIImagePickerControllerEditedImage] = centredSquare(image);
+  UIImagePickerMediaInfo info;
+  info.originalImage = image;
+  if (allowsEditing_) info.editedImage = centredSquare(image);
   if (auto delegate = delegate_.lock()) delegate->didFinishPickingMediaWithInfo(*this, info);
+}
+
+bool UIImagePickerController::pickMovie(std::size_t index) {
+  const auto& movie = files_[index];
+  // The receiver owns what it is handed and may delete it: never the
+  // user's own file in the folder.
+  const auto folder = platform::AppFolders::ensure(platform::AppFolders::tmp() / "picked-movies");
+  auto copy = folder / movie.filename();
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(copy, ec); ++n) {
+    copy = folder / (movie.stem().string() + "-" + std::to_string(n) + movie.extension().string());
+  }
+  if (isUnreadableAtIndex(index) || !platform::PrivateFiles::copy(movie, copy)) {
+    platform::log("image picker: cannot copy " + movie.filename().string());
+    markUnreadable(index);
+    showUnreadableToast();
+    return false;
+  }
+  UIImagePickerMediaInfo info;
+  info.mediaType = kUTTypeMovie;
+  info.mediaURL = copy;
+  if (auto delegate = delegate_.lock()) delegate->didFinishPickingMediaWithInfo(*this, info);
+  return true;
 }
 
 void UIImagePickerController::cancel() {
@@ -202,13 +256,14 @@ void UIImagePickerController::loadThumbnail(std::size_t index, int pixelSide) {
         if (thumbnail) thumbnail->prepareForDrawing();
         return thumbnail;
       },
-      platform::weakBind(this, &UIImagePickerController::showThumbnail, index));
+      platform::weakBind(this, &UIImagePickerController::showThumbnail, index, files_[index]));
 }
 
-void UIImagePickerController::showThumbnail(std::size_t index,
+void UIImagePickerController::showThumbnail(std::size_t index, const std::filesystem::path& file,
                                             const std::shared_ptr<UIImage>& thumbnail) {
   if (pendingThumbnails_ > 0) --pendingThumbnails_;
-  if (index >= cells_.size()) return;
+  // A grid made again for other media types may hold another file there.
+  if (index >= cells_.size() || files_[index] != file) return;
   if (!thumbnail) {
     platform::log("image picker: cannot read " + files_[index].filename().string());
     markUnreadable(index);
@@ -267,21 +322,36 @@ void UIImagePickerController::loadView() {
     auto cell = UIButton::buttonWithType(UIButtonType::Custom);
     cell->setFrame(CGRectMake(kSpacing + column * (side + kSpacing),
                               kSpacing + row * (side + kSpacing), side, side));
-    cell->setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
     cell->setClipsToBounds(true);
-    // The picture fills the cell it answers for, cut to it, so what is seen
-    // is what a tap picks.
-    auto thumbnail = UIView::make<UIImageView>(CGRectMake(0, 0, side, side));
-    thumbnail->setContentMode(UIViewContentMode::ScaleAspectFill);
-    thumbnail->setClipsToBounds(true);
-    thumbnail->setUserInteractionEnabled(false);
-    cell->addSubview(thumbnail);
-    cell->setAccessibilityIdentifier("imagePicker.picture." + std::to_string(i));
+    const bool movie = isMovieName(files[i]);
+    if (movie) {
+      // No frame of a movie can be decoded here: its cell names it.
+      cell->setBackgroundColor(UIColor::colorWithWhite(0.25, 1));
+      auto name = UIView::make<UILabel>(CGRectMake(4, 0, side - 8, side));
+      name->setNumberOfLines(0);
+      name->setTextAlignment(NSTextAlignment::Center);
+      name->setFont(UIFont::systemFontOfSize(11));
+      name->setTextColor(UIColor::whiteColor());
+      name->setText(std::string(kMovieTileText) + "\n" + files[i].filename().string());
+      name->setUserInteractionEnabled(false);
+      cell->addSubview(name);
+      cell->setAccessibilityIdentifier("imagePicker.movie." + std::to_string(i));
+    } else {
+      cell->setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
+      // The picture fills the cell it answers for, cut to it, so what is
+      // seen is what a tap picks.
+      auto thumbnail = UIView::make<UIImageView>(CGRectMake(0, 0, side, side));
+      thumbnail->setContentMode(UIViewContentMode::ScaleAspectFill);
+      thumbnail->setClipsToBounds(true);
+      thumbnail->setUserInteractionEnabled(false);
+      cell->addSubview(thumbnail);
+      cell->setAccessibilityIdentifier("imagePicker.picture." + std::to_string(i));
+    }
     cell->addAction(UIControlEvents::TouchUpInside,
                     platform::weakBind(this, &UIImagePickerController::pickPictureAtIndex, i));
     grid->addSubview(cell);
     cells_.push_back(cell);
-    loadThumbnail(i, pixelSide);
+    if (!movie) loadThumbnail(i, pixelSide);
   }
   const auto rows = static_cast<CGFloat>((files.size() + kColumns - 1) / kColumns);
   grid->setContentSize(CGSizeMake(screen.width(), kSpacing + rows * (side + kSpacing)));

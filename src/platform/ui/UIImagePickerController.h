@@ -16,15 +16,19 @@
 // gives). A file that cannot be decoded (damaged, or no picture behind its
 // name) says kUnreadableTileText in its cell; a tap on it shows the toast
 // kUnreadableToast over the grid and reports nothing, so no caller ever gets
-// it. Tests inject a picture with pickImageForTesting() or cancel with
-// cancelForTesting(). The delegate dismisses the picker, as on the phone.
+// it. Where the picker's media types take movies too (setMediaTypes with
+// kUTTypeMovie), the folder's movies (MOV, MP4, M4V) join the grid as
+// cells that name them; a tap hands the delegate a copy of the movie in
+// the app's tmp folder, as the phone hands over its export, which the
+// receiver may move or delete. Tests inject a picture with
+// pickImageForTesting() or cancel with cancelForTesting(). The delegate
+// dismisses the picker, as on the phone.
 //
 // Ownership: shared like any controller; the delegate is weak. Thread: main.
 #pragma once
 
 #include <atomic>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,13 +40,18 @@ class UIImagePickerController;
 
 enum class UIImagePickerControllerSourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
 
-// Keys of the picked media's info.
-inline constexpr const char* UIImagePickerControllerOriginalImage =
-    "UIImagePickerControllerOriginalImage";
-inline constexpr const char* UIImagePickerControllerEditedImage =
-    "UIImagePickerControllerEditedImage";
+// Media types a picker offers and a pick reports.
+inline constexpr const char* kUTTypeImage = "public.image";
+inline constexpr const char* kUTTypeMovie = "public.movie";
 
-using UIImagePickerMediaInfo = std::map<std::string, std::shared_ptr<UIImage>>;
+// What a pick reports: a picture (with the edited one where editing is
+// allowed) or a movie's file.
+struct UIImagePickerMediaInfo {
+  std::string mediaType = kUTTypeImage;
+  std::shared_ptr<UIImage> originalImage;
+  std::shared_ptr<UIImage> editedImage;
+  std::filesystem::path mediaURL;
+};
 
 class UIImagePickerControllerDelegate {
  public:
@@ -60,6 +69,7 @@ class UIImagePickerController : public UIViewController {
   static constexpr const char* kEmptyFolderText = "照片文件夹中没有照片";
   static constexpr int kColumns = 4;
   static constexpr const char* kUnreadableTileText = "无法读取";
+  static constexpr const char* kMovieTileText = "视频";
   static constexpr const char* kUnreadableToast = "图片无法读取";
   static constexpr double kToastDuration = 1.5;
 
@@ -74,11 +84,16 @@ class UIImagePickerController : public UIViewController {
   void setDelegate(const std::weak_ptr<UIImagePickerControllerDelegate>& delegate) {
     delegate_ = delegate;
   }
+  // kUTTypeImage alone at first. A change lists the folder again; the grid
+  // follows at the next showing.
+  void setMediaTypes(std::vector<std::string> types);
 
-  // The pictures the grid offers, by file name.
+  // The pictures (and, where movies are offered, the movies) the grid
+  // offers, by file name.
   const std::vector<std::filesystem::path>& pictureFiles();
   // Picks the picture file at `index`; false when there is none or it
-  // cannot be decoded (then its cell says so and the toast shows).
+  // cannot be decoded (then its cell says so and the toast shows). A movie
+  // there is handed over as a copy; false when it cannot be copied.
   bool pickPictureAtIndex(std::size_t index);
   // Whether the file at `index` is known to be no readable picture.
   bool isUnreadableAtIndex(std::size_t index) const;
@@ -104,15 +119,19 @@ class UIImagePickerController : public UIViewController {
   friend class UIImagePickerControllerTestApi;
 
   void finishPicking(const std::shared_ptr<UIImage>& image);
+  bool pickMovie(std::size_t index);
+  bool offersMovies() const;
   void cancel();
   void loadThumbnail(std::size_t index, int pixelSide);
-  void showThumbnail(std::size_t index, const std::shared_ptr<UIImage>& thumbnail);
+  void showThumbnail(std::size_t index, const std::filesystem::path& file,
+                     const std::shared_ptr<UIImage>& thumbnail);
   void markUnreadable(std::size_t index);
   void showUnreadableToast();
 
   UIImagePickerControllerSourceType sourceType_ = UIImagePickerControllerSourceType::PhotoLibrary;
   bool allowsEditing_ = false;
   std::weak_ptr<UIImagePickerControllerDelegate> delegate_;
+  std::vector<std::string> mediaTypes_{kUTTypeImage};
   std::vector<std::filesystem::path> files_;
   bool filesListed_ = false;
   std::vector<std::shared_ptr<UIView>> cells_;

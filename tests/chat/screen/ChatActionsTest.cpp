@@ -10,6 +10,7 @@
 #include "chat/cells/VQChatBubbleViews.h"
 #include "chat/cells/VQChatViewCell.h"
 #include "chat/input/FacialView.h"
+#include "chat/input/KRChatBarMoreView.h"
 #include "chat/input/KRFaceView.h"
 #include "chat/input/WNMessageTextView.h"
 #include "chat/voice/VQCDDeviceManager.h"
@@ -354,7 +355,39 @@ TEST_F(ChatScreenTest, RowTapsOpenLinksOnTheWebAloneAndVideosInThePlayer) {
 }
 
 TEST_F(ChatScreenTest, APickedMovieConvertsToItsOwnFileAndKeepsNothingItShouldNot) {
+  const auto album = platform::AppFolders::library() / "chat-pick-album";
+  std::filesystem::create_directories(album);
+  std::ofstream(album / "clip.mov") << "frames";
+  platform::Settings::setForTesting({{"imagePickerFolder", album.string()}});
   open();
+  // The more panel's camera offers movies; the one picked is sent as a video.
+  auto panel = std::dynamic_pointer_cast<KRChatBarMoreView>(chat->chatToolBar()->moreView());
+  ASSERT_TRUE(panel);
+  const auto before = chat->messages().size();
+  chat->moreViewTakePicAction(*panel);
+  drain();
+  ASSERT_TRUE(driver.tapId("imagePicker.movie.0"));
+  carry(0.5);
+  EXPECT_FALSE(chat->imagePicker()->presentingViewController());
+  EXPECT_FALSE(chat->isInvisible());
+  ASSERT_EQ(chat->messages().size(), before + 1);
+  const auto& video = chat->messages().back()->bodies()[0]->data();
+  EXPECT_EQ(video.kind, im::IMBodyData::Video);
+  EXPECT_EQ(std::filesystem::path(video.localPath).extension(), ".mp4");
+  EXPECT_TRUE(std::filesystem::exists(video.localPath));
+  EXPECT_TRUE(std::filesystem::exists(album / "clip.mov")) << "the album's own movie stays";
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::path(video.localPath).replace_extension(".mov")))
+      << "the picked copy goes";
+  // The album button offers pictures only.
+  ASSERT_TRUE(driver.tapId(KRMessageToolBar::kMoreButtonId));
+  ASSERT_TRUE(driver.tapId(ChatViewController::kAlbumId));
+  drain();
+  EXPECT_FALSE(driver.viewWithId("imagePicker.movie.0"));
+  EXPECT_TRUE(driver.viewWithId("imagePicker.empty"));
+  chat->imagePicker()->cancelForTesting();
+  carry(0.5);
+
   const auto folder = platform::AppFolders::library() / "chat-pick-test";
   std::filesystem::create_directories(folder);
   for (const char* name : {"picked.mov", "picked.mp4"}) {

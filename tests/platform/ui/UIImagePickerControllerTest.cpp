@@ -121,10 +121,11 @@ TEST_F(UIImagePickerControllerTest, AnInjectedPictureIsReportedWithACentredSquar
   picker->pickImageForTesting(image);
 
   ASSERT_EQ(delegate->picked.size(), 2u);
-  EXPECT_EQ(delegate->picked[0].size(), 1u);
-  EXPECT_EQ(delegate->picked[0].at(UIImagePickerControllerOriginalImage), image);
-  EXPECT_EQ(delegate->picked[1].at(UIImagePickerControllerOriginalImage), image);
-  const auto edited = delegate->picked[1].at(UIImagePickerControllerEditedImage);
+  EXPECT_EQ(delegate->picked[0].mediaType, kUTTypeImage);
+  EXPECT_FALSE(delegate->picked[0].editedImage);
+  EXPECT_EQ(delegate->picked[0].originalImage, image);
+  EXPECT_EQ(delegate->picked[1].originalImage, image);
+  const auto edited = delegate->picked[1].editedImage;
   ASSERT_EQ(edited->pixelWidth(), 2);
   ASSERT_EQ(edited->pixelHeight(), 2);
   // Columns 2 and 3 of six, both rows.
@@ -171,7 +172,7 @@ TEST_F(UIImagePickerControllerTest, TheGridOffersTheFoldersPicturesAndATapPicksO
 
   tap("imagePicker.picture.1");
   ASSERT_EQ(delegate->picked.size(), 1u);
-  EXPECT_EQ(delegate->picked[0].at(UIImagePickerControllerOriginalImage)->pixelWidth(), 3);
+  EXPECT_EQ(delegate->picked[0].originalImage->pixelWidth(), 3);
   tap("imagePicker.cancel");
   EXPECT_EQ(delegate->cancels, 1);
   EXPECT_FALSE(picker->pickPictureAtIndex(2));
@@ -233,9 +234,75 @@ TEST_F(UIImagePickerControllerTest, ThumbnailsFillTheirOwnCellsAndATapPicksThePi
     platform::RunLoop::main().advance(1);
   }
   ASSERT_EQ(delegate->picked.size(), 1u);
-  const auto picked = delegate->picked[0].at(UIImagePickerControllerOriginalImage);
+  const auto picked = delegate->picked[0].originalImage;
   EXPECT_EQ(picked->pixelWidth(), 640);
   EXPECT_TRUE(pickerColourNear(*picked, 320, 240, blue));
+}
+
+TEST_F(UIImagePickerControllerTest, MoviesJoinTheGridOnlyWhenOfferedAndATapHandsOverACopy) {
+  const auto folder = platform::AppFolders::ensure(platform::AppFolders::tmp() / "movies");
+  ASSERT_TRUE(platform::writeFastPNG(*columnImage(3, 3), folder / "a.png"));
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "b.MOV", "frames"));
+  ASSERT_TRUE(platform::writeFastPNG(*columnImage(4, 4), folder / "c.png"));
+  platform::Settings::setForTesting({{"imagePickerFolder", folder.string()}});
+  const auto names = [&] {
+    std::vector<std::string> all;
+    for (const auto& f : picker->pictureFiles()) all.push_back(f.filename().string());
+    return all;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.png", "c.png"}));
+  auto shown = showGrid();
+  EXPECT_TRUE(findPickerView(picker->view(), "imagePicker.picture.1"));
+
+  // Offered movies, the grid is made again: the movie's cell names it and
+  // the picture after it keeps its own thumbnail.
+  picker->setMediaTypes({kUTTypeImage, kUTTypeMovie});
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.png", "b.MOV", "c.png"}));
+  shown = showGrid();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] { return picker->pendingThumbnailCount() == 0; }, kWatchdog));
+  const auto movieCell = findPickerView(picker->view(), "imagePicker.movie.1");
+  ASSERT_TRUE(movieCell);
+  EXPECT_EQ(UIImagePickerControllerTestApi(*picker).cellAtIndex(1), movieCell);
+  std::vector<std::string> texts;
+  for (const auto& sub : movieCell->subviews()) {
+    if (auto text = std::dynamic_pointer_cast<UILabel>(sub); text && !text->text().empty()) {
+      texts.push_back(text->text());
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{std::string(UIImagePickerController::kMovieTileText) +
+                                             "\nb.MOV"}));
+  std::shared_ptr<UIImage> lastThumbnail;
+  for (const auto& sub : UIImagePickerControllerTestApi(*picker).cellAtIndex(2)->subviews()) {
+    if (auto view = std::dynamic_pointer_cast<UIImageView>(sub); view && view->image()) {
+      lastThumbnail = view->image();
+    }
+  }
+  ASSERT_TRUE(lastThumbnail);
+  EXPECT_EQ(lastThumbnail->pixelWidth(), lastThumbnail->pixelHeight());
+
+  for (int pick = 0; pick < 2; ++pick) {
+    SCOPED_TRACE(pick);
+    const CGRect r = movieCell->convertRectToView(movieCell->bounds(), nullptr);
+    shown->sendTouch(UITouchPhase::Began, {r.midX(), r.midY()});
+    shown->sendTouch(UITouchPhase::Ended, {r.midX(), r.midY()});
+    platform::RunLoop::main().advance(1);
+    ASSERT_EQ(delegate->picked.size(), static_cast<std::size_t>(pick + 1));
+    const auto& info = delegate->picked.back();
+    EXPECT_EQ(info.mediaType, kUTTypeMovie);
+    EXPECT_FALSE(info.originalImage);
+    EXPECT_NE(info.mediaURL.parent_path(), folder);
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(info.mediaURL, bytes));
+    EXPECT_EQ(bytes, "frames");
+  }
+  EXPECT_NE(delegate->picked[0].mediaURL, delegate->picked[1].mediaURL)
+      << "a second pick does not write over the first copy";
+  std::filesystem::remove(delegate->picked[0].mediaURL);
+  EXPECT_TRUE(std::filesystem::exists(folder / "b.MOV")) << "the user's own movie stays";
+
+  picker->setMediaTypes({kUTTypeImage});
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.png", "c.png"}));
 }
 
 TEST_F(UIImagePickerControllerTest, AnAlbumWithoutPicturesSaysSo) {
