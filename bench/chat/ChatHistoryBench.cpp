@@ -164,7 +164,7 @@ std::vector<std::string> storeHistory(const std::string& account, int count) {
   const auto own = isOwn;
   const auto unreadIds = unreadOf(account, count);
   std::vector<std::string> unread;
-  std::vector<nlohmann::json> batch;
+  std::vector<im::IMStore::Row> batch;
   for (int i = 0; i < count; ++i) {
     im::IMBodyData body;
     body.text = "第 " + std::to_string(i) + " 条：校园卡充值没到账，请帮忙查一下，谢谢！";
@@ -178,9 +178,9 @@ std::vector<std::string> storeHistory(const std::string& account, int count) {
         std::find(unreadIds.begin(), unreadIds.end(), message->messageId()) != unreadIds.end();
     message->setIsRead(!isUnread);
     if (isUnread) unread.push_back(message->messageId());
-    batch.push_back(message->toJSON());
+    batch.emplace_back(message->toJSON());
     if (batch.size() == 10'000 || i == count - 1) {
-      if (!store->saveAll(batch)) return {};
+      if (!store->saveArrivals(batch)) return {};
       batch.clear();
     }
   }
@@ -251,7 +251,8 @@ Open openChat(const std::string& account, const std::vector<std::string>& unread
 
   auto client = InstantMessagingClient::shared();
   auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
-  open.complete = chat->messages().size() == firstPage && conversation->unreadMessagesCount() == 0;
+  open.complete = chat->messages().size() == firstPage &&
+                  client->storeForTesting()->unreadCountForTesting(kPeer) == 0;
   navigation->popViewControllerAnimated(false);
   chat->messageQueue().waitUntilIdle();
   RunLoop::main().runOnce(0);
@@ -260,8 +261,8 @@ Open openChat(const std::string& account, const std::vector<std::string>& unread
   window.reset();
   // The next open finds the same three unread.
   for (const auto& id : unread) conversation->markMessageWithId(id, false);
-  open.complete =
-      open.complete && conversation->unreadMessagesCount() == static_cast<int>(unread.size());
+  open.complete = open.complete && client->storeForTesting()->unreadCountForTesting(kPeer) ==
+                                       static_cast<int>(unread.size());
   conversation.reset();
   platform::endSharedObjects();
   return open;
@@ -373,14 +374,14 @@ Open offlineBatch(int round, std::size_t stored) {
     open.stallCpuMs = stalls.longestCpuMs();
     open.stallWallMs = stalls.longestWallMs();
   }
-  auto conversation =
-      InstantMessagingClient::shared()->conversationForChatter(kPeer, im::kChatTypeChat);
-  open.complete = chat->messages().size() == all && conversation->unreadMessagesCount() == 0;
+  auto client = InstantMessagingClient::shared();
+  open.complete = chat->messages().size() == all &&
+                  client->storeForTesting()->unreadCountForTesting(kPeer) == 0;
   navigation->popViewControllerAnimated(false);
   chat->messageQueue().waitUntilIdle();
   loop.runOnce(0);
   chat.reset();
-  conversation.reset();
+  client.reset();
   navigation.reset();
   window.reset();
   bool off = false;

@@ -60,10 +60,6 @@ void IMConversation::markMessageWithId(const std::string& messageId, bool read) 
   markRead(messageId, read);
 }
 
-int IMConversation::unreadMessagesCount() {
-  return store_->unreadCount(chatter_);
-}
-
 std::vector<std::shared_ptr<IMMessage>> IMConversation::loadMessagesBefore(std::int64_t timestampMs,
                                                                            int count) {
   std::vector<std::shared_ptr<IMMessage>> out;

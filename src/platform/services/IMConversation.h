@@ -46,11 +46,10 @@ class IMConversation {
   const std::string& chatter() const { return chatter_; }
   int conversationType() const { return chatType_; }
 
-  // Marks every received message read (or unread); the unread count follows.
+  // Marks every received message read (or unread).
   // Touches only the messages whose mark changes, however long the history.
   void markAllMessagesAsRead(bool read);
   void markMessageWithId(const std::string& messageId, bool read);
-  int unreadMessagesCount();
   // Up to `count` messages older than `timestampMs`, oldest first.
   std::vector<std::shared_ptr<IMMessage>> loadMessagesBefore(std::int64_t timestampMs, int count);
   // None when nothing was exchanged.

@@ -269,26 +269,14 @@ bool IMStore::save(const nlohmann::json& message) {
   return insert(row);
 }
 
-bool IMStore::saveAll(const std::vector<nlohmann::json>& messages) {
-  std::vector<Row> rows;
-  rows.reserve(messages.size());
-  for (const auto& message : messages) rows.emplace_back(message);
-  Lock lock(*this);
-  return inOneTransaction(rows, false);
-}
-
 bool IMStore::saveArrivals(const std::vector<Row>& rows) {
   Lock lock(*this);
-  return inOneTransaction(rows, true);
-}
-
-bool IMStore::inOneTransaction(const std::vector<Row>& rows, bool withConversations) {
   if (!run(kBegin)) return false;
   bool ok = true;
   const std::string* chatter = nullptr;
   for (const auto& row : rows) {
     // A batch comes mostly from one chatter: asked once per run of them.
-    if (withConversations && (!chatter || *chatter != row.chatter)) {
+    if (!chatter || *chatter != row.chatter) {
       chatter = &row.chatter;
       ok = Prepared(prepared(kEnsureConversation))
                .bind(1, row.chatter)
@@ -358,7 +346,7 @@ std::optional<nlohmann::json> IMStore::find(const std::string& messageId) {
   return parsed(text);
 }
 
-int IMStore::unreadCount(const std::string& chatter) {
+int IMStore::unreadCountForTesting(const std::string& chatter) {
   Lock lock(*this);
   Prepared s(prepared("SELECT COUNT(*) FROM messages WHERE chatter = ? AND unread = 1"));
   s.bind(1, chatter);
@@ -397,7 +385,7 @@ void IMStore::removeConversation(const std::string& chatter, bool deleteMessages
   }
 }
 
-std::vector<std::string> IMStore::conversationChatters() {
+std::vector<std::string> IMStore::conversationChattersForTesting() {
   std::vector<std::string> out;
   Lock lock(*this);
   Prepared s(prepared("SELECT chatter FROM conversations ORDER BY chatter"));

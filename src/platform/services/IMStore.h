@@ -77,8 +77,6 @@ class IMStore {
 
   // Inserts or replaces a message (its toJSON()).
   bool save(const nlohmann::json& message);
-  // All of them in one transaction: all are stored, or none.
-  bool saveAll(const std::vector<nlohmann::json>& messages);
   // Messages received, in one transaction with the conversation of each
   // (made when missing, as ensureConversation): all are stored, or none.
   bool saveArrivals(const std::vector<Row>& rows);
@@ -88,7 +86,6 @@ class IMStore {
   std::vector<nlohmann::json> load(const std::string& chatter, std::int64_t beforeMs, int limit);
   std::optional<nlohmann::json> latest(const std::string& chatter);
   std::optional<nlohmann::json> find(const std::string& messageId);
-  int unreadCount(const std::string& chatter);
   // Marks every received message of `chatter` read (or unread) and returns
   // the ids of those it changed. Marking read reads only the unread rows.
   std::vector<std::string> markAllRead(const std::string& chatter, bool read);
@@ -98,8 +95,11 @@ class IMStore {
 
   void ensureConversation(const std::string& chatter, int chatType);
   void removeConversation(const std::string& chatter, bool deleteMessages);
-  std::vector<std::string> conversationChatters();
 
+  // The received messages of `chatter` not read yet.
+  int unreadCountForTesting(const std::string& chatter);
+  // Every chatter with a conversation, in order.
+  std::vector<std::string> conversationChattersForTesting();
   // None for a store in memory, or one whose file refused the log.
   IMWriteAheadLog* writeAheadLogForTesting();
   // Rows inserted, replaced or deleted through this store since it opened.
@@ -119,7 +119,6 @@ class IMStore {
   bool run(const char* sql);
   bool bringSchemaUpToDate();
   bool insert(const Row& row);
-  bool inOneTransaction(const std::vector<Row>& rows, bool withConversations);
 
   std::mutex mutex_;
   // By statement text: the texts are the store's constants.

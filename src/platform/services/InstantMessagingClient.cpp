@@ -259,11 +259,6 @@ std::shared_ptr<im::IMStore> InstantMessagingClient::storeForTesting() const {
   return store();
 }
 
-std::vector<std::string> InstantMessagingClient::conversationChattersForTesting() {
-  auto s = store();
-  return s ? s->conversationChatters() : std::vector<std::string>{};
-}
-
 // --- sending ------------------------------------------------------------------
 
 void InstantMessagingClient::prepareOutgoingPictures(const IMMessagePtr& message) {

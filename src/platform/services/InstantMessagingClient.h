@@ -125,7 +125,6 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
                                                              int chatType);
   void removeConversationByChatter(const std::string& chatter, bool deleteMessages,
                                    bool alsoFromChatList);
-  std::vector<std::string> conversationChattersForTesting();
   // The logged-in account's store (one in memory before any login).
   std::shared_ptr<im::IMStore> storeForTesting() const;
 

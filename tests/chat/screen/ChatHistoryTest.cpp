@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ChatScreenFixture.h"
+#include "platform/services/IMStore.h"
 #include "platform/ui/PullToRefreshHeaderView.h"
 
 namespace chat_screen_test {
@@ -223,7 +224,8 @@ TEST_F(ChatScreenTest, LeavingAnEmptyConversationRemovesIt) {
   navigation->popViewControllerAnimated(false);
   chat.reset();
   platform::RunLoop::main().advance(0.5);
-  const auto chatters = InstantMessagingClient::shared()->conversationChattersForTesting();
+  const auto chatters =
+      InstantMessagingClient::shared()->storeForTesting()->conversationChattersForTesting();
   EXPECT_EQ(std::count(chatters.begin(), chatters.end(), kPeer), 0);
 }
 

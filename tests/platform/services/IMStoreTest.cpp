@@ -154,11 +154,12 @@ TEST(IMStoreArrivals, AreStoredWithTheirConversationsInTheOrderTheyCame) {
   }
   auto store = im::IMStore::open(folder);
   ASSERT_TRUE(store);
-  EXPECT_EQ(store->conversationChatters(), (std::vector<std::string>{kStoreTestPeer, kOtherPeer}));
+  EXPECT_EQ(store->conversationChattersForTesting(),
+            (std::vector<std::string>{kStoreTestPeer, kOtherPeer}));
   EXPECT_EQ(idsOf(store->load(kStoreTestPeer, INT64_MAX, 100)), expected(false));
   EXPECT_EQ(idsOf(store->load(kOtherPeer, INT64_MAX, 100)), expected(true));
-  EXPECT_EQ(store->unreadCount(kStoreTestPeer), 20);
-  EXPECT_EQ(store->unreadCount(kOtherPeer), 10);
+  EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), 20);
+  EXPECT_EQ(store->unreadCountForTesting(kOtherPeer), 10);
 }
 
 class IMStoreReadMarks : public testing::Test {
@@ -169,15 +170,15 @@ class IMStoreReadMarks : public testing::Test {
     ASSERT_TRUE(store);
     // 60 messages, every third one ours; of the last ten, the peer's seven
     // are not read yet.
-    std::vector<nlohmann::json> messages;
+    std::vector<im::IMStore::Row> messages;
     for (int i = 0; i < kMessages; ++i) {
       const bool incoming = i % 3 != 0;
       const bool read = !incoming || i < kMessages - 10;
-      messages.push_back(storedMessage(i, incoming, read));
+      messages.emplace_back(storedMessage(i, incoming, read));
       if (incoming) ++incoming_;
       if (incoming && !read) unread_.push_back("m" + std::to_string(i));
     }
-    ASSERT_TRUE(store->saveAll(messages));
+    ASSERT_TRUE(store->saveArrivals(messages));
     ASSERT_EQ(unread_.size(), 7u);
     live = std::make_shared<im::IMLiveMessages>();
     conversation = std::make_shared<im::IMConversation>(kStoreTestPeer, 0, store, live);
@@ -214,19 +215,19 @@ TEST_F(IMStoreReadMarks, MarkingReadChangesOnlyTheUnreadRowsAndOutlivesAReopen) 
   const auto shown = conversation->loadMessagesBefore(1'000'000 + kMessages, 1);
   ASSERT_EQ(shown.size(), 1u);
   ASSERT_FALSE(shown[0]->isRead());
-  EXPECT_EQ(conversation->unreadMessagesCount(), 7);
+  EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), 7);
 
   const auto changes = store->changesForTesting();
   conversation->markAllMessagesAsRead(true);
   EXPECT_EQ(store->changesForTesting() - changes, 7);
   EXPECT_TRUE(shown[0]->isRead());
-  EXPECT_EQ(conversation->unreadMessagesCount(), 0);
+  EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), 0);
   // Nothing left to mark: nothing changes.
   conversation->markAllMessagesAsRead(true);
   EXPECT_EQ(store->changesForTesting() - changes, 7);
 
   reopen();
-  EXPECT_EQ(conversation->unreadMessagesCount(), 0);
+  EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), 0);
   const auto after = everyMessage();
   ASSERT_EQ(after.size(), before.size());
   for (const auto& [id, message] : after) {
@@ -245,7 +246,7 @@ TEST_F(IMStoreReadMarks, MarkingUnreadTouchesTheReceivedMessagesAlone) {
   const auto changes = store->changesForTesting();
   conversation->markAllMessagesAsRead(false);
   EXPECT_EQ(store->changesForTesting() - changes, incoming_);
-  EXPECT_EQ(conversation->unreadMessagesCount(), incoming_);
+  EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), incoming_);
   for (const auto& [id, message] : everyMessage()) {
     SCOPED_TRACE(id);
     const bool incoming = message.value("from", "") == kStoreTestPeer;
@@ -254,7 +255,7 @@ TEST_F(IMStoreReadMarks, MarkingUnreadTouchesTheReceivedMessagesAlone) {
   // Another conversation's messages are not this one's.
   im::IMConversation other("kefu1001", 0, store, live);
   other.markAllMessagesAsRead(true);
-  EXPECT_EQ(conversation->unreadMessagesCount(), incoming_);
+  EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), incoming_);
 }
 
 TEST_F(IMStoreReadMarks, OneMessageIsMarkedByItsIdWithinItsConversation) {
@@ -283,7 +284,7 @@ TEST_F(IMStoreReadMarks, OneMessageIsMarkedByItsIdWithinItsConversation) {
     const auto changes = store->changesForTesting();
     c.in->markMessageWithId(c.id, c.read);
     EXPECT_EQ(store->changesForTesting() - changes, c.changes);
-    EXPECT_EQ(conversation->unreadMessagesCount(), c.unreadAfter);
+    EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), c.unreadAfter);
     if (c.changes > 0) {
       EXPECT_EQ(store->find(c.id)->value("read", !c.read), c.read);
     }

@@ -280,7 +280,7 @@ TEST_F(InstantMessagingTest, PeerMessagesWaitOfflineAndArriveAsOneBatchAtLogin) 
   ASSERT_EQ(recorder->offline[0].size(), 2u);
   EXPECT_EQ(recorder->offline[0][0]->bodies()[0]->data().text, "第一条");
   EXPECT_EQ(recorder->offline[0][1]->bodies()[0]->data().address, "北华理工大学图书馆");
-  EXPECT_EQ(client->conversationForChatter(kPeer, 0)->unreadMessagesCount(), 2);
+  EXPECT_EQ(client->storeForTesting()->unreadCountForTesting(kPeer), 2);
 
   // Online, a command arrives on its own callback.
   peer->send("carol", bodyOf(IMBodyData::Command, [&](im::IMBodyData& d) { d.text = "refresh"; }));
@@ -334,8 +334,9 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
   const auto loaded = conversation->loadMessagesBefore(INT64_MAX, 1000);
   EXPECT_EQ(textsOf(loaded), sent);
   EXPECT_EQ(loaded.front(), recorder->offline[0].front()) << "the live objects come back";
-  EXPECT_EQ(conversation->unreadMessagesCount(), count);
-  EXPECT_EQ(client->conversationChattersForTesting(), std::vector<std::string>{kPeer});
+  EXPECT_EQ(client->storeForTesting()->unreadCountForTesting(kPeer), count);
+  EXPECT_EQ(client->storeForTesting()->conversationChattersForTesting(),
+            std::vector<std::string>{kPeer});
 
   conversation.reset();
   client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
@@ -347,8 +348,8 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
     texts.push_back(stored["bodies"][0].value("text", ""));
   }
   EXPECT_EQ(texts, sent);
-  EXPECT_EQ(reopened->unreadCount(kPeer), count);
-  EXPECT_EQ(reopened->conversationChatters(), std::vector<std::string>{kPeer});
+  EXPECT_EQ(reopened->unreadCountForTesting(kPeer), count);
+  EXPECT_EQ(reopened->conversationChattersForTesting(), std::vector<std::string>{kPeer});
 }
 
 // The service gives a batch up once it has handed it over: a client that
@@ -372,7 +373,7 @@ TEST_F(InstantMessagingTest, AnOfflineBatchOnItsWayWhenTheClientEndsIsStored) {
   const auto stored = reopened->load(kPeer, INT64_MAX, 1000);
   ASSERT_EQ(stored.size(), static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) EXPECT_EQ(stored[i].value("id", ""), "o" + std::to_string(i));
-  EXPECT_EQ(reopened->conversationChatters(), std::vector<std::string>{kPeer});
+  EXPECT_EQ(reopened->conversationChattersForTesting(), std::vector<std::string>{kPeer});
 }
 
 TEST_F(InstantMessagingTest, FetchesMoveThroughTheDownloadStates) {
@@ -446,7 +447,8 @@ TEST_F(InstantMessagingTest, TheStoreOutlivesItsClient) {
   bool in = false;
   client->asyncLogin("erin", "123456", [&](auto&, auto&) { in = true; });
   ASSERT_TRUE(advanceUntil([&] { return in; }));
-  EXPECT_EQ(client->conversationChattersForTesting(), std::vector<std::string>{kPeer});
+  EXPECT_EQ(client->storeForTesting()->conversationChattersForTesting(),
+            std::vector<std::string>{kPeer});
   auto latest = client->conversationForChatter(kPeer, 0)->latestMessage();
   ASSERT_TRUE(latest);
   EXPECT_EQ(latest->messageId(), id);
@@ -659,7 +661,7 @@ TEST_F(InstantMessagingTest, AStoreInRollbackJournalModeOpensWithItsMessagesAndM
   ASSERT_TRUE(latest);
   EXPECT_EQ(latest->messageId(), "old-1");
   EXPECT_EQ(latest->bodies()[0]->data().text, "旧消息");
-  EXPECT_EQ(conversation->unreadMessagesCount(), 1);
+  EXPECT_EQ(client->storeForTesting()->unreadCountForTesting(kPeer), 1);
   EXPECT_EQ(journalModeOf(folder / "messages.sqlite"), "wal");
 }
 
