@@ -51,6 +51,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UITableViewTestApi.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ Run measure(const std::string& chatter, int count, int steps, bool mixed) {
   std::map<std::string, std::set<std::shared_ptr<UIView>>> cellsById;
   const auto countCells = [&] {
     std::map<std::string, std::size_t> visibleById;
-    const auto visible = table.visibleCells();
+    const auto visible = UITableViewTestApi::visibleCells(table);
     for (const auto& cell : visible) {
       cells.insert(cell);
       cellsById[cell->reuseIdentifier()].insert(cell);

@@ -56,6 +56,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UITableViewTestApi.h"
 
 namespace {
 
@@ -264,11 +265,12 @@ Sweep sweepTheList(EmploymentViewController& list, int steps) {
   // Every cell the table ever held, kept alive so that no address repeats.
   std::set<std::shared_ptr<UIView>> cells;
   const auto countCells = [&] {
-    for (const auto& cell : table.visibleCells()) cells.insert(cell);
+    for (const auto& cell : UITableViewTestApi::visibleCells(table)) cells.insert(cell);
     for (const auto& view : table.subviews()) {
       if (std::dynamic_pointer_cast<PostsCell>(view)) cells.insert(view);
     }
-    result.visibleMost = std::max(result.visibleMost, table.visibleCells().size());
+    result.visibleMost =
+        std::max(result.visibleMost, UITableViewTestApi::visibleCells(table).size());
   };
   const int rounds = std::max(1, steps / kStepsPerRound);
   bench::inRounds(rounds, result.positions.size(), [&](std::size_t at) {

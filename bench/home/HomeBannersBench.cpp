@@ -56,6 +56,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/CarouselViewTestApi.h"
 
 namespace {
 
@@ -153,8 +154,8 @@ bool showHomePage(int size, int banners) {
       if (!ad || ad->scrollView()->numberOfItems() != static_cast<std::size_t>(banners)) {
         return false;
       }
-      auto front = std::dynamic_pointer_cast<UIImageView>(
-          ad->scrollView()->itemViewAtIndex(ad->scrollView()->currentItemIndex()));
+      auto front = std::dynamic_pointer_cast<UIImageView>(CarouselViewTestApi::itemViewAtIndex(
+          *ad->scrollView(), ad->scrollView()->currentItemIndex()));
       return front && front->image() && front->image() != placeholder;
     };
     const auto start = std::chrono::steady_clock::now();

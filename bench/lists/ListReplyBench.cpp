@@ -61,6 +61,7 @@
 #include "platform/ui/UIWindow.h"
 #include "schedule/ScheduleListViewController.h"
 #include "schedule/ScheduleWeekView.h"
+#include "support/UITableViewTestApi.h"
 #include "ui/TLTableView.h"
 
 namespace {
@@ -221,7 +222,7 @@ bool showCoupons(Stage& stage, int) {
   return stage.until([&] {
     const auto& table = screen->tableView();
     return table && screen->ticketsDAO() && !screen->ticketsDAO()->coupons().empty() &&
-           !table->visibleCells().empty();
+           !UITableViewTestApi::visibleCells(*table).empty();
   });
 }
 
@@ -236,7 +237,8 @@ bool showTerms(Stage& stage, int) {
       opened = true;
     }
     const auto& chooser = screen->weekView();
-    return opened && chooser && chooser->listView() && !chooser->listView()->visibleCells().empty();
+    return opened && chooser && chooser->listView() &&
+           !UITableViewTestApi::visibleCells(*chooser->listView()).empty();
   });
 }
 

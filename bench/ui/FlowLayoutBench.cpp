@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UICollectionViewFlowLayout.h"
+#include "support/UICollectionViewTestApi.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class Grid {
     }
     return (bench::threadSeconds() - start) / steps * 1e6;
   }
-  std::size_t visible() const { return view_->visibleCells().size(); }
+  std::size_t visible() const { return UICollectionViewTestApi::visibleCells(*view_).size(); }
 
  private:
   static constexpr CGFloat kSpan = 100 * kStep;

@@ -33,6 +33,7 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UITableViewTestApi.h"
 #include "ui/UIImageViewTLWebCache.h"
 
 namespace {
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
       renderer.renderWindow(*window);
       cpu.push_back((threadSeconds() - cpu0) * 1000);
       wall.push_back((wallSeconds() - wall0) * 1000);
-      visibleMost = std::max(visibleMost, table->visibleCells().size());
+      visibleMost = std::max(visibleMost, UITableViewTestApi::visibleCells(*table).size());
     };
     auto next = std::chrono::steady_clock::now();
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(

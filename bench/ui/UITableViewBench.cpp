@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
+#include "support/UITableViewTestApi.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ struct Rows : UITableViewDataSource {
                                                          const NSIndexPath& p) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
     if (!cell) {
-      cell = UIView::make<UITableViewCell>(UITableViewCellStyle::Subtitle, "row");
+      cell = UIView::make<UITableViewCell>(UITableViewCellStyle::Default, "row");
       ++cellsMade;
     }
-    cell->textLabel()->setText("Row " + std::to_string(p.row()));
-    cell->detailTextLabel()->setText("Section " + std::to_string(p.section()));
+    cell->textLabel()->setText("Section " + std::to_string(p.section()) + ", row " +
+                               std::to_string(p.row()));
     return cell;
   }
   int cellsMade = 0;
@@ -66,7 +67,8 @@ void BM_TableScrollStep(benchmark::State& state) {
     table.scrollTo(y);
   }
   state.counters["cellsMade"] = table.rows->cellsMade;
-  state.counters["visible"] = static_cast<double>(table.view->visibleCells().size());
+  state.counters["visible"] =
+      static_cast<double>(UITableViewTestApi::visibleCells(*table.view).size());
 }
 BENCHMARK(BM_TableScrollStep)->ArgName("place")->Arg(0)->Arg(1)->Arg(2);
 

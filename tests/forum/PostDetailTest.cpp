@@ -24,6 +24,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIButton.h"
 #include "support/UIDriverTestApi.h"
+#include "support/UITableViewTestApi.h"
 #include "support/ViewTexts.h"
 #include "ui/BigViewController.h"
 
@@ -200,7 +201,7 @@ TEST_F(PostDetailTest, ALongThreadShowsEachRowAtItsMeasuredHeightWhereverItIsScr
     table.layoutIfNeeded();
     settle();
     table.layoutIfNeeded();
-    auto cells = table.visibleCells();
+    auto cells = UITableViewTestApi::visibleCells(table);
     ASSERT_FALSE(cells.empty());
     std::sort(cells.begin(), cells.end(),
               [](const auto& a, const auto& b) { return a->frame().minY() < b->frame().minY(); });

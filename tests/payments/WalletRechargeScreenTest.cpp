@@ -36,8 +36,7 @@ class WalletRechargeScreenTest : public PaymentPageTest {
   }
   void submit() { screen->payBtn()->sendActionsForControlEvents(UIControlEvents::TouchUpInside); }
   void chooseTile(int item) {
-    screen->didSelectItemAtIndexPath(*screen->collectionView(),
-                                     NSIndexPath::indexPathForItem(item, 0));
+    screen->didSelectItemAtIndexPath(*screen->collectionView(), NSIndexPath(0, item));
   }
   std::vector<std::string> chosen() const {
     std::vector<std::string> names;
@@ -66,15 +65,12 @@ TEST_F(WalletRechargeScreenTest, NineTilesWithThirtyChosenAndSubmittingSendsItAt
   EXPECT_EQ(screen->collectionView()->frame(), CGRectMake(4, 95, w - 8, 132));
   // Three rows of three, all within the view, and no currency sign.
   auto cell = std::dynamic_pointer_cast<MoneyCell>(
-      screen->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(8, 0)));
+      screen->collectionView()->cellForItemAtIndexPath(NSIndexPath(0, 8)));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->moneyLabel()->text(), "1000");
   EXPECT_LE(cell->frame().maxY(), 132);
   EXPECT_EQ(cell->frame().origin.y,
-            screen->collectionView()
-                ->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(6, 0))
-                ->frame()
-                .origin.y);
+            screen->collectionView()->cellForItemAtIndexPath(NSIndexPath(0, 6))->frame().origin.y);
   EXPECT_EQ(screen->payBtn()->frame(), CGRectMake(29, 95 + 132 + 22 + 26, w - 57, 40));
 
   server.reply("checkWalletRecharge", kOrder);

@@ -22,6 +22,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "support/UITableViewTestApi.h"
 #include "ui/TLWebImageManager.h"
 
 namespace canteen_script_test {
@@ -155,7 +156,7 @@ wait "红烧肉"
   // The shown rows whose picture is not their dish's, by name.
   const auto withoutTheirPicture = [&] {
     std::vector<std::string> names;
-    for (const auto& row : table->visibleCells()) {
+    for (const auto& row : UITableViewTestApi::visibleCells(*table)) {
       const auto cell = std::dynamic_pointer_cast<CustomDishesListCell>(row);
       if (!cell || !cell->model()) continue;
       // Compared by pixels: a picture read back from the disk is another

@@ -91,17 +91,6 @@ void CarouselView::reloadData() {
   noteCurrentIndex();
 }
 
-std::shared_ptr<UIView> CarouselView::itemViewAtIndex(std::size_t index) const {
-  const auto it = itemViews_.find(index);
-  return it == itemViews_.end() ? nullptr : it->second;
-}
-
-std::vector<std::size_t> CarouselView::indexesForVisibleItems() const {
-  std::vector<std::size_t> result;
-  for (const auto& [index, view] : itemViews_) result.push_back(index);
-  return result;
-}
-
 double CarouselView::normalised(double offset) const {
   if (count_ == 0) return 0;
   const auto n = static_cast<double>(count_);

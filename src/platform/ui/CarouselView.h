@@ -117,10 +117,6 @@ class CarouselView : public UIView {
   CGFloat itemWidth() const { return itemWidth_; }
   bool wraps() const { return wrap_; }
 
-  // The loaded view of an item; null when it is not loaded.
-  std::shared_ptr<UIView> itemViewAtIndex(std::size_t index) const;
-  std::vector<std::size_t> indexesForVisibleItems() const;
-
   void layoutSubviews() override;
 
  protected:
@@ -128,6 +124,7 @@ class CarouselView : public UIView {
   void setUp() override;
 
  private:
+  friend class CarouselViewTestApi;
   void handlePan(UIGestureRecognizer& recognizer);
   void handleTap(UIGestureRecognizer& recognizer);
   void setScrollOffset(double offset);

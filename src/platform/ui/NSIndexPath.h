@@ -17,7 +17,6 @@ class NSIndexPath {
   constexpr NSIndexPath(int section, int row) : section_(section), row_(row) {}
 
   static constexpr NSIndexPath indexPathForRow(int row, int section) { return {section, row}; }
-  static constexpr NSIndexPath indexPathForItem(int item, int section) { return {section, item}; }
 
   constexpr int section() const { return section_; }
   constexpr int row() const { return row_; }

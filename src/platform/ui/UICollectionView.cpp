@@ -4,14 +4,6 @@
 
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UITouch.h"
-#include "platform/ui/UIViewAnimation.h"
-
-namespace {
-
-// How long the phone animates a batch of changes.
-constexpr double kBatchUpdateDuration = 0.3;
-
-}  // namespace
 
 UICollectionView::UICollectionView(Key key, const CGRect& frame,
                                    std::shared_ptr<UICollectionViewLayout> layout)
@@ -275,36 +267,11 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(
   return std::static_pointer_cast<UICollectionViewCell>(it->second);
 }
 
-std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells() {
-  updateVisibleIfNeeded();
-  std::vector<std::shared_ptr<UICollectionViewCell>> cells;
-  for (const auto& [key, view] : visible_) {
-    if (!key.supplementary) cells.push_back(std::static_pointer_cast<UICollectionViewCell>(view));
-  }
-  return cells;
-}
-
-std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() {
-  updateVisibleIfNeeded();
-  std::vector<NSIndexPath> paths;
-  for (const auto& [key, view] : visible_) {
-    if (!key.supplementary) paths.push_back(key.indexPath);
-  }
-  return paths;
-}
-
 std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell& cell) {
   for (const auto& [key, view] : visible_) {
     if (!key.supplementary && view.get() == &cell) return key.indexPath;
   }
   return std::nullopt;
-}
-
-std::shared_ptr<UICollectionReusableView> UICollectionView::supplementaryViewForElementKind(
-    const std::string& kind, const NSIndexPath& indexPath) {
-  updateVisibleIfNeeded();
-  auto it = visible_.find(ElementKey{true, kind, indexPath});
-  return it == visible_.end() ? nullptr : it->second;
 }
 
 std::optional<NSIndexPath> UICollectionView::indexPathForItemAtPoint(CGPoint point) {
@@ -382,22 +349,6 @@ void UICollectionView::reloadData() {
   layoutDidInvalidate();
 }
 
-void UICollectionView::reloadSections(const std::vector<int>& sections) {
-  auto keepAlive = sharedSelf();
-  const std::set<int> reloaded(sections.begin(), sections.end());
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (reloaded.count(it->first.indexPath.section())) {
-      auto view = it->second;
-      const ElementKey key = it->first;
-      it = visible_.erase(it);
-      recycle(key, view);
-    } else {
-      ++it;
-    }
-  }
-  afterStructureChange();
-}
-
 void UICollectionView::remapItems(const Remap& remap) {
   ensureModel();
   std::map<ElementKey, std::shared_ptr<UICollectionReusableView>> kept;
@@ -427,34 +378,6 @@ void UICollectionView::afterStructureChange() {
   layoutDidInvalidate();
 }
 
-void UICollectionView::insertItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
-  auto keepAlive = sharedSelf();
-  std::vector<NSIndexPath> inserted = indexPaths;
-  std::sort(inserted.begin(), inserted.end());
-  remapItems([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
-    int item = p.item();
-    for (const auto& q : inserted) {
-      if (q.section() == p.section() && q.item() <= item) ++item;
-    }
-    return NSIndexPath(p.section(), item);
-  });
-  afterStructureChange();
-}
-
-void UICollectionView::deleteItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
-  auto keepAlive = sharedSelf();
-  const std::set<NSIndexPath> deleted(indexPaths.begin(), indexPaths.end());
-  remapItems([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
-    if (deleted.count(p)) return std::nullopt;
-    int item = p.item();
-    for (const auto& q : deleted) {
-      if (q.section() == p.section() && q.item() < p.item()) --item;
-    }
-    return NSIndexPath(p.section(), item);
-  });
-  afterStructureChange();
-}
-
 void UICollectionView::moveItemAtIndexPath(const NSIndexPath& from, const NSIndexPath& to) {
   auto keepAlive = sharedSelf();
   remapItems([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
@@ -468,36 +391,7 @@ void UICollectionView::moveItemAtIndexPath(const NSIndexPath& from, const NSInde
   afterStructureChange();
 }
 
-void UICollectionView::insertSections(const std::vector<int>& sections) {
-  auto keepAlive = sharedSelf();
-  std::vector<int> inserted = sections;
-  std::sort(inserted.begin(), inserted.end());
-  remapItems([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
-    int section = p.section();
-    for (int q : inserted) {
-      if (q <= section) ++section;
-    }
-    return NSIndexPath(section, p.item());
-  });
-  afterStructureChange();
-}
-
-void UICollectionView::deleteSections(const std::vector<int>& sections) {
-  auto keepAlive = sharedSelf();
-  const std::set<int> deleted(sections.begin(), sections.end());
-  remapItems([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
-    if (deleted.count(p.section())) return std::nullopt;
-    const auto below = std::distance(deleted.begin(), deleted.lower_bound(p.section()));
-    return NSIndexPath(p.section() - static_cast<int>(below), p.item());
-  });
-  afterStructureChange();
-}
-
 // --- selection ------------------------------------------------------------------------------
-
-std::vector<NSIndexPath> UICollectionView::indexPathsForSelectedItems() const {
-  return {selected_.begin(), selected_.end()};
-}
 
 void UICollectionView::setCellSelected(const NSIndexPath& indexPath, bool selected) {
   auto it = visible_.find(ElementKey{false, std::string(), indexPath});

@@ -6,9 +6,8 @@
 // cells and supplementary views, normally by dequeuing them: views are
 // registered per reuse identifier (and kind) with a factory, shown while
 // their element is on screen and queued for reuse when it leaves. The
-// layout answers the content size and where each element goes. Changes to
-// the items apply to the model at once; batch updates run their completion
-// after the animation's time on the run loop.
+// layout answers the content size and where each element goes. A moved
+// item applies to the model at once.
 //
 // Taps select items (the delegate may refuse); a press that goes up outside
 // the item it came down on selects nothing.
@@ -117,29 +116,18 @@ class UICollectionView : public UIScrollView {
 
   // --- data ---
   void reloadData();
-  void reloadSections(const std::vector<int>& sections);
-  // Index paths of insertions count after the change, of deletions before.
-  void insertItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
-  void deleteItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
   void moveItemAtIndexPath(const NSIndexPath& from, const NSIndexPath& to);
-  void insertSections(const std::vector<int>& sections);
-  void deleteSections(const std::vector<int>& sections);
   int numberOfSections();
   int numberOfItemsInSection(int section);
 
   // --- elements ---
   // The cell showing the item, or null when it is off screen.
   std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& indexPath);
-  std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells();
-  std::vector<NSIndexPath> indexPathsForVisibleItems();
   std::optional<NSIndexPath> indexPathForCell(const UICollectionViewCell& cell);
   // `point` in content coordinates.
   std::optional<NSIndexPath> indexPathForItemAtPoint(CGPoint point);
   std::optional<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
       const NSIndexPath& indexPath);
-  // The supplementary view on screen for the element, if any.
-  std::shared_ptr<UICollectionReusableView> supplementaryViewForElementKind(
-      const std::string& kind, const NSIndexPath& indexPath);
   void scrollToItemAtIndexPath(const NSIndexPath& indexPath,
                                UICollectionViewScrollPosition position, bool animated);
 
@@ -147,7 +135,6 @@ class UICollectionView : public UIScrollView {
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
   void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
-  std::vector<NSIndexPath> indexPathsForSelectedItems() const;
   // Neither of these tells the delegate.
   void selectItemAtIndexPath(const NSIndexPath& indexPath, bool animated,
                              UICollectionViewScrollPosition position);
@@ -165,6 +152,7 @@ class UICollectionView : public UIScrollView {
 
  private:
   friend class UICollectionViewLayout;
+  friend class UICollectionViewTestApi;
   struct ElementKey {
     bool supplementary = false;
     std::string kind;

@@ -36,24 +36,14 @@ void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
   setNeedsLayout();
 }
 
-void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {
-  if (selectedBackgroundView_ && selectedBackgroundView_->superview().get() == this) {
-    selectedBackgroundView_->removeFromSuperview();
-  }
-  selectedBackgroundView_ = std::move(view);
-  updateSelectionLook();
-}
-
 void UICollectionViewCell::setSelected(bool selected) {
   if (selected == selected_) return;
   selected_ = selected;
-  updateSelectionLook();
 }
 
 void UICollectionViewCell::setHighlighted(bool highlighted) {
   if (highlighted == highlighted_) return;
   highlighted_ = highlighted;
-  updateSelectionLook();
 }
 
 void UICollectionViewCell::prepareForReuse() {
@@ -62,23 +52,9 @@ void UICollectionViewCell::prepareForReuse() {
   setSelected(false);
 }
 
-void UICollectionViewCell::updateSelectionLook() {
-  if (!selectedBackgroundView_) return;
-  const bool lit = selected_ || highlighted_;
-  const bool shown = selectedBackgroundView_->superview().get() == this;
-  if (lit && !shown) {
-    insertSubviewBelowSubview(selectedBackgroundView_, contentView_);
-    selectedBackgroundView_->setFrame(bounds());
-  } else if (!lit && shown) {
-    selectedBackgroundView_->removeFromSuperview();
-  }
-}
-
 void UICollectionViewCell::layoutSubviews() {
   UICollectionReusableView::layoutSubviews();
   const CGRect b = bounds();
   contentView_->setFrame(b);
   if (backgroundView_) backgroundView_->setFrame(b);
-  if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
-  updateSelectionLook();
 }

@@ -1,6 +1,6 @@
 // UICollectionViewCell: one item of a collection view: a content view for
-// the app's subviews over optional backgrounds for the normal and the
-// selected look.
+// the app's subviews over an optional background; it knows whether it is
+// selected or highlighted, and a subclass shows it.
 //
 // A subclass adds its subviews to contentView(), which exists from the
 // start.
@@ -23,8 +23,6 @@ class UICollectionViewCell : public UICollectionReusableView {
   const std::shared_ptr<UIView>& contentView();
   const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
   void setBackgroundView(std::shared_ptr<UIView> view);
-  // Shown over the background while selected or highlighted.
-  void setSelectedBackgroundView(std::shared_ptr<UIView> view);
 
   bool isSelected() const { return selected_; }
   virtual void setSelected(bool selected);
@@ -39,11 +37,8 @@ class UICollectionViewCell : public UICollectionReusableView {
   void setUp() override;
 
  private:
-  void updateSelectionLook();
-
   std::shared_ptr<UIView> contentView_;
   std::shared_ptr<UIView> backgroundView_;
-  std::shared_ptr<UIView> selectedBackgroundView_;
   bool selected_ = false;
   bool highlighted_ = false;
 };

@@ -24,16 +24,6 @@ void UICollectionViewFlowLayout::setItemSize(CGSize size) {
   invalidateLayout();
 }
 
-void UICollectionViewFlowLayout::setMinimumLineSpacing(CGFloat spacing) {
-  minimumLineSpacing_ = spacing;
-  invalidateLayout();
-}
-
-void UICollectionViewFlowLayout::setMinimumInteritemSpacing(CGFloat spacing) {
-  minimumInteritemSpacing_ = spacing;
-  invalidateLayout();
-}
-
 void UICollectionViewFlowLayout::setSectionInset(UIEdgeInsets inset) {
   sectionInset_ = inset;
   invalidateLayout();
@@ -112,10 +102,10 @@ void UICollectionViewFlowLayout::prepareLayout() {
         horizontal() ? UIEdgeInsets{given.left, given.top, given.right, given.bottom} : given;
     const CGFloat lineSpacing =
         (flow ? flow->minimumLineSpacingForSectionAtIndex(*view, *this, s) : std::nullopt)
-            .value_or(minimumLineSpacing_);
+            .value_or(kMinimumLineSpacing);
     const CGFloat itemSpacing =
         (flow ? flow->minimumInteritemSpacingForSectionAtIndex(*view, *this, s) : std::nullopt)
-            .value_or(minimumInteritemSpacing_);
+            .value_or(kMinimumInteritemSpacing);
     const CGSize header =
         flowSize((flow ? flow->referenceSizeForHeaderInSection(*view, *this, s) : std::nullopt)
                      .value_or(headerReferenceSize_));

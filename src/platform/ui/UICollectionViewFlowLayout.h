@@ -15,7 +15,7 @@
 // insets stand before the first column and after the last, and a column with
 // one item puts it at the top. Headers and footers take their widths. Sizes, insets and spacings
 // come from the collection view's delegate when it answers (UICollectionViewDelegateFlowLayout),
-// else from the layout's properties.
+// else from the layout's properties; the spacings, else 10 points each.
 //
 // The frames are worked out once per preparation; a query by rectangle (one
 // per scroll step) finds the first line it meets by binary search over the
@@ -72,9 +72,6 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
 
   // Default 50 × 50.
   void setItemSize(CGSize size);
-  // Default 10 each.
-  void setMinimumLineSpacing(CGFloat spacing);
-  void setMinimumInteritemSpacing(CGFloat spacing);
   void setSectionInset(UIEdgeInsets inset);
   // Only the heights count in a vertical layout; zero means no header/footer.
   void setHeaderReferenceSize(CGSize size);
@@ -137,8 +134,9 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
   CGFloat preparedWidth_ = 0;  // across the flow
   UICollectionViewScrollDirection scrollDirection_ = UICollectionViewScrollDirection::Vertical;
   CGSize itemSize_{50, 50};
-  CGFloat minimumLineSpacing_ = 10;
-  CGFloat minimumInteritemSpacing_ = 10;
+  // The phone's spacings where the delegate does not answer.
+  static constexpr CGFloat kMinimumLineSpacing = 10;
+  static constexpr CGFloat kMinimumInteritemSpacing = 10;
   UIEdgeInsets sectionInset_;
   CGSize headerReferenceSize_;
   CGSize footerReferenceSize_;

@@ -119,11 +119,6 @@ void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {
   for (const auto& v : visible_) v.cell->applyTableLook(lookFor(v.indexPath));
 }
 
-void UITableView::setSeparatorInset(UIEdgeInsets inset) {
-  separatorInset_ = inset;
-  for (const auto& v : visible_) v.cell->applyTableLook(lookFor(v.indexPath));
-}
-
 void UITableView::setTableHeaderView(std::shared_ptr<UIView> view) {
   replaceEndView(tableHeaderView_, std::move(view));
 }
@@ -310,14 +305,6 @@ CGRect UITableView::rectForHeaderInSection(int section) {
   return CGRectMake(0, sectionTop(section), bounds().width(), sec.headerHeight);
 }
 
-CGRect UITableView::rectForFooterInSection(int section) {
-  ensureModel();
-  if (section < 0 || section >= static_cast<int>(sections_.size())) return CGRectZero;
-  const Section& sec = *sections_[static_cast<std::size_t>(section)];
-  return CGRectMake(0, sectionTop(section) + sec.headerHeight + sec.rowHeights.total(),
-                    bounds().width(), sec.footerHeight);
-}
-
 CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& p) {
   ensureModel();
   if (!validIndexPath(p)) return CGRectZero;
@@ -445,14 +432,6 @@ std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSInde
   return it->cell;
 }
 
-std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
-  updateVisibleIfNeeded();
-  std::vector<std::shared_ptr<UITableViewCell>> cells;
-  cells.reserve(visible_.size());
-  for (const auto& v : visible_) cells.push_back(v.cell);
-  return cells;
-}
-
 std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
   updateVisibleIfNeeded();
   std::vector<NSIndexPath> paths;
@@ -466,12 +445,6 @@ std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell& 
     if (v.cell.get() == &cell) return v.indexPath;
   }
   return std::nullopt;
-}
-
-std::shared_ptr<UIView> UITableView::headerViewForSection(int section) {
-  updateVisibleIfNeeded();
-  auto it = shownSectionViews_.find(section * 2);
-  return it == shownSectionViews_.end() ? nullptr : it->second;
 }
 
 UITableViewCell::TableLook UITableView::lookFor(const NSIndexPath& indexPath) {
@@ -753,45 +726,6 @@ bool UITableView::reloadRowsInModel(const std::set<NSIndexPath>& rows) {
   return true;
 }
 
-bool UITableView::insertSectionsInModel(const std::set<int>& sections) {
-  if (!countsAgree(sections_.size() + sections.size(), {})) return false;
-  for (int s : sections) {
-    if (s < 0 || s > static_cast<int>(sections_.size())) return false;
-    sections_.insert(sections_.begin() + s, makeSection(s));
-    sectionHeights_.insert(static_cast<std::size_t>(s),
-                           sections_[static_cast<std::size_t>(s)]->height());
-  }
-  // The views on screen are keyed by section, which has moved.
-  clearShownSectionViews();
-  return true;
-}
-
-bool UITableView::deleteSectionsInModel(const std::set<int>& sections) {
-  for (int s : sections) {
-    if (s < 0 || s >= static_cast<int>(sections_.size())) return false;
-  }
-  if (!countsAgree(sections_.size() - sections.size(), {})) return false;
-  for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
-    sections_.erase(sections_.begin() + *it);
-    sectionHeights_.erase(static_cast<std::size_t>(*it));
-  }
-  clearShownSectionViews();
-  return true;
-}
-
-bool UITableView::reloadSectionsInModel(const std::set<int>& sections) {
-  for (int s : sections) {
-    if (s < 0 || s >= static_cast<int>(sections_.size())) return false;
-  }
-  if (!countsAgree(sections_.size(), {})) return false;
-  for (int s : sections) {
-    sections_[static_cast<std::size_t>(s)] = makeSection(s);
-    refreshSectionHeight(s);
-  }
-  clearShownSectionViews();
-  return true;
-}
-
 // A change the data source disagreed with (or one made before the first
 // layout) reloads everything, as a reloadData would.
 void UITableView::afterIncrementalChange(bool applied) {
@@ -821,23 +755,6 @@ void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
   }
   visible_ = std::move(kept);
   afterIncrementalChange(incremental && reloadRowsInModel(reloaded));
-}
-
-void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRowAnimation) {
-  heightCache_.clear();
-  auto keepAlive = sharedSelf();
-  const bool incremental = !modelDirty_;
-  const std::set<int> reloaded(sections.begin(), sections.end());
-  std::vector<Visible> kept;
-  for (auto& v : visible_) {
-    if (reloaded.count(v.indexPath.section())) {
-      recycle(v);
-    } else {
-      kept.push_back(std::move(v));
-    }
-  }
-  visible_ = std::move(kept);
-  afterIncrementalChange(incremental && reloadSectionsInModel(reloaded));
 }
 
 void UITableView::remapRows(const Remap& remap) {
@@ -892,34 +809,6 @@ void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
     return NSIndexPath(p.section(), row);
   });
   afterIncrementalChange(incremental && deleteRowsInModel(deleted));
-}
-
-void UITableView::insertSections(const std::vector<int>& sections, UITableViewRowAnimation) {
-  heightCache_.clear();
-  auto keepAlive = sharedSelf();
-  const bool incremental = !modelDirty_;
-  const std::set<int> inserted(sections.begin(), sections.end());
-  remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
-    int section = p.section();
-    for (int q : inserted) {
-      if (q <= section) ++section;
-    }
-    return NSIndexPath(section, p.row());
-  });
-  afterIncrementalChange(incremental && insertSectionsInModel(inserted));
-}
-
-void UITableView::deleteSections(const std::vector<int>& sections, UITableViewRowAnimation) {
-  heightCache_.clear();
-  auto keepAlive = sharedSelf();
-  const bool incremental = !modelDirty_;
-  const std::set<int> deleted(sections.begin(), sections.end());
-  remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
-    if (deleted.count(p.section())) return std::nullopt;
-    const auto below = std::distance(deleted.begin(), deleted.lower_bound(p.section()));
-    return NSIndexPath(p.section() - static_cast<int>(below), p.row());
-  });
-  afterIncrementalChange(incremental && deleteSectionsInModel(deleted));
 }
 
 // --- selection ------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 // arrive get cells from the data source, which takes them from the queue
 // (dequeueReusableCellWithIdentifier). Heights are asked for every row when
 // the data is (re)loaded, so the content size is exact; an insertion or a
-// reload asks only the rows (or sections) it names, and a deletion asks none,
+// reload asks only the rows it names, and a deletion asks none,
 // so a change costs the same in a list of ten rows as in one of ten thousand.
 // Such a change first checks the data source's counts against it (the
 // number of sections, and the rows of each section it touches); when they
@@ -141,9 +141,6 @@ class UITableView : public UIScrollView {
   UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
   void setSeparatorStyle(UITableViewCellSeparatorStyle style);
   const std::shared_ptr<UIColor>& separatorColor() const { return separatorColor_; }
-  // Default: 15 points on the left.
-  UIEdgeInsets separatorInset() const { return separatorInset_; }
-  void setSeparatorInset(UIEdgeInsets inset);
   // Above the first section and below the last; their heights are read
   // from their frames when they are set (and at each reload).
   const std::shared_ptr<UIView>& tableHeaderView() const { return tableHeaderView_; }
@@ -158,14 +155,11 @@ class UITableView : public UIScrollView {
   void reloadData();
   void reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                               UITableViewRowAnimation animation);
-  void reloadSections(const std::vector<int>& sections, UITableViewRowAnimation animation);
   // Index paths of insertions count after the change, of deletions before.
   void insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                               UITableViewRowAnimation animation);
   void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
                               UITableViewRowAnimation animation);
-  void insertSections(const std::vector<int>& sections, UITableViewRowAnimation animation);
-  void deleteSections(const std::vector<int>& sections, UITableViewRowAnimation animation);
   int numberOfSections();
   int numberOfRowsInSection(int section);
 
@@ -191,19 +185,15 @@ class UITableView : public UIScrollView {
   // a registered class.
   CGFloat heightForCellWithIdentifier(const std::string& identifier, const NSIndexPath& indexPath,
                                       const std::function<void(UITableViewCell&)>& configure);
-  std::vector<std::shared_ptr<UITableViewCell>> visibleCells();
   std::vector<NSIndexPath> indexPathsForVisibleRows();
   std::optional<NSIndexPath> indexPathForCell(const UITableViewCell& cell);
   // `point` and `rect` in the table's (content) coordinates.
   std::optional<NSIndexPath> indexPathForRowAtPoint(CGPoint point);
-  // The section's header or footer view while it shows.
-  std::shared_ptr<UIView> headerViewForSection(int section);
 
   // --- geometry (content coordinates) ---
   CGRect rectForSection(int section);
   CGRect rectForRowAtIndexPath(const NSIndexPath& indexPath);
   CGRect rectForHeaderInSection(int section);
-  CGRect rectForFooterInSection(int section);
   void scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position,
                               bool animated);
 
@@ -234,6 +224,7 @@ class UITableView : public UIScrollView {
   void setUp() override;
 
  private:
+  friend class UITableViewTestApi;
   struct Section;
   struct Visible {
     NSIndexPath indexPath;
@@ -250,14 +241,11 @@ class UITableView : public UIScrollView {
   // The data source agrees with a change that leaves `expectedSections`
   // sections and, in each section of `expectedRows`, that many rows.
   bool countsAgree(std::size_t expectedSections, const std::map<int, int>& expectedRows);
-  // Each changes the model for the rows or sections named (deduplicated and
+  // Each changes the model for the rows named (deduplicated and
   // sorted) and asks only those; false when the data source disagrees.
   bool insertRowsInModel(const std::set<NSIndexPath>& rows);
   bool deleteRowsInModel(const std::set<NSIndexPath>& rows);
   bool reloadRowsInModel(const std::set<NSIndexPath>& rows);
-  bool insertSectionsInModel(const std::set<int>& sections);
-  bool deleteSectionsInModel(const std::set<int>& sections);
-  bool reloadSectionsInModel(const std::set<int>& sections);
   void afterIncrementalChange(bool applied);
   void refreshSectionHeight(int section);
   CGFloat rowHeightFor(const NSIndexPath& indexPath);
@@ -294,6 +282,7 @@ class UITableView : public UIScrollView {
   CGFloat sectionFooterHeight_;
   UITableViewCellSeparatorStyle separatorStyle_ = UITableViewCellSeparatorStyle::SingleLine;
   std::shared_ptr<UIColor> separatorColor_;
+  // The phone's default: 15 points on the left.
   UIEdgeInsets separatorInset_{0, 15, 0, 0};
   std::shared_ptr<UIView> tableHeaderView_;
   std::shared_ptr<UIView> tableFooterView_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -16,9 +15,7 @@ namespace {
 
 // The phone's cell metrics.
 constexpr CGFloat kMargin = 15;
-constexpr CGFloat kAccessoryGap = 10;
 constexpr CGFloat kValue2TitleWidth = 67;
-constexpr CGFloat kValue2Gap = 6;
 constexpr CGFloat kEditingControlWidth = 38;
 constexpr CGFloat kDeleteButtonPadding = 15;
 constexpr CGFloat kDeleteButtonMinWidth = 82;
@@ -26,87 +23,9 @@ constexpr CGFloat kDeleteButtonMinWidth = 82;
 std::shared_ptr<UIColor> systemBlue() {
   return UIColor::colorWithRed(0, 122 / 255.0, 1, 1);
 }
-std::shared_ptr<UIColor> detailGrey() {
-  return UIColor::colorWithRed(142 / 255.0, 142 / 255.0, 147 / 255.0, 1);
-}
 std::shared_ptr<UIColor> deleteRed() {
   return UIColor::colorWithRed(1, 59 / 255.0, 48 / 255.0, 1);
 }
-
-// The marks of the standard accessory types, drawn as strokes.
-class AccessoryMark : public UIView {
- public:
-  AccessoryMark(Key key, UITableViewCellAccessoryType type) : UIView(key), type_(type) {
-    setOpaque(false);
-    setUserInteractionEnabled(false);
-    switch (type) {
-      case UITableViewCellAccessoryType::DisclosureIndicator:
-        setFrame(CGRectMake(0, 0, 8, 13));
-        break;
-      case UITableViewCellAccessoryType::Checkmark:
-        setFrame(CGRectMake(0, 0, 14, 11));
-        break;
-      case UITableViewCellAccessoryType::DetailButton:
-        setFrame(CGRectMake(0, 0, 22, 22));
-        break;
-      case UITableViewCellAccessoryType::DetailDisclosureButton:
-        setFrame(CGRectMake(0, 0, 22 + kAccessoryGap + 8, 22));
-        break;
-      case UITableViewCellAccessoryType::None:
-        break;
-    }
-  }
-
-  void drawRect(CGContext& context, const CGRect&) override {
-    const CGRect b = bounds();
-    context.setLineWidth(2);
-    switch (type_) {
-      case UITableViewCellAccessoryType::DisclosureIndicator:
-        context.setStrokeColor(*UIColor::colorWithWhite(0.78, 1));
-        chevron(context, b);
-        break;
-      case UITableViewCellAccessoryType::Checkmark:
-        context.setStrokeColor(*systemBlue());
-        context.beginPath();
-        context.moveToPoint(b.minX() + 1, b.midY());
-        context.addLineToPoint(b.minX() + b.width() * 0.38, b.maxY() - 1);
-        context.addLineToPoint(b.maxX() - 1, b.minY() + 1);
-        context.strokePath();
-        break;
-      case UITableViewCellAccessoryType::DetailButton:
-      case UITableViewCellAccessoryType::DetailDisclosureButton: {
-        context.setStrokeColor(*systemBlue());
-        context.setLineWidth(1);
-        context.beginPath();
-        context.addEllipseInRect(CGRectMake(b.minX() + 1, b.minY() + 1, 20, 20));
-        context.strokePath();
-        context.beginPath();
-        context.moveToPoint(b.minX() + 11, b.minY() + 9);
-        context.addLineToPoint(b.minX() + 11, b.minY() + 16);
-        context.strokePath();
-        if (type_ == UITableViewCellAccessoryType::DetailDisclosureButton) {
-          context.setLineWidth(2);
-          context.setStrokeColor(*UIColor::colorWithWhite(0.78, 1));
-          chevron(context, CGRectMake(b.maxX() - 8, b.midY() - 6.5, 8, 13));
-        }
-        break;
-      }
-      case UITableViewCellAccessoryType::None:
-        break;
-    }
-  }
-
- private:
-  static void chevron(CGContext& context, const CGRect& r) {
-    context.beginPath();
-    context.moveToPoint(r.minX() + 1, r.minY() + 1);
-    context.addLineToPoint(r.maxX() - 1, r.midY());
-    context.addLineToPoint(r.minX() + 1, r.maxY() - 1);
-    context.strokePath();
-  }
-
-  UITableViewCellAccessoryType type_;
-};
 
 // Adds `view` to `parent` when it is elsewhere, keeping it out of the way
 // of subviews the app added.
@@ -168,32 +87,6 @@ std::shared_ptr<UILabel> UITableViewCell::textLabel() {
   return textLabel_;
 }
 
-std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
-  if (style_ == UITableViewCellStyle::Default) return nullptr;
-  if (!detailTextLabel_) {
-    detailTextLabel_ = UIView::make<UILabel>();
-    detailTextLabel_->setBackgroundColor(nullptr);
-    detailTextLabel_->setOpaque(false);
-    switch (style_) {
-      case UITableViewCellStyle::Value1:
-        detailTextLabel_->setFont(UIFont::systemFontOfSize(17));
-        detailTextLabel_->setTextColor(detailGrey());
-        detailTextLabel_->setTextAlignment(NSTextAlignment::Right);
-        break;
-      case UITableViewCellStyle::Value2:
-        detailTextLabel_->setFont(UIFont::systemFontOfSize(15));
-        break;
-      default:
-        detailTextLabel_->setFont(UIFont::systemFontOfSize(12));
-        break;
-    }
-    detailTextLabel_->setHighlightedTextColor(UIColor::whiteColor());
-    contentView_->addSubview(detailTextLabel_);
-    setNeedsLayout();
-  }
-  return detailTextLabel_;
-}
-
 std::shared_ptr<UIImageView> UITableViewCell::imageView() {
   if (!imageView_) {
     imageView_ = UIView::make<UIImageView>();
@@ -201,31 +94,6 @@ std::shared_ptr<UIImageView> UITableViewCell::imageView() {
     setNeedsLayout();
   }
   return imageView_;
-}
-
-void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
-  if (type == accessoryType_) return;
-  accessoryType_ = type;
-  if (standardAccessory_) standardAccessory_->removeFromSuperview();
-  standardAccessory_.reset();
-  if (type != UITableViewCellAccessoryType::None) {
-    standardAccessory_ = UIView::make<AccessoryMark>(type);
-  }
-  setNeedsLayout();
-}
-
-void UITableViewCell::setAccessoryView(std::shared_ptr<UIView> view) {
-  if (view == accessoryView_) return;
-  if (accessoryView_ && accessoryView_->superview().get() == this) {
-    accessoryView_->removeFromSuperview();
-  }
-  accessoryView_ = std::move(view);
-  setNeedsLayout();
-}
-
-std::shared_ptr<UIView> UITableViewCell::currentAccessory() {
-  if (deleteButton_ || editing_) return nullptr;
-  return accessoryView_ ? accessoryView_ : standardAccessory_;
 }
 
 // --- looks --------------------------------------------------------------------
@@ -241,19 +109,6 @@ void UITableViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
   }
   backgroundView_ = std::move(view);
   if (backgroundView_) insertSubview(backgroundView_, 0);
-  setNeedsLayout();
-}
-
-void UITableViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {
-  if (selectedBackgroundView_ && selectedBackgroundView_->superview().get() == this) {
-    selectedBackgroundView_->removeFromSuperview();
-  }
-  selectedBackgroundView_ = std::move(view);
-  updateSelectionLook();
-}
-
-void UITableViewCell::setSeparatorInset(std::optional<UIEdgeInsets> inset) {
-  separatorInset_ = inset;
   setNeedsLayout();
 }
 
@@ -289,28 +144,21 @@ void UITableViewCell::updateSelectionLook() {
       (selected_ || highlighted_) && selectionStyle_ != UITableViewCellSelectionStyle::None;
   // Labels and images turn to their highlighted look with the cell.
   if (textLabel_) textLabel_->setHighlighted(lit);
-  if (detailTextLabel_) detailTextLabel_->setHighlighted(lit);
   if (imageView_) imageView_->setHighlighted(lit);
-  std::shared_ptr<UIView> shown = selectedBackgroundView_;
-  if (!shown && lit) {
-    if (!defaultSelectedBackground_) {
-      defaultSelectedBackground_ = UIView::make<UIView>();
-      defaultSelectedBackground_->setBackgroundColor(UIColor::colorWithWhite(0.85, 1));
-    }
-    shown = defaultSelectedBackground_;
+  if (lit && !selectedBackground_) {
+    selectedBackground_ = UIView::make<UIView>();
+    selectedBackground_->setBackgroundColor(UIColor::colorWithWhite(0.85, 1));
   }
-  for (const auto& candidate : {selectedBackgroundView_, defaultSelectedBackground_}) {
-    if (candidate && (candidate != shown || !lit) && candidate->superview().get() == this) {
-      candidate->removeFromSuperview();
-    }
+  if (!lit && selectedBackground_ && selectedBackground_->superview().get() == this) {
+    selectedBackground_->removeFromSuperview();
   }
-  if (lit && shown && shown->superview().get() != this) {
+  if (lit && selectedBackground_->superview().get() != this) {
     if (backgroundView_ && backgroundView_->superview().get() == this) {
-      insertSubviewAboveSubview(shown, backgroundView_);
+      insertSubviewAboveSubview(selectedBackground_, backgroundView_);
     } else {
-      insertSubview(shown, 0);
+      insertSubview(selectedBackground_, 0);
     }
-    shown->setFrame(bounds());
+    selectedBackground_->setFrame(bounds());
   }
   setNeedsDisplay();
 }
@@ -365,8 +213,8 @@ void UITableViewCell::layoutSubviews() {
   const CGFloat height = std::max<CGFloat>(0, b.height() - separator);
 
   if (backgroundView_) backgroundView_->setFrame(b);
-  for (const auto& v : {selectedBackgroundView_, defaultSelectedBackground_}) {
-    if (v && v->superview().get() == this) v->setFrame(b);
+  if (selectedBackground_ && selectedBackground_->superview().get() == this) {
+    selectedBackground_->setFrame(b);
   }
 
   // Left: the editing control while editing a deletable row.
@@ -392,8 +240,8 @@ void UITableViewCell::layoutSubviews() {
     editingControl_->removeFromSuperview();
   }
 
-  // Right: the delete confirmation pushes the content aside; else the accessory.
-  CGFloat right = b.width();
+  // Right: the delete confirmation pushes the content aside.
+  const CGFloat right = b.width();
   CGFloat shift = 0;
   if (deleteButton_) {
     const CGFloat width =
@@ -403,24 +251,13 @@ void UITableViewCell::layoutSubviews() {
     deleteButton_->setFrame(CGRectMake(b.width() - width, 0, width, height));
     shift = -width;
   }
-  for (const auto& v : {accessoryView_, standardAccessory_}) {
-    if (v && v != currentAccessory() && v->superview().get() == this) v->removeFromSuperview();
-  }
-  if (auto accessory = currentAccessory()) {
-    attach(*this, accessory);
-    const CGSize size = accessory->bounds().size;
-    const CGFloat x = b.width() - kMargin - size.width;
-    accessory->setFrame(
-        CGRectMake(x, std::round((height - size.height) / 2), size.width, size.height));
-    right = x - kAccessoryGap;
-  }
 
   const CGRect content = CGRectMake(left + shift, 0, std::max<CGFloat>(0, right - left), height);
   contentView_->setFrame(content);
   layoutLabels(contentView_->bounds());
 
   separatorView_->setHidden(separator == 0);
-  const UIEdgeInsets inset = separatorInset_.value_or(look_.separatorInset);
+  const UIEdgeInsets& inset = look_.separatorInset;
   separatorView_->setFrame(CGRectMake(inset.left, b.height() - separator,
                                       std::max<CGFloat>(0, b.width() - inset.left - inset.right),
                                       separator));
@@ -438,45 +275,10 @@ void UITableViewCell::layoutLabels(const CGRect& content) {
   } else if (imageView_) {
     imageView_->setFrame(CGRectZero);
   }
-  const CGFloat right = content.width() - kMargin;
-  const CGFloat width = std::max<CGFloat>(0, right - x);
-  const auto fit = [](const std::shared_ptr<UILabel>& label) {
-    return label && !label->text().empty() ? label->sizeThatFits({0, 0}) : CGSizeZero;
-  };
-
-  switch (style_) {
-    case UITableViewCellStyle::Default:
-      if (textLabel_) textLabel_->setFrame(CGRectMake(x, 0, width, content.height()));
-      break;
-    case UITableViewCellStyle::Value1: {
-      const CGSize detail = fit(detailTextLabel_);
-      const CGFloat detailWidth = std::min(detail.width, width);
-      if (detailTextLabel_) {
-        detailTextLabel_->setFrame(
-            CGRectMake(right - detailWidth, 0, detailWidth, content.height()));
-      }
-      if (textLabel_) {
-        const CGFloat gap = detailWidth > 0 ? kMargin : 0;
-        textLabel_->setFrame(
-            CGRectMake(x, 0, std::max<CGFloat>(0, width - detailWidth - gap), content.height()));
-      }
-      break;
-    }
-    case UITableViewCellStyle::Value2: {
-      if (textLabel_) textLabel_->setFrame(CGRectMake(x, 0, kValue2TitleWidth, content.height()));
-      const CGFloat detailX = x + kValue2TitleWidth + kValue2Gap;
-      if (detailTextLabel_) {
-        detailTextLabel_->setFrame(
-            CGRectMake(detailX, 0, std::max<CGFloat>(0, right - detailX), content.height()));
-      }
-      break;
-    }
-    case UITableViewCellStyle::Subtitle: {
-      const CGFloat top = fit(textLabel_).height, bottom = fit(detailTextLabel_).height;
-      const CGFloat y = std::round((content.height() - top - bottom) / 2);
-      if (textLabel_) textLabel_->setFrame(CGRectMake(x, y, width, top));
-      if (detailTextLabel_) detailTextLabel_->setFrame(CGRectMake(x, y + top, width, bottom));
-      break;
-    }
-  }
+  if (!textLabel_) return;
+  // The value-2 style's title is a narrow column; the others take the row.
+  const CGFloat width = style_ == UITableViewCellStyle::Value2
+                            ? kValue2TitleWidth
+                            : std::max<CGFloat>(0, content.width() - kMargin - x);
+  textLabel_->setFrame(CGRectMake(x, 0, width, content.height()));
 }

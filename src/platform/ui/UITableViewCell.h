@@ -1,7 +1,6 @@
 // UITableViewCell: one row of a table view: a content view holding the
-// style's labels and image, an accessory at the right, backgrounds for the
-// normal and selected looks, and the controls of editing (the delete
-// confirmation a swipe reveals).
+// style's title and image, backgrounds for the normal and selected looks,
+// and the controls of editing (the delete confirmation a swipe reveals).
 //
 // Cells are made by the table's data source, usually through the table's
 // reuse queue (dequeueReusableCellWithIdentifier), and handed back to the
@@ -15,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/ui/UIView.h"
@@ -27,13 +25,6 @@ class UITableView;
 
 enum class UITableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class UITableViewCellSelectionStyle { None, Blue, Gray, Default };
-enum class UITableViewCellAccessoryType {
-  None,
-  DisclosureIndicator,
-  DetailDisclosureButton,
-  Checkmark,
-  DetailButton,
-};
 enum class UITableViewCellEditingStyle { None, Delete, Insert };
 enum class UITableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 
@@ -50,25 +41,13 @@ class UITableViewCell : public UIView {
   const std::shared_ptr<UIView>& contentView();
   // Made on first use.
   std::shared_ptr<UILabel> textLabel();
-  // Null for the default style, which has no detail text.
-  std::shared_ptr<UILabel> detailTextLabel();
   std::shared_ptr<UIImageView> imageView();
-
-  void setAccessoryType(UITableViewCellAccessoryType type);
-  // Shown instead of the accessory type's mark.
-  void setAccessoryView(std::shared_ptr<UIView> view);
 
   // --- looks ---
   UITableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
   void setSelectionStyle(UITableViewCellSelectionStyle style);
   const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
   void setBackgroundView(std::shared_ptr<UIView> view);
-  // Shown over the background while selected or highlighted (unless the
-  // selection style is none); a plain grey one when none is set.
-  void setSelectedBackgroundView(std::shared_ptr<UIView> view);
-  // The separator's inset for this cell; the table's when not set.
-  std::optional<UIEdgeInsets> separatorInset() const { return separatorInset_; }
-  void setSeparatorInset(std::optional<UIEdgeInsets> inset);
 
   // --- state ---
   bool isSelected() const { return selected_; }
@@ -80,7 +59,6 @@ class UITableViewCell : public UIView {
   bool isEditing() const { return editing_; }
   void setEditing(bool editing) { setEditing(editing, false); }
   virtual void setEditing(bool editing, bool animated);
-  bool showingDeleteConfirmation() const { return deleteButton_ != nullptr; }
 
   // Called before the table hands a queued cell out again; the default
   // clears the selection and highlight.
@@ -110,23 +88,18 @@ class UITableViewCell : public UIView {
 
   void updateSelectionLook();
   CGFloat separatorHeight() const;
-  std::shared_ptr<UIView> currentAccessory();
   void layoutLabels(const CGRect& content);
 
   UITableViewCellStyle style_;
   std::string reuseIdentifier_;
   std::shared_ptr<UIView> contentView_;
   std::shared_ptr<UILabel> textLabel_;
-  std::shared_ptr<UILabel> detailTextLabel_;
   std::shared_ptr<UIImageView> imageView_;
-  UITableViewCellAccessoryType accessoryType_ = UITableViewCellAccessoryType::None;
-  std::shared_ptr<UIView> accessoryView_;
-  std::shared_ptr<UIView> standardAccessory_;  // the mark of accessoryType_
   UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyle::Default;
   std::shared_ptr<UIView> backgroundView_;
-  std::shared_ptr<UIView> selectedBackgroundView_;
-  std::shared_ptr<UIView> defaultSelectedBackground_;
-  std::optional<UIEdgeInsets> separatorInset_;
+  // Shown over the background while selected or highlighted (unless the
+  // selection style is none).
+  std::shared_ptr<UIView> selectedBackground_;
   std::shared_ptr<UIView> separatorView_;
   std::shared_ptr<UIButton> deleteButton_;
   std::shared_ptr<UIButton> editingControl_;

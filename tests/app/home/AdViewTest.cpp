@@ -18,6 +18,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIWindow.h"
+#include "support/CarouselViewTestApi.h"
 #include "support/FakeServer.h"
 #include "ui/TLImageView.h"
 #include "ui/TLPageControl.h"
@@ -79,9 +80,10 @@ TEST_F(AdViewTest, BuildsAFullWidthWrappingRowWithPictureDotsAtTheBottomRight) {
   view->setData(bannersNamed({"a", "b", "c"}));
   EXPECT_TRUE(row->wraps());
   EXPECT_EQ(row->itemWidth(), kWidth);
-  EXPECT_EQ(row->indexesForVisibleItems().size(), 3u);
+  EXPECT_EQ(CarouselViewTestApi::indexesForVisibleItems(*row).size(), 3u);
   // Every banner starts on the placeholder picture; past the list there is no view.
-  auto first = std::dynamic_pointer_cast<UIImageView>(row->itemViewAtIndex(0));
+  auto first =
+      std::dynamic_pointer_cast<UIImageView>(CarouselViewTestApi::itemViewAtIndex(*row, 0));
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->image());
   EXPECT_EQ(view->viewForItemAtIndex(*row, 3, nullptr), nullptr);
@@ -97,12 +99,14 @@ TEST_F(AdViewTest, ALongListHasViewsOnlyForTheFrontBannerAndItsNeighbours) {
   const auto& row = view->scrollView();
   std::set<UIView*> made;
   const auto note = [&] {
-    const auto shown = row->indexesForVisibleItems();
+    const auto shown = CarouselViewTestApi::indexesForVisibleItems(*row);
     EXPECT_LE(shown.size(), 3u);
-    for (const auto index : shown) made.insert(row->itemViewAtIndex(index).get());
+    for (const auto index : shown)
+      made.insert(CarouselViewTestApi::itemViewAtIndex(*row, index).get());
   };
   note();
-  EXPECT_EQ(row->indexesForVisibleItems(), (std::vector<std::size_t>{0, 1, 999}));
+  EXPECT_EQ(CarouselViewTestApi::indexesForVisibleItems(*row),
+            (std::vector<std::size_t>{0, 1, 999}));
   window->addSubview(view);
   for (int turn = 0; turn < 5; ++turn) {
     advance(TLAdView::kSwapInterval);
@@ -237,7 +241,8 @@ TEST_F(AdViewTest, BannerPicturesLoadWithASpinnerEvenWithAutomaticDownloadOff) {
   auto list = std::make_shared<TLAdList>();
   list->push_back(TLAdModel::modelWithDic({{"imgUrl", server.url("/banner.png")}}));
   view->setData(list);
-  auto banner = std::dynamic_pointer_cast<TLImageView>(view->scrollView()->itemViewAtIndex(0));
+  auto banner = std::dynamic_pointer_cast<TLImageView>(
+      CarouselViewTestApi::itemViewAtIndex(*view->scrollView(), 0));
   ASSERT_TRUE(banner);
   const auto placeholder = banner->image();
   ASSERT_TRUE(placeholder);

@@ -47,6 +47,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/CarouselViewTestApi.h"
 #include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
 #include "support/VisibleOverlays.h"
@@ -197,8 +198,7 @@ class HomePageTest : public testing::Test {
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (items[i]->itemName() == name) {
         return std::dynamic_pointer_cast<HomePageItemCell>(
-            home->collectionView()->cellForItemAtIndexPath(
-                NSIndexPath::indexPathForItem(static_cast<int>(i), 0)));
+            home->collectionView()->cellForItemAtIndexPath(NSIndexPath(0, static_cast<int>(i))));
       }
     }
     return nullptr;
@@ -208,9 +208,8 @@ class HomePageTest : public testing::Test {
     const auto it = std::find_if(items.begin(), items.end(),
                                  [&](const auto& item) { return item->itemName() == name; });
     ASSERT_NE(it, items.end()) << name;
-    home->didSelectItemAtIndexPath(
-        *home->collectionView(),
-        NSIndexPath::indexPathForItem(static_cast<int>(it - items.begin()), 0));
+    home->didSelectItemAtIndexPath(*home->collectionView(),
+                                   NSIndexPath(0, static_cast<int>(it - items.begin())));
   }
   std::shared_ptr<Opened> top() const {
     return std::dynamic_pointer_cast<Opened>(navigation->topViewController());
@@ -563,7 +562,7 @@ TEST_F(HomePageTest, APutOffOpenerIsSkippedWhenTheScreenHasGone) {
   auto otherNavigation = UINavigationController::initWithRootViewController(other);
   (void)other->view();
   other->loadInitData();
-  other->didSelectItemAtIndexPath(*other->collectionView(), NSIndexPath::indexPathForItem(0, 0));
+  other->didSelectItemAtIndexPath(*other->collectionView(), NSIndexPath(0, 0));
   std::weak_ptr<HomePageViewController> gone = other;
   other.reset();
   otherNavigation.reset();
@@ -580,13 +579,13 @@ TEST_F(HomePageTest, AddMoreStaysLastAndADropStoresTheOrderShownNextTime) {
       home->collectionView()->collectionViewLayout());
   ASSERT_TRUE(layout);
   const int last = static_cast<int>(home->dataArr().size()) - 1;
-  EXPECT_FALSE(layout->pickUpForTesting(NSIndexPath::indexPathForItem(last, 0)));
+  EXPECT_FALSE(layout->pickUpForTesting(NSIndexPath(0, last)));
 
   // "洗浴" dragged onto "添加更多"'s place stays before it; then onto "公告"'s.
-  ASSERT_TRUE(layout->pickUpForTesting(NSIndexPath::indexPathForItem(0, 0)));
+  ASSERT_TRUE(layout->pickUpForTesting(NSIndexPath(0, 0)));
   auto centre = [&](int item) {
     return home->collectionView()
-        ->layoutAttributesForItemAtIndexPath(NSIndexPath::indexPathForItem(item, 0))
+        ->layoutAttributesForItemAtIndexPath(NSIndexPath(0, item))
         ->center();
   };
   layout->moveForTesting(centre(last));
@@ -669,8 +668,8 @@ TEST_F(HomePageTest, TheDemoServersBannersTurnAboveTheSeededGrid) {
   ASSERT_TRUE(RunLoop::main().runUntil(
       [&] { return home->adView()->data() && !home->adView()->data()->empty(); }, 10));
   const auto banners = home->adView()->data()->size();
-  auto first =
-      std::dynamic_pointer_cast<TLImageView>(home->adView()->scrollView()->itemViewAtIndex(0));
+  auto first = std::dynamic_pointer_cast<TLImageView>(
+      CarouselViewTestApi::itemViewAtIndex(*home->adView()->scrollView(), 0));
   ASSERT_TRUE(first);
   const auto placeholder = UIImage::imageNamed(TLAdView::kPlaceholderImage);
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return first->image() != placeholder; }, 10))

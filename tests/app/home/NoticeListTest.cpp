@@ -18,6 +18,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "support/DAOTest.h"
+#include "support/UITableViewTestApi.h"
 #include "ui/TLPromptView.h"
 
 namespace {
@@ -257,7 +258,7 @@ TEST_F(NoticeListTest, AReusedCellRedrawsItsLinesFromItsRow) {
   const auto& table = list->tableView();
   table->setContentOffset({0, table->contentSize().height - table->bounds().height()});
   table->layoutIfNeeded();
-  for (const auto& cell : table->visibleCells()) {
+  for (const auto& cell : UITableViewTestApi::visibleCells(*table)) {
     auto notice = std::static_pointer_cast<NoticeCell>(cell);
     const auto row = table->indexPathForCell(*cell)->row();
     EXPECT_EQ(notice->isFirstRow(), row == 0) << row;

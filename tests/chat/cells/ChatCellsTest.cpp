@@ -16,6 +16,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
+#include "support/UITableViewTestApi.h"
 
 namespace chat_cells_test {
 namespace {
@@ -458,7 +459,8 @@ TEST_F(ChatCellsTest, ScrollingReusesCellsPerIdentifierAndHeightsAreMeasuredOnce
     table->setContentOffset({0, y});
     table->layoutIfNeeded();
     std::map<std::string, int> visible;
-    for (const auto& cell : table->visibleCells()) ++visible[cell->reuseIdentifier()];
+    for (const auto& cell : UITableViewTestApi::visibleCells(*table))
+      ++visible[cell->reuseIdentifier()];
     for (const auto& [identifier, count] : visible) {
       mostVisible[identifier] = std::max(mostVisible[identifier], count);
     }

@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "support/CarouselViewTestApi.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ class CarouselViewTest : public testing::Test {
     carousel->setDataSource(banner);
   }
 
-  CGFloat xOf(std::size_t index) { return carousel->itemViewAtIndex(index)->frame().origin.x; }
+  CGFloat xOf(std::size_t index) {
+    return CarouselViewTestApi::itemViewAtIndex(*carousel, index)->frame().origin.x;
+  }
   void finish() { platform::RunLoop::main().advance(CarouselView::kScrollDuration + 0.1); }
 
   std::shared_ptr<Banner> banner = std::make_shared<Banner>();
@@ -118,8 +121,9 @@ TEST_F(CarouselViewTest, ReloadingWithFewerItemsClampsTheCurrentIndex) {
   carousel->reloadData();
   EXPECT_EQ(carousel->currentItemIndex(), 1u);
   EXPECT_EQ(banner->changes, std::vector<std::size_t>{1});
-  EXPECT_EQ(carousel->indexesForVisibleItems(), (std::vector<std::size_t>{0, 1}));
-  EXPECT_EQ(carousel->itemViewAtIndex(1)->tag(), 1);
+  EXPECT_EQ(CarouselViewTestApi::indexesForVisibleItems(*carousel),
+            (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(CarouselViewTestApi::itemViewAtIndex(*carousel, 1)->tag(), 1);
 }
 
 TEST_F(CarouselViewTest, AnItemViewThatLeftIsHandedBackForReuse) {
@@ -127,13 +131,13 @@ TEST_F(CarouselViewTest, AnItemViewThatLeftIsHandedBackForReuse) {
   banner->wrap = false;
   carousel->reloadData();
   banner->requests.clear();
-  const auto first = carousel->itemViewAtIndex(0);
+  const auto first = CarouselViewTestApi::itemViewAtIndex(*carousel, 0);
   carousel->scrollToItemAtIndex(1, false);
   ASSERT_EQ(banner->requests.size(), 1u);
   EXPECT_EQ(banner->requests[0].index, 1u);
   EXPECT_TRUE(banner->requests[0].reusing);
-  EXPECT_EQ(carousel->itemViewAtIndex(1), first);
-  EXPECT_EQ(carousel->itemViewAtIndex(0), nullptr);
+  EXPECT_EQ(CarouselViewTestApi::itemViewAtIndex(*carousel, 1), first);
+  EXPECT_EQ(CarouselViewTestApi::itemViewAtIndex(*carousel, 0), nullptr);
 }
 
 TEST_F(CarouselViewTest, InAWindowASwipeMovesOneItemAndATapSelects) {
@@ -174,10 +178,11 @@ TEST_F(CarouselViewTest, WithoutAWidthOnlyTheCurrentItemIsMadeUntilTheFirstLayou
   auto narrow = UIView::make<CarouselView>(CGRectZero);
   narrow->setDelegate(source);
   narrow->setDataSource(source);
-  EXPECT_EQ(narrow->indexesForVisibleItems(), (std::vector<std::size_t>{0}));
+  EXPECT_EQ(CarouselViewTestApi::indexesForVisibleItems(*narrow), (std::vector<std::size_t>{0}));
   narrow->setFrame(CGRectMake(0, 0, kWidth, 100));
   narrow->layoutIfNeeded();
   EXPECT_EQ(narrow->itemWidth(), kWidth);
-  EXPECT_EQ(narrow->indexesForVisibleItems(), (std::vector<std::size_t>{0, 1, 99}));
+  EXPECT_EQ(CarouselViewTestApi::indexesForVisibleItems(*narrow),
+            (std::vector<std::size_t>{0, 1, 99}));
   EXPECT_LE(source->requests.size(), 3u + 1u);
 }

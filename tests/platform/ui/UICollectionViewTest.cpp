@@ -16,6 +16,7 @@
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UICollectionViewFlowLayout.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UICollectionViewTestApi.h"
 
 using platform::RunLoop;
 
@@ -70,6 +71,16 @@ struct Grid : ReorderableCollectionViewDataSource, ReorderableCollectionViewDele
     auto it = insets.find(s);
     if (it == insets.end()) return std::nullopt;
     return it->second;
+  }
+  std::optional<CGFloat> minimumLineSpacingForSectionAtIndex(UICollectionView&,
+                                                             UICollectionViewLayout&,
+                                                             int) override {
+    return lineSpacing;
+  }
+  std::optional<CGFloat> minimumInteritemSpacingForSectionAtIndex(UICollectionView&,
+                                                                  UICollectionViewLayout&,
+                                                                  int) override {
+    return itemSpacing;
   }
   std::optional<CGSize> referenceSizeForHeaderInSection(UICollectionView&, UICollectionViewLayout&,
                                                         int s) override {
@@ -133,6 +144,8 @@ struct Grid : ReorderableCollectionViewDataSource, ReorderableCollectionViewDele
   std::map<NSIndexPath, CGSize> sizes;
   std::map<int, UIEdgeInsets> insets;
   std::map<int, CGSize> headers;
+  std::optional<CGFloat> lineSpacing;
+  std::optional<CGFloat> itemSpacing;
   std::set<NSIndexPath> unselectable;
   std::set<NSIndexPath> refusedTargets;
   std::string fixedItem;
@@ -159,7 +172,7 @@ std::shared_ptr<UICollectionView> makeGridView(
 
 // Every visible cell shows its own item, where the layout puts it.
 void expectCellsMatchItems(UICollectionView& view, const Grid& grid) {
-  for (const auto& p : view.indexPathsForVisibleItems()) {
+  for (const auto& p : UICollectionViewTestApi::indexPathsForVisibleItems(view)) {
     auto cell = std::static_pointer_cast<TitledCell>(view.cellForItemAtIndexPath(p));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->title, grid.title(p)) << name(p);
@@ -187,13 +200,13 @@ TEST(UICollectionViewTest, FlowLayoutPlacesItemsInJustifiedLines) {
         {{0, 5}, CGRectMake(0, 60, 50, 50)},
         {{0, 6}, CGRectMake(270, 60, 50, 50)}},
        110},
-      {"insets and spacings from the properties; a lone item is centred",
+      {"insets from the properties, spacings from the delegate; a lone item is centred",
        {4},
-       [](Grid&, UICollectionViewFlowLayout& l) {
+       [](Grid& g, UICollectionViewFlowLayout& l) {
          l.setItemSize({90, 40});
          l.setSectionInset({10, 15, 20, 15});
-         l.setMinimumInteritemSpacing(5);
-         l.setMinimumLineSpacing(8);
+         g.itemSpacing = 5;
+         g.lineSpacing = 8;
        },
        {{{0, 0}, CGRectMake(15, 10, 90, 40)},
         {{0, 1}, CGRectMake(115, 10, 90, 40)},
@@ -246,12 +259,12 @@ TEST(UICollectionViewTest, FlowLayoutPlacesItemsInJustifiedLines) {
 // a lone item tops its column, and a rectangle finds the columns it meets.
 TEST(UICollectionViewTest, HorizontalFlowLayoutFillsColumnsTopToBottom) {
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(9)});
+  grid->lineSpacing = 0;
+  grid->itemSpacing = 0;
   auto layout = std::make_shared<UICollectionViewFlowLayout>();
   layout->setScrollDirection(UICollectionViewScrollDirection::Horizontal);
   layout->setItemSize({86, 79});
   layout->setSectionInset({0, 15.5, 0, 15.5});
-  layout->setMinimumLineSpacing(0);
-  layout->setMinimumInteritemSpacing(0);
   auto view = UIView::make<UICollectionView>(CGRectMake(0, 0, 375, 184), layout);
   view->setContentInset({0, 0, 26, 0});
   view->registerClass<TitledCell>("cell");
@@ -288,8 +301,8 @@ TEST(UICollectionViewTest, FlowLayoutFindsExactlyTheElementsThatMeetARect) {
       }
     }
     grid->headers[2] = {0, 30};
+    grid->lineSpacing = lineSpacing;
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
-    layout->setMinimumLineSpacing(lineSpacing);
     layout->setSectionInset({6, 4, 6, 4});
     auto view = makeGridView(grid, layout);
 
@@ -346,8 +359,10 @@ TEST(UICollectionViewTest, ReusesCellsAndHeadersWhileScrolling) {
   layout->setHeaderReferenceSize({0, 40});
   auto view = makeGridView(grid, layout);
 
-  EXPECT_EQ(view->visibleCells().size(), 12u);  // under the header, four lines of three
-  EXPECT_TRUE(view->supplementaryViewForElementKind(UICollectionElementKindSectionHeader, {0, 0}));
+  EXPECT_EQ(UICollectionViewTestApi::visibleCells(*view).size(),
+            12u);  // under the header, four lines of three
+  EXPECT_TRUE(UICollectionViewTestApi::supplementaryView(
+      *view, UICollectionElementKindSectionHeader, {0, 0}));
   EXPECT_FALSE(view->cellForItemAtIndexPath({0, 30}));
   EXPECT_FALSE(view->cellForItemAtIndexPath({1, 0}));
 
@@ -356,10 +371,11 @@ TEST(UICollectionViewTest, ReusesCellsAndHeadersWhileScrolling) {
   for (CGFloat y = 0; y <= view->contentSize().height - 480; y += 25) {
     view->setContentOffset({0, y});
     view->layoutIfNeeded();
-    for (const auto& cell : view->visibleCells()) cellsSeen.insert(cell.get());
+    for (const auto& cell : UICollectionViewTestApi::visibleCells(*view))
+      cellsSeen.insert(cell.get());
     for (int s = 0; s < 2; ++s) {
-      if (auto header =
-              view->supplementaryViewForElementKind(UICollectionElementKindSectionHeader, {s, 0})) {
+      if (auto header = UICollectionViewTestApi::supplementaryView(
+              *view, UICollectionElementKindSectionHeader, {s, 0})) {
         headersSeen.insert(header.get());
         EXPECT_EQ(header->reuseIdentifier(), "header");
       }
@@ -369,7 +385,7 @@ TEST(UICollectionViewTest, ReusesCellsAndHeadersWhileScrolling) {
   EXPECT_EQ(headersSeen.size(), 1u);  // the first section's header came back for the second
   EXPECT_TRUE(view->cellForItemAtIndexPath({1, 59}));
   int reused = 0;
-  for (const auto& cell : view->visibleCells())
+  for (const auto& cell : UICollectionViewTestApi::visibleCells(*view))
     reused += std::static_pointer_cast<TitledCell>(cell)->reuses;
   EXPECT_GT(reused, 0);
   expectCellsMatchItems(*view, *grid);
@@ -378,24 +394,23 @@ TEST(UICollectionViewTest, ReusesCellsAndHeadersWhileScrolling) {
   EXPECT_EQ(view->indexPathForItemAtPoint({last.midX(), last.maxY() + 1}), std::nullopt);
 }
 
-TEST(UICollectionViewTest, ChangesToTheItemsKeepCellsOnTheirItems) {
+TEST(UICollectionViewTest, AMovedItemKeepsItsCellAndSelection) {
   auto grid = std::make_shared<Grid>(std::vector<std::vector<std::string>>{titles(5)});
   auto view = makeGridView(grid, std::make_shared<UICollectionViewFlowLayout>());
   auto third = view->cellForItemAtIndexPath({0, 2});
+  auto first = view->cellForItemAtIndexPath({0, 0});
   view->selectItemAtIndexPath({0, 2}, false, UICollectionViewScrollPosition::None);
 
-  grid->items[0].insert(grid->items[0].begin(), "new");
-  view->insertItemsAtIndexPaths({{0, 0}});
-  EXPECT_EQ(view->numberOfItemsInSection(0), 6);
-  EXPECT_EQ(view->cellForItemAtIndexPath({0, 3}), third);
-  EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<NSIndexPath>{{0, 3}}));
-  EXPECT_EQ(view->contentSize().height, 110);
-  expectCellsMatchItems(*view, *grid);
-
-  grid->items[0].erase(grid->items[0].begin() + 3);
-  view->deleteItemsAtIndexPaths({{0, 3}});
-  EXPECT_FALSE(view->indexPathForCell(*third));
-  EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+  const std::string moved = grid->items[0][0];
+  grid->items[0].erase(grid->items[0].begin());
+  grid->items[0].insert(grid->items[0].begin() + 3, moved);
+  view->moveItemAtIndexPath({0, 0}, {0, 3});
+  EXPECT_EQ(view->numberOfItemsInSection(0), 5);
+  EXPECT_EQ(view->cellForItemAtIndexPath({0, 3}), first);
+  EXPECT_EQ(view->cellForItemAtIndexPath({0, 1}), third);  // moved up into the gap
+  EXPECT_EQ(view->indexPathForCell(*third), NSIndexPath(0, 1));
+  EXPECT_EQ(UICollectionViewTestApi::indexPathsForSelectedItems(*view),
+            (std::vector<NSIndexPath>{{0, 1}}));
   EXPECT_EQ(view->contentSize().height, 50);
   expectCellsMatchItems(*view, *grid);
 }
@@ -418,7 +433,8 @@ TEST(UICollectionViewTest, TapsSelectUnlessTheDelegateRefuses) {
   tapItem(1);
   EXPECT_EQ(grid->log,
             (std::vector<std::string>{"didSelect 0.0", "didDeselect 0.0", "didSelect 0.1"}));
-  EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<NSIndexPath>{{0, 1}}));
+  EXPECT_EQ(UICollectionViewTestApi::indexPathsForSelectedItems(*view),
+            (std::vector<NSIndexPath>{{0, 1}}));
   EXPECT_TRUE(view->cellForItemAtIndexPath({0, 1})->isSelected());
   EXPECT_FALSE(view->cellForItemAtIndexPath({0, 0})->isSelected());
 
@@ -427,7 +443,8 @@ TEST(UICollectionViewTest, TapsSelectUnlessTheDelegateRefuses) {
   tapItem(3);
   tapItem(1);
   EXPECT_EQ(grid->log, (std::vector<std::string>{"didSelect 0.3", "didDeselect 0.1"}));
-  EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<NSIndexPath>{{0, 3}}));
+  EXPECT_EQ(UICollectionViewTestApi::indexPathsForSelectedItems(*view),
+            (std::vector<NSIndexPath>{{0, 3}}));
 }
 
 TEST(ReorderableFlowLayoutTest, PickUpMoveAndDropWithARefusedMove) {
@@ -494,5 +511,5 @@ TEST(ReorderableFlowLayoutTest, LongPressAndDragInTheWindowReorders) {
   EXPECT_EQ(grid->items[0][0], "1");
   EXPECT_EQ(view->contentOffset(), CGPointZero);  // the drag did not scroll
   EXPECT_TRUE(grid->log.back() == "didEndDragging 0.2");
-  EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+  EXPECT_TRUE(UICollectionViewTestApi::indexPathsForSelectedItems(*view).empty());
 }
