@@ -185,7 +185,7 @@ std::optional<ListUnderTest> showList(const ForumServer& server) {
   // the posts go in only after that reply, so no later one replaces them.
   const auto start = std::chrono::steady_clock::now();
   const auto& list = *shown.list;
-  while (!(list.postsDAO() && server.listCalls() >= 1 && !list.postsDAO()->reloading()) &&
+  while (!(list.postsDAO() && server.listCalls() >= 1 && list.postsDAO()->postAt(0)) &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
     loop.advance(0.1);
     loop.runOnce(0.01);

@@ -164,14 +164,6 @@ void UserManager::autoLogin() {
   loginDAO_->loginWithUser(*user);
 }
 
-void UserManager::autoLoginIfNeeded() {
-  if (CheckNetwork::sharedCheckNetwork()->internetConnectionStatus() == 0) return;
-  if (!isNeedAutoLogin()) return;
-  auto user = currentLoginUser();
-  if (!user || !isNonEmpty(user->userName())) return;
-  autoLogin();
-}
-
 void UserManager::logout() {
   if (!logoutDAO_) {
     logoutDAO_ = std::make_shared<LogoutDAO>();

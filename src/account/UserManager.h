@@ -100,9 +100,6 @@ class UserManager : public NSObject, public DAODelegate {
 
   void loginWithUser(const std::shared_ptr<UserModel>& user);
   void autoLogin();
-  // The activation step: autoLogin() only when the network can be reached,
-  // isNeedAutoLogin() and the current user has a name.
-  void autoLoginIfNeeded();
   void logout();
   void clearUserInfo();
 

@@ -52,11 +52,11 @@ bool isScreen(const UIViewController& controller, const std::string& className) 
   return it != table().end() && it->second.test && it->second.test(controller);
 }
 
-bool hasScreen(const std::string& className) {
+bool hasScreenForTesting(const std::string& className) {
   return table().count(className) != 0;
 }
 
-void resetScreens() {
+void resetScreensForTesting() {
   table().clear();
   refused().clear();
 }

@@ -47,12 +47,12 @@ std::shared_ptr<UIViewController> makeScreen(const std::string& className);
 bool isScreen(const UIViewController& controller, const std::string& className);
 
 // Whether anything is registered under that name.
-bool hasScreen(const std::string& className);
+bool hasScreenForTesting(const std::string& className);
 
 // The names refused since the last reset, in order.
 const std::vector<std::string>& refusedScreenNamesForTesting();
 
 // Forgets every registration and refusal (tests start from an empty table).
-void resetScreens();
+void resetScreensForTesting();
 
 }  // namespace talvenor

@@ -55,7 +55,6 @@ class PostsDAO : public TLPagedDAO {
   std::int64_t refresh() const { return refresh_; }
   void setRefresh(std::int64_t refresh) { refresh_ = refresh; }
   void setPaySubmit(std::string tag) { paySubmit_ = std::move(tag); }
-  bool reloading() const { return isReloading; }
 
   // The post at `index`; none past the end.
   std::shared_ptr<PostsModel> postAt(std::size_t index) const;

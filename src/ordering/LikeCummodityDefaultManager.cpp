@@ -234,9 +234,3 @@ std::optional<std::string> LikeCummodityDefaultManager::totalAfterCoupon() const
     return std::string(talvenor::kUnreadableMoneyText);
   return TLViewController::totalSubtractingCoupong(yuanText(*total), chosen->couponMoney());
 }
-
-std::optional<std::string> LikeCummodityDefaultManager::orderAmount() const {
-  const auto total = cartTotal();
-  if (!talvenor::payableFen(total)) return std::nullopt;
-  return total->toString();
-}

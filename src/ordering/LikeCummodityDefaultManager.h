@@ -111,9 +111,6 @@ class LikeCummodityDefaultManager : public NSObject {
   // The total in yuan after the chosen coupon, never below "0.00"; none
   // without a coupon, "--" when the cart has no total.
   std::optional<std::string> totalAfterCoupon() const;
-  // What an order sends as "amount": the total in whole fen as decimal text;
-  // none unless the total is readable and above zero.
-  std::optional<std::string> orderAmount() const;
 
  private:
   // What is summed over the lines, as of `edits` record edits at `memberFlag`.

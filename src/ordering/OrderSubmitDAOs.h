@@ -58,7 +58,7 @@ class OrderSubmitDAO : public OrderingDAO {
   void setDormRoom(Text v) { dormRoom_ = std::move(v); }
   const Text& desc() const { return desc_; }
   void setDesc(Text v) { desc_ = std::move(v); }
-  // Whole fen as decimal text (the cart store's orderAmount()).
+  // Whole fen as decimal text (the form's total, taken when it loaded).
   const Text& amount() const { return amount_; }
   void setAmount(Text v) { amount_ = std::move(v); }
   // The order's lines, as each line's dictionary, in cart order.

@@ -64,10 +64,6 @@ class ShopItemModel : public TLModel {
   static std::uint64_t editCount() { return editCount_.load(std::memory_order_relaxed); }
 
   std::int64_t ID() const { return ID_; }
-  void setID(std::int64_t v) {
-    ID_ = v;
-    noteEdit();
-  }
   std::int64_t select_num() const { return select_num_; }
   void setSelect_num(std::int64_t v) {
     select_num_ = v;

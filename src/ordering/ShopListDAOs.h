@@ -54,7 +54,6 @@ class ShopListDAO : public OrderingDAO {
   // location tag tells which). DishesListDAO: the screen's, not sent.
   std::int64_t type() const { return type_; }
   void setType(std::int64_t v) { type_ = v; }
-  bool reloading() const { return isReloading; }
 
  protected:
   ShopListDAO();

@@ -30,10 +30,6 @@ void ScheduleCell::setUp() {
   }
 }
 
-const std::shared_ptr<ScheduleCellView>& ScheduleCell::dayColumn(int dayWeek) const {
-  return days_.at(static_cast<std::size_t>(dayWeek - 1));
-}
-
 void ScheduleCell::initDataWithArr(const Slots& first, const Slots& second, std::int64_t base) {
   modelIndex_ = base + 1;
   titleBtn_->setUseTitle(true);

@@ -50,8 +50,6 @@ class ScheduleCell : public UITableViewCell, public ScheduleCellViewDelegate {
   void setDelegate(const std::weak_ptr<ScheduleCellDelegate>& delegate) { delegate_ = delegate; }
 
   const std::shared_ptr<ScheduleCellView>& titleColumn() const { return titleBtn_; }
-  // Monday (1) to Sunday (7).
-  const std::shared_ptr<ScheduleCellView>& dayColumn(int dayWeek) const;
 
   void scheduleBtnTapped(const std::shared_ptr<ScheduleItemModel>& model) override;
   void refreshAllData(const nlohmann::json& info) override;
@@ -60,6 +58,8 @@ class ScheduleCell : public UITableViewCell, public ScheduleCellViewDelegate {
   void setUp() override;
 
  private:
+  friend class ScheduleCellTestApi;
+
   std::shared_ptr<ScheduleCellView> titleBtn_;
   // mondayBtn_ … sevendayBtn_.
   std::array<std::shared_ptr<ScheduleCellView>, 7> days_;

@@ -52,7 +52,6 @@ class TLCountdownLabel : public UIView {
   // Starts (or restarts) the count of `seconds`; 0 or less draws 0 and
   // reports the time-up at once, inside this call.
   void setCountDownInterval(double seconds);
-  bool isCounting() const { return countdownTimer_ != nullptr; }
   // The number the label draws before the suffix: the last ":" field of the
   // time text; empty while there is none.
   std::string shownNumber() const;
@@ -74,6 +73,8 @@ class TLCountdownLabel : public UIView {
   void willMoveToSuperview(const std::shared_ptr<UIView>& newSuperview) override;
 
  private:
+  friend class TLCountdownLabelTestApi;
+
   void tick();
   void timeup();
   void stopTimer();

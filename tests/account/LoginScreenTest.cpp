@@ -184,7 +184,7 @@ TEST_F(LoginScreenTest, RoutesAndTheAccountFieldRefill) {
   screen->retrieveButton()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   RunLoop::main().advance(1);
   auto recovery = std::dynamic_pointer_cast<LoginRecoveryStandIn>(stack->topViewController());
-  talvenor::resetScreens();
+  talvenor::resetScreensForTesting();
   ASSERT_TRUE(recovery);
   EXPECT_EQ(recovery->mode, "") << "the login password's mode";
   stack->popViewControllerAnimated(false);
@@ -262,7 +262,7 @@ TEST_F(LoginScreenTest, AScreenPushedUnderItHidesTheTabBarAgainWhenItCloses) {
 }
 
 TEST_F(LoginScreenTest, TheFactoryMakesTheAccountScreens) {
-  talvenor::resetScreens();
+  talvenor::resetScreensForTesting();
   talvenor::registerAccountScreens();
   for (const char* name :
        {talvenor::screen::kLoginViewController, talvenor::screen::kRegisterViewController}) {
@@ -273,7 +273,7 @@ TEST_F(LoginScreenTest, TheFactoryMakesTheAccountScreens) {
   }
   EXPECT_FALSE(talvenor::isScreen(*talvenor::makeScreen(talvenor::screen::kRegisterViewController),
                                   talvenor::screen::kLoginViewController));
-  talvenor::resetScreens();
+  talvenor::resetScreensForTesting();
 }
 
 }  // namespace

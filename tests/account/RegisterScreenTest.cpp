@@ -24,6 +24,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITextField.h"
+#include "support/TLCountdownLabelTestApi.h"
 #include "ui/TLCheckBox.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/TLPickerInfoView.h"
@@ -48,7 +49,7 @@ class RegisterScreenTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     talvenor::registerScreen<AgreementStandIn>(talvenor::screen::kProtocolViewController,
                                                [] { return std::make_shared<AgreementStandIn>(); });
     screen = std::make_shared<RegisterViewController>();
@@ -56,7 +57,7 @@ class RegisterScreenTest : public AccountTest {
     RunLoop::main().advance(1);
   }
   void TearDown() override {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     AccountTest::TearDown();
   }
 
@@ -151,7 +152,7 @@ TEST_F(RegisterScreenTest, TheCodeButtonAsksForAnyNonEmptyNumberAndCountsDownOnS
   EXPECT_EQ(sent["type"], 1);
   ASSERT_TRUE(waitFor([&] { return screen->getIdentifyButton()->isHidden(); }));
   EXPECT_FALSE(screen->countDownLabel()->isHidden());
-  EXPECT_TRUE(screen->countDownLabel()->isCounting());
+  EXPECT_TRUE(TLCountdownLabelTestApi(*screen->countDownLabel()).isCounting());
   RunLoop::main().advance(59.5);
   EXPECT_TRUE(screen->getIdentifyButton()->isHidden());
   RunLoop::main().advance(2);

@@ -218,45 +218,18 @@ TEST_F(AccountTest, AutomaticLoginThatMeetsATransferErrorIsNotTriedAgain) {
   dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
   server.reply("login", dropped);
 
-  manager->autoLoginIfNeeded();
+  manager->autoLogin();
   EXPECT_TRUE(loadingTexts(*navigation->view()).empty()) << "no wait view";
   ASSERT_TRUE(waitForHeard(kUserLoginFailedNotification));
   EXPECT_EQ(server.requests().at(0).bodyJSON()["passwd"], kHash);
   EXPECT_FALSE(Keychain::read(kKeychainService, kStoredName));
   EXPECT_FALSE(defaults().boolForKey(kIsNeedAutoLoginKey));
   EXPECT_TRUE(defaults().objectForKey(kIsNeedAutoLoginKey).is_boolean());
+  EXPECT_FALSE(manager->isNeedAutoLogin()) << "the next activation makes no attempt";
 
-  manager->autoLoginIfNeeded();
+  manager->autoLogin();
   RunLoop::main().advance(1);
-  EXPECT_EQ(server.requestCount(), 1u) << "the next activation makes no attempt";
-}
-
-TEST_F(AccountTest, ActivationLogsInOnlyWithNetworkFlagAndName) {
-  struct Case {
-    const char* what;
-    int network;  // forced through the setting, which outranks the loopback rule
-    bool flag;
-    bool remembered;
-  };
-  // Only the last case may send: any earlier request would show in the count.
-  const Case cases[] = {
-      {"flag off", 1, false, true},
-      {"nobody remembered", 1, true, false},
-      {"no network", 0, true, true},
-      {"all set", 1, true, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    useSettings({{Reachability::kNetworkStatusSetting, c.network}});
-    Keychain::resetForTesting();
-    defaults().removeObjectForKey(kRememberedUserNameKey);
-    if (c.remembered) remember(kStoredName, kHash);
-    defaults().setBool(kIsNeedAutoLoginKey, c.flag);
-    platform::endSharedObjectForTesting<CheckNetwork>();
-    manager->autoLoginIfNeeded();
-  }
-  ASSERT_TRUE(waitForHeard(kUserLoginFailedNotification));  // the fake server answers 404
-  EXPECT_EQ(server.requestCount(), 1u);
+  EXPECT_EQ(server.requestCount(), 1u) << "no password is left to log in with";
 }
 
 // Closing the login screen removes nothing, but only the newest group of

@@ -12,7 +12,7 @@ class SecondScreen : public TLSubViewController {};
 
 class ScreenFactoryTest : public ::testing::Test {
  protected:
-  void TearDown() override { talvenor::resetScreens(); }
+  void TearDown() override { talvenor::resetScreensForTesting(); }
 };
 
 constexpr const char* kScreen = talvenor::screen::kWalletViewController;
@@ -39,18 +39,18 @@ TEST_F(ScreenFactoryTest, ANameNoConstantKnowsIsRefused) {
     EXPECT_FALSE(talvenor::registerScreen<FirstScreen>(name, [] {
       return std::make_shared<FirstScreen>();
     })) << name;
-    EXPECT_FALSE(talvenor::hasScreen(name)) << name;
+    EXPECT_FALSE(talvenor::hasScreenForTesting(name)) << name;
   }
   EXPECT_EQ(
       talvenor::refusedScreenNamesForTesting(),
       (std::vector<std::string>{"OneCardViewControler", "onecardviewcontroller", "", "Screen"}));
-  talvenor::resetScreens();
+  talvenor::resetScreensForTesting();
   EXPECT_TRUE(talvenor::refusedScreenNamesForTesting().empty());
 }
 
 TEST_F(ScreenFactoryTest, UnknownNamesMakeNothingAndMatchNothing) {
   EXPECT_FALSE(talvenor::makeScreen("Nobody"));
-  EXPECT_FALSE(talvenor::hasScreen("Nobody"));
+  EXPECT_FALSE(talvenor::hasScreenForTesting("Nobody"));
   auto plain = std::make_shared<TLViewController>();
   EXPECT_FALSE(talvenor::isScreen(*plain, "Nobody"));
 }

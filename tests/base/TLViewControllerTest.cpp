@@ -50,7 +50,7 @@ class Probe : public TLSubViewController {
 class BaseScreenTest : public testing::Test {
  protected:
   void SetUp() override {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     for (const char* name :
          {talvenor::screen::kFruitListViewController, talvenor::screen::kDishesListViewController,
           talvenor::screen::kWalletViewController, talvenor::screen::kRechargeResultViewController,
@@ -74,7 +74,7 @@ class BaseScreenTest : public testing::Test {
           observer, name, [this, name](const NSNotification&) { tabBarPosts.push_back(name); });
     }
   }
-  void TearDown() override { talvenor::resetScreens(); }
+  void TearDown() override { talvenor::resetScreensForTesting(); }
 
   // A navigation stack on the window, the first screen a tab root.
   std::shared_ptr<TLNavigationController> showStack(const UIViewController::Controllers& stack) {

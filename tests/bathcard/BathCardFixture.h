@@ -32,7 +32,7 @@ class BathCardTest : public payments_test::PaymentPageTest {
  protected:
   void SetUp() override {
     PaymentPageTest::SetUp();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     talvenor::registerBathCardScreens();
     const char* loss = talvenor::screen::kCardLossListViewController;
     talvenor::registerScreen<OpenedScreen>(loss,
@@ -40,7 +40,7 @@ class BathCardTest : public payments_test::PaymentPageTest {
   }
   void TearDown() override {
     PaymentPageTest::TearDown();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
   }
 
   // The text of the newest HUD on `view` (error boxes, text HUDs); empty

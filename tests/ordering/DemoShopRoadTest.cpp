@@ -153,7 +153,7 @@ class DemoShopRoadTest : public DAOTest {
     submit->setDormRoom("梅园6号楼");
     submit->setDormNo("312");
     submit->setItems(cart->likeCummodityArray());
-    submit->setAmount(cart->orderAmount());
+    submit->setAmount(cart->cartTotal()->toString());
     ASSERT_EQ(await([&] { submit->paymentCommOdityAction(); }).kind, "finish");
     const auto order = submit->result();
     ASSERT_TRUE(order);
@@ -283,7 +283,7 @@ TEST_F(DemoShopRoadTest, TheCanteenListsItsDishesAndTakesAnOrder) {
   cart->addCommodity(std::dynamic_pointer_cast<ShopItemModel>(dishes->dataArr()[0]));
   const auto submit = make<PaymentDishDAO>();
   submit->setItems(cart->likeCummodityArray());
-  submit->setAmount(cart->orderAmount());
+  submit->setAmount(cart->cartTotal()->toString());
   EXPECT_EQ(await([&] { submit->paymentDishAction(); }).userInfo["code"], "3");
   logIn();
   ASSERT_EQ(await([&] { submit->paymentDishAction(); }).kind, "finish");

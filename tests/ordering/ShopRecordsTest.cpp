@@ -215,7 +215,6 @@ TEST(ShopCart, PricesAreExactFenByTheMemberFlag) {
     ASSERT_TRUE(cart->cartTotal()) << c.name;
     EXPECT_EQ(cart->cartTotal()->toString(), c.totalFen) << c.name;
     EXPECT_EQ(cart->cartTotalText(), c.yuan) << c.name;
-    EXPECT_EQ(cart->orderAmount(), c.totalFen) << c.name;
   }
 
   // Sums stay exact where binary floating point drifts.
@@ -225,7 +224,7 @@ TEST(ShopCart, PricesAreExactFenByTheMemberFlag) {
   cart->addCommodity(goods({{"id", 2}, {"origPrice", 10}}));
   cart->setQuantity(cart->lineWithID(2), 3);
   EXPECT_EQ(cart->cartTotalText(), "167772.47");
-  EXPECT_EQ(cart->orderAmount(), "16777247");
+  EXPECT_EQ(cart->cartTotal()->toString(), "16777247");
 }
 
 TEST(ShopCart, APriceThatIsNoMoneyNeverJoinsTheCartAndATotalThatIsNoneIsNeverOrdered) {
@@ -249,7 +248,7 @@ TEST(ShopCart, APriceThatIsNoMoneyNeverJoinsTheCartAndATotalThatIsNoneIsNeverOrd
   line->setValue("origPrice", "-990");
   EXPECT_FALSE(cart->cartTotal());
   EXPECT_EQ(cart->cartTotalText(), "--");
-  EXPECT_FALSE(cart->orderAmount());
+  EXPECT_FALSE(talvenor::payableFen(cart->cartTotal()));
   cart->chooseCoupon(MineTicketModel::modelWithDic({{"id", "Q1"}, {"money", 500}}));
   EXPECT_EQ(cart->totalAfterCoupon(), "--");
 
@@ -257,22 +256,23 @@ TEST(ShopCart, APriceThatIsNoMoneyNeverJoinsTheCartAndATotalThatIsNoneIsNeverOrd
   cart->clearAll();
   cart->addCommodity(goods({{"id", 1}, {"origPrice", 0}}));
   EXPECT_EQ(cart->cartTotalText(), "0.00");
-  EXPECT_FALSE(cart->orderAmount());
+  EXPECT_FALSE(talvenor::payableFen(cart->cartTotal()));
 
   // Each line is money, their sum is beyond the ceiling.
   cart->clearAll();
   cart->addCommodity(goods({{"id", 1}, {"origPrice", 100000000}}));
-  EXPECT_EQ(cart->orderAmount(), "100000000");
+  EXPECT_TRUE(talvenor::payableFen(cart->cartTotal()));
+  EXPECT_EQ(cart->cartTotal()->toString(), "100000000");
   cart->addCommodity(goods({{"id", 2}, {"origPrice", 1}}));
   EXPECT_FALSE(cart->cartTotal());
-  EXPECT_FALSE(cart->orderAmount());
+  EXPECT_FALSE(talvenor::payableFen(cart->cartTotal()));
 
   // A coupon whose amount is no money reduces nothing it could show.
   cart->clearAll();
   cart->addCommodity(goods({{"id", 1}, {"origPrice", 990}}));
   cart->chooseCoupon(MineTicketModel::modelWithDic({{"id", "Q2"}, {"money", "-500"}}));
   EXPECT_EQ(cart->totalAfterCoupon(), "--");
-  EXPECT_EQ(cart->orderAmount(), "990");
+  EXPECT_EQ(cart->cartTotal()->toString(), "990");
 }
 
 // Every file under the home folder with its size.
@@ -299,7 +299,7 @@ TEST(ShopCart, ACouponLowersTheShownTotalNeverBelowZeroAndTheStoreWritesNothing)
   ASSERT_EQ(cart->couponArray().size(), 1u);
   EXPECT_EQ(cart->coupon()->ticketID(), "Q2");
   EXPECT_EQ(cart->totalAfterCoupon(), "0.00");
-  EXPECT_EQ(cart->orderAmount(), "1980") << "the server applies the coupon";
+  EXPECT_EQ(cart->cartTotal()->toString(), "1980") << "the server applies the coupon";
 
   cart->clearCoupon();
   EXPECT_EQ(cart->likeCummodityArray().size(), 1u);
@@ -373,7 +373,7 @@ TEST(ShopCart, TheKeptCountTotalAndLinesAgreeWithARecountAfterEveryChange) {
              goods({{"id", 9}, {"schprice", 1}, {"origPrice", talvenor::kMoneyCeilingFen}}));
        }},
       {"back within it", [&] { cart->deleteCommodity(cart->lineWithID(9)); }},
-      {"an ID edited under the cart", [&] { records[5]->setID(60); }},
+      {"an ID edited under the cart", [&] { records[5]->setValue("id", 60); }},
       {"a plus on the edited ID",
        [&] {
          EXPECT_EQ(cart->lineWithID(6), nullptr);

@@ -185,13 +185,13 @@ TEST_F(ChangePaymentPasswordTest, SendsOnlyHashesAndAnswersARefusalALostExchange
 }
 
 TEST_F(ChangePaymentPasswordTest, ForgottenPasswordOpensTheResetScreenInItsPaymentMode) {
-  talvenor::resetScreens();
+  talvenor::resetScreensForTesting();
   talvenor::registerScreen<PayResetStandIn>(talvenor::screen::kGetPasswordViewController,
                                             [] { return std::make_shared<PayResetStandIn>(); });
   ASSERT_TRUE(driver.tap("忘记支付密码"));
   RunLoop::main().advance(1);
   auto reset = std::dynamic_pointer_cast<PayResetStandIn>(navigation->topViewController());
-  talvenor::resetScreens();
+  talvenor::resetScreensForTesting();
   ASSERT_TRUE(reset);
   EXPECT_EQ(reset->mode, "重置支付密码");
 }

@@ -32,6 +32,7 @@
 #include "schedule/ScheduleListViewController.h"
 #include "schedule/ScheduleViewController.h"
 #include "schedule/UserManagerSchedule.h"
+#include "support/ScheduleCellTestApi.h"
 #include "support/ViewTexts.h"
 #include "ui/DetailItemView.h"
 
@@ -220,16 +221,17 @@ TEST_F(ScheduleScreensTest, AFreeSlotTakesTheAddIconWhichOpensTheCourseListForIt
   auto row = std::dynamic_pointer_cast<ScheduleCell>(
       timetable->listView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0)));
   ASSERT_TRUE(row);
-  const auto& wednesday = *row->dayColumn(3);
+  const auto& wednesday = *ScheduleCellTestApi(*row).dayColumn(3);
   wednesday.secondParentBtn()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   RunLoop::main().advance(0.2);
   timetable->listView()->layoutIfNeeded();
   row = std::dynamic_pointer_cast<ScheduleCell>(
       timetable->listView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0)));
   ASSERT_TRUE(row);
-  EXPECT_FALSE(row->dayColumn(3)->sencondBtn()->isHidden());
-  EXPECT_TRUE(row->dayColumn(3)->secondParentBtn()->isHidden());
-  row->dayColumn(3)->sencondBtn()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+  EXPECT_FALSE(ScheduleCellTestApi(*row).dayColumn(3)->sencondBtn()->isHidden());
+  EXPECT_TRUE(ScheduleCellTestApi(*row).dayColumn(3)->secondParentBtn()->isHidden());
+  ScheduleCellTestApi(*row).dayColumn(3)->sencondBtn()->sendActionsForControlEvents(
+      UIControlEvents::TouchUpInside);
   RunLoop::main().advance(0.5);
   auto list =
       std::dynamic_pointer_cast<ScheduleListViewController>(navigation->topViewController());

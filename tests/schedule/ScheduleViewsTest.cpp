@@ -24,6 +24,7 @@
 #include "schedule/ScheduleTermModel.h"
 #include "schedule/ScheduleWeekCell.h"
 #include "schedule/ScheduleWeekView.h"
+#include "support/ScheduleCellTestApi.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace schedule_test {
@@ -86,7 +87,7 @@ class ScheduleViewsTest : public testing::Test {
   std::vector<std::string> addIcons() const {
     std::vector<std::string> shown;
     for (int day = 1; day <= 7; ++day) {
-      const auto& column = *cell->dayColumn(day);
+      const auto& column = *ScheduleCellTestApi(*cell).dayColumn(day);
       if (!column.firstBtn()->isHidden() && column.firstParentBtn()->isHidden()) {
         shown.push_back(std::to_string(day) + "." + std::to_string(column.modelIndex()));
       }
@@ -126,7 +127,7 @@ TEST_F(ScheduleViewsTest, AFreeHalfReportsItsSlotAndOnlyTheKeptSlotShowsTheAddIc
   const Slots first = freeSlots(), second = freeSlots();
   bind(first, second, 4);  // row 2: periods 5 and 6
   for (int day = 1; day <= 7; ++day) EXPECT_EQ(second[day - 1]->selectedDayWeek(), day);
-  tap(cell->dayColumn(3)->secondParentBtn());
+  tap(ScheduleCellTestApi(*cell).dayColumn(3)->secondParentBtn());
   ASSERT_EQ(recorder->heard,
             (std::vector<std::string>{R"(refresh {"curDayWeek":3,"curSection":6})"}));
   EXPECT_EQ(second[2]->section(), "6");
@@ -135,7 +136,7 @@ TEST_F(ScheduleViewsTest, AFreeHalfReportsItsSlotAndOnlyTheKeptSlotShowsTheAddIc
   cell->initDataWithArr(first, second, 4);
   cell->checkIfCanAdd(3, 6);
   EXPECT_EQ(addIcons(), (std::vector<std::string>{"3.6"}));
-  tap(cell->dayColumn(3)->sencondBtn());
+  tap(ScheduleCellTestApi(*cell).dayColumn(3)->sencondBtn());
   EXPECT_EQ(recorder->heard.back(), "tapped 6");
   EXPECT_EQ(recorder->models.back(), second[2]);
 
@@ -155,10 +156,10 @@ TEST_F(ScheduleViewsTest, OneCourseInBothPeriodsCoversTheColumnAndReportsItself)
   second[0] = math;
   second[1] = ScheduleItemModel::modelWithDic(course(6, "大学英语", "0001", "01"));
   bind(first, second, 2);
-  const auto& monday = *cell->dayColumn(1);
+  const auto& monday = *ScheduleCellTestApi(*cell).dayColumn(1);
   EXPECT_EQ(monday.secondParentBtn()->frame(), CGRectMake(0, 0, W, 60));
   EXPECT_TRUE(monday.middleLine()->isHidden());
-  const auto& tuesday = *cell->dayColumn(2);
+  const auto& tuesday = *ScheduleCellTestApi(*cell).dayColumn(2);
   EXPECT_EQ(tuesday.secondParentBtn()->frame(), CGRectMake(0, 30, W, 30));
   EXPECT_FALSE(tuesday.middleLine()->isHidden());
   tap(monday.secondParentBtn());

@@ -17,6 +17,7 @@
 #include "security/ChangeMobileViewController.h"
 #include "security/ChangePasswordViewController.h"
 #include "support/Snapshot.h"
+#include "support/TLCountdownLabelTestApi.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/TLTextField.h"
 
@@ -136,7 +137,7 @@ TEST_F(ChangeScreensTest, MobileCodeIsAskedForTheAccountsPresentName) {
       server.requests()[0].bodyJSON(),
       (nlohmann::json{{"phone", kChangeName}, {"type", 3}, {"location", "changePWD_code$value$"}}));
   ASSERT_TRUE(waitFor([&] { return screen->getIdentifyButton()->isHidden(); }));
-  EXPECT_TRUE(screen->countDownLabel()->isCounting());
+  EXPECT_TRUE(TLCountdownLabelTestApi(*screen->countDownLabel()).isCounting());
   RunLoop::main().advance(62);
   EXPECT_FALSE(screen->getIdentifyButton()->isHidden());
 

@@ -17,6 +17,7 @@
 #include "security/GetPasswordViewController.h"
 #include "security/SecurityViewController.h"
 #include "support/Snapshot.h"
+#include "support/TLCountdownLabelTestApi.h"
 #include "support/VisibleOverlays.h"
 #include "ui/TLCountdownLabel.h"
 #include "ui/TLTextField.h"
@@ -103,7 +104,7 @@ TEST_F(RecoveryScreenTest, TheCodeButtonAsksForTypeTwoAndCountsDown) {
   EXPECT_EQ(sent["phone"], "13800138000");
   EXPECT_EQ(sent["type"], 2);
   ASSERT_TRUE(waitFor([&] { return screen->getIdentifyButton()->isHidden(); }));
-  EXPECT_TRUE(screen->countDownLabel()->isCounting());
+  EXPECT_TRUE(TLCountdownLabelTestApi(*screen->countDownLabel()).isCounting());
   RunLoop::main().advance(59.5);
   EXPECT_TRUE(screen->getIdentifyButton()->isHidden());
   RunLoop::main().advance(2);

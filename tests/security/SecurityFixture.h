@@ -36,7 +36,7 @@ class SecurityTest : public account_test::AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     talvenor::registerSecurityScreens();
     talvenor::registerScreen<PaymentChangeStandIn>(
         talvenor::screen::kChangePaymentPassWordViewController,
@@ -52,7 +52,7 @@ class SecurityTest : public account_test::AccountTest {
   }
   void TearDown() override {
     platform::setLogSinkForTesting(nullptr);
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     AccountTest::TearDown();
   }
 

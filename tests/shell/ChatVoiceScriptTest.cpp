@@ -50,7 +50,7 @@ class ChatVoiceScriptTest : public DemoScriptTest {
   // The app ends and starts again with the same home, its demo server now
   // on another port, as a second run of the program finds it.
   void startAgain() {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     TLAppDelegate::resetHooksForTesting();
     platform::endSharedObjects();
     ASSERT_FALSE(nextServer.start().empty());

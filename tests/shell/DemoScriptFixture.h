@@ -124,7 +124,7 @@ wait "添加更多"
 
  private:
   static void reset() {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     TLAppDelegate::resetHooksForTesting();
   }
 

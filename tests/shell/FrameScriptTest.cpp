@@ -43,7 +43,7 @@ class FrameScriptTest : public testing::Test {
     std::filesystem::remove_all(shots, ec);
   }
   static void reset() {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     TLAppDelegate::resetHooksForTesting();
   }
 

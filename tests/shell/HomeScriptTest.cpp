@@ -54,7 +54,7 @@ TEST_F(HomeScriptTest, TheStartUpRegistersEveryNamedScreenAndNoOther) {
   EXPECT_TRUE(talvenor::refusedScreenNamesForTesting().empty())
       << talvenor::refusedScreenNamesForTesting().front();
   for (const char* name : talvenor::screen::kAllScreenNames) {
-    EXPECT_TRUE(talvenor::hasScreen(name)) << name;
+    EXPECT_TRUE(talvenor::hasScreenForTesting(name)) << name;
   }
 }
 

@@ -71,7 +71,7 @@ class PaymentScriptTest : public testing::Test {
     }
   }
   void TearDown() override {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     TLAppDelegate::resetHooksForTesting();
     // As the app ends: the shared objects, then the session, then the server.
     platform::endSharedObjects();

@@ -15,6 +15,7 @@
 #include "account/UserModel.h"
 #include "platform/ui/UIButton.h"
 #include "security/GetPasswordViewController.h"
+#include "support/TLCountdownLabelTestApi.h"
 #include "ui/TLCountdownLabel.h"
 
 namespace {
@@ -48,7 +49,7 @@ shot recovery-countdown
   auto recovery = std::dynamic_pointer_cast<GetPasswordViewController>(login->topViewController());
   ASSERT_TRUE(recovery);
   EXPECT_TRUE(recovery->getIdentifyButton()->isHidden());
-  EXPECT_TRUE(recovery->countDownLabel()->isCounting());
+  EXPECT_TRUE(TLCountdownLabelTestApi(*recovery->countDownLabel()).isCounting());
   EXPECT_EQ(recovery->countDownLabel()->shownNumber(), "57");
 
   ASSERT_EQ(run(R"(

@@ -89,7 +89,7 @@ class ServiceChatScriptTest : public DemoScriptTest {
 
   // The app ends and starts again with the same home and demo server.
   void startAgain() {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     TLAppDelegate::resetHooksForTesting();
     platform::endSharedObjects();
     ASSERT_TRUE(shell::installDemoChat(server));

@@ -54,7 +54,7 @@ class StallScriptTest : public testing::Test {
     fs::remove_all(shots, ec);
   }
   static void reset() {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     TLAppDelegate::resetHooksForTesting();
   }
 

@@ -59,7 +59,7 @@ class AppServerTest : public testing::Test {
     });
     TLNetwork::clearSession();
     platform::ReplyCache::shared()->clear();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     registerScreens();
     UIApplication::sharedApplication()->setDelegate(app);
     UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
@@ -69,7 +69,7 @@ class AppServerTest : public testing::Test {
     platform::RunLoop::main().advance(3);
     dropScreens();
     platform::endSharedObjects();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     platform::Settings::setForTesting(nlohmann::json::object());
   }
 

@@ -11,6 +11,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "support/Snapshot.h"
+#include "support/TLCountdownLabelTestApi.h"
 #include "ui/TLCountdownLabel.h"
 
 namespace {
@@ -85,11 +86,11 @@ TEST_F(CountdownLabel, CountsDownOnItsOwnTimeLineAndReportsTheTimeUpOnce) {
     recorder_->timeups = 0;
     label_->setCountDownInterval(c.start);
     EXPECT_EQ(label_->shownNumber(), c.first);
-    EXPECT_TRUE(label_->isCounting());
+    EXPECT_TRUE(TLCountdownLabelTestApi(*label_).isCounting());
     int timeupTick = 0;
     EXPECT_EQ(countTicks(200, timeupTick), c.ticks);
     EXPECT_EQ(timeupTick, c.timeupTick);
-    EXPECT_FALSE(label_->isCounting());
+    EXPECT_FALSE(TLCountdownLabelTestApi(*label_).isCounting());
     platform::RunLoop::main().advance(5);
     EXPECT_EQ(recorder_->timeups, 1);
   }
@@ -107,7 +108,7 @@ TEST_F(CountdownLabel, AStartOfZeroOrLessShowsZeroAndReportsInsideTheCall) {
     recorder_->onTimeup = nullptr;
     EXPECT_EQ(recorder_->timeups, 1);
     EXPECT_EQ(label_->timeString(), "00:00:00");
-    EXPECT_FALSE(label_->isCounting());
+    EXPECT_FALSE(TLCountdownLabelTestApi(*label_).isCounting());
     platform::RunLoop::main().advance(120);
     EXPECT_EQ(recorder_->timeups, 1);
   }
@@ -119,7 +120,7 @@ TEST_F(CountdownLabel, AScreenMayStartANewCountFromItsTimeUpHandler) {
   platform::RunLoop::main().advance(3);
   EXPECT_EQ(recorder_->timeups, 1);
   recorder_->onTimeup = nullptr;
-  EXPECT_TRUE(label_->isCounting());
+  EXPECT_TRUE(TLCountdownLabelTestApi(*label_).isCounting());
   platform::RunLoop::main().advance(1);
   EXPECT_EQ(label_->shownNumber(), "59");
 }
@@ -129,7 +130,7 @@ TEST_F(CountdownLabel, RemovalFromTheParentStopsTheCountWithoutAReport) {
   platform::RunLoop::main().advance(5);
   EXPECT_EQ(label_->shownNumber(), "55");
   label_->removeFromSuperview();
-  EXPECT_FALSE(label_->isCounting());
+  EXPECT_FALSE(TLCountdownLabelTestApi(*label_).isCounting());
   platform::RunLoop::main().advance(120);
   EXPECT_EQ(label_->shownNumber(), "55");
   EXPECT_EQ(recorder_->timeups, 0);
@@ -142,7 +143,7 @@ TEST_F(CountdownLabel, WithoutAnAnsweringDelegateTheTimerStillStops) {
     label_->setDelegate(delegate);
     label_->setCountDownInterval(3);
     platform::RunLoop::main().advance(4);
-    EXPECT_FALSE(label_->isCounting());
+    EXPECT_FALSE(TLCountdownLabelTestApi(*label_).isCounting());
     EXPECT_EQ(label_->shownNumber(), "0");
   }
   EXPECT_FALSE(platform::RunLoop::main().nextFireTime());

@@ -71,15 +71,6 @@ void GuideScrollView::setUp() {
   show();
 }
 
-std::shared_ptr<GuideView> GuideScrollView::page(int index) const {
-  int found = 0;
-  for (const auto& subview : scrollView_->subviews()) {
-    auto page = std::dynamic_pointer_cast<GuideView>(subview);
-    if (page && found++ == index) return page;
-  }
-  return nullptr;
-}
-
 void GuideScrollView::setupFooterView() {
   const CGFloat w = bounds().width(), h = bounds().height();
   pageControl_ = UIView::make<UIPageControl>(CGRectMake(0, (h + 480) / 2 - 20, w, 10));

@@ -20,7 +20,6 @@
 
 #include "platform/ui/UIScrollView.h"
 
-class GuideView;
 class UIGestureRecognizer;
 class UIPageControl;
 
@@ -49,8 +48,6 @@ class GuideScrollView : public UIView, public UIScrollViewDelegate {
   void setDelegate(const std::weak_ptr<GuideScrollViewDelegate>& delegate) { delegate_ = delegate; }
   const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
   const std::shared_ptr<UIPageControl>& pageControl() const { return pageControl_; }
-  // The page `index` (0 to 2).
-  std::shared_ptr<GuideView> page(int index) const;
 
   // The page control's change: scrolls, animated, to its page.
   void showPanelAtPageControl();

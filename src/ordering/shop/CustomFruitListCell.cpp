@@ -232,10 +232,6 @@ void CustomFruitListCell::tapImageAction() {
 
 // --- the countdown ---
 
-bool CustomFruitListCell::isCounting() const {
-  return timer_ && timer_->isValid();
-}
-
 void CustomFruitListCell::stopCountdown() {
   if (timer_) timer_->invalidate();
   timer_.reset();

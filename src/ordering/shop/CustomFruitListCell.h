@@ -63,8 +63,6 @@ class CustomFruitListCell : public UITableViewCell {
   void setDelegate(const std::weak_ptr<CustomFruitListCellDelegate>& d) { delegate_ = d; }
   // Names the buttons and the picture for scripts: "goods.add.ROW" …
   void setRowIdentifiers(int row);
-  // Whether a countdown runs.
-  bool isCounting() const;
 
   const std::shared_ptr<UIImageView>& commodityImage() const { return commodityImage_; }
   const std::shared_ptr<UILabel>& commodityNameLabel() const { return commodityNameLabel_; }
@@ -88,6 +86,8 @@ class CustomFruitListCell : public UITableViewCell {
   void setUp() override;
 
  private:
+  friend class CustomFruitListCellTestApi;
+
   enum class Phase { ToStart, ToEnd };
 
   void addCartButtonAction();

@@ -107,7 +107,7 @@ class FrameTest : public testing::Test {
   void TearDown() override { resetAll(); }
 
   static void resetAll() {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     TLAppDelegate::resetHooksForTesting();
   }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UITouch.h"
+#include "support/GuideScrollViewTestApi.h"
 #include "support/Snapshot.h"
 #include "support/UIScrollViewTestApi.h"
 #include "ui/UIColorQorvCategory.h"
@@ -53,7 +54,7 @@ TEST_F(GuideTest, ThreeColouredPagesOverAnEmptyFourthThatEnterShrinking) {
   const char* colours[] = {"#e95565", "#ffca54", "#e883bc"};
   for (int index = 0; index < GuideScrollView::kPageCount; ++index) {
     SCOPED_TRACE(index);
-    auto page = guide->page(index);
+    auto page = GuideScrollViewTestApi(*guide).page(index);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->frame(), CGRectMake(0, index * h, w, h));
     EXPECT_TRUE(page->backgroundColor()->isEqual(*colorWithHex(colours[index])));
@@ -61,7 +62,7 @@ TEST_F(GuideTest, ThreeColouredPagesOverAnEmptyFourthThatEnterShrinking) {
     EXPECT_EQ(page->contentLabel()->text(), "");
     EXPECT_TRUE(page->iconImage());
   }
-  EXPECT_EQ(guide->page(2)->tag(), GuideScrollView::kLastPageTag);
+  EXPECT_EQ(GuideScrollViewTestApi(*guide).page(2)->tag(), GuideScrollView::kLastPageTag);
   const auto dots = guide->pageControl();
   EXPECT_EQ(dots->frame(), CGRectMake(0, (h + 480) / 2 - 20, w, 10));
   EXPECT_EQ(dots->numberOfPages(), 3);

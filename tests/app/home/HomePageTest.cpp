@@ -112,7 +112,7 @@ class HomePageTest : public testing::Test {
     });
     Reachability::setSourceForTesting(reachability);
     TLNetwork::clearSession();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     // The home page's own screens, then recording ones over those it opens.
     talvenor::registerHomeScreens();
     for (const char* name :
@@ -146,7 +146,7 @@ class HomePageTest : public testing::Test {
     // connections) before the server stops.
     platform::endSharedObjects();
     Reachability::resetForTesting();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     platform::Settings::setForTesting(json::object());
   }
 

@@ -48,7 +48,7 @@ class ScreenTest : public testing::Test {
     TLNetwork::clearSession();
     // The notices are cached: a test starts with none stored.
     platform::ReplyCache::shared()->clear();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     UIApplication::sharedApplication()->setDelegate(app);
     UIApplication::sharedApplication()->launchWithOptions(json::object());
   }
@@ -60,7 +60,7 @@ class ScreenTest : public testing::Test {
     // connections) before the server stops.
     platform::endSharedObjects();
     Reachability::resetForTesting();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     platform::Settings::setForTesting(json::object());
   }
 

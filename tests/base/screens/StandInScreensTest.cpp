@@ -25,10 +25,10 @@ namespace {
 class StandInScreensTest : public testing::Test {
  protected:
   void SetUp() override {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     talvenor::registerStandInScreens();
   }
-  void TearDown() override { talvenor::resetScreens(); }
+  void TearDown() override { talvenor::resetScreensForTesting(); }
 };
 
 TEST_F(StandInScreensTest, EachNameMakesItsScreenWithItsTitle) {

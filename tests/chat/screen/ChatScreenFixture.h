@@ -46,7 +46,7 @@ class ChatScreenTest : public testing::Test {
     std::error_code ec;
     fs::remove_all(platform::AppFolders::library() / "InstantMessaging", ec);
     fs::remove_all(platform::AppFolders::library() / "InstantMessagingService", ec);
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     UIApplication::sharedApplication()->setDelegate(app);
     UIApplication::sharedApplication()->launchWithOptions(nlohmann::json::object());
     auto user = UserModel::model();
@@ -72,7 +72,7 @@ class ChatScreenTest : public testing::Test {
     chat.reset();
     navigation.reset();
     platform::endSharedObjects();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     platform::Settings::setForTesting(nlohmann::json::object());
   }
 

@@ -79,7 +79,7 @@ class ServiceHubTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::Settings::setForTesting({{platform::Settings::kChatPassword, "hub-test-pass"}});
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     talvenor::registerServiceScreens();
     talvenor::registerScreen<ChatRecorder>(talvenor::screen::kChatViewController,
                                            [] { return std::make_shared<ChatRecorder>(); });
@@ -100,7 +100,7 @@ class ServiceHubTest : public testing::Test {
     navigation.reset();
     hub.reset();
     platform::endSharedObjects();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     platform::Settings::setForTesting(json::object());
   }
 

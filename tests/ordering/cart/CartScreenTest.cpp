@@ -67,7 +67,7 @@ class RecordingPicker : public TLSubViewController, public TLCouponPickerScreen 
 class CartScreenTest : public testing::Test {
  protected:
   void SetUp() override {
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
     talvenor::registerScreen<RecordingPicker>(talvenor::screen::kSelectTicketViewController,
                                               [] { return std::make_shared<RecordingPicker>(); });
     UIApplication::sharedApplication()->setDelegate(app);
@@ -80,7 +80,7 @@ class CartScreenTest : public testing::Test {
     cart.reset();
     navigation.reset();
     platform::endSharedObjects();
-    talvenor::resetScreens();
+    talvenor::resetScreensForTesting();
   }
 
   static void logIn(std::int64_t memberFlag) {

@@ -19,6 +19,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "support/CustomFruitListCellTestApi.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace goods_cell_test {
@@ -114,7 +115,7 @@ TEST_F(GoodsCellTest, ASaleOpensAndEndsOnTheServersClockAndAReconfigurationNever
   EXPECT_EQ(countdown(), "00:00:10") << "the end counts from the start";
   RunLoop::main().advance(10);
   EXPECT_EQ(grab(), CustomFruitListCell::kSoldOut);
-  EXPECT_FALSE(cell->isCounting());
+  EXPECT_FALSE(CustomFruitListCellTestApi(*cell).isCounting());
 
   // Configured 30 s after the page came, a long wait shows 30 s less.
   const auto later = flashSale(3600, 7200);
@@ -154,10 +155,10 @@ TEST_F(GoodsCellTest, TheGrabButtonActsOnlyWhileItReadsGrab) {
 TEST_F(GoodsCellTest, AStoppedOrGoneCountdownChangesNothing) {
   cell->setModel(flashSale(100, 200));
   RunLoop::main().advance(0);
-  ASSERT_TRUE(cell->isCounting());
+  ASSERT_TRUE(CustomFruitListCellTestApi(*cell).isCounting());
   // Configured as an ordinary item, the old countdown stops.
   cell->setModel(CommodityModel::modelWithDic(json{{"id", 1}, {"isStockout", 1}}));
-  EXPECT_FALSE(cell->isCounting());
+  EXPECT_FALSE(CustomFruitListCellTestApi(*cell).isCounting());
   RunLoop::main().advance(5);
   EXPECT_EQ(countdown(), "00:00:00");
 
