@@ -234,6 +234,14 @@ void ChatViewController::observeNotifications() {
   center.addObserver(weakSelf(), kExitGroupNotification, [this](const NSNotification&) {
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
   });
+  center.addObserver(weakSelf(), kInsertCallMessageNotification, [this](const NSNotification& n) {
+    auto record = n.object<im::IMMessage>(kInsertCallMessageKey);
+    if (!record) return;
+    // Stored first: the client gives a record made here its id and time,
+    // which its row is made from.
+    InstantMessagingClient::shared()->insertMessage(record);
+    addMessage(record);
+  });
   center.addObserver(weakSelf(), kDidEnterBackgroundNotification, [this](const NSNotification&) {
     if (chatToolBar_) chatToolBar_->cancelTouchRecord();
     conversation_->markAllMessagesAsRead(true);

@@ -91,6 +91,8 @@ class ChatViewController : public TLSubViewController,
   static constexpr const char* kRemoveAllMessagesNotification = "RemoveAllMessages";
   static constexpr const char* kExitGroupNotification = "ExitGroup";
   static constexpr const char* kInsertCallMessageNotification = "insertCallMessage";
+  // The named object of that notification: the call's record, a client message.
+  static constexpr const char* kInsertCallMessageKey = "message";
   static constexpr const char* kDidEnterBackgroundNotification = "applicationDidEnterBackground";
   static constexpr const char* kCallOutNotification = "callOutWithChatter";
   static constexpr const char* kCallCloseNotification = "callControllerClose";

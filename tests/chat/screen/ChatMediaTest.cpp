@@ -240,6 +240,21 @@ TEST_F(ChatScreenTest, RoomsGroupsAndCallsBehaveAsBuiltThoughNothingOpensThem) {
                               nlohmann::json("room-1"));
   EXPECT_TRUE(driver.viewWithText(chat::text::localized(chat::text::kNoMessage)));
 
+  // A call's record, handed over by notice, joins the list and the store.
+  auto record = im::IMMessage::make("room-1", {im::IMMessageBody::text("通话时长 00:42")});
+  record->setChatType(im::kChatTypeRoom);
+  center.postNotificationName(
+      ChatViewController::kInsertCallMessageNotification, nullptr, nlohmann::json(),
+      NSNotification::Objects().set(ChatViewController::kInsertCallMessageKey, record));
+  drain();
+  EXPECT_TRUE(driver.viewWithText("通话时长 00:42"));
+  auto stored = InstantMessagingClient::shared()
+                    ->conversationForChatter("room-1", im::kChatTypeRoom)
+                    ->latestMessage();
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(record->messageId().empty());
+  EXPECT_EQ(stored->messageId(), record->messageId());
+
   chat->saveChatroom("room-1", "");
   chat->saveChatroom("room-1", "again");
   const auto rooms = NSUserDefaults::standardUserDefaults().objectForKey(
