@@ -1,9 +1,10 @@
 // LocationViewController: a place on the map. In show mode (made with a
 // coordinate) it centres the map on a received location with one pin. In
 // send mode it locates the user (the HUD "location.ongoning" stays until a
-// position is both located and named by the reverse geocoder), moves the
-// one pin to every newly named position and, on "send", hands coordinate
-// and address to its delegate and pops.
+// position is both located and named by the reverse geocoder, or the map
+// fails to locate the user; a failure for want of a position shows what to
+// try), moves the one pin to every newly named position and, on "send",
+// hands coordinate and address to its delegate and pops.
 //
 // It derives from the plain view controller, whose navigation item no bar
 // of the chat shows, so it draws a bar of its own: the title, a back button

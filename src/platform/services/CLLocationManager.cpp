@@ -12,6 +12,7 @@ class LocationServiceState : public NSObject {
   CLAuthorizationStatus status = CLAuthorizationStatus::NotDetermined;
   CLAuthorizationStatus answer = CLAuthorizationStatus::AuthorizedWhenInUse;
   std::optional<CLLocation> standing;
+  bool sensor = false;
 };
 
 LocationServiceState& state() {
@@ -50,4 +51,12 @@ void CLLocationManager::setStandingLocation(std::optional<CLLocation> location) 
 std::optional<CLLocation> CLLocationManager::standingLocation() {
   if (!state().enabled) return std::nullopt;
   return state().standing;
+}
+
+bool CLLocationManager::hasSensor() {
+  return state().sensor;
+}
+
+void CLLocationManager::setHasSensorForTesting(bool hasSensor) {
+  state().sensor = hasSensor;
 }

@@ -4,10 +4,12 @@
 // delegate. The app takes the user's position from its map view, not from
 // here. Nothing here reads a real position: tests set whether services are
 // on and what the user answers to the permission request (device-wide
-// settings, fresh in every test like a shared object). A device without a
-// sensor (the desktop) can stand at one place: every map view that starts
-// showing the user then reports it once, on the next turn of the main
-// loop. Reports arrive on the main thread.
+// settings, fresh in every test like a shared object). The device has no
+// sensor (the desktop) but can stand at one place: every map view that
+// starts showing the user then reports it once, on the next turn of the
+// main loop; standing nowhere, it reports instead that no position can be
+// had. Tests may stand for a phone with a sensor, whose fixes they give.
+// Reports arrive on the main thread.
 //
 // Ownership: shared (std::make_shared), owned by its screen; its delegate
 // is held weakly. Thread: main.
@@ -40,6 +42,9 @@ class CLLocationManager : public NSObject {
   // Any distance: every fix counts.
   static constexpr double kDistanceFilterNone = -1;
   static constexpr double kAccuracyBest = -1;
+  static constexpr const char* kErrorDomain = "kCLErrorDomain";
+  // No position can be had now.
+  static constexpr long kErrorLocationUnknown = 0;
 
   CLLocationManager();
   ~CLLocationManager() override;
@@ -58,12 +63,18 @@ class CLLocationManager : public NSObject {
   void requestWhenInUseAuthorization();
 
   // Where the device stands, reported to every map view that starts
-  // showing the user; none (the default) reports nothing by itself.
+  // showing the user; none (the default) when it stands nowhere.
   static void setStandingLocation(std::optional<CLLocation> location);
   static std::optional<CLLocation> standingLocation();
+  // False (the default) for a device without a sensor, which knows no
+  // position but where it stands.
+  static bool hasSensor();
 
   // --- test hooks ---
   static void setLocationServicesEnabledForTesting(bool enabled);
+  // A phone with a sensor: standing nowhere, it waits for the fixes the
+  // test gives.
+  static void setHasSensorForTesting(bool hasSensor);
   // What the user answers to the next permission request.
   static void setAuthorizationAnswerForTesting(CLAuthorizationStatus answer);
 

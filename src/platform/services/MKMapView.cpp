@@ -256,14 +256,24 @@ void MKMapView::setShowsUserLocation(bool shows) {
   showsUserLocation_ = shows;
   if (!shows) userLocation_.reset();
   setNeedsDisplay();
+  if (!starting || !CLLocationManager::locationServicesEnabled()) return;
   // A device standing at one place (the desktop) shows it as a sensor
-  // would: after the caller has finished starting.
-  const auto standing = starting ? CLLocationManager::standingLocation() : std::nullopt;
-  if (!standing) return;
+  // would: after the caller has finished starting. One without a sensor
+  // standing nowhere never will, and says so as soon.
   std::weak_ptr<MKMapView> weak = sharedSelf<MKMapView>();
-  platform::RunLoop::main().schedule(0, [weak, fix = *standing] {
-    if (auto self = weak.lock()) self->locateUser(fix);
-  });
+  if (const auto standing = CLLocationManager::standingLocation()) {
+    platform::RunLoop::main().schedule(0, [weak, fix = *standing] {
+      if (auto self = weak.lock()) self->locateUser(fix);
+    });
+  } else if (!CLLocationManager::hasSensor()) {
+    platform::RunLoop::main().schedule(0, [weak] {
+      if (auto self = weak.lock()) {
+        self->failToLocateUser({CLLocationManager::kErrorDomain,
+                                CLLocationManager::kErrorLocationUnknown, "location unknown"},
+                               kLocationUnknownSuggestion);
+      }
+    });
+  }
 }
 
 void MKMapView::userLocationFixForTesting(const CLLocation& location) {
@@ -280,6 +290,10 @@ void MKMapView::locateUser(const CLLocation& location) {
 
 void MKMapView::userLocationFailureForTesting(const NSError& error,
                                               std::string recoverySuggestion) {
+  failToLocateUser(error, std::move(recoverySuggestion));
+}
+
+void MKMapView::failToLocateUser(const NSError& error, std::string recoverySuggestion) {
   if (!showsUserLocation_) return;
   recoverySuggestion_ = std::move(recoverySuggestion);
   if (auto d = delegate()) d->didFailToLocateUserWithError(*this, error);

@@ -20,6 +20,10 @@
 //
 // Test hooks (…ForTesting) stand for a pan, a double tap, a long press, a
 // tap on a pin, a location fix or failure, and the finished-loading report.
+// Starting to show the user, the map reports by itself only what the
+// location service knows without a sensor (CLLocationManager): where the
+// device stands, or, with services on and standing nowhere, that no
+// position can be had.
 //
 // Ownership: shared (UIView::make); its superview owns it, it owns its
 // annotation views, holds its annotations strongly and its delegate weakly.
@@ -71,6 +75,8 @@ class MKMapView : public UIView {
   using Annotations = std::vector<std::shared_ptr<MKPointAnnotation>>;
   static constexpr double kAnimationDuration = 0.3;
   static constexpr double kDefaultZoomLevel = 12;
+  // What a device that cannot locate the user suggests trying.
+  static constexpr const char* kLocationUnknownSuggestion = "暂时无法确定您的位置，请稍后再试";
 
   MKMapView(Key key, const CGRect& frame);
   ~MKMapView() override;
@@ -154,6 +160,7 @@ class MKMapView : public UIView {
   friend class MKMapViewTestApi;
 
   void locateUser(const CLLocation& location);
+  void failToLocateUser(const NSError& error, std::string recoverySuggestion);
   void moved(bool animated);
   void reportRegionChange(bool animated);
   void reportFinishedLoading();

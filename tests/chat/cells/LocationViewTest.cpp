@@ -42,6 +42,8 @@ class SentLocations : public LocationViewDelegate {
 class LocationViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A phone whose fixes the tests give, unless a test says otherwise.
+    CLLocationManager::setHasSensorForTesting(true);
     window = UIView::make<UIWindow>(CGRectMake(0, 0, 375, 667));
     window->makeKeyAndVisible();
     navigation =
@@ -168,6 +170,7 @@ TEST_F(LocationViewTest, SendModeNamesTheNewestPositionMovesTheOnePinAndSends) {
 // session) locates, names and sends it like a phone; with services off it
 // stays unlocated.
 TEST_F(LocationViewTest, SendModeWorksOnADeviceStandingAtOnePlace) {
+  CLLocationManager::setHasSensorForTesting(false);
   CLLocationManager::setStandingLocation(CLLocation{{39.95832, 116.34761}, 10, 0});
   CLGeocoder::setPlaceName("北京市海淀区学院路示例大学主校区");
   auto sent = std::make_shared<SentLocations>();
@@ -186,6 +189,25 @@ TEST_F(LocationViewTest, SendModeWorksOnADeviceStandingAtOnePlace) {
   open(unlocated);
   EXPECT_FALSE(unlocated->sendButton()->isEnabled());
   EXPECT_TRUE(unlocated->mapView()->annotations().empty());
+}
+
+// The desktop standing nowhere (no demo position) cannot locate: the screen
+// stops waiting and says so, and nothing can be sent.
+TEST_F(LocationViewTest, SendModeOnADeviceStandingNowhereSaysItCannotLocate) {
+  CLLocationManager::setHasSensorForTesting(false);
+  auto screen = LocationViewController::make();
+  open(screen);
+  EXPECT_FALSE(hudShowing(*screen));
+  ASSERT_EQ(visibleOverlaysOfType<UIAlertView>().size(), 1U);
+  EXPECT_EQ(visibleOverlaysOfType<UIAlertView>()[0]->message(),
+            MKMapView::kLocationUnknownSuggestion);
+  EXPECT_FALSE(screen->sendButton()->isEnabled());
+  const auto shot = platform::windowMatchesSnapshot(*window, "location_view_send_unlocated");
+  EXPECT_TRUE(shot.matched) << shot.message;
+  ASSERT_TRUE(driver->tap("确定"));
+  EXPECT_TRUE(driver->settle());
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
+  EXPECT_TRUE(screen->mapView()->annotations().empty());
 }
 
 TEST_F(LocationViewTest, FailuresWithoutServicesAndWithoutADelegate) {

@@ -255,6 +255,42 @@ TEST_F(MapKitTest, UserFixesReachTheDelegateWhileThePositionIsShown) {
   EXPECT_FALSE(map->userLocation());
 }
 
+// What a device without a sensor reports by itself as a map starts showing
+// the user: where it stands, that it knows no position, or, with services
+// off, nothing; a phone with a sensor waits for its fixes.
+TEST_F(MapKitTest, StartingToShowTheUserReportsWhatTheDeviceKnowsOnce) {
+  struct Case {
+    const char* what;
+    bool sensor, servicesOn, standing;
+    std::size_t fixes;
+    std::vector<long> failures;
+  };
+  const Case cases[] = {
+      {"standing at one place", false, true, true, 1, {}},
+      {"standing nowhere", false, true, false, 0, {CLLocationManager::kErrorLocationUnknown}},
+      {"services off", false, false, false, 0, {}},
+      {"a phone's sensor", true, true, false, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLLocationManager::setHasSensorForTesting(c.sensor);
+    CLLocationManager::setLocationServicesEnabledForTesting(c.servicesOn);
+    CLLocationManager::setStandingLocation(
+        c.standing ? std::optional<CLLocation>(CLLocation{{30.5, 114.4}, 10, 0}) : std::nullopt);
+    *delegate = RecordingMapDelegate();
+    map->setShowsUserLocation(false);
+    map->setShowsUserLocation(true);
+    map->setShowsUserLocation(true);  // already showing: no second report
+    EXPECT_TRUE(delegate->fixes.empty() && delegate->failures.empty()) << "not inside the call";
+    loop.advance(1);
+    EXPECT_EQ(delegate->fixes.size(), c.fixes);
+    EXPECT_EQ(delegate->failures, c.failures);
+    if (!c.failures.empty()) {
+      EXPECT_EQ(map->locationRecoverySuggestion(), MKMapView::kLocationUnknownSuggestion);
+    }
+  }
+}
+
 TEST_F(MapKitTest, ADrawnMapShowsTwoPicturePinsAtTheirProjectedPoints) {
   delegate->answerPictures = true;
   map->setMinZoomLevel(3);
