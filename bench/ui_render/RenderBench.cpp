@@ -29,13 +29,13 @@ const char* const kTexts[] = {
     "宿舍报修：水龙头漏水，已派单",      "校车时刻表已更新，请注意查看",
 };
 
-// A 60-point picture at scale 2: a gradient with a disc, like a thumbnail.
+// A 60-point picture at scale 2: two colours with a disc, like a thumbnail.
 std::shared_ptr<UIImage> thumbnail(int seed) {
   auto context = CGContext::makeForImage(120, 120, 2);
-  CGGradient gradient;
-  gradient.colors = {UIColor::colorWithRed(0.1 * (seed % 10), 0.5, 0.9, 1),
-                     UIColor::colorWithRed(0.9, 0.6, 0.1 * (seed % 10), 1)};
-  context->drawLinearGradient(gradient, {0, 0}, {60, 60});
+  context->setFillColor(*UIColor::colorWithRed(0.1 * (seed % 10), 0.5, 0.9, 1));
+  context->fillRect({{0, 0}, {60, 30}});
+  context->setFillColor(*UIColor::colorWithRed(0.9, 0.6, 0.1 * (seed % 10), 1));
+  context->fillRect({{0, 30}, {60, 30}});
   context->setFillColor(*UIColor::whiteColor());
   context->fillEllipseInRect({{20, 20}, {20, 20}});
   return context->makeImage();

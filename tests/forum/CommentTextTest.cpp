@@ -17,6 +17,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Renderer.h"
+#include "support/NSAttributedStringTestApi.h"
 #include "support/RendererTestApi.h"
 #include "support/Snapshot.h"
 
@@ -49,7 +50,7 @@ std::vector<std::string> runsOf(const NSAttributedString& text) {
         runs.push_back("<" + run.attributes.placeholder->name + ">");
       }
     } else {
-      runs.push_back(text.attributedSubstringFromRange(run.range)->string());
+      runs.push_back(NSAttributedStringTestApi::substring(text, run.range));
     }
   }
   return runs;

@@ -25,6 +25,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIWebViewTestApi.h"
 
 namespace payments_test {
 namespace {
@@ -180,7 +181,7 @@ TEST_F(PayHelpTest, PagesOtherThanTheBundledHelpPageGetNoBridge) {
   ASSERT_TRUE(RunLoop::main().runUntil(
       [&] {
         return screen->webView()->currentURL() == server.url("/test.html") &&
-               !screen->webView()->isLoading();
+               !UIWebViewTestApi(*screen->webView()).isLoading();
       },
       10));
   EXPECT_EQ(bridgeType(), "no context");

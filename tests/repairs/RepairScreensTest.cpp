@@ -179,12 +179,12 @@ TEST_F(RepairFormTest, OnlyTheFormsOwnFieldsAreCutAndNeverInsideAComposition) {
   platform::RunLoop::main().advance(2);
 
   name->setText(std::string(30, 'a'));
-  UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+  UITextInputMode::setCurrentPrimaryLanguageForTesting("zh-Hans");
   name->setMarkedText("ni");
   EXPECT_EQ(name->text().size(), 32u) << "nothing is cut while composing";
   name->unmarkText();
   name->insertText("b");
-  UITextInputMode::setCurrentPrimaryLanguage("en-US");
+  UITextInputMode::setCurrentPrimaryLanguageForTesting("en-US");
   EXPECT_LE(name->text().size(), 30u) << "cut once the composition ends";
 
   auto elsewhere = UIView::make<UITextField>(CGRectMake(0, 0, 100, 30));

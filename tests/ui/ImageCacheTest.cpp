@@ -21,6 +21,7 @@
 #include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
+#include "support/UIApplicationTestApi.h"
 #include "support/Watchdog.h"
 #include "ui/TLImageCache.h"
 
@@ -180,8 +181,7 @@ TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
   EXPECT_FALSE(recorder->answers[0].image);
 
   cache->storeImage(picture(2, 2), &bytes, "lost", true);
-  NSNotificationCenter::defaultCenter().postNotificationName(
-      UIApplicationDidReceiveMemoryWarningNotification);
+  UIApplicationTestApi(*UIApplication::sharedApplication()).receiveMemoryWarning();
   cache->writeQueueForTesting().setSuspendedForTesting(false);
   storeOnDisk("kept");  // a later write goes through
   EXPECT_FALSE(fs::exists(cache->cachePathForKey("lost")));
@@ -349,8 +349,7 @@ TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget)
   EXPECT_FALSE(cache->imageFromKey("big", false));
   EXPECT_TRUE(cache->imageFromKey("d", false));
 
-  NSNotificationCenter::defaultCenter().postNotificationName(
-      UIApplicationDidReceiveMemoryWarningNotification);
+  UIApplicationTestApi(*UIApplication::sharedApplication()).receiveMemoryWarning();
   EXPECT_EQ(cache->getMemoryCountForTesting(), 0);
   EXPECT_EQ(cache->memoryCostForTesting(), 0u);
 

@@ -17,6 +17,7 @@
 #include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
+#include "platform/ui/AnimationTimeline.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UILabel.h"
@@ -253,12 +254,12 @@ TEST_F(ImageViewsTest, PostViewRevealsByTypeButCacheHitsShowAtOnce) {
     EXPECT_TRUE(view->transform().isIdentity());
     EXPECT_EQ(postImageShown(*view), recorder->rendered[0]);
     if (c.animation > 0) {
-      EXPECT_EQ(UIViewAnimation::runningAnimationCount(), 1u);
+      EXPECT_EQ(platform::AnimationTimeline::pendingCountForTesting(), 1u);
       RunLoop::main().advance(c.animation - 0.01);
-      EXPECT_EQ(UIViewAnimation::runningAnimationCount(), 1u);
+      EXPECT_EQ(platform::AnimationTimeline::pendingCountForTesting(), 1u);
       RunLoop::main().advance(0.01);
     }
-    EXPECT_EQ(UIViewAnimation::runningAnimationCount(), 0u);
+    EXPECT_EQ(platform::AnimationTimeline::pendingCountForTesting(), 0u);
   }
 }
 

@@ -66,7 +66,7 @@ TEST_F(LoadingBoxTest, StartingTwiceGivesOneRotationAndStoppingLeavesTheBox) {
   box->startAnimating();
   box->startAnimating();
   auto indicator = box->subviews().front();
-  EXPECT_EQ(CALayerAnimations::animationKeys(indicator->layer()),
+  EXPECT_EQ(CALayerAnimations::animationKeysForTesting(indicator->layer()),
             std::vector<std::string>{"circlerotation"});
   EXPECT_TRUE(box->isAnimating());
   box->stopAnimating();

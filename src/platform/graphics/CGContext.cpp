@@ -559,12 +559,6 @@ void CGContext::fillRect(const CGRect& rect) {
   fillPath();
 }
 
-void CGContext::strokeRect(const CGRect& rect) {
-  const PathKept kept(impl_->cr);
-  addRect(rect);
-  strokePath();
-}
-
 void CGContext::fillEllipseInRect(const CGRect& rect) {
   const PathKept kept(impl_->cr);
   addEllipseInRect(rect);
@@ -579,55 +573,6 @@ void CGContext::clearRect(const CGRect& rect) {
   cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
   cairo_fill(cr);
   cairo_restore(cr);
-}
-
-// ---- gradients ---------------------------------------------------------------
-
-void CGContext::drawLinearGradient(const CGGradient& gradient, CGPoint start, CGPoint end,
-                                   unsigned options) {
-  const std::size_t n = gradient.colors.size();
-  const double dx = end.x - start.x, dy = end.y - start.y;
-  const double length = std::hypot(dx, dy);
-  if (n == 0 || length == 0) return;
-  cairo_t* cr = impl_->cr;
-  cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double location = i < gradient.locations.size() ? gradient.locations[i]
-                            : n == 1                      ? 0
-                                     : static_cast<double>(i) / static_cast<double>(n - 1);
-    const Rgba c = gradient.colors[i] ? rgbaOf(*gradient.colors[i]) : Rgba{};
-    cairo_pattern_add_color_stop_rgba(pattern, location, c.r, c.g, c.b, c.a * impl_->state().alpha);
-  }
-  const bool before = options & kCGGradientDrawsBeforeStartLocation;
-  const bool after = options & kCGGradientDrawsAfterEndLocation;
-  const PathKept kept(cr);
-  cairo_save(cr);
-  if (before || after) {
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    if (before != after) {
-      // Keep the half-plane on the drawn side of the undrawn end.
-      const double ux = dx / length, uy = dy / length;  // along the gradient
-      const CGPoint edge = after ? start : end;
-      // Far enough to pass the clip, near enough for cairo's fixed point.
-      double x1, y1, x2, y2;
-      cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-      const double far = std::hypot(x2 - x1, y2 - y1) +
-                         std::hypot(edge.x - (x1 + x2) / 2, edge.y - (y1 + y2) / 2) + 1;
-      const double dir = after ? 1 : -1;
-      cairo_move_to(cr, edge.x - uy * far, edge.y + ux * far);
-      cairo_line_to(cr, edge.x + uy * far, edge.y - ux * far);
-      cairo_line_to(cr, edge.x + uy * far + dir * ux * far, edge.y - ux * far + dir * uy * far);
-      cairo_line_to(cr, edge.x - uy * far + dir * ux * far, edge.y + ux * far + dir * uy * far);
-      cairo_close_path(cr);
-      cairo_clip(cr);
-    }
-  } else {
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
-  }
-  cairo_set_source(cr, pattern);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_pattern_destroy(pattern);
 }
 
 // ---- images ------------------------------------------------------------------

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/TextLayout.h"
@@ -66,17 +65,6 @@ enum class CGBlendMode : int {
   XOR = 25,
   PlusDarker = 26,
   PlusLighter = 27,
-};
-
-// Colours at locations 0…1 along a gradient.
-struct CGGradient {
-  std::vector<std::shared_ptr<UIColor>> colors;
-  std::vector<CGFloat> locations;  // empty: evenly spread
-};
-
-enum CGGradientDrawingOptions : unsigned {
-  kCGGradientDrawsBeforeStartLocation = 1,
-  kCGGradientDrawsAfterEndLocation = 2,
 };
 
 class CGContext {
@@ -142,14 +130,9 @@ class CGContext {
   void fillPath();
   void strokePath();
   void fillRect(const CGRect& rect);
-  void strokeRect(const CGRect& rect);
   void fillEllipseInRect(const CGRect& rect);
   // Makes the rect transparent, whatever the blend mode.
   void clearRect(const CGRect& rect);
-
-  // ---- gradients: fills the clip, beyond the ends only as `options` say.
-  void drawLinearGradient(const CGGradient& gradient, CGPoint start, CGPoint end,
-                          unsigned options = 0);
 
   // ---- images
   void drawImage(const CGRect& rect, const UIImage& image);

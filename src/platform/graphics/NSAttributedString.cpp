@@ -48,37 +48,9 @@ NSAttributedString::NSAttributedString(std::string text, const NSTextAttributes&
   if (length_ > 0) runs_.push_back({{0, length_}, attributes});
 }
 
-std::shared_ptr<NSAttributedString> NSAttributedString::placeholderString(
-    NSTextPlaceholder placeholder, NSTextAttributes attributes) {
-  attributes.placeholder = std::move(placeholder);
-  return std::make_shared<NSAttributedString>(kPlaceholderCharacter, attributes);
-}
-
-const NSTextAttributes& NSAttributedString::attributesAtIndex(std::size_t index,
-                                                              Range* effectiveRange) const {
-  static const NSTextAttributes kNone;
-  auto it = std::upper_bound(runs_.begin(), runs_.end(), index,
-                             [](std::size_t i, const Run& run) { return i < run.range.end(); });
-  if (it == runs_.end()) {
-    if (effectiveRange) *effectiveRange = {length_, 0};
-    return kNone;
-  }
-  if (effectiveRange) *effectiveRange = it->range;
-  return it->attributes;
-}
-
 NSAttributedString::Range NSAttributedString::clampRange(Range range) const {
   const std::size_t location = std::min(range.location, length_);
   return {location, std::min(range.length, length_ - location)};
-}
-
-std::shared_ptr<NSAttributedString> NSAttributedString::attributedSubstringFromRange(
-    Range range) const {
-  auto copy = mutableCopy();
-  range = clampRange(range);
-  copy->replaceCharactersInRange({range.end(), length_ - range.end()}, NSAttributedString());
-  copy->replaceCharactersInRange({0, range.location}, NSAttributedString());
-  return copy;
 }
 
 std::shared_ptr<NSMutableAttributedString> NSAttributedString::mutableCopy() const {
@@ -152,14 +124,5 @@ void NSMutableAttributedString::addAttributes(const NSTextAttributes& attributes
   const std::size_t first = splitRunAt(range.location);
   const std::size_t last = splitRunAt(range.end());
   for (std::size_t i = first; i < last; ++i) runs_[i].attributes.merge(attributes);
-  coalesceRuns();
-}
-
-void NSMutableAttributedString::setAttributes(const NSTextAttributes& attributes, Range range) {
-  range = clampRange(range);
-  if (range.length == 0) return;
-  const std::size_t first = splitRunAt(range.location);
-  const std::size_t last = splitRunAt(range.end());
-  for (std::size_t i = first; i < last; ++i) runs_[i].attributes = attributes;
   coalesceRuns();
 }

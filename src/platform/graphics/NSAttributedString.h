@@ -40,8 +40,8 @@ struct NSTextAttributes {
   std::optional<NSUnderlineStyle> strikethroughStyle;
   // Extra space between lines; a layout uses the largest in its text.
   std::optional<CGFloat> lineSpacing;
-  // Set on an object replacement character (U+FFFC), which then takes the
-  // placeholder's box instead of a glyph.
+  // The character it is set on takes the placeholder's box instead of a
+  // glyph.
   std::optional<NSTextPlaceholder> placeholder;
 
   // The fields set in `other` replace these.
@@ -54,9 +54,6 @@ class NSMutableAttributedString;
 
 class NSAttributedString : public NSObject {
  public:
-  // The object replacement character that a placeholder stands on.
-  static constexpr const char* kPlaceholderCharacter = "\xEF\xBF\xBC";
-
   struct Range {
     std::size_t location = 0;
     std::size_t length = 0;
@@ -70,20 +67,12 @@ class NSAttributedString : public NSObject {
 
   // Invalid UTF-8 in `text` is replaced by U+FFFD.
   explicit NSAttributedString(std::string text = {}, const NSTextAttributes& attributes = {});
-  // One placeholder character carrying `placeholder` (and `attributes`).
-  static std::shared_ptr<NSAttributedString> placeholderString(NSTextPlaceholder placeholder,
-                                                               NSTextAttributes attributes = {});
 
   const std::string& string() const { return text_; }
   // In UTF-16 units.
   std::size_t length() const { return length_; }
   // Cover the whole text in order; neighbours differ.
   const std::vector<Run>& runs() const { return runs_; }
-  // The attributes at `index`; `effectiveRange` receives its run's range.
-  const NSTextAttributes& attributesAtIndex(std::size_t index,
-                                            Range* effectiveRange = nullptr) const;
-
-  std::shared_ptr<NSAttributedString> attributedSubstringFromRange(Range range) const;
   std::shared_ptr<NSMutableAttributedString> mutableCopy() const;
 
  protected:
@@ -106,6 +95,4 @@ class NSMutableAttributedString : public NSAttributedString {
   void replaceCharactersInRange(Range range, const NSAttributedString& other);
   // Sets the fields `attributes` has over `range`; others stay.
   void addAttributes(const NSTextAttributes& attributes, Range range);
-  // Replaces all attributes over `range`.
-  void setAttributes(const NSTextAttributes& attributes, Range range);
 };

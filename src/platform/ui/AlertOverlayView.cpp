@@ -146,17 +146,4 @@ bool AlertOverlayView::tapButtonInFrontmostOverlayForTesting(const std::string& 
   return front->visible_ && tapTitled(front->buttons_, title);
 }
 
-void AlertOverlayView::cancelVisibleOverlays() {
-  const auto overlays = liveOverlays();
-  for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
-    const auto& overlay = *it;
-    if (!overlay->visible_) continue;
-    if (!overlay->relayCancel() && overlay->cancelButtonIndex_ >= 0) {
-      overlay->buttonTapped(overlay->cancelButtonIndex_);
-    } else {
-      overlay->dismissWithClickedButtonIndex(overlay->cancelButtonIndex_, false);
-    }
-  }
-}
-
 }  // namespace platform

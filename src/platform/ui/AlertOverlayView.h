@@ -51,9 +51,6 @@ class AlertOverlayView : public UIView {
   bool tapButtonWithTitleForTesting(const std::string& title);
   // The same on the frontmost alert or sheet.
   static bool tapButtonInFrontmostOverlayForTesting(const std::string& title);
-  // What the system does to alerts and sheets it takes away: each one's
-  // delegate may handle the cancel, else its cancel button counts as tapped.
-  static void cancelVisibleOverlays();
   // Takes every overlay down without telling anyone.
   static void resetForTesting();
 
@@ -74,8 +71,6 @@ class AlertOverlayView : public UIView {
   virtual void relayClicked(int) {}
   virtual void relayWillDismiss(int) {}
   virtual void relayDidDismiss(int) {}
-  // True when the delegate handled the system's cancel itself.
-  virtual bool relayCancel() { return false; }
 
   std::vector<std::string> titles_;
   int cancelButtonIndex_ = -1;
@@ -99,9 +94,6 @@ class AlertOverlayDelegate {
   virtual void didPresent(Overlay&) {}
   virtual void willDismissWithButtonIndex(Overlay&, int /*buttonIndex*/) {}
   virtual void didDismissWithButtonIndex(Overlay&, int /*buttonIndex*/) {}
-  // The system takes the overlay away. True: handled here; false (the
-  // default): the cancel button counts as tapped.
-  virtual bool cancel(Overlay&) { return false; }
 };
 
 // An overlay of type `Overlay` (the class deriving from this) whose events
@@ -129,10 +121,6 @@ class DelegatingAlertOverlay : public AlertOverlayView {
   }
   void relayDidDismiss(int index) override {
     if (auto d = delegate()) d->didDismissWithButtonIndex(self(), index);
-  }
-  bool relayCancel() override {
-    auto d = delegate();
-    return d && d->cancel(self());
   }
 
  private:

@@ -86,7 +86,7 @@ bool AnimationTimeline::cancel(Token token) {
   return take(token) != nullptr;
 }
 
-std::size_t AnimationTimeline::pendingCount() {
+std::size_t AnimationTimeline::pendingCountForTesting() {
   forgetDroppedWork();
   return pendingEnds().size();
 }

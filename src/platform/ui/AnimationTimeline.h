@@ -33,7 +33,7 @@ class AnimationTimeline {
   // Drops a pending end without running it.
   static bool cancel(Token token);
   // Ends still waiting for their time.
-  static std::size_t pendingCount();
+  static std::size_t pendingCountForTesting();
 };
 
 }  // namespace platform

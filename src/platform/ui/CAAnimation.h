@@ -5,8 +5,7 @@
 // is mostly its timing: a finite one ends duration × repeats after it was
 // added (twice that when it autoreverses) and tells its delegate; one that
 // repeats forever (repeatCount = HUGE_VALF, a spinner's rotation) never
-// ends and never keeps the run loop busy. valueAtTime() interpolates
-// linearly, for a renderer that wants to show a spinner turning.
+// ends and never keeps the run loop busy.
 //
 // Ownership: shared; the layer registry holds added animations; the
 // delegate is held weakly. Thread: main.
@@ -40,20 +39,16 @@ class CAAnimation : public NSObject {
   void setDuration(double duration) { duration_ = duration; }
   // 0 means once; HUGE_VALF (or any infinity) means forever.
   void setRepeatCount(float count) { repeatCount_ = count; }
-  bool autoreverses() const { return autoreverses_; }
   void setAutoreverses(bool autoreverses) { autoreverses_ = autoreverses; }
   // Default true: a finished animation leaves its layer.
   bool isRemovedOnCompletion() const { return removedOnCompletion_; }
   void setRemovedOnCompletion(bool removed) { removedOnCompletion_ = removed; }
-  // The run-loop time it was added at; 0 until then.
-  double beginTime() const { return beginTime_; }
-  void setBeginTime(double time) { beginTime_ = time; }
 
   std::shared_ptr<CAAnimationDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<CAAnimationDelegate>& delegate) { delegate_ = delegate; }
 
   bool repeatsForever() const { return std::isinf(repeatCount_); }
-  // From beginTime to the end; infinite for an endless animation.
+  // From its start to its end; infinite for an endless animation.
   double activeDuration() const;
 
  private:
@@ -61,7 +56,6 @@ class CAAnimation : public NSObject {
   float repeatCount_ = 0;
   bool autoreverses_ = false;
   bool removedOnCompletion_ = true;
-  double beginTime_ = 0;
   std::weak_ptr<CAAnimationDelegate> delegate_;
 };
 
@@ -75,13 +69,8 @@ class CABasicAnimation : public CAAnimation {
   void setFromValue(double value) { fromValue_ = value; }
   void setToValue(double value) { toValue_ = value; }
 
-  // The value at run-loop time `now` (linear, following repeats and
-  // autoreversing); none before it was added, or without a from value.
-  std::optional<double> valueAtTime(double now) const;
-
  private:
   std::string keyPath_;
   std::optional<double> fromValue_;
   std::optional<double> toValue_;
-  std::optional<double> byValue_;
 };

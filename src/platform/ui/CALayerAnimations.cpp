@@ -102,7 +102,6 @@ void CALayerAnimations::add(const std::shared_ptr<CALayer>& layer,
   forgetGoneLayers();
   LayerEntry& entry = registry()[layer.get()];
   entry.layer = layer;
-  animation->setBeginTime(platform::RunLoop::main().now());
   Attached attached{key, animation, 0};
   if (!animation->repeatsForever()) {
     std::weak_ptr<CALayer> weakLayer = layer;
@@ -128,7 +127,8 @@ std::shared_ptr<CAAnimation> CALayerAnimations::animationForKey(
   return nullptr;
 }
 
-std::vector<std::string> CALayerAnimations::animationKeys(const std::shared_ptr<CALayer>& layer) {
+std::vector<std::string> CALayerAnimations::animationKeysForTesting(
+    const std::shared_ptr<CALayer>& layer) {
   std::vector<std::string> keys;
   if (LayerEntry* entry = entryFor(layer)) {
     for (const auto& a : entry->animations) {

@@ -26,6 +26,6 @@ class CALayerAnimations {
   static std::shared_ptr<CAAnimation> animationForKey(const std::shared_ptr<CALayer>& layer,
                                                       const std::string& key);
   // The keys in the order their animations were added (empty keys left out).
-  static std::vector<std::string> animationKeys(const std::shared_ptr<CALayer>& layer);
+  static std::vector<std::string> animationKeysForTesting(const std::shared_ptr<CALayer>& layer);
   static void removeAnimationForKey(const std::shared_ptr<CALayer>& layer, const std::string& key);
 };

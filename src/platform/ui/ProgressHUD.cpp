@@ -80,10 +80,8 @@ void ProgressHUD::setUp() {
   bezel_->layer()->setCornerRadius(10);
   indicator_ = UIView::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::WhiteLarge);
   label_ = makeLabel(16, 1);
-  detailsLabel_ = makeLabel(12, 0);
   bezel_->addSubview(indicator_);
   bezel_->addSubview(label_);
-  bezel_->addSubview(detailsLabel_);
   addSubview(bezel_);
   updateContent();
 }
@@ -92,8 +90,6 @@ void ProgressHUD::updateContent() {
   if (!bezel_) return;
   label_->setText(labelText_);
   label_->setHidden(labelText_.empty());
-  detailsLabel_->setText(detailsLabelText_);
-  detailsLabel_->setHidden(detailsLabelText_.empty());
   if (mode_ == ProgressHUDMode::Indeterminate) {
     indicator_->startAnimating();
   } else {
@@ -114,10 +110,6 @@ std::shared_ptr<UILabel> ProgressHUD::label() {
   return label_;
 }
 
-std::shared_ptr<UILabel> ProgressHUD::detailsLabel() {
-  return detailsLabel_;
-}
-
 std::shared_ptr<UIView> ProgressHUD::bezelView() {
   return bezel_;
 }
@@ -129,11 +121,6 @@ void ProgressHUD::setMode(ProgressHUDMode mode) {
 
 void ProgressHUD::setLabelText(std::string text) {
   labelText_ = std::move(text);
-  updateContent();
-}
-
-void ProgressHUD::setDetailsLabelText(std::string text) {
-  detailsLabelText_ = std::move(text);
   updateContent();
 }
 
@@ -173,11 +160,6 @@ void ProgressHUD::layoutSubviews() {
     CGSize size = label_->sizeThatFits(CGSizeZero);
     size.width = std::min(size.width, maxWidth);
     parts.emplace_back(label_, size);
-  }
-  if (!detailsLabel_->isHidden()) {
-    CGSize size = detailsLabel_->sizeThatFits({maxWidth, 0});
-    size.width = std::min(size.width, maxWidth);
-    parts.emplace_back(detailsLabel_, size);
   }
   CGFloat width = 0, height = 0;
   for (const auto& [view, size] : parts) {

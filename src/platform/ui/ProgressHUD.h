@@ -1,6 +1,6 @@
 // ProgressHUD: the "working…" box shown over a view: a spinner, a text or
-// a custom view, with a label and a smaller details label under it, in a
-// dark rounded box centred on the view (moved down by yOffset).
+// a custom view, with a label under it, in a dark rounded box centred on
+// the view (moved down by yOffset).
 //
 // The HUD covers its superview. While it takes touches (the default,
 // userInteractionEnabled) it swallows every touch on that view; with
@@ -50,7 +50,6 @@ class ProgressHUD : public UIView {
   void setMode(ProgressHUDMode mode);
   const std::string& labelText() const { return labelText_; }
   void setLabelText(std::string text);
-  void setDetailsLabelText(std::string text);
   const std::shared_ptr<UIView>& customView() const { return customView_; }
   void setCustomView(std::shared_ptr<UIView> view);
   // Between the box's edge and its content; default 20.
@@ -73,7 +72,6 @@ class ProgressHUD : public UIView {
   bool isShowing() const { return showing_; }
 
   std::shared_ptr<UILabel> label();
-  std::shared_ptr<UILabel> detailsLabel();
   // The dark box holding the content.
   std::shared_ptr<UIView> bezelView();
 
@@ -89,7 +87,6 @@ class ProgressHUD : public UIView {
 
   ProgressHUDMode mode_ = ProgressHUDMode::Indeterminate;
   std::string labelText_;
-  std::string detailsLabelText_;
   std::shared_ptr<UIView> customView_;
   CGFloat margin_ = 20;
   CGFloat yOffset_ = 0;
@@ -101,5 +98,4 @@ class ProgressHUD : public UIView {
   std::shared_ptr<UIView> bezel_;
   std::shared_ptr<UIActivityIndicatorView> indicator_;
   std::shared_ptr<UILabel> label_;
-  std::shared_ptr<UILabel> detailsLabel_;
 };

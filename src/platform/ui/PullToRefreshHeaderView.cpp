@@ -15,11 +15,6 @@
 #include "platform/ui/UIScrollView.h"
 
 namespace {
-bool& arrowHiddenDefault() {
-  static bool hidden = false;
-  return hidden;
-}
-
 std::size_t slot(PullToRefreshState state) {
   return static_cast<std::size_t>(state);
 }
@@ -165,25 +160,6 @@ const std::string& PullToRefreshHeaderView::title(PullToRefreshState state) cons
   return titles_[slot(state)];
 }
 
-void PullToRefreshHeaderView::setLastUpdateTimeHidden(bool hidden) {
-  timeHidden_ = hidden;
-  updateTexts();
-  setNeedsLayout();
-}
-
-void PullToRefreshHeaderView::setArrowHidden(std::optional<bool> hidden) {
-  arrowHidden_ = hidden;
-  updateTexts();
-}
-
-bool PullToRefreshHeaderView::isArrowShown() const {
-  return !arrowHidden_.value_or(arrowHiddenDefault());
-}
-
-void PullToRefreshHeaderView::setArrowHiddenByDefault(bool hidden) {
-  arrowHiddenDefault() = hidden;
-}
-
 std::string PullToRefreshHeaderView::lastUpdateText(double time, double now) {
   // Formatters read the default time zone as they are made, so the text
   // follows the zone a test sets.
@@ -200,12 +176,11 @@ std::string PullToRefreshHeaderView::lastUpdateText(double time, double now) {
 
 void PullToRefreshHeaderView::updateTexts() {
   stateLabel_->setText(titles_[slot(state_)]);
-  timeLabel_->setHidden(timeHidden_);
   const double now = platform::RunLoop::main().now();
   timeLabel_->setText(std::string(kLastUpdatePrefix) +
                       (lastUpdated_ ? lastUpdateText(*lastUpdated_, now) : "无记录"));
   const bool refreshing = isRefreshing();
-  arrowView_->setHidden(!isArrowShown() || refreshing);
+  arrowView_->setHidden(refreshing);
   arrowView_->setTransform(state_ == PullToRefreshState::Pulling
                                ? CGAffineTransformMakeRotation(std::numbers::pi)
                                : CGAffineTransformIdentity);
@@ -219,12 +194,8 @@ void PullToRefreshHeaderView::updateTexts() {
 void PullToRefreshHeaderView::layoutSubviews() {
   UIView::layoutSubviews();
   const CGFloat w = bounds().width(), h = bounds().height();
-  if (timeHidden_) {
-    stateLabel_->setFrame(CGRectMake(0, 0, w, h));
-  } else {
-    stateLabel_->setFrame(CGRectMake(0, h / 2 - 20, w, 20));
-    timeLabel_->setFrame(CGRectMake(0, h / 2, w, 20));
-  }
+  stateLabel_->setFrame(CGRectMake(0, h / 2 - 20, w, 20));
+  timeLabel_->setFrame(CGRectMake(0, h / 2, w, 20));
   const CGPoint arrowCenter{w / 2 - 100, h / 2};
   arrowView_->setCenter(arrowCenter);
   activityView_->setCenter(arrowCenter);

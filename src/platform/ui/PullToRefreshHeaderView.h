@@ -9,10 +9,6 @@
 // the same from the program. endRefreshing() gives the inset back, returns
 // to Idle and stamps the last update time from the run loop's clock.
 //
-// The arrow picture shows unless this header hides it (setArrowHidden) or,
-// when the header says nothing, the application-wide default hides it
-// (setArrowHiddenByDefault, which the forum lists set).
-//
 // Ownership: a subview of its scroll view, which it refers to weakly;
 // action receivers are weak. Thread: main.
 #pragma once
@@ -64,17 +60,12 @@ class PullToRefreshHeaderView : public UIView {
   const std::shared_ptr<UILabel>& lastUpdateTimeLabel() const { return timeLabel_; }
   // Run-loop clock seconds; none before the first refresh ended.
   std::optional<double> lastUpdatedTime() const { return lastUpdated_; }
-  void setLastUpdateTimeHidden(bool hidden);
   // "今天 HH:mm" on the same day as `now`, "MM-dd HH:mm" within its year,
   // else "yyyy-MM-dd HH:mm", in the default time zone (NSDateFormatter's).
   static std::string lastUpdateText(double time, double now);
 
   // --- the arrow ---
   const std::shared_ptr<UIImageView>& arrowView() const { return arrowView_; }
-  // None: the application-wide default decides.
-  void setArrowHidden(std::optional<bool> hidden);
-  bool isArrowShown() const;
-  static void setArrowHiddenByDefault(bool hidden);
 
   void layoutSubviews() override;
 
@@ -102,8 +93,6 @@ class PullToRefreshHeaderView : public UIView {
   std::vector<Target> targets_;
   std::string titles_[3];
   std::optional<double> lastUpdated_;
-  bool timeHidden_ = false;
-  std::optional<bool> arrowHidden_;
   std::shared_ptr<UILabel> stateLabel_;
   std::shared_ptr<UILabel> timeLabel_;
   std::shared_ptr<UIImageView> arrowView_;

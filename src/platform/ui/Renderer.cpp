@@ -37,7 +37,6 @@ namespace {
 // phone's text container does.
 constexpr CGFloat kTextViewLinePadding = 5;
 constexpr CGFloat kCaretWidth = 2;
-constexpr CGFloat kRoundedFieldRadius = 5;
 constexpr int kSpokes = 12;
 constexpr CGFloat kCullMargin = 2;
 
@@ -386,36 +385,13 @@ struct Renderer::Pass {
     draw(rect, *orBlack(label.currentTextColor()));
   }
 
-  static void drawFieldBorder(const UITextField& field, CGContext& context) {
+  static void drawFieldBackground(const UITextField& field, CGContext& context) {
     const CGRect border = field.borderRectForBounds(field.bounds());
-    switch (field.borderStyle()) {
-      case UITextBorderStyle::RoundedRect:
-        context.setFillColor(*UIColor::whiteColor());
-        context.beginPath();
-        context.addRoundedRect(border, kRoundedFieldRadius);
-        context.fillPath();
-        context.setStrokeColor(*UIColor::colorWithWhite(0.8, 1));
-        context.setLineWidth(1);
-        context.beginPath();
-        context.addRoundedRect(border.insetBy(0.5, 0.5), kRoundedFieldRadius - 0.5);
-        context.strokePath();
-        return;
-      case UITextBorderStyle::Line:
-      case UITextBorderStyle::Bezel:
-        context.setStrokeColor(field.borderStyle() == UITextBorderStyle::Line
-                                   ? *UIColor::blackColor()
-                                   : *UIColor::grayColor());
-        context.setLineWidth(1);
-        context.strokeRect(border.insetBy(0.5, 0.5));
-        break;
-      case UITextBorderStyle::None:
-        break;
-    }
     if (const auto& image = field.background()) context.drawImageInRect(*image, border);
   }
 
   void drawTextField(const UITextField& field, CGContext& context) {
-    drawFieldBorder(field, context);
+    drawFieldBackground(field, context);
     const CGRect& b = field.bounds();
     const CGRect area = field.isEditing()      ? field.editingRectForBounds(b)
                         : field.text().empty() ? field.placeholderRectForBounds(b)

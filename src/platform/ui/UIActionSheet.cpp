@@ -48,13 +48,6 @@ UIActionSheet::UIActionSheet(Key key, std::string title,
 
 UIActionSheet::~UIActionSheet() = default;
 
-int UIActionSheet::firstOtherButtonIndex() const {
-  for (int i = 0; i < numberOfButtons(); ++i) {
-    if (i != cancelButtonIndex_ && i != destructiveButtonIndex_) return i;
-  }
-  return -1;
-}
-
 void UIActionSheet::showInView(const std::shared_ptr<UIView>& view) {
   auto window = view ? view->window() : nullptr;
   if (!window) window = UIApplication::sharedApplication()->keyWindow();

@@ -41,8 +41,6 @@ class UIActionSheet
   void setTitle(std::string title) { title_ = std::move(title); }
   // -1 when there is none.
   int destructiveButtonIndex() const { return destructiveButtonIndex_; }
-  // -1 without other buttons.
-  int firstOtherButtonIndex() const;
 
   // In `view`'s window (the key window when it has none).
   void showInView(const std::shared_ptr<UIView>& view);

@@ -3,21 +3,18 @@
 #include <utility>
 
 #include "platform/foundation/Log.h"
-#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
 
 constexpr CGFloat kBoxWidth = 270;
 constexpr CGFloat kInset = 16;
-constexpr CGFloat kFieldHeight = 30;
 constexpr CGFloat kButtonHeight = 44;
 
 std::shared_ptr<UILabel> makeLabel(const std::string& text, std::shared_ptr<UIFont> font) {
@@ -61,46 +58,6 @@ UIAlertView::UIAlertView(Key key, std::string title, std::string message,
 
 UIAlertView::~UIAlertView() = default;
 
-int UIAlertView::firstOtherButtonIndex() const {
-  for (int i = 0; i < numberOfButtons(); ++i) {
-    if (i != cancelButtonIndex_) return i;
-  }
-  return -1;
-}
-
-void UIAlertView::setAlertViewStyle(UIAlertViewStyle style) {
-  style_ = style;
-  fields_.clear();
-  auto makeField = [this](bool secure, const char* placeholder) {
-    auto field = UIView::make<UITextField>(CGRectMake(0, 0, kBoxWidth - 2 * kInset, kFieldHeight));
-    field->setBorderStyle(UITextBorderStyle::Line);
-    field->setSecureTextEntry(secure);
-    field->setPlaceholder(placeholder);
-    field->addAction(UIControlEvents::EditingChanged,
-                     platform::weakBind(this, &UIAlertView::updateFirstOtherButton));
-    fields_.push_back(std::move(field));
-  };
-  switch (style) {
-    case UIAlertViewStyle::Default:
-      break;
-    case UIAlertViewStyle::PlainTextInput:
-      makeField(false, "");
-      break;
-    case UIAlertViewStyle::SecureTextInput:
-      makeField(true, "");
-      break;
-    case UIAlertViewStyle::LoginAndPasswordInput:
-      makeField(false, "Login");
-      makeField(true, "Password");
-      break;
-  }
-}
-
-std::shared_ptr<UITextField> UIAlertView::textFieldAtIndex(int index) const {
-  if (index < 0 || index >= static_cast<int>(fields_.size())) return nullptr;
-  return fields_[static_cast<std::size_t>(index)];
-}
-
 void UIAlertView::show() {
   auto window = hostWindow();
   if (!window) {
@@ -108,9 +65,6 @@ void UIAlertView::show() {
     return;
   }
   presentInWindow(window, kFadeDuration);
-  if (!isVisible()) return;
-  updateFirstOtherButton();
-  if (!fields_.empty()) fields_.front()->becomeFirstResponder();
 }
 
 void UIAlertView::buildContent() {
@@ -122,7 +76,6 @@ void UIAlertView::buildContent() {
   messageLabel_ = makeLabel(message_, UIFont::systemFontOfSize(13));
   box_->addSubview(titleLabel_);
   box_->addSubview(messageLabel_);
-  for (const auto& field : fields_) box_->addSubview(field);
   for (const auto& button : buttons()) box_->addSubview(button);
   addSubview(box_);
 }
@@ -137,12 +90,7 @@ void UIAlertView::layoutSubviews() {
     label->setFrame(CGRectMake(kInset, y, inner, height));
     y += height + 4;
   }
-  y += 12;
-  for (const auto& field : fields_) {
-    field->setFrame(CGRectMake(kInset, y, inner, kFieldHeight));
-    y += kFieldHeight + 6;
-  }
-  y += 4;
+  y += 16;
   const auto& all = buttons();
   if (all.size() == 2) {
     // Two buttons share a row, in index order (the cancel button left).
@@ -164,12 +112,4 @@ void UIAlertView::layoutSubviews() {
   }
   const CGRect area = bounds();
   box_->setFrame(CGRectMake(area.midX() - kBoxWidth / 2, area.midY() - y / 2, kBoxWidth, y));
-}
-
-void UIAlertView::updateFirstOtherButton() {
-  const int index = firstOtherButtonIndex();
-  if (index < 0 || index >= static_cast<int>(buttons().size())) return;
-  auto d = delegate();
-  const bool enabled = !d || d->shouldEnableFirstOtherButton(*this).value_or(true);
-  buttons()[static_cast<std::size_t>(index)]->setEnabled(enabled);
 }

@@ -1,20 +1,18 @@
-// UIAlertView: a centred box with a title, a message, optional text
-// inputs and buttons, over the key window.
+// UIAlertView: a centred box with a title, a message and buttons, over the
+// key window.
 //
 // Button indexes are the phone's: the cancel button (when given) is 0 and
 // the other buttons follow in order; without one, the first other button
 // is 0 and cancelButtonIndex() is -1. Buttons added later come after them.
 // A tap reports clickedButtonAtIndex, then willDismiss at once and
 // didDismiss when the fade (kFadeDuration) has run on the run loop's
-// clock. The text-input styles give one field (plain or secure) or a login
-// and a secure password field; the first takes the keyboard when shown.
+// clock.
 //
 // Ownership: shared; kept by its window while shown; the delegate is held
 // weakly. Thread: main.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,15 +20,8 @@
 
 class UIAlertView;
 class UILabel;
-class UITextField;
 
-enum class UIAlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
-
-class UIAlertViewDelegate : public platform::AlertOverlayDelegate<UIAlertView> {
- public:
-  // Asked when shown and after each edit of a text input; none counts as yes.
-  virtual std::optional<bool> shouldEnableFirstOtherButton(UIAlertView&) { return std::nullopt; }
-};
+class UIAlertViewDelegate : public platform::AlertOverlayDelegate<UIAlertView> {};
 
 class UIAlertView : public platform::DelegatingAlertOverlay<UIAlertView, UIAlertViewDelegate> {
  public:
@@ -49,13 +40,6 @@ class UIAlertView : public platform::DelegatingAlertOverlay<UIAlertView, UIAlert
   void setTitle(std::string title) { title_ = std::move(title); }
   const std::string& message() const { return message_; }
   void setMessage(std::string message) { message_ = std::move(message); }
-  // -1 without other buttons.
-  int firstOtherButtonIndex() const;
-
-  void setAlertViewStyle(UIAlertViewStyle style);
-  // 0 for the single field or the login, 1 for the password; null when the
-  // style has no such field.
-  std::shared_ptr<UITextField> textFieldAtIndex(int index) const;
 
   // On the key window.
   void show();
@@ -66,12 +50,8 @@ class UIAlertView : public platform::DelegatingAlertOverlay<UIAlertView, UIAlert
   void buildContent() override;
 
  private:
-  void updateFirstOtherButton();
-
   std::string title_;
   std::string message_;
-  UIAlertViewStyle style_ = UIAlertViewStyle::Default;
-  std::vector<std::shared_ptr<UITextField>> fields_;
   std::shared_ptr<UIView> box_;
   std::shared_ptr<UILabel> titleLabel_;
   std::shared_ptr<UILabel> messageLabel_;

@@ -123,11 +123,6 @@ void UIApplication::terminate() {
   post(UIApplicationWillTerminateNotification);
 }
 
-void UIApplication::receiveMemoryWarning() {
-  if (auto keep = delegate_) keep->applicationDidReceiveMemoryWarning(*this);
-  post(UIApplicationDidReceiveMemoryWarningNotification);
-}
-
 void UIApplication::deliverRemoteNotification(const nlohmann::json& userInfo) {
   lastFetchResult_.reset();
   auto keep = delegate_;

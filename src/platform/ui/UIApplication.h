@@ -73,7 +73,6 @@ class UIApplication : public UIResponder {
   // Then becomes active.
   void enterForeground();
   void terminate();
-  void receiveMemoryWarning();
   // The delegate hears it through its form with a completion.
   void deliverRemoteNotification(const nlohmann::json& userInfo);
   // What the delegate completed the last delivery with, if it had completed
@@ -115,6 +114,7 @@ class UIApplication : public UIResponder {
 
  private:
   friend class UIWindow;
+  friend class UIApplicationTestApi;
   void setKeyWindow(const std::shared_ptr<UIWindow>& window);
   void registerWindow(const std::shared_ptr<UIWindow>& window);
   void post(std::string_view name);

@@ -29,7 +29,6 @@ class UIApplicationDelegate {
   virtual void applicationDidEnterBackground(UIApplication&) {}
   virtual void applicationWillEnterForeground(UIApplication&) {}
   virtual void applicationWillTerminate(UIApplication&) {}
-  virtual void applicationDidReceiveMemoryWarning(UIApplication&) {}
   virtual void didRegisterForRemoteNotificationsWithDeviceToken(
       UIApplication&, const std::vector<std::uint8_t>& deviceToken);
   virtual void didFailToRegisterForRemoteNotificationsWithError(UIApplication&,

@@ -53,13 +53,6 @@ void UIGestureRecognizer::setEnabled(bool enabled) {
   reset();
 }
 
-void UIGestureRecognizer::requireGestureRecognizerToFail(
-    const std::shared_ptr<UIGestureRecognizer>& other) {
-  if (!other || other.get() == this) return;
-  requiredToFail_.push_back(other);
-  other->dependents_.push_back(weakSelf<UIGestureRecognizer>());
-}
-
 CGPoint UIGestureRecognizer::centroidInWindow() const {
   if (touches_.empty()) return lastLocation_;
   CGPoint sum;
@@ -92,7 +85,6 @@ void UIGestureRecognizer::touchesCancelled(const UITouchSet&, const std::shared_
 
 void UIGestureRecognizer::reset() {
   state_ = State::Possible;
-  pendingState_ = State::Possible;
   touches_.clear();
 }
 
@@ -115,9 +107,8 @@ void UIGestureRecognizer::receiveTouch(const std::shared_ptr<UITouch>& touch,
     }
   }
   lastLocation_ = centroidInWindow();
-  // A recognizer that has decided, or waits only for others to fail, takes no
-  // further part in the gesture.
-  if (isTerminal(state_) || pendingState_ != State::Possible) return;
+  // A recognizer that has decided takes no further part in the gesture.
+  if (isTerminal(state_)) return;
   const UITouchSet touches{touch};
   switch (phase) {
     case UITouchPhase::Began:
@@ -165,32 +156,7 @@ bool UIGestureRecognizer::recognizesSimultaneouslyWith(UIGestureRecognizer& othe
 void UIGestureRecognizer::failBecauseOtherRecognized() {
   if (state_ != State::Possible) return;
   state_ = State::Failed;
-  pendingState_ = State::Possible;
-  for (auto& weak : dependents_) {
-    if (auto d = weak.lock()) d->requiredRecognizerDidFinish(true);
-  }
   resetIfIdle();
-}
-
-bool UIGestureRecognizer::isWaitingForOthers() const {
-  return std::any_of(requiredToFail_.begin(), requiredToFail_.end(), [](const auto& weak) {
-    auto other = weak.lock();
-    return other && other->view() && other->enabled_ && other->state_ == State::Possible;
-  });
-}
-
-void UIGestureRecognizer::requiredRecognizerDidFinish(bool failed) {
-  if (pendingState_ == State::Possible) return;
-  if (!failed) {
-    pendingState_ = State::Possible;
-    state_ = State::Failed;
-    resetIfIdle();
-    return;
-  }
-  if (isWaitingForOthers()) return;
-  const State wanted = pendingState_;
-  pendingState_ = State::Possible;
-  setState(wanted);
 }
 
 bool UIGestureRecognizer::mayBegin() {
@@ -215,30 +181,15 @@ void UIGestureRecognizer::setState(State state) {
   if (state_ == State::Possible && (state == State::Began || state == State::Ended)) {
     if (!mayBegin()) {
       state_ = State::Failed;
-      for (auto& weak : dependents_) {
-        if (auto d = weak.lock()) d->requiredRecognizerDidFinish(true);
-      }
       resetIfIdle();
       return;
     }
-    if (isWaitingForOthers()) {
-      pendingState_ = state;
-      return;
-    }
     state_ = state;
-    for (auto& weak : dependents_) {
-      if (auto d = weak.lock()) d->requiredRecognizerDidFinish(false);
-    }
     if (auto v = view()) {
       if (auto window = v->window()) window->gestureRecognizerDidBegin(*this);
     }
   } else {
     state_ = state;
-    if (state == State::Failed) {
-      for (auto& weak : dependents_) {
-        if (auto d = weak.lock()) d->requiredRecognizerDidFinish(true);
-      }
-    }
   }
   if (state_ != State::Failed && state_ != State::Possible) sendActions();
   resetIfIdle();

@@ -78,9 +78,6 @@ class UIGestureRecognizer : public NSObject {
     delegate_ = delegate;
   }
 
-  // This recognizer recognizes only once `other` has failed.
-  void requireGestureRecognizerToFail(const std::shared_ptr<UIGestureRecognizer>& other);
-
   // The centroid of the gesture's touches (their last place once lifted).
   CGPoint locationInView(const std::shared_ptr<UIView>& view) const;
 
@@ -118,13 +115,9 @@ class UIGestureRecognizer : public NSObject {
   bool mayBegin();
   void sendActions();
   void resetIfIdle();
-  bool isWaitingForOthers() const;
-  void requiredRecognizerDidFinish(bool failed);
   bool isActive() const;
 
   UIGestureRecognizerState state_ = UIGestureRecognizerState::Possible;
-  // A recognition held back until the recognizers this one requires to fail have failed.
-  UIGestureRecognizerState pendingState_ = UIGestureRecognizerState::Possible;
   bool enabled_ = true;
   bool cancelsTouchesInView_ = true;
   std::weak_ptr<UIView> view_;
@@ -133,6 +126,4 @@ class UIGestureRecognizer : public NSObject {
   UITouchSet touches_;
   CGPoint lastLocation_;  // in the window
   std::weak_ptr<UIView> lastWindow_;
-  std::vector<std::weak_ptr<UIGestureRecognizer>> requiredToFail_;
-  std::vector<std::weak_ptr<UIGestureRecognizer>> dependents_;
 };

@@ -83,18 +83,6 @@ CGRect UITabBarController::contentFrame() {
   return view()->bounds();
 }
 
-bool UITabBarController::selectFromTabBar(int index) {
-  if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
-  auto keepAlive = sharedSelf();
-  auto candidate = tabs_[static_cast<std::size_t>(index)];
-  if (auto d = delegate(); d && !d->shouldSelectViewController(*this, *candidate).value_or(true)) {
-    return false;
-  }
-  setSelectedIndex(index);
-  if (auto d = delegate()) d->didSelectViewController(*this, *candidate);
-  return true;
-}
-
 void UITabBarController::showTab(const std::shared_ptr<UIViewController>& previous) {
   auto next = selectedViewController();
   if (next == previous || !isViewLoaded()) return;

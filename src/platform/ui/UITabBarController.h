@@ -3,34 +3,18 @@
 // names with contentFrame()).
 //
 // The platform's tab bar is never drawn and takes no room: the app draws
-// its own and selects tabs through setSelectedIndex(), or through
-// selectFromTabBar() when the delegate should be asked as for a tap on the
-// platform's bar. Each tab keeps its own controllers (a navigation stack
-// stays as it was while another tab shows). A tab switch on screen sends
-// the outgoing tab willDisappear, the incoming willAppear, then
-// didDisappear and didAppear, without animation.
+// its own and selects tabs through setSelectedIndex(). Each tab keeps its own controllers (a
+// navigation stack stays as it was while another tab shows). A tab switch on screen sends the
+// outgoing tab willDisappear, the incoming willAppear, then didDisappear and didAppear, without
+// animation.
 //
-// Ownership: shared; it owns its tabs' controllers; the delegate is held
-// weakly. Thread: main.
+// Ownership: shared; it owns its tabs' controllers. Thread: main.
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/UIViewController.h"
-
-class UITabBarController;
-
-class UITabBarControllerDelegate {
- public:
-  virtual ~UITabBarControllerDelegate() = default;
-  // None: no opinion, which counts as yes.
-  virtual std::optional<bool> shouldSelectViewController(UITabBarController&, UIViewController&) {
-    return std::nullopt;
-  }
-  virtual void didSelectViewController(UITabBarController&, UIViewController&) {}
-};
 
 class UITabBarController : public UIViewController {
  public:
@@ -47,14 +31,6 @@ class UITabBarController : public UIViewController {
   // Out-of-range indexes are ignored.
   void setSelectedIndex(int index);
   std::shared_ptr<UIViewController> selectedViewController() const;
-  // As a tap on the platform's tab bar: asks the delegate, selects, tells
-  // it. False when the delegate refused or the index is out of range.
-  bool selectFromTabBar(int index);
-
-  std::shared_ptr<UITabBarControllerDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::weak_ptr<UITabBarControllerDelegate>& delegate) {
-    delegate_ = delegate;
-  }
 
   // The default view, holding the shown controller's view.
   void loadView() override;
@@ -69,5 +45,4 @@ class UITabBarController : public UIViewController {
 
   Controllers tabs_;
   int selectedIndex_ = -1;
-  std::weak_ptr<UITabBarControllerDelegate> delegate_;
 };

@@ -17,20 +17,6 @@ namespace {
 constexpr CGFloat kClearButtonSize = 19;
 constexpr CGFloat kClearButtonMargin = 6;
 
-// Text is kept this far from the border on each side.
-CGFloat horizontalPadding(UITextBorderStyle style) {
-  switch (style) {
-    case UITextBorderStyle::RoundedRect:
-      return 7;
-    case UITextBorderStyle::Line:
-    case UITextBorderStyle::Bezel:
-      return 2;
-    case UITextBorderStyle::None:
-      break;
-  }
-  return 0;
-}
-
 std::size_t characterCount(std::string_view utf8) {
   return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -102,12 +88,6 @@ void UITextField::setTextColor(std::shared_ptr<UIColor> color) {
 void UITextField::setTextAlignment(NSTextAlignment alignment) {
   textAlignment_ = alignment;
   setNeedsDisplay();
-}
-
-void UITextField::setBorderStyle(UITextBorderStyle style) {
-  borderStyle_ = style;
-  setNeedsDisplay();
-  setNeedsLayout();
 }
 
 void UITextField::setBackground(std::shared_ptr<UIImage> image) {
@@ -326,9 +306,8 @@ CGRect UITextField::clearButtonRectForBounds(const CGRect& bounds) const {
 }
 
 CGRect UITextField::textRectForBounds(const CGRect& bounds) const {
-  const CGFloat pad = horizontalPadding(borderStyle_);
-  CGFloat left = bounds.minX() + pad;
-  CGFloat right = bounds.maxX() - pad;
+  CGFloat left = bounds.minX();
+  CGFloat right = bounds.maxX();
   if (leftView_ && shows(leftViewMode_))
     left = std::max(left, leftViewRectForBounds(bounds).maxX());
   if (rightView_ && shows(rightViewMode_)) {
@@ -377,11 +356,8 @@ void UITextField::layoutSubviews() {
 CGSize UITextField::sizeThatFits(CGSize) const {
   const std::string shown = hasText() ? displayText() : placeholder_;
   const CGSize text = shown.empty() ? CGSize{0, 0} : platform::sizeOfText(shown, *font_);
-  const CGFloat pad = horizontalPadding(borderStyle_);
-  CGFloat width = text.width + 2 * pad;
+  CGFloat width = text.width;
   if (leftView_ && shows(leftViewMode_)) width += leftView_->bounds().width();
   if (rightView_ && shows(rightViewMode_)) width += rightView_->bounds().width();
-  CGFloat height = std::ceil(font_->lineHeight());
-  if (borderStyle_ == UITextBorderStyle::RoundedRect) height = std::max<CGFloat>(height + 8, 30);
-  return {width, height};
+  return {width, std::ceil(font_->lineHeight())};
 }

@@ -36,7 +36,6 @@ inline constexpr const char* UITextFieldTextDidChangeNotification =
 inline constexpr const char* UITextFieldTextDidEndEditingNotification =
     "UITextFieldTextDidEndEditingNotification";
 
-enum class UITextBorderStyle { None, Line, Bezel, RoundedRect };
 enum class UITextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
 // Each should-function answers none when the delegate has no opinion, which
@@ -83,8 +82,6 @@ class UITextField : public UIControl, public UITextInput {
   void setTextColor(std::shared_ptr<UIColor> color);
   NSTextAlignment textAlignment() const { return textAlignment_; }
   void setTextAlignment(NSTextAlignment alignment);
-  UITextBorderStyle borderStyle() const { return borderStyle_; }
-  void setBorderStyle(UITextBorderStyle style);
   const std::shared_ptr<UIImage>& background() const { return background_; }
   void setBackground(std::shared_ptr<UIImage> image);
 
@@ -160,7 +157,6 @@ class UITextField : public UIControl, public UITextInput {
   std::shared_ptr<UIFont> font_;
   std::shared_ptr<UIColor> textColor_;
   NSTextAlignment textAlignment_ = NSTextAlignment::Left;
-  UITextBorderStyle borderStyle_ = UITextBorderStyle::None;
   std::shared_ptr<UIImage> background_;
   std::shared_ptr<UIView> leftView_;
   std::shared_ptr<UIView> rightView_;

@@ -1,7 +1,7 @@
-// UITextInputMode: the keyboard language in use. The desktop shell or the UI
-// driver sets the current language (for example "zh-Hans" while typing
-// Chinese through an input method); text inputs report it, and the app
-// checks it to leave an unfinished composition alone.
+// UITextInputMode: the keyboard language in use, "en-US" on the desktop,
+// whose input methods do not tell theirs; tests set another (for example
+// "zh-Hans", typing Chinese through an input method). Text inputs report
+// it, and the app checks it to leave an unfinished composition alone.
 //
 // Ownership: one shared current mode, replaced when the language changes.
 // Thread: main.
@@ -21,7 +21,7 @@ class UITextInputMode : public NSObject {
 
   static std::shared_ptr<UITextInputMode> currentInputMode();
   // Default "en-US".
-  static void setCurrentPrimaryLanguage(std::string language);
+  static void setCurrentPrimaryLanguageForTesting(std::string language);
 
  private:
   std::string primaryLanguage_;

@@ -62,10 +62,6 @@ void UIViewAnimation::animateWithDuration(double duration, double delay,
   finishAfter(timing.delay + timing.duration, std::move(completion));
 }
 
-std::size_t UIViewAnimation::runningAnimationCount() {
-  return platform::AnimationTimeline::pendingCount();
-}
-
 void UIViewAnimation::setRecordingForTesting(bool on) {
   record().on = on;
   record().changes.clear();

@@ -72,10 +72,6 @@ class UIViewAnimation {
   static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
                                   const Animations& animations, Completion completion = nullptr);
 
-  // Animations whose completion has not run yet (all kinds, see
-  // platform::AnimationTimeline).
-  static std::size_t runningAnimationCount();
-
   // --- the test record ---
   using Value = std::variant<double, CGPoint, CGRect, CGAffineTransform>;
   struct Change {

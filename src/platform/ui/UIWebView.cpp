@@ -85,13 +85,9 @@ CGFloat UIWebView::documentHeight() const {
   return document_ ? document_->height() : 0;
 }
 
-const std::string& UIWebView::pageTitle() const {
+const std::string& UIWebView::pageTitleForTesting() const {
   static const std::string none;
   return document_ ? document_->title() : none;
-}
-
-bool UIWebView::isLoading() const {
-  return exchange_ != nullptr;
 }
 
 void UIWebView::loadRequest(const std::string& url) {
@@ -107,10 +103,6 @@ void UIWebView::goBack() {
   if (!canGoBack()) return;
   --index_;
   navigate(history_[index_], UIWebViewNavigationType::BackForward, false);
-}
-
-void UIWebView::reload() {
-  navigate(history_[index_], UIWebViewNavigationType::Reload, false);
 }
 
 void UIWebView::stop() {

@@ -23,7 +23,7 @@
 // A load or link adds a history entry, except when it loads the page shown
 // now again (same address, same text): that takes the current entry's place.
 //
-// Every navigation (a load, a tapped link, back, forward, reload) first asks
+// Every navigation (a load, a tapped link, back) first asks
 // the delegate's shouldStartLoadWithRequest; a "no" leaves the page as it
 // is. The page scrolls vertically in scrollView(), whose content size is
 // the document's height.
@@ -82,10 +82,8 @@ class UIWebView : public UIView {
   void loadHTMLString(const std::string& html, const std::string& baseURL);
   bool canGoBack() const { return index_ > 0; }
   void goBack();
-  void reload();
   // Drops the exchange in flight (no report follows).
   void stop();
-  bool isLoading() const;
 
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
@@ -96,7 +94,7 @@ class UIWebView : public UIView {
   // The page's height in points as laid out at the view's width.
   CGFloat documentHeight() const;
   // The page title, from <title>.
-  const std::string& pageTitle() const;
+  const std::string& pageTitleForTesting() const;
 
   // Whether the view would follow `url` at all (read by NSURL::URLWithString).
   static bool isAllowedURL(const std::string& url);
@@ -127,6 +125,7 @@ class UIWebView : public UIView {
   void setUp() override;
 
  private:
+  friend class UIWebViewTestApi;
   struct Entry {
     std::string url;
     // Set for pages loaded from a string.

@@ -88,7 +88,7 @@ TEST_F(WebPageTest, TheAddressWinsOverTheTextAndNeitherLeavesAnUntitledBlankPage
     auto screen = open(c.url, c.html, "公告详情");
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->webView()->currentURL(), c.shownURL);
-    EXPECT_EQ(screen->webView()->pageTitle(), c.pageTitle);
+    EXPECT_EQ(screen->webView()->pageTitleForTesting(), c.pageTitle);
     EXPECT_EQ(barTitle(*screen), c.barTitle);
     EXPECT_FALSE(screen->webView()->isHidden());
     EXPECT_TRUE(screen->imgView()->isHidden());
@@ -105,12 +105,12 @@ TEST_F(WebPageTest, BackWalksThePagesVisitedThenLeavesAndCloseLeavesFromAnyPage)
   auto screen = open(server.url("/pages/one.html"), "", "公告详情");
   ASSERT_TRUE(screen->webView()->tapAtPoint({100, 50}));
   settle();
-  EXPECT_EQ(screen->webView()->pageTitle(), "二");
+  EXPECT_EQ(screen->webView()->pageTitleForTesting(), "二");
   EXPECT_EQ(depth(), 2u);
 
   screen->goBackByNavigationBar();
   settle();
-  EXPECT_EQ(screen->webView()->pageTitle(), "一") << "back returns to the first page";
+  EXPECT_EQ(screen->webView()->pageTitleForTesting(), "一") << "back returns to the first page";
   EXPECT_EQ(depth(), 2u);
   screen->goBackByNavigationBar();
   settle();
@@ -130,7 +130,7 @@ TEST_F(WebPageTest, AReappearanceLoadsAgainAndOneBackStillLeaves) {
   appearAgain();
   settle();
   EXPECT_EQ(fetchesOf("/pages/one.html"), 2u);
-  EXPECT_EQ(screen->webView()->pageTitle(), "一");
+  EXPECT_EQ(screen->webView()->pageTitleForTesting(), "一");
   screen->goBackByNavigationBar();
   settle();
   EXPECT_EQ(depth(), 1u);
@@ -166,13 +166,13 @@ TEST_F(WebPageTest, AResourcePageLoadsAndRefusedLinksLeaveThePageAsItWas) {
   ::setenv("TALVENOR_RESOURCES", folder.c_str(), 1);
 
   auto screen = open("file://" + (folder / "about_us.html").string(), "", "关于我们");
-  EXPECT_EQ(screen->webView()->pageTitle(), "关于我们");
+  EXPECT_EQ(screen->webView()->pageTitleForTesting(), "关于我们");
   const auto shown = screen->webView()->currentURL();
   for (CGFloat y : {25.0, 75.0}) {
     EXPECT_TRUE(screen->webView()->tapAtPoint({100, y}));
     settle();
     EXPECT_EQ(screen->webView()->currentURL(), shown);
-    EXPECT_EQ(screen->webView()->pageTitle(), "关于我们");
+    EXPECT_EQ(screen->webView()->pageTitleForTesting(), "关于我们");
     EXPECT_FALSE(screen->webView()->canGoBack());
   }
   EXPECT_FALSE(screen->waitIndicator()->isAnimating());
@@ -196,7 +196,7 @@ TEST_F(WebPageTest, TheIndicatorTurnsWhileAPageLoads) {
   EXPECT_TRUE(web->waitIndicator()->isAnimating());
   server.releaseStalled();
   settle();
-  EXPECT_EQ(web->webView()->pageTitle(), "慢");
+  EXPECT_EQ(web->webView()->pageTitleForTesting(), "慢");
   EXPECT_FALSE(web->waitIndicator()->isAnimating());
 }
 
@@ -229,7 +229,7 @@ TEST_F(AgreementTest, ItAsksTheAgreementAndTheIndicatorTurnsUntilItShows) {
   server.releaseStalled();
   settle();
   EXPECT_FALSE(screen->waitIndicator()->isAnimating());
-  EXPECT_EQ(screen->webView()->pageTitle(), "协议");
+  EXPECT_EQ(screen->webView()->pageTitleForTesting(), "协议");
   EXPECT_EQ(screen->webView()->currentURL(), "about:blank") << "no base address";
   EXPECT_EQ(screen->htmlString(), "<title>协议</title><h3>用户协议</h3><p>请仔细阅读。</p>");
   EXPECT_EQ(screen->webView()->frame().origin.y, 0) << "inside its container at y 65";
@@ -282,7 +282,7 @@ TEST_F(AgreementTest, BackLeavesTheScreenAfterALinkAndRefusedLinksChangeNothing)
   }
   EXPECT_TRUE(screen->webView()->tapAtPoint({100, 25}));
   settle();
-  EXPECT_EQ(screen->webView()->pageTitle(), "二");
+  EXPECT_EQ(screen->webView()->pageTitleForTesting(), "二");
   screen->goBackByNavigationBar();
   settle();
   EXPECT_EQ(depth(), 1u) << "back leaves instead of returning to the agreement";

@@ -16,6 +16,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
+#include "support/NSAttributedStringTestApi.h"
 #include "support/UITableViewTestApi.h"
 
 namespace chat_cells_test {
@@ -244,12 +245,15 @@ TEST_F(ChatCellsTest, ALinkTakesTapsOnItsInnerCharactersOnly) {
   // The link is blue and underlined; grey under the finger.
   const auto shown = bubble->textLabel()->attributedText();  // kept: a highlight replaces it
   const auto& text = *shown;
-  EXPECT_EQ(text.attributesAtIndex(5).underlineStyle, NSUnderlineStyle::Single);
-  EXPECT_TRUE(text.attributesAtIndex(5).foregroundColor->isEqual(*UIColor::blueColor()));
+  EXPECT_EQ(NSAttributedStringTestApi::attributesAtIndex(text, 5).underlineStyle,
+            NSUnderlineStyle::Single);
+  EXPECT_TRUE(NSAttributedStringTestApi::attributesAtIndex(text, 5).foregroundColor->isEqual(
+      *UIColor::blueColor()));
   bubble->highlightLinksWithIndex(5);
-  EXPECT_TRUE(bubble->textLabel()->attributedText()->attributesAtIndex(5).foregroundColor->isEqual(
-      *UIColor::grayColor()));
-  EXPECT_FALSE(text.attributesAtIndex(0).underlineStyle.has_value());
+  EXPECT_TRUE(
+      NSAttributedStringTestApi::attributesAtIndex(*bubble->textLabel()->attributedText(), 5)
+          .foregroundColor->isEqual(*UIColor::grayColor()));
+  EXPECT_FALSE(NSAttributedStringTestApi::attributesAtIndex(text, 0).underlineStyle.has_value());
 }
 
 TEST_F(ChatCellsTest, EveryTapSendsItsEventWithItsObjects) {

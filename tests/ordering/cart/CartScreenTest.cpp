@@ -41,6 +41,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "support/NSAttributedStringTestApi.h"
 #include "support/VisibleOverlays.h"
 
 namespace cart_screen_test {
@@ -287,16 +288,17 @@ TEST_F(CartScreenTest, AChosenCouponShowsTheAmountAfterItInRedAndTheTotalStruckT
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string(), c.total);
     const NSAttributedString lead(std::string("合计:"));
-    const auto& red = text->attributesAtIndex(lead.length());
+    const auto& red = NSAttributedStringTestApi::attributesAtIndex(*text, lead.length());
     ASSERT_TRUE(red.font && red.foregroundColor);
     EXPECT_EQ(red.font->pointSize(), 18);
     EXPECT_TRUE(red.foregroundColor->isEqual(*UIColor::redColor()));
     EXPECT_FALSE(red.strikethroughStyle);
-    const auto& struck = text->attributesAtIndex(text->length() - 1);
+    const auto& struck = NSAttributedStringTestApi::attributesAtIndex(*text, text->length() - 1);
     ASSERT_TRUE(struck.font);
     EXPECT_EQ(struck.font->pointSize(), 14);
     EXPECT_EQ(struck.strikethroughStyle, NSUnderlineStyle::Single);
-    EXPECT_EQ(text->attributesAtIndex(0).font, nullptr) << "the rest keeps the label's style";
+    EXPECT_EQ(NSAttributedStringTestApi::attributesAtIndex(*text, 0).font, nullptr)
+        << "the rest keeps the label's style";
 
     // A quantity change shows the coupon form again, recomputed.
     ASSERT_TRUE(driver.tapId("cart.plus.0"));

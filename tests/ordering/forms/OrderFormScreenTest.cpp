@@ -35,6 +35,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextInputMode.h"
 #include "support/AppServerTest.h"
+#include "support/NSAttributedStringTestApi.h"
 #include "support/VisibleOverlays.h"
 
 namespace order_form_screen_test {
@@ -92,7 +93,7 @@ class OrderFormTest : public AppServerTest {
   }
   void TearDown() override {
     AppServerTest::TearDown();
-    UITextInputMode::setCurrentPrimaryLanguage("en-US");
+    UITextInputMode::setCurrentPrimaryLanguageForTesting("en-US");
     NSTimeZone::setDefaultTimeZoneForTesting("");
   }
 
@@ -248,10 +249,10 @@ TEST_F(OrderFormTest, AGoodsOrderGoesToPaymentWithTheFullTotalAndLeavesTheCoupon
   ASSERT_TRUE(form->summationLabel()->attributedText());
   const auto total = form->summationLabel()->attributedText();
   EXPECT_EQ(total->string(), "合计:￥14.80  ￥19.80");
-  const auto& reduced = total->attributesAtIndex(4);
+  const auto& reduced = NSAttributedStringTestApi::attributesAtIndex(*total, 4);
   EXPECT_EQ(reduced.font->pointSize(), 18);
   EXPECT_FALSE(reduced.strikethroughStyle);
-  const auto& full = total->attributesAtIndex(total->length() - 2);
+  const auto& full = NSAttributedStringTestApi::attributesAtIndex(*total, total->length() - 2);
   EXPECT_EQ(full.font->pointSize(), 14);
   EXPECT_EQ(full.strikethroughStyle, NSUnderlineStyle::Single);
   ASSERT_TRUE(form->couponInfo());
@@ -405,7 +406,7 @@ TEST_F(OrderFormTest, TheUsersEditsAreCutToTheCapWithWholeCharactersAfterAnyComp
   }
 
   name->setText(std::string(31, 'a'));
-  UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+  UITextInputMode::setCurrentPrimaryLanguageForTesting("zh-Hans");
   name->setMarkedText("ni");
   EXPECT_EQ(name->text().size(), 33u) << "nothing is cut while composing";
   name->unmarkText();

@@ -21,6 +21,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+#include "support/NSAttributedStringTestApi.h"
 #include "support/VisibleOverlays.h"
 
 namespace my_order_cell_test {
@@ -63,7 +64,7 @@ class MyOrderCellTest : public testing::Test {
     window->addSubview(cell);
   }
   void TearDown() override {
-    platform::AlertOverlayView::cancelVisibleOverlays();
+    platform::AlertOverlayView::resetForTesting();
     RunLoop::main().advance(1);
   }
   void show(const std::shared_ptr<MyOrderModel>& order) {
@@ -183,8 +184,8 @@ TEST_F(MyOrderCellTest, TheTotalIsExactWithABlackCaption) {
     const auto text = cell->myOrderAmount()->attributedText();
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string(), c.shown);
-    const auto& caption = text->attributesAtIndex(0);
-    const auto& amount = text->attributesAtIndex(text->length() - 1);
+    const auto& caption = NSAttributedStringTestApi::attributesAtIndex(*text, 0);
+    const auto& amount = NSAttributedStringTestApi::attributesAtIndex(*text, text->length() - 1);
     ASSERT_TRUE(caption.foregroundColor);
     EXPECT_TRUE(caption.foregroundColor->isEqual(*UIColor::blackColor()));
     EXPECT_FALSE(amount.foregroundColor && amount.foregroundColor->isEqual(*UIColor::blackColor()))

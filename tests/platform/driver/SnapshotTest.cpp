@@ -38,13 +38,15 @@ std::shared_ptr<UIImage> badgeImage() {
   return context->makeImage();
 }
 
-// A wide picture with a gradient, to be cropped by aspect fill.
+// A wide picture in bands from blue to green, to be cropped by aspect fill.
 std::shared_ptr<UIImage> bannerImage() {
   auto context = CGContext::makeForImage(240, 80, 2);
-  CGGradient gradient;
-  gradient.colors = {UIColor::colorWithRed(0.2, 0.5, 0.9, 1),
-                     UIColor::colorWithRed(0.3, 0.8, 0.6, 1)};
-  context->drawLinearGradient(gradient, {0, 0}, {120, 40});
+  constexpr int kBands = 12;
+  for (int i = 0; i < kBands; ++i) {
+    const CGFloat t = i / CGFloat(kBands - 1);
+    context->setFillColor(*UIColor::colorWithRed(0.2 + 0.1 * t, 0.5 + 0.3 * t, 0.9 - 0.3 * t, 1));
+    context->fillRect({{i * 10.0, 0}, {10, 40}});
+  }
   context->setFillColor(*UIColor::whiteColor());
   context->fillEllipseInRect({{90, 10}, {20, 20}});
   return context->makeImage();
@@ -86,12 +88,12 @@ std::shared_ptr<UIView> smallScreen() {
   screen->addSubview(pay);
 
   auto student = UIView::make<UITextField>(CGRect{{16, 188}, {288, 30}});
-  student->setBorderStyle(UITextBorderStyle::RoundedRect);
+  student->setBackgroundColor(UIColor::whiteColor());
   student->setPlaceholder("请输入学号");
   screen->addSubview(student);
 
   auto name = UIView::make<UITextField>(CGRect{{16, 226}, {288, 30}});
-  name->setBorderStyle(UITextBorderStyle::RoundedRect);
+  name->setBackgroundColor(UIColor::whiteColor());
   name->setText("张同学 2024001");
   screen->addSubview(name);
   return screen;

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIWebView.h"
 #include "support/Snapshot.h"
+#include "support/UIWebViewTestApi.h"
 
 TEST(WebViewSnapshot, ASmallPageMatchesItsReference) {
   auto web = UIView::make<UIWebView>(CGRect{{0, 0}, {320, 200}});
@@ -13,7 +14,8 @@ TEST(WebViewSnapshot, ASmallPageMatchesItsReference) {
       <div style="width:120px;height:30px;background:#ff9800;border:2px solid #252525"></div>
     </body></html>)",
                       "about:blank");
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 10));
+  ASSERT_TRUE(
+      platform::RunLoop::main().runUntil([&] { return !UIWebViewTestApi(*web).isLoading(); }, 10));
   const auto result = platform::viewMatchesSnapshot(*web, "web_page");
   EXPECT_TRUE(result.matched) << result.message;
 }

@@ -271,30 +271,6 @@ TEST(CGContextTest, ImagesHonourScaleCapsAndContentModes) {
                {{3, 3, kClear}, {4, 4, kBlue}, {6, 6, kRed}, {9, 9, kBlue}, {10, 10, kClear}});
 }
 
-TEST(CGContextTest, LinearGradientEndpointsAndExtension) {
-  CGGradient gradient{{UIColor::redColor(), UIColor::blueColor()}, {}};
-  struct Case {
-    unsigned options;
-    Pixel beforeStart, afterEnd;
-  };
-  const Case cases[] = {
-      {0, kClear, kClear},
-      {kCGGradientDrawsBeforeStartLocation, kRed, kClear},
-      {kCGGradientDrawsAfterEndLocation, kClear, kBlue},
-      {kCGGradientDrawsBeforeStartLocation | kCGGradientDrawsAfterEndLocation, kRed, kBlue},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.options);
-    auto context = CGContext::makeForImage(100, 10, 1);
-    context->drawLinearGradient(gradient, {10, 5}, {90, 5}, c.options);
-    const auto image = context->makeImage();
-    expectPixels(*image, {{10, 5, kRed}, {89, 5, kBlue}}, 4);
-    expectPixels(*image, {{5, 5, c.beforeStart}, {95, 5, c.afterEnd}});
-    // Half way, half of each.
-    expectPixels(*image, {{50, 5, {128, 0, 128, 255}}}, 4);
-  }
-}
-
 TEST(CGContextTest, ClipToMaskKeepsDrawingWhereTheMaskIs) {
   // Opaque in the left half only.
   std::vector<std::uint8_t> left(10 * 10 * 4, 0);

@@ -10,6 +10,7 @@
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIFont.h"
+#include "support/NSAttributedStringTestApi.h"
 
 using platform::boundingSizeOfText;
 using platform::sizeOfText;
@@ -230,11 +231,16 @@ TEST(TextLayoutTest, AlignmentPlacesLinesWithinTheWidth) {
 
 TEST(TextLayoutTest, PlaceholdersTakeTheirBoxAndKeepTheirNames) {
   const auto font = UIFont::systemFontOfSize(20);
+  const auto placeholderRun = [](NSTextPlaceholder placeholder) {
+    NSTextAttributes attributes;
+    attributes.placeholder = std::move(placeholder);
+    return NSAttributedString("_", attributes);
+  };
   NSMutableAttributedString text("文");
-  text.appendAttributedString(*NSAttributedString::placeholderString({"smile", 16, 4, 24}));
-  text.appendAttributedString(*NSAttributedString::placeholderString({"smile", 16, 4, 24}));
+  text.appendAttributedString(placeholderRun({"smile", 16, 4, 24}));
+  text.appendAttributedString(placeholderRun({"smile", 16, 4, 24}));
   text.appendAttributedString(NSAttributedString("字"));
-  text.appendAttributedString(*NSAttributedString::placeholderString({"cry", 30, 6, 10}));
+  text.appendAttributedString(placeholderRun({"cry", 30, 6, 10}));
 
   const TextLayout layout(text, {}, font.get());
   const auto& boxes = layout.placeholders();
@@ -299,28 +305,24 @@ TEST(NSAttributedStringTest, RunsSplitMergeAndCountUtf16) {
   text.addAttributes(struck, {3, 2});  // the emoji's second half and "c"
   ASSERT_EQ(text.runs().size(), 5u);
   NSAttributedString::Range range;
-  EXPECT_FALSE(text.attributesAtIndex(0, &range).underlineStyle);
+  EXPECT_FALSE(NSAttributedStringTestApi::attributesAtIndex(text, 0, &range).underlineStyle);
   EXPECT_EQ(range, (NSAttributedString::Range{0, 1}));
-  EXPECT_TRUE(text.attributesAtIndex(2, &range).underlineStyle);
+  EXPECT_TRUE(NSAttributedStringTestApi::attributesAtIndex(text, 2, &range).underlineStyle);
   EXPECT_EQ(range, (NSAttributedString::Range{1, 2}));
-  const auto& both = text.attributesAtIndex(3, &range);
+  const auto& both = NSAttributedStringTestApi::attributesAtIndex(text, 3, &range);
   EXPECT_TRUE(both.underlineStyle && both.strikethroughStyle);
   EXPECT_EQ(range, (NSAttributedString::Range{3, 1}));
-  EXPECT_FALSE(text.attributesAtIndex(4, &range).underlineStyle);
+  EXPECT_FALSE(NSAttributedStringTestApi::attributesAtIndex(text, 4, &range).underlineStyle);
   EXPECT_EQ(range, (NSAttributedString::Range{4, 1}));
-
-  // Setting plain attributes again merges everything back into one run.
-  text.setAttributes({}, {0, text.length()});
-  EXPECT_EQ(text.runs().size(), 1u);
 
   // Replacing keeps the attributes around the replaced range.
   text.addAttributes(red, {0, 1});
   text.replaceCharactersInRange({1, 3}, NSAttributedString("中文"));
   EXPECT_EQ(text.string(), "a中文cd");
   EXPECT_EQ(text.length(), 5u);
-  EXPECT_TRUE(text.attributesAtIndex(0).underlineStyle);
-  EXPECT_FALSE(text.attributesAtIndex(1).underlineStyle);
-  EXPECT_EQ(text.attributedSubstringFromRange({1, 2})->string(), "中文");
+  EXPECT_TRUE(NSAttributedStringTestApi::attributesAtIndex(text, 0).underlineStyle);
+  EXPECT_FALSE(NSAttributedStringTestApi::attributesAtIndex(text, 1).underlineStyle);
+  EXPECT_EQ(NSAttributedStringTestApi::substring(text, {1, 2}), "中文");
 
   // Invalid UTF-8 is replaced, so indexes stay meaningful.
   EXPECT_EQ(NSAttributedString(std::string("a\xff"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "support/VisibleOverlays.h"
 
@@ -40,8 +38,7 @@ bool windowShows(const std::shared_ptr<UIWindow>& window, const std::string& tex
 }
 
 struct AlertRecorder : UIAlertViewDelegate, UIActionSheetDelegate {
-  // The sheet's presentation and cancel keep their defaults.
-  using UIActionSheetDelegate::cancel;
+  // The sheet's presentation keeps its defaults.
   using UIActionSheetDelegate::didPresent;
   using UIActionSheetDelegate::willPresent;
 
@@ -50,14 +47,6 @@ struct AlertRecorder : UIAlertViewDelegate, UIActionSheetDelegate {
   void didPresent(UIAlertView&) override { events.push_back("didPresent"); }
   void willDismissWithButtonIndex(UIAlertView&, int i) override { note("willDismiss", i); }
   void didDismissWithButtonIndex(UIAlertView&, int i) override { note("didDismiss", i); }
-  std::optional<bool> shouldEnableFirstOtherButton(UIAlertView& alert) override {
-    if (!requireText) return std::nullopt;
-    return !alert.textFieldAtIndex(0)->text().empty();
-  }
-  bool cancel(UIAlertView&) override {
-    events.push_back("cancel");
-    return handlesCancel;
-  }
 
   void clickedButtonAtIndex(UIActionSheet&, int i) override { note("sheet clicked", i); }
   void willDismissWithButtonIndex(UIActionSheet&, int i) override { note("sheet willDismiss", i); }
@@ -67,8 +56,6 @@ struct AlertRecorder : UIAlertViewDelegate, UIActionSheetDelegate {
     events.push_back(what + " " + std::to_string(index));
   }
   std::vector<std::string> events;
-  bool requireText = false;
-  bool handlesCancel = false;
 };
 
 using AlertOverlayTest = ControllerTest;
@@ -81,12 +68,11 @@ TEST_F(AlertOverlayTest, AlertButtonIndexesFollowThePhone) {
     std::vector<std::string> others;
     std::vector<std::string> titles;
     int cancelIndex;
-    int firstOther;
   };
   const Case cases[] = {
-      {"Cancel", {"OK", "More"}, {"Cancel", "OK", "More", "Added"}, 0, 1},
-      {"", {"OK", "More"}, {"OK", "More", "Added"}, -1, 0},
-      {"Cancel", {}, {"Cancel", "Added"}, 0, 1},
+      {"Cancel", {"OK", "More"}, {"Cancel", "OK", "More", "Added"}, 0},
+      {"", {"OK", "More"}, {"OK", "More", "Added"}, -1},
+      {"Cancel", {}, {"Cancel", "Added"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.titles.front());
@@ -96,7 +82,6 @@ TEST_F(AlertOverlayTest, AlertButtonIndexesFollowThePhone) {
     EXPECT_EQ(titlesOf(*alert), c.titles);
     EXPECT_EQ(alert->numberOfButtons(), static_cast<int>(c.titles.size()));
     EXPECT_EQ(alert->cancelButtonIndex(), c.cancelIndex);
-    EXPECT_EQ(alert->firstOtherButtonIndex(), c.firstOther);
     EXPECT_EQ(alert->buttonTitleAtIndex(99), "");
   }
 }
@@ -108,12 +93,11 @@ TEST_F(AlertOverlayTest, SheetButtonIndexesFollowThePhone) {
     std::vector<std::string> titles;
     int cancelIndex;
     int destructiveIndex;
-    int firstOther;
   };
   const Case cases[] = {
-      {"Cancel", "Delete", {"Delete", "A", "B", "Cancel", "Added"}, 3, 0, 1},
-      {"Cancel", "", {"A", "B", "Cancel", "Added"}, 2, -1, 0},
-      {"", "Delete", {"Delete", "A", "B", "Added"}, -1, 0, 1},
+      {"Cancel", "Delete", {"Delete", "A", "B", "Cancel", "Added"}, 3, 0},
+      {"Cancel", "", {"A", "B", "Cancel", "Added"}, 2, -1},
+      {"", "Delete", {"Delete", "A", "B", "Added"}, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cancel << "/" << c.destructive);
@@ -124,7 +108,6 @@ TEST_F(AlertOverlayTest, SheetButtonIndexesFollowThePhone) {
     EXPECT_EQ(titlesOf(*sheet), c.titles);
     EXPECT_EQ(sheet->cancelButtonIndex(), c.cancelIndex);
     EXPECT_EQ(sheet->destructiveButtonIndex(), c.destructiveIndex);
-    EXPECT_EQ(sheet->firstOtherButtonIndex(), c.firstOther);
   }
 }
 
@@ -181,69 +164,4 @@ TEST_F(AlertOverlayTest, TheFrontmostOverlayAnswersByButtonTitle) {
             (std::vector<std::string>{"willPresent", "sheet clicked 0", "sheet willDismiss 0",
                                       "clicked 0", "willDismiss 0"}));
   EXPECT_FALSE(platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting("OK"));
-}
-
-TEST_F(AlertOverlayTest, TextInputStylesGiveTheirFieldsAndTheFirstTakesTheKeyboard) {
-  struct Case {
-    UIAlertViewStyle style;
-    std::vector<bool> secure;  // per field
-  };
-  const Case cases[] = {
-      {UIAlertViewStyle::Default, {}},
-      {UIAlertViewStyle::PlainTextInput, {false}},
-      {UIAlertViewStyle::SecureTextInput, {true}},
-      {UIAlertViewStyle::LoginAndPasswordInput, {false, true}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.style));
-    auto alert = UIView::make<UIAlertView>("Sign in", "", std::weak_ptr<UIAlertViewDelegate>(),
-                                           "Cancel", std::vector<std::string>{"OK"});
-    alert->setAlertViewStyle(c.style);
-    for (std::size_t i = 0; i < c.secure.size(); ++i) {
-      ASSERT_NE(alert->textFieldAtIndex(static_cast<int>(i)), nullptr);
-      EXPECT_EQ(alert->textFieldAtIndex(static_cast<int>(i))->isSecureTextEntry(), c.secure[i]);
-    }
-    EXPECT_EQ(alert->textFieldAtIndex(static_cast<int>(c.secure.size())), nullptr);
-
-    alert->show();
-    if (!c.secure.empty()) {
-      EXPECT_TRUE(alert->textFieldAtIndex(0)->isFirstResponder());
-      EXPECT_EQ(alert->textFieldAtIndex(0)->window(), window);
-    }
-    alert->dismissWithClickedButtonIndex(0, false);
-    EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr) << "dismissal ends editing";
-  }
-}
-
-TEST_F(AlertOverlayTest, TheDelegateCanHoldTheFirstOtherButtonUntilTextIsTyped) {
-  auto recorder = std::make_shared<AlertRecorder>();
-  recorder->requireText = true;
-  auto alert =
-      UIView::make<UIAlertView>("Name", "", recorder, "Cancel", std::vector<std::string>{"OK"});
-  alert->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
-  alert->show();
-  EXPECT_FALSE(alert->tapButtonWithTitleForTesting("OK"));
-
-  alert->textFieldAtIndex(0)->insertText("小明");
-  EXPECT_TRUE(alert->tapButtonWithTitleForTesting("OK"));
-  EXPECT_EQ(recorder->events.at(1), "clicked 1");
-}
-
-TEST_F(AlertOverlayTest, ASystemCancelTapsTheCancelButtonUnlessTheDelegateHandlesIt) {
-  for (bool handles : {false, true}) {
-    SCOPED_TRACE(handles ? "handled" : "default");
-    auto recorder = std::make_shared<AlertRecorder>();
-    recorder->handlesCancel = handles;
-    auto alert =
-        UIView::make<UIAlertView>("T", "", recorder, "Cancel", std::vector<std::string>{"OK"});
-    alert->show();
-    recorder->events.clear();
-    platform::AlertOverlayView::cancelVisibleOverlays();
-    platform::RunLoop::main().advance(UIAlertView::kFadeDuration);
-    const std::vector<std::string> expected =
-        handles ? std::vector<std::string>{"cancel", "willDismiss 0", "didDismiss 0"}
-                : std::vector<std::string>{"cancel", "clicked 0", "willDismiss 0", "didDismiss 0"};
-    EXPECT_EQ(recorder->events, expected);
-    EXPECT_FALSE(alert->isVisible());
-  }
 }

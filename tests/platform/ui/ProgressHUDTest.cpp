@@ -105,7 +105,6 @@ TEST_F(ProgressHUDTest, TheBoxHoldsWhatTheModeShowsCentredAndMovedByTheOffsets) 
     hud->setCustomView(custom);
     hud->setMode(c.mode);
     hud->setLabelText("Saved");
-    hud->setDetailsLabelText("");
     hud->setMargin(10);
     hud->setYOffset(50);
     hud->setDimBackground(true);
@@ -123,7 +122,6 @@ TEST_F(ProgressHUDTest, TheBoxHoldsWhatTheModeShowsCentredAndMovedByTheOffsets) 
     }
     EXPECT_EQ(spinnerShown, c.spinner);
     EXPECT_EQ(custom->superview() == hud->bezelView(), c.customShown);
-    EXPECT_TRUE(hud->detailsLabel()->isHidden());
     const CGRect label = hud->label()->frame();
     EXPECT_GE(label.minY(), 10);
     EXPECT_LE(label.maxY(), box.height() - 10 + 1e-9);

@@ -27,7 +27,6 @@ class PullToRefreshHeaderViewTest : public testing::Test {
     header->setScrollView(scroll);
     header->setRefreshingBlock([this] { ++refreshes; });
   }
-  void TearDown() override { PullToRefreshHeaderView::setArrowHiddenByDefault(false); }
 
   // Pulls the content down by `finger` points and lets go.
   void pull(CGFloat finger) {
@@ -113,24 +112,6 @@ TEST_F(PullToRefreshHeaderViewTest, BeginRefreshingShowsTheHeaderAndRunsLiveTarg
   UIScrollViewTestApi(*scroll).settle();
   EXPECT_EQ(scroll->contentInset().top, 20);
   EXPECT_EQ(scroll->contentOffset().y, -20);
-}
-
-TEST_F(PullToRefreshHeaderViewTest, TheArrowFollowsTheHeaderFlagElseTheApplicationDefault) {
-  struct Case {
-    bool appHides;
-    std::optional<bool> headerHides;
-    bool shown;
-  };
-  for (const Case& c : {Case{false, std::nullopt, true}, Case{true, std::nullopt, false},
-                        Case{true, false, true}, Case{false, true, false}}) {
-    PullToRefreshHeaderView::setArrowHiddenByDefault(c.appHides);
-    auto h = UIView::make<PullToRefreshHeaderView>();
-    h->setArrowHidden(c.headerHides);
-    EXPECT_EQ(h->isArrowShown(), c.shown);
-    EXPECT_EQ(h->arrowView()->isHidden(), !c.shown);
-  }
-  header->setLastUpdateTimeHidden(true);
-  EXPECT_TRUE(header->lastUpdateTimeLabel()->isHidden());
 }
 
 // Days and clock times are the default time zone's, which tests set.

@@ -14,6 +14,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/UIApplicationTestApi.h"
 
 namespace {
 
@@ -35,9 +36,6 @@ struct JournalDelegate : UIResponder, UIApplicationDelegate {
     journal.push_back("willEnterForeground");
   }
   void applicationWillTerminate(UIApplication&) override { journal.push_back("willTerminate"); }
-  void applicationDidReceiveMemoryWarning(UIApplication&) override {
-    journal.push_back("memoryWarning");
-  }
   void didRegisterForRemoteNotificationsWithDeviceToken(
       UIApplication&, const std::vector<std::uint8_t>& token) override {
     journal.push_back("token of " + std::to_string(token.size()));
@@ -116,14 +114,13 @@ TEST_F(Application, LifeCycleTellsTheDelegateBeforePostingEachNotification) {
   app->resignActive();
   EXPECT_EQ(app->applicationState(), UIApplicationState::Inactive);
   app->becomeActive();
-  app->receiveMemoryWarning();
+  UIApplicationTestApi(*app).receiveMemoryWarning();
   app->terminate();
   EXPECT_EQ(take(), (std::vector<std::string>{
                         "willResignActive",
                         std::string("N:") + UIApplicationWillResignActiveNotification,
                         "didBecomeActive",
                         std::string("N:") + UIApplicationDidBecomeActiveNotification,
-                        "memoryWarning",
                         std::string("N:") + UIApplicationDidReceiveMemoryWarningNotification,
                         "willTerminate",
                         std::string("N:") + UIApplicationWillTerminateNotification,

@@ -46,19 +46,6 @@ class UITabBarControllerTest : public ControllerTest {
   platform::RunLoop& loop = platform::RunLoop::main();
 };
 
-struct Selector : UITabBarControllerDelegate {
-  std::optional<bool> shouldSelectViewController(UITabBarController&,
-                                                 UIViewController& c) override {
-    asked.push_back(&c);
-    return refuse == &c ? std::optional<bool>(false) : std::nullopt;
-  }
-  void didSelectViewController(UITabBarController&, UIViewController& c) override {
-    selected.push_back(&c);
-  }
-  const UIViewController* refuse = nullptr;
-  std::vector<const UIViewController*> asked, selected;
-};
-
 }  // namespace
 
 TEST_F(UITabBarControllerTest, ATabSwitchRunsThePhonesOrderAndEachTabKeepsItsStack) {
@@ -81,24 +68,6 @@ TEST_F(UITabBarControllerTest, ATabSwitchRunsThePhonesOrderAndEachTabKeepsItsSta
   EXPECT_EQ(navA->viewControllers(), (UIViewController::Controllers{a, a2}));
   tabs->setSelectedIndex(7);
   EXPECT_EQ(tabs->selectedIndex(), 0);
-}
-
-TEST_F(UITabBarControllerTest, TheDelegateIsAskedOnlyForSelectionsFromTheTabBar) {
-  auto selector = std::make_shared<Selector>();
-  tabs->setDelegate(selector);
-  window->setRootViewController(tabs);
-
-  selector->refuse = navB.get();
-  EXPECT_FALSE(tabs->selectFromTabBar(1));
-  EXPECT_EQ(tabs->selectedIndex(), 0);
-  selector->refuse = nullptr;
-  EXPECT_TRUE(tabs->selectFromTabBar(1));
-  EXPECT_EQ(tabs->selectedIndex(), 1);
-  EXPECT_EQ(selector->selected, std::vector<const UIViewController*>{navB.get()});
-
-  tabs->setSelectedIndex(0);
-  EXPECT_EQ(selector->asked.size(), 2u) << "the program's own selection asks nobody";
-  EXPECT_FALSE(tabs->selectFromTabBar(2));
 }
 
 TEST_F(UITabBarControllerTest, ChangingTheTabsKeepsTheSelectedOneOrFallsBackInRange) {

@@ -104,7 +104,7 @@ TEST_F(UIWebViewScriptTest, ABundledPageRunsItsInlineScriptsInOrderBeforeItFinis
   web->loadRequest(fileURL("page.html"));
   EXPECT_EQ(delegate->hadContext, std::vector<bool>{true});
   EXPECT_EQ(delegate->ran, std::vector<std::string>{"ab"}) << "no script file, no other type";
-  EXPECT_EQ(web->pageTitle(), "脚本");
+  EXPECT_EQ(web->pageTitleForTesting(), "脚本");
   EXPECT_NE(web->visibleText().find("点这里\n"), std::string::npos) << web->visibleText();
 
   // A tap inside an element with onclick runs it; elsewhere nothing runs.
@@ -158,7 +158,7 @@ TEST_F(UIWebViewScriptTest, PagesFromTheNetworkOrAStringRunNothing) {
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !delegate->ran.empty(); }, 10));
   web->loadHTMLString(kPage, fileURL("page.html"));
   EXPECT_EQ(delegate->hadContext, (std::vector<bool>{false, false}));
-  EXPECT_EQ(web->pageTitle(), "脚本");
+  EXPECT_EQ(web->pageTitleForTesting(), "脚本");
 
   // Taps on onclick elements do nothing but what taps did before.
   EXPECT_FALSE(web->tapAtPoint(centreOf("点这里")));

@@ -10,6 +10,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPError.h"
+#include "support/UIWebViewTestApi.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(UIWebViewTest, AddressesOutsideWhatItFollowsAreRefusedUnasked) {
     EXPECT_EQ(
         delegate->events,
         std::vector<std::string>{"fail " + std::to_string(platform::HTTPError::kUnsupportedURL)});
-    EXPECT_FALSE(web->isLoading());
+    EXPECT_FALSE(UIWebViewTestApi(*web).isLoading());
   }
   for (const std::string& url : {std::string("http://127.0.0.1/"), std::string("HTTPS://x.test/a"),
                                  std::string("about:blank"), resources + "/help.html"}) {
@@ -68,13 +69,13 @@ TEST_F(UIWebViewTest, AddressesOutsideWhatItFollowsAreRefusedUnasked) {
 TEST_F(UIWebViewTest, AStringPageLoadsAndHistoryGoesBack) {
   web->loadHTMLString("<title>一</title><p>first</p>", "http://127.0.0.1/a/one.html");
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"start", "finish"}));
-  EXPECT_EQ(web->pageTitle(), "一");
+  EXPECT_EQ(web->pageTitleForTesting(), "一");
   EXPECT_FALSE(web->canGoBack());
   web->loadHTMLString("<title>二</title><p>second</p>", "http://127.0.0.1/a/two.html");
   ASSERT_TRUE(web->canGoBack());
   web->goBack();
   EXPECT_EQ(web->currentURL(), "http://127.0.0.1/a/one.html");
-  EXPECT_EQ(web->pageTitle(), "一");
+  EXPECT_EQ(web->pageTitleForTesting(), "一");
   EXPECT_EQ(delegate->asked.back().type, UIWebViewNavigationType::BackForward);
 }
 
@@ -106,7 +107,7 @@ TEST_F(UIWebViewTest, ATappedLinkAsksTheDelegateWithTheResolvedAddress) {
   ASSERT_EQ(delegate->asked.size(), 2u);
   EXPECT_EQ(delegate->asked[1].url, "http://127.0.0.1/a/next.html");
   EXPECT_EQ(delegate->asked[1].type, UIWebViewNavigationType::LinkClicked);
-  EXPECT_FALSE(web->isLoading()) << "a refused navigation fetches nothing";
+  EXPECT_FALSE(UIWebViewTestApi(*web).isLoading()) << "a refused navigation fetches nothing";
   EXPECT_FALSE(web->tapAtPoint({10, 200}));
 }
 
