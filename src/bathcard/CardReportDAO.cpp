@@ -6,25 +6,19 @@
 #include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "platform/ui/ProgressHUD.h"
 #include "ui/ProgressHUDAdd.h"
 
 CardReportDAO::CardReportDAO() : network_(TLZNetwork::network()) {}
 
 CardReportDAO::~CardReportDAO() {
   network_->cancel();
-  hideHUD();
+  hideMessag(hud_);
 }
 
 void CardReportDAO::cancel() {
   network_->cancel();
-  hideHUD();
+  hideMessag(hud_);
   setLoadingData(false);
-}
-
-void CardReportDAO::hideHUD() {
-  if (auto hud = hud_.lock()) hud->hide(true);
-  hud_.reset();
 }
 
 void CardReportDAO::cardLossReport(const UserModel& user) {
@@ -34,7 +28,7 @@ void CardReportDAO::cardLossReport(const UserModel& user) {
                     {"stId", user.studentId().value_or("")},
                     {"imgUrl", user.identifyUrl().value_or("")}});
   // A newer report ends the open one silently: its HUD must not stay.
-  hideHUD();
+  hideMessag(hud_);
   hud_ = showMessag(kHUDText);
   setLoadingData(true);
   network_->startWithSetup(setup, replyHandler(&CardReportDAO::didFinishRequest), [] {});
@@ -42,7 +36,7 @@ void CardReportDAO::cardLossReport(const UserModel& user) {
 
 void CardReportDAO::didFinishRequest(const nlohmann::json& reply,
                                      const std::optional<NSError>& error) {
-  hideHUD();
+  hideMessag(hud_);
   setLoadingData(false);
   if (error) return reportFail({{"message", kNetErrorText}});
   const auto code = reply.is_object() ? TLModel::descriptionForKey(reply, "code") : std::nullopt;

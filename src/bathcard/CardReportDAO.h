@@ -38,7 +38,6 @@ class CardReportDAO : public TLBaseDAO {
 
  private:
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
-  void hideHUD();
 
   std::shared_ptr<TLZNetwork> network_;
   std::weak_ptr<ProgressHUD> hud_;

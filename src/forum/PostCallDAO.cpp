@@ -8,7 +8,6 @@
 #include "net/TLModel.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
-#include "platform/ui/ProgressHUD.h"
 #include "ui/ProgressHUDAdd.h"
 #include "ui/TLLoadingView.h"
 #include "ui/UIViewTLLoading.h"
@@ -17,18 +16,13 @@ PostCallDAO::PostCallDAO() : network_(TLZNetwork::network()) {}
 
 PostCallDAO::~PostCallDAO() {
   network_->cancel();
-  hideHUD();
+  hideMessag(hud_);
 }
 
 void PostCallDAO::cancel() {
   network_->cancel();
-  hideHUD();
+  hideMessag(hud_);
   setLoadingData(false);
-}
-
-void PostCallDAO::hideHUD() {
-  if (auto hud = hud_.lock()) hud->hide(true);
-  hud_.reset();
 }
 
 std::shared_ptr<TLRequestSetup> PostCallDAO::setupFor(const std::string& functionId,
@@ -47,7 +41,7 @@ void PostCallDAO::sendWithHUD(const std::string& functionId, const nlohmann::jso
                               const std::string& hudText) {
   // A newer call with the same parameters ends the open one silently; its
   // HUD must not stay behind.
-  hideHUD();
+  hideMessag(hud_);
   hud_ = showMessag(hudText);
   start(setupFor(functionId, params), {});
 }
@@ -88,7 +82,7 @@ const nlohmann::json& PostCallDAO::repliedParams() const {
 
 void PostCallDAO::readReply(const nlohmann::json& reply, const std::optional<NSError>& error,
                             const std::shared_ptr<const nlohmann::json>& params) {
-  hideHUD();
+  hideMessag(hud_);
   setLoadingData(false);
   repliedParams_ = params;
   if (error) {

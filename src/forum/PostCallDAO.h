@@ -59,7 +59,6 @@ class PostCallDAO : public TLBaseDAO {
   void start(const std::shared_ptr<TLRequestSetup>& setup, std::weak_ptr<UIView> shown);
   void readReply(const nlohmann::json& reply, const std::optional<NSError>& error,
                  const std::shared_ptr<const nlohmann::json>& params);
-  void hideHUD();
 
   std::shared_ptr<TLZNetwork> network_;
   std::weak_ptr<ProgressHUD> hud_;

@@ -9,7 +9,6 @@
 #include "payments/RechargeModel.h"
 #include "payments/RechargeResultModel.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/ProgressHUD.h"
 #include "ui/ProgressHUDAdd.h"
 #include "ui/TLRequestProgress.h"
 
@@ -17,18 +16,13 @@ RechargeDAO::RechargeDAO() : network_(TLZNetwork::network()) {}
 
 RechargeDAO::~RechargeDAO() {
   network_->cancel();
-  hideHUD();
+  hideMessag(hud_);
 }
 
 void RechargeDAO::cancel() {
   network_->cancel();
-  hideHUD();
+  hideMessag(hud_);
   setLoadingData(false);
-}
-
-void RechargeDAO::hideHUD() {
-  if (auto hud = hud_.lock()) hud->hide(true);
-  hud_.reset();
 }
 
 std::shared_ptr<RechargeResultModel> RechargeDAO::result() const {
@@ -57,7 +51,7 @@ void RechargeDAO::rechargeCheck(const RechargeModel& model) {
   setup->setFunctionId(kRechargeCheckFunctionId);
   setup->setParams(*sent);
   // A newer call ends an open one silently; its spinner must not stay behind.
-  hideHUD();
+  hideMessag(hud_);
   hud_ = showMessag("");
   setLoadingData(true);
   network_->startWithSetup(setup, replyHandler(&RechargeDAO::didFinishRequest), [] {});
@@ -78,7 +72,7 @@ void RechargeDAO::rechargeSubmit(const RechargeModel& model) {
 
 void RechargeDAO::didFinishRequest(const nlohmann::json& reply,
                                    const std::optional<NSError>& error) {
-  hideHUD();
+  hideMessag(hud_);
   setLoadingData(false);
   if (error) return reportFail(payments::netError());
   if (!payments::isAccepted(reply)) return reportFail(reply);

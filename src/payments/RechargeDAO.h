@@ -57,7 +57,6 @@ class RechargeDAO : public TLBaseDAO {
 
  private:
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
-  void hideHUD();
 
   std::weak_ptr<ProgressHUD> hud_;
   std::shared_ptr<TLZNetwork> network_;

@@ -50,6 +50,18 @@ std::shared_ptr<ProgressHUD> showMessag(const std::string& text, std::shared_ptr
   return hud;
 }
 
+void hideMessag(std::weak_ptr<ProgressHUD>& kept) {
+  const auto hud = kept.lock();
+  kept.reset();
+  if (!hud || !hud->isShowing()) return;
+  const auto view = hud->superview();
+  if (view && ProgressHUD::HUDForView(view) == hud) {
+    ProgressHUD::hideHUDForView(view, true);
+  } else {
+    hud->hide(true);
+  }
+}
+
 std::shared_ptr<ProgressHUD> showMessag(const std::string& text, std::shared_ptr<UIView> view,
                                         double hiddenAfter) {
   auto host = target(std::move(view));

@@ -44,6 +44,36 @@ TEST_F(HUDShortcutsTest, NoViewMeansTheKeyWindow) {
   EXPECT_EQ(timed->superview(), nullptr);
 }
 
+TEST_F(HUDShortcutsTest, AKeptSpinnerHidesAsTheFrontHUDOfItsViewAndLeavesOthers) {
+  // Alone on the window: the window's front HUD, hidden and gone.
+  std::weak_ptr<ProgressHUD> kept = showMessag("提交中...");
+  auto spinner = kept.lock();
+  hideMessag(kept);
+  EXPECT_TRUE(kept.expired()) << "forgotten";
+  EXPECT_FALSE(spinner->isShowing());
+  platform::RunLoop::main().advance(1);
+  EXPECT_EQ(spinner->superview(), nullptr);
+
+  // A hint shown in front of it since keeps its time; the spinner hides.
+  kept = spinner = showMessag("");
+  auto hint = showMessag("您的输入已经超过字符限制", nullptr, 1.0);
+  hideMessag(kept);
+  EXPECT_FALSE(spinner->isShowing());
+  EXPECT_TRUE(hint->isShowing());
+  platform::RunLoop::main().advance(0.5);
+  EXPECT_EQ(spinner->superview(), nullptr);
+  EXPECT_EQ(hint->superview(), window);
+
+  // One hidden already takes no other HUD down with it.
+  kept = spinner = showMessag("");
+  auto other = showMessag("发布中...");
+  spinner->hide(false);
+  hideMessag(kept);
+  EXPECT_TRUE(other->isShowing());
+  hideMessag(kept);  // forgotten: nothing
+  EXPECT_TRUE(other->isShowing());
+}
+
 TEST_F(HUDShortcutsTest, IconHUDsShowTheirPictureAndGoAfterPointSeven) {
   auto host = UIView::make<UIView>(CGRectMake(0, 0, 320, 480));
   window->addSubview(host);
