@@ -22,6 +22,7 @@
 #include "shell/AppStartup.h"
 #include "shell/DemoChat.h"
 #include "shell/DemoPayments.h"
+#include "shell/DesktopPush.h"
 #include "shell/DesktopWindow.h"
 #include "shell/FirstHomeFrame.h"
 #include "shell/HeadlessRunner.h"
@@ -134,7 +135,8 @@ void logWhereTheAppLives() {
 
 // Launches the application and runs the script, headless or in the window
 // (where the window is the user's afterwards); the exit status.
-int launchAndRun(const Arguments& asked, const std::optional<shell::ParsedScript>& script) {
+int launchAndRun(const Arguments& asked, const std::optional<shell::ParsedScript>& script,
+                 bool demoServer) {
   // The frame makes the application's delegate, which builds the window,
   // the root controller and the four tabs at launch.
   const auto firstHomeFrame = asked.headless ? shell::FirstHomeFrame::watchIfAsked() : nullptr;
@@ -142,6 +144,8 @@ int launchAndRun(const Arguments& asked, const std::optional<shell::ParsedScript
   auto app = UIApplication::sharedApplication();
   app->launchWithOptions(nlohmann::json::object());
   platform::RunLoop::main().runOnce(0);
+  // The push service's reply to the launch's registration comes after it.
+  shell::answerPushRegistration(demoServer);
   if (firstHomeFrame) firstHomeFrame->check();
 
   if (asked.headless) return shell::runHeadlessScript(*script, asked.scriptPath, asked.shotsDir);
@@ -213,5 +217,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   logWhereTheAppLives();
-  return launchAndRun(asked, script);
+  return launchAndRun(asked, script, demoServer != nullptr);
 }
