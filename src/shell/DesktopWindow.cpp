@@ -28,6 +28,7 @@
 #include "platform/ui/UIKeyInput.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITextInputMode.h"
 #include "platform/ui/UIWindow.h"
 
 namespace shell {
@@ -397,6 +398,11 @@ struct DesktopWindow::Impl {
     const std::string composing(text ? text : "");
     platform::RunLoop::main().performAsEvent([&] {
       if (!composing.empty()) {
+        // An input method is in use, whose language SDL does not tell: it
+        // counts as the phone's Chinese keyboard, so the app leaves what it
+        // has not committed alone (from now on; without a composition the
+        // languages behave alike).
+        UITextInputMode::setCurrentPrimaryLanguage(DesktopWindow::kInputMethodLanguage);
         input->setMarkedText(composing);
       } else if (input->markedTextRange()) {
         // The composition was abandoned: take it out of the text.

@@ -13,9 +13,11 @@
 // that comes down on the drawn keyboard is the keyboard's, and its keys type
 // as the computer's keyboard does; the wheel scrolls the scroll view under
 // the pointer; typed text and the input method's composition go to the
-// first responder, Backspace deletes, Return is the return key; F5 sends the app to the background
-// and back; F6 delivers the remote notification in $TALVENOR_PUSH_FILE (else ./push.json); F7,
-// held, holds the chat's record button as a finger would. Closing the window terminates the app.
+// first responder (a composition makes the keyboard language "zh-Hans", the
+// phone's Chinese keyboard, as kInputMethodLanguage), Backspace deletes, Return is the return key;
+// F5 sends the app to the background and back; F6 delivers the remote notification in
+// $TALVENOR_PUSH_FILE (else ./push.json); F7, held, holds the chat's record button as a finger
+// would. Closing the window terminates the app.
 //
 // Ownership: one per process, owned by main (std::unique_ptr). Thread: main.
 #pragma once
@@ -34,6 +36,8 @@ class DesktopWindow {
   // when none is named.
   static bool displayAvailable();
   // The one line a start without a display and without --headless prints.
+  // The keyboard language while an input method is in use.
+  static constexpr const char* kInputMethodLanguage = "zh-Hans";
   static constexpr const char* kNoDisplayMessage =
       "talvenor: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
       "run headless instead: talvenor --headless --script FILE --shots DIR";

@@ -240,12 +240,12 @@ TEST_F(CardLossFormTest, OnlyTheFormsOwnFieldsAreCutAt32AndNeverInsideACompositi
   auto name = nameField(*form);
   ASSERT_TRUE(name->becomeFirstResponder());
   name->setText(std::string(31, 'a'));
-  UITextInputMode::setCurrentPrimaryLanguageForTesting("zh-Hans");
+  UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
   name->setMarkedText("ni");
   EXPECT_EQ(name->text().size(), 33u) << "nothing is cut while composing";
   name->unmarkText();
   name->insertText("b");
-  UITextInputMode::setCurrentPrimaryLanguageForTesting("en-US");
+  UITextInputMode::setCurrentPrimaryLanguage("en-US");
   EXPECT_EQ(name->text().size(), 32u) << "cut once the composition ends";
 
   auto elsewhere = UIView::make<UITextField>(CGRectMake(0, 0, 100, 30));

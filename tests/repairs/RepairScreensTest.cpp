@@ -179,12 +179,12 @@ TEST_F(RepairFormTest, OnlyTheFormsOwnFieldsAreCutAndNeverInsideAComposition) {
   platform::RunLoop::main().advance(2);
 
   name->setText(std::string(30, 'a'));
-  UITextInputMode::setCurrentPrimaryLanguageForTesting("zh-Hans");
+  UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
   name->setMarkedText("ni");
   EXPECT_EQ(name->text().size(), 32u) << "nothing is cut while composing";
   name->unmarkText();
   name->insertText("b");
-  UITextInputMode::setCurrentPrimaryLanguageForTesting("en-US");
+  UITextInputMode::setCurrentPrimaryLanguage("en-US");
   EXPECT_LE(name->text().size(), 30u) << "cut once the composition ends";
 
   auto elsewhere = UIView::make<UITextField>(CGRectMake(0, 0, 100, 30));

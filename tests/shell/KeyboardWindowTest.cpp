@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/ui/KeyboardView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UITextInputMode.h"
 #include "shell/DesktopWindow.h"
 
 namespace keyboard_window_test {
@@ -76,6 +78,32 @@ class KeyboardWindowTest : public DemoScriptTest {
  protected:
   KeyboardWindowTest() : DemoScriptTest("keyboard-window") {}
 
+  // The real start-up, from the home page to the login form the bath-card
+  // tile asks for; null when the walk did not get there.
+  std::shared_ptr<LoginViewController> walkToLogin() {
+    if (!run(R"(
+wait "洗浴"
+tap "洗浴"
+wait "忘记密码"
+)")
+             .empty()) {
+      return nullptr;
+    }
+    return std::dynamic_pointer_cast<LoginViewController>(
+        std::dynamic_pointer_cast<UINavigationController>(
+            delegate->rootVC()->presentedViewController())
+            ->topViewController());
+  }
+
+  // The window on SDL's dummy drivers at scale 2, for the rest of the test;
+  // null (with `error`) where SDL2 cannot open one.
+  std::unique_ptr<shell::DesktopWindow> openWindow(std::string& error) {
+    video_.emplace("SDL_VIDEODRIVER", "dummy");
+    audio_.emplace("SDL_AUDIODRIVER", "none");
+    scale_.emplace("TALVENOR_WINDOW_SCALE", "2");
+    return shell::DesktopWindow::open(error);
+  }
+
   // SDL's own queue, in the library the window loaded.
   bool findPushEvent() {
     void* handle = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
@@ -109,6 +137,23 @@ class KeyboardWindowTest : public DemoScriptTest {
     mouse(SDL_MOUSEBUTTONUP, at);
   }
 
+  // What an input method sends: its composition so far, then the text it commits.
+  void compose(const char* text) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTEDITING;
+    std::strncpy(e.edit.text, text, sizeof e.edit.text - 1);
+    e.edit.start = static_cast<Sint32>(std::strlen(text));
+    ASSERT_EQ(push_(&e), 1);
+  }
+  void commit(const char* text) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    ASSERT_EQ(push_(&e), 1);
+  }
+
   void quit() {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
@@ -117,26 +162,15 @@ class KeyboardWindowTest : public DemoScriptTest {
   }
 
   int (*push_)(SDL_Event*) = nullptr;
+  std::optional<ScopedVariable> video_, audio_, scale_;
 };
 
 TEST_F(KeyboardWindowTest, ClicksOnTheDrawnKeysTypeIntoTheLoginForm) {
-  ASSERT_EQ(run(R"(
-wait "洗浴"
-tap "洗浴"
-wait "忘记密码"
-)"),
-            "");
-  auto login = std::dynamic_pointer_cast<LoginViewController>(
-      std::dynamic_pointer_cast<UINavigationController>(
-          delegate->rootVC()->presentedViewController())
-          ->topViewController());
+  const auto login = walkToLogin();
   ASSERT_TRUE(login);
 
-  ScopedVariable video("SDL_VIDEODRIVER", "dummy");
-  ScopedVariable audio("SDL_AUDIODRIVER", "none");
-  ScopedVariable scale("TALVENOR_WINDOW_SCALE", "2");
   std::string error;
-  auto window = shell::DesktopWindow::open(error);
+  auto window = openWindow(error);
   if (!window) GTEST_SKIP() << error;
   ASSERT_TRUE(findPushEvent());
 
@@ -170,6 +204,39 @@ tap #login.submit
 wait "洗浴服务"
 )"),
             "");
+}
+
+// An input method's composition in the window is the phone's Chinese
+// keyboard's: the keyboard language becomes "zh-Hans", under which the
+// app's text limits leave uncommitted text alone, and the committed text
+// takes the composition's place.
+TEST_F(KeyboardWindowTest, AnInputMethodComposesAsThePhonesChineseKeyboard) {
+  const auto login = walkToLogin();
+  ASSERT_TRUE(login);
+  ASSERT_EQ(UITextInputMode::currentInputMode()->primaryLanguage(), "en-US");
+
+  std::string error;
+  auto window = openWindow(error);
+  if (!window) GTEST_SKIP() << error;
+  ASSERT_TRUE(findPushEvent());
+
+  // A field that takes any text (the login's are for digits and secrets).
+  auto field = UIView::make<UITextField>(CGRectMake(20, 300, 200, 30));
+  login->view()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  compose("zhong");
+  compose("zhongwen");
+  commit("中文");
+  compose("xue");
+  quit();
+  EXPECT_EQ(window->run(), 0);
+  window.reset();
+
+  EXPECT_EQ(UITextInputMode::currentInputMode()->primaryLanguage(),
+            shell::DesktopWindow::kInputMethodLanguage);
+  EXPECT_EQ(field->text(), "中文xue");
+  EXPECT_TRUE(field->markedTextRange().has_value()) << "still composing";
+  UITextInputMode::setCurrentPrimaryLanguage("en-US");
 }
 
 }  // namespace keyboard_window_test

@@ -16,6 +16,6 @@ std::shared_ptr<UITextInputMode> UITextInputMode::currentInputMode() {
   return currentSlot();
 }
 
-void UITextInputMode::setCurrentPrimaryLanguageForTesting(std::string language) {
+void UITextInputMode::setCurrentPrimaryLanguage(std::string language) {
   currentSlot() = std::make_shared<UITextInputMode>(std::move(language));
 }

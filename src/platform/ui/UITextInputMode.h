@@ -1,7 +1,7 @@
-// UITextInputMode: the keyboard language in use, "en-US" on the desktop,
-// whose input methods do not tell theirs; tests set another (for example
-// "zh-Hans", typing Chinese through an input method). Text inputs report
-// it, and the app checks it to leave an unfinished composition alone.
+// UITextInputMode: the keyboard language in use, "en-US" until the desktop
+// window sees an input method compose, which makes it "zh-Hans" (the
+// phone's Chinese keyboard; tests set it too). Text inputs report it, and
+// the app checks it to leave an unfinished composition alone.
 //
 // Ownership: one shared current mode, replaced when the language changes.
 // Thread: main.
@@ -21,7 +21,7 @@ class UITextInputMode : public NSObject {
 
   static std::shared_ptr<UITextInputMode> currentInputMode();
   // Default "en-US".
-  static void setCurrentPrimaryLanguageForTesting(std::string language);
+  static void setCurrentPrimaryLanguage(std::string language);
 
  private:
   std::string primaryLanguage_;

@@ -93,7 +93,7 @@ class OrderFormTest : public AppServerTest {
   }
   void TearDown() override {
     AppServerTest::TearDown();
-    UITextInputMode::setCurrentPrimaryLanguageForTesting("en-US");
+    UITextInputMode::setCurrentPrimaryLanguage("en-US");
     NSTimeZone::setDefaultTimeZoneForTesting("");
   }
 
@@ -406,7 +406,7 @@ TEST_F(OrderFormTest, TheUsersEditsAreCutToTheCapWithWholeCharactersAfterAnyComp
   }
 
   name->setText(std::string(31, 'a'));
-  UITextInputMode::setCurrentPrimaryLanguageForTesting("zh-Hans");
+  UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
   name->setMarkedText("ni");
   EXPECT_EQ(name->text().size(), 33u) << "nothing is cut while composing";
   name->unmarkText();

@@ -70,7 +70,7 @@ class TextInput : public testing::Test {
           log.push_back("notified:" + field->text());
         });
   }
-  void TearDown() override { UITextInputMode::setCurrentPrimaryLanguageForTesting("en-US"); }
+  void TearDown() override { UITextInputMode::setCurrentPrimaryLanguage("en-US"); }
 
   std::vector<std::string> takeLog() { return std::exchange(log, {}); }
 
@@ -191,7 +191,7 @@ TEST_F(TextInput, ATapFocusesTheField) {
 }
 
 TEST_F(TextInput, CompositionIsPartOfTheTextUntilCommitted) {
-  UITextInputMode::setCurrentPrimaryLanguageForTesting("zh-Hans");
+  UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
   ASSERT_TRUE(field->becomeFirstResponder());
   EXPECT_EQ(field->textInputMode()->primaryLanguage(), "zh-Hans");
   field->insertText("ab");
@@ -234,7 +234,7 @@ TEST_F(TextInput, ANumberPadFieldKeepsOnlyTheDigitsOfWhatTheUserEnters) {
   field->setDelegate(std::weak_ptr<UITextFieldDelegate>());  // the test delegate refuses digits
   field->insertText("1a2-3 ");                               // a paste keeps its digits, in order
   EXPECT_EQ(field->text(), "123");
-  UITextInputMode::setCurrentPrimaryLanguageForTesting("zh-Hans");
+  UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
   field->setMarkedText("ni");  // an input method's letters compose nothing
   EXPECT_FALSE(field->markedTextRange());
   field->setMarkedText("4五5");
