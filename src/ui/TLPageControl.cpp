@@ -30,10 +30,9 @@ void TLPageControl::movePictures(int from) {
   // Only the dot left and the dot reached change picture; each picture
   // change asks the control for layout, which resizes those two dots.
   const auto& views = dots();
-  for (const int i : {from, currentPage()}) {
-    if (static_cast<std::size_t>(i) < views.size()) {
-      views[i]->setImage(i == currentPage() ? highlighted_ : normal_);
-    }
+  for (const int page : {from, currentPage()}) {
+    const auto index = static_cast<std::size_t>(page - firstDotPage());
+    if (page >= firstDotPage() && index < views.size()) views[index]->setImage(pictureFor(page));
   }
 }
 
@@ -53,9 +52,17 @@ bool TLPageControl::applyDotImages() {
   if (!normal_ && !highlighted_) return false;
   const auto& views = dots();
   for (std::size_t i = 0; i < views.size(); ++i) {
-    views[i]->setImage(static_cast<int>(i) == currentPage() ? highlighted_ : normal_);
+    views[i]->setImage(pictureFor(firstDotPage() + static_cast<int>(i)));
   }
   return true;
+}
+
+void TLPageControl::prepareDot(UIImageView& dot, int page) {
+  if (normal_ || highlighted_) dot.setImage(pictureFor(page));
+}
+
+const std::shared_ptr<UIImage>& TLPageControl::pictureFor(int page) const {
+  return page == currentPage() ? highlighted_ : normal_;
 }
 
 void TLPageControl::layoutSubviews() {

@@ -5,7 +5,8 @@
 //
 // The pictures go on the dot views (the control's image-view children):
 // all of them when a picture or the page count changes, only the two dots
-// concerned when the page changes.
+// concerned when the page changes, and a dot view the platform makes later
+// (one coming into sight) gets its picture as it is made.
 //
 // Ownership: shared like any view; it owns both pictures. Thread: main.
 #pragma once
@@ -36,12 +37,14 @@ class TLPageControl : public UIPageControl {
 
  protected:
   void didTapInside(const UITouch& touch) override;
+  void prepareDot(UIImageView& dot, int page) override;
 
  private:
   // False when there are no pictures to give.
   bool applyDotImages();
   // After the page turned from `from`: the pictures of those two dots.
   void movePictures(int from);
+  const std::shared_ptr<UIImage>& pictureFor(int page) const;
 
   std::shared_ptr<UIImage> normal_;
   std::shared_ptr<UIImage> highlighted_;

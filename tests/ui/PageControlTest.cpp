@@ -77,3 +77,39 @@ TEST(TLPageControl, ATapTurnsThePageMovesThePicturesAndReportsTouchUpInside) {
   EXPECT_EQ(control->currentPage(), 1);
   EXPECT_EQ(dotImages(*control), (std::vector<std::shared_ptr<UIImage>>{off, on, off}));
 }
+
+TEST(TLPageControl, DotsThatComeIntoSightInAClippingBannerWearTheirPictures) {
+  auto off = solidSquare(6), on = solidSquare(8);
+  auto banner = UIView::make<UIView>(CGRectMake(0, 0, 300, 40));
+  banner->setClipsToBounds(true);
+  auto control = UIView::make<TLPageControl>(CGRectMake(218, 25, 70, 15));
+  control->setImagePageStateNormal(off);
+  control->setImagePageStateHighlighted(on);
+  banner->addSubview(control);
+  control->setNumberOfPages(1000);
+  // Page 0's dot is far off to the left: every dot in sight is another page's.
+  const auto before = dotImages(*control);
+  ASSERT_FALSE(before.empty());
+  EXPECT_LT(before.size(), 40u);
+  EXPECT_EQ(before, std::vector<std::shared_ptr<UIImage>>(before.size(), off));
+
+  // Moved left by 13 pitches: the dots that come into sight on the right
+  // are new views, the current one (page 510, now in sight) among them.
+  control->setCurrentPage(510);
+  control->setFrame(CGRectMake(10, 25, 70, 15));
+  control->layoutIfNeeded();
+  int current = 0;
+  for (const auto& v : control->subviews()) {
+    auto dot = std::dynamic_pointer_cast<UIImageView>(v);
+    ASSERT_TRUE(dot);
+    const CGFloat x = control->convertPointToView(dot->center(), banner).x;
+    if (x < 0 || x > 300) continue;
+    if (dot->image() == on) {
+      ++current;
+      EXPECT_EQ(dot->frame().size, CGSizeMake(8, 8));
+    } else {
+      EXPECT_EQ(dot->image(), off);
+    }
+  }
+  EXPECT_EQ(current, 1);
+}

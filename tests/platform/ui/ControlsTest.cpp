@@ -8,12 +8,14 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPageControl.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIWindow.h"
 
@@ -276,6 +278,83 @@ TEST(UIPageControl, DotsAreImageViewsCentredAndColouredByPage) {
   control->layoutIfNeeded();
   EXPECT_EQ(dots[2]->frame().size, CGSizeMake(10, 10));
   EXPECT_EQ(dots[0]->backgroundColor(), nullptr);
+}
+
+// A row of many pages in a banner that clips: dots past the banner's edges
+// have no views, and the banner looks as it does with every dot a view (a
+// control in a plain view that fills the banner keeps all its dots), as the
+// page turns and as the control moves.
+TEST(UIPageControl, InAClippingSuperviewOnlyTheDotsThatCanBeSeenHaveViews) {
+  struct Banner {
+    std::shared_ptr<UIWindow> window = UIView::make<UIWindow>(CGRectMake(0, 0, 320, 60));
+    std::shared_ptr<UIView> banner = UIView::make<UIView>(CGRectMake(10, 10, 300, 40));
+    std::shared_ptr<UIPageControl> dots = UIView::make<UIPageControl>(CGRectMake(218, 25, 70, 15));
+    explicit Banner(bool allDots) {
+      window->setBackgroundColor(UIColor::blackColor());
+      banner->setBackgroundColor(UIColor::blueColor());
+      banner->setClipsToBounds(true);
+      window->addSubview(banner);
+      auto holder = banner;
+      if (allDots) {
+        holder = UIView::make<UIView>(banner->bounds());
+        holder->setBackgroundColor(UIColor::clearColor());
+        banner->addSubview(holder);
+      }
+      holder->addSubview(dots);
+      dots->setNumberOfPages(1000);
+    }
+    std::vector<std::uint8_t> shot() {
+      window->layoutIfNeeded();
+      return platform::Renderer(1).renderWindow(*window)->pixels();
+    }
+  };
+  Banner clipped(false), reference(true);
+  ASSERT_EQ(reference.dots->subviews().size(), 1000u);
+  const auto seenPages = [](Banner& b) {
+    std::vector<int> pages;
+    const CGRect seen = b.banner->convertRectToView(b.banner->bounds(), b.dots);
+    const auto& all = b.dots->subviews();
+    for (std::size_t page = 0; page < all.size(); ++page) {
+      if (all[page]->frame().intersects(seen)) pages.push_back(static_cast<int>(page));
+    }
+    return pages;
+  };
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(clipped.shot(), reference.shot());
+    // Every dot the banner shows has its view, in page order, with the
+    // reference dot's frame and colour; the rest are a handful at the edges.
+    const auto pages = seenPages(reference);
+    ASSERT_FALSE(pages.empty());
+    const auto& views = clipped.dots->subviews();
+    EXPECT_LT(views.size(), pages.size() + 8);
+    std::size_t matched = 0;
+    for (const auto& view : views) {
+      for (const int page : pages) {
+        const auto& want = reference.dots->subviews()[static_cast<std::size_t>(page)];
+        if (view->frame() != want->frame()) continue;
+        EXPECT_TRUE(view->backgroundColor()->isEqual(*want->backgroundColor())) << page;
+        ++matched;
+      }
+    }
+    EXPECT_EQ(matched, pages.size());
+  };
+  check("at first");
+  const int shownPage = seenPages(reference)[3];
+  for (auto* b : {&clipped, &reference}) b->dots->setCurrentPage(shownPage);
+  check("the current page's dot in sight");
+  for (auto* b : {&clipped, &reference}) b->dots->setFrame(CGRectMake(20, 25, 70, 15));
+  check("the control moved to the banner's other side");
+  for (auto* b : {&clipped, &reference}) b->dots->setNumberOfPages(7);
+  check("fewer pages");
+  EXPECT_EQ(clipped.dots->subviews().size(), 7u);
+
+  // A scroll view shows other parts of itself as it scrolls: there every dot keeps its view.
+  auto scroller = UIView::make<UIScrollView>(CGRectMake(0, 0, 300, 40));
+  auto inScroller = UIView::make<UIPageControl>(CGRectMake(218, 25, 70, 15));
+  scroller->addSubview(inScroller);
+  inScroller->setNumberOfPages(1000);
+  EXPECT_EQ(inScroller->subviews().size(), 1000u);
 }
 
 TEST(UIPageControl, TapsOnEitherHalfTurnThePage) {
