@@ -591,8 +591,11 @@ FakeServer::Reply pictureOf(int width, int height) {
 // it), and a picture of one pixel keeps its own size in the middle, also
 // when the box only gets its size after the picture came.
 TEST_F(ImageViewsTest, APersonsPictureIsCutToItsBoxAndATinyOneKeepsItsOwnSize) {
-  server.reply("photo.png", pictureOf(200, 150));
-  server.reply("pixel.png", pictureOf(1, 1));
+  // Answered as often as asked: a view whose cache lookup was still out when
+  // another view's download stored the picture asks the network again.
+  server.setDispatcher([](const FakeServer::Request& request) {
+    return request.path.ends_with("pixel.png") ? pictureOf(1, 1) : pictureOf(200, 150);
+  });
   const CGRect box{{0, 0}, {50, 50}};
   struct Held {
     const char* name;
