@@ -19,6 +19,9 @@
 //   at once (texts: visible + 4; mixed kinds: per identifier, most visible
 //   at once + 1).
 //
+// Every thread of the program runs on one processor (the one it starts on),
+// so that both sides of a round meet the same processor.
+//
 // "--messages=N" sets the history (10,000), "--steps=N" the steps per
 // position (300). The last line is the goal's ratio.
 #include <stdlib.h>
@@ -302,6 +305,8 @@ int main(int argc, char** argv) {
       count = std::max(100, std::atoi(argv[i] + 11));
     if (std::strncmp(argv[i], "--steps=", 8) == 0) steps = std::max(5, std::atoi(argv[i] + 8));
   }
+  // Before the chat client, the screens and their queues start their threads.
+  bench::keepOnOneProcessor();
   const auto home = bench::privateHome("chat-bench");
   auto& loop = RunLoop::main();
   loop.useManualClockForTesting();

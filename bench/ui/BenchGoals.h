@@ -11,6 +11,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,6 +36,21 @@ inline double threadSeconds() {
 // unless the command line says otherwise: a burst of load on a shared
 // machine then lands on one repetition of one size, and the median of the
 // five leaves it out.
+// Keeps the calling thread, and every thread it starts from now on, on the
+// processor it runs on now. For a program whose two sides of a comparison
+// run partly on threads of their own (a screen's queue each): on a shared
+// or virtual machine a processor can be slower than another for a whole run
+// (its neighbour busy), and a side whose thread settled there would carry
+// that into every round. On one processor both sides meet the same one.
+inline void keepOnOneProcessor() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof(set), &set);
+}
+
 inline void initialize(int& argc, char**& argv) {
   static std::vector<std::string> texts;
   static std::vector<char*> args;
