@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -173,20 +174,40 @@ inline std::string describe(const std::map<std::int64_t, double>& times, const c
   return text;
 }
 
-// A program whose only option is one count (`--rounds N`): the count, at
-// least `least`, or `fallback` when none is given; nothing, after a usage
-// line, when the command line holds anything else.
-inline std::optional<int> countOption(int argc, char** argv, const std::string& flag, int fallback,
+// One count a program takes on its command line (`--rounds N`): where it
+// goes, and the least it may be.
+struct CountOption {
+  const char* flag;
+  int* count;
+  int least;
+};
+
+// Reads counts given as `FLAG N` into their places, each at least its
+// least; what is not given keeps its value. False, after a usage line,
+// when the command line holds anything else.
+inline bool readCountOptions(int argc, char** argv, std::initializer_list<CountOption> options) {
+  for (int i = 1; i < argc; ++i) {
+    const auto option = std::find_if(options.begin(), options.end(), [&](const CountOption& o) {
+      return std::string(argv[i]) == o.flag;
+    });
+    if (option == options.end() || i + 1 >= argc) {
+      std::string usage;
+      for (const auto& o : options) usage += std::string(" [") + o.flag + " N]";
+      std::fprintf(stderr, "usage: %s%s\n", argv[0], usage.c_str());
+      return false;
+    }
+    *option->count = std::max(option->least, std::atoi(argv[++i]));
+  }
+  return true;
+}
+
+// A program whose only option is one count: the count, or `fallback` when
+// none is given; nothing, after a usage line, when the command line holds
+// anything else.
+inline std::optional<int> countOption(int argc, char** argv, const char* flag, int fallback,
                                       int least) {
   int count = fallback;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == flag && i + 1 < argc) {
-      count = std::max(least, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: %s [%s N]\n", argv[0], flag.c_str());
-      return std::nullopt;
-    }
-  }
+  if (!readCountOptions(argc, argv, {{flag, &count, least}})) return std::nullopt;
   return count;
 }
 

@@ -82,17 +82,8 @@ class Grid {
 int main(int argc, char** argv) {
   int rounds = 2000;
   int steps = 50;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--steps" && i + 1 < argc) {
-      steps = std::max(1, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: %s [--rounds N] [--steps N]\n", argv[0]);
-      return 2;
-    }
-  }
+  if (!bench::readCountOptions(argc, argv, {{"--rounds", &rounds, 1}, {"--steps", &steps, 1}}))
+    return 2;
   platform::RunLoop::main();
   const std::vector<int> sizes = {1'000, 10'000, 50'000};
   std::vector<std::unique_ptr<Grid>> grids;

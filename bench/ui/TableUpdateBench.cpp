@@ -142,17 +142,8 @@ struct Change {
 int main(int argc, char** argv) {
   int rounds = 300;
   int changes = 100;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--changes" && i + 1 < argc) {
-      changes = std::max(1, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: %s [--rounds N] [--changes N]\n", argv[0]);
-      return 2;
-    }
-  }
+  if (!bench::readCountOptions(argc, argv, {{"--rounds", &rounds, 1}, {"--changes", &changes, 1}}))
+    return 2;
   const std::vector<int> sizes = {10, 1'000, 10'000};
   const Change kinds[] = {{"insert a row at the end", insertRowAtEnd},
                           {"delete a row on screen", deleteRow},

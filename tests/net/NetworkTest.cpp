@@ -82,6 +82,17 @@ class NetworkTest : public RequestTest {
     return setup;
   }
 
+  // A call to a server of its own whose reply waits until released, with
+  // its loading box on a view.
+  std::shared_ptr<TLRequestSetup> stalledCall(FakeServer& local, const std::string& functionId,
+                                              const std::shared_ptr<StubLoading>& box) {
+    local.reply(functionId, stalled(R"({"code":"0"})"));
+    auto setup = call(functionId);
+    setup->setServerURL(local.baseURL() + functionId);
+    setup->setLoading(box);
+    return setup;
+  }
+
   std::shared_ptr<Outcome> start(TLNetwork& net, const std::shared_ptr<TLRequestSetup>& setup) {
     auto outcome = std::make_shared<Outcome>();
     net.startWithSetup(
@@ -155,14 +166,11 @@ TEST_F(NetworkTest, AnEndedCallNeverReportsEvenWhenItsReplyComesLater) {
   for (const auto& [name, end] : ways) {
     SCOPED_TRACE(name);
     FakeServer local;  // a server of its own: released stalls stay released
-    local.reply("getBills", stalled(R"({"code":"0"})"));
     auto net = TLNetwork::network();
     auto host = UIView::make<UIView>();
     auto box = UIView::make<StubLoading>();
     host->addSubview(box);
-    auto setup = call("getBills");
-    setup->setServerURL(local.baseURL() + "getBills");
-    setup->setLoading(box);
+    auto setup = stalledCall(local, "getBills", box);
     auto outcome = start(*net, setup);
     ASSERT_TRUE(waitFor([&] { return local.requestCount() == 1; }));
     end(net);
@@ -183,14 +191,11 @@ TEST_F(NetworkTest, CancellingTheWaitDialogCallEndsItOnlyWhenItMayBeCancelled) {
   for (const bool canCancel : {true, false}) {
     SCOPED_TRACE(canCancel ? "may be cancelled" : "may not be cancelled");
     FakeServer local;
-    local.reply("logout", stalled(R"({"code":"0"})"));
     auto net = TLNetwork::network();
     auto host = UIView::make<UIView>();
     auto box = UIView::make<StubLoading>();
     host->addSubview(box);
-    auto setup = call("logout");
-    setup->setServerURL(local.baseURL() + "logout");
-    setup->setLoading(box);
+    auto setup = stalledCall(local, "logout", box);
     setup->waitDailog(true, canCancel);
     int finished = 0;
     int cancelled = 0;
