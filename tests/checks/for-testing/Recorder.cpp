@@ -53,10 +53,4 @@ std::size_t twice(Recorder* recorder) {
   return recorder->countForTesting() * 2;  // product use
 }
 
-// The product's own functions, used by the product.
-void useAll(Recorder& recorder) {
-  recorder.record("a");
-  recorder.operands(recorder.count());
-}
-
 }  // namespace fixture
