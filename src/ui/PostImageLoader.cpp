@@ -41,6 +41,17 @@ void PostImageLoader::cancel() {
   TLWebImageManager::sharedManager()->cancelForDelegate(weak_from_this());
 }
 
+void PostImageLoader::didFinishFetchRemoteURL(const std::string& url, const std::string& key) {
+  auto manager = TLWebImageManager::sharedManager();
+  manager->cancelForDelegate(weak_from_this());
+  manager->downloadWithURL(url, sharedSelf<PostImageLoader>(), 0,
+                           TLWebImageUserInfo::make({{kURLKeyKey, key}}));
+}
+
+void PostImageLoader::didFailFetchRemoteURLWithImgIndex(std::int64_t index) {
+  reportFailure(std::nullopt, index);
+}
+
 void PostImageLoader::didFinishWithImageIsCacheImg(TLWebImageManager&,
                                                    const std::shared_ptr<UIImage>& image,
                                                    const std::string&, bool isCacheImg,

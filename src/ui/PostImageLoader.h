@@ -36,6 +36,7 @@ class PostImageLoaderDelegate {
 class PostImageLoader : public NSObject, public TLWebImageManagerDelegate {
  public:
   static constexpr const char* kImgIndexKey = "imgIndex";
+  static constexpr const char* kURLKeyKey = "urlKey";
 
   PostImageLoader();
   ~PostImageLoader() override;
@@ -50,6 +51,10 @@ class PostImageLoader : public NSObject, public TLWebImageManagerDelegate {
   void loadImgWithURLString(const std::optional<std::string>& urlText, std::int64_t index);
   // Nothing the loader waits for will be reported.
   void cancel();
+
+  // A picture fetched under another key; it reports index 0.
+  void didFinishFetchRemoteURL(const std::string& url, const std::string& key);
+  void didFailFetchRemoteURLWithImgIndex(std::int64_t index);
 
   void didFinishWithImageIsCacheImg(TLWebImageManager& manager,
                                     const std::shared_ptr<UIImage>& image, const std::string& url,

@@ -74,6 +74,11 @@ void PostImageView::setImage(std::shared_ptr<UIImage> image) {
   placeHolderImgV_->setImage(std::move(image));
 }
 
+std::shared_ptr<UIImage> PostImageView::getImage() const {
+  if (destImgV_->image()) return destImgV_->image();
+  return placeHolderImgV_->image();
+}
+
 void PostImageView::setPlaceHolderImg(std::shared_ptr<UIImage> image) {
   placeHolderImg_ = image;
   if (!image) return;
@@ -96,6 +101,11 @@ void PostImageView::layoutSubviews() {
 void PostImageView::setCircularCorer(bool shown) {
   circularCorer_ = shown;
   circularMarkImgV_->setHidden(!shown);
+}
+
+void PostImageView::setCircularCorerMaskImg(std::shared_ptr<UIImage> image) {
+  circularCorerMaskImg_ = image;
+  circularMarkImgV_->setImage(std::move(image));
 }
 
 void PostImageView::selfViewTapAction() {

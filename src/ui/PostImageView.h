@@ -57,6 +57,8 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
   // Shows a ready picture in the placeholder's place; none changes nothing.
   void setImage(std::shared_ptr<UIImage> image);
   const std::shared_ptr<UIImage>& image() const { return image_; }
+  // The loaded picture (kept while a new load runs), else the placeholder.
+  std::shared_ptr<UIImage> getImage() const;
   const std::shared_ptr<UIImage>& placeHolderImg() const { return placeHolderImg_; }
   void setPlaceHolderImg(std::shared_ptr<UIImage> image);
   // Also for the placeholder and the loaded picture; the mark keeps its own.
@@ -66,7 +68,10 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
   void setContentMode(UIViewContentMode mode);
 
   bool loadedImgSuccess() const { return loadedImgSuccess_; }
+  bool circularCorer() const { return circularCorer_; }
   void setCircularCorer(bool shown);
+  const std::shared_ptr<UIImage>& circularCorerMaskImg() const { return circularCorerMaskImg_; }
+  void setCircularCorerMaskImg(std::shared_ptr<UIImage> image);
   // 0 none, 1 grow, 2 cross-fade; any other value is none.
   std::int32_t animationType() const { return animationType_; }
   void setAnimationType(std::int32_t type) { animationType_ = type; }
@@ -76,6 +81,7 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
     delegate_ = std::move(delegate);
   }
 
+  const std::shared_ptr<PostImageLoader>& imgLoader() const { return imgLoader_; }
   const std::shared_ptr<UIImageView>& destImgV() const { return destImgV_; }
   const std::shared_ptr<UIImageView>& placeHolderImgV() const { return placeHolderImgV_; }
   const std::shared_ptr<UIImageView>& circularMarkImgV() const { return circularMarkImgV_; }

@@ -192,6 +192,10 @@ std::shared_ptr<TLImageCache> TLImageCache::create(std::filesystem::path directo
   return cache;
 }
 
+const std::filesystem::path& TLImageCache::diskCachePath() const {
+  return impl_->directory;
+}
+
 std::filesystem::path TLImageCache::cachePathForKey(const std::string& key) const {
   return impl_->directory / platform::crypto::md5HexLower(storedKey(key));
 }
@@ -363,7 +367,7 @@ void TLImageCache::notifyDelegate(std::uint64_t readId, std::shared_ptr<UIImage>
   }
 }
 
-void TLImageCache::removeImageForKeyForTesting(const std::string& key, bool fromDisk) {
+void TLImageCache::removeImageForKey(const std::string& key, bool fromDisk) {
   if (key.empty()) return;
   impl_->forget(key);
   if (fromDisk) {
@@ -377,7 +381,7 @@ void TLImageCache::clearMemory() {
   impl_->forgetAll();
 }
 
-void TLImageCache::clearDiskForTesting() {
+void TLImageCache::clearDisk() {
   impl_->cacheInQueue->cancelAll();
   // A write already under way lands before the folder goes, not into it as it goes.
   impl_->cacheInQueue->waitUntilIdle();
@@ -400,7 +404,7 @@ void TLImageCache::cleanDisk() {
   for (const auto& path : expired) std::filesystem::remove(path, ec);
 }
 
-std::int64_t TLImageCache::getSizeForTesting() const {
+std::int64_t TLImageCache::getSize() const {
   std::int64_t total = 0;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(impl_->directory, ec);
@@ -414,7 +418,7 @@ std::int64_t TLImageCache::getSizeForTesting() const {
   return total;
 }
 
-std::int64_t TLImageCache::getDiskCountForTesting() const {
+std::int64_t TLImageCache::getDiskCount() const {
   std::int64_t count = 0;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(impl_->directory, ec);
@@ -424,7 +428,15 @@ std::int64_t TLImageCache::getDiskCountForTesting() const {
   return count;
 }
 
-std::int64_t TLImageCache::getMemoryCountForTesting() const {
+std::int64_t TLImageCache::getMemorySize() const {
+  std::int64_t total = 0;
+  for (const auto& entry : impl_->memCache) {
+    total += static_cast<std::int64_t>(UIImageJPEGRepresentation(*entry.image, 0.0).size());
+  }
+  return total;
+}
+
+std::int64_t TLImageCache::getMemoryCount() const {
   return static_cast<std::int64_t>(impl_->memCache.size());
 }
 

@@ -75,6 +75,7 @@ class TLImageCache : public NSObject {
   static std::shared_ptr<TLImageCache> create(std::filesystem::path directory);
   ~TLImageCache() override;
 
+  const std::filesystem::path& diskCachePath() const;
   std::filesystem::path cachePathForKey(const std::string& key) const;
 
   // Without bytes the picture is written as JPEG (quality 1.0), encoded on a worker.
@@ -96,17 +97,20 @@ class TLImageCache : public NSObject {
                             const std::weak_ptr<TLImageCacheQueryHolder>& imageView = {},
                             CGSize viewBox = {});
 
-  void removeImageForKeyForTesting(const std::string& key, bool fromDisk = true);
+  void removeImageForKey(const std::string& key, bool fromDisk = true);
   // Cancels waiting writes too, so a picture stored just before may never
   // reach the disk.
   void clearMemory();
-  void clearDiskForTesting();
+  void clearDisk();
   // Deletes files modified no later than now − kMaxFileAge (the run loop's clock).
   void cleanDisk();
 
-  std::int64_t getSizeForTesting() const;
-  std::int64_t getDiskCountForTesting() const;
-  std::int64_t getMemoryCountForTesting() const;
+  std::int64_t getSize() const;
+  std::int64_t getDiskCount() const;
+  // Each memory picture encoded as JPEG at quality 0, summed; one encoding
+  // per picture, so it is slow for a full store.
+  std::int64_t getMemorySize() const;
+  std::int64_t getMemoryCount() const;
   // The memory store's byte cost and its budget.
   std::uint64_t memoryCostForTesting() const;
   std::uint64_t maxMemoryCostForTesting() const;

@@ -51,9 +51,15 @@ class TLImageCoverView : public UIView, public TLWebImageManagerDelegate {
   const std::shared_ptr<UIImage>& image() const { return image_; }
 
   // The flag setters only store: a frame set later shows on the next draw.
+  bool isNeedCrop() const { return isNeedCrop_; }
   void setIsNeedCrop(bool on) { isNeedCrop_ = on; }
+  bool isNeedNotifi() const { return isNeedNotifi_; }
   void setIsNeedNotifi(bool on) { isNeedNotifi_ = on; }
+  bool hasStroke() const { return hasStroke_; }
   void setHasStroke(bool on) { hasStroke_ = on; }
+  // Stored only.
+  bool hasAlphaAnimate() const { return hasAlphaAnimate_; }
+  void setHasAlphaAnimate(bool on) { hasAlphaAnimate_ = on; }
 
   const std::shared_ptr<UIImageView>& imageView() const { return imageView_; }
   const std::shared_ptr<UIActivityIndicatorView>& indicatorView() const { return indicatorView_; }

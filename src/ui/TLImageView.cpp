@@ -17,6 +17,12 @@ std::shared_ptr<TLImageView> TLImageView::initWithFrame(const CGRect& frame) {
   return view;
 }
 
+std::shared_ptr<TLImageView> TLImageView::initWithImage(std::shared_ptr<UIImage> image) {
+  auto view = UIView::make<TLImageView>(std::move(image));
+  view->setUserInteractionEnabled(true);
+  return view;
+}
+
 TLImageView::~TLImageView() {
   if (loadImage_) cancelCurrentImageLoad();
 }

@@ -24,6 +24,7 @@ class TLImageView : public UIImageView {
 
   static std::shared_ptr<TLImageView> init();
   static std::shared_ptr<TLImageView> initWithFrame(const CGRect& frame);
+  static std::shared_ptr<TLImageView> initWithImage(std::shared_ptr<UIImage> image);
   using UIImageView::UIImageView;
   ~TLImageView() override;
 
@@ -47,6 +48,7 @@ class TLImageView : public UIImageView {
   void cancelCurrentImageLoad();
 
   const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
+  void setTitleLabel(std::shared_ptr<UILabel> label) { titleLabel_ = std::move(label); }
   // The spinner, once a load has asked for it.
   const std::shared_ptr<UIActivityIndicatorView>& indicatorView() const { return indicatorView_; }
 

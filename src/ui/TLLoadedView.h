@@ -23,7 +23,9 @@ class TLLoadedView : public UIView {
   using UIView::UIView;
 
   const std::shared_ptr<UIImageView>& iconView() const { return iconView_; }
+  void setIconView(std::shared_ptr<UIImageView> view) { iconView_ = std::move(view); }
   const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
+  void setTitleLabel(std::shared_ptr<UILabel> label) { titleLabel_ = std::move(label); }
 
   // The box is sized from the icon view's size as it was before the icon
   // view takes its image's size, so both icons ship at one size.

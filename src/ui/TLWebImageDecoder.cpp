@@ -49,6 +49,13 @@ TLWebImageDecoder::~TLWebImageDecoder() {
   if (busyProbe_) platform::RunLoop::main().removeBusyProbe(busyProbe_);
 }
 
+std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::decodeImage(
+    const std::shared_ptr<UIImage>& image,
+    const std::shared_ptr<TLWebImageDecoderDelegate>& delegate,
+    const std::shared_ptr<NSObject>& userInfo, CGSize viewBox, bool partial) {
+  return queue(delegate, userInfo, partial, viewBox, [image] { return image; });
+}
+
 std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::decodeData(
     std::string key, std::string bytes, const std::shared_ptr<TLWebImageDecoderDelegate>& delegate,
     const std::shared_ptr<NSObject>& userInfo, CGSize viewBox) {

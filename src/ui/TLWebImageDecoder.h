@@ -48,10 +48,16 @@ class TLWebImageDecoder : public NSObject {
   TLWebImageDecoder();
   ~TLWebImageDecoder() override;
 
-  // Downloaded bytes, decoded with the scale `key` announces; reports none
-  // when the bytes are no picture. `viewBox` is the requesting view's frame
+  // A picture already decoded, made ready to draw. A job without a picture
+  // still reports (with none). `viewBox` is the requesting view's frame
   // size, read by the caller on the main thread: the result is shrunk into
   // twice it. An empty box means no shrink.
+  std::shared_ptr<Operation> decodeImage(const std::shared_ptr<UIImage>& image,
+                                         const std::shared_ptr<TLWebImageDecoderDelegate>& delegate,
+                                         const std::shared_ptr<NSObject>& userInfo,
+                                         CGSize viewBox = {}, bool partial = false);
+  // Downloaded bytes, decoded with the scale `key` announces; reports none
+  // when the bytes are no picture.
   std::shared_ptr<Operation> decodeData(std::string key, std::string bytes,
                                         const std::shared_ptr<TLWebImageDecoderDelegate>& delegate,
                                         const std::shared_ptr<NSObject>& userInfo,

@@ -66,6 +66,8 @@ class TLWebImageDownloader : public NSObject, public TLWebImageDecoderDelegate {
       std::string url, const std::weak_ptr<TLWebImageDownloaderDelegate>& delegate,
       std::shared_ptr<NSObject> userInfo = nullptr, bool lowPriority = false,
       std::shared_ptr<platform::HTTPClient> client = nullptr, bool progressive = false);
+  // Kept for callers; the client bounds concurrency itself.
+  static void setMaxConcurrentDownloads(int) {}
 
   TLWebImageDownloader();
   ~TLWebImageDownloader() override;
@@ -77,10 +79,13 @@ class TLWebImageDownloader : public NSObject, public TLWebImageDecoderDelegate {
   void cancel();
 
   const std::string& url() const { return url_; }
+  void setURL(std::string url) { url_ = std::move(url); }
   std::weak_ptr<TLWebImageDownloaderDelegate> delegate() const { return delegate_; }
   void setDelegate(std::weak_ptr<TLWebImageDownloaderDelegate> d) { delegate_ = std::move(d); }
   const std::shared_ptr<NSObject>& userInfo() const { return userInfo_; }
   void setUserInfo(std::shared_ptr<NSObject> info) { userInfo_ = std::move(info); }
+  bool lowPriority() const { return lowPriority_; }
+  void setLowPriority(bool v) { lowPriority_ = v; }
   bool progressive() const { return progressive_; }
   void setProgressive(bool v) { progressive_ = v; }
   // The view the picture is for: its frame, read when the decode is queued,

@@ -176,7 +176,7 @@ TLWebImageManager::CacheKeyFilter TLWebImageManager::cacheKeyFilter() const {
   return impl_->cacheKeyFilter;
 }
 
-void TLWebImageManager::setCacheKeyFilterForTesting(CacheKeyFilter filter) {
+void TLWebImageManager::setCacheKeyFilter(CacheKeyFilter filter) {
   std::lock_guard lock(impl_->filterMutex);
   impl_->cacheKeyFilter = std::move(filter);
 }

@@ -132,7 +132,7 @@ class TLWebImageManager : public NSObject,
 
   using CacheKeyFilter = std::function<std::string(const std::string& url)>;
   CacheKeyFilter cacheKeyFilter() const;
-  void setCacheKeyFilterForTesting(CacheKeyFilter filter);
+  void setCacheKeyFilter(CacheKeyFilter filter);
   std::string cacheKeyForURL(const std::string& url) const;
 
   // Memory, then disk, synchronously.

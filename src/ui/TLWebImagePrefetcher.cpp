@@ -3,6 +3,14 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 
+std::shared_ptr<TLWebImagePrefetcher> TLWebImagePrefetcher::sharedImagePrefetcher() {
+  static platform::SharedObject<TLWebImagePrefetcher> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .make = [] { return create(); },
+  });
+  return slot.get();
+}
+
 std::shared_ptr<TLWebImagePrefetcher> TLWebImagePrefetcher::create(
     std::shared_ptr<TLWebImageManager> manager) {
   return std::make_shared<TLWebImagePrefetcher>(manager ? manager

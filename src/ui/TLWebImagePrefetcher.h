@@ -4,8 +4,7 @@
 // entry the manager refuses without a report keeps its slot waiting.
 //
 // Ownership: one shared prefetcher (sharedImagePrefetcher, a
-// platform::SharedObject),
-// or a private one from create(); held by shared_ptr. It holds its manager
+// platform::SharedObject), or a private one from create(); held by shared_ptr. It holds its manager
 // weakly and the manager holds it weakly; going away cancels its requests.
 // Thread: main.
 #pragma once
@@ -19,6 +18,7 @@
 
 class TLWebImagePrefetcher : public NSObject, public TLWebImageManagerDelegate {
  public:
+  static std::shared_ptr<TLWebImagePrefetcher> sharedImagePrefetcher();
   // A prefetcher loading through `manager` (the shared one when none).
   static std::shared_ptr<TLWebImagePrefetcher> create(
       std::shared_ptr<TLWebImageManager> manager = nullptr);
@@ -30,7 +30,12 @@ class TLWebImagePrefetcher : public NSObject, public TLWebImageManagerDelegate {
   void cancelPrefetching();
 
   const std::vector<std::string>& prefetchURLs() const { return prefetchURLs_; }
+  // Read when a run starts; a running run keeps its own width.
+  std::size_t maxConcurrentDownloads() const { return maxConcurrentDownloads_; }
+  void setMaxConcurrentDownloads(std::size_t n) { maxConcurrentDownloads_ = n; }
+  // The options of prefetchURLs(urls) and of every entry after a run's first ones.
   TLWebImageOptions options() const { return options_; }
+  void setOptions(TLWebImageOptions options) { options_ = options; }
 
   std::size_t requestedCount() const { return requestedCount_; }
   std::size_t finishedCount() const { return finishedCount_; }

@@ -122,8 +122,25 @@ std::shared_ptr<UIColor> multiplyHue(const UIColor& color, float h, float s, flo
   return colorWithHue(in.h * h, in.s * s, in.v * v, static_cast<float>(color.alpha()));
 }
 
+std::shared_ptr<UIColor> addHue(const UIColor& color, float h, float s, float v) {
+  const HSV in = hsvOf(color);
+  return colorWithHue(in.h + h, in.s + s, in.v + v, static_cast<float>(color.alpha()));
+}
+
 std::shared_ptr<UIColor> highlight(const UIColor& color) {
   return multiplyHue(color, 1.0f, 0.4f, 1.2f);
+}
+std::shared_ptr<UIColor> shadow(const UIColor& color) {
+  return multiplyHue(color, 1.0f, 0.6f, 0.6f);
+}
+std::shared_ptr<UIColor> copyWithAlpha(const UIColor& color, float alpha) {
+  return UIColor::colorWithRed(color.red(), color.green(), color.blue(), alpha);
+}
+float hue(const UIColor& color) {
+  return hsvOf(color).h;
+}
+float saturation(const UIColor& color) {
+  return hsvOf(color).s;
 }
 float value(const UIColor& color) {
   return hsvOf(color).v;

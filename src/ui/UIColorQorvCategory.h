@@ -17,7 +17,12 @@ std::shared_ptr<UIColor> colorWithHue(float hue, float saturation, float value, 
 
 std::shared_ptr<UIColor> multiplyHue(const UIColor& color, float hue, float saturation,
                                      float value);
+std::shared_ptr<UIColor> addHue(const UIColor& color, float hue, float saturation, float value);
 std::shared_ptr<UIColor> highlight(const UIColor& color);
+std::shared_ptr<UIColor> shadow(const UIColor& color);
+std::shared_ptr<UIColor> copyWithAlpha(const UIColor& color, float alpha);
+float hue(const UIColor& color);
+float saturation(const UIColor& color);
 float value(const UIColor& color);
 
 // Hue in degrees (−1 for black), saturation and value 0–1. A grey other than

@@ -23,6 +23,11 @@ int pixels(CGFloat v) {
   return static_cast<int>(std::lround(v));
 }
 
+std::shared_ptr<UIImage> self(const UIImage& image) {
+  return std::const_pointer_cast<UIImage>(
+      std::static_pointer_cast<const UIImage>(image.shared_from_this()));
+}
+
 // The upright mapping for a y-up canvas of (w, h): mirror first, then turn.
 CGAffineTransform uprightTransform(int code, CGFloat w, CGFloat h) {
   CGAffineTransform t;
@@ -106,9 +111,103 @@ std::shared_ptr<UIImage> photographImage(CGFloat length, const std::shared_ptr<U
   return scaledCopyOfSize(box, *image);
 }
 
+std::shared_ptr<UIImage> mergeImages(const std::vector<std::shared_ptr<UIImage>>& images,
+                                     const std::shared_ptr<UIImage>& logo) {
+  if (images.empty()) return nullptr;
+  // Summed wide so that many tall pictures cannot wrap; the canvas refuses
+  // what it cannot hold.
+  std::int64_t width = 0, height = 0;
+  for (const auto& image : images) {
+    if (!image) continue;
+    width = std::max<std::int64_t>(width, image->pixelWidth());
+    height += image->pixelHeight();
+  }
+  if (width <= 0 || height <= 0 || height > INT32_MAX) return nullptr;
+  auto context = CGContext::makeBitmap(static_cast<int>(width), static_cast<int>(height));
+  if (!context) return nullptr;
+  context->setFillColor(*UIColor::whiteColor());
+  context->fillRect({{0, 0}, {static_cast<CGFloat>(width), static_cast<CGFloat>(height)}});
+  CGFloat y = 0;
+  for (const auto& image : images) {
+    if (!image) continue;
+    const CGFloat w = image->pixelWidth(), h = image->pixelHeight();
+    context->drawImage({{0, y}, {w, h}}, *image);
+    y += h;
+  }
+  if (logo) {
+    context->drawImage(
+        {{0, 0},
+         {static_cast<CGFloat>(logo->pixelWidth()), static_cast<CGFloat>(logo->pixelHeight())}},
+        *logo);
+  }
+  return context->makeImage();
+}
+
+std::shared_ptr<UIImage> mergeImagesData(const std::vector<std::string>& data,
+                                         const std::shared_ptr<UIImage>& logo) {
+  std::vector<std::shared_ptr<UIImage>> images;
+  for (const auto& bytes : data) {
+    auto decoded = UIImage::imageWithData(bytes);
+    if (!decoded) continue;
+    auto again = UIImage::imageWithData(UIImageJPEGRepresentation(*decoded, 0.6));
+    if (again) images.push_back(std::move(again));
+  }
+  return mergeImages(images, logo);
+}
+
+std::shared_ptr<UIImage> scaleToSize(const UIImage& image, CGSize size) {
+  return rescaleImageToSize(image, size);
+}
+
 std::shared_ptr<UIImage> stretched(const std::string& name, int leftCap, int topCap) {
   const auto image = UIImage::imageNamed(name);
   return image ? image->stretchableImageWithLeftCapWidth(leftCap, topCap) : nullptr;
+}
+
+std::shared_ptr<UIImage> rescaleImageToSize(const UIImage& image, CGSize size) {
+  auto context = CGContext::makeForImage(pixels(size.width), pixels(size.height), 1);
+  if (!context) return nullptr;
+  context->drawImageInRect(image, {{0, 0}, size});
+  return context->makeImage();
+}
+
+std::shared_ptr<UIImage> cropImageToRect(const UIImage& image, const CGRect& rect) {
+  auto context = CGContext::makeBitmap(pixels(rect.width()), pixels(rect.height()));
+  if (!context) return nullptr;
+  const CGSize s = uprightSize(image);
+  const CGFloat canvasHeight = context->pixelHeight();
+  // Top-left (-x, -y) in y-down terms, turned into the canvas's y-up space.
+  context->drawImage({{-rect.minX(), canvasHeight + rect.minY() - s.height}, s}, image);
+  return context->makeImage();
+}
+
+CGSize calculateNewSizeForCroppingBox(const UIImage& image, CGSize box) {
+  const CGSize s = uprightSize(image);
+  if (s.width < s.height) return {box.width, box.width * s.height / s.width};
+  return {box.height * s.width / s.height, box.height};
+}
+
+std::shared_ptr<UIImage> cropCenterAndScaleImageToSize(const UIImage& image, CGSize size) {
+  const CGSize scaled = calculateNewSizeForCroppingBox(image, size);
+  auto rescaled = rescaleImageToSize(image, scaled);
+  if (!rescaled) return nullptr;
+  return cropImageToRect(
+      *rescaled, {{(scaled.width - size.width) * 0.5, (scaled.height - size.height) * 0.5}, size});
+}
+
+CGRect convertCropRect(const UIImage& image, const CGRect& rect) {
+  const CGSize s = uprightSize(image);
+  const CGFloat x = rect.minX(), y = rect.minY(), w = rect.width(), h = rect.height();
+  switch (codeOf(image) & 3) {
+    case 1:
+      return {{s.width - w - x, s.height - h - y}, {w, h}};
+    case 2:
+      return {{s.height - h - y, x}, {h, w}};
+    case 3:
+      return {{y, s.width - w - x}, {h, w}};
+    default:
+      return rect;
+  }
 }
 
 namespace {
@@ -132,8 +231,115 @@ std::shared_ptr<UIImage> cut(const UIImage& image, const CGRect& rect, UIImageOr
 
 }  // namespace
 
+std::shared_ptr<UIImage> croppedImage(const UIImage& image, const CGRect& rect) {
+  return cut(image, rect, image.imageOrientation());
+}
+
 std::shared_ptr<UIImage> imageCroppedToRect(const UIImage& image, const CGRect& rect) {
   return cut(image, rect, UIImageOrientation::Up);
+}
+
+std::shared_ptr<UIImage> resizedImage(const UIImage& image, CGSize size,
+                                      UIImageOrientation orientation) {
+  const CGSize s = uprightSize(image);
+  if (s.width <= 0 || s.height <= 0) return nullptr;
+  auto context = CGContext::makeBitmap(pixels(size.width), pixels(size.height));
+  if (!context) return nullptr;
+  const CGFloat W = size.width, H = size.height;
+  context->setFillColor(*UIColor::blackColor());
+  context->fillRect({{0, 0}, size});
+  const CGFloat f = std::min(W / s.width, H / s.height);
+  const CGSize fitted{s.width * f, s.height * f};
+  CGAffineTransform t;
+  switch (static_cast<int>(orientation) & 3) {
+    case 1:
+      t = CGAffineTransformRotate(CGAffineTransformMakeTranslation(W, H), std::numbers::pi);
+      break;
+    case 2:
+      t = CGAffineTransformRotate(CGAffineTransformMakeTranslation(W, 0), std::numbers::pi / 2);
+      break;
+    case 3:
+      t = CGAffineTransformRotate(CGAffineTransformMakeTranslation(0, H), -std::numbers::pi / 2);
+      break;
+    default:
+      break;
+  }
+  context->concatCTM(snapped(t));
+  context->drawImage({{(W - fitted.width) * 0.5, (H - fitted.height) * 0.5}, fitted}, image);
+  return context->makeImage();
+}
+
+std::shared_ptr<UIImage> resizedImage(const UIImage& image, CGSize size,
+                                      CGInterpolationQuality quality) {
+  return resizedImage(image, size, transformForOrientation(image, size),
+                      isRotatedCode(codeOf(image)), quality);
+}
+
+std::shared_ptr<UIImage> resizedImageWithContentMode(const UIImage& image, UIViewContentMode mode,
+                                                     CGSize bounds,
+                                                     CGInterpolationQuality quality) {
+  const CGSize s = uprightSize(image);
+  const CGFloat hr = bounds.width / s.width, vr = bounds.height / s.height;
+  CGFloat ratio = 0;
+  if (mode == UIViewContentMode::ScaleAspectFit) {
+    ratio = std::min(hr, vr);
+  } else if (mode == UIViewContentMode::ScaleAspectFill) {
+    ratio = std::max(hr, vr);
+  } else {
+    throw std::invalid_argument("Unsupported content mode: " +
+                                std::to_string(static_cast<int>(mode)));
+  }
+  return resizedImage(image, CGSize{s.width * ratio, s.height * ratio}, quality);
+}
+
+std::shared_ptr<UIImage> resizedImage(const UIImage& image, CGSize size,
+                                      const CGAffineTransform& transform, bool drawTransposed,
+                                      CGInterpolationQuality /*quality*/) {
+  const int w = static_cast<int>(std::ceil(size.width - 1e-9));
+  const int h = static_cast<int>(std::ceil(size.height - 1e-9));
+  auto context = CGContext::makeBitmap(w, h);
+  if (!context) return nullptr;
+  const CGFloat cw = w, ch = h;
+  // No alpha in this canvas: what shows through comes out black and opaque.
+  context->setFillColor(*UIColor::blackColor());
+  context->fillRect({{0, 0}, {cw, ch}});
+  context->concatCTM(snapped(transform));
+  context->drawImage(drawTransposed ? CGRect{{0, 0}, {ch, cw}} : CGRect{{0, 0}, {cw, ch}}, image);
+  return context->makeImage();
+}
+
+CGAffineTransform transformForOrientation(const UIImage& image, CGSize size) {
+  return uprightTransform(codeOf(image), size.width, size.height);
+}
+
+std::shared_ptr<UIImage> fixOrientation(const UIImage& image) {
+  if (codeOf(image) == 0) return self(image);
+  return drawUpright(image, uprightSize(image), false);
+}
+
+std::shared_ptr<UIImage> rotatedByDegrees(const UIImage& image, CGFloat degrees) {
+  const CGFloat radians = degrees / 180 * std::numbers::pi;
+  const CGSize s = uprightSize(image);
+  const CGRect box = CGAffineTransformMakeRotation(radians).apply(CGRect{{0, 0}, s});
+  auto context = CGContext::makeBitmap(pixels(box.width()), pixels(box.height()));
+  if (!context) return nullptr;
+  context->translateCTM(context->pixelWidth() * 0.5, context->pixelHeight() * 0.5);
+  // Clockwise on screen is a negative angle in y-up space.
+  context->concatCTM(CGAffineTransformMakeRotation(-radians));
+  context->drawImage({{-s.width * 0.5, -s.height * 0.5}, s}, image);
+  return context->makeImage();
+}
+
+std::shared_ptr<UIImage> scaleToResolution(const UIImage& image, int resolution) {
+  const CGFloat W = image.pixelWidth(), H = image.pixelHeight(), r = resolution;
+  if (W <= r && H <= r) return self(image);
+  const CGFloat q = W / H;
+  return rescaleImageToSize(image, q > 1 ? CGSize{r, r / q} : CGSize{r * q, r});
+}
+
+std::shared_ptr<UIImage> stretchableImageWithLeftWidth(const UIImage& image, CGFloat leftWidth,
+                                                       CGFloat topHeight) {
+  return image.resizableImageWithCapInsets({topHeight, leftWidth, topHeight, leftWidth});
 }
 
 std::shared_ptr<UIImage> cropImageSides(const UIImage& image, CGFloat fraction) {

@@ -109,3 +109,5 @@ std::shared_ptr<TLImageCacheOperation> queryOperation(const UIImageView& view) {
 void setQueryOperation(UIImageView& view, std::shared_ptr<TLImageCacheOperation> operation) {
   loadOf(view)->setQueryOperation(std::move(operation));
 }
+
+void removeDownloadButton(UIImageView&) {}

@@ -60,3 +60,5 @@ void cancelCurrentImageLoad(UIImageView& view);
 // The image cache's pending disk read for this view; none when none is pending.
 std::shared_ptr<TLImageCacheOperation> queryOperation(const UIImageView& view);
 void setQueryOperation(UIImageView& view, std::shared_ptr<TLImageCacheOperation> operation);
+// Kept for callers; there is no download button to remove.
+void removeDownloadButton(UIImageView& view);

@@ -1,5 +1,5 @@
 // UIViewTLCategory: the app's view extension, as free functions named by the
-// selector's first keyword with the view first: `setLeft(*view, 100)`,
+// selector's first keyword with the view first: `setRight(*view, 100)`,
 // `activityAtCenter(*view)`. Frame accessors read and write the frame (or
 // centre) in the superview's coordinates; each setter is one read and one
 // write, so a transformed view follows the platform's frame rules.
@@ -15,6 +15,7 @@
 
 class UIActivityIndicatorView;
 class UIImage;
+class UIViewController;
 
 // --- frame accessors ---
 CGFloat left(const UIView& view);
@@ -22,27 +23,59 @@ void setLeft(UIView& view, CGFloat x);
 CGFloat top(const UIView& view);
 void setTop(UIView& view, CGFloat y);
 CGFloat right(const UIView& view);
+void setRight(UIView& view, CGFloat right);
 CGFloat bottom(const UIView& view);
+void setBottom(UIView& view, CGFloat bottom);
 CGFloat width(const UIView& view);
 void setWidth(UIView& view, CGFloat width);
 CGFloat height(const UIView& view);
 void setHeight(UIView& view, CGFloat height);
+CGFloat centerX(const UIView& view);
 void setCenterX(UIView& view, CGFloat x);
+CGFloat centerY(const UIView& view);
 void setCenterY(UIView& view, CGFloat y);
 CGPoint origin(const UIView& view);
 void setOrigin(UIView& view, CGPoint origin);
 CGSize size(const UIView& view);
 void setSize(UIView& view, CGSize size);
+inline void setOriginX(UIView& view, CGFloat x) {
+  setLeft(view, x);
+}
 inline void setOriginY(UIView& view, CGFloat y) {
   setTop(view, y);
 }
 
+// --- view tree ---
+// The view itself when it is a T (or derived), else the first match among
+// its subviews, back to front, depth first.
+template <class T>
+std::shared_ptr<T> descendantOrSelfWithClass(UIView& view) {
+  if (auto self = view.sharedSelf<T>()) return self;
+  for (const auto& child : view.subviews()) {
+    if (auto found = descendantOrSelfWithClass<T>(*child)) return found;
+  }
+  return nullptr;
+}
+// The view itself when it is a T, else the nearest such superview.
+template <class T>
+std::shared_ptr<T> ancestorOrSelfWithClass(UIView& view) {
+  for (auto v = view.sharedSelf<UIView>(); v; v = v->superview()) {
+    if (auto match = std::dynamic_pointer_cast<T>(v)) return match;
+  }
+  return nullptr;
+}
+// Starts at the superview, never at the view itself.
+std::shared_ptr<UIViewController> viewController(const UIView& view);
 // Last first, re-reading the list, so views added meanwhile go too.
 void removeAllSubviews(UIView& view);
 // One snapshot of the list, first to last.
 void removeAllSubViews(UIView& view);
+void dismissAsKeyboardAnimationDidStop(UIView& view);
+// The view rendered at scale 1, passed through JPEG at quality 0.75.
+std::shared_ptr<UIImage> screenshot(UIView& view);
 
 // --- small grey indicators, added front-most, stopped and hidden ---
 std::shared_ptr<UIActivityIndicatorView> activityAtCenter(UIView& view);
 // A zero size means 20 × 20.
 std::shared_ptr<UIActivityIndicatorView> activityAtCenterWithSize(UIView& view, CGSize size);
+std::shared_ptr<UIActivityIndicatorView> activityWithOrigin(UIView& view, CGPoint origin);

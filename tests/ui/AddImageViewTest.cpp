@@ -54,7 +54,7 @@ class AddImageViewTest : public RequestTest {
   void SetUp() override {
     RequestTest::SetUp();
     TLImageCache::sharedImageCache()->clearMemory();
-    TLImageCache::sharedImageCache()->clearDiskForTesting();
+    TLImageCache::sharedImageCache()->clearDisk();
     window = UIView::make<UIWindow>(CGRect{{0, 0}, {375, 300}});
     window->makeKeyAndVisible();
     grid = UIView::make<AddImageView>(CGRect{{10, 100}, {200, kSide}});

@@ -50,7 +50,7 @@ class BigViewControllerTest : public RequestTest {
   void SetUp() override {
     RequestTest::SetUp();
     TLImageCache::sharedImageCache()->clearMemory();
-    TLImageCache::sharedImageCache()->clearDiskForTesting();
+    TLImageCache::sharedImageCache()->clearDisk();
     const CGRect screen = UIScreen::mainScreen()->bounds();
     W = screen.width();
     H = screen.height();

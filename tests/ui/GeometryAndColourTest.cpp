@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/UIViewController.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIViewTLCategory.h"
 
@@ -80,7 +82,7 @@ TEST(HsvConversions, FollowTheSectorsWithoutWrapping) {
 
 TEST(HsvHelpers, AGreyNeverTurnsIntoNaN) {
   auto grey = UIColor::colorWithRed(0.5, 0.5, 0.5, 0.7);
-  auto shifted = multiplyHue(*grey, 2, 0.5f, 1);
+  auto shifted = addHue(*grey, 10, 0.5f, 0);
   EXPECT_FALSE(std::isnan(shifted->red()) || std::isnan(shifted->green()) ||
                std::isnan(shifted->blue()));
   EXPECT_FLOAT_EQ(static_cast<float>(shifted->alpha()), 0.7f);
@@ -90,11 +92,28 @@ TEST(HsvHelpers, AGreyNeverTurnsIntoNaN) {
   EXPECT_FLOAT_EQ(static_cast<float>(lighter->blue()), 1.2f * 0.6f);
 }
 
+TEST(HsvHelpers, ShadowAlphaCopyAndTheThreeReadings) {
+  auto red = colorWithHex("#FF0000");
+  auto dark = shadow(*red);  // saturation 0.6, value 0.6: p = t = 0.6 × 0.4
+  EXPECT_FLOAT_EQ(static_cast<float>(dark->red()), 0.6f);
+  EXPECT_FLOAT_EQ(static_cast<float>(dark->green()), 0.6f * 0.4f);
+  EXPECT_FLOAT_EQ(static_cast<float>(dark->blue()), 0.6f * 0.4f);
+  auto faint = copyWithAlpha(*red, 0.25f);
+  EXPECT_NE(faint, red);
+  EXPECT_EQ(faint->red(), 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(faint->alpha()), 0.25f);
+  EXPECT_EQ(red->alpha(), 1);
+  EXPECT_FLOAT_EQ(hue(*colorWithHex("#0000FF")), 240);
+  EXPECT_FLOAT_EQ(saturation(*colorWithHex("#FF0000")), 1);
+  EXPECT_FLOAT_EQ(saturation(*colorWithHex("#808080")), 0);
+  EXPECT_FLOAT_EQ(hue(*colorWithHex("#000000")), -1);
+}
+
 TEST(FrameAccessors, EachMovesOneEdgeAndKeepsTheRest) {
   auto view = UIView::make<UIView>(CGRectMake(10, 20, 30, 40));
-  setLeft(*view, 70);
+  setRight(*view, 100);
   EXPECT_EQ(view->frame(), CGRectMake(70, 20, 30, 40));
-  setTop(*view, 60);
+  setBottom(*view, 100);
   EXPECT_EQ(view->frame(), CGRectMake(70, 60, 30, 40));
   setCenterX(*view, 0);
   EXPECT_EQ(view->center(), CGPointMake(0, 80));
@@ -105,6 +124,10 @@ TEST(FrameAccessors, EachMovesOneEdgeAndKeepsTheRest) {
   EXPECT_EQ(view->frame(), CGRectMake(1, 2, 8, 6));
   EXPECT_EQ(right(*view), 9);
   EXPECT_EQ(bottom(*view), 8);
+  EXPECT_EQ(centerX(*view), 5);
+  EXPECT_EQ(centerY(*view), 5);
+  setOriginX(*view, 3);
+  EXPECT_EQ(view->frame(), CGRectMake(3, 2, 8, 6));
 }
 
 TEST(ActivityIndicators, SitCentredStoppedHiddenAndFrontMost) {
@@ -118,6 +141,10 @@ TEST(ActivityIndicators, SitCentredStoppedHiddenAndFrontMost) {
   EXPECT_EQ(host->subviews().back(), indicator);
   EXPECT_EQ(activityAtCenterWithSize(*host, {40, 40})->frame(), CGRectMake(30, 10, 40, 40));
   EXPECT_EQ(activityAtCenterWithSize(*host, {})->frame().size, CGSizeMake(20, 20));
+  auto placed = activityWithOrigin(*host, {7, 8});
+  EXPECT_EQ(placed->frame(), CGRectMake(7, 8, 20, 20));
+  EXPECT_TRUE(placed->isHidden());
+  EXPECT_EQ(host->subviews().back(), placed);
 }
 
 class Marked : public UIView {
@@ -133,12 +160,47 @@ TEST(ViewTree, SearchesAndRemovals) {
   root->addSubview(a);
   root->addSubview(b);
   a->addSubview(deep);
+  EXPECT_EQ(descendantOrSelfWithClass<Marked>(*root), deep);  // depth first, back to front
+  EXPECT_EQ(descendantOrSelfWithClass<Marked>(*b), b);
+  EXPECT_EQ(ancestorOrSelfWithClass<Marked>(*deep), deep);
+  EXPECT_EQ(ancestorOrSelfWithClass<Marked>(*a), nullptr);
+
   removeAllSubviews(*root);
   EXPECT_TRUE(root->subviews().empty());
   root->addSubview(a);
   root->addSubview(b);
   removeAllSubViews(*root);
   EXPECT_TRUE(root->subviews().empty());
+}
+
+TEST(ViewTree, AScreenshotIsTheBoundsAtScaleOneThroughJPEG) {
+  auto parent = UIView::make<UIView>(CGRectMake(0, 0, 50, 50));
+  auto view = UIView::make<UIView>(CGRectMake(5, 5, 24, 16));
+  view->setBackgroundColor(UIColor::colorWithRed(1, 0, 0, 0.5));
+  parent->addSubview(view);
+  auto shot = screenshot(*view);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->pixelWidth(), 24);
+  EXPECT_EQ(shot->pixelHeight(), 16);
+  EXPECT_EQ(shot->scale(), 1);
+  // JPEG keeps no transparency: every pixel comes back opaque.
+  const auto& px = shot->pixels();
+  const std::size_t middle = (8 * 24 + 12) * 4;
+  EXPECT_EQ(px[middle + 3], 255);
+  EXPECT_GT(px[middle], 100);
+
+  dismissAsKeyboardAnimationDidStop(*view);
+  EXPECT_EQ(view->superview(), nullptr);
+  EXPECT_TRUE(parent->subviews().empty());
+}
+
+TEST(ViewTree, ViewControllerStartsAtTheSuperview) {
+  auto controller = std::make_shared<UIViewController>();
+  auto view = controller->view();
+  EXPECT_EQ(viewController(*view), nullptr);  // the root view alone finds nothing
+  auto child = UIView::make<UIView>();
+  view->addSubview(child);
+  EXPECT_EQ(viewController(*child), controller);
 }
 
 }  // namespace

@@ -216,4 +216,24 @@ TEST_F(ImageBindingsTest, ThePrefetcherKeepsThreeRunningAndCountsFailuresAsSkipp
   EXPECT_EQ(stops->count, stopsBefore + 3);
 }
 
+TEST_F(ImageBindingsTest, TheSharedPrefetcherRunsThreeAtLowPriorityAndTheWidthCanBeSet) {
+  auto shared = TLWebImagePrefetcher::sharedImagePrefetcher();
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(TLWebImagePrefetcher::sharedImagePrefetcher(), shared);
+  EXPECT_EQ(shared->maxConcurrentDownloads(), 3u);
+  EXPECT_EQ(shared->options(), TLWebImageLowPriority);
+
+  server.setDispatcher([](const FakeServer::Request&) { return png(3, 3, true); });
+  auto prefetcher = TLWebImagePrefetcher::create();
+  prefetcher->setMaxConcurrentDownloads(1);
+  prefetcher->setOptions(TLWebImageRetryFailed);
+  EXPECT_EQ(prefetcher->options(), TLWebImageRetryFailed);
+  prefetcher->prefetchURLs({server.url("/w0.png"), server.url("/w1.png"), server.url("/w2.png")});
+  awaitOnlyHeldExchanges(1);
+  EXPECT_EQ(prefetcher->requestedCount(), 1u);
+  server.releaseStalled();
+  ASSERT_TRUE(waitFor([&] { return prefetcher->finishedCount() == 3; }));
+  EXPECT_EQ(server.peakConcurrency(), 1u);
+}
+
 }  // namespace

@@ -132,17 +132,45 @@ TEST_F(ImageCacheTest, MemoryHitsAnswerAtOnceSilentlyAndDiskHitsLaterWithANotifi
   EXPECT_EQ(listener->posts.size(), 1u);
 }
 
+TEST_F(ImageCacheTest, TheStatisticsFollowStoresAndRemovals) {
+  EXPECT_EQ(cache->diskCachePath(), dir);
+  EXPECT_EQ(cache->cachePathForKey("a").parent_path(), cache->diskCachePath());
+  const std::string a = storeOnDisk("a", 4, 2);
+  const std::string b = storeOnDisk("b", 6, 3);
+  EXPECT_EQ(cache->getDiskCount(), 2);
+  EXPECT_EQ(cache->getSize(), static_cast<std::int64_t>(a.size() + b.size()));
+  EXPECT_EQ(cache->getMemoryCount(), 2);
+  EXPECT_EQ(cache->getMemorySize(),
+            static_cast<std::int64_t>(UIImageJPEGRepresentation(*picture(4, 2), 0).size() +
+                                      UIImageJPEGRepresentation(*picture(6, 3), 0).size()));
+
+  cache->removeImageForKey("a", false);  // memory only: the file stays
+  EXPECT_EQ(cache->getMemoryCount(), 1);
+  EXPECT_TRUE(fs::exists(cache->cachePathForKey("a")));
+  cache->removeImageForKey("b");
+  EXPECT_FALSE(cache->imageFromKey("b"));
+  EXPECT_EQ(cache->getDiskCount(), 1);
+  cache->removeImageForKey("");  // nothing for no key
+
+  cache->clearDisk();
+  EXPECT_EQ(cache->getDiskCount(), 0);
+  EXPECT_EQ(cache->getSize(), 0);
+  EXPECT_TRUE(fs::is_directory(cache->diskCachePath()));
+  EXPECT_EQ(cache->getMemoryCount(), 0);
+  EXPECT_EQ(cache->getMemorySize(), 0);
+}
+
 TEST_F(ImageCacheTest, LowFreeMemoryEmptiesTheStoreBeforeEachInsertion) {
   std::uint64_t freeBytes = TLImageCache::kLowMemoryBytes;
   cache->setFreeMemorySourceForTesting([&] { return freeBytes; });
   cache->storeImage(picture(1, 1), "a", false);
   cache->storeImage(picture(1, 1), "b", false);
-  EXPECT_EQ(cache->getMemoryCountForTesting(), 2);
+  EXPECT_EQ(cache->getMemoryCount(), 2);
 
   freeBytes = TLImageCache::kLowMemoryBytes - 1;
   cache->storeImage(picture(1, 1), "c", false);
   cache->storeImage(picture(1, 1), "d", false);
-  EXPECT_EQ(cache->getMemoryCountForTesting(), 1);
+  EXPECT_EQ(cache->getMemoryCount(), 1);
   EXPECT_TRUE(cache->imageFromKey("d", false));
   EXPECT_FALSE(cache->imageFromKey("c", false));
 }
@@ -174,7 +202,7 @@ TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
   cache->storeImage(picture(2, 2), &bytes, "lost", true);
 
   // While the write is queued, a read of the key misses.
-  cache->removeImageForKeyForTesting("lost", false);
+  cache->removeImageForKey("lost", false);
   auto recorder = std::make_shared<CacheRecorder>();
   cache->queryDiskCacheForKey("lost", recorder, nullptr);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->answers.empty(); }, kWatchdog));
@@ -186,7 +214,7 @@ TEST_F(ImageCacheTest, AMemoryWarningBeforeTheWriteLeavesNoFile) {
   storeOnDisk("kept");  // a later write goes through
   EXPECT_FALSE(fs::exists(cache->cachePathForKey("lost")));
   EXPECT_FALSE(cache->imageFromKey("lost"));
-  EXPECT_EQ(cache->getDiskCountForTesting(), 1);
+  EXPECT_EQ(cache->getDiskCount(), 1);
 }
 
 TEST_F(ImageCacheTest, TheFolderAndItsFilesAreOwnerOnlyWhateverTheUmask) {
@@ -209,7 +237,7 @@ TEST_F(ImageCacheTest, TheFolderAndItsFilesAreOwnerOnlyWhateverTheUmask) {
   EXPECT_EQ(modeOf(fresh), 0700u);
   EXPECT_EQ(modeOf(cache->cachePathForKey("second")), 0600u);
 
-  cache->clearDiskForTesting();
+  cache->clearDisk();
   EXPECT_EQ(modeOf(fresh), 0700u);
 
   // A folder left open by an earlier version is narrowed.
@@ -228,7 +256,7 @@ TEST_F(ImageCacheTest, AStoreWithoutBytesWritesItsOwnEncoding) {
   auto image = cache->imageFromKey("encoded");
   ASSERT_TRUE(image);
   EXPECT_EQ(image->size(), (CGSize{6, 3}));
-  EXPECT_GT(cache->getSizeForTesting(), 0);
+  EXPECT_GT(cache->getSize(), 0);
 }
 
 // Views waiting for one picture share its disk read: the file is read and
@@ -340,7 +368,7 @@ TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget)
   auto ready = picture(10, 10);
   ready->prepareForDrawing();
   cache->storeImage(ready, "d", false);
-  EXPECT_EQ(cache->getMemoryCountForTesting(), 1);
+  EXPECT_EQ(cache->getMemoryCount(), 1);
   EXPECT_EQ(cache->memoryCostForTesting(), 800u);
   // Storing a key again replaces its cost; one larger than the budget is not kept.
   cache->storeImage(picture(10, 10), "d", false);
@@ -350,7 +378,7 @@ TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget)
   EXPECT_TRUE(cache->imageFromKey("d", false));
 
   UIApplicationTestApi(*UIApplication::sharedApplication()).receiveMemoryWarning();
-  EXPECT_EQ(cache->getMemoryCountForTesting(), 0);
+  EXPECT_EQ(cache->getMemoryCount(), 0);
   EXPECT_EQ(cache->memoryCostForTesting(), 0u);
 
   // Without the setting: the default budget.
@@ -411,7 +439,7 @@ TEST(SharedImageCacheTest, ItsWritesLandBeforeItEndsAndNoneAfter) {
     loggedLines().push_back(std::string(line));
   });
   auto cache = TLImageCache::sharedImageCache();
-  cache->clearDiskForTesting();
+  cache->clearDisk();
   cache->writeQueueForTesting().setSuspendedForTesting(true);
   const std::string bytes = platform::fastPNGBytes(*picture(3, 3));
   const std::vector<std::string> keys = {"http://img.test/1.png", "http://img.test/2.png"};
@@ -424,13 +452,13 @@ TEST(SharedImageCacheTest, ItsWritesLandBeforeItEndsAndNoneAfter) {
   EXPECT_TRUE(fs::exists(cache->cachePathForKey("http://img.test/encoded.png")));
 
   // Someone who still holds the ended cache writes nothing more, so the next
-  // cache's clearDiskForTesting never races a write of it.
+  // cache's clearDisk never races a write of it.
   cache->storeImage(picture(3, 3), &bytes, "http://img.test/late.png", true);
   auto next = TLImageCache::sharedImageCache();
   ASSERT_NE(next, cache);
-  next->clearDiskForTesting();
+  next->clearDisk();
   cache.reset();
-  EXPECT_EQ(next->getDiskCountForTesting(), 0);
+  EXPECT_EQ(next->getDiskCount(), 0);
   platform::setLogSinkForTesting(nullptr);
   std::lock_guard lock(loggedMutex);
   for (const auto& line : loggedLines()) EXPECT_EQ(line.find("cannot write"), std::string::npos);

@@ -59,7 +59,7 @@ class CoverViewTest : public RequestTest {
     RequestTest::SetUp();
     cache = TLImageCache::sharedImageCache();
     cache->clearMemory();
-    cache->clearDiskForTesting();
+    cache->clearDisk();
     placeholder = picture(2, 2, 200);
   }
   std::string serve(const std::string& name, bool stall = false) {

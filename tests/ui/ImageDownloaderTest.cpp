@@ -18,6 +18,7 @@
 #include "support/ExchangeWait.h"
 #include "support/FakeServer.h"
 #include "support/Watchdog.h"
+#include "ui/TLWebImageDecoder.h"
 #include "ui/TLWebImageDownloader.h"
 
 namespace {
@@ -136,6 +137,51 @@ TEST(ImageScaleTest, OnlyAnAt2xBeforeAShortExtensionDoublesTheScale) {
       {"http://a/p@2x.png?v=1", 1}, {"http://a/p@2x.js", 1},   {"@2x.png", 1},
   };
   for (const auto& [key, scale] : cases) EXPECT_EQ(imageScaleForKey(key), scale) << key;
+}
+
+struct DecodeRecorder : TLWebImageDecoderDelegate {
+  struct Report {
+    std::shared_ptr<UIImage> image;
+    std::shared_ptr<NSObject> userInfo;
+    bool partial;
+  };
+  std::vector<Report> reports;
+  void didFinishDecodingImage(TLWebImageDecoder&, const std::shared_ptr<UIImage>& image,
+                              const std::shared_ptr<NSObject>& userInfo, bool partial) override {
+    reports.push_back({image, userInfo, partial});
+  }
+};
+
+TEST(ImageDecoderTest, AReadyPictureIsShrunkForItsViewAndNoPictureStillReports) {
+  auto decoder = TLWebImageDecoder::sharedImageDecoder();
+  auto recorder = std::make_shared<DecodeRecorder>();
+  auto info = std::make_shared<NSObject>();
+  auto large = std::make_shared<UIImage>(1000, 800, std::vector<std::uint8_t>(1000 * 800 * 4, 255));
+  decoder->decodeImage(large, recorder, info, CGSize{100, 100});
+  decoder->decodeImage(
+      std::make_shared<UIImage>(150, 150, std::vector<std::uint8_t>(150 * 150 * 4)), recorder,
+      nullptr, CGSize{100, 100}, /*partial=*/true);
+  decoder->decodeImage(nullptr, recorder, nullptr);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 3; }, kWatchdog));
+  int shrunk = 0, kept = 0, none = 0;
+  for (const auto& report : recorder->reports) {
+    if (report.userInfo == info) {
+      ++shrunk;
+      ASSERT_TRUE(report.image);
+      EXPECT_EQ(report.image->size(), (CGSize{200, 160}));
+      EXPECT_FALSE(report.partial);
+    } else if (report.partial) {
+      ++kept;
+      ASSERT_TRUE(report.image);
+      EXPECT_EQ(report.image->size(), (CGSize{150, 150}));
+    } else {
+      ++none;
+      EXPECT_FALSE(report.image);
+    }
+  }
+  EXPECT_EQ(shrunk, 1);
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(none, 1);
 }
 
 TEST_F(ImageDownloaderTest, RefusedRepliesFailWithTheirCodeAfterTheStopNotification) {

@@ -161,7 +161,7 @@ Events operator+(Events a, const Events& b) {
 }
 
 TEST_F(ImageManagerTest, AMemoryHitIsReportedInFullBeforeTheCallReturnsAndPostsNothing) {
-  manager->setCacheKeyFilterForTesting([](const std::string& url) { return "key:" + url; });
+  manager->setCacheKeyFilter([](const std::string& url) { return "key:" + url; });
   const std::string url = server.url("/m.png");
   cache->storeImage(picture(3, 2), "key:" + url, false);
   auto a = recorder("A");

@@ -39,12 +39,6 @@
 
 namespace {
 
-// The loaded picture (kept while a new load runs), else the placeholder.
-std::shared_ptr<UIImage> postImageShown(const PostImageView& view) {
-  if (auto loaded = view.destImgV()->image()) return loaded;
-  return view.placeHolderImgV()->image();
-}
-
 using platform::RunLoop;
 
 std::shared_ptr<UIImage> solid(int side) {
@@ -88,7 +82,7 @@ class ImageViewsTest : public RequestTest {
     RequestTest::SetUp();
     auto cache = TLImageCache::sharedImageCache();
     cache->clearMemory();
-    cache->clearDiskForTesting();
+    cache->clearDisk();
     placeholder = solid(3);
   }
   void TearDown() override {
@@ -252,7 +246,7 @@ TEST_F(ImageViewsTest, PostViewRevealsByTypeButCacheHitsShowAtOnce) {
     EXPECT_EQ(view->destImgV()->alpha(), 1);
     EXPECT_EQ(view->placeHolderImgV()->alpha(), 0);
     EXPECT_TRUE(view->transform().isIdentity());
-    EXPECT_EQ(postImageShown(*view), recorder->rendered[0]);
+    EXPECT_EQ(view->getImage(), recorder->rendered[0]);
     if (c.animation > 0) {
       EXPECT_EQ(platform::AnimationTimeline::pendingCountForTesting(), 1u);
       RunLoop::main().advance(c.animation - 0.01);
@@ -320,7 +314,7 @@ TEST_F(ImageViewsTest, PostViewLoadsHttpsAddresses) {
   auto view = PostImageView::initWithFrame({{0, 0}, {50, 50}});
   view->loadImgWithURLStr(url, placeholder);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return view->loadedImgSuccess(); }, kWatchdog));
-  EXPECT_EQ(side(postImageShown(*view)), 7);
+  EXPECT_EQ(side(view->getImage()), 7);
 }
 
 TEST_F(ImageViewsTest, PostViewWithoutAURLDropsTheRunningLoadAndANewLoadReplacesIt) {
@@ -335,7 +329,7 @@ TEST_F(ImageViewsTest, PostViewWithoutAURLDropsTheRunningLoadAndANewLoadReplaces
   server.releaseStalled();
   settle();
   EXPECT_TRUE(recorder->rendered.empty());
-  EXPECT_EQ(postImageShown(*view), placeholder);
+  EXPECT_EQ(view->getImage(), placeholder);
 
   // Two loads in a row: only the second answers.
   view->loadImgWithURLStr(serve("first.png", 10, /*stall=*/true), placeholder);
@@ -352,13 +346,13 @@ TEST_F(ImageViewsTest, PostViewReadyPicturesAndPlaceholdersKeepTheLoadedPictureO
   auto view = PostImageView::initWithFrame({{0, 0}, {50, 50}});
   view->setImage(nullptr);
   EXPECT_EQ(view->image(), nullptr);
-  EXPECT_EQ(postImageShown(*view), nullptr);
+  EXPECT_EQ(view->getImage(), nullptr);
 
   auto ready = solid(4);
   view->setImage(ready);
   EXPECT_EQ(view->image(), ready);
   EXPECT_EQ(view->placeHolderImg(), ready);
-  EXPECT_EQ(postImageShown(*view), ready);
+  EXPECT_EQ(view->getImage(), ready);
   EXPECT_EQ(view->destImgV()->alpha(), 0);
   EXPECT_EQ(view->placeHolderImgV()->alpha(), 1);
 
@@ -372,7 +366,7 @@ TEST_F(ImageViewsTest, PostViewReadyPicturesAndPlaceholdersKeepTheLoadedPictureO
 
   // While the next picture loads, the last one stays, hidden.
   view->loadImgWithURLStr(serve("next.png", 13, /*stall=*/true), placeholder);
-  EXPECT_EQ(side(postImageShown(*view)), 12);
+  EXPECT_EQ(side(view->getImage()), 12);
   EXPECT_EQ(view->destImgV()->alpha(), 0);
 }
 
@@ -398,9 +392,11 @@ TEST_F(ImageViewsTest, PostLoaderReportsIndexAndOriginAndNothingOnceGone) {
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->finished.empty(); }, kWatchdog));
   loader->loadImgWithURLString(url, 5);  // now from memory, before the call returns
   loader->loadImgWithURLString(" ", 6);
+  loader->didFailFetchRemoteURLWithImgIndex(8);
+  loader->didFinishFetchRemoteURL(url, "key");
   using P = std::pair<std::int64_t, bool>;
-  EXPECT_EQ(recorder->finished, (std::vector<P>{{4, false}, {5, true}}));
-  EXPECT_EQ(recorder->failed, (std::vector<std::int64_t>{6}));
+  EXPECT_EQ(recorder->finished, (std::vector<P>{{4, false}, {5, true}, {0, true}}));
+  EXPECT_EQ(recorder->failed, (std::vector<std::int64_t>{6, 8}));
 
   // A loader that goes away mid-load, and a view that goes away mid-load,
   // are never called back.
@@ -414,7 +410,7 @@ TEST_F(ImageViewsTest, PostLoaderReportsIndexAndOriginAndNothingOnceGone) {
   view.reset();
   server.releaseStalled();
   settle();
-  EXPECT_EQ(recorder->finished.size(), 2u);
+  EXPECT_EQ(recorder->finished.size(), 3u);
   EXPECT_TRUE(viewRecorder->rendered.empty());
 }
 

@@ -573,6 +573,11 @@ std::shared_ptr<UIImage> Renderer::renderWindow(UIWindow& window) {
   return renderAlone(window, true, paintsItsBounds(window), nullptr);
 }
 
+std::shared_ptr<UIImage> Renderer::renderView(UIView& view, const UIColor* background) {
+  const bool opaque = background && background->alpha() >= 1;
+  return renderAlone(view, opaque, opaque, background);
+}
+
 std::shared_ptr<UIImage> Renderer::renderAlone(UIView& view, bool opaque, bool covered,
                                                const UIColor* background) {
   layOut(view);

@@ -48,6 +48,9 @@ class Renderer {
   // left out. The keyboard, while up, is drawn over them all.
   std::shared_ptr<UIImage> renderScreen(const std::vector<std::shared_ptr<UIWindow>>& windows,
                                         CGSize screenSize);
+  // A view alone, its bounds filling the picture, over `background` (null:
+  // transparent). Its own transform, position and hidden flag are not applied.
+  std::shared_ptr<UIImage> renderView(UIView& view, const UIColor* background = nullptr);
   // Whether the last picture showed something that moves with the clock
   // (a spinning activity indicator), so a host should draw again soon.
   bool lastDrawingAnimates() const { return animates_; }
