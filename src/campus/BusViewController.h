@@ -30,7 +30,8 @@ class BusViewController : public CampusListViewController<BusDAO, BusCell, BusMo
 
   void loadData() override;
 
-  // The notice list and its request, made at the first load.
+  // The notice list, made with the view, and its request, made at the
+  // first load.
   const std::shared_ptr<TLTableView>& listView() const { return tableView(); }
   const std::shared_ptr<BusDAO>& busDAO() const { return dao(); }
 
