@@ -22,6 +22,7 @@ class BathBillCell : public UITableViewCell {
   ~BathBillCell() override;
 
   void setEntity(std::shared_ptr<BillModel> entity);
+  const std::shared_ptr<BillModel>& entity() const { return entity_; }
 
   const std::shared_ptr<UILabel>& lab_money() const { return lab_money_; }
   const std::shared_ptr<UILabel>& lab_orderId() const { return lab_orderId_; }

@@ -27,7 +27,9 @@ class BathCardLossCell : public UITableViewCell {
   using UITableViewCell::UITableViewCell;
 
   void setEntity(const std::shared_ptr<FaultPairModel>& entity);
+  const std::shared_ptr<FaultPairModel>& entity() const { return entity_; }
 
+  const std::shared_ptr<UIView>& vi_bac() const { return viBac_; }
   const std::shared_ptr<UIImageView>& img_status() const { return imgStatus_; }
   const std::shared_ptr<UILabel>& lab_status() const { return labStatus_; }
   const std::shared_ptr<UILabel>& lab_time() const { return labTime_; }

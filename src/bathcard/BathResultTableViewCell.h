@@ -24,6 +24,8 @@ class BathResultTableViewCell : public UITableViewCell {
   void setModel(const SearchBathModel& model);
 
   const std::shared_ptr<UILabel>& cardIdResultLabel() const { return values_[0]; }
+  const std::shared_ptr<UILabel>& nameResultLabel() const { return values_[1]; }
+  const std::shared_ptr<UILabel>& studentNumberResultLabel() const { return values_[2]; }
   const std::shared_ptr<UILabel>& bathAccountResultLabel() const { return values_[3]; }
 
   void layoutSubviews() override;

@@ -39,6 +39,7 @@ class CardLossDetailViewController : public TLSubViewController,
   void setModel(const std::shared_ptr<FaultPairModel>& model);
   const std::shared_ptr<FaultPairModel>& model() const { return model_; }
   void setTitleBool(bool cardLoss) { titleBool_ = cardLoss; }
+  bool titleBool() const { return titleBool_; }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

@@ -36,8 +36,13 @@ class DetailView : public UIView {
   const std::shared_ptr<DetailItemView>& phoneView() const { return phoneView_; }
   const std::shared_ptr<DetailItemView>& schoolView() const { return schoolView_; }
 
+  bool canShowMoney() const { return canShowMoney_; }
   void setCanShowMoney(bool v) { canShowMoney_ = v; }
+  bool canModified() const { return canModified_; }
   void setCanModified(bool v) { canModified_ = v; }
+  bool isRecharege() const { return isRecharege_; }
+  void setIsRecharege(bool v) { isRecharege_ = v; }
+  bool canShowPhone() const { return canShowPhone_; }
   void setCanShowPhone(bool v) { canShowPhone_ = v; }
 
  protected:

@@ -81,6 +81,7 @@ class ReportViewController : public TLSubViewController,
   const std::shared_ptr<DetailView>& detailView() const { return detailView_; }
   const std::shared_ptr<TLImageButton>& userPicBtn() const { return userPicBtn_; }
   const std::shared_ptr<UIImageView>& exampleImageView() const { return exampleImageView_; }
+  const std::shared_ptr<RechargeInfoView>& textConfigView() const { return textConfigView_; }
   const std::shared_ptr<UIScrollView>& container() const { return container_; }
   const std::shared_ptr<TLPhotoAttach>& photoAttach() const { return photoAttach_; }
 

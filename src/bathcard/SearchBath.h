@@ -50,6 +50,7 @@ class SearchBathDao : public TLBaseDAO {
   SearchBathDao();
   ~SearchBathDao() override;
 
+  const std::string& searchbath_card_id() const { return searchbath_card_id_; }
   void setSearchbath_card_id(std::string text) { searchbath_card_id_ = std::move(text); }
 
   void getBathCardMSG();

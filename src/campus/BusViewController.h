@@ -30,6 +30,11 @@ class BusViewController : public CampusListViewController<BusDAO, BusCell, BusMo
 
   void loadData() override;
 
+  // The notice list, made with the view, and its request, made at the
+  // first load.
+  const std::shared_ptr<TLTableView>& listView() const { return tableView(); }
+  const std::shared_ptr<BusDAO>& busDAO() const { return dao(); }
+
  private:
   // Its own list: opaque, with its scroll indicator, of a fixed size.
   std::shared_ptr<TLTableView> makeList() override;

@@ -64,7 +64,12 @@ class CampusListViewController : public TLSubViewController,
     const auto row = static_cast<std::size_t>(std::max(path.row(), 0));
     cell->setBackgroundColor(UIColor::clearColor());
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-    cell->setIsFirstRow(path.row() == 0);
+    // The building row spells its flag as its design does.
+    if constexpr (requires { cell->setIsFirtRow(true); }) {
+      cell->setIsFirtRow(path.row() == 0);
+    } else {
+      cell->setIsFirstRow(path.row() == 0);
+    }
     cell->setIsLastRow(row + 1 == rowCount());
     cell->setAccessibilityIdentifier(look_.rowName + std::to_string(path.row()));
     if (auto model = rowModel(path.row())) cell->setModel(model);

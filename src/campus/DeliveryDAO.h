@@ -55,6 +55,7 @@ class DeliveryInfoDAO : public TLBaseDAO {
   // The chosen courier's id; 0 while none is chosen.
   std::int64_t companyId() const { return companyId_; }
   void setCompanyId(std::int64_t id) { companyId_ = id; }
+  const std::string& serialNum() const { return serialNum_; }
   void setSerialNum(std::string number) { serialNum_ = std::move(number); }
 
   void getExpressInfo();

@@ -38,6 +38,7 @@ class DeliveryInfoCell : public UITableViewCell {
   const std::shared_ptr<DeliveryInfoModel>& model() const { return model_; }
   void setModel(const std::shared_ptr<DeliveryInfoModel>& model);
   const std::shared_ptr<TLTraceCellIcon>& iconView() const { return iconView_; }
+  const std::shared_ptr<UILabel>& dateTimeLabel() const { return dateTimeLabel_; }
 
   void layoutSubviews() override;
 

@@ -35,6 +35,7 @@ class DeliveryInfoModel : public TLModelOf<DeliveryInfoModel> {
 
   void setDataWithDic(const nlohmann::json& dic) override;
 
+  const Text& infoId() const { return infoId_; }
   const Text& message() const { return message_; }
   const Text& dateTime() const { return dateTime_; }
   std::int64_t state() const { return state_; }

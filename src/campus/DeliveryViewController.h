@@ -54,6 +54,8 @@ class DeliveryViewController : public TLSubViewController,
 
   const std::shared_ptr<DeliveryHeadView>& deliveryHeadView() const { return deliveryHeadView_; }
   const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<TLPickerInfoView>& companyPickerView() const { return companyPickerView_; }
+  const std::shared_ptr<DeliveryDAO>& deliveryDAO() const { return deliveryDAO_; }
   const std::shared_ptr<DeliveryInfoDAO>& deliveryInfoDAO() const { return deliveryInfoDAO_; }
 
   // --- the form ---

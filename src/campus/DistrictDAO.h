@@ -35,6 +35,7 @@ class DistrictDAO : public TLBaseDAO {
   std::int64_t schoolId() const { return schoolId_; }
   void setSchoolId(std::int64_t id) { schoolId_ = id; }
   // The location tag sent as "location" (spelled as the app spells it).
+  const std::string& paySubmit() const { return paySubmit_; }
   void setPaySubmit(std::string tag) { paySubmit_ = std::move(tag); }
   const Items& dormArr() const { return dormArr_; }
   const Items& districtArr() const { return districtArr_; }

@@ -38,8 +38,8 @@ void RoomCell::setModel(const std::shared_ptr<RoomModel>& model) {
   setNeedsDisplay();
 }
 
-void RoomCell::setIsFirstRow(bool first) {
-  isFirstRow_ = first;
+void RoomCell::setIsFirtRow(bool first) {
+  isFirtRow_ = first;
   setNeedsDisplay();
 }
 
@@ -61,5 +61,5 @@ void RoomCell::layoutSubviews() {
 
 void RoomCell::drawRect(CGContext& context, const CGRect&) {
   campus::drawRowArrow(context, bounds());
-  campus::drawRowLines(context, bounds(), isFirstRow_, isLastRow_);
+  campus::drawRowLines(context, bounds(), isFirtRow_, isLastRow_);
 }

@@ -26,8 +26,8 @@ class RoomCell : public UITableViewCell {
 
   const std::shared_ptr<RoomModel>& model() const { return model_; }
   void setModel(const std::shared_ptr<RoomModel>& model);
-  bool isFirstRow() const { return isFirstRow_; }
-  void setIsFirstRow(bool first);
+  bool isFirtRow() const { return isFirtRow_; }
+  void setIsFirtRow(bool first);
   bool isLastRow() const { return isLastRow_; }
   void setIsLastRow(bool last);
   const std::shared_ptr<UILabel>& contentLabel() const { return contentLabel_; }
@@ -41,6 +41,6 @@ class RoomCell : public UITableViewCell {
  private:
   std::shared_ptr<RoomModel> model_;
   std::shared_ptr<UILabel> contentLabel_;
-  bool isFirstRow_ = false;
+  bool isFirtRow_ = false;
   bool isLastRow_ = false;
 };

@@ -45,6 +45,7 @@ class RoomDAO : public TLBaseDAO {
 
   std::int64_t schoolId() const { return schoolId_; }
   void setSchoolId(std::int64_t id) { schoolId_ = id; }
+  std::int64_t buildingId() const { return buildingId_; }
   void setBuildingId(std::int64_t id) { buildingId_ = id; }
   const std::string& date() const { return date_; }
   void setDate(std::string date) { date_ = std::move(date); }

@@ -50,6 +50,7 @@ class RoomHeadView : public UIView, public TLSegmentedControlDelegate {
   void getCenterDate();
   void setupSegmentView();
 
+  NSDate currentDate() const { return currentDate_; }
   std::int64_t selectedIndex() const { return selectedIndex_; }
   void setSelectedIndex(std::int64_t index) { selectedIndex_ = index; }
   const std::string& selectedDate() const { return selectedDate_; }

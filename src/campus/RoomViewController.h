@@ -35,6 +35,9 @@ class RoomViewController : public CampusListViewController<DistrictDAO, RoomCell
 
   void loadData() override;
 
+  // The building request, made at the first load.
+  const std::shared_ptr<DistrictDAO>& schoolInfoDAO() const { return dao(); }
+
  private:
   void openRow(const std::shared_ptr<RoomModel>& building) override;
 };

@@ -16,6 +16,7 @@ class CommentDetailView : public UIView {
  public:
   using UIView::UIView;
 
+  const std::shared_ptr<NSAttributedString>& commentText() const { return commentText_; }
   // Stores the text and asks for a redraw.
   void setCommentText(std::shared_ptr<NSAttributedString> text);
 

@@ -47,6 +47,7 @@ class CommentInputPad : public UIView, public UITextViewDelegate {
   ~CommentInputPad() override;
 
   void setDelegate(std::weak_ptr<TLInputPadDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::int64_t currentInpudMode() const { return currentInpudMode_; }
 
   void showKeyBoard();
   void hideKeyBoard();
@@ -62,6 +63,7 @@ class CommentInputPad : public UIView, public UITextViewDelegate {
   const std::shared_ptr<UIButton>& sendBtn() const { return sendBtn_; }
   const std::shared_ptr<UIButton>& textAndEmojiBtn() const { return textAndEmojiBtn_; }
   const std::shared_ptr<UIImageView>& bgView() const { return bgView_; }
+  const std::shared_ptr<UIImageView>& inputPadBgView() const { return inputPadBgView_; }
 
  protected:
   void setUp() override;

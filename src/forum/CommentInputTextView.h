@@ -32,6 +32,7 @@ class CommentInputTextView : public UITextView {
   void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
   const std::shared_ptr<UIColor>& placeholderColor() const { return placeholderColor_; }
   void setPlaceholderColor(std::shared_ptr<UIColor> color) { placeholderColor_ = std::move(color); }
+  const std::shared_ptr<UILabel>& placeHolderLabel() const { return placeHolderLabel_; }
 
   // Hides the platform's setText: the placeholder follows.
   void setText(std::string text);

@@ -23,6 +23,7 @@ class CommentSubmitDAO : public PostCallDAO {
   void setPostId(std::int64_t id) { postId_ = id; }
   const std::string& content() const { return content_; }
   void setContent(std::string text) { content_ = std::move(text); }
+  const std::string& PaySubmit() const { return paySubmit_; }
   void setPaySubmit(std::string tag) { paySubmit_ = std::move(tag); }
 
   void commentSubmit();

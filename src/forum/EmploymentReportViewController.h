@@ -68,6 +68,7 @@ class EmploymentReportViewController : public TLSubViewController,
   }
   const std::shared_ptr<PostsModel>& model() const { return model_; }
   void setModel(std::shared_ptr<PostsModel> model) { model_ = std::move(model); }
+  bool editPost() const { return editPost_; }
   void setEditPost(bool edit) { editPost_ = edit; }
   std::int64_t postType() const { return postType_; }
   void setPostType(std::int64_t type) { postType_ = type; }

@@ -23,6 +23,7 @@ class PostDetailDAO : public PostCallDAO {
 
   std::int64_t postId() const { return postId_; }
   void setPostId(std::int64_t id) { postId_ = id; }
+  const std::string& PaySubmit() const { return paySubmit_; }
   void setPaySubmit(std::string tag) { paySubmit_ = std::move(tag); }
 
   void getPostInfo();

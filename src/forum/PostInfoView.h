@@ -67,8 +67,12 @@ class PostInfoView : public UIView, public PostImageViewDelegate {
     delegate_ = std::move(delegate);
   }
   // Read when the more button is made, at the first layout.
+  bool showMoreBtn() const { return showMoreBtn_; }
   void setShowMoreBtn(bool show) { showMoreBtn_ = show; }
 
+  const std::shared_ptr<UIView>& postPublishDecContainer() const {
+    return postPublishDecContainer_;
+  }
   const std::shared_ptr<PostImageView>& postIconV() const { return postIconV_; }
   const std::shared_ptr<UILabel>& author() const { return author_; }
   const std::shared_ptr<UILabel>& publishTime() const { return publishTime_; }

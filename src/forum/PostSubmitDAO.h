@@ -30,6 +30,7 @@ class PostSubmitDAO : public PostCallDAO {
   // [{"url": …}] of the record's pictures, in order.
   static nlohmann::json imageItemsParam(const PostsModel& post);
 
+  const std::string& PaySubmit() const { return paySubmit_; }
   void setPaySubmit(std::string tag) { paySubmit_ = std::move(tag); }
 
   void postAddSubmit(const PostsModel& post);

@@ -60,6 +60,7 @@ class PostsCell : public UITableViewCell, public PostInfoViewDelegate {
   // H + 30 + 12, H the header's height for the post.
   static CGFloat getPostCellHeightWithModel(const std::shared_ptr<PostsModel>& model,
                                             PostInfoView& sample);
+  static CGFloat getBottomOperateViewHeight() { return kBarHeight; }
   // The comment button's title: n, with "+" above 9999.
   static std::string commentTitle(std::int64_t count);
 

@@ -54,6 +54,7 @@ class PostsDAO : public TLPagedDAO {
   void setPin(std::string pin) { pin_ = std::move(pin); }
   std::int64_t refresh() const { return refresh_; }
   void setRefresh(std::int64_t refresh) { refresh_ = refresh; }
+  const std::string& PaySubmit() const { return paySubmit_; }
   void setPaySubmit(std::string tag) { paySubmit_ = std::move(tag); }
 
   // The post at `index`; none past the end.

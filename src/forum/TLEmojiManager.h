@@ -46,6 +46,9 @@ class TLEmojiManager {
   std::optional<std::string> getImageNameByText(std::string_view name) const;
 
   // Only the text elements and values of the tables are kept.
+  const std::vector<std::string>& emojiKeyArray() const { return emojiKeyArray_; }
+  const std::map<std::string, std::string>& emojiKeyStringDic() const { return emojiKeyStringDic_; }
+  const std::map<std::string, std::string>& emojiKeyImageDic() const { return emojiKeyImageDic_; }
 
  private:
   bool isShownKey(const std::string& piece) const;

@@ -20,9 +20,14 @@ class ZanDAO : public PostCallDAO {
   static constexpr const char* kLike = "1";
   static constexpr const char* kUnlike = "2";
 
+  std::int64_t Zanid() const { return zanId_; }
   void setZanid(std::int64_t id) { zanId_ = id; }
   // "1" like, "2" unlike.
+  const std::string& Zanflag() const { return zanFlag_; }
   void setZanflag(std::string flag) { zanFlag_ = std::move(flag); }
+  // Sent as "supportNum"; 0 unless set.
+  std::int64_t ZanSupportNum() const { return zanSupportNum_; }
+  void setZanSupportNum(std::int64_t n) { zanSupportNum_ = n; }
 
   void getZanDao();
   // While a report runs: the post and flag of the call it answers.

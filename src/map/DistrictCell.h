@@ -23,6 +23,7 @@ class DistrictCell : public UITableViewCell {
   // None changes nothing.
   void setModel(const std::shared_ptr<SchoolModel>& model);
   const std::shared_ptr<UIButton>& titleBtn() const { return titleBtn_; }
+  void setTitleBtn(std::shared_ptr<UIButton> button) { titleBtn_ = std::move(button); }
 
   void layoutSubviews() override;
 

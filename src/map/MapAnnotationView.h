@@ -21,6 +21,9 @@ class MapAnnotationView : public MKPinAnnotationView {
   using MKPinAnnotationView::MKPinAnnotationView;
 
   const std::shared_ptr<UIImageView>& annotationImageView() const { return annotationImageView_; }
+  void setAnnotationImageView(std::shared_ptr<UIImageView> view) {
+    annotationImageView_ = std::move(view);
+  }
 
  protected:
   void setUp() override;

@@ -55,6 +55,7 @@ class MapDistrictListView : public UIView,
   void setDelegate(const std::weak_ptr<MapDistrictListViewDelegate>& d) { delegate_ = d; }
   const Districts& dataArr() const { return dataArr_; }
   void setDataArr(const Districts& districts);
+  bool tapedDismiss() const { return tapedDismiss_; }
   void setTapedDismiss(bool v) { tapedDismiss_ = v; }
 
   void showWithItems(std::int64_t count);

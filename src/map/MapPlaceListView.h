@@ -55,6 +55,7 @@ class MapPlaceListView : public UIView,
   void setDelegate(const std::weak_ptr<MapPlaceListViewDelegate>& d) { delegate_ = d; }
   const Types& dataArr() const { return dataArr_; }
   void setDataArr(const Types& types);
+  bool tapedDismiss() const { return tapedDismiss_; }
   void setTapedDismiss(bool v) { tapedDismiss_ = v; }
 
   void reloadData();

@@ -35,6 +35,7 @@ class MapSearchInputPadDelegate {
   virtual void searchButtonClicked(const std::string& /*text*/) {}
   // Declared by the pad's protocol; the pad never sends them.
   virtual void inputPadModeChange(std::int32_t /*mode*/) {}
+  virtual void textFieldHeightChanged(float /*height*/) {}
 };
 
 class MapSearchInputPad : public UIView, public UITextFieldDelegate {

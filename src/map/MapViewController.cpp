@@ -243,6 +243,24 @@ void MapViewController::onDoubleClick(MKMapView&, CLLocationCoordinate2D) {
   platform::log("双击");
 }
 
+void MapViewController::onGetNearbyResult(MKNearbySearch&, const std::vector<MKNearbyPlace>& places,
+                                          int errorCode) {
+  if (errorCode != 0) return ::showLoadedFailedView(*this, std::string(kNothingFound));
+  mapView_->removeAnnotations({poiArr_.begin(), poiArr_.end()});
+  poiArr_.clear();
+  for (const auto& place : places) {
+    auto annotation = std::make_shared<MapSearchAnnotation>();
+    annotation->setCoordinate(place.coordinate);
+    annotation->setTitle(place.name);
+    annotation->setSubtitle(place.address);
+    poiArr_.push_back(annotation);
+  }
+  mapView_->addAnnotations({poiArr_.begin(), poiArr_.end()});
+  if (!places.empty()) {
+    mapView_->setRegion({places.front().coordinate, {kPlacesSpan, kPlacesSpan}}, true);
+  }
+}
+
 // --- the three buttons ---
 
 void MapViewController::bringButtonsToFront() {

@@ -95,7 +95,9 @@ class MapViewController : public TLSubViewController,
   const std::shared_ptr<MapSearchInputPad>& inputPad() const { return inputPad_; }
   const std::shared_ptr<UIButton>& checkPlaceBtn() const { return checkPlaceBtn_; }
   const std::shared_ptr<UIButton>& searchBtn() const { return searchBtn_; }
+  const std::shared_ptr<MapDAO>& mapDAO() const { return mapDAO_; }
   const std::shared_ptr<MapTypeDAO>& mapTypeDAO() const { return mapTypeDAO_; }
+  const std::shared_ptr<SchoolInfoDAO>& districtDAO() const { return districtDAO_; }
   const std::vector<std::shared_ptr<MapPlaceAnnotation>>& annotations() const {
     return annotationArr_;
   }
@@ -112,6 +114,8 @@ class MapViewController : public TLSubViewController,
   void regionDidChangeAnimated(MKMapView&, bool) override;
   void onLongClick(MKMapView&, CLLocationCoordinate2D) override;
   void onDoubleClick(MKMapView&, CLLocationCoordinate2D) override;
+  void onGetNearbyResult(MKNearbySearch&, const std::vector<MKNearbyPlace>& places,
+                         int errorCode) override;
   void didPlaceButtonClicked(const std::shared_ptr<MapTypeModel>& type) override;
   void placeListViewWillClose(bool animated) override;
   void didDistrictButtonClicked(const std::shared_ptr<SchoolModel>& district) override;

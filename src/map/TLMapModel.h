@@ -30,12 +30,15 @@ class TLMapModel : public TLModelOf<TLMapModel> {
 
   std::int64_t itemId() const { return itemId_; }
   std::int64_t districtId() const { return districtId_; }
+  void setDistrictId(std::int64_t v) { districtId_ = v; }
   const Text& name() const { return name_; }
   void setName(Text v) { name_ = std::move(v); }
   const Text& imageUrl() const { return imageUrl_; }
   void setImageUrl(Text v) { imageUrl_ = std::move(v); }
   const Text& longitude() const { return longitude_; }
+  void setLongitude(Text v) { longitude_ = std::move(v); }
   const Text& latitude() const { return latitude_; }
+  void setLatitude(Text v) { latitude_ = std::move(v); }
   std::int64_t typeId() const { return typeId_; }
   void setTypeId(std::int64_t v) { typeId_ = v; }
   const Text& iconUrl() const { return iconUrl_; }

@@ -33,6 +33,7 @@ class FaultPairDetailView : public UIView, public PostImageViewDelegate {
   FaultPairDetailView(Key key, const CGRect& frame, CGFloat height);
 
   void setDetailTypeBool(bool cardLoss) { detailTypeBool_ = cardLoss; }
+  bool detailTypeBool() const { return detailTypeBool_; }
   // Fills the rows and builds the photo block; none changes nothing.
   void setModel(const std::shared_ptr<FaultPairModel>& model);
   const std::shared_ptr<FaultPairModel>& model() const { return model_; }

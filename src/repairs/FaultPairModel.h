@@ -34,8 +34,11 @@ class FaultPairModel : public TLModelOf<FaultPairModel> {
   const Text& phone() const { return phone_; }
   void setPhone(Text v) { phone_ = std::move(v); }
   const Text& addr() const { return addr_; }
+  const Text& dAddr() const { return dAddr_; }
+  const Text& rAddr() const { return rAddr_; }
   const Text& content() const { return content_; }
   void setContent(Text v) { content_ = std::move(v); }
+  const Text& createAccount() const { return createAccount_; }
   // The rating given, as decimal text.
   const Text& star() const { return star_; }
   void setStar(Text v) { star_ = std::move(v); }

@@ -79,9 +79,15 @@ class FaultPairSubmitViewController : public TLSubViewController,
   const std::shared_ptr<TLTextField>& nameField() const { return nameField_; }
   const std::shared_ptr<TLTextField>& phoneField() const { return phoneField_; }
   const std::shared_ptr<TLTextField>& dormNumberField() const { return dormNumberField_; }
+  const std::shared_ptr<UIButton>& schoolBtn() const { return schoolBtn_; }
   const std::shared_ptr<UIButton>& dormBtn() const { return dormBtn_; }
+  const std::shared_ptr<UIButton>& pairTypeBtn() const { return pairTypeBtn_; }
   const std::shared_ptr<TLPlaceholderTextView>& describleField() const { return describleField_; }
   const std::shared_ptr<AddImageView>& addImageView() const { return addImageView_; }
+  const std::shared_ptr<TLPickerInfoView>& dormPickerView() const { return dormPickerView_; }
+  const std::shared_ptr<TLPickerInfoView>& pairtypePickerView() const {
+    return pairtypePickerView_;
+  }
   const std::shared_ptr<TLPhotoAttach>& photoAttach() const { return photoAttach_; }
 
   // DAODelegate

@@ -24,6 +24,7 @@ class NewFaultPairCell : public UITableViewCell {
   using UITableViewCell::UITableViewCell;
 
   void setEntity(const std::shared_ptr<FaultPairModel>& entity);
+  const std::shared_ptr<FaultPairModel>& entity() const { return entity_; }
 
   const std::shared_ptr<UIImageView>& img_status() const { return imgStatus_; }
   const std::shared_ptr<UILabel>& lab_status() const { return labStatus_; }

@@ -32,6 +32,7 @@ class ReportDAO : public PostCallDAO {
 class RepairCancelDAO : public PostCallDAO {
  public:
   static constexpr const char* kHUDText = "取消报修";
+  std::int64_t repairId() const { return repairId_; }
   void setRepairId(std::int64_t id) { repairId_ = id; }
   void repairCancel();
 

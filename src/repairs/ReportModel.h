@@ -44,6 +44,7 @@ class ReportModel : public TLModelOf<ReportModel> {
   void setContent(std::string v) { content_ = std::move(v); }
   const std::shared_ptr<TypeIds>& pairtypeId() const { return pairtypeId_; }
   void setPairtypeId(std::shared_ptr<TypeIds> ids) { pairtypeId_ = std::move(ids); }
+  const std::string& pairtypeName() const { return pairtypeName_; }
   void setPairtypeName(std::string v) { pairtypeName_ = std::move(v); }
   const ImageItems& imageItems() const { return imageItems_; }
   void setImageItems(const ImageItems& items);

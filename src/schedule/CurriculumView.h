@@ -37,7 +37,9 @@ class CurriculumView : public UIView {
   void setModel(std::shared_ptr<ScheduleItemModel> model) { model_ = std::move(model); }
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
+  std::int64_t sectionNumebr() const { return sectionNumebr_; }
   void setSectionNumebr(std::int64_t count) { sectionNumebr_ = count; }
+  bool isSingleCUrriculum() const { return isSingleCUrriculum_; }
   void setIsSingleCUrriculum(bool single) { isSingleCUrriculum_ = single; }
   void setDelegate(const std::weak_ptr<CurriculumViewDelegate>& delegate) { delegate_ = delegate; }
 

@@ -44,7 +44,9 @@ class ScheduleCell : public UITableViewCell, public ScheduleCellViewDelegate {
   // Shows the add button of the kept free slot when it lies in this row.
   void checkIfCanAdd(std::int64_t dayWeek, std::int64_t section);
 
+  const Slots& cell1Arr() const { return cell1Arr_; }
   void setCell1Arr(Slots slots) { cell1Arr_ = std::move(slots); }
+  const Slots& cell2Arr() const { return cell2Arr_; }
   void setCell2Arr(Slots slots) { cell2Arr_ = std::move(slots); }
   std::int64_t modelIndex() const { return modelIndex_; }
   void setDelegate(const std::weak_ptr<ScheduleCellDelegate>& delegate) { delegate_ = delegate; }

@@ -41,12 +41,17 @@ class ScheduleCellView : public UIView {
   ScheduleCellView(Key key, const CGRect& frame);
   ~ScheduleCellView() override;
 
+  const std::shared_ptr<ScheduleItemModel>& model1() const { return model1_; }
   void setModel1(const std::shared_ptr<ScheduleItemModel>& model);
+  const std::shared_ptr<ScheduleItemModel>& model2() const { return model2_; }
   void setModel2(const std::shared_ptr<ScheduleItemModel>& model);
   std::int64_t modelIndex() const { return modelIndex_; }
   void setModelIndex(std::int64_t index) { modelIndex_ = index; }
+  bool useTitle() const { return useTitle_; }
   void setUseTitle(bool use) { useTitle_ = use; }
+  std::int64_t curDayWeek() const { return curDayWeek_; }
   void setCurDayWeek(std::int64_t day) { curDayWeek_ = day; }
+  std::int64_t curSection() const { return curSection_; }
   void setDelegate(const std::weak_ptr<ScheduleCellViewDelegate>& delegate) {
     delegate_ = delegate;
   }

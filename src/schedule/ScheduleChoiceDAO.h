@@ -23,6 +23,7 @@ class ScheduleChoiceDAO : public TLBaseDAO {
  public:
   ~ScheduleChoiceDAO() override;
 
+  std::int64_t scheduleId() const { return scheduleId_; }
   void setScheduleId(std::int64_t id) { scheduleId_ = id; }
   void cancel() override;
 

@@ -41,6 +41,12 @@ void ScheduleItemCell::setUp() {
   contentView()->addSubview(scheduleBtn_);
 }
 
+std::optional<std::string> ScheduleItemCell::formatWeek(std::int64_t day) {
+  static constexpr std::array<const char*, 7> kNames = {"一", "二", "三", "四", "五", "六", "日"};
+  if (day < 1 || day > 7) return std::nullopt;
+  return kNames[static_cast<std::size_t>(day - 1)];
+}
+
 void ScheduleItemCell::setModel(const std::shared_ptr<ScheduleItemModel>& model) {
   if (!model) return;
   model_ = model;

@@ -36,10 +36,13 @@ class ScheduleItemCell : public UITableViewCell {
   ~ScheduleItemCell() override;
 
   static int cellHeight() { return 132; }
+  // "一" … "日" for 1 to 7, none otherwise.
+  static std::optional<std::string> formatWeek(std::int64_t day);
 
   const std::shared_ptr<ScheduleItemModel>& model() const { return model_; }
   // None changes nothing.
   void setModel(const std::shared_ptr<ScheduleItemModel>& model);
+  bool isFirtRow() const { return isFirtRow_; }
   void setIsFirtRow(bool first) { isFirtRow_ = first; }
   bool isLastRow() const { return isLastRow_; }
   void setIsLastRow(bool last) { isLastRow_ = last; }

@@ -58,7 +58,9 @@ class ScheduleViewController : public TLSubViewController,
   void removeScheduleViewFromSelf();
   void showScheduleSetting(const std::shared_ptr<ScheduleItemModel>& slot);
 
+  std::int64_t currentWeek() const { return currentWeek_; }
   const std::shared_ptr<ScheduleListDAO>& scheduleListDAO() const { return scheduleListDAO_; }
+  const std::shared_ptr<SchoolTermDAO>& scheduleTermDAO() const { return scheduleTermDAO_; }
   const std::shared_ptr<ScheduleHeadView>& headView() const { return scheduleHeadView_; }
   const std::shared_ptr<TLTableView>& listView() const { return listView_; }
   const std::shared_ptr<ScheduleWeekView>& weekView() const { return weekView_; }

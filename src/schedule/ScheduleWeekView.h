@@ -40,6 +40,7 @@ class ScheduleWeekView : public UIView, public UITableViewDataSource, public TLT
   using UIView::UIView;
   ~ScheduleWeekView() override;
 
+  bool useWeeks() const { return useWeeks_; }
   void setUseWeeks(bool weeks) { useWeeks_ = weeks; }
   const std::shared_ptr<ScheduleTermModel>& model() const { return model_; }
   void setModel(std::shared_ptr<ScheduleTermModel> model) { model_ = std::move(model); }

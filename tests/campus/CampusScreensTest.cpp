@@ -19,6 +19,7 @@
 #include "campus/DeliveryHeadView.h"
 #include "campus/DeliveryViewController.h"
 #include "campus/DistrictDAO.h"
+#include "campus/RoomCell.h"
 #include "campus/RoomDAO.h"
 #include "campus/RoomDetailViewController.h"
 #include "campus/RoomHeadView.h"
@@ -77,6 +78,24 @@ TEST_F(CampusScreenTest, TheBuildingListShowsThePromptOfEachFailureAndRetries) {
   EXPECT_EQ(shownPrompt(*list->tableView()), std::nullopt);
 }
 
+TEST_F(CampusScreenTest, OnlyTheFirstBuildingRowHasTheTopLineAndOnlyTheLastTheFullBottomLine) {
+  json buildings = kBuildings;
+  buildings["teachItems"].push_back({{"tId", 2}, {"tName", "二教"}, {"num", 3}});
+  buildings["teachItems"].push_back({{"tId", 3}, {"tName", "三教"}, {"num", 5}});
+  queue(kSchoolInfo, buildings);
+  auto list = std::make_shared<RoomViewController>();
+  push(list);
+  ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 3);
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const auto cell = std::dynamic_pointer_cast<RoomCell>(
+        list->cellForRowAtIndexPath(*list->tableView(), NSIndexPath::indexPathForRow(row, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->isFirtRow(), row == 0);
+    EXPECT_EQ(cell->isLastRow(), row == 2);
+  }
+}
+
 TEST_F(CampusScreenTest, WithoutAUserTheBuildingListEndsItsLoadingAndOffersARetry) {
   UserManager::sharedUserManager()->setCurrentLoginUser(nullptr);
   auto list = std::make_shared<RoomViewController>();
@@ -93,7 +112,7 @@ TEST_F(CampusScreenTest, WithoutAUserTheBuildingListEndsItsLoadingAndOffersARetr
   EXPECT_EQ(requestsFor(kSchoolInfo).size(), 1u);
   EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
   // A tap on a row the list no longer holds does nothing.
-  list->dao()->reloadData();
+  list->schoolInfoDAO()->reloadData();
   list->didSelectRowAtIndexPath(*list->tableView(), NSIndexPath(0, 0));
   settle();
   EXPECT_EQ(navigation->viewControllers().size(), 2u);
@@ -189,7 +208,7 @@ TEST_F(CampusScreenTest, ARefusedLaterBusPageEndsTheLoading) {
   queue(kGetBusListFunctionId, {{"code", "0"}, {"busItems", first}, {"count", 25}});
   auto bus = std::make_shared<BusViewController>();
   push(bus);
-  auto& list = *bus->tableView();
+  auto& list = *bus->listView();
   ASSERT_EQ(list.numberOfRowsInSection(0), 10);
   ASSERT_TRUE(list.hasMore());
   queue(kGetBusListFunctionId, {{"code", "1"}});
@@ -199,7 +218,7 @@ TEST_F(CampusScreenTest, ARefusedLaterBusPageEndsTheLoading) {
   settle();
   EXPECT_EQ(requestsFor(kGetBusListFunctionId).back().bodyJSON()["pageNum"], 2);
   EXPECT_FALSE(list.isLoading());
-  EXPECT_EQ(bus->dao()->currentPage(), 1) << "the next load asks page 2 again";
+  EXPECT_EQ(bus->busDAO()->currentPage(), 1) << "the next load asks page 2 again";
   EXPECT_EQ(list.numberOfRowsInSection(0), 10);
 }
 
@@ -212,7 +231,7 @@ TEST_F(CampusScreenTest, ANoticeOpensItsPictureOrItsHtmlUnderTheBusTitle) {
            {{"id", 10}, {"title", "文"}, {"detailUrl", ""}, {"content", "<p>时刻</p>"}}}}});
   auto bus = std::make_shared<BusViewController>();
   push(bus);
-  bus->didSelectRowAtIndexPath(*bus->tableView(), NSIndexPath(0, 1));
+  bus->didSelectRowAtIndexPath(*bus->listView(), NSIndexPath(0, 1));
   settle();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0]->given, json({{"webUrl", ""},

@@ -3,6 +3,7 @@
 // a missing picture that keeps its gap, and the bundled tables in a row.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,15 @@ TEST(CommentTextTest, PiecesOfKeysAndBrackets) {
       std::nullopt)
       << "a key without a picture";
   EXPECT_EQ(TLEmojiManager("not a table", 3, nullptr).getTransferTextWithKey("#E-01"), "#E-01");
+
+  // Only the text elements and values of the tables are kept.
+  const TLEmojiManager mixed(json::array({"#E-01", 2, nullptr, "#E-02"}),
+                             {{"#E-01", "[微笑]"}, {"#E-02", 7}},
+                             {{"#E-01", "wx"}, {"#E-02", json::array()}});
+  EXPECT_EQ(mixed.emojiKeyArray(), (std::vector<std::string>{"#E-01", "#E-02"}));
+  EXPECT_EQ(mixed.emojiKeyStringDic(), (std::map<std::string, std::string>{{"#E-01", "[微笑]"}}));
+  EXPECT_EQ(mixed.emojiKeyImageDic(), (std::map<std::string, std::string>{{"#E-01", "wx"}}));
+  EXPECT_TRUE(TLEmojiManager("not a table", 3, nullptr).emojiKeyArray().empty());
 }
 
 TEST(CommentTextTest, AnEmojiLineIsTallerAndEmptyTextMeasuresNothing) {

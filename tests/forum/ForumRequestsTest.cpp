@@ -165,6 +165,12 @@ TEST_F(ForumRequestsTest, LikesDeletesAndReportsSendThePostAndTheirTags) {
          zan->getZanDao();
        },
        {{"id", 42}, {"supportNum", 0}, {"flag", "2"}, {"location", "talk_supportPost$value$"}}},
+      {"supportPost",
+       [&] {
+         zan->setZanSupportNum(12);
+         zan->getZanDao();
+       },
+       {{"id", 42}, {"supportNum", 12}, {"flag", "2"}, {"location", "talk_supportPost$value$"}}},
       {"deletePost",
        [&] {
          del->setPostId(7);

@@ -22,6 +22,7 @@
 #include "map/MapDAO.h"
 #include "map/MapDetailViewController.h"
 #include "map/MapPlaceAnnotation.h"
+#include "map/MapSearchAnnotation.h"
 #include "map/MapTypeDAO.h"
 #include "map/MapTypeModel.h"
 #include "map/MapViewController.h"
@@ -29,6 +30,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/net/Reachability.h"
+#include "platform/services/MKNearbySearch.h"
 #include "platform/services/MKPointAnnotation.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -344,6 +346,42 @@ TEST_F(MapScreenTest, TheOfferedHelpersWork) {
         Case{"17512345678", false}, Case{"1381234567", false}, Case{"18812345678", true}}) {
     EXPECT_EQ(MapViewController::validateMobile(c.text), c.valid) << c.text;
   }
+}
+
+// The nearby search's answer, which no search of the app asks for: a
+// failure says so; results replace the earlier answer's pins and show the
+// first result's region.
+TEST_F(MapScreenTest, ANearbyAnswerPinsItsPlacesInPlaceOfTheLastOrSaysNoneWasFound) {
+  open();
+  const auto search = std::make_shared<MKNearbySearch>();
+  const std::size_t placePins = map->mapView()->annotations().size();
+  const auto shown = [&] { return MKMapViewTestApi(*map->mapView()).region(); };
+  const auto before = shown();
+  map->onGetNearbyResult(*search, {}, 1);
+  EXPECT_EQ(test_support::boxTexts(*map->view()),
+            (std::vector<std::string>{MapViewController::kNothingFound}));
+  EXPECT_EQ(map->mapView()->annotations().size(), placePins);
+  EXPECT_EQ(shown(), before);
+  RunLoop::main().advance(2.5);
+
+  const std::vector<MKNearbyPlace> places = {{"北门", "珞喻路", {30.52, 114.40}},
+                                             {"南门", "", {30.50, 114.39}}};
+  map->onGetNearbyResult(*search, places, 0);
+  ASSERT_EQ(map->searchAnnotations().size(), 2u);
+  EXPECT_EQ(map->searchAnnotations()[0]->title(), "北门");
+  EXPECT_EQ(map->searchAnnotations()[0]->subtitle(), "珞喻路");
+  EXPECT_EQ(map->searchAnnotations()[1]->coordinate(), places[1].coordinate);
+  EXPECT_EQ(map->mapView()->annotations().size(), placePins + 2);
+  EXPECT_EQ(shown(), (MKCoordinateRegion{{30.52, 114.40}, {0.01, 0.01}}));
+
+  map->onGetNearbyResult(*search, {places[1]}, 0);
+  EXPECT_EQ(map->searchAnnotations().size(), 1u);
+  EXPECT_EQ(map->mapView()->annotations().size(), placePins + 1) << "the earlier answer's pins go";
+  map->onGetNearbyResult(*search, {}, 0);
+  EXPECT_EQ(map->mapView()->annotations().size(), placePins);
+  EXPECT_EQ(shown(), (MKCoordinateRegion{{30.50, 114.39}, {0.01, 0.01}}))
+      << "an empty answer moves nothing";
+  EXPECT_TRUE(test_support::boxTexts(*map->view()).empty());
 }
 
 }  // namespace map_screen_test

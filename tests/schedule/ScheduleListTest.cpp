@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -374,6 +376,17 @@ TEST_F(ScheduleListTest, RowsDrawTheirCourseLinesAndButton) {
   EXPECT_TRUE(cell->scheduleBtn()
                   ->titleColorForState(UIControlState::Normal)
                   ->isEqual(*colorWithHex("#686868")));
+}
+
+// Monday (1) to Sunday (7) by their one-character names; any other number
+// has none.
+TEST(ScheduleItemCellWeekdays, FormatWeekNamesTheSevenDaysAndNothingElse) {
+  const std::pair<std::int64_t, std::optional<std::string>> cases[] = {
+      {1, "一"},         {2, "二"},         {6, "六"},         {7, "日"},
+      {0, std::nullopt}, {8, std::nullopt}, {-1, std::nullopt}};
+  for (const auto& [day, name] : cases) {
+    EXPECT_EQ(ScheduleItemCell::formatWeek(day), name) << day;
+  }
 }
 
 }  // namespace

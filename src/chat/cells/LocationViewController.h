@@ -59,6 +59,7 @@ class LocationViewController : public UIViewController,
 
   bool isSendLocation() const { return isSendLocation_; }
   const std::string& addressString() const { return addressString_; }
+  CLLocationCoordinate2D currentLocationCoordinate() const { return current_; }
   std::shared_ptr<LocationViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<LocationViewDelegate>& delegate) { delegate_ = delegate; }
 

@@ -239,6 +239,11 @@ void KRMessageToolBar::setBackgroundImage(std::shared_ptr<UIImage> image) {
   backgroundImageView_->setImage(backgroundImage_);
 }
 
+void KRMessageToolBar::setToolbarBackgroundImage(std::shared_ptr<UIImage> image) {
+  toolbarBackgroundImage_ = std::move(image);
+  toolbarBackgroundImageView_->setImage(toolbarBackgroundImage_);
+}
+
 bool KRMessageToolBar::endEditing(bool force) {
   const bool result = UIView::endEditing(force);
   if (faceButton_) faceButton_->setSelected(false);

@@ -94,6 +94,7 @@ class KRMessageToolBar : public UIView, public UITextViewDelegate, public KRFace
   double maxTextInputViewHeight() const { return maxTextInputViewHeight_; }
   void setMaxTextInputViewHeight(double height);
   void setBackgroundImage(std::shared_ptr<UIImage> image);
+  void setToolbarBackgroundImage(std::shared_ptr<UIImage> image);
   // Set by the chat screen before the bar is placed, else the bar's own;
   // never shown.
   const std::shared_ptr<UIView>& moreView() const { return moreView_; }
@@ -154,6 +155,7 @@ class KRMessageToolBar : public UIView, public UITextViewDelegate, public KRFace
   double maxTextInputViewHeight_ = kMaxTextInputViewHeight;
   double version_ = 0;
   bool built_ = false;
+  std::shared_ptr<UIImage> toolbarBackgroundImage_;
   std::shared_ptr<UIImage> backgroundImage_;
   std::shared_ptr<UIView> moreView_;
   std::shared_ptr<KRFaceView> faceView_;

@@ -66,6 +66,14 @@ void WNMessageTextView::setPlaceHolder(const std::string& placeHolder) {
   setNeedsDisplay();
 }
 
+void WNMessageTextView::setPlaceHolderTextColor(std::shared_ptr<UIColor> color) {
+  if (color == placeHolderTextColor_ ||
+      (color && placeHolderTextColor_ && color->isEqual(*placeHolderTextColor_)))
+    return;
+  placeHolderTextColor_ = std::move(color);
+  setNeedsDisplay();
+}
+
 void WNMessageTextView::setText(std::string text) {
   UITextView::setText(std::move(text));
   setNeedsDisplay();

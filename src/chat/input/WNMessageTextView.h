@@ -36,6 +36,8 @@ class WNMessageTextView : public UITextView {
   // Above maxCharactersPerLine units: the whole characters within 8 fewer
   // units, trimmed, then "...".
   void setPlaceHolder(const std::string& placeHolder);
+  const std::shared_ptr<UIColor>& placeHolderTextColor() const { return placeHolderTextColor_; }
+  void setPlaceHolderTextColor(std::shared_ptr<UIColor> color);
 
   // The platform's, then a redraw so the placeholder shows or hides at once.
   void setText(std::string text);

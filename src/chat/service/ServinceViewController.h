@@ -60,14 +60,15 @@ class ServinceViewController : public TLViewController {
   void imgAnimate(std::size_t index, bool connect);
   void clickImgAction(UIGestureRecognizer& recognizer);
 
+  // Agents 0 to 2 (headImageView, headImageView2, headImageView3).
+  const std::shared_ptr<UIImageView>& headImageView(std::size_t index) const {
+    return headImageViews_.at(index);
+  }
   const std::shared_ptr<UILabel>& nameLabel(std::size_t index) const {
     return nameLabels_.at(index);
   }
 
  private:
-  // Hands tests the agents' pictures (tests/support).
-  friend class ServinceViewControllerTestApi;
-
   void initUILayout();
   void registerVelmora();
 

@@ -26,6 +26,9 @@ struct MKNearbyPlace {
 class MKNearbySearchDelegate {
  public:
   virtual ~MKNearbySearchDelegate() = default;
+  // errorCode 0: the search succeeded with `places`.
+  virtual void onGetNearbyResult(MKNearbySearch&, const std::vector<MKNearbyPlace>& /*places*/,
+                                 int /*errorCode*/) {}
 };
 
 class MKNearbySearch : public NSObject {

@@ -22,6 +22,7 @@ class MKPointAnnotation : public NSObject {
   const std::optional<std::string>& title() const { return title_; }
   void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
   const std::optional<std::string>& subtitle() const { return subtitle_; }
+  void setSubtitle(std::optional<std::string> subtitle) { subtitle_ = std::move(subtitle); }
 
  private:
   CLLocationCoordinate2D coordinate_;

@@ -154,6 +154,7 @@ TEST_F(LocationViewTest, SendModeNamesTheNewestPositionMovesTheOnePinAndSends) {
   ASSERT_EQ(map->annotations().size(), 1U);
   EXPECT_EQ(map->annotations()[0]->coordinate(), (CLLocationCoordinate2D{39.9811, 116.3472}));
   EXPECT_EQ(screen->addressString(), "北京市海淀区学院路37号");
+  EXPECT_EQ(screen->currentLocationCoordinate(), (CLLocationCoordinate2D{39.9811, 116.3472}));
   const auto located = platform::windowMatchesSnapshot(*window, "location_view_send_located");
   EXPECT_TRUE(located.matched) << located.message;
 

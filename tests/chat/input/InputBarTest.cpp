@@ -17,10 +17,12 @@
 #include "chat/input/WNMessageTextView.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+#include "ui/UIColorQorvCategory.h"
 
 namespace input_bar_test {
 
@@ -65,6 +67,7 @@ TEST(MessageTextView, ThePlaceholderShowsExactlyWhileTheBoxIsEmpty) {
   window->addSubview(box);
   box->setPlaceHolder("说点什么吧");
   EXPECT_TRUE(box->showsPlaceHolder());
+  EXPECT_TRUE(box->placeHolderTextColor()->isEqual(*colorWithHex("#aaaaaa")));
   ASSERT_TRUE(box->becomeFirstResponder());
   box->insertText("a");
   EXPECT_FALSE(box->showsPlaceHolder());

@@ -17,8 +17,10 @@
 #include "chat/voice/KRRecordView.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
@@ -366,6 +368,18 @@ TEST_F(ToolBarTest, EveryControlSitsAtItsFrameOnA320PointBar) {
   bar->setMaxTextInputViewHeight(500);
   EXPECT_EQ(bar->maxTextInputViewHeight(), 200);
   EXPECT_EQ(bar->version(), 9.3);
+}
+
+TEST_F(ToolBarTest, TheStripsBackgroundImageFillsTheStripAlone) {
+  const auto image = UIImage::imageNamed("chatBar_face");
+  ASSERT_TRUE(image);
+  bar->setToolbarBackgroundImage(image);
+  const auto& strip = bar->toolbarView();
+  ASSERT_FALSE(strip->subviews().empty());
+  const auto back = std::dynamic_pointer_cast<UIImageView>(strip->subviews().front());
+  ASSERT_TRUE(back) << "the strip's background lies under its controls";
+  EXPECT_EQ(back->image(), image);
+  EXPECT_EQ(back->frame(), strip->bounds());
 }
 
 }  // namespace tool_bar_test

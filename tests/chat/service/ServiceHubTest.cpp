@@ -42,7 +42,6 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
-#include "support/ServinceViewControllerTestApi.h"
 #include "support/Snapshot.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIViewControllerHUD.h"
@@ -155,7 +154,7 @@ TEST_F(ServiceHubTest, TheAgentsStandAtTheirFractionsOfTheScreenUnderTheYellowSt
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& c = cases[i];
     SCOPED_TRACE(c.name);
-    auto avatar = ServinceViewControllerTestApi::headImageView(*hub, i);
+    auto avatar = hub->headImageView(i);
     expectRectNear(avatar->frame(), CGRectMake(c.x * w, c.y * h, 0.34375 * w, 0.2218 * h));
     EXPECT_EQ(avatar->layer()->cornerRadius(), 0.34375 * w / 2);
     EXPECT_TRUE(avatar->image()) << "the hub's picture of the agent";
@@ -178,8 +177,7 @@ TEST_F(ServiceHubTest, EveryAppearanceRisesAndPopsTheAgentsWithoutConnecting) {
   UIViewAnimation::setRecordingForTesting(true);
   navigation->pushViewController(std::make_shared<TLSubViewController>(), false);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(ServinceViewControllerTestApi::headImageView(*hub, i)->frame().origin.y, h + 10)
-        << "below the screen";
+    EXPECT_EQ(hub->headImageView(i)->frame().origin.y, h + 10) << "below the screen";
   }
   navigation->popViewControllerAnimated(false);
   platform::RunLoop::main().advance(0.5);
@@ -198,8 +196,7 @@ TEST_F(ServiceHubTest, EveryAppearanceRisesAndPopsTheAgentsWithoutConnecting) {
   EXPECT_EQ(rises, 3);
   EXPECT_EQ(pops, 3);
   EXPECT_EQ(backs, 3);
-  EXPECT_NEAR(ServinceViewControllerTestApi::headImageView(*hub, 1)->frame().origin.y, 0.5897 * h,
-              1e-9);
+  EXPECT_NEAR(hub->headImageView(1)->frame().origin.y, 0.5897 * h, 1e-9);
   EXPECT_EQ(navigation->topViewController(), hub);
   EXPECT_FALSE(InstantMessagingClient::shared()->isLoggedIn()) << "the pops never connect";
 }
