@@ -89,6 +89,7 @@ class RefundGoodsOrderDAO : public GoodsOrderActionDAO {
   const Text& content() const { return content_; }
   void setContent(Text v) { content_ = std::move(v); }
   // The location tag sent (kRefundGoodsOrderLocation from the reason screen).
+  const Text& PaySubmit() const { return paySubmit_; }
   void setPaySubmit(Text v) { paySubmit_ = std::move(v); }
 
  private:

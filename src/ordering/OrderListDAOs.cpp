@@ -16,9 +16,13 @@ void MyOrderDao::getOrderFormList() {
   send(true);
 }
 
+void MyOrderDao::getOrderMoreFormList() {
+  send(false);
+}
+
 void MyOrderDao::fetchData() {
   if (pageNum() <= 1) return getOrderFormList();
-  send(false);
+  getOrderMoreFormList();
 }
 
 void MyOrderDao::send(bool withLocation) {

@@ -55,6 +55,8 @@ class MyOrderDao : public TLPagedDAO {
   // The first page's request (with the location tag): a reload from
   // page 1 that cancels the call still out.
   void getOrderFormList();
+  // A further page's request (no location tag).
+  void getOrderMoreFormList();
   // The request of pageNum: the first page's or a further one's.
   void fetchData() override;
 

@@ -56,12 +56,18 @@ class OrderCommodityModel : public TLModelOf<OrderCommodityModel> {
 
   void setDataWithDic(const nlohmann::json& dic) override;
 
+  const Text& commodityId() const { return commodityId_; }
   const Text& commodityName() const { return commodityName_; }
   const Text& commodityOrigPrice() const { return commodityOrigPrice_; }
   const Text& commodityPic() const { return commodityPic_; }
   const Text& commoditySchprice() const { return commoditySchprice_; }
+  const Text& commoditySpecification() const { return commoditySpecification_; }
+  const Text& commodityInsertTime() const { return commodityInsertTime_; }
+  const Text& commoditySalesNum() const { return commoditySalesNum_; }
   // The quantity ordered, from "selectNum" (not the cart's "select_num").
   const Text& commoditySelectNum() const { return commoditySelectNum_; }
+  const Text& commodityStatus() const { return commodityStatus_; }
+  const Text& commodityIsStockout() const { return commodityIsStockout_; }
 
  private:
   Text commodityId_, commodityName_, commodityOrigPrice_, commodityPic_, commoditySchprice_,

@@ -90,8 +90,10 @@ class PaymentCommodityDAO : public OrderSubmitDAO {
   nlohmann::json params() const override;
 
   // kTicketSelected with a coupon; kTicketUnselected (the default) without.
+  const Text& ticketPayFlag() const { return ticketPayFlag_; }
   void setTicketPayFlag(Text v) { ticketPayFlag_ = std::move(v); }
   // The chosen coupon's ticketID.
+  const Text& ticketId() const { return ticketId_; }
   void setTicketId(Text v) { ticketId_ = std::move(v); }
 
  private:

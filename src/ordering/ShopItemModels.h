@@ -64,17 +64,24 @@ class ShopItemModel : public TLModel {
   static std::uint64_t editCount() { return editCount_.load(std::memory_order_relaxed); }
 
   std::int64_t ID() const { return ID_; }
+  void setID(std::int64_t v) {
+    ID_ = v;
+    noteEdit();
+  }
   std::int64_t select_num() const { return select_num_; }
   void setSelect_num(std::int64_t v) {
     select_num_ = v;
     noteEdit();
   }
   std::int64_t isStockout() const { return isStockout_; }
+  void setIsStockout(std::int64_t v) { isStockout_ = v; }
   const ShopReplyValue& name() const { return name_; }
   const ShopReplyValue& origPrice() const { return origPrice_; }
   const ShopReplyValue& salesNum() const { return salesNum_; }
   const ShopReplyValue& schprice() const { return schprice_; }
   const ShopReplyValue& pic() const { return pic_; }
+  const ShopReplyValue& specification() const { return specification_; }
+  const ShopReplyValue& insertTime() const { return insertTime_; }
   const ShopReplyValue& status() const { return status_; }
 
  protected:
@@ -110,6 +117,7 @@ class CommodityModel : public TLModelOf<CommodityModel, ShopItemModel> {
   const ShopReplyValue& startTime() const { return startTime_; }
   const ShopReplyValue& endTime() const { return endTime_; }
   const ShopReplyValue& personGoodsNum() const { return personGoodsNum_; }
+  const ShopReplyValue& activiCode() const { return activiCode_; }
   const ShopReplyValue& activityType() const { return activityType_; }
   // The server's time when the page came ("currentTime" of the reply).
   const ShopReplyValue& currentTime() const { return currentTime_; }

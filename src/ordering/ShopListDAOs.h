@@ -93,8 +93,10 @@ class DishesListDAO : public ShopListDAO {
   DishesListDAO();
 
   // "saleQuantity", "price" or "onlineTime".
+  const std::optional<std::string>& orderByFlag() const { return orderByFlag_; }
   void setOrderByFlag(std::optional<std::string> v) { orderByFlag_ = std::move(v); }
   // "desc" or "asc".
+  const std::optional<std::string>& orderByDesc() const { return orderByDesc_; }
   void setOrderByDesc(std::optional<std::string> v) { orderByDesc_ = std::move(v); }
 
  protected:

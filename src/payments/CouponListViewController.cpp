@@ -44,6 +44,11 @@ CouponListViewController::~CouponListViewController() = default;
 void CouponListViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
   setTitle(look_.title);
+  setupUI();
+  loadData();
+}
+
+void CouponListViewController::setupUI() {
   if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   auto button = explanationButton();
   button->addTarget(sharedSelf<CouponListViewController>(),
@@ -59,7 +64,6 @@ void CouponListViewController::viewDidLoad() {
   tableView_->setActionDelegate(weakSelf<CouponListViewController>());
   tableView_->setAccessibilityIdentifier(std::string(look_.name) + ".list");
   view()->addSubview(tableView_);
-  loadData();
 }
 
 void CouponListViewController::rightBarClick() {
@@ -118,7 +122,7 @@ std::shared_ptr<UIView> CouponListViewController::viewForHeaderInSection(TLTable
 }
 
 // The picture centred on the screen, the text 20 points under it.
-void CouponListViewController::showNoData() {
+void CouponListViewController::setupNoDataUI() {
   tableView_->setHidden(true);
   const CGSize screen = UIScreen::mainScreen()->bounds().size;
   if (!noDataImage_) {
@@ -136,7 +140,7 @@ void CouponListViewController::showNoData() {
   view()->addSubview(noDataLabel_);
 }
 
-void CouponListViewController::hideNoData() {
+void CouponListViewController::removeNoDataUI() {
   tableView_->setHidden(false);
   if (noDataImage_) noDataImage_->removeFromSuperview();
   if (noDataLabel_) noDataLabel_->removeFromSuperview();

@@ -68,12 +68,14 @@ class CouponListViewController : public TLSubViewController,
   // The row of `section`, its reusable cell or a new one.
   virtual std::shared_ptr<MineTicketCell> rowForSection(UITableView& table, int section) = 0;
 
+  // The yellow top strip, the bar button "说明" and the list under the bar.
+  void setupUI();
   // The request, made at the first call with this screen as its delegate.
   MineTicketsDAO& tickets();
   bool isTickets(const TLBaseDAO& dao) const { return &dao == ticketsDAO_.get(); }
   // The list hidden under the no-data view, and shown again without it.
-  void showNoData();
-  void hideNoData();
+  void setupNoDataUI();
+  void removeNoDataUI();
 
  private:
   Look look_;

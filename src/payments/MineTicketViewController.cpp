@@ -63,7 +63,7 @@ bool MineTicketViewController::tableViewFetchMoreData(TLTableView&) {
 
 void MineTicketViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (!isTickets(dao)) return;
-  hideNoData();
+  removeNoDataUI();
   tableView()->didFinishLoadData();
   tableView()->reloadData();
   tableView()->setHasMore(tickets().hasMore());
@@ -77,5 +77,5 @@ void MineTicketViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& 
   tableView()->setHasMore(tickets().hasMore());
   // A later page that fails, is declined or is empty keeps the coupons shown.
   if (flag(userInfo, "Declined") || !tickets().coupons().empty()) return;
-  showNoData();
+  setupNoDataUI();
 }

@@ -39,6 +39,7 @@ class MineTicketModel : public TLModelOf<MineTicketModel> {
   static std::optional<std::string> getTimerWithString(const std::string& text);
 
   const std::optional<std::string>& ticketID() const { return ticketID_; }
+  const std::optional<std::string>& ticketType() const { return ticketType_; }
   const std::optional<std::string>& ticketName() const { return ticketName_; }
   // Yuan, one decimal ("5.0") and two ("5.00"), read exactly from fen;
   // "--" for an amount that is no money (its fen() then counts 0).
@@ -54,6 +55,7 @@ class MineTicketModel : public TLModelOf<MineTicketModel> {
     readDates();
     return endTime_;
   }
+  const std::optional<std::string>& ticketStatus() const { return ticketStatus_; }
   const std::optional<std::string>& ticketDesc() const { return ticketDesc_; }
   const std::optional<std::string>& ticketShowType() const { return ticketShowType_; }
   bool isUnused() const { return ticketStatus_ == "0"; }

@@ -50,6 +50,8 @@ class PasswordView : public UIView {
   // Back to no digits: the length seen is 0 and every dot hidden.
   void refreshImgs();
   const std::shared_ptr<UITextField>& textfield() const { return textfield_; }
+  // The text length seen at the last change.
+  int textLength() const { return textLength_; }
 
   std::shared_ptr<PasswordViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<PasswordViewDelegate>& delegate) { delegate_ = delegate; }

@@ -37,7 +37,9 @@ class PayHelpViewController : public TLSubViewController, public UIWebViewDelega
   // Made on first use: below the top strip, the screen wide, loading the
   // bundled page.
   const std::shared_ptr<UIWebView>& webView();
+  void setWebView(std::shared_ptr<UIWebView> webView) { webView_ = std::move(webView); }
   const std::shared_ptr<JSContext>& jsContext() const { return jsContext_; }
+  void setJsContext(std::shared_ptr<JSContext> context) { jsContext_ = std::move(context); }
 
   void webViewDidFinishLoad(UIWebView& webView) override;
 

@@ -39,6 +39,7 @@ class RechargeInfoDAO : public TLBaseDAO {
   std::int64_t type() const { return type_; }
   void setType(std::int64_t v) { type_ = v; }
   // The location tag; without one the call carries no "location".
+  const std::optional<std::string>& paySubmit() const { return paySubmit_; }
   void setPaySubmit(std::optional<std::string> v) { paySubmit_ = std::move(v); }
 
   void getTextConfig();

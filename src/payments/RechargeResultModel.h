@@ -44,21 +44,28 @@ class RechargeResultModel : public TLModelOf<RechargeResultModel> {
   const Text& orderId() const { return orderId_; }
   void setOrderId(Text v) { orderId_ = std::move(v); }
   const Text& toUrl() const { return toUrl_; }
+  void setToUrl(Text v) { toUrl_ = std::move(v); }
   // In yuan: from the reply, then usually the amount to pay set by the caller.
   const Text& money() const { return money_; }
   void setMoney(Text v) { money_ = std::move(v); }
   const Text& message() const { return message_; }
   void setMessage(Text v) { message_ = std::move(v); }
+  const Text& indefier() const { return indefier_; }
+  void setIndefier(Text v) { indefier_ = std::move(v); }
   const Text& purse_remaining() const { return purse_remaining_; }
   void setPurse_remaining(Text v) { purse_remaining_ = std::move(v); }
   const Text& passsword_status() const { return passsword_status_; }
   void setPasssword_status(Text v) { passsword_status_ = std::move(v); }
   const Text& tradeType() const { return tradeType_; }
   void setTradeType(Text v) { tradeType_ = std::move(v); }
+  const Text& resultPrompt() const { return resultPrompt_; }
+  void setResultPrompt(Text v) { resultPrompt_ = std::move(v); }
   const Text& coupon_money() const { return coupon_money_; }
+  void setCoupon_money(Text v) { coupon_money_ = std::move(v); }
   const Text& reality_money() const { return reality_money_; }
   void setReality_money(Text v) { reality_money_ = std::move(v); }
   const Text& order_money() const { return order_money_; }
+  void setOrder_money(Text v) { order_money_ = std::move(v); }
   bool show() const { return show_; }
   void setShow(bool v) { show_ = v; }
 
@@ -70,7 +77,7 @@ class RechargeResultModel : public TLModelOf<RechargeResultModel> {
  private:
   friend class RechargeResultModelTestApi;
 
-  Text tradeNo_, orderId_, toUrl_, money_, message_, purse_remaining_, passsword_status_,
-      tradeType_, payPassword_, coupon_money_, reality_money_, order_money_;
+  Text tradeNo_, orderId_, toUrl_, money_, message_, indefier_, purse_remaining_, passsword_status_,
+      tradeType_, payPassword_, resultPrompt_, coupon_money_, reality_money_, order_money_;
   bool show_ = false;
 };

@@ -52,7 +52,7 @@ void SelectTicketViewController::didSelectRowAtIndexPath(TLTableView& table,
 
 void SelectTicketViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (!isTickets(dao)) return;
-  hideNoData();
+  removeNoDataUI();
   tableView()->reloadData();
 }
 
@@ -60,5 +60,5 @@ void SelectTicketViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json
   if (!isTickets(dao)) return;
   tableView()->didFinishLoadData();
   tableView()->reloadData();
-  showNoData();
+  setupNoDataUI();
 }

@@ -40,10 +40,12 @@ class SubmitItemOrderDAO : public TLBaseDAO {
   // In yuan, as the payment page set it on the order record.
   const Text& money() const { return money_; }
   void setMoney(Text v) { money_ = std::move(v); }
+  const Text& payType() const { return payType_; }
   void setPayType(Text v) { payType_ = std::move(v); }
   const Text& tradeType() const { return tradeType_; }
   void setTradeType(Text v) { tradeType_ = std::move(v); }
   // The location tag; an unset one travels as "(null)".
+  const Text& paySubmit() const { return paySubmit_; }
   void setPaySubmit(Text v) { paySubmit_ = std::move(v); }
   // Takes the plain digits and keeps only their hash; empty keeps none.
   void setPayPassword(std::string digits);

@@ -33,6 +33,7 @@ class WalletBalanceDao : public TLBaseDAO {
   WalletBalanceDao();
   ~WalletBalanceDao() override;
 
+  const std::optional<std::string>& paySubmit() const { return paySubmit_; }
   void setPaySubmit(std::optional<std::string> tag) { paySubmit_ = std::move(tag); }
 
   void getWalletBalance();

@@ -45,6 +45,8 @@ class WalletViewController : public TLSubViewController, public DAODelegate {
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
 
   const std::shared_ptr<UILabel>& moneyNumberLabel() const { return moneyNumberLabel_; }
+  const std::shared_ptr<UIButton>& rechargeButton() const { return rechargeButton_; }
+  const std::shared_ptr<UIButton>& billButton() const { return billButton_; }
   const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
   const std::shared_ptr<WalletBalanceDao>& walletBanlanceDao() const { return walletBanlanceDao_; }
 

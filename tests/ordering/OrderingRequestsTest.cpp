@@ -464,7 +464,16 @@ TEST_F(OrderingRequestsTest, OrderStatesAndDetailsAreReadAsTheyCame) {
         {"name", "李明轩"},
         {"isUsedTicket", "t"},
         {"usedTicket", {{{"name", "满20减5"}}, {{"name", "另一张"}}}},
-        {"items", {{{"id", 7}, {"selectNum", 3}, {"select_num", 9}, {"schprice", "990"}}}}},
+        {"items",
+         {{{"id", 7},
+           {"selectNum", 3},
+           {"select_num", 9},
+           {"schprice", "990"},
+           {"specification", "500g"},
+           {"insertTime", "2026-12-01 08:00:00"},
+           {"salesNum", 37},
+           {"status", 1},
+           {"isStockout", 0}}}}},
        "满20减5",
        1},
       {{{"code", "0"}, {"usedTicket", json::array()}, {"items", json::array()}}, std::nullopt, 0},
@@ -486,6 +495,13 @@ TEST_F(OrderingRequestsTest, OrderStatesAndDetailsAreReadAsTheyCame) {
   const auto& line = *detail->detail()->listArr()[0];
   EXPECT_EQ(line.commoditySelectNum(), "3") << "the quantity is \"selectNum\"";
   EXPECT_EQ(line.commoditySchprice(), "990");
+  // Every other field is read as text, numbers included.
+  EXPECT_EQ(line.commodityId(), "7");
+  EXPECT_EQ(line.commoditySpecification(), "500g");
+  EXPECT_EQ(line.commodityInsertTime(), "2026-12-01 08:00:00");
+  EXPECT_EQ(line.commoditySalesNum(), "37");
+  EXPECT_EQ(line.commodityStatus(), "1");
+  EXPECT_EQ(line.commodityIsStockout(), "0");
   EXPECT_EQ(detail->detail()->isUsedTicket(), "t");
 
   server.reply("getOrderDetailInfo", body({{"code", "9"}}));

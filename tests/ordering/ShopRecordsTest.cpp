@@ -48,6 +48,9 @@ TEST(ShopRecords, ReplyElementsBecomeRecordsWithTheirValuesAsTheyCame) {
                            {"origPrice", "1200"},
                            {"select_num", nullptr},
                            {"status", 1},
+                           {"specification", "5斤装"},
+                           {"insertTime", nullptr},
+                           {"activityCode", "A7"},
                            {"activityType", nullptr}});
   EXPECT_EQ(item->ID(), 1024);
   EXPECT_EQ(item->schprice().json(), "990");
@@ -56,6 +59,9 @@ TEST(ShopRecords, ReplyElementsBecomeRecordsWithTheirValuesAsTheyCame) {
   EXPECT_EQ(item->isStockout(), 0) << "a missing stock flag reads as sold out";
   EXPECT_FALSE(item->activityType());
   EXPECT_EQ(item->status().text(), "1");
+  EXPECT_EQ(item->specification().json(), "5斤装");
+  EXPECT_FALSE(item->insertTime());
+  EXPECT_EQ(item->activiCode().json(), "A7") << "the sale's code comes as \"activityCode\"";
   EXPECT_EQ(goods({{"id", 1024}})->ID(), 1024);
   EXPECT_EQ(goods({{"id", " 77abc"}, {"isStockout", 1.9}})->ID(), 77);
 
@@ -373,7 +379,7 @@ TEST(ShopCart, TheKeptCountTotalAndLinesAgreeWithARecountAfterEveryChange) {
              goods({{"id", 9}, {"schprice", 1}, {"origPrice", talvenor::kMoneyCeilingFen}}));
        }},
       {"back within it", [&] { cart->deleteCommodity(cart->lineWithID(9)); }},
-      {"an ID edited under the cart", [&] { records[5]->setValue("id", 60); }},
+      {"an ID edited under the cart", [&] { records[5]->setID(60); }},
       {"a plus on the edited ID",
        [&] {
          EXPECT_EQ(cart->lineWithID(6), nullptr);

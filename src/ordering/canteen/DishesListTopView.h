@@ -24,7 +24,10 @@ class DishesListTopViewDelegate {
  public:
   virtual ~DishesListTopViewDelegate() = default;
   virtual void goBackByNavigation() {}
+  virtual void cliceSalesButtonDelegateAction() {}
+  virtual void clicePriceButtonDelegateAction() {}
   virtual void cliceFakeSearchViewDelegateAction() {}
+  virtual void cliceDishesPutawayTimeButtonDelegateAction() {}
   virtual void clickCategoryButtonDelegateAaction() {}
   virtual void clickSortButtonDelegateAaction() {}
 };

@@ -101,6 +101,7 @@ class DishesListViewController : public UIViewController,
   const std::shared_ptr<UILabel>& shoppingCartLabel() const { return shoppingCartLabel_; }
   const std::shared_ptr<UIView>& bigView() const { return bigView_; }
   const std::shared_ptr<DishesListDAO>& dishesListDao() const { return dishesListDao_; }
+  const std::shared_ptr<DishesOrderTypeDAO>& orderTypeDao() const { return orderTypeDao_; }
 
  private:
   std::size_t dishCount() const;

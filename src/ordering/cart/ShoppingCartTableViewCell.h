@@ -57,6 +57,7 @@ class ShoppingCartTableViewCell : public UITableViewCell, public TLAdjustableBut
   void updateCurrentValue() override;
   void deleteButtonAction();
 
+  const std::shared_ptr<UIImageView>& commodityImageView() const { return commodityImageView_; }
   const std::shared_ptr<UILabel>& nameLabel() const { return nameLabel_; }
   const std::shared_ptr<UILabel>& priceLabel() const { return priceLabel_; }
   const std::shared_ptr<TLAdjustableButton>& adjustableButton() const { return adjustableButton_; }

@@ -85,6 +85,7 @@ class ShoppingCartViewController : public TLSubViewController,
 
   // The cart total in yuan before any coupon ("19.80").
   const std::string& sumPrice() const { return sumPrice_; }
+  const std::optional<NSIndexPath>& delectIndexPath() const { return delectIndexPath_; }
   const std::shared_ptr<UILabel>& summationLabel() const { return summationLabel_; }
   const std::shared_ptr<TLTableView>& cartListView() const { return cartListView_; }
   const std::shared_ptr<UIView>& emptyCartView() const { return emptyCartView_; }

@@ -56,6 +56,7 @@ class CommodityOrderHeaderView : public UIView {
   void setDelegate(std::weak_ptr<CommodityOrderHeaderViewDelegate> delegate) {
     delegate_ = std::move(delegate);
   }
+  bool isOrder() const { return isOrder_; }
   void setIsOrder(bool isOrder);
 
   // The building button's action.

@@ -36,6 +36,7 @@ class CommodityOrderTableViewCell : public UITableViewCell {
   // A line of a stored goods order; not kept.
   void refreshOrderModel(const std::shared_ptr<OrderCommodityModel>& line);
 
+  const std::shared_ptr<UIImageView>& commodityImageView() const { return commodityImageView_; }
   const std::shared_ptr<UILabel>& commodityNameLabel() const { return commodityNameLabel_; }
   const std::shared_ptr<UILabel>& commodityPriceLabel() const { return commodityPriceLabel_; }
   const std::shared_ptr<UILabel>& commodityNumberLabel() const { return commodityNumberLabel_; }

@@ -88,6 +88,7 @@ class OrderFormViewController : public TLSubViewController,
   const std::shared_ptr<TLPickerInfoView>& dormitoryPickerView() const {
     return dormitoryPickerView_;
   }
+  const std::shared_ptr<SchoolInfoDAO>& schoolInfoDAO() const { return schoolInfoDAO_; }
   // The order total in fen, as computed at load; none when it cannot be held.
   const std::optional<platform::Decimal>& sumPrice() const { return sumPrice_; }
   // Whether an order is in flight.
@@ -209,6 +210,8 @@ class DishOrderDetailsViewController : public OrderFormViewController {
   static constexpr const char* kTitle = "商品订单详情";
   static constexpr const char* kTradeType = "3";
   static constexpr const char* kListHeading = "商品订单列表";
+
+  const std::shared_ptr<UILabel>& freightLabel() const { return freightLabel_; }
 
  protected:
   const char* formTitle() const override { return kTitle; }

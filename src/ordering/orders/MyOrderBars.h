@@ -43,6 +43,8 @@ class MyOrderSegmented : public UIView {
 
   std::shared_ptr<MyOrderSegmentDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<MyOrderSegmentDelegate>& d) { delegate_ = d; }
+  CGFloat commonWidth() const { return commonWidth_; }
+  CGFloat commonHeight() const { return kHeight; }
   const std::shared_ptr<UILabel>& categoryLabel() const { return categoryLabel_; }
   const std::shared_ptr<UILabel>& stateLabel() const { return stateLabel_; }
 
@@ -91,7 +93,9 @@ class MyOrderTable : public UIView, public UITableViewDataSource, public UITable
 
   std::shared_ptr<MyOrderTableDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<MyOrderTableDelegate>& d) { delegate_ = d; }
+  int myOrderType() const { return myOrderType_; }
   const std::vector<std::string>& myOrderList() const { return myOrderList_; }
+  const std::shared_ptr<UITableView>& conetntTable() const { return conetntTable_; }
 
   int numberOfRowsInSection(UITableView&, int section) override;
   std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,

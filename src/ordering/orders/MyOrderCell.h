@@ -74,10 +74,16 @@ class MyOrderCell : public UITableViewCell, public UIAlertViewDelegate {
   // "总金额: 12.50" for "1250"; "总金额: --" for an unreadable or missing amount.
   static std::string amountText(const std::optional<std::string>& paymentFen);
 
+  const std::shared_ptr<UILabel>& myOrderId() const { return myOrderId_; }
+  const std::shared_ptr<UILabel>& myOrderTime() const { return myOrderTime_; }
+  const std::shared_ptr<UIView>& vi_line() const { return vi_line_; }
+  const std::shared_ptr<TLImageView>& myOrderImg() const { return myOrderImg_; }
   const std::shared_ptr<UILabel>& myOrderAmount() const { return myOrderAmount_; }
   const std::shared_ptr<UILabel>& myOrderState() const { return myOrderState_; }
+  const std::shared_ptr<UILabel>& myOrderNumber() const { return myOrderNumber_; }
   const std::shared_ptr<UIButton>& btn_one() const { return btn_one_; }
   const std::shared_ptr<UIButton>& btn_two() const { return btn_two_; }
+  const std::shared_ptr<UIView>& vi_bottom() const { return vi_bottom_; }
 
  protected:
   void setUp() override;

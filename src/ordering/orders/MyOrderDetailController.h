@@ -33,6 +33,7 @@ class MyOrderDetailController : public TLSubViewController,
   MyOrderDetailController();
   ~MyOrderDetailController() override;
 
+  const std::shared_ptr<OrderDetailModel>& orderModel() const { return orderModel_; }
   void setOrderModel(std::shared_ptr<OrderDetailModel> order) { orderModel_ = std::move(order); }
 
   void viewDidLoad() override;

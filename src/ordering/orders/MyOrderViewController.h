@@ -95,6 +95,7 @@ class MyOrderViewController : public TLSubViewController,
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
 
+  const std::shared_ptr<UIView>& ordersBacView() const { return ordersBacView_; }
   const std::shared_ptr<MyOrderSegmented>& vi_segmented() const { return vi_segmented_; }
   const std::shared_ptr<TLTableView>& table_content() const { return table_content_; }
   const std::shared_ptr<MyOrderTable>& categoryTable() const { return categoryTable_; }

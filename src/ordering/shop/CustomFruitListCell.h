@@ -71,11 +71,13 @@ class CustomFruitListCell : public UITableViewCell {
   const std::shared_ptr<UILabel>& commodityMemberPriceLabel() const {
     return commodityMemberPriceLabel_;
   }
+  const std::shared_ptr<UILabel>& lab_activityType() const { return lab_activityType_; }
   const std::shared_ptr<UIButton>& addCartButton() const { return addCartButton_; }
   const std::shared_ptr<UIButton>& deleteCarButton() const { return deleteCarButton_; }
   const std::shared_ptr<UILabel>& addNumberLabel() const { return addNumberLabel_; }
   const std::shared_ptr<UIButton>& robCommodity() const { return robCommodity_; }
   const std::shared_ptr<UILabel>& lab_countDown() const { return lab_countDown_; }
+  const std::shared_ptr<UIImageView>& img_Border() const { return img_Border_; }
 
   void drawRect(CGContext& context, const CGRect& rect) override;
 

@@ -32,7 +32,7 @@ void FruitListTopView::setUp() {
   back->setImage(UIImage::imageNamed(kBackImage), UIControlState::Normal);
   back->setImage(UIImage::imageNamed(kBackImage), UIControlState::Highlighted);
   back->setAccessibilityIdentifier("shop.back");
-  back->addTarget(sharedSelf<FruitListTopView>(), &FruitListTopView::backAction,
+  back->addTarget(sharedSelf<FruitListTopView>(), &FruitListTopView::goBackViewControllerAction,
                   UIControlEvents::TouchUpInside);
   addSubview(back);
 
@@ -50,16 +50,17 @@ void FruitListTopView::setUp() {
   auto tapArea = UIButton::buttonWithType(UIButtonType::System);
   tapArea->setFrame(box);
   tapArea->setAccessibilityIdentifier("shop.search");
-  tapArea->addTarget(sharedSelf<FruitListTopView>(), &FruitListTopView::searchAction,
+  tapArea->addTarget(sharedSelf<FruitListTopView>(),
+                     &FruitListTopView::tapSearchImageViewButtonAction,
                      UIControlEvents::TouchUpInside);
   addSubview(tapArea);
 }
 
-void FruitListTopView::backAction() {
+void FruitListTopView::goBackViewControllerAction() {
   if (auto d = delegate()) d->goBackByNavigation();
 }
 
-void FruitListTopView::searchAction() {
+void FruitListTopView::tapSearchImageViewButtonAction() {
   if (auto d = delegate()) d->cliceFakeSearchViewDelegateAction();
 }
 

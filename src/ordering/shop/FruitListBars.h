@@ -23,14 +23,28 @@
 class UIButton;
 class UILabel;
 
+// The goods bar and the dish list's bar each answer the search box's tap.
+class SearchImageViewDelegate {
+ public:
+  virtual ~SearchImageViewDelegate() = default;
+  virtual void tapSearchImageViewButtonAction() {}
+};
+
+// The shape the dish list's bar shares; the goods bar sends only the first
+// and the fourth.
 class FruitListTopViewDelegate {
  public:
   virtual ~FruitListTopViewDelegate() = default;
   virtual void goBackByNavigation() {}
+  virtual void cliceSalesButtonDelegateAction() {}
+  virtual void clicePriceButtonDelegateAction() {}
   virtual void cliceFakeSearchViewDelegateAction() {}
+  virtual void cliceFruitPutawayTimeButtonDelegateAction() {}
+  virtual void clickCategoryButtonDelegateAaction() {}
+  virtual void clickSortButtonDelegateAaction() {}
 };
 
-class FruitListTopView : public UIView {
+class FruitListTopView : public UIView, public SearchImageViewDelegate {
  public:
   static constexpr const char* kPlaceholder = "请输入商品名称";
 
@@ -40,13 +54,14 @@ class FruitListTopView : public UIView {
   void setDelegate(const std::weak_ptr<FruitListTopViewDelegate>& d) { delegate_ = d; }
   const std::shared_ptr<UILabel>& searLabel() const { return searLabel_; }
 
+  // The search entry's tap: asks the delegate to start searching.
+  void tapSearchImageViewButtonAction() override;
+
  protected:
   void setUp() override;
 
  private:
-  // The buttons' actions, passed on to the delegate.
-  void backAction();
-  void searchAction();
+  void goBackViewControllerAction();
 
   std::weak_ptr<FruitListTopViewDelegate> delegate_;
   std::shared_ptr<UILabel> searLabel_;
@@ -107,11 +122,6 @@ class FruitListSearthTopView : public UIView, public SearchViewDelegate {
   std::weak_ptr<FruitListSearthTopViewDelegate> delegate_;
   std::shared_ptr<SearchView> searchView_;
   std::shared_ptr<UIButton> cancelButton_;
-};
-
-class SearchImageViewDelegate {
- public:
-  virtual ~SearchImageViewDelegate() = default;
 };
 
 // Builds nothing and answers no touch; its label slot stays empty.

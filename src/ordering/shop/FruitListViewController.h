@@ -134,6 +134,8 @@ class FruitListViewController : public TLSubViewController,
   const std::shared_ptr<UIImageView>& limitImg() const { return limitImg_; }
   const std::shared_ptr<UIView>& bigView() const { return bigView_; }
   const std::shared_ptr<FruitListDAO>& fruitListDao() const { return fruitListDao_; }
+  const std::shared_ptr<OrderTypeDAO>& orderTypeDao() const { return orderTypeDao_; }
+  const std::shared_ptr<GetAdviceListDAO>& getAdviceDao() const { return getAdviceDao_; }
 
  private:
   // The goods request object, made on first use.

@@ -38,6 +38,7 @@ class LeftNavTableCell : public UITableViewCell {
   using UITableViewCell::UITableViewCell;
 
   const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<UIView>& vi_line() const { return vi_line_; }
   const std::shared_ptr<UIView>& vi_leftLine() const { return vi_leftLine_; }
 
  protected:

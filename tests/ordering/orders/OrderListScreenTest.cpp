@@ -197,6 +197,13 @@ TEST_F(OrderListScreenTest, OpeningLoadsOnceAndEachDropDownWaitsForItsList) {
   EXPECT_EQ(list->categoryTable()->myOrderList(),
             (std::vector<std::string>{"商品订单", "食堂订单"}));
   EXPECT_EQ(list->stateTable()->frame().height(), 3 * MyOrderTable::kRowHeight);
+  // Categories are the list of kind 0, states of kind 1; each half of the
+  // bar is half its width.
+  EXPECT_EQ(list->categoryTable()->myOrderType(), 0);
+  EXPECT_EQ(list->stateTable()->myOrderType(), 1);
+  EXPECT_EQ(list->stateTable()->conetntTable()->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(list->vi_segmented()->commonWidth(), list->vi_segmented()->frame().width() / 2);
+  EXPECT_EQ(list->vi_segmented()->commonHeight(), 44);
 
   // A half toggles its own drop-down and hides the other's.
   const auto shown = [&] {

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIViewAnimation.h"
@@ -137,6 +138,34 @@ TEST(SearchWidgets, TheReturnKeySearchesEvenEmptyAndNoDelegateSwallowsEverything
   EXPECT_EQ(bar->searchView()->textFieldShouldReturn(field), true);
   bar->cancelButton()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
   EXPECT_EQ(delegate->heard, (std::vector<std::string>{"begin", "search", "cancel"}));
+}
+
+class TopBarDelegate : public FruitListTopViewDelegate {
+ public:
+  void goBackByNavigation() override { heard.push_back("back"); }
+  void cliceFakeSearchViewDelegateAction() override { heard.push_back("search"); }
+  void cliceSalesButtonDelegateAction() override { heard.push_back("sales"); }
+  std::vector<std::string> heard;
+};
+
+TEST(SearchWidgets, TheGoodsBarSendsOnlyBackOrSearchAndItsSearchTapIsTheSearchBoxMessage) {
+  auto bar = UIView::make<FruitListTopView>(CGRectMake(0, 20, 375, 40));
+  const auto control = [&](const std::string& id) -> std::shared_ptr<UIButton> {
+    for (const auto& view : bar->subviews()) {
+      if (view->accessibilityIdentifier() == id) return std::dynamic_pointer_cast<UIButton>(view);
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(control("shop.search") && control("shop.back"));
+  control("shop.search")->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+
+  auto delegate = std::make_shared<TopBarDelegate>();
+  bar->setDelegate(delegate);
+  control("shop.search")->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+  control("shop.back")->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+  // The bar answers the search box's message as the search entry's tap.
+  static_cast<SearchImageViewDelegate&>(*bar).tapSearchImageViewButtonAction();
+  EXPECT_EQ(delegate->heard, (std::vector<std::string>{"search", "back", "search"}));
 }
 
 TEST(ShoppingCartView, StartsAtZeroBesideCheckout) {
