@@ -340,6 +340,26 @@ TEST_F(NetworkTest, ClearingTheCookiesOfAnAddressKeepsThoseOfOtherPaths) {
   EXPECT_TRUE(server.requests().back().cookies.empty());
 }
 
+// The store's cookies of an address are read as they would be sent; a list
+// handed to setSessionCookies() is what the next call deletes.
+TEST_F(NetworkTest, AGivenSessionListIsDeletedByTheNextOne) {
+  server.reply("login", withCookies(R"({"code":"0"})", {{"Set-Cookie", "sid=s1; Path=/"},
+                                                        {"Set-Cookie", "pay=p1; Path=/pay"}}));
+  run(call("login"));
+  const auto forBills = TLNetwork::cookiesWithURL(server.baseURL() + "getBills");
+  ASSERT_EQ(forBills.size(), 1u);
+  EXPECT_EQ(forBills.front().name, "sid");
+
+  TLNetwork::setSessionCookies(forBills);
+  EXPECT_EQ(TLNetwork::sessionCookies().size(), 2u) << "the first list deletes nothing";
+  TLNetwork::setSessionCookies({});
+  EXPECT_TRUE(TLNetwork::cookiesWithURL(server.baseURL() + "getBills").empty());
+  ASSERT_EQ(TLNetwork::sessionCookies().size(), 1u);
+  EXPECT_EQ(TLNetwork::sessionCookies().front().name, "pay");
+  TLNetwork::setSessionCookies({});
+  EXPECT_EQ(TLNetwork::sessionCookies().size(), 1u) << "an empty list deletes nothing";
+}
+
 TEST_F(NetworkTest, RequestOnTheWireFormAndQueryAndTimeOuts) {
   server.setDispatcher([](const FakeServer::Request&) { return Reply::json(R"({"code":"0"})"); });
   auto net = TLNetwork::network();
