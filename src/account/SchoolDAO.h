@@ -34,6 +34,7 @@ class SchoolDAO : public TLBaseDAO {
   SchoolDAO();
   ~SchoolDAO() override;
 
+  const std::optional<std::string>& paySubmit() const { return paySubmit_; }
   void setPaySubmit(std::optional<std::string> v) { paySubmit_ = std::move(v); }
 
   void getSchoolList();
@@ -53,6 +54,7 @@ class SchoolInfoDAO : public TLBaseDAO {
 
   std::int64_t schoolId() const { return schoolId_; }
   void setSchoolId(std::int64_t v) { schoolId_ = v; }
+  const std::optional<std::string>& paySubmit() const { return paySubmit_; }
   void setPaySubmit(std::optional<std::string> v) { paySubmit_ = std::move(v); }
   const Items& dormArr() const { return dormArr_; }
   const Items& districtArr() const { return districtArr_; }

@@ -51,12 +51,15 @@ class SchoolView : public UIView, public UIGestureRecognizerDelegate, public UIT
 
   bool showArrow() const { return showArrow_; }
   void setShowArrow(bool show);
+  bool canEdit() const { return canEdit_; }
   // Picker mode (false): the text takes no touches and is the field's width
   // - 80; edit mode: it takes touches and is the width - 25.
   void setCanEdit(bool edit);
 
   const std::shared_ptr<UIImageView>& arrowView() const { return arrowView_; }
+  void setArrowView(std::shared_ptr<UIImageView> view) { arrowView_ = std::move(view); }
   const std::shared_ptr<UITextField>& nameField() const { return nameField_; }
+  void setNameField(std::shared_ptr<UITextField> field) { nameField_ = std::move(field); }
   // Sets nameField's placeholder in the field's placeholder colour.
   void setPlaceholder(const std::string& text);
 

@@ -32,8 +32,8 @@ void UserInfoDAO::reloadData() {
   realname_ = "";
   roomAddr_ = "";
   roomAddrNo_ = "";
-  messengerId_ = "";
-  messengerNumber_ = "";
+  weixin_ = "";
+  qq_ = "";
   passwordTag_ = "0";
   phoneTag_ = "0";
   studentIdTag_ = "0";
@@ -43,8 +43,8 @@ void UserInfoDAO::reloadData() {
   genderTag_ = "0";
   roomAddrTag_ = "0";
   roomAddrNoTag_ = "0";
-  messengerIdTag_ = "0";
-  messengerNumberTag_ = "0";
+  weixinTag_ = "0";
+  qqTag_ = "0";
   gender_ = 0;
 }
 
@@ -72,10 +72,10 @@ nlohmann::json UserInfoDAO::params() const {
       {"roomAddr", &roomAddr_},
       {"roomAddrNoTag", &roomAddrNoTag_},
       {"roomAddrNo", &roomAddrNo_},
-      {"weixinTag", &messengerIdTag_},
-      {"weixin", &messengerId_},
-      {"qqTag", &messengerNumberTag_},
-      {"qq", &messengerNumber_},
+      {"weixinTag", &weixinTag_},
+      {"weixin", &weixin_},
+      {"qqTag", &qqTag_},
+      {"qq", &qq_},
   };
   nlohmann::json params = nlohmann::json::object();
   // The server reads the list up to the first missing value.

@@ -50,7 +50,9 @@ class UserInfoDAO : public TLBaseDAO {
   void setPin(Text v) { pin_ = std::move(v); }
   const Text& randomCode() const { return randomCode_; }
   void setRandomCode(Text v) { randomCode_ = std::move(v); }
+  const Text& oldPassword() const { return oldPassword_; }
   void setOldPassword(Text v) { oldPassword_ = std::move(v); }
+  const Text& newerPassword() const { return newerPassword_; }
   void setNewerPassword(Text v) { newerPassword_ = std::move(v); }
   const Text& phone() const { return phone_; }
   void setPhone(Text v) { phone_ = std::move(v); }
@@ -66,23 +68,34 @@ class UserInfoDAO : public TLBaseDAO {
   void setRoomAddr(Text v) { roomAddr_ = std::move(v); }
   const Text& roomAddrNo() const { return roomAddrNo_; }
   void setRoomAddrNo(Text v) { roomAddrNo_ = std::move(v); }
-  const Text& messengerId() const { return messengerId_; }
-  void setMessengerId(Text v) { messengerId_ = std::move(v); }
-  const Text& messengerNumber() const { return messengerNumber_; }
-  void setMessengerNumber(Text v) { messengerNumber_ = std::move(v); }
+  const Text& weixin() const { return weixin_; }
+  void setWeixin(Text v) { weixin_ = std::move(v); }
+  const Text& qq() const { return qq_; }
+  void setQq(Text v) { qq_ = std::move(v); }
+  const Text& passwordTag() const { return passwordTag_; }
   void setPasswordTag(Text v) { passwordTag_ = std::move(v); }
+  const Text& phoneTag() const { return phoneTag_; }
   void setPhoneTag(Text v) { phoneTag_ = std::move(v); }
   const Text& studentIdTag() const { return studentIdTag_; }
   void setStudentIdTag(Text v) { studentIdTag_ = std::move(v); }
+  const Text& avatarUrlTag() const { return avatarUrlTag_; }
   void setAvatarUrlTag(Text v) { avatarUrlTag_ = std::move(v); }
+  const Text& nicknameTag() const { return nicknameTag_; }
   void setNicknameTag(Text v) { nicknameTag_ = std::move(v); }
   const Text& realnameTag() const { return realnameTag_; }
   void setRealnameTag(Text v) { realnameTag_ = std::move(v); }
+  const Text& genderTag() const { return genderTag_; }
   void setGenderTag(Text v) { genderTag_ = std::move(v); }
+  const Text& roomAddrTag() const { return roomAddrTag_; }
   void setRoomAddrTag(Text v) { roomAddrTag_ = std::move(v); }
+  const Text& roomAddrNoTag() const { return roomAddrNoTag_; }
   void setRoomAddrNoTag(Text v) { roomAddrNoTag_ = std::move(v); }
-  void setMessengerIdTag(Text v) { messengerIdTag_ = std::move(v); }
-  void setMessengerNumberTag(Text v) { messengerNumberTag_ = std::move(v); }
+  const Text& weixinTag() const { return weixinTag_; }
+  void setWeixinTag(Text v) { weixinTag_ = std::move(v); }
+  const Text& qqTag() const { return qqTag_; }
+  void setQqTag(Text v) { qqTag_ = std::move(v); }
+  // The location tag ("location"); no caller sets it.
+  const Text& paySubmit() const { return paySubmit_; }
   void setPaySubmit(Text v) { paySubmit_ = std::move(v); }
   // 1 man, 2 woman, 0 not given.
   std::int64_t gender() const { return gender_; }
@@ -92,9 +105,9 @@ class UserInfoDAO : public TLBaseDAO {
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
 
   Text pin_, randomCode_, oldPassword_, newerPassword_, phone_, studentId_, avatarUrl_, nickname_,
-      realname_, roomAddr_, roomAddrNo_, messengerId_, messengerNumber_, passwordTag_, phoneTag_,
-      studentIdTag_, avatarUrlTag_, nicknameTag_, realnameTag_, genderTag_, roomAddrTag_,
-      roomAddrNoTag_, messengerIdTag_, messengerNumberTag_, paySubmit_;
+      realname_, roomAddr_, roomAddrNo_, weixin_, qq_, passwordTag_, phoneTag_, studentIdTag_,
+      avatarUrlTag_, nicknameTag_, realnameTag_, genderTag_, roomAddrTag_, roomAddrNoTag_,
+      weixinTag_, qqTag_, paySubmit_;
   std::int64_t gender_ = 0;
   std::shared_ptr<TLZNetwork> network_;
 };

@@ -164,6 +164,10 @@ void UserManager::autoLogin() {
   loginDAO_->loginWithUser(*user);
 }
 
+void UserManager::cancelLogin() {
+  if (loginDAO_) loginDAO_->cancel();
+}
+
 void UserManager::logout() {
   if (!logoutDAO_) {
     logoutDAO_ = std::make_shared<LogoutDAO>();
@@ -234,6 +238,14 @@ void UserManager::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
 
 void UserManager::undoUserManager() {
   if (currentLoginUser() && undoManager_->canUndo()) undoManager_->undo();
+}
+
+void UserManager::needLoginWithRegisterUndoWithTarget(
+    std::weak_ptr<NSObject> target, std::function<void(NSObject&, const nlohmann::json&)> action,
+    const nlohmann::json& object) {
+  undoManager_->registerUndo(std::move(target), std::move(action), object);
+  NSNotificationCenter::defaultCenter().postNotificationName(kShowLoginViewNotification,
+                                                             sharedSelf());
 }
 
 // --- the login screen ---

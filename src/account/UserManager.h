@@ -100,6 +100,8 @@ class UserManager : public NSObject, public DAODelegate {
 
   void loginWithUser(const std::shared_ptr<UserModel>& user);
   void autoLogin();
+  // Ends the login request's transfer, with no report; nothing else changes.
+  void cancelLogin();
   void logout();
   void clearUserInfo();
 
@@ -111,6 +113,10 @@ class UserManager : public NSObject, public DAODelegate {
   const std::shared_ptr<NSUndoManager>& undoManager() const { return undoManager_; }
   // Runs the newest group of put-off actions when a user is current.
   void undoUserManager();
+  // Registers an action on the resume list, then asks for the login screen.
+  void needLoginWithRegisterUndoWithTarget(
+      std::weak_ptr<NSObject> target, std::function<void(NSObject&, const nlohmann::json&)> action,
+      const nlohmann::json& object);
 
   // Presents the login screen over the root; when the root presents another
   // screen, closes that one instead; when it presents the login screen,

@@ -31,12 +31,12 @@ void UserModel::setDataWithDic(const nlohmann::json& dic) {
   phoneNumber_ = textField(dic, "phone");
   schoolId_ = integerField(dic, "schoolId");
   studentId_ = textField(dic, "studentId");
-  messengerId_ = textField(dic, "weixin");
+  weixin_ = textField(dic, "weixin");
   avatarUrl_ = textField(dic, "avatarUrl");
   roomAddr_ = textField(dic, "roomAddr");
   realName_ = textField(dic, "realname");
   nickName_ = textField(dic, "nickname");
-  messengerNumber_ = textField(dic, "qq");
+  qq_ = textField(dic, "qq");
   gender_ = integerField(dic, "gender");
   isRechage_ = textField(dic, "isRechage");
   schoolName_ = textField(dic, "schoolName");

@@ -38,15 +38,15 @@ class UserModel : public TLModelOf<UserModel> {
   void setPhoneNumber(Text v) { phoneNumber_ = std::move(v); }
   const Text& studentId() const { return studentId_; }
   void setStudentId(Text v) { studentId_ = std::move(v); }
-  // The two messenger accounts: an ID ("weixin") and a number ("qq").
-  const Text& messengerId() const { return messengerId_; }
-  void setMessengerId(Text v) { messengerId_ = std::move(v); }
+  // The two messenger accounts: an ID (weixin) and a number (qq).
+  const Text& weixin() const { return weixin_; }
+  void setWeixin(Text v) { weixin_ = std::move(v); }
   const Text& avatarUrl() const { return avatarUrl_; }
   void setAvatarUrl(Text v) { avatarUrl_ = std::move(v); }
   const Text& realName() const { return realName_; }
   void setRealName(Text v) { realName_ = std::move(v); }
-  const Text& messengerNumber() const { return messengerNumber_; }
-  void setMessengerNumber(Text v) { messengerNumber_ = std::move(v); }
+  const Text& qq() const { return qq_; }
+  void setQq(Text v) { qq_ = std::move(v); }
   const Text& roomAddr() const { return roomAddr_; }
   void setRoomAddr(Text v) { roomAddr_ = std::move(v); }
   std::int64_t gender() const { return gender_; }
@@ -54,6 +54,7 @@ class UserModel : public TLModelOf<UserModel> {
   const Text& nickName() const { return nickName_; }
   void setNickName(Text v) { nickName_ = std::move(v); }
   const Text& isRechage() const { return isRechage_; }
+  void setIsRechage(Text v) { isRechage_ = std::move(v); }
   const Text& schoolName() const { return schoolName_; }
   void setSchoolName(Text v) { schoolName_ = std::move(v); }
   const Text& roomAddrNo() const { return roomAddrNo_; }
@@ -63,6 +64,7 @@ class UserModel : public TLModelOf<UserModel> {
   std::int64_t memberFlag() const { return memberFlag_; }
   void setMemberFlag(std::int64_t v) { memberFlag_ = v; }
   std::int64_t uid() const { return uid_; }
+  void setUid(std::int64_t v) { uid_ = v; }
 
  private:
   Text userName_;
@@ -71,10 +73,10 @@ class UserModel : public TLModelOf<UserModel> {
   Text randomCode_;
   Text phoneNumber_;
   Text studentId_;
-  Text messengerId_;
+  Text weixin_;
   Text avatarUrl_;
   Text realName_;
-  Text messengerNumber_;
+  Text qq_;
   Text roomAddr_;
   std::int64_t gender_ = 0;
   Text nickName_;
@@ -91,6 +93,7 @@ class MineModel : public TLModelOf<MineModel> {
   using Text = std::optional<std::string>;
 
   const Text& groupId() const { return groupId_; }
+  void setGroupId(Text v) { groupId_ = std::move(v); }
   const Text& name() const { return name_; }
   void setName(Text v) { name_ = std::move(v); }
   const Text& imgUrl() const { return imgUrl_; }

@@ -33,6 +33,7 @@ class GetAdviceListDAO : public TLBaseDAO {
   GetAdviceListDAO();
   ~GetAdviceListDAO() override;
 
+  const std::string& codeString() const { return codeString_; }
   void setCodeString(std::string code) { codeString_ = std::move(code); }
 
   // dataArr() then holds EAdviceModel records.

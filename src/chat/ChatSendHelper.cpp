@@ -60,9 +60,12 @@ nlohmann::json ChatSendHelper::visitorExtension(const UserModel* user) {
   auto visitor = nlohmann::json::object();
   if (user) {
     const std::pair<const char*, const UserModel::Text*> fields[] = {
-        {"trueName", &user->realName()},  {"companyName", &user->schoolName()},
-        {"qq", &user->messengerNumber()}, {"userNickname", &user->nickName()},
-        {"phone", &user->phoneNumber()},  {"weixin", &user->messengerId()},
+        {"trueName", &user->realName()},
+        {"companyName", &user->schoolName()},
+        {"qq", &user->qq()},
+        {"userNickname", &user->nickName()},
+        {"phone", &user->phoneNumber()},
+        {"weixin", &user->weixin()},
     };
     for (const auto& [key, value] : fields) {
       if (*value && !(*value)->empty()) visitor[key] = **value;

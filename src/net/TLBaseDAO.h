@@ -121,7 +121,11 @@ class TLBaseDAO : public NSObject {
   void setCurrentPage(std::int64_t page) { currentPage_ = page; }
   std::int64_t pageSize() const { return pageSize_; }
   void setPageSize(std::int64_t size) { pageSize_ = size; }
+  // The number of pages, where a subclass reads one from a reply.
+  std::int64_t pageCount() const { return pageCount_; }
+  void setPageCount(std::int64_t count) { pageCount_ = count; }
   std::int64_t totalCount() const { return totalCount_; }
+  void setTotalCount(std::int64_t count) { totalCount_ = count; }
   bool hasMore() const { return hasMore_; }
   bool loadingData() const { return loadingData_; }
   void setLoadingData(bool loading) { loadingData_ = loading; }
@@ -174,6 +178,7 @@ class TLBaseDAO : public NSObject {
  private:
   std::int64_t currentPage_ = 1;
   std::int64_t pageSize_ = 10;
+  std::int64_t pageCount_ = 0;
   std::int64_t totalCount_ = 0;
   bool hasMore_ = false;
   bool loadingData_ = false;

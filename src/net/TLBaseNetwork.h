@@ -81,11 +81,14 @@ class TLBaseNetwork : public NSObject {
   // exchange and forgets the owner.
   void destroy();
   std::shared_ptr<TLRequestSetup> getSingleSetup() const;
+  void resetAvailable() { available_ = true; }
 
   bool canCancel() const { return canCancel_; }
   void setCanCancel(bool v) { canCancel_ = v; }
   bool available() const { return available_; }
   bool isCancel() const { return isCancel_; }
+  std::int32_t countOfRequests() const { return countOfRequests_; }
+  std::int32_t indexOfCurrentRequest() const { return indexOfCurrentRequest_; }
   const std::shared_ptr<platform::HTTPRequest>& httpRequest() const { return httpRequest_; }
 
   // Lets a transport that was never started report (the fuzzer drives the

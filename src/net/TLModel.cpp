@@ -29,6 +29,10 @@ const nlohmann::json& TLModel::objDic() const {
   return *objDic_;
 }
 
+void TLModel::setObjDic(const nlohmann::json& dic) {
+  *objDic_ = dic.is_object() ? dic : nlohmann::json::object();
+}
+
 void TLModel::updateWithModel(const TLModel& other) {
   if (typeid(*this) != typeid(other)) return;
   for (const auto& entry : declaredFields()) {

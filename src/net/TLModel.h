@@ -57,6 +57,8 @@ class TLModel : public NSObject {
   void addItems(const Items& items);
   // A JSON object; empty until set.
   const nlohmann::json& objDic() const;
+  // Anything but an object leaves it empty.
+  void setObjDic(const nlohmann::json& dic);
 
   void updateWithModel(const TLModel& other);
   // The fields the class itself declares (not inherited ones); none by default.

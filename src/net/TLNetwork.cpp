@@ -17,6 +17,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
@@ -65,6 +66,19 @@ const nlohmann::json& nullJSONValue() {
 
 std::shared_ptr<platform::CookieJar> jar() {
   return platform::HTTPClient::shared()->cookieJar();
+}
+
+// The list setSessionCookies() was given last, with the lock that serialises
+// the calls. A shared object, so each launch (and each test) starts with none.
+struct GivenSessionCookies {
+  std::mutex lock;
+  std::vector<platform::HTTPCookie> cookies;
+};
+
+std::shared_ptr<GivenSessionCookies> givenSessionCookies() {
+  static platform::SharedObject<GivenSessionCookies> slot(
+      {.stage = platform::SharedObjectStage::Service});
+  return slot.get();
 }
 
 }  // namespace
@@ -365,7 +379,28 @@ void TLNetwork::clearSession() {
   cookies->clearSession();
 }
 
+void TLNetwork::setSessionCookies(std::vector<platform::HTTPCookie> cookies) {
+  const auto given = givenSessionCookies();
+  std::lock_guard guard(given->lock);
+  auto cookieJar = jar();
+  for (const auto& cookie : given->cookies) cookieJar->deleteCookie(cookie);
+  given->cookies = std::move(cookies);
+}
+
+std::vector<platform::HTTPCookie> TLNetwork::cookiesWithURL(std::string_view url) {
+  return jar()->cookiesForURL(url);
+}
+
 void TLNetwork::clearCookiesWithURL(std::string_view url) {
   auto cookieJar = jar();
   for (const auto& cookie : cookieJar->cookiesForURL(url)) cookieJar->deleteCookie(cookie);
+}
+
+std::optional<std::string> TLNetworkUtils::md5Encode(const nlohmann::json& object) {
+  if (!object.is_string() || object.get_ref<const std::string&>().empty()) return std::nullopt;
+  return platform::crypto::md5HexLower(object.get_ref<const std::string&>());
+}
+
+bool TLNetworkUtils::validateArray(const nlohmann::json& object) {
+  return object.is_array() && !object.empty();
 }

@@ -91,7 +91,13 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
     return requestList_;
   }
   const std::shared_ptr<TLRequestSetup>& retryLastSetup() const { return retryLastSetup_; }
+  // The transport of the manager's wait-dialog call, or none.
+  const std::shared_ptr<TLBaseNetwork>& currentShowLoadingNetworkBase() const {
+    return currentShowLoadingNetworkBase_;
+  }
+  const ExceptionHandlerBlock& exceptionHandlerBlock() const { return exceptionHandlerBlock_; }
   void setExceptionHandlerBlock(ExceptionHandlerBlock b) { exceptionHandlerBlock_ = std::move(b); }
+  const ExceptionPostBlock& exceptionPostBlock() const { return exceptionPostBlock_; }
   void setExceptionPostBlock(ExceptionPostBlock b) { exceptionPostBlock_ = std::move(b); }
 
   // Cookies of the shared HTTP client.
@@ -100,6 +106,10 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   // those kept from earlier launches) and this launch's cookie list. An
   // exchange already started keeps the Cookie header it was built with.
   static void clearSession();
+  // Deletes from the shared store every cookie of the list given the time
+  // before, then keeps this list for the next time. Any thread.
+  static void setSessionCookies(std::vector<platform::HTTPCookie> cookies);
+  static std::vector<platform::HTTPCookie> cookiesWithURL(std::string_view url);
   static void clearCookiesWithURL(std::string_view url);
 
  private:
@@ -112,4 +122,13 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   std::vector<std::shared_ptr<TLRequestSetup>> waitDialogList_;
   ExceptionHandlerBlock exceptionHandlerBlock_;
   ExceptionPostBlock exceptionPostBlock_;
+};
+
+// TLNetworkUtils: small helpers of the request layer. Thread: any.
+class TLNetworkUtils {
+ public:
+  // 32 lower-case hexadecimal digits of the MD5 of a non-empty text; else none.
+  static std::optional<std::string> md5Encode(const nlohmann::json& object);
+  // Whether it is an array with at least one element.
+  static bool validateArray(const nlohmann::json& object);
 };

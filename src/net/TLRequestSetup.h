@@ -87,21 +87,41 @@ class TLRequestSetup : public NSObject {
   void setServerURL(std::string v) { serverURL_ = std::move(v); }
   const std::string& functionId() const { return functionId_; }
   void setFunctionId(std::string v) { functionId_ = std::move(v); }
+  // resultKey, className, loadingText, tempServerUrl, handleOpenURL,
+  // httpsUsedCertificateIdentity and functionType are kept for a caller
+  // that sets them; the request layer reads none of them.
+  const std::string& resultKey() const { return resultKey_; }
+  void setResultKey(std::string v) { resultKey_ = std::move(v); }
   const std::string& className() const { return className_; }
+  void setClassName(std::string v) { className_ = std::move(v); }
   const std::string& reqeustMethod() const { return reqeustMethod_; }
   void setReqeustMethod(std::string v) { reqeustMethod_ = std::move(v); }
-  // A fresh UUID (36 characters), made when first asked for.
+  const std::string& loadingText() const { return loadingText_; }
+  void setLoadingText(std::string v) { loadingText_ = std::move(v); }
+  const std::string& tempServerUrl() const { return tempServerUrl_; }
+  void setTempServerUrl(std::string v) { tempServerUrl_ = std::move(v); }
+  // A fresh UUID (36 characters), made when first asked for unless one was set.
   const std::string& identifier() const;
+  void setIdentifier(std::string v) { identifier_ = std::move(v); }
 
   bool synchronous() const { return synchronous_; }
+  void setSynchronous(bool v) { synchronous_ = v; }
   bool specialParams() const { return specialParams_; }
+  void setSpecialParams(bool v) { specialParams_ = v; }
+  bool handleOpenURL() const { return handleOpenURL_; }
+  void setHandleOpenURL(bool v) { handleOpenURL_ = v; }
   bool shouldCache() const { return shouldCache_; }
   void setShouldCache(bool v) { shouldCache_ = v; }
+  bool httpsUsedCertificateIdentity() const { return httpsUsedCertificateIdentity_; }
+  void setHttpsUsedCertificateIdentity(bool v) { httpsUsedCertificateIdentity_ = v; }
   bool exceptionUsed() const { return exceptionUsed_; }
   void setExceptionUsed(bool v) { exceptionUsed_ = v; }
 
+  std::int32_t functionType() const { return functionType_; }
+  void setFunctionType(std::int32_t v) { functionType_ = v; }
   // 0 JSON, 1 XML (yields nothing), anything else: the bytes unparsed.
   std::int32_t parseType() const { return parseType_; }
+  void setParseType(std::int32_t v) { parseType_ = v; }
   double timeOut() const { return timeOut_; }
   void setTimeOut(double v) { timeOut_ = v; }
   const std::vector<double>& retryInterval() const { return retryInterval_; }
@@ -109,6 +129,7 @@ class TLRequestSetup : public NSObject {
   std::int32_t retryIndex() const { return retryIndex_; }
   void setRetryIndex(std::int32_t v) { retryIndex_ = v; }
 
+  const std::shared_ptr<UIActivityIndicatorView>& activity() const { return activity_; }
   void setActivity(std::shared_ptr<UIActivityIndicatorView> v) { activity_ = std::move(v); }
   const std::shared_ptr<TLAnimatingView>& loading() const { return loading_; }
   void setLoading(std::shared_ptr<TLAnimatingView> v) { loading_ = std::move(v); }
@@ -125,6 +146,7 @@ class TLRequestSetup : public NSObject {
   void setFinishBlock(FinishBlock v) { finishBlock_ = std::move(v); }
   // Hands the block over for the call's last report; the description keeps none.
   FinishBlock takeFinishBlock() { return std::exchange(finishBlock_, nullptr); }
+  const CancelBlock& cancelBlock() const { return cancelBlock_; }
   void setCancelBlock(CancelBlock v) { cancelBlock_ = std::move(v); }
   CancelBlock takeCancelBlock() { return std::move(cancelBlock_); }
   const SpecialParamsBlock& specialParamsBlock() const { return specialParamsBlock_; }
@@ -151,11 +173,13 @@ class TLRequestSetup : public NSObject {
     std::string key, text;
   };
 
-  std::string serverURL_, functionId_, className_, reqeustMethod_ = "POST", cacheUserName_;
+  std::string serverURL_, functionId_, resultKey_, className_,
+      reqeustMethod_ = "POST", loadingText_, tempServerUrl_, cacheUserName_;
   mutable std::optional<std::string> identifier_;
-  bool synchronous_ = false, specialParams_ = true, shouldCache_ = false, exceptionUsed_ = true,
-       showDailog_ = false, canCancel_ = false;
-  std::int32_t parseType_ = 0, retryIndex_ = -1;
+  bool synchronous_ = false, specialParams_ = true, handleOpenURL_ = false, shouldCache_ = false,
+       httpsUsedCertificateIdentity_ = false, exceptionUsed_ = true, showDailog_ = false,
+       canCancel_ = false;
+  std::int32_t functionType_ = 1, parseType_ = 0, retryIndex_ = -1;
   double timeOut_ = 0;
   std::vector<double> retryInterval_;
   std::shared_ptr<UIActivityIndicatorView> activity_;

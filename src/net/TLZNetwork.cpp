@@ -42,6 +42,10 @@ void TLZNetwork::setupExceptionBlock() {
   setExceptionPostBlock([](const NSError& error) { TLUtil.ignoreRequestError(error); });
 }
 
+nlohmann::json TLZNetwork::getSpecialParamsWithSetup(const TLRequestSetup&) {
+  return TLUtil.clientInfoParams();
+}
+
 std::optional<NSError> TLZNetwork::handleReplyCode(const nlohmann::json& reply) {
   if (!reply.is_object()) return std::nullopt;
   const auto code = reply.find("code");

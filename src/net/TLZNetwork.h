@@ -38,6 +38,8 @@ class TLZNetwork : public TLNetwork {
   // its own), and sets the URL unless the description carries one.
   void preConfigSetup(TLRequestSetup& setup) const;
   void setupExceptionBlock();
+  // A new object holding the client fields (clientInfoParams).
+  static nlohmann::json getSpecialParamsWithSetup(const TLRequestSetup& setup);
 
   // The reply hook: posts the login notification for code 3; never an error.
   static std::optional<NSError> handleReplyCode(const nlohmann::json& reply);

@@ -27,7 +27,10 @@ class UploadFileModel : public NSObject {
   void setFile(Content file) { file_ = std::move(file); }
   const std::string& fileName() const { return fileName_; }
   void setFileName(std::string name) { fileName_ = std::move(name); }
+  // Read only by a transfer to a remote address, which this client never makes.
   const std::string& contentType() const { return contentType_; }
+  void setContentType(std::string type) { contentType_ = std::move(type); }
+  std::int64_t fileSize() const { return fileSize_; }
   void setFileSize(std::int64_t size) { fileSize_ = size; }
 
  private:

@@ -69,8 +69,12 @@ class UploadManager : public NSObject, public DAODelegate {
   // The stored pictures of a success notification, in upload order.
   static Results resultsOf(const NSNotification& notification);
 
+  const std::shared_ptr<UploadDAO>& uploadDAO() const { return uploadDAO_; }
+  std::uint64_t totalFileLength() const { return totalFileLength_; }
   // Never advanced: the upload reports no progress.
+  std::uint64_t hasSendFileLength() const { return hasSendFileLength_; }
   const Files& needUploadFiles() const { return needUploadFiles_; }
+  std::int64_t loadedFileNum() const { return loadedFileNum_; }
   const std::string& viewName() const { return viewName_; }
 
  private:

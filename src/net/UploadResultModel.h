@@ -1,7 +1,7 @@
 // UploadResultModel: one picture the server stored, read from an item of
-// the upload reply's "urlItems". fileType belongs to a transfer to a
-// remote address, which this client does not make: it stays 0, the only
-// value the repair form accepts.
+// the upload reply's "urlItems". fileType and objKey belong to a transfer
+// to a remote address, which this client does not make: fileType stays 0,
+// the only value the repair form accepts, and objKey stays empty.
 //
 // Ownership: shared (modelWithDic()), held by the upload's data-access
 // object and handed to screens. Thread: main.
@@ -21,9 +21,11 @@ class UploadResultModel : public TLModelOf<UploadResultModel> {
   void setDataWithDic(const nlohmann::json& dic) override;
 
   std::int32_t fileType() const { return fileType_; }
+  const std::optional<std::string>& objKey() const { return objKey_; }
   const std::optional<std::string>& fileUrl() const { return fileUrl_; }
 
  private:
   std::int32_t fileType_ = 0;
+  std::optional<std::string> objKey_;
   std::optional<std::string> fileUrl_;
 };

@@ -24,6 +24,7 @@ class FeedbackDAO : public TLBaseDAO {
   FeedbackDAO();
   ~FeedbackDAO() override;
 
+  const std::string& submitInfo() const { return submitInfo_; }
   void setSubmitInfo(std::string text) { submitInfo_ = std::move(text); }
 
   void submitFeedBack();

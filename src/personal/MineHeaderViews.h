@@ -105,6 +105,7 @@ class MineCell : public UITableViewCell {
   const std::shared_ptr<MineModel>& model() const { return model_; }
   // "top", "middle" or "bottom"; another value keeps the picture it had.
   void setBgType(std::string type);
+  const std::string& bgType() const { return bgType_; }
   void setShowNewIcon(bool show);
   bool showNewIcon() const { return showNewIcon_; }
 

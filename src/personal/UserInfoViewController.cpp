@@ -152,8 +152,8 @@ void UserInfoViewController::initData() {
   putText(*studentIdField_, user->studentId());
   putText(*dormField_->nameField(), user->roomAddr());
   putText(*dormNumberField_, user->roomAddrNo());
-  putText(*messengerIdField_, user->messengerId());
-  putText(*messengerNumberField_, user->messengerNumber());
+  putText(*messengerIdField_, user->weixin());
+  putText(*messengerNumberField_, user->qq());
   manCheckBox_->setChecked(user->gender() == 1);
   womenCheckBox_->setChecked(user->gender() == 2);
 }
@@ -328,12 +328,12 @@ void UserInfoViewController::submitAction() {
   dao.setRoomAddrNoTag("1");
   const std::string messengerId = messengerIdField_->text();
   if (units(messengerId) > 20) return refuse(kMessengerIdTooLong);
-  dao.setMessengerId(messengerId);
-  dao.setMessengerIdTag("1");
+  dao.setWeixin(messengerId);
+  dao.setWeixinTag("1");
   const std::string messengerNumber = messengerNumberField_->text();
   if (units(messengerNumber) > 15) return refuse(kMessengerNumberTooLong);
-  dao.setMessengerNumber(messengerNumber);
-  dao.setMessengerNumberTag("1");
+  dao.setQq(messengerNumber);
+  dao.setQqTag("1");
   if (manCheckBox_->checked()) {
     dao.setGenderTag("1");
     dao.setGender(1);
@@ -349,8 +349,8 @@ void UserInfoViewController::saveUserInfo() {
   auto user = manager->currentLoginUser();
   if (!user) user = UserModel::model();
   const auto& dao = *userInfoDAO_;
-  user->setMessengerId(dao.messengerId());
-  user->setMessengerNumber(dao.messengerNumber());
+  user->setWeixin(dao.weixin());
+  user->setQq(dao.qq());
   user->setRoomAddrNo(dao.roomAddrNo());
   user->setNickName(dao.nickname());
   auto copyFilled = [](const UserInfoDAO::Text& value, auto&& set) {

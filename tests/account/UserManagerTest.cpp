@@ -22,6 +22,7 @@
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIView.h"
+#include "support/ExchangeWait.h"
 #include "ui/TLPromptView.h"
 
 namespace account_test {
@@ -283,6 +284,38 @@ TEST_F(AccountTest, OnlyTheNewestResumeGroupRunsAndWhollyAfterALogin) {
   RunLoop::main().advance(kSecondResumeDelay + 0.5);
   EXPECT_EQ(*journal, expected) << "the older groups were dropped";
   EXPECT_FALSE(manager->undoManager()->canUndo());
+}
+
+// A cancelled login reports nothing, even when its reply comes later; an
+// action put off through the manager asks for the login screen and runs
+// once a login succeeds.
+TEST_F(AccountTest, ACancelledLoginIsSilentAndAPutOffActionWaitsForTheNext) {
+  auto stalled = FakeServer::Reply::json(okReply(kStoredName).dump());
+  stalled.stall = true;
+  server.reply("login", stalled);
+  manager->loginWithUser(typedUser(kStoredName, kHash));
+  ASSERT_TRUE(waitForRequests(1));
+  ASSERT_EQ(loadingTexts(*navigation->view()), std::vector<std::string>{"登录中..."});
+  manager->cancelLogin();
+  EXPECT_TRUE(loadingTexts(*navigation->view()).empty());
+  server.releaseStalled();
+  awaitExchanges();
+  EXPECT_TRUE(listener->heard.empty());
+  manager->cancelLogin();  // nothing left to cancel
+
+  struct Target : NSObject {};
+  auto target = std::make_shared<Target>();
+  int ran = 0;
+  manager->needLoginWithRegisterUndoWithTarget(
+      target, [&ran](NSObject&, const json&) { ++ran; }, nullptr);
+  EXPECT_EQ(listener->heard, std::vector<std::string>{kShowLoginViewNotification.data()});
+  EXPECT_TRUE(root->presentedViewController()) << "the login screen";
+  EXPECT_EQ(ran, 0);
+
+  server.reply("login", okReply(kStoredName).dump());
+  manager->loginWithUser(typedUser(kStoredName, kHash));
+  ASSERT_TRUE(waitForHeard(kUserLoginSuccessNotification));
+  EXPECT_EQ(ran, 1);
 }
 
 TEST_F(AccountTest, AskingForTheLoginScreenLeavesExactlyOne) {

@@ -34,12 +34,12 @@ TEST(UserModel, ReadsEveryReplyKeyWith64BitIntegers) {
   EXPECT_EQ(user->userName(), "13800138000");
   EXPECT_EQ(user->phoneNumber(), "13900139000");
   EXPECT_EQ(user->studentId(), "S1");
-  EXPECT_EQ(user->messengerId(), "wx");
+  EXPECT_EQ(user->weixin(), "wx");
   EXPECT_EQ(user->avatarUrl(), "http://a/b.png");
   EXPECT_EQ(user->roomAddr(), "B3");
   EXPECT_EQ(user->realName(), "Li");
   EXPECT_EQ(user->nickName(), "li");
-  EXPECT_EQ(user->messengerNumber(), "123");
+  EXPECT_EQ(user->qq(), "123");
   EXPECT_EQ(user->gender(), 2);
   EXPECT_EQ(user->isRechage(), "1");
   EXPECT_EQ(user->schoolName(), "North");
@@ -74,7 +74,7 @@ TEST(UserModel, AbsentOrNullClearsButNonDictionaryChangesNothing) {
   EXPECT_EQ(user->schoolId(), 0);
   EXPECT_FALSE(user->avatarUrl());
   EXPECT_EQ(user->memberFlag(), 0);
-  EXPECT_EQ(user->messengerNumber(), "");  // empty is kept apart from absent
+  EXPECT_EQ(user->qq(), "");  // empty is kept apart from absent
   EXPECT_EQ(user->realName(), "Li");
 
   user->setDataWithDic(json::object());

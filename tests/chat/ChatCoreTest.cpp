@@ -116,10 +116,10 @@ class ChatCoreTest : public testing::Test {
     for (const auto& [key, value] : fields) {
       if (key == "realName") u->setRealName(value);
       if (key == "schoolName") u->setSchoolName(value);
-      if (key == "qq") u->setMessengerNumber(value);
+      if (key == "qq") u->setQq(value);
       if (key == "nickName") u->setNickName(value);
       if (key == "phoneNumber") u->setPhoneNumber(value);
-      if (key == "weixin") u->setMessengerId(value);
+      if (key == "weixin") u->setWeixin(value);
       if (key == "avatarUrl") u->setAvatarUrl(value);
     }
     return u;

@@ -38,6 +38,7 @@ TEST(BaseDAOPaging, InitialValues) {
   const auto dao = std::make_shared<TLBaseDAO>();
   EXPECT_EQ(dao->currentPage(), 1);
   EXPECT_EQ(dao->pageSize(), 10);
+  EXPECT_EQ(dao->pageCount(), 0);
   EXPECT_EQ(dao->totalCount(), 0);
   EXPECT_FALSE(dao->hasMore());
   EXPECT_FALSE(dao->loadingData());

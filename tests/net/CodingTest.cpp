@@ -128,4 +128,12 @@ TEST(CodingTest, OnlyAGoodDictionaryIsStorable) {
   }
 }
 
+TEST(CodingTest, MD5KeysAreLowerCaseHexOfNonEmptyText) {
+  EXPECT_EQ(TLNetworkUtils::md5Encode(""), std::nullopt);
+  EXPECT_EQ(TLNetworkUtils::md5Encode(12), std::nullopt);
+  EXPECT_EQ(TLNetworkUtils::md5Encode("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_TRUE(TLNetworkUtils::validateArray({1}));
+  EXPECT_FALSE(TLNetworkUtils::validateArray(nlohmann::json::array()));
+}
+
 }  // namespace

@@ -51,6 +51,10 @@ TEST(ModelTest, FactoriesMakeTheReceivingClassAndReadOnce) {
   EXPECT_FALSE(empty->courseId || empty->name || empty->credits);
   EXPECT_TRUE(empty->elements().empty());
   EXPECT_TRUE(empty->objDic().empty());
+  empty->setObjDic({{"a", 1}});
+  EXPECT_EQ(empty->objDic(), json({{"a", 1}}));
+  empty->setObjDic(json::array({1}));
+  EXPECT_EQ(empty->objDic(), json::object()) << "anything but an object empties it";
 
   const auto course =
       CourseModel::modelWithDic(json::parse(R"({"courseId":42,"name":null,"credits":"3"})"));

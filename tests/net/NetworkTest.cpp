@@ -340,6 +340,56 @@ TEST_F(NetworkTest, ClearingTheCookiesOfAnAddressKeepsThoseOfOtherPaths) {
   EXPECT_TRUE(server.requests().back().cookies.empty());
 }
 
+// A description that asks for XML gets nothing (and no error), one that
+// asks for neither kind gets the bytes; a blocking exchange has reported
+// before the start returns.
+TEST_F(NetworkTest, TheParseTypeAndTheBlockingExchangeHandOnWhatTheyAsk) {
+  const std::string page = "<b>x</b>";
+  server.reply("getPage", Reply::json(page));
+  auto xml = call("getPage");
+  xml->setParseType(1);
+  const auto none = run(xml);
+  EXPECT_TRUE(none->reply.is_null());
+  EXPECT_FALSE(none->error);
+
+  server.reply("getPage", Reply::json(page));
+  auto raw = call("getPage");
+  raw->setParseType(2);
+  const auto bytes = run(raw);
+  ASSERT_TRUE(bytes->reply.is_binary());
+  EXPECT_EQ(std::string(bytes->reply.get_binary().begin(), bytes->reply.get_binary().end()), page);
+  EXPECT_FALSE(bytes->error);
+
+  server.reply("getBills", R"({"code":"0"})");
+  auto blocking = call("getBills");
+  blocking->setSynchronous(true);
+  auto net = TLNetwork::network();
+  const auto outcome = start(*net, blocking);
+  EXPECT_EQ(outcome->calls, 1);
+  EXPECT_EQ(outcome->reply, nlohmann::json({{"code", "0"}}));
+  EXPECT_FALSE(outcome->error);
+}
+
+// The store's cookies of an address are read as they would be sent; a list
+// handed to setSessionCookies() is what the next call deletes.
+TEST_F(NetworkTest, AGivenSessionListIsDeletedByTheNextOne) {
+  server.reply("login", withCookies(R"({"code":"0"})", {{"Set-Cookie", "sid=s1; Path=/"},
+                                                        {"Set-Cookie", "pay=p1; Path=/pay"}}));
+  run(call("login"));
+  const auto forBills = TLNetwork::cookiesWithURL(server.baseURL() + "getBills");
+  ASSERT_EQ(forBills.size(), 1u);
+  EXPECT_EQ(forBills.front().name, "sid");
+
+  TLNetwork::setSessionCookies(forBills);
+  EXPECT_EQ(TLNetwork::sessionCookies().size(), 2u) << "the first list deletes nothing";
+  TLNetwork::setSessionCookies({});
+  EXPECT_TRUE(TLNetwork::cookiesWithURL(server.baseURL() + "getBills").empty());
+  ASSERT_EQ(TLNetwork::sessionCookies().size(), 1u);
+  EXPECT_EQ(TLNetwork::sessionCookies().front().name, "pay");
+  TLNetwork::setSessionCookies({});
+  EXPECT_EQ(TLNetwork::sessionCookies().size(), 1u) << "an empty list deletes nothing";
+}
+
 TEST_F(NetworkTest, RequestOnTheWireFormAndQueryAndTimeOuts) {
   server.setDispatcher([](const FakeServer::Request&) { return Reply::json(R"({"code":"0"})"); });
   auto net = TLNetwork::network();

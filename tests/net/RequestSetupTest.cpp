@@ -36,6 +36,7 @@ TEST(RequestSetupTest, FreshDescriptionHasTheDefaultsOfEveryCall) {
   EXPECT_EQ(a->parseType(), 0);
   EXPECT_EQ(a->timeOut(), 0);
   EXPECT_EQ(a->retryIndex(), -1);
+  EXPECT_EQ(a->functionType(), 1);
   EXPECT_FALSE(a->showDailog() || a->canCancel() || a->shouldCache() || a->synchronous());
   EXPECT_EQ(a->identifier().size(), 36u);
   EXPECT_EQ(b->identifier().size(), 36u);

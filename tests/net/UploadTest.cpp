@@ -189,11 +189,16 @@ TEST_F(UploadTest, FilesGoOneByOneAndEveryFilesAddressIsAnnouncedInOrder) {
   auto second = UploadFileModel::modelWithBytes("");
   second->setFile(path);  // a picture given by its path is read and sent as bytes
   server.reply(kUploadImageFunctionId, urlReply({"u1"}));
-  server.reply(kUploadImageFunctionId, urlReply({"u2"}));
+  replyStalled(urlReply({"u2"}));
 
   manager->uploadFileWithModels({UploadFileModel::modelWithBytes("first picture"), second});
-  ASSERT_TRUE(waitForReports(1));
+  // While the second one goes, the first is stored and both lengths count.
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 2; }));
+  EXPECT_EQ(manager->loadedFileNum(), 1);
+  EXPECT_EQ(manager->totalFileLength(), std::string("first picturesecond picture").size());
+  EXPECT_EQ(manager->hasSendFileLength(), 0u);
   settle();
+  ASSERT_TRUE(waitForReports(1));
 
   ASSERT_EQ(server.requestCount(), 2u);
   EXPECT_EQ(server.requests()[1].bodyJSON()["imgItems"][0]["fizeBytes"],

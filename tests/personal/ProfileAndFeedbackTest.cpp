@@ -114,7 +114,7 @@ TEST_F(ProfileFeedbackTest, ASavedProfileComesBackAtTheNextLogin) {
   auto user = manager->currentLoginUser();
   EXPECT_EQ(user->nickName(), "小轩");
   EXPECT_EQ(user->roomAddr(), "梅园1号楼");
-  EXPECT_EQ(user->messengerNumber().value_or(""), "");
+  EXPECT_EQ(user->qq().value_or(""), "");
   demoServer.stop();
 }
 

@@ -24,6 +24,7 @@ class GuideView : public UIView {
   // Where a picture of `picture` size lies on a page of `page` size.
   static CGRect pictureRect(CGSize picture, CGSize page);
 
+  const std::shared_ptr<UIImageView>& bgImageView() const { return bgImageView_; }
   const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<UILabel>& contentLabel() const { return contentLabel_; }
   const std::shared_ptr<UIImage>& iconImage() const { return iconImage_; }

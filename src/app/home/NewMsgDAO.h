@@ -29,6 +29,7 @@ class NewMsgDAO : public TLBaseDAO {
   NewMsgDAO();
   ~NewMsgDAO() override;
 
+  const std::string& areaStr() const { return areaStr_; }
   void setAreaStr(std::string area) { areaStr_ = std::move(area); }
 
   void getNewMsgList();

@@ -24,6 +24,8 @@ class NoticeModel : public TLModelOf<NoticeModel> {
   const Text& imgUrl() const { return imgUrl_; }
   const Text& detailUrl() const { return detailUrl_; }
   const Text& author() const { return author_; }
+  // "id"; 0 when absent.
+  long long noticeId() const { return noticeId_; }
   // "dateTime".
   const Text& time() const { return time_; }
 

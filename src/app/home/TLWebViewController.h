@@ -48,6 +48,7 @@ class TLWebViewController : public TLSubViewController,
   const std::string& webUrl() const { return webUrl_; }
   const std::string& htmlString() const { return htmlString_; }
   const std::string& htmlStringTilte() const { return htmlStringTilte_; }
+  bool isBusView() const { return isBusView_; }
 
   void finishLoadView() override;
   void viewDidAppear(bool animated) override;
