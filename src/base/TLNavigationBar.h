@@ -39,6 +39,7 @@ class TLNavigationBar : public UIView {
 
   // Builds the parts for the current bounds; initWithFrame() calls it.
   void setupSubViews();
+  void releaseSubViews() {}
 
   const std::shared_ptr<UIView>& leftView() const { return leftView_; }
   // Replaces the left view, placed at x 5 and centred vertically; none

@@ -19,6 +19,8 @@ class TLTabBarDelegate {
  public:
   virtual ~TLTabBarDelegate() = default;
   virtual void didTapItemIndex(int index) = 0;
+  // Optional; nothing sends it.
+  virtual void didDoubleTapItemIndex(int /*index*/) {}
 };
 
 class TLTabBar : public UIView {

@@ -93,3 +93,7 @@ CGRect TLTabBarController::contentFrame() {
   shown.size.height = std::min(shown.size.height, screenHeight() - view()->frame().origin.y);
   return shown;
 }
+
+double TLTabBarController::statusBarGap() const {
+  return UIApplication::sharedApplication()->statusBarFrame().size.height == 20 ? 0 : 20;
+}

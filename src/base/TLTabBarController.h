@@ -50,8 +50,13 @@ class TLTabBarController : public UITabBarController, public TLTabBarDelegate {
   void didSelectedIndex(int index);
   // The bar's report: the platform selection between the delegate's calls.
   void didTapItemIndex(int index) override;
+  // 0 when the status bar is 20 points high, else 20.
+  double statusBarGap() const;
 
   const std::shared_ptr<TLTabBar>& tlTabBar() const { return tlTabBar_; }
+  std::shared_ptr<TLTabBarControllerDelegate> tabVCDelegate() const {
+    return tabVCDelegate_.lock();
+  }
   void setTabVCDelegate(const std::weak_ptr<TLTabBarControllerDelegate>& delegate) {
     tabVCDelegate_ = delegate;
   }

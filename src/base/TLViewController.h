@@ -53,6 +53,8 @@ class TLViewController : public UIViewController {
   // The bar's back button and the right swipe: the back routing.
   virtual void goBackByNavigationBar();
   virtual void handleSwipeGesture(UISwipeGestureRecognizer& recognizer);
+  virtual void showReloadView() {}
+  virtual void removeReloadView() {}
 
   // -1, 0 or 1 as `consume` is below, equal to or above `wallet`, compared
   // exactly as decimals. An unreadable amount answers 1: the balance is not

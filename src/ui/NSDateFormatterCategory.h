@@ -9,4 +9,7 @@
 
 #include "platform/foundation/NSDateFormatter.h"
 
+NSDateFormatter dateFormatter();
 NSDateFormatter dateFormatterWithFormat(std::string_view pattern);
+// "yyyy-MM-dd HH:mm:ss".
+NSDateFormatter defaultDateFormatter();

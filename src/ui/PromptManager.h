@@ -44,6 +44,7 @@ class PromptManager : public NSObject {
 
   const std::deque<std::shared_ptr<TLPromptView>>& promptQueue() const { return promptQueue_; }
   bool promptVisible() const { return promptVisible_; }
+  void setPromptVisible(bool visible) { promptVisible_ = visible; }
 
  private:
   std::deque<std::shared_ptr<TLPromptView>> promptQueue_;

@@ -80,6 +80,14 @@ void RefreshControl::setBottomEnabled(bool enabled) {
   }
 }
 
+void RefreshControl::registerClassForTopView(const std::string& name) {
+  topClass_ = registry().contains(name) ? name : kDefaultTopClass;
+}
+
+void RefreshControl::registerClassForBottomView(const std::string& name) {
+  bottomClass_ = registry().contains(name) ? name : kDefaultBottomClass;
+}
+
 float RefreshControl::topBand() const {
   return std::max(enableInsetTop_, 45.0f);
 }

@@ -54,10 +54,26 @@ class RefreshControl : public NSObject {
 
   bool topEnabled() const { return topEnabled_; }
   void setTopEnabled(bool enabled);
+  bool bottomEnabled() const { return bottomEnabled_; }
   void setBottomEnabled(bool enabled);
+  bool autoRefreshTop() const { return autoRefreshTop_; }
+  void setAutoRefreshTop(bool value) { autoRefreshTop_ = value; }
+  bool autoRefreshBottom() const { return autoRefreshBottom_; }
+  void setAutoRefreshBottom(bool value) { autoRefreshBottom_ = value; }
+  float enableInsetTop() const { return enableInsetTop_; }
   void setEnableInsetTop(float inset) { enableInsetTop_ = inset; }
+  float enableInsetBottom() const { return enableInsetBottom_; }
+  void setEnableInsetBottom(float inset) { enableInsetBottom_ = inset; }
   int refreshingDirection() const { return refreshingDirection_; }
   const std::shared_ptr<UIView>& topView() const { return topView_; }
+  const std::shared_ptr<UIView>& bottomView() const { return bottomView_; }
+  const std::string& topClass() const { return topClass_; }
+  const std::string& bottomClass() const { return bottomClass_; }
+  // The class of the next view made for that side (the present one stays
+  // until the side is switched off); a name the registry does not know puts
+  // the default back.
+  void registerClassForTopView(const std::string& name);
+  void registerClassForBottomView(const std::string& name);
 
   // Scrolls to the band and engages 0.25 s later, whether or not that side
   // is enabled.

@@ -71,6 +71,7 @@ class RefreshBottomView : public UIView, public RefreshViewDelegate {
   void layoutSubviews() override;
 
   const std::shared_ptr<UIActivityIndicatorView>& activityIndicatorView() const { return spinner_; }
+  const std::shared_ptr<UILabel>& loadingLabel() const { return loadingLabel_; }
   const std::shared_ptr<UILabel>& promptLabel() const { return promptLabel_; }
 
  private:

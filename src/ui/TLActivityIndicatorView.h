@@ -29,7 +29,10 @@ class TLActivityIndicatorView : public UIView {
   bool isAnimating() const;
 
   const std::shared_ptr<UIImageView>& activityView() const { return activityView_; }
+  void setActivityView(std::shared_ptr<UIImageView> view) { activityView_ = std::move(view); }
   const std::shared_ptr<UIImageView>& pointView() const { return pointView_; }
+  void setPointView(std::shared_ptr<UIImageView> view) { pointView_ = std::move(view); }
+  bool removesWhenStopped() const { return removesWhenStopped_; }
   void setRemovesWhenStopped(bool removes) { removesWhenStopped_ = removes; }
 
  private:

@@ -40,6 +40,7 @@ class TLAdjustableButton : public UIView {
 
   std::int64_t numIndex() const { return numIndex_; }
   void setNumIndex(std::int64_t count) { numIndex_ = count; }
+  bool canAddNumber() const { return canAddNumber_; }
   void setCanAddNumber(bool can) { canAddNumber_ = can; }
 
   const std::shared_ptr<UIButton>& decBtn() const { return decBtn_; }

@@ -70,6 +70,10 @@ void TLCheckBox::setCheckInonUpImg(std::shared_ptr<UIImage> up, std::shared_ptr<
   setCheckInonUpImg(std::move(up), std::move(down));
 }
 
+void TLCheckBox::alignmentCenterCheckBox() {
+  iconView_->setCenter({width(*this) / 2, height(*this) / 2});
+}
+
 void TLCheckBox::setFrame(const CGRect& frame) {
   UIView::setFrame(frame);
   setNeedsLayout();

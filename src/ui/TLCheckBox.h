@@ -60,16 +60,21 @@ class TLCheckBox : public UIView {
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isevaluate() const { return isevaluate_; }
   void setIsevaluate(bool evaluate) { isevaluate_ = evaluate; }
+  std::int64_t Id() const { return id_; }
+  void setId(std::int64_t id) { id_ = id; }
   const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
 
   const std::shared_ptr<UIImage>& unCheckImg() const { return unCheckImg_; }
   void setUnCheckImg(std::shared_ptr<UIImage> image) { unCheckImg_ = std::move(image); }
   const std::shared_ptr<UIImage>& checkImg() const { return checkImg_; }
+  void setCheckImg(std::shared_ptr<UIImage> image) { checkImg_ = std::move(image); }
   // Both images (spelled so), shown at once through a new layout.
   void setCheckInonUpImg(std::shared_ptr<UIImage> up, std::shared_ptr<UIImage> down);
   // The same, with the icon a square of `height` at its present origin.
   void setCheckInonUpImg(std::shared_ptr<UIImage> up, std::shared_ptr<UIImage> down,
                          CGFloat height);
+  // Centres the icon in the box.
+  void alignmentCenterCheckBox();
 
   std::shared_ptr<TLCheckBoxDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<TLCheckBoxDelegate>& delegate) { delegate_ = delegate; }

@@ -40,6 +40,7 @@ class TLContentItem : public UIView, public TLContentItemDataSource {
   using UIView::UIView;
   ~TLContentItem() override;
 
+  bool enableTouchEffect() const { return enableTouchEffect_; }
   void setEnableTouchEffect(bool on);
   const std::string& identifier() const { return identifier_; }
   void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }

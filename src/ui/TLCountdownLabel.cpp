@@ -66,6 +66,10 @@ void TLCountdownLabel::setCountDownInterval(double seconds) {
       1.0, true, platform::weakBind(this, &TLCountdownLabel::tick));
 }
 
+void TLCountdownLabel::setTimeWithInterval(double seconds) {
+  setTimeString(seconds > 0 ? TLUtil.clockTextFromSeconds(seconds) : std::string(kZeroTime));
+}
+
 void TLCountdownLabel::tick() {
   const double remaining =
       endDate_.timeIntervalSinceDate(kOrigin.dateByAddingTimeInterval(referenceInterval_));
@@ -107,6 +111,18 @@ void TLCountdownLabel::setTimeString(std::optional<std::string> text) {
 void TLCountdownLabel::setFont(std::shared_ptr<UIFont> font) {
   if (font == font_) return;
   font_ = std::move(font);
+  setNeedsDisplay();
+}
+
+void TLCountdownLabel::setPrefixString(std::string text) {
+  if (text == prefixString_) return;
+  prefixString_ = std::move(text);
+  setNeedsDisplay();
+}
+
+void TLCountdownLabel::setSufixString(std::string text) {
+  if (text == sufixString_) return;
+  sufixString_ = std::move(text);
   setNeedsDisplay();
 }
 

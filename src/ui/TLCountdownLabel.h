@@ -52,6 +52,8 @@ class TLCountdownLabel : public UIView {
   // Starts (or restarts) the count of `seconds`; 0 or less draws 0 and
   // reports the time-up at once, inside this call.
   void setCountDownInterval(double seconds);
+  // Shows `seconds` as "h:m:s" without counting.
+  void setTimeWithInterval(double seconds);
   // The number the label draws before the suffix: the last ":" field of the
   // time text; empty while there is none.
   std::string shownNumber() const;
@@ -68,6 +70,13 @@ class TLCountdownLabel : public UIView {
   // The colours take effect at the next redraw.
   const std::shared_ptr<UIColor>& textColor() const { return textColor_; }
   void setTextColor(std::shared_ptr<UIColor> color) { textColor_ = std::move(color); }
+  const std::shared_ptr<UIColor>& timeColor() const { return timeColor_; }
+  void setTimeColor(std::shared_ptr<UIColor> color) { timeColor_ = std::move(color); }
+  // Kept for the owner; the drawing does not show them.
+  const std::string& prefixString() const { return prefixString_; }
+  void setPrefixString(std::string text);
+  const std::string& sufixString() const { return sufixString_; }
+  void setSufixString(std::string text);
 
   void drawRect(CGContext& context, const CGRect& rect) override;
   void willMoveToSuperview(const std::shared_ptr<UIView>& newSuperview) override;

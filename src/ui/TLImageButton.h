@@ -34,6 +34,7 @@ class TLImageButton : public UIView {
   void setImageURL(const std::optional<std::string>& urlText, std::shared_ptr<UIImage> placeholder);
 
   const std::shared_ptr<UIImageView>& iconView() const { return iconView_; }
+  void setIconView(std::shared_ptr<UIImageView> view) { iconView_ = std::move(view); }
   std::shared_ptr<TLImageButtonDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TLImageButtonDelegate> delegate) {
     delegate_ = std::move(delegate);

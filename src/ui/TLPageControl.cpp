@@ -36,6 +36,12 @@ void TLPageControl::movePictures(int from) {
   }
 }
 
+void TLPageControl::updateCurrentPageDisplay() {
+  // The platform shows the current page at once, so only the pictures are
+  // left to put right.
+  updateDots();
+}
+
 void TLPageControl::setNumberOfPages(int pages) {
   UIPageControl::setNumberOfPages(pages);
   updateDots();

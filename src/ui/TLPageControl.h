@@ -31,6 +31,7 @@ class TLPageControl : public UIPageControl {
   // The platform's page handling, then the dot pictures.
   void setCurrentPage(int page);
   void setNumberOfPages(int pages);
+  void updateCurrentPageDisplay();
   void updateDots();
 
   void layoutSubviews() override;

@@ -42,6 +42,14 @@ std::shared_ptr<TLPickerInfoView> TLPickerInfoView::initWithFrame(const CGRect&)
   return init();
 }
 
+std::shared_ptr<TLPickerInfoView> TLPickerInfoView::sharedTLInfoPickerView() {
+  static platform::SharedObject<TLPickerInfoView> slot({
+      .stage = platform::SharedObjectStage::Manager,
+      .make = [] { return init(); },
+  });
+  return slot.get();
+}
+
 TLPickerInfoView::~TLPickerInfoView() {
   // The sheet cannot go while a view holds it, but its mask may still be up.
   if (mask_ && mask_->superview()) mask_->removeFromSuperview();
@@ -90,6 +98,11 @@ void TLPickerInfoView::setShowTopBar(bool show) {
   topBar_->setHidden(!show);
   setNeedsLayout();
   layoutIfNeeded();
+}
+
+void TLPickerInfoView::setShowTitle(bool show) {
+  showTitle_ = show;
+  titleLabel_->setHidden(!show);
 }
 
 void TLPickerInfoView::setTitle(std::string title) {

@@ -70,13 +70,18 @@ class TLPickerInfoView : public UIView, public UIPickerViewDataSource, public UI
   // Any frame: the sheet is always (0, 0, screen width, 260) at first.
   static std::shared_ptr<TLPickerInfoView> init();
   static std::shared_ptr<TLPickerInfoView> initWithFrame(const CGRect& frame);
+  // One sheet for the process, made with init() on first use.
+  static std::shared_ptr<TLPickerInfoView> sharedTLInfoPickerView();
   using UIView::UIView;
   ~TLPickerInfoView() override;
 
   bool showTopBar() const { return showTopBar_; }
   void setShowTopBar(bool show);
+  bool showTitle() const { return showTitle_; }
+  void setShowTitle(bool show);
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
+  bool tapedDismiss() const { return tapedDismiss_; }
   void setTapedDismiss(bool dismiss) { tapedDismiss_ = dismiss; }
   std::shared_ptr<TLPickerInfoViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<TLPickerInfoViewDelegate>& d) { delegate_ = d; }
@@ -86,6 +91,7 @@ class TLPickerInfoView : public UIView, public UIPickerViewDataSource, public UI
   const DataArray& dataArr() const { return dataArr_; }
   void setDataArr(DataArray data) { dataArr_ = std::move(data); }
   const std::shared_ptr<UIPickerView>& locatePickerView() const { return picker_; }
+  void setLocatePickerView(std::shared_ptr<UIPickerView> picker) { picker_ = std::move(picker); }
 
   void show();
   void dismiss(bool animated);

@@ -70,10 +70,12 @@ class TLPromptView : public UIView {
   // show no data).
   void setViewType(std::int32_t type);
 
+  std::int32_t promptType() const { return promptType_; }
   void setPromptType(std::int32_t type) { promptType_ = type; }
   double duration() const { return duration_; }
   void setDuration(double seconds) { duration_ = seconds; }
   double postOffset() const { return postOffset_; }
+  void setPostOffset(double offset) { postOffset_ = offset; }
 
   const std::shared_ptr<UILabel>& contentLabel() const { return contentLabel_; }
   const std::shared_ptr<UILabel>& subContentLabel() const { return subContentLabel_; }

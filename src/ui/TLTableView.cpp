@@ -149,6 +149,10 @@ void TLTableView::hidePromptView() {
   setTableFooterView(footerView_);
 }
 
+void TLTableView::showEmptyView(bool show) {
+  setTableFooterView(show ? nullptr : footerView_);
+}
+
 void TLTableView::pullingDowntoRefresh() {
   if (!isLoading_ && contentOffset().y >= 0) {
     refreshControl_->startRefreshingDirection(RefreshDirectionTop);

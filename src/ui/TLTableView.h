@@ -84,6 +84,7 @@ class TLTableView : public UITableView,
   bool canRefreshable() const { return canRefreshable_; }
   // NO switches the control's sides off for good.
   void setCanRefreshable(bool can);
+  bool canShowFooterTip() const { return canShowFooterTip_; }
   void setCanShowFooterTip(bool can) { canShowFooterTip_ = can; }
 
   void didFinishLoadData();
@@ -91,6 +92,8 @@ class TLTableView : public UITableView,
   void showPromptView(bool show, std::int32_t type);
   void showPromptView(bool show, std::int32_t type, int section);
   void hidePromptView();
+  // YES takes the footer view away, NO puts it back.
+  void showEmptyView(bool show);
   void pullingDowntoRefresh();
   bool needShowFooterTip() const;
   void updateFooterView();
@@ -99,6 +102,7 @@ class TLTableView : public UITableView,
   const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
   const std::shared_ptr<UIView>& footerView() const { return footerView_; }
   const std::shared_ptr<UILabel>& footLabel() const { return footLabel_; }
+  const std::shared_ptr<UIImageView>& footerImgView() const { return footerImgView_; }
   const std::shared_ptr<TLPromptView>& promptView() const { return promptView_; }
 
   // --- as its own delegates ---

@@ -20,4 +20,6 @@ class TLTextField : public UITextField {
   using UITextField::UITextField;
 
   void hideKeyBoard();
+  // Always 0; kept for callers that ask.
+  CGFloat getBottomDistanceInDelegate() const { return 0; }
 };

@@ -216,3 +216,11 @@ TEST_F(PresentingHostTest, PaymentHostIsTheNavigationOfWhatTheRootShows) {
 }
 
 }  // namespace
+
+TEST_F(TabBarTest, TheStatusBarGapIsTwentyOnlyWithoutTheTwentyPointBar) {
+  EXPECT_EQ(tabs->tabVCDelegate(), recorder);
+  EXPECT_EQ(tabs->statusBarGap(), 0);
+  UIApplication::sharedApplication()->setStatusBarHidden(true);
+  EXPECT_EQ(tabs->statusBarGap(), 20);
+  UIApplication::sharedApplication()->setStatusBarHidden(false);
+}

@@ -166,6 +166,18 @@ TEST_F(CheckBox, NewImagesShowAtTheNextLayout) {
   EXPECT_EQ(iconOf(*box)->frame().size, CGSizeMake(24, 24));
 }
 
+TEST_F(CheckBox, TheCheckedImageShowsAtTheNextLayoutAndTheIconCanBeCentred) {
+  auto box = placedBox("一星");
+  auto mark = picture(20, 20, 90);
+  box->setCheckImg(mark);
+  box->setChecked(true);
+  window_->layoutIfNeeded();
+  EXPECT_EQ(iconOf(*box)->image(), mark);
+
+  box->alignmentCenterCheckBox();
+  EXPECT_EQ(iconOf(*box)->center(), CGPointMake(width(*box) / 2, height(*box) / 2));
+}
+
 TEST_F(CheckBox, SnapshotsUncheckedAndChecked) {
   auto host = UIView::make<UIView>(CGRectMake(0, 0, 200, 30));
   auto off = TLCheckBox::initWithTitle("男");

@@ -174,3 +174,19 @@ TEST_F(CountdownLabel, SnapshotsAtTheStartAndMidCount) {
   auto middle = platform::viewMatchesSnapshot(*label_, "countdown_mid");
   EXPECT_TRUE(middle.matched) << middle.message;
 }
+
+TEST_F(CountdownLabel, ATimeSetWithoutCountingShowsHoursMinutesAndSeconds) {
+  struct Case {
+    double seconds;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{3725, "1:2:5"}, Case{59.9, "0:0:59"}, Case{0, "00:00:00"}, Case{-4, "00:00:00"}}) {
+    label_->setTimeWithInterval(c.seconds);
+    EXPECT_EQ(label_->timeString(), c.shown) << c.seconds;
+    EXPECT_FALSE(TLCountdownLabelTestApi(*label_).isCounting()) << c.seconds;
+  }
+  platform::RunLoop::main().advance(5);
+  EXPECT_EQ(label_->timeString(), "00:00:00");
+  EXPECT_EQ(recorder_->timeups, 0);
+}

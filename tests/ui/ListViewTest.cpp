@@ -175,9 +175,20 @@ TEST_F(ListTest, FooterHeightAndTip) {
   list->setContentSize({320, 900});  // not above 1.5 × 600
   list->didFinishLoadData();
   EXPECT_TRUE(list->footLabel()->isHidden());
+  EXPECT_TRUE(list->footerImgView()->isHidden());
   list->setContentSize({320, 901});
   list->didFinishLoadData();
   EXPECT_FALSE(list->footLabel()->isHidden());
+  EXPECT_FALSE(list->footerImgView()->isHidden());
+  EXPECT_EQ(list->footerImgView()->superview(), list->footerView());
+}
+
+TEST_F(ListTest, TheEmptyViewTakesTheFooterAwayAndGivesItBack) {
+  list->showEmptyView(true);
+  EXPECT_EQ(list->tableFooterView(), nullptr);
+  list->showEmptyView(false);
+  EXPECT_EQ(list->tableFooterView(), list->footerView());
+  ASSERT_NE(list->footerView(), nullptr);
 }
 
 TEST_F(ListTest, PromptHidesOnLongContentAndTakesTheFooter) {
@@ -379,6 +390,67 @@ TEST_F(RefreshTest, TheArrowPictureFollowsTheDelegateAtCreation) {
   EXPECT_NE(RefreshTopView::create(CGRectMake(0, 0, 320, 115))->imageView()->image(), nullptr);
   appDelegate->setImageYesOrNo(false);
   EXPECT_EQ(RefreshTopView::create(CGRectMake(0, 0, 320, 115))->imageView()->image(), nullptr);
+}
+
+TEST_F(RefreshTest, AnAutoRefreshEngagesAtTheThresholdWithoutALetGo) {
+  control->setAutoRefreshTop(true);
+  UIScrollViewTestApi finger(*scroll);
+  finger.drag({0, 200});
+  ASSERT_LT(scroll->contentOffset().y, -70.5);
+  EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionTop);
+  EXPECT_EQ(delegate->directions, std::vector<int>{RefreshDirectionTop});
+}
+
+TEST_F(RefreshTest, TheBottomSideArmsPastItsOwnInsetAndEngagesOnRelease) {
+  control->setEnableInsetBottom(30);
+  control->setBottomEnabled(true);
+  auto bottom = std::dynamic_pointer_cast<RefreshBottomView>(control->bottomView());
+  ASSERT_TRUE(bottom);
+  EXPECT_EQ(bottom->frame(), CGRectMake(0, 1000, 320, 75));
+  EXPECT_TRUE(bottom->loadingLabel()->isHidden());
+  scroll->setContentOffset({0, 550});  // the threshold: 1000 + 30 − 480
+  EXPECT_EQ(bottom->promptLabel()->text(), "上拉加载更多");
+  scroll->setContentOffset({0, 551});
+  EXPECT_EQ(bottom->promptLabel()->text(), "松开即可加载");
+  EXPECT_TRUE(delegate->directions.empty());
+  control->setAutoRefreshBottom(true);
+  scroll->setContentOffset({0, 552});
+  EXPECT_EQ(control->refreshingDirection(), RefreshingDirectionBottom);
+  EXPECT_EQ(scroll->contentInset().bottom, 45);  // the floor
+  EXPECT_FALSE(bottom->loadingLabel()->isHidden());
+  EXPECT_EQ(delegate->directions, std::vector<int>{RefreshDirectionBottom});
+}
+
+TEST_F(RefreshTest, ARegisteredClassMakesTheNextViewAndAnUnknownOneGivesTheDefault) {
+  struct Case {
+    const char* name;
+    const char* topClass;
+    bool topIsArrowOnly;
+  };
+  control->setBottomEnabled(true);
+  for (const Case& c : {Case{"RefreshView", "RefreshView", true},
+                        Case{"UIView", RefreshControl::kDefaultTopClass, false},
+                        Case{"", RefreshControl::kDefaultTopClass, false}}) {
+    control->registerClassForTopView(c.name);
+    control->registerClassForBottomView(c.name);
+    EXPECT_EQ(control->topClass(), c.topClass) << c.name;
+    EXPECT_EQ(control->bottomClass(),
+              c.topIsArrowOnly ? "RefreshView" : RefreshControl::kDefaultBottomClass)
+        << c.name;
+    control->setTopEnabled(false);
+    control->setTopEnabled(true);
+    EXPECT_EQ(std::dynamic_pointer_cast<RefreshView>(control->topView()) != nullptr,
+              c.topIsArrowOnly)
+        << c.name;
+    EXPECT_EQ(std::dynamic_pointer_cast<RefreshTopView>(control->topView()) != nullptr,
+              !c.topIsArrowOnly)
+        << c.name;
+  }
+  // The view in place stays until its side is switched off.
+  const auto kept = control->bottomView();
+  control->registerClassForBottomView("RefreshView");
+  scroll->setContentSize({320, 1200});
+  EXPECT_EQ(control->bottomView(), kept);
 }
 
 }  // namespace

@@ -113,3 +113,17 @@ TEST(TLPageControl, DotsThatComeIntoSightInAClippingBannerWearTheirPictures) {
   }
   EXPECT_EQ(current, 1);
 }
+
+TEST(TLPageControl, UpdatingTheCurrentPageDisplayPutsThePicturesBack) {
+  auto off = solidSquare(6), on = solidSquare(8);
+  auto control = UIView::make<TLPageControl>(CGRectMake(0, 0, 70, 15));
+  control->setImagePageStateNormal(off);
+  control->setImagePageStateHighlighted(on);
+  control->setNumberOfPages(3);
+  control->setCurrentPage(1);
+  for (const auto& v : control->subviews()) {
+    std::dynamic_pointer_cast<UIImageView>(v)->setImage(nullptr);
+  }
+  control->updateCurrentPageDisplay();
+  EXPECT_EQ(dotImages(*control), (std::vector<std::shared_ptr<UIImage>>{off, on, off}));
+}

@@ -204,3 +204,28 @@ TEST_F(PickerSheetTest, ASheetGoneWhileSlidingOutIsNotTouched) {
 }
 
 }  // namespace
+
+TEST_F(PickerSheetTest, TheTitleShowsOnlyWhenAskedForAndTheSharedSheetIsOne) {
+  sheet->setTitle("选择学校");
+  std::shared_ptr<UILabel> title;
+  for (const auto& bar : sheet->subviews()) {
+    for (const auto& sub : bar->subviews()) {
+      auto label = std::dynamic_pointer_cast<UILabel>(sub);
+      if (label && label->text() == "选择学校") title = label;
+    }
+  }
+  ASSERT_TRUE(title);
+  EXPECT_FALSE(sheet->showTitle());
+  EXPECT_TRUE(title->isHidden());
+  sheet->setShowTitle(true);
+  EXPECT_FALSE(title->isHidden());
+  sheet->setShowTitle(false);
+  EXPECT_TRUE(title->isHidden());
+
+  const auto shared = TLPickerInfoView::sharedTLInfoPickerView();
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(TLPickerInfoView::sharedTLInfoPickerView(), shared);
+  EXPECT_NE(shared, sheet);
+  EXPECT_TRUE(shared->tapedDismiss());
+  EXPECT_TRUE(shared->showTopBar());
+}

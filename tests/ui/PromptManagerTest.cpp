@@ -93,6 +93,22 @@ TEST_F(ScreenFeedbackTest, ATimedPromptLeavesAndTheNextShows) {
   EXPECT_EQ(promptsOnWindow().size(), 1u);
 }
 
+TEST_F(ScreenFeedbackTest, QueuedPromptsKeepTheirTypeAndWaitWhileOneIsMarkedVisible) {
+  manager->setPromptVisible(true);  // as if a prompt were on show
+  manager->showPromptWithTitle("标题", "说明", 3, 2.5);
+  ASSERT_EQ(promptsOnWindow().size(), 1u);
+  const auto waiting = promptsOnWindow().front();
+  EXPECT_TRUE(waiting->isHidden());
+  EXPECT_EQ(waiting->promptType(), 3);
+  EXPECT_EQ(waiting->duration(), 2.5);
+  EXPECT_EQ(manager->promptQueue().size(), 1u);
+
+  manager->setPromptVisible(false);
+  manager->showPrompt();
+  EXPECT_FALSE(waiting->isHidden());
+  EXPECT_TRUE(manager->promptQueue().empty());
+}
+
 TEST_F(ScreenFeedbackTest, HintsSitBelowTheCentreAndLetTouchesPass) {
   auto app = std::make_shared<TLAppDelegate>();
   app->setWindow(window);

@@ -5,3 +5,7 @@
 NSDate NSDate::now() {
   return NSDate(platform::RunLoop::main().now());
 }
+
+double NSDate::timeIntervalSinceNow() const {
+  return timeIntervalSinceDate(now());
+}

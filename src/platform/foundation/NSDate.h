@@ -22,6 +22,7 @@ class NSDate {
   constexpr double timeIntervalSince1970() const { return seconds_; }
   // Positive when this date is later than `other`.
   constexpr double timeIntervalSinceDate(NSDate other) const { return seconds_ - other.seconds_; }
+  double timeIntervalSinceNow() const;
   constexpr NSDate dateByAddingTimeInterval(double seconds) const {
     return NSDate(seconds_ + seconds);
   }

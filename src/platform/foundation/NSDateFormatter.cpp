@@ -77,6 +77,15 @@ NSDateFormatter::NSDateFormatter(NSDateFormatter&&) noexcept = default;
 NSDateFormatter& NSDateFormatter::operator=(NSDateFormatter&&) noexcept = default;
 NSDateFormatter::~NSDateFormatter() = default;
 
+const std::string& NSDateFormatter::dateFormat() const {
+  return impl_->pattern;
+}
+void NSDateFormatter::setDateFormat(std::string_view dateFormat) {
+  if (dateFormat == impl_->pattern) return;
+  impl_->pattern = std::string(dateFormat);
+  impl_->invalidate();
+}
+
 const NSTimeZone& NSDateFormatter::timeZone() const {
   return impl_->timeZone;
 }

@@ -8,8 +8,9 @@
 // the phone ("08:30" with "HH:mm" is 2000-01-01 08:30).
 //
 // Making the ICU formatter is costly, so a formatter builds it on first use
-// and keeps it: keep formatters around rather than making one per call. A
-// formatter keeps the pattern, time zone and locale it was made with.
+// and keeps it until the pattern changes: keep formatters around rather than
+// making one per call. A formatter keeps the time zone and locale it was made
+// with.
 //
 // Ownership: a value owned by its user (movable, not copyable). Thread: any,
 // used by one thread at a time.
@@ -32,6 +33,8 @@ class NSDateFormatter {
   NSDateFormatter& operator=(NSDateFormatter&&) noexcept;
   ~NSDateFormatter();
 
+  const std::string& dateFormat() const;
+  void setDateFormat(std::string_view dateFormat);
   const NSTimeZone& timeZone() const;
   const NSLocale& locale() const;
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -213,4 +214,9 @@ void UIApplication::setURLHandler(URLHandler handler) {
 
 void UIApplication::setStatusBarHidden(bool hidden, bool) {
   statusBarHidden_ = hidden;
+}
+
+CGRect UIApplication::statusBarFrame() const {
+  if (statusBarHidden_) return CGRectZero;
+  return {{0, 0}, {UIScreen::mainScreen()->bounds().size.width, 20}};
 }

@@ -111,6 +111,8 @@ class UIApplication : public UIResponder {
   void setApplicationIconBadgeNumber(int number) { badgeNumber_ = number; }
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool hidden, bool animated = false);
+  // 20 points tall at the top of the screen; empty when hidden.
+  CGRect statusBarFrame() const;
 
  private:
   friend class UIWindow;

@@ -89,6 +89,7 @@ TEST_F(Dates, NowIsTheRunLoopClockAndDatesCompareAndOffset) {
   const NSDate later = NSDate::now();
   EXPECT_DOUBLE_EQ(later.timeIntervalSinceDate(start), 90.5);
   EXPECT_DOUBLE_EQ(start.timeIntervalSinceDate(later), -90.5);
+  EXPECT_DOUBLE_EQ(start.timeIntervalSinceNow(), -90.5);
   EXPECT_LT(start, later);
   EXPECT_GT(later, start);
   EXPECT_EQ(start.dateByAddingTimeInterval(90.5), later);
