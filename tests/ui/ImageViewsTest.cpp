@@ -160,8 +160,16 @@ TEST_F(ImageViewsTest, PostViewLayersPlaceholderPictureAndAHiddenMarkAndReportsT
   ASSERT_TRUE(view->circularMarkImgV()->image()) << "the mark picture is drawn by the artwork tool";
   EXPECT_TRUE(view->clipsToBounds());
 
+  EXPECT_FALSE(view->circularCorer());
   view->setCircularCorer(true);
+  EXPECT_TRUE(view->circularCorer());
   EXPECT_FALSE(view->circularMarkImgV()->isHidden());
+  auto mask = solid(2);
+  view->setCircularCorerMaskImg(mask);
+  EXPECT_EQ(view->circularCorerMaskImg(), mask);
+  EXPECT_EQ(view->circularMarkImgV()->image(), mask);
+  ASSERT_TRUE(view->imgLoader());
+  EXPECT_EQ(view->imgLoader()->delegate(), view);
   view->setFrame({{10, 10}, {90, 90}});
   for (const auto& layer : view->subviews()) EXPECT_EQ(layer->frame(), view->bounds());
 
@@ -496,6 +504,14 @@ TEST_F(ImageViewsTest, ImageViewTitleLabelIsPlacedOnceFromTheFirstFrame) {
   EXPECT_EQ(view->titleLabel()->frame(), (CGRect{{12, 81}, {176, 14}}));
   EXPECT_FALSE(view->isOpaque());
   EXPECT_TRUE(view->isUserInteractionEnabled());
+
+  // Made from a picture: its size, interactive, the label placed from it.
+  auto framed = TLImageView::initWithImage(solid(40));
+  EXPECT_EQ(framed->image()->size(), (CGSize{40, 40}));
+  EXPECT_EQ(framed->frame().size, (CGSize{40, 40}));
+  EXPECT_TRUE(framed->isUserInteractionEnabled());
+  ASSERT_TRUE(framed->titleLabel());
+  EXPECT_EQ(framed->titleLabel()->frame(), (CGRect{{12, 21}, {16, 14}}));
 }
 
 // --- TLImageButton ---
