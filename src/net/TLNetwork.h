@@ -107,7 +107,7 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   // exchange already started keeps the Cookie header it was built with.
   static void clearSession();
   // Deletes from the shared store every cookie of the list given the time
-  // before, then keeps this list for the next time. Any thread.
+  // before, then keeps this list for the next time.
   static void setSessionCookies(std::vector<platform::HTTPCookie> cookies);
   static std::vector<platform::HTTPCookie> cookiesWithURL(std::string_view url);
   static void clearCookiesWithURL(std::string_view url);
