@@ -111,6 +111,15 @@ TEST_F(CouponsTest, RecordsReadAmountsExactlyAndDatesOnlyInTheServersForm) {
   EXPECT_EQ(MineTicketModel::getTimerWithString("2015-09-01 00:00:00.0"), "2015-09-01");
   EXPECT_EQ(MineTicketModel::getTimerWithString("2015-09-01 00:00:00"), std::nullopt);
   EXPECT_EQ(MineTicketModel::modelWithDic(coupon("1", 1))->ticketUser_end_time(), "2015-12-31");
+  // The kind and the state are kept as they came, a number as its text.
+  auto kept = coupon("1", 1, "1");
+  kept["type"] = 2;
+  const auto used = MineTicketModel::modelWithDic(kept);
+  EXPECT_EQ(used->ticketType(), "2");
+  EXPECT_EQ(used->ticketStatus(), "1");
+  EXPECT_FALSE(used->isUnused());
+  kept["status"] = nullptr;
+  EXPECT_EQ(MineTicketModel::modelWithDic(kept)->ticketStatus(), std::nullopt);
 }
 
 TEST_F(CouponsTest, ListsSortUnusedCouponsInAndPageByCount) {

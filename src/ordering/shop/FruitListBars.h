@@ -23,7 +23,8 @@
 class UIButton;
 class UILabel;
 
-// The goods bar and the dish list's bar each answer the search box's tap.
+// Adopted by the goods bar, whose search entry's tap it names, and by the
+// dish list's bar, whose empty search box never sends it.
 class SearchImageViewDelegate {
  public:
   virtual ~SearchImageViewDelegate() = default;
