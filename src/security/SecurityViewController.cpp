@@ -119,6 +119,11 @@ void SecurityViewController::clickedButtonAtIndex(UIActionSheet& sheet, int butt
   if (sheet.buttonTitleAtIndex(buttonIndex) != kSheetLogout) return;
   auto keepAlive = sharedSelf<SecurityViewController>();
   NSNotificationCenter::defaultCenter().postNotificationName(kUserLoginOutNotification);
-  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+  // Cleared before the pop, which runs the personal page's appearance at
+  // once: appearing with the user still there, the page would ask for a
+  // balance that the ended session answers with "log in again", and the
+  // login screen would come up over it whenever that answer came after the
+  // logout's. Found without a user, the page waits for the next login.
   UserManager::sharedUserManager()->logout();
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }

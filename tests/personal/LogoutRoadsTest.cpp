@@ -4,14 +4,17 @@
 // user who has gone (a balance, a comment count) show nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "personal/MineHeaderViews.h"
 #include "personal/MineViewController.h"
+#include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/AlertOverlayView.h"
 #include "platform/ui/UILabel.h"
@@ -152,6 +155,36 @@ TEST_F(LogoutRoadsTest, EveryRoadLeavesTheLoggedOutPageOnScreenOrCovered) {
     expectLoggedOutPage();
     RunLoop::main().advance(3);  // the boxes and sheets go
   }
+}
+
+// The page comes back from "账户安全" with the user gone: it asks for no
+// balance, which the ended session would answer with "log in again" and so
+// bring the login screen over it, but keeps it for the next login.
+TEST_F(LogoutRoadsTest, TheSettingsLogoutComesBackToTheLoggedOutPageAskingNothingOfTheGoneUser) {
+  loggedInWithBalanceAndMark();
+  server.setDispatcher([](const FakeServer::Request& request) {
+    if (request.functionId == "logout") return FakeServer::Reply::json(kOk);
+    if (request.functionId == "getYue")
+      return FakeServer::Reply::json(R"({"code":"3","errorCode":"3","errorMsg":"登录已失效"})");
+    return FakeServer::Reply::withStatus(404);
+  });
+  auto security = push(std::make_shared<SecurityViewController>());
+  const auto before = server.requestCount();
+  tap(security->loginoutBtn());
+  ASSERT_TRUE(platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting(
+      SecurityViewController::kSheetLogout));
+  ASSERT_TRUE(waitForRequests(before + 1));
+  settle();
+  RunLoop::main().advance(3);
+  settle();
+  const auto requests = server.requests();
+  std::vector<std::string> asked;
+  for (auto i = before; i < requests.size(); ++i) asked.push_back(requests[i].functionId);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "getYue"), 0) << "no balance for the gone user";
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "logout"), 1);
+  EXPECT_FALSE(navigation->presentedViewController()) << "no login screen over the page";
+  expectLoggedOutPage();
+  EXPECT_TRUE(manager->undoManager()->canUndo()) << "the balance waits for the next login";
 }
 
 TEST_F(LogoutRoadsTest, AnswersForAUserWhoHasGoneShowNothing) {

@@ -8,7 +8,8 @@
 // 375-point screen, nothing is black where the PNG lets the page through,
 // the portrait stands upright and the pixel stays a pixel (on white in the
 // post editor too, when the strip is laid out anew); in the chat each
-// goes out the same way. The damaged and the cut-short files say so in the
+// goes out the same way, and its bubble takes the picture's proportions, so
+// the pixel fills a square bubble. The damaged and the cut-short files say so in the
 // album, and a tap on either only shows "图片无法读取". Wherever a picture
 // stands in a box of its own (the card-loss photo, the boards' list, post
 // and full-screen viewer, the repair detail) the disc stays round, cut to
@@ -398,7 +399,19 @@ advance 1
     }
     ASSERT_TRUE(newest) << "a bubble for the picture as it stands";
     const CGRect content = inShot(*newest->imageView(), *image);
-    expectShown(*image, content, picture.index);
+    if (picture.index == kTiny) {
+      // The bubble takes a small picture's proportions like a large one's:
+      // one pixel fills its square, never an empty bubble.
+      EXPECT_EQ(newest->frame().size, (CGSize{141, 136}));
+      for (const CGFloat fx : {0.1, 0.5, 0.9}) {
+        for (const CGFloat fy : {0.1, 0.5, 0.9}) {
+          const CGPoint p = at(content, fx, fy);
+          EXPECT_TRUE(shotColourNear(*image, p.x, p.y, kMagenta)) << fx << "," << fy;
+        }
+      }
+    } else {
+      expectShown(*image, content, picture.index);
+    }
     // The stored picture, the one the chat sends, is as the student saw it.
     std::string bytes;
     ASSERT_TRUE(platform::readFile(newest->model()->localPath, bytes));

@@ -2,7 +2,8 @@
 // start-up: logged in, the push "getDishes" opens it, dishes go into the
 // cart, the cart bar opens the cart in canteen mode, "我要买单" the dish
 // order form, "提交订单" the payment page, whose back returns to the canteen
-// with an empty cart; and back from the canteen empties the cart. The hour
+// with an empty cart; and the back arrow, the canteen's only way back (a
+// right swipe keeps it on screen), empties the cart. The hour
 // is pinned before 23:00 in Beijing, so the form sends without asking.
 #include <gtest/gtest.h>
 
@@ -125,10 +126,19 @@ shot canteen-after-order
   }
 }
 
-TEST_F(CanteenScriptTest, BackFromTheCanteenEmptiesTheCart) {
+TEST_F(CanteenScriptTest, OnlyTheBackArrowLeavesTheCanteenAndItEmptiesTheCart) {
   ASSERT_EQ(toTheCanteenWithDishes(), "");
   std::weak_ptr<DishesListViewController> weak = pushed<DishesListViewController>();
   ASSERT_FALSE(weak.expired());
+  // Not a screen of the base kind: a right swipe is no way back here.
+  ASSERT_EQ(run(R"(
+swipe right
+advance 1
+shot canteen-swiped-right
+)"),
+            "");
+  EXPECT_EQ(delegate->rootVC()->navigationController()->topViewController(), weak.lock());
+  EXPECT_EQ(LikeCummodityDefaultManager::defaultManager()->cartCount(), 3);
   ASSERT_EQ(run(R"(
 tap #canteen.back
 advance 1

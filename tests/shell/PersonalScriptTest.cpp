@@ -3,7 +3,8 @@
 // login from "点此登录", the profile saved on "个人信息", the account security
 // and the login password's change (which logs out: "点此登录" and "￥0.00",
 // also after leaving the tab and coming back), the login with the new
-// password (the saved profile comes back from the server) and "意见反馈".
+// password (the saved profile comes back from the server) and "意见反馈";
+// and "退出登录" on "账户安全", which ends on the logged-out "我的" every time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "DemoScriptFixture.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
+#include "personal/MineHeaderViews.h"
 #include "personal/MineViewController.h"
 #include "platform/ui/UILabel.h"
 
@@ -103,6 +105,35 @@ wait "我的钱包"
   auto page = minePage();
   ASSERT_TRUE(page);
   EXPECT_EQ(page->loginView()->nickName()->text(), "明轩同学");
+}
+
+// The page comes back logged out and stays so: no login screen comes over
+// it, however the logout and the page's own requests meet at the server.
+TEST_F(PersonalScriptTest, LoggingOutOnAccountSecurityEndsOnTheLoggedOutPage) {
+  ASSERT_EQ(run(R"SCRIPT(
+wait "首页"
+tap "我的"
+)SCRIPT" + demo_login::kFormSteps +
+                R"SCRIPT(wait "用户名："
+wait "￥50.00"
+tap "账户安全"
+wait "登陆密码修改"
+tap "退出登录"
+wait "确认要退出登录吗？"
+tap "退出"
+wait "点此登录"
+wait "￥0.00"
+advance 3
+shot mine-after-logout
+)SCRIPT"),
+            "");
+  EXPECT_TRUE(std::filesystem::exists(shots / "mine-after-logout.png"));
+  EXPECT_FALSE(UserManager::sharedUserManager()->currentLoginUser());
+  EXPECT_FALSE(delegate->rootVC()->presentedViewController()) << "no login screen over the page";
+  auto page = minePage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(selectedTab()->topViewController(), page);
+  EXPECT_EQ(page->tableView()->tableHeaderView(), page->unLoginView());
 }
 
 }  // namespace personal_script_test

@@ -277,32 +277,12 @@ void VQChatImageBubbleView::setUp() {
   addSubview(imageView_);
 }
 
-namespace {
-
-// A picture no larger than the bubble's keeps its own size, never blown up
-// into a flat square; the bubble stays big enough to tap.
-constexpr CGFloat kMinImageSide = 40;
-
-// The rule of every box that shows a person's picture, over the largest
-// picture the bubble draws.
-UIViewContentMode pictureMode(CGSize size) {
-  constexpr CGFloat side = VQChatImageBubbleView::kMaxImageSide;
-  return platform::contentModeKeepingSmallPictures(UIViewContentMode::ScaleAspectFill, size,
-                                                   {side, side});
-}
-
-bool showsOwnSize(CGSize size) {
-  return pictureMode(size) == UIViewContentMode::Center;
-}
-
-}  // namespace
-
+// The bubble takes the picture's proportions at 120 points on its longer
+// side, a small picture enlarged to it like a large one is reduced: a
+// picture kept at its own size would leave a picture of a few pixels an
+// empty bubble.
 CGSize VQChatImageBubbleView::bubbleSizeForImageSize(CGSize size) {
   CGFloat w = size.width, h = size.height;
-  if (showsOwnSize(size)) {
-    return {std::max(w, kMinImageSide) + 2 * kMargin + kArrowWidth,
-            std::max(h, kMinImageSide) + 2 * kMargin};
-  }
   if (!(w > 0) || !(h > 0)) w = h = kMaxImageSide;
   if (w > h)
     return {kMaxImageSide + 2 * kMargin + kArrowWidth, h * kMaxImageSide / w + 2 * kMargin};
@@ -319,7 +299,6 @@ CGFloat VQChatImageBubbleView::heightForBubbleWithObject(const MessageModel& mod
 
 void VQChatImageBubbleView::setModel(const std::shared_ptr<MessageModel>& model) {
   VQChatBaseBubbleView::setModel(model);
-  imageView_->setContentMode(model ? pictureMode(model->size) : UIViewContentMode::ScaleAspectFill);
   std::shared_ptr<UIImage> picture;
   if (model) {
     picture = model->isSender ? model->image : model->thumbnailImage;

@@ -144,14 +144,25 @@ TEST_F(ChatCellsTest, BubbleSizesFollowThePictureTheAddressAndTheText) {
   struct PictureCase {
     CGSize size, bubble;
   };
+  // A small picture takes the bubble a large one does: one pixel fills a
+  // square bubble, never an empty one.
   for (const auto& c : {PictureCase{{0, 0}, {141, 136}}, PictureCase{{240, 120}, {141, 76}},
-                        PictureCase{{120, 240}, {81, 136}}}) {
+                        PictureCase{{120, 240}, {81, 136}}, PictureCase{{1, 1}, {141, 136}},
+                        PictureCase{{30, 20}, {141, 96}}, PictureCase{{20, 30}, {101, 136}}}) {
     EXPECT_EQ(VQChatImageBubbleView::bubbleSizeForImageSize(c.size), c.bubble)
         << c.size.width << " x " << c.size.height;
     auto m = model(2, true);
     m->size = c.size;
     EXPECT_EQ(cellFor(m)->bubbleView()->frame().size, c.bubble);
     EXPECT_EQ(VQChatImageBubbleView::heightForBubbleWithObject(*m), c.bubble.height);
+    auto cell = cellFor(m);
+    auto* bubble = dynamic_cast<VQChatImageBubbleView*>(cell->bubbleView().get());
+    ASSERT_NE(bubble, nullptr);
+    bubble->layoutIfNeeded();
+    EXPECT_EQ(bubble->imageView()->frame().size,
+              (CGSize{c.bubble.width - 21, c.bubble.height - 16}))
+        << "the picture covers the bubble's content";
+    EXPECT_EQ(bubble->imageView()->contentMode(), UIViewContentMode::ScaleAspectFill);
   }
   EXPECT_EQ(VQChatLocationBubbleView::bubbleWidthForAddressWidth(60), 116);
   EXPECT_EQ(VQChatLocationBubbleView::bubbleWidthForAddressWidth(120), 141);
