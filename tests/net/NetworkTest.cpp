@@ -255,7 +255,7 @@ TEST_F(NetworkTest, CacheAnswersAFailedCallOfTheSameUserOnlyWithAGoodReply) {
   const Reply drop = faulty(FakeServer::Fault::DisconnectAfterRequest);
   // Failures come from the dispatcher, so a client that retries on a fresh
   // connection meets the same fault.
-  server.setDispatcher([&](const FakeServer::Request&) { return drop; });
+  server.setDispatcher([drop](const FakeServer::Request&) { return drop; });
   auto cacheable = [&](const std::string& fid) {
     auto setup = call(fid);
     setup->setShouldCache(true);
@@ -617,7 +617,7 @@ TEST_F(NetworkTest, EveryServerFaultEndsInADefinedResultAndStoresNothing) {
     const std::string fid = "fault" + std::to_string(&c - cases.data());
     server.reply(fid, c.reply);
     server.setDispatcher(
-        [&](const FakeServer::Request&) { return c.reply; });  // a retry meets it too
+        [reply = c.reply](const FakeServer::Request&) { return reply; });  // a retry meets it too
     auto manager = TLNetwork::network();
     auto setup = call(fid);
     setup->setShouldCache(true);

@@ -52,6 +52,7 @@ class DemoShopRoadTest : public DAOTest {
   void TearDown() override {
     TLNetwork::clearSession();
     DAOTest::TearDown();
+    demoServer.stop();
   }
   template <class Send>
   RoadReport await(Send send) {

@@ -205,6 +205,10 @@ class ChangePaymentPasswordDemoTest : public ChangePaymentPasswordTest {
     ChangePaymentPasswordTest::SetUp();
     useSettings({{platform::Settings::kServerBaseURL, base}});
   }
+  void TearDown() override {
+    ChangePaymentPasswordTest::TearDown();
+    demoServer.stop();
+  }
   demo::DemoServer demoServer;
   std::string base;
 };

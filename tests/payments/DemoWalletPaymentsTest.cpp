@@ -38,6 +38,7 @@ class DemoWalletPaymentsTest : public PaymentsTest {
   void TearDown() override {
     TLNetwork::clearSession();
     PaymentsTest::TearDown();
+    demoServer.stop();
   }
   // Sends through `send` and gives the report it brings.
   template <class Send>

@@ -170,7 +170,7 @@ TEST_F(PayHelpTest, PagesOtherThanTheBundledHelpPageGetNoBridge) {
   // The same page from the network and from a string: no scripts at all.
   const std::string page = readAll(platform::AppFolders::resources() / "test.html");
   ASSERT_NE(page.find("jsParamFunc"), std::string::npos);
-  server.setDispatcher([&page](const FakeServer::Request&) {
+  server.setDispatcher([page](const FakeServer::Request&) {
     FakeServer::Reply reply;
     reply.contentType = "text/html; charset=utf-8";
     reply.body = page;

@@ -238,6 +238,7 @@ TEST_F(ScheduleScreensTest, AFreeSlotTakesTheAddIconWhichOpensTheCourseListForIt
   ASSERT_TRUE(list);
   EXPECT_EQ(list->model()->selectedDayWeek(), 3);
   EXPECT_EQ(list->model()->section(), "6");
+  settle();  // the course list's terms request
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ class ChatVoiceScriptTest : public DemoScriptTest {
     forgetChatAccounts();
     useServer(server);
   }
+  void TearDown() override {
+    DemoScriptTest::TearDown();
+    nextServer.stop();
+  }
 
   void useServer(const demo::DemoServer& running) {
     platform::Settings::setForTesting({{platform::Settings::kServerBaseURL, running.baseURL()},

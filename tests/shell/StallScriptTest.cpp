@@ -48,7 +48,7 @@ class StallScriptTest : public testing::Test {
   void TearDown() override {
     reset();
     platform::endSharedObjects();
-    server.releaseStalled();
+    server.stop();
     platform::Settings::setForTesting(nlohmann::json::object());
     std::error_code ec;
     fs::remove_all(shots, ec);

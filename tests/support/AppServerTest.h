@@ -8,8 +8,9 @@
 // is a transport failure and not a kept-alive connection tried again.
 // TearDown lets the clock run 3 s, drops the subclass's screens
 // (dropScreens()), ends the shared objects while the server still runs, as
-// the app ends them before its demo server stops, and forgets the screens
-// and the settings.
+// the app ends them before its demo server stops, stops the server before
+// anything a subclass's dispatcher reads goes, and forgets the screens and
+// the settings.
 //
 //   class BusTest : public AppServerTest {
 //     void dropScreens() override { navigation.reset(); }
@@ -69,6 +70,7 @@ class AppServerTest : public testing::Test {
     platform::RunLoop::main().advance(3);
     dropScreens();
     platform::endSharedObjects();
+    server.stop();
     talvenor::resetScreensForTesting();
     platform::Settings::setForTesting(nlohmann::json::object());
   }

@@ -292,6 +292,13 @@ void FakeServer::State::handle(const httplib::Request& req, httplib::Response& r
   {
     std::lock_guard lock(mutex);
     records.push_back(r);
+    if (stopping) {
+      // What the dispatcher captured may be going away: a request accepted
+      // while the server stops is refused, never handed to it.
+      res.status = 503;
+      res.set_content("the server is stopping", "text/plain");
+      return;
+    }
     ++inFlight;
     peak = std::max(peak, inFlight);
     auto it = queued.find(r.functionId);
@@ -444,18 +451,27 @@ FakeServer::FakeServer(Scheme scheme) : state_(std::make_unique<State>()) {
 }
 
 FakeServer::~FakeServer() {
+  stop();
+  State& s = *state_;
+  if (!s.certificateFile.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(s.certificateFile, ec);
+  }
+}
+
+void FakeServer::stop() {
   State& s = *state_;
   {
     std::lock_guard lock(s.mutex);
     s.stopping = true;
   }
+  // Stalled replies give up at once, so no worker waits for a release that
+  // will not come.
   s.changed.notify_all();
+  // The accept loop ends; the library then drains the requests it has
+  // accepted and joins its workers before the listening thread returns.
   s.server->stop();
   if (s.thread.joinable()) s.thread.join();
-  if (!s.certificateFile.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(s.certificateFile, ec);
-  }
 }
 
 int FakeServer::port() const {

@@ -21,9 +21,12 @@
 // https variant presents a self-signed certificate made at start, so
 // verification fails unless the client is told to trust certificateFile().
 //
-// Ownership: the test owns it; the destructor releases stalled replies,
-// stops the server and joins its threads. Thread: any; requests are served
-// on the server's own threads.
+// Ownership: the test owns it. stop() gives up stalled replies, stops
+// accepting, waits for the requests already accepted and joins the server's
+// threads; from then on no reply and no dispatcher is consulted. A fixture
+// calls it in TearDown, once the client is gone and before anything its
+// dispatcher captured is destroyed; the destructor calls it too. Thread:
+// any; requests are served on the server's own threads.
 #pragma once
 
 #include <cstddef>
@@ -104,6 +107,9 @@ class FakeServer {
   ~FakeServer();
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
+
+  // Idempotent; see above.
+  void stop();
 
   int port() const;
   // "http://127.0.0.1:PORT" (https for the https variant).

@@ -20,6 +20,9 @@ PacedReplyServer::PacedReplyServer() {
   thread_ = std::thread([this] {
     const int fd = ::accept(listener_, nullptr, nullptr);
     if (fd < 0) return;
+    accepted_ = fd;
+    // A stop() that came before the store above did not see the connection.
+    if (stopping_) ::shutdown(fd, SHUT_RDWR);
     std::string request;
     char buf[1024];
     while (request.find("\r\n\r\n") == std::string::npos) {
@@ -32,9 +35,16 @@ PacedReplyServer::PacedReplyServer() {
 }
 
 PacedReplyServer::~PacedReplyServer() {
+  stop();
+}
+
+void PacedReplyServer::stop() {
+  if (stopping_.exchange(true)) return;
   ::shutdown(listener_, SHUT_RDWR);
+  if (const int fd = accepted_; fd >= 0) ::shutdown(fd, SHUT_RDWR);
   if (thread_.joinable()) thread_.join();
-  if (connection_ >= 0) ::close(connection_);
+  if (const int fd = accepted_; fd >= 0) ::close(fd);
+  connection_ = -1;
   ::close(listener_);
 }
 

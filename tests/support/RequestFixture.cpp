@@ -28,6 +28,8 @@ void RequestTest::SetUp() {
 void RequestTest::TearDown() {
   server.releaseStalled();
   platform::endSharedObjects();
+  // Before a subclass's members go: its dispatcher may capture them.
+  server.stop();
   emptyStores();
   platform::Settings::setForTesting(nlohmann::json::object());
 }

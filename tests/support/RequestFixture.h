@@ -8,8 +8,9 @@
 // home folder emptied: the cookie jar, the reply cache and the session.
 // TearDown releases stalled replies and ends the shared objects (the HTTP
 // client with them) while the server still runs, as the app ends them before
-// its demo server stops; then it empties the stores again and forgets the
-// settings.
+// its demo server stops; then it stops the server, so no request reaches a
+// dispatcher whose captures a subclass is about to destroy, empties the
+// stores again and forgets the settings.
 //
 //   class BannerTest : public RequestTest {};
 //   TEST_F(BannerTest, X) {

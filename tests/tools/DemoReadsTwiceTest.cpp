@@ -300,6 +300,17 @@ TEST_F(DemoReadsTwiceTest, EveryMarkedFunctionHasACallAsTheAppSendsIt) {
   }
 }
 
+// A subsystem the digest leaves out would let a read that changes it pass,
+// so each has its place there, stateless ones too.
+TEST_F(DemoReadsTwiceTest, TheDigestNamesEverySubsystem) {
+  std::set<std::string> named;
+  const json digest = server.stateDigestForTesting();
+  for (const auto& [key, value] : digest.items()) named.insert(key);
+  EXPECT_EQ(named, (std::set<std::string>{"accounts", "bathCard", "campus", "chat", "forum", "map",
+                                          "ordering", "repairs", "rising", "schedule", "uploads",
+                                          "wallet"}));
+}
+
 TEST_F(DemoReadsTwiceTest, AReadSentTwiceLeavesEveryStateAsItFoundIt) {
   for (const auto& c : cases()) {
     if (demo::effectOf(std::string(c.functionId)) != FunctionEffect::Reads) continue;

@@ -84,6 +84,7 @@ class ImageDownloaderChunksTest : public testing::Test {
   void TearDown() override {
     downloader.reset();
     client->shutdown();
+    server.stop();
   }
   void start() {
     downloader = TLWebImageDownloader::downloaderWithURL(server.url(), recorder, nullptr, false,

@@ -112,6 +112,7 @@ class ImageDownloaderTest : public testing::Test {
   void TearDown() override {
     downloader.reset();
     client->shutdown();
+    server.stop();
   }
   void makeClient() {
     if (client) client->shutdown();

@@ -120,6 +120,7 @@ class ImageManagerTest : public testing::Test {
   void TearDown() override {
     manager.reset();
     client->shutdown();
+    server.stop();
   }
 
   // The manager holds delegates weakly: the test keeps them.

@@ -77,4 +77,8 @@ json DemoCampus::answer(const std::string& functionId, const json& params, json 
   return reply;
 }
 
+nlohmann::json DemoCampus::digestForTesting() {
+  return nlohmann::json::object();
+}
+
 }  // namespace demo

@@ -24,6 +24,9 @@ class DemoCampus {
   // `reply` (its data file's keys) with the day's rooms over it.
   static nlohmann::json answer(const std::string& functionId, const nlohmann::json& params,
                                nlohmann::json reply);
+  // What it holds, for a test that compares the state before and after a
+  // call: nothing, an empty object, until it keeps something.
+  static nlohmann::json digestForTesting();
 };
 
 }  // namespace demo

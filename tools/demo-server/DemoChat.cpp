@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 namespace demo {
 
 std::string chatPeerScript(const std::filesystem::path& dataDir, const std::string& base) {
@@ -17,6 +19,10 @@ std::string chatPeerScript(const std::filesystem::path& dataDir, const std::stri
     script.replace(at, kPlaceholder.size(), base);
   }
   return script;
+}
+
+nlohmann::json chatDigestForTesting() {
+  return nlohmann::json::object();
 }
 
 }  // namespace demo

@@ -12,10 +12,17 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace demo {
 
 // The script's JSON text; empty when the file cannot be read.
 // `base`: "http://127.0.0.1:PORT".
 std::string chatPeerScript(const std::filesystem::path& dataDir, const std::string& base);
+
+// What the server holds of the chat, for a test that compares the state
+// before and after a call: nothing, an empty object, while the peer's
+// script and voices are only read from the data folder.
+nlohmann::json chatDigestForTesting();
 
 }  // namespace demo

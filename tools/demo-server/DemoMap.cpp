@@ -27,4 +27,8 @@ json DemoMap::answer(const std::string&, const json& params, json reply) {
   return reply;
 }
 
+nlohmann::json DemoMap::digestForTesting() {
+  return nlohmann::json::object();
+}
+
 }  // namespace demo

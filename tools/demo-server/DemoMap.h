@@ -22,6 +22,9 @@ class DemoMap {
   // `reply` (its data file's keys) with the school's places over it.
   static nlohmann::json answer(const std::string& functionId, const nlohmann::json& params,
                                nlohmann::json reply);
+  // What it holds, for a test that compares the state before and after a
+  // call: nothing, an empty object, until it keeps something.
+  static nlohmann::json digestForTesting();
 };
 
 }  // namespace demo

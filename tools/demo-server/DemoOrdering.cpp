@@ -239,4 +239,8 @@ json DemoOrdering::answer(const std::string& functionId, const json& params, con
   return merged;
 }
 
+json DemoOrdering::digestForTesting() const {
+  return {{"orders", wallet_.shopOrders()}};
+}
+
 }  // namespace demo

@@ -35,6 +35,10 @@ class DemoOrdering {
   // answer put over it. `account` is the session's.
   nlohmann::json answer(const std::string& functionId, const nlohmann::json& params,
                         const nlohmann::json& reply, const std::optional<std::string>& account);
+  // What it holds, for a test that compares the state before and after a
+  // call: the shops' orders of the wallet's order book as the order list
+  // reads them, newest first.
+  nlohmann::json digestForTesting() const;
 
  private:
   std::filesystem::path dataDir_;

@@ -22,6 +22,7 @@
 #include "demo-server/DemoAccounts.h"
 #include "demo-server/DemoBathCard.h"
 #include "demo-server/DemoCampus.h"
+#include "demo-server/DemoChat.h"
 #include "demo-server/DemoForum.h"
 #include "demo-server/DemoMap.h"
 #include "demo-server/DemoOrdering.h"
@@ -633,9 +634,13 @@ nlohmann::json DemoServer::stateDigestForTesting() const {
           {"wallet", impl_->wallet.digestForTesting()},
           {"schedule", impl_->schedule.digestForTesting()},
           {"forum", impl_->forum.digestForTesting()},
+          {"ordering", impl_->ordering.digestForTesting()},
           {"uploads", impl_->uploads.digestForTesting()},
           {"bathCard", impl_->bathCard.digestForTesting()},
           {"repairs", impl_->repairs.digestForTesting()},
+          {"campus", DemoCampus::digestForTesting()},
+          {"map", DemoMap::digestForTesting()},
+          {"chat", chatDigestForTesting()},
           {"rising", std::move(rising)}};
 }
 

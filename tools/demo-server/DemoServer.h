@@ -69,8 +69,9 @@ class DemoServer {
   // {"balance", "bills", "passwordSet"}.
   nlohmann::json walletStateForTesting(const std::string& account = {}) const;
   // Everything the server holds, by subsystem ("accounts", "wallet",
-  // "schedule", "forum", "uploads", "bathCard", "repairs"; see each one's
-  // digestForTesting), and "rising", the answers "$rising" counted so far by
+  // "schedule", "forum", "ordering", "uploads", "bathCard", "repairs",
+  // "campus", "map", "chat"; see each one's digestForTesting, empty where it
+  // keeps nothing), and "rising", the answers "$rising" counted so far by
   // function and key. Equal digests: no call in between changed anything.
   nlohmann::json stateDigestForTesting() const;
 

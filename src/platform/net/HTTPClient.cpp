@@ -517,10 +517,8 @@ bool HTTPClient::waitUntilIdleForTesting(double timeout) {
 }
 
 std::vector<int> HTTPClient::watchedSocketsForTesting() const {
-  std::vector<pollfd> watched;
-  core_->watchSockets(watched);
   std::vector<int> sockets;
-  for (const pollfd& socket : watched) sockets.push_back(socket.fd);
+  for (const pollfd& socket : core_->sockets) sockets.push_back(socket.fd);
   return sockets;
 }
 

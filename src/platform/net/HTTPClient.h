@@ -106,7 +106,9 @@ class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
   // false after `timeout` real seconds. Time-outs, which are the loop's
   // timers, do not fall due meanwhile. Main thread.
   bool waitUntilIdleForTesting(double timeout);
-  // The sockets the run loop's wait watches for libcurl now.
+  // The sockets libcurl named for watching and has not taken back, whatever
+  // each waits for now (the run loop's wait polls those that wait for
+  // something).
   std::vector<int> watchedSocketsForTesting() const;
   // Exchanges on the wire, and those waiting for a place. Any thread.
   std::size_t runningCountForTesting() const;

@@ -66,7 +66,7 @@ struct Outgoing {
   std::vector<std::string> headerLines;
   std::string body;
   double timeOut = HTTPRequest::kDefaultTimeOutSeconds;
-  bool repeatable = true;
+  bool repeatable = false;
   bool wantsHeaders = false;
   bool wantsChunks = false;
   bool wantsUploadProgress = false;

@@ -145,6 +145,7 @@ class HomePageTest : public testing::Test {
     // As the app ends: the shared objects (the HTTP client with its kept-alive
     // connections) before the server stops.
     platform::endSharedObjects();
+    server.stop();
     Reachability::resetForTesting();
     talvenor::resetScreensForTesting();
     platform::Settings::setForTesting(json::object());

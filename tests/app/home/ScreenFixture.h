@@ -59,6 +59,7 @@ class ScreenTest : public testing::Test {
     // As the app ends: the shared objects (the HTTP client with its
     // connections) before the server stops.
     platform::endSharedObjects();
+    server.stop();
     Reachability::resetForTesting();
     talvenor::resetScreensForTesting();
     platform::Settings::setForTesting(json::object());

@@ -230,7 +230,10 @@ TEST(CookieJar, ClearSessionForgetsWhatArrivedInThisLaunchOnly) {
 
 class CookiesOverHTTP : public testing::Test {
  protected:
-  void TearDown() override { client->shutdown(); }
+  void TearDown() override {
+    client->shutdown();
+    server.stop();
+  }
 
   // Sends a POST to `functionId` and waits for its report.
   FakeServer::Request call(const std::string& functionId) {

@@ -55,6 +55,7 @@ class HTTPClientTest : public testing::Test {
  protected:
   void TearDown() override {
     if (client) client->shutdown();
+    server.stop();
     Settings::setForTesting(nlohmann::json::object());
   }
 
@@ -267,6 +268,60 @@ TEST_F(HTTPClientTest, AConnectionNumberedPastTheSelectLimitIsWatchedAndAnswered
   EXPECT_EQ(request->responseData(), R"({"code":"0"})");
 }
 
+// libcurl takes back the socket of an exchange once it is over, however it
+// ended; the client forgets it then, or what it keeps for the loop's wait
+// grows with every exchange.
+TEST_F(HTTPClientTest, NoSocketIsStillWatchedAfterACancelATimeOutOrAClosedConnection) {
+  Reply stalled = Reply::json(R"({"code":"0"})");
+  stalled.stall = true;
+  Reply dropped;
+  dropped.fault = FakeServer::Fault::DisconnectAfterRequest;
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::function<void(HTTPRequest&)> end;
+    std::vector<std::string> reported;
+    long error;
+  };
+  const std::vector<Case> cases{
+      {"cancelled while the server holds the reply",
+       stalled,
+       [](HTTPRequest& r) { r.cancel(); },
+       {},
+       0},
+      {"timed out while the server holds the reply",
+       stalled,
+       [](HTTPRequest&) { RunLoop::main().advance(5.5); },
+       {"failed"},
+       HTTPError::kTimedOut},
+      {"closed by the server after the request", dropped, nullptr, {"failed"}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fid = "end" + std::to_string(&c - cases.data());
+    server.reply(fid, c.reply);
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + fid);
+    request->setTimeOutSeconds(5);
+    auto report = watch(*request);
+    makeClient().start(request);
+    ASSERT_TRUE(
+        waitFor([&] { return server.requestCount() == std::size_t(&c - cases.data()) + 1; }));
+    if (c.end) {
+      EXPECT_EQ(client->watchedSocketsForTesting().size(), 1u) << "on the wire";
+      c.end(*request);
+    }
+    ASSERT_TRUE(
+        waitFor([&] { return client->runningCountForTesting() == 0 && RunLoop::main().isIdle(); }));
+    EXPECT_EQ(report->events, c.reported);
+    if (c.error > 0) {
+      EXPECT_EQ(errorCode(*request), c.error);
+    } else if (c.error < 0) {
+      EXPECT_NE(errorCode(*request), 0);
+    }
+    EXPECT_EQ(client->watchedSocketsForTesting(), std::vector<int>{});
+  }
+}
+
 TEST_F(HTTPClientTest, ACancelledExchangeNeverReports) {
   Reply stalled = Reply::json(R"({"code":"0"})");
   stalled.stall = true;
@@ -374,9 +429,9 @@ TEST_F(HTTPClientTest, RedirectsGoOnlyToHttpAndHttpsAndOnlySoFar) {
 
   // A loop: the first request and kMaxRedirects more, then the client gives up.
   const auto before = server.requestCount();
-  server.setDispatcher([&](const FakeServer::Request&) {
+  server.setDispatcher([location = server.baseURL() + "loop"](const FakeServer::Request&) {
     Reply again = Reply::withStatus(302);
-    again.headers = {{"Location", server.baseURL() + "loop"}};
+    again.headers = {{"Location", location}};
     return again;
   });
   auto looping = HTTPRequest::requestWithURL(server.baseURL() + "loop");
