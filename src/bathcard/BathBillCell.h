@@ -24,6 +24,8 @@ class BathBillCell : public UITableViewCell {
   void setEntity(std::shared_ptr<BillModel> entity);
   const std::shared_ptr<BillModel>& entity() const { return entity_; }
 
+  // The row's white card with its 1 pt "#e5e5e5" rim; the labels lie on it.
+  const std::shared_ptr<UIView>& vi_bac() const { return vi_bac_; }
   const std::shared_ptr<UILabel>& lab_money() const { return lab_money_; }
   const std::shared_ptr<UILabel>& lab_orderId() const { return lab_orderId_; }
   const std::shared_ptr<UILabel>& lab_studentNum() const { return lab_studentNum_; }

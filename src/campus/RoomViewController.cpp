@@ -1,12 +1,15 @@
 #include "campus/RoomViewController.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "account/SchoolModel.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
 #include "campus/CampusRows.h"
 #include "campus/RoomDetailViewController.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UINavigationController.h"
 
 RoomViewController::RoomViewController()
@@ -37,4 +40,10 @@ void RoomViewController::openRow(const std::shared_ptr<RoomModel>& building) {
   auto day = std::make_shared<RoomDetailViewController>();
   day->setModel(building);
   navigation->pushViewController(day, true);
+}
+
+void RoomViewController::showAlert(const std::string& message) {
+  auto alert = UIView::make<UIAlertView>(kAlertTitle, message, std::weak_ptr<UIAlertViewDelegate>(),
+                                         kAlertButton, std::vector<std::string>{});
+  alert->show();
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "campus/CampusListViewController.h"
 #include "campus/DistrictDAO.h"
@@ -29,11 +30,15 @@ class RoomViewController : public CampusListViewController<DistrictDAO, RoomCell
  public:
   static constexpr const char* kTitle = "空教室查询";
   static constexpr const char* kLocation = "classroom_schoolInfo$value$";
+  static constexpr const char* kAlertTitle = "^_^温馨提示:";
+  static constexpr const char* kAlertButton = "确定";
 
   RoomViewController();
   ~RoomViewController() override;
 
   void loadData() override;
+  // A note with `message` under "^_^温馨提示:" and the one button "确定".
+  void showAlert(const std::string& message);
 
   // The building request, made at the first load.
   const std::shared_ptr<DistrictDAO>& schoolInfoDAO() const { return dao(); }

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -75,17 +76,30 @@ class ShopItemModel : public TLModel {
   }
   std::int64_t isStockout() const { return isStockout_; }
   void setIsStockout(std::int64_t v) { isStockout_ = v; }
+  // A value set here counts as an edit, so the cart sums its totals again.
   const ShopReplyValue& name() const { return name_; }
+  void setName(ShopReplyValue v) { assign(name_, std::move(v)); }
   const ShopReplyValue& origPrice() const { return origPrice_; }
+  void setOrigPrice(ShopReplyValue v) { assign(origPrice_, std::move(v)); }
   const ShopReplyValue& salesNum() const { return salesNum_; }
+  void setSalesNum(ShopReplyValue v) { assign(salesNum_, std::move(v)); }
   const ShopReplyValue& schprice() const { return schprice_; }
+  void setSchprice(ShopReplyValue v) { assign(schprice_, std::move(v)); }
   const ShopReplyValue& pic() const { return pic_; }
+  void setPic(ShopReplyValue v) { assign(pic_, std::move(v)); }
   const ShopReplyValue& specification() const { return specification_; }
+  void setSpecification(ShopReplyValue v) { assign(specification_, std::move(v)); }
   const ShopReplyValue& insertTime() const { return insertTime_; }
+  void setInsertTime(ShopReplyValue v) { assign(insertTime_, std::move(v)); }
   const ShopReplyValue& status() const { return status_; }
+  void setStatus(ShopReplyValue v) { assign(status_, std::move(v)); }
 
  protected:
   static void noteEdit() { editCount_.fetch_add(1, std::memory_order_relaxed); }
+  static void assign(ShopReplyValue& field, ShopReplyValue v) {
+    field = std::move(v);
+    noteEdit();
+  }
 
  private:
   static inline std::atomic<std::uint64_t> editCount_{0};
@@ -115,10 +129,15 @@ class CommodityModel : public TLModelOf<CommodityModel, ShopItemModel> {
   std::int64_t personCap() const;
 
   const ShopReplyValue& startTime() const { return startTime_; }
+  void setStartTime(ShopReplyValue v) { assign(startTime_, std::move(v)); }
   const ShopReplyValue& endTime() const { return endTime_; }
+  void setEndTime(ShopReplyValue v) { assign(endTime_, std::move(v)); }
   const ShopReplyValue& personGoodsNum() const { return personGoodsNum_; }
+  void setPersonGoodsNum(ShopReplyValue v) { assign(personGoodsNum_, std::move(v)); }
   const ShopReplyValue& activiCode() const { return activiCode_; }
+  void setActiviCode(ShopReplyValue v) { assign(activiCode_, std::move(v)); }
   const ShopReplyValue& activityType() const { return activityType_; }
+  void setActivityType(ShopReplyValue v) { assign(activityType_, std::move(v)); }
   // The server's time when the page came ("currentTime" of the reply).
   const ShopReplyValue& currentTime() const { return currentTime_; }
   void setCurrentTime(ShopReplyValue v) { currentTime_ = std::move(v); }

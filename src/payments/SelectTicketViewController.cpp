@@ -30,12 +30,7 @@ void SelectTicketViewController::didSelectRowAtIndexPath(TLTableView& table,
   const auto section = static_cast<std::size_t>(path.section());
   if (path.section() < 0 || section >= shownCoupons().size()) return;
   // One row at a time carries the mark.
-  if (chosen_ && *chosen_ != path.section()) {
-    if (auto old = std::dynamic_pointer_cast<SelectTableViewCell>(
-            table.cellForRowAtIndexPath({*chosen_, 0}))) {
-      old->setChosen(false);
-    }
-  }
+  if (chosen_ && *chosen_ != path.section()) didDeselectRowAtIndexPath(table, {*chosen_, 0});
   chosen_ = path.section();
   if (auto cell =
           std::dynamic_pointer_cast<SelectTableViewCell>(table.cellForRowAtIndexPath(path))) {
@@ -48,6 +43,15 @@ void SelectTicketViewController::didSelectRowAtIndexPath(TLTableView& table,
   callback(
       {coupon.ticketID().value_or(""), coupon.ticketName().value_or(""), coupon.couponMoney()});
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void SelectTicketViewController::didDeselectRowAtIndexPath(TLTableView& table,
+                                                           const NSIndexPath& path) {
+  if (chosen_ == path.section()) chosen_.reset();
+  if (auto cell =
+          std::dynamic_pointer_cast<SelectTableViewCell>(table.cellForRowAtIndexPath(path))) {
+    cell->setChosen(false);
+  }
 }
 
 void SelectTicketViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {

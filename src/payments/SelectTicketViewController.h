@@ -30,7 +30,11 @@ class SelectTicketViewController : public CouponListViewController, public TLCou
     selectedCoupon_ = std::move(callback);
   }
 
+  // Marks the row and takes the mark off the row chosen before.
   void didSelectRowAtIndexPath(TLTableView&, const NSIndexPath& path) override;
+  // Another row taken instead: the earlier row's mark goes. The list passes
+  // no deselection on, so the selection of the new row sends it.
+  void didDeselectRowAtIndexPath(TLTableView&, const NSIndexPath& path);
 
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;

@@ -11,8 +11,11 @@
 #include "bathcard/BathBill.h"
 #include "bathcard/BathBillCell.h"
 #include "bathcard/BillViewController.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UILabel.h"
 #include "ui/TLTableView.h"
+#include "ui/UIColorQorvCategory.h"
 
 namespace bath_card_test {
 namespace {
@@ -61,6 +64,11 @@ TEST_F(BathBillsTest, CountAloneDecidesPagingAndTheListNeverStaysLoading) {
   EXPECT_EQ(cell->lab_money()->text(), "￥5000") << "as sent";
   EXPECT_EQ(cell->lab_orderId()->text(), "订单号: 0");
   EXPECT_EQ(cell->lab_studentNum()->text(), "学号: 2015011234");
+  const auto& card = cell->vi_bac();
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->layer()->borderWidth(), 1);
+  EXPECT_TRUE(card->layer()->borderColor()->isEqual(*colorWithHex("#e5e5e5")));
+  EXPECT_EQ(cell->lab_money()->superview(), card);
 
   fetchMore();  // refused: the rows stay, page 2 is asked again next time
   EXPECT_EQ(rows(), 10u);

@@ -24,10 +24,13 @@
 #include "campus/RoomDetailViewController.h"
 #include "campus/RoomHeadView.h"
 #include "campus/RoomViewController.h"
+#include "platform/driver/UIDriver.h"
 #include "platform/foundation/NSCalendar.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "support/ViewTexts.h"
+#include "support/VisibleOverlays.h"
 
 namespace campus_screens_test {
 
@@ -116,6 +119,27 @@ TEST_F(CampusScreenTest, WithoutAUserTheBuildingListEndsItsLoadingAndOffersARetr
   list->didSelectRowAtIndexPath(*list->tableView(), NSIndexPath(0, 0));
   settle();
   EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
+TEST_F(CampusScreenTest, TheBuildingListsNoteShowsItsMessageWithOneButton) {
+  queue(kSchoolInfo, kBuildings);
+  auto list = std::make_shared<RoomViewController>();
+  push(list);
+  list->showAlert("教室已满");
+  const auto alerts = visibleOverlaysOfType<UIAlertView>();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->title(), "^_^温馨提示:");
+  EXPECT_EQ(alerts[0]->message(), "教室已满");
+  ASSERT_EQ(alerts[0]->numberOfButtons(), 1);
+  EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确定");
+  // "确定" puts it away and asks nothing.
+  const auto asked = requestsFor(kSchoolInfo).size();
+  platform::UIDriver driver;
+  const auto tapped = driver.tap("确定");
+  ASSERT_TRUE(tapped) << tapped.failure;
+  settle();
+  EXPECT_TRUE(visibleOverlaysOfType<UIAlertView>().empty());
+  EXPECT_EQ(requestsFor(kSchoolInfo).size(), asked);
 }
 
 class RoomDayTest : public CampusScreenTest {

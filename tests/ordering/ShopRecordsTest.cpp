@@ -281,6 +281,31 @@ TEST(ShopCart, APriceThatIsNoMoneyNeverJoinsTheCartAndATotalThatIsNoneIsNeverOrd
   EXPECT_EQ(cart->cartTotal()->toString(), "990");
 }
 
+TEST(ShopCart, APriceOrSaleKindSetOnALineInTheCartPricesItAgain) {
+  logInWithMemberFlag(0);
+  const auto cart = Cart::defaultManager();
+  const auto line = goods({{"id", 1}, {"origPrice", "990"}, {"schprice", "500"}});
+  ASSERT_EQ(cart->addCommodity(line), Cart::AddResult::Added);
+  ASSERT_EQ(cart->cartTotal()->toString(), "990");
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    const char* totalFen;
+  } steps[] = {
+      {"ordinary price", [&] { line->setOrigPrice(ShopReplyValue("1200")); }, "1200"},
+      {"a flash sale", [&] { line->setActivityType(ShopReplyValue(CommodityModel::kFlashSale)); },
+       "500"},
+      {"its price", [&] { line->setSchprice(ShopReplyValue(400)); }, "400"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.set();
+    ASSERT_TRUE(cart->cartTotal());
+    EXPECT_EQ(cart->cartTotal()->toString(), step.totalFen);
+  }
+  EXPECT_EQ(line->getDicWithCommodityModel()["sch_price"], 400);
+}
+
 // Every file under the home folder with its size.
 std::map<std::string, std::uintmax_t> homeFiles() {
   std::map<std::string, std::uintmax_t> files;

@@ -251,6 +251,14 @@ TEST_F(CouponsTest, ThePickerHandsOverTheTappedCouponAndLeaves) {
   ASSERT_TRUE(first && second);
   EXPECT_TRUE(first->selectImage()->isHidden());
   EXPECT_FALSE(second->selectImage()->isHidden());
+  // Deselected, the row loses its mark, also once the list is drawn again.
+  picker->didDeselectRowAtIndexPath(*picker->tableView(), {1, 0});
+  EXPECT_TRUE(second->selectImage()->isHidden());
+  picker->tableView()->reloadData();
+  RunLoop::main().advance(1);
+  const auto redrawn = row<SelectTableViewCell>(*picker, 1);
+  ASSERT_TRUE(redrawn);
+  EXPECT_TRUE(redrawn->selectImage()->isHidden());
 
   std::vector<TLChosenCoupon> chosen;
   dynamic_cast<TLCouponPickerScreen&>(*picker).setSelectedCoupon(

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UITableViewCell.h"
@@ -74,13 +75,21 @@ class MyOrderCell : public UITableViewCell, public UIAlertViewDelegate {
   // "总金额: 12.50" for "1250"; "总金额: --" for an unreadable or missing amount.
   static std::string amountText(const std::optional<std::string>& paymentFen);
 
+  // A view set here is the one the cell fills and places from then on;
+  // putting it in the row is the caller's.
   const std::shared_ptr<UILabel>& myOrderId() const { return myOrderId_; }
+  void setMyOrderId(std::shared_ptr<UILabel> label) { myOrderId_ = std::move(label); }
   const std::shared_ptr<UILabel>& myOrderTime() const { return myOrderTime_; }
+  void setMyOrderTime(std::shared_ptr<UILabel> label) { myOrderTime_ = std::move(label); }
   const std::shared_ptr<UIView>& vi_line() const { return vi_line_; }
   const std::shared_ptr<TLImageView>& myOrderImg() const { return myOrderImg_; }
+  void setMyOrderImg(std::shared_ptr<TLImageView> view) { myOrderImg_ = std::move(view); }
   const std::shared_ptr<UILabel>& myOrderAmount() const { return myOrderAmount_; }
+  void setMyOrderAmount(std::shared_ptr<UILabel> label) { myOrderAmount_ = std::move(label); }
   const std::shared_ptr<UILabel>& myOrderState() const { return myOrderState_; }
+  void setMyOrderState(std::shared_ptr<UILabel> label) { myOrderState_ = std::move(label); }
   const std::shared_ptr<UILabel>& myOrderNumber() const { return myOrderNumber_; }
+  void setMyOrderNumber(std::shared_ptr<UILabel> label) { myOrderNumber_ = std::move(label); }
   const std::shared_ptr<UIButton>& btn_one() const { return btn_one_; }
   const std::shared_ptr<UIButton>& btn_two() const { return btn_two_; }
   const std::shared_ptr<UIView>& vi_bottom() const { return vi_bottom_; }
