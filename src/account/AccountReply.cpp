@@ -78,4 +78,18 @@ AccountReport judgeRegisterReply(const nlohmann::json& reply, bool transferError
   }
 }
 
+std::optional<AccountReport> judgeRegMobileNumReply(const nlohmann::json& reply,
+                                                    bool transferError) {
+  if (transferError)
+    return AccountReport{false, {{"message", std::string(kNetworkFailureMessage)}}};
+  if (!reply.is_object()) return std::nullopt;
+  const auto nonEmpty = [&](const char* key) {
+    auto text = TLModel::textForKey(reply, key);
+    return text && !text->empty() ? text : std::nullopt;
+  };
+  if (nonEmpty("success")) return AccountReport{true, nullptr};
+  if (auto message = nonEmpty("message")) return AccountReport{false, {{"message", *message}}};
+  return std::nullopt;
+}
+
 }  // namespace account

@@ -1,8 +1,10 @@
 // AccountReply: how the account requests ("getRandomCode", "findPasswd",
-// "updateUserInfo", "register") judge a reply.
+// "updateUserInfo", "register", "regMobileNum") judge a reply.
 //
 // Free functions, no state. Thread: main.
 #pragma once
+
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -25,5 +27,9 @@ enum class ErrorTexts {
 AccountReport judgeCodeReply(const nlohmann::json& reply, bool transferError, ErrorTexts texts);
 // The judgement of "register": every failure carries {"message": text}.
 AccountReport judgeRegisterReply(const nlohmann::json& reply, bool transferError);
+// The judgement of "regMobileNum": none for a reply that is to be left
+// unreported (neither a "success" nor a "message" text).
+std::optional<AccountReport> judgeRegMobileNumReply(const nlohmann::json& reply,
+                                                    bool transferError);
 
 }  // namespace account

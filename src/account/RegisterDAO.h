@@ -1,14 +1,18 @@
 // RegisterDAO: "register", a new account with a number, a password hash, a
-// school and the verification code sent to the number. The loading box
-// "提交中..." stands in the delegate's view while the call is open.
+// school and the verification code sent to the number, from its own fields
+// or from a user's; and "regMobileNum", a mobile number alone. The loading
+// box "提交中..." stands in the delegate's view while the call is open.
 //
-// Reports: a finish without user info; every failure with {"message": text}:
-// the code table's words for a refusal (never the server's "errorMsg"),
-// the reply's "info" (or "") for another "code", "网络不通，请稍后再试" for a
-// transfer error.
+// Reports of "register": a finish without user info; every failure with
+// {"message": text}: the code table's words for a refusal (never the
+// server's "errorMsg"), the reply's "info" (or "") for another "code",
+// "网络不通，请稍后再试" for a transfer error. Of "regMobileNum": a finish
+// without user info for a reply with a "success" text, a failure with the
+// reply's "message" text or the transfer error's, and nothing for a reply
+// with neither.
 //
-// Ownership: shared, owned by the registration screen, its delegate (held
-// weakly); going away cancels its call. Thread: main.
+// Ownership: shared, owned by the registration screen or the user manager,
+// its delegate (held weakly); going away cancels its call. Thread: main.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +25,10 @@
 #include "net/TLBaseDAO.h"
 
 class TLZNetwork;
+class UserModel;
 
 inline constexpr const char* kRegisterFunctionId = "register";
+inline constexpr const char* kRegMobileNumFunctionId = "regMobileNum";
 inline constexpr const char* kSubmittingLoadingText = "提交中...";
 
 class RegisterDAO : public TLBaseDAO {
@@ -48,10 +54,18 @@ class RegisterDAO : public TLBaseDAO {
   // Sends "pin", "passwd", "schoolId", "randomCode"; an absent value ends
   // the list.
   void registerWithUser();
+  // The same call from the user's userName, password, schoolId and
+  // randomCode; the fields of this object are left alone.
+  void registerWithUser(const UserModel& user);
+  // Sends "regMobileNum" {"mobileNum": number}.
+  void registerWithPhoneNO(const std::string& number);
   void cancel() override;
 
  private:
+  void start(const char* functionId, const nlohmann::json& params,
+             void (RegisterDAO::*handler)(const nlohmann::json&, const std::optional<NSError>&));
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
+  void didFinishPhoneRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
 
   Text userName_, password_, randomCode_, phoneNumber_;
   std::int64_t schoolId_ = 0;

@@ -6,6 +6,7 @@
 
 #include "account/LoginViewController.h"
 #include "account/LogoutDAO.h"
+#include "account/RegisterDAO.h"
 #include "account/UserLoginDAO.h"
 #include "account/UserModel.h"
 #include "base/TLAppDelegate.h"
@@ -193,6 +194,30 @@ void UserManager::clearUserInfo() {
   NSNotificationCenter::defaultCenter().postNotificationName(kUserInfoClearedNotification);
 }
 
+// --- registering ---
+
+RegisterDAO& UserManager::registerDAO() {
+  if (!registerDAO_) {
+    registerDAO_ = std::make_shared<RegisterDAO>();
+    registerDAO_->setDelegate(sharedSelf<UserManager>());
+  }
+  return *registerDAO_;
+}
+
+void UserManager::registerWithPhoneNO(const std::string& number) {
+  registerDAO().registerWithPhoneNO(number);
+}
+
+void UserManager::registerWithUser(const std::shared_ptr<UserModel>& user) {
+  if (!user) return;
+  setCurrentLoginUser(user);
+  registerDAO().registerWithUser(*user);
+}
+
+void UserManager::cancelRegister() {
+  if (registerDAO_) registerDAO_->cancel();
+}
+
 void UserManager::loginSucceeded(const nlohmann::json& reply) {
   auto sent = currentLoginUser();
   std::optional<std::string> password = sent ? sent->password() : std::nullopt;
@@ -221,6 +246,11 @@ void UserManager::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao == logoutDAO_.get()) {
     setRememberedUserName(std::nullopt);
     NSNotificationCenter::defaultCenter().postNotificationName(kUserLogoutSuccessNotification);
+    return;
+  }
+  if (&dao == registerDAO_.get()) {
+    NSNotificationCenter::defaultCenter().postNotificationName(kUserRegisterSuccessNotification,
+                                                               nullptr, nlohmann::json::object());
   }
 }
 
@@ -231,7 +261,12 @@ void UserManager::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
                                                                sharedSelf(), userInfo);
     return;
   }
-  if (&dao == logoutDAO_.get()) clearUserInfo();
+  if (&dao == logoutDAO_.get()) return clearUserInfo();
+  if (&dao == registerDAO_.get()) {
+    clearUserInfo();
+    NSNotificationCenter::defaultCenter().postNotificationName(kUserRegisterFailedNotification,
+                                                               sharedSelf(), userInfo);
+  }
 }
 
 // --- put-off actions ---

@@ -36,6 +36,7 @@ class NSUndoManager;
 class UserModel;
 class UserLoginDAO;
 class LogoutDAO;
+class RegisterDAO;
 
 // Notification names of the login state (default centre). The success
 // notification's user info is {"user": the "login" reply the new current
@@ -54,6 +55,13 @@ inline constexpr std::string_view kUserLogoutFailedNotification =
     "TL_MSG_USER_LOGOUT_FAILED_NOTIFICTION";
 inline constexpr std::string_view kUserLoginNotification = "TL_MSG_USER_LOGIN_NOTIFICTION";
 inline constexpr std::string_view kUserLoginOutNotification = "TL_MSG_USER_LOGINOUT_NOTIFICTION";
+// The registration through the manager: the success has no object and an
+// empty user info, the failure the manager and the failure's user info
+// ({"message": …}).
+inline constexpr std::string_view kUserRegisterSuccessNotification =
+    "TL_MSG_USER_REGISTER_SUCCESS_NOTIFICTION";
+inline constexpr std::string_view kUserRegisterFailedNotification =
+    "TL_MSG_USER_REGISTER_FAILED_NOTIFICTION";
 // Posted once the current user has gone, whatever ended it: a logout by
 // hand or after a password or number change, a failed login (an automatic
 // one whose stored password the server no longer takes included) or a
@@ -105,6 +113,15 @@ class UserManager : public NSObject, public DAODelegate {
   void logout();
   void clearUserInfo();
 
+  // A registration through the manager's own request ("regMobileNum", or
+  // "register" with the user, who becomes the current user first). It logs
+  // nobody in; a failure clears the login state. The registration screen
+  // sends its own request instead.
+  void registerWithPhoneNO(const std::string& number);
+  void registerWithUser(const std::shared_ptr<UserModel>& user);
+  // Ends the registration's transfer, with no report.
+  void cancelRegister();
+
   // The keychain password for `name`; none for an empty name or on any error.
   std::optional<std::string> getPasswordForUsername(const std::optional<std::string>& name);
 
@@ -136,10 +153,12 @@ class UserManager : public NSObject, public DAODelegate {
  private:
   void start();
   void loginSucceeded(const nlohmann::json& reply);
+  RegisterDAO& registerDAO();
 
   std::shared_ptr<NSUndoManager> undoManager_;
   std::shared_ptr<UserLoginDAO> loginDAO_;
   std::shared_ptr<LogoutDAO> logoutDAO_;
+  std::shared_ptr<RegisterDAO> registerDAO_;
   std::shared_ptr<UserModel> currentLoginUser_;
   std::optional<std::string> rememberedUserName_;
 };

@@ -21,6 +21,7 @@
 #include "platform/ui/UIViewController.h"
 #include "support/DAOTest.h"
 #include "support/FakeServer.h"
+#include "support/ViewTexts.h"
 
 namespace {
 
@@ -161,6 +162,80 @@ TEST_F(AccountRequestsTest, RegisterReportsItsOwnWords) {
                               {"passwd", "E10ADC3949BA59ABBE56E057F20F883E"},
                               {"schoolId", 2},
                               {"randomCode", "246810"}}));
+}
+
+// The user's own fields go out, not the object's; the list stops at the
+// first missing value, as the screen's call does.
+TEST_F(AccountRequestsTest, RegisterWithAUserSendsTheUsersFields) {
+  const auto dao = make<RegisterDAO>();
+  dao->setPhoneNumber("13800000009");
+  dao->setPassword("OBJECT");
+  auto user = UserModel::model();
+  user->setUserName("13912345678");
+  user->setPassword("E10ADC3949BA59ABBE56E057F20F883E");
+  user->setSchoolId(3);
+  user->setRandomCode("246810");
+  const auto accepted = body({{"code", "0"}, {"errorCode", "0"}});
+  walk("register",
+       {{"accepted", accepted, {"finish", nullptr}},
+        {"refused",
+         body({{"code", "0"}, {"errorCode", 102}}),
+         {"fail", {{"message", "手机号存在"}}}},
+        {"transfer error", dropped(), {"fail", {{"message", "网络不通，请稍后再试"}}}}},
+       [&] { dao->registerWithUser(*user); });
+  EXPECT_EQ(lastBody(), json({{"pin", "13912345678"},
+                              {"passwd", "E10ADC3949BA59ABBE56E057F20F883E"},
+                              {"schoolId", 3},
+                              {"randomCode", "246810"}}));
+
+  // An id past 32 bits goes out whole.
+  user->setSchoolId(4294967298);
+  user->setRandomCode(std::nullopt);
+  walk("register", {{"accepted", accepted, {"finish", nullptr}}},
+       [&] { dao->registerWithUser(*user); });
+  EXPECT_EQ(lastBody(), json({{"pin", "13912345678"},
+                              {"passwd", "E10ADC3949BA59ABBE56E057F20F883E"},
+                              {"schoolId", 4294967298}}));
+  user->setPassword(std::nullopt);
+  walk("register", {{"accepted", accepted, {"finish", nullptr}}},
+       [&] { dao->registerWithUser(*user); });
+  EXPECT_EQ(lastBody(), json({{"pin", "13912345678"}}));
+}
+
+TEST_F(AccountRequestsTest, RegMobileNumReadsSuccessOrMessageAndElseStaysSilent) {
+  const auto dao = make<RegisterDAO>();
+  walk("regMobileNum",
+       {{"success", body({{"success", "已发送"}}), {"finish", nullptr}},
+        {"message",
+         body({{"success", ""}, {"message", "该手机号已注册"}}),
+         {"fail", {{"message", "该手机号已注册"}}}},
+        {"transfer error", dropped(), {"fail", {{"message", "网络不通，请稍后再试"}}}}},
+       [&] { dao->registerWithPhoneNO("13912345678"); });
+  EXPECT_EQ(lastBody(), json({{"mobileNum", "13912345678"}}));
+
+  // Neither text: nothing is reported, and the loading box still goes.
+  const std::vector<FakeServer::Reply> silent = {body({{"code", "0"}, {"errorCode", "0"}}),
+                                                 body({{"success", 1}, {"message", ""}}),
+                                                 body(json::array({"success"}))};
+  for (std::size_t i = 0; i < silent.size(); ++i) {
+    SCOPED_TRACE(silent[i].body);
+    auto reply = silent[i];
+    reply.stall = i == 0;  // a stall holds every later reply too once released
+    server.reply("regMobileNum", reply);
+    const auto reports = screen->reports.size();
+    const auto requests = server.requestCount();
+    dao->registerWithPhoneNO("13912345678");
+    if (i == 0) {
+      ASSERT_TRUE(waitForRequests(requests + 1));
+      EXPECT_EQ(test_support::loadingTexts(*screen->view()), std::vector<std::string>{"提交中..."});
+      server.releaseStalled();
+    }
+    settle();
+    EXPECT_EQ(server.requestCount(), requests + 1);
+    EXPECT_EQ(screen->reports.size(), reports);
+    EXPECT_TRUE(test_support::loadingTexts(*screen->view()).empty());
+    EXPECT_FALSE(dao->loadingData());
+  }
 }
 
 TEST_F(AccountRequestsTest, ReportsForAGoneRequestAreDropped) {

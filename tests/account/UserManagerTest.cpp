@@ -424,6 +424,103 @@ TEST_F(AccountTest, LogoutWithTheNetworkDownPostsNothing) {
   EXPECT_FALSE(manager->isNeedAutoLogin());
 }
 
+// The manager's own registration: its notifications, a failure that ends
+// whatever login there was, and a cancel that leaves it silent. No path
+// of it logs anybody in.
+TEST_F(AccountTest, RegistrationThroughTheManagerAnnouncesItsResultOnly) {
+  struct Heard {
+    std::string name;
+    bool fromManager;
+    json info;
+  };
+  std::vector<Heard> heard;
+  auto observer = std::make_shared<Listener>();
+  for (auto name : {kUserRegisterSuccessNotification, kUserRegisterFailedNotification}) {
+    NSNotificationCenter::defaultCenter().addObserver(
+        observer, std::string(name), [&heard, this](const NSNotification& note) {
+          heard.push_back({note.name(), note.object() == manager, note.userInfo()});
+        });
+  }
+  const auto waitForRegisterNotes = [&](std::size_t count) {
+    return waitFor([&] { return heard.size() >= count; });
+  };
+
+  auto user = typedUser("13912345678", kHash);
+  user->setSchoolId(2);
+  user->setRandomCode("246810");
+  server.reply("register", R"({"code":"0","errorCode":"0"})");
+  manager->registerWithUser(user);
+  EXPECT_EQ(manager->currentLoginUser(), user);
+  ASSERT_TRUE(waitForRegisterNotes(1));
+  EXPECT_EQ(heard[0].name, kUserRegisterSuccessNotification);
+  EXPECT_FALSE(heard[0].fromManager);
+  EXPECT_EQ(heard[0].info, json::object());
+  EXPECT_EQ(
+      server.requests().back().bodyJSON(),
+      json({{"pin", "13912345678"}, {"passwd", kHash}, {"schoolId", 2}, {"randomCode", "246810"}}));
+  EXPECT_TRUE(listener->heard.empty()) << "no login";
+  EXPECT_FALSE(defaults().stringForKey(kRememberedUserNameKey));
+  EXPECT_FALSE(Keychain::read(kKeychainService, "13912345678"));
+  EXPECT_FALSE(manager->isNeedAutoLogin());
+
+  // A failure, of either call, clears the login state there is.
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    const char* function;
+    FakeServer::Reply reply;
+    json info;
+  };
+  const Case cases[] = {
+      {"number refused",
+       [&] { manager->registerWithPhoneNO("13800138000"); },
+       "regMobileNum",
+       FakeServer::Reply::json(R"({"message":"该手机号已注册"})"),
+       {{"message", "该手机号已注册"}}},
+      {"transfer error",
+       [&] { manager->registerWithUser(typedUser(kStoredName, kHash)); },
+       "register",
+       droppedReply(),
+       {{"message", kNetworkFailureMessage}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The user registered above is still the current one; a stored login
+    // stands in its place.
+    manager->setCurrentLoginUser(nullptr);
+    remember(kStoredName, kHash);
+    ASSERT_EQ(manager->currentLoginUser()->userName(), kStoredName);
+    server.reply(c.function, c.reply);
+    const auto before = heard.size();
+    c.send();
+    ASSERT_TRUE(waitForRegisterNotes(before + 1));
+    EXPECT_EQ(heard.back().name, kUserRegisterFailedNotification);
+    EXPECT_TRUE(heard.back().fromManager);
+    EXPECT_EQ(heard.back().info, c.info);
+    EXPECT_FALSE(manager->currentLoginUser());
+    EXPECT_FALSE(Keychain::read(kKeychainService, kStoredName));
+    EXPECT_FALSE(manager->isNeedAutoLogin());
+  }
+  EXPECT_EQ(server.requests().back().bodyJSON()["pin"], kStoredName);
+
+  // Cancelled: the box goes at once and the late reply is never told.
+  auto stalled = FakeServer::Reply::json(R"({"success":"已发送"})");
+  stalled.stall = true;
+  server.reply("regMobileNum", stalled);
+  const auto requests = server.requestCount();
+  const auto before = heard.size();
+  manager->registerWithPhoneNO("13912345678");
+  ASSERT_TRUE(waitForRequests(requests + 1));
+  EXPECT_EQ(server.requests().back().bodyJSON(), json({{"mobileNum", "13912345678"}}));
+  EXPECT_EQ(loadingTexts(*navigation->view()), std::vector<std::string>{"提交中..."});
+  manager->cancelRegister();
+  EXPECT_TRUE(loadingTexts(*navigation->view()).empty());
+  server.releaseStalled();
+  settle();
+  EXPECT_EQ(heard.size(), before);
+  manager->cancelRegister();  // nothing left to cancel
+}
+
 TEST_F(AccountTest, SummaryHoldsOnlyNonEmptyTextsAndSurvivesNoUser) {
   auto fresh = manager->readUserInfo();
   ASSERT_TRUE(fresh);

@@ -94,6 +94,41 @@ TEST_F(DemoAccountsTest, RegistrationRefusesInOrderAndACodeServesOnce) {
   EXPECT_EQ(enrol("13600000000", kDemoCode)["errorCode"], "100") << "its code forgotten";
 }
 
+// A registration by number alone issues the code "register" then takes.
+TEST_F(DemoAccountsTest, RegisteringANumberAloneIssuesItsRegistrationCode) {
+  const auto regNumber = [&](const std::string& number) {
+    std::string session;
+    return accounts.answer(
+        "regMobileNum", {{"mobileNum", number}},
+        {{"code", "0"}, {"errorCode", "0"}, {"errorMsg", ""}, {"success", "验证码已发送"}}, "",
+        session);
+  };
+  struct Case {
+    const char* number;
+    const char* errorCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1391234567", "101", "手机号格式不正确"},
+      {"13800138000", "102", "该手机号已注册"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const auto reply = regNumber(c.number);
+    EXPECT_EQ(reply["errorCode"], c.errorCode);
+    EXPECT_EQ(reply["message"], c.message);
+    EXPECT_FALSE(reply.contains("success"));
+  }
+  EXPECT_TRUE(printed.empty()) << "no code for a refused number";
+
+  const auto reply = regNumber("13912345678");
+  EXPECT_EQ(reply["errorCode"], "0");
+  EXPECT_EQ(reply["success"], "验证码已发送");
+  EXPECT_FALSE(reply.contains("message"));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(enrol("13912345678", kDemoCode)["errorCode"], "0");
+}
+
 TEST_F(DemoAccountsTest, AStaleCodeIsRefused) {
   demo::DemoAccounts quick{demo::DemoServer::defaultDataDir(), {std::chrono::seconds(0), {}}};
   std::string session;

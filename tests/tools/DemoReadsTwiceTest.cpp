@@ -120,6 +120,7 @@ std::vector<Case> cases() {
              {{"pin", kNewNumber}, {"passwd", kPasswd}, {"schoolId", 1}, {"randomCode", kCode}});
        }},
       {"getRandomCode", {{"phone", kNewNumber}, {"type", 1}}},
+      {"regMobileNum", {{"mobileNum", kNewNumber}}},
       {"findPasswd",
        {},
        [](Client& c) {

@@ -274,11 +274,32 @@ struct DemoAccounts::State {
     const bool known = accounts.count(number) > 0;
     if (*type == kRegisterType && known) return refusal(reply, "102", "该手机号已注册");
     if (*type != kRegisterType && !known) return refusal(reply, "103", "用户不存在");
-    codes[{number, *type}] = {Clock::now()};
+    issueCode(number, *type);
+    return success(reply);
+  }
+
+  void issueCode(const std::string& number, long long type) {
+    codes[{number, type}] = {Clock::now()};
     if (options.codeLog) {
       options.codeLog("verification code " + demoCode + " for " + number + " (type " +
-                      std::to_string(*type) + ")");
+                      std::to_string(type) + ")");
     }
+  }
+
+  // "regMobileNum": the first step of a registration by number alone. A
+  // free mobile number gets the registration code, as "getRandomCode" of
+  // type 1 gives it; the app reads only "success" or "message".
+  json registerNumber(const json& params, const json& reply) {
+    const auto refuse = [&](const char* errorCode, const char* text) {
+      json answer = refusal(reply, errorCode, text);
+      answer.erase("success");
+      answer["message"] = text;
+      return answer;
+    };
+    const auto number = parameterText(params, "mobileNum");
+    if (!isMobileNumber(number)) return refuse("101", "手机号格式不正确");
+    if (accounts.count(number)) return refuse("102", "该手机号已注册");
+    issueCode(number, kRegisterType);
     return success(reply);
   }
 
@@ -317,7 +338,8 @@ DemoAccounts::~DemoAccounts() = default;
 
 bool DemoAccounts::handles(const std::string& functionId) {
   return functionId == "login" || functionId == "logout" || functionId == "getRandomCode" ||
-         functionId == "register" || functionId == "findPasswd" || functionId == "updateUserInfo";
+         functionId == "register" || functionId == "regMobileNum" || functionId == "findPasswd" ||
+         functionId == "updateUserInfo";
 }
 
 json DemoAccounts::answer(const std::string& functionId, const json& params, const json& reply,
@@ -330,6 +352,7 @@ json DemoAccounts::answer(const std::string& functionId, const json& params, con
   }
   if (functionId == "getRandomCode") return state_->randomCode(params, reply);
   if (functionId == "register") return state_->registerAccount(params, reply);
+  if (functionId == "regMobileNum") return state_->registerNumber(params, reply);
   if (functionId == "findPasswd") return state_->findPassword(params, reply);
   if (functionId == "updateUserInfo") return state_->updateUserInfo(params, reply, session);
   return reply;

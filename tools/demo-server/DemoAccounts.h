@@ -1,13 +1,15 @@
 // DemoAccounts: the accounts and sessions of the demo server, kept in memory
 // for the server's run: the demo account (seeded from <data>/login.json)
 // and every account registered since, the sessions naming their account,
-// and the verification codes issued by "getRandomCode". It answers
-// "login", "logout", "getRandomCode", "register", "findPasswd" (a new login
-// password with a recovery code) and "updateUserInfo" (for the session's
-// account: the login password against the old one, the mobile number with
-// a change code for the present one, which renames the account). Changes
-// last as long as the server. Nothing is ever written back; passwords are
-// kept as the upper-case MD5 hash received and never logged.
+// and the verification codes issued by "getRandomCode" and "regMobileNum".
+// It answers "login", "logout", "getRandomCode", "register",
+// "regMobileNum" (a registration code for a free number), "findPasswd" (a
+// new login password with a recovery code) and "updateUserInfo" (for the
+// session's account: the login password against the old one, the mobile
+// number with a change code for the present one, which renames the
+// account). Changes last as long as the server. Nothing is ever written
+// back; passwords are kept as the upper-case MD5 hash received and never
+// logged.
 //
 // Every code is the one demo code of <data>/accounts/accounts.json, good
 // for the number and type it was asked for, once, within the lifetime.
@@ -43,7 +45,8 @@ class DemoAccounts {
   DemoAccounts& operator=(const DemoAccounts&) = delete;
 
   // Whether the function is one of the accounts' ("login", "logout",
-  // "getRandomCode", "register", "findPasswd", "updateUserInfo").
+  // "getRandomCode", "register", "regMobileNum", "findPasswd",
+  // "updateUserInfo").
   static bool handles(const std::string& functionId);
 
   // The reply to one of those functions; `reply` holds its data file's keys.

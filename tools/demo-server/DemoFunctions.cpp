@@ -26,6 +26,7 @@ constexpr MarkedFunction kFunctions[] = {
     {"login", C},
     {"logout", C},
     {"register", C},
+    {"regMobileNum", C},  // texts the registration code to the number
     {"getRandomCode", C},
     {"findPasswd", C},
     {"updateUserInfo", C},
