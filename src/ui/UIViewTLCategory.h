@@ -88,8 +88,9 @@ std::shared_ptr<UIActivityIndicatorView> activityWithOrigin(UIView& view, CGPoin
 // --- drawing helpers for custom drawing code ---
 // Each draws into the current graphics context (UIGraphicsGetCurrentContext,
 // the one a view's drawRect draws into) and does nothing without one.
-// "Components" are red, green, blue and alpha in 0–1. All but
-// drawRoundRectangleInRect leave the context's state as they found it.
+// "Components" are red, green, blue and alpha in 0–1. They leave the
+// context's state as they found it; those that draw shapes or lines start a
+// path of their own, so a path being built is dropped.
 using CGColorComponents = std::array<CGFloat, 4>;
 
 // The colours in order from the context's y 0 down to y = rect height (not
