@@ -108,6 +108,19 @@ void PostImageView::setCircularCorerMaskImg(std::shared_ptr<UIImage> image) {
   circularMarkImgV_->setImage(std::move(image));
 }
 
+void PostImageView::setImgLoader(std::shared_ptr<PostImageLoader> loader) {
+  if (loader) imgLoader_ = std::move(loader);
+}
+void PostImageView::setDestImgV(std::shared_ptr<UIImageView> view) {
+  if (view) destImgV_ = std::move(view);
+}
+void PostImageView::setPlaceHolderImgV(std::shared_ptr<UIImageView> view) {
+  if (view) placeHolderImgV_ = std::move(view);
+}
+void PostImageView::setCircularMarkImgV(std::shared_ptr<UIImageView> view) {
+  if (view) circularMarkImgV_ = std::move(view);
+}
+
 void PostImageView::selfViewTapAction() {
   if (auto d = delegate_.lock()) d->touchImageView(*this);
 }

@@ -81,10 +81,17 @@ class PostImageView : public UIView, public PostImageLoaderDelegate {
     delegate_ = std::move(delegate);
   }
 
+  // The setters only store (a view given here is not added to this one,
+  // a loader is not given this view as its delegate); none keeps the
+  // present one, since the view always works through all four.
   const std::shared_ptr<PostImageLoader>& imgLoader() const { return imgLoader_; }
+  void setImgLoader(std::shared_ptr<PostImageLoader> loader);
   const std::shared_ptr<UIImageView>& destImgV() const { return destImgV_; }
+  void setDestImgV(std::shared_ptr<UIImageView> view);
   const std::shared_ptr<UIImageView>& placeHolderImgV() const { return placeHolderImgV_; }
+  void setPlaceHolderImgV(std::shared_ptr<UIImageView> view);
   const std::shared_ptr<UIImageView>& circularMarkImgV() const { return circularMarkImgV_; }
+  void setCircularMarkImgV(std::shared_ptr<UIImageView> view);
 
   void selfViewTapAction();
 

@@ -64,6 +64,11 @@ void PromptManager::removeAllPrompt() {
   NSObject::cancelPreviousPerformRequests(this);
 }
 
+void PromptManager::setPromptQueue(std::deque<std::shared_ptr<TLPromptView>> queue) {
+  std::erase(queue, nullptr);
+  promptQueue_ = std::move(queue);
+}
+
 void PromptManager::showPrompt() {
   if (promptQueue_.empty()) return;
   promptVisible_ = true;

@@ -43,6 +43,9 @@ class PromptManager : public NSObject {
   void removePromptView(const std::shared_ptr<TLPromptView>& prompt);
 
   const std::deque<std::shared_ptr<TLPromptView>>& promptQueue() const { return promptQueue_; }
+  // Only stores the order (the prompts' places on the window are the
+  // caller's); an empty entry is left out, since showPrompt shows each one.
+  void setPromptQueue(std::deque<std::shared_ptr<TLPromptView>> queue);
   bool promptVisible() const { return promptVisible_; }
   void setPromptVisible(bool visible) { promptVisible_ = visible; }
 

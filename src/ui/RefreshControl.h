@@ -65,10 +65,17 @@ class RefreshControl : public NSObject {
   float enableInsetBottom() const { return enableInsetBottom_; }
   void setEnableInsetBottom(float inset) { enableInsetBottom_ = inset; }
   int refreshingDirection() const { return refreshingDirection_; }
+  // The view setters only store: the view is not placed in the scroll view,
+  // and one that is no RefreshViewDelegate is told nothing.
   const std::shared_ptr<UIView>& topView() const { return topView_; }
+  void setTopView(std::shared_ptr<UIView> view) { topView_ = std::move(view); }
   const std::shared_ptr<UIView>& bottomView() const { return bottomView_; }
+  void setBottomView(std::shared_ptr<UIView> view) { bottomView_ = std::move(view); }
   const std::string& topClass() const { return topClass_; }
+  // The same as the register operations below.
+  void setTopClass(const std::string& name) { registerClassForTopView(name); }
   const std::string& bottomClass() const { return bottomClass_; }
+  void setBottomClass(const std::string& name) { registerClassForBottomView(name); }
   // The class of the next view made for that side (the present one stays
   // until the side is switched off); a name the registry does not know puts
   // the default back.

@@ -53,6 +53,10 @@ void TLCheckBox::setTitle(std::string title) {
   setFrame(CGRectMake(0, 0, width(*iconView_) + width(*titleLabel_) + kGap, boxHeight));
 }
 
+void TLCheckBox::setTitleLabel(std::shared_ptr<UILabel> label) {
+  if (label) titleLabel_ = std::move(label);
+}
+
 void TLCheckBox::setChecked(bool checked) {
   checked_ = checked;
   setNeedsLayout();

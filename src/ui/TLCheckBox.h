@@ -63,6 +63,9 @@ class TLCheckBox : public UIView {
   std::int64_t Id() const { return id_; }
   void setId(std::int64_t id) { id_ = id; }
   const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
+  // Only stores (the label is not added to the box; the box lays out and
+  // measures whichever label it holds); none keeps the present one.
+  void setTitleLabel(std::shared_ptr<UILabel> label);
 
   const std::shared_ptr<UIImage>& unCheckImg() const { return unCheckImg_; }
   void setUnCheckImg(std::shared_ptr<UIImage> image) { unCheckImg_ = std::move(image); }

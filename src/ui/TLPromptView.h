@@ -81,6 +81,8 @@ class TLPromptView : public UIView {
   const std::shared_ptr<UILabel>& subContentLabel() const { return subContentLabel_; }
   const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<UIImageView>& iconView() const { return iconView_; }
+  // Never made by any of the forms: none.
+  const std::shared_ptr<UILabel>& progressLabel() const { return progressLabel_; }
   const std::shared_ptr<UIButton>& actionBtn() const { return actionBtn_; }
 
   std::shared_ptr<TLPromptViewDelegate> delegate() const { return delegate_.lock(); }
@@ -103,6 +105,7 @@ class TLPromptView : public UIView {
   std::shared_ptr<UILabel> subContentLabel_;
   std::shared_ptr<UILabel> titleLabel_;
   std::shared_ptr<UIImageView> iconView_;
+  std::shared_ptr<UILabel> progressLabel_;
   std::shared_ptr<UIImageView> backgroundView_;
   std::shared_ptr<UIButton> actionBtn_;
   std::weak_ptr<TLPromptViewDelegate> delegate_;

@@ -30,6 +30,9 @@ class TLWebImagePrefetcher : public NSObject, public TLWebImageManagerDelegate {
   void cancelPrefetching();
 
   const std::vector<std::string>& prefetchURLs() const { return prefetchURLs_; }
+  // Only stores: a run under way goes on through the new list from its
+  // requested count; nothing starts.
+  void setPrefetchURLs(std::vector<std::string> urls) { prefetchURLs_ = std::move(urls); }
   // Read when a run starts; a running run keeps its own width.
   std::size_t maxConcurrentDownloads() const { return maxConcurrentDownloads_; }
   void setMaxConcurrentDownloads(std::size_t n) { maxConcurrentDownloads_ = n; }

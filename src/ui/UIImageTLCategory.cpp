@@ -8,6 +8,9 @@
 
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWebView.h"
 
 namespace {
 
@@ -348,4 +351,15 @@ std::shared_ptr<UIImage> cropImageSides(const UIImage& image, CGFloat fraction) 
   const CGFloat w = image.pixelWidth(), h = image.pixelHeight();
   auto strip = imageCroppedToRect(image, {{w * fraction, 0}, {w * (1 - 2 * fraction), h}});
   return strip ? UIImage::imageWithImage(*strip, image.scale(), UIImageOrientation::Up) : nullptr;
+}
+
+std::shared_ptr<UIImage> imageFromWebView(UIWebView& webView) {
+  constexpr CGFloat kPageWidth = 1024;
+  const CGRect kept = webView.frame();
+  const CGFloat height = webView.sizeThatFits(UIScreen::mainScreen()->bounds().size).height;
+  webView.setFrame({kept.origin, {kPageWidth, height}});
+  platform::Renderer renderer(1);
+  auto image = renderer.renderView(webView);
+  webView.setFrame(kept);
+  return image;
 }

@@ -7,7 +7,8 @@
 //
 // Ownership: every operation returns a new image (or the receiver itself
 // where noted) and never changes its arguments. Thread: any; nothing here
-// keeps state, so the decoder calls it from its workers.
+// keeps state, so the decoder calls it from its workers. The one exception
+// is imageFromWebView, which changes and renders a view: main thread only.
 //
 // "Size" below is the upright picture in points: the stored pixel sides,
 // exchanged for the rotated orientation codes (2, 3, 6, 7), over the scale.
@@ -20,6 +21,8 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIViewContentMode.h"
+
+class UIWebView;
 
 // The drawing interpolation setting, passed through by the resize operations.
 // The drawing layer samples the same way whatever it is, so it is accepted for
@@ -53,6 +56,11 @@ std::shared_ptr<UIImage> scaleToSize(const UIImage& image, CGSize size);
 // Five in on each side is what the buttons' and fields' backgrounds use.
 // None when the picture is missing, so a button keeps its plain ground.
 std::shared_ptr<UIImage> stretched(const std::string& name, int leftCap = 5, int topCap = 5);
+
+// The whole page of `webView` at scale 1: the view made 1024 points wide
+// and as tall as its page fits (asked at its present width), rendered, and
+// its frame put back. Main thread.
+std::shared_ptr<UIImage> imageFromWebView(UIWebView& webView);
 
 // --- operations on an image ---
 std::shared_ptr<UIImage> rescaleImageToSize(const UIImage& image, CGSize size);

@@ -1,5 +1,7 @@
 #include "ui/UIViewTLCategory.h"
 
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -144,4 +146,119 @@ std::shared_ptr<UIActivityIndicatorView> activityAtCenterWithSize(UIView& view, 
 
 std::shared_ptr<UIActivityIndicatorView> activityWithOrigin(UIView& view, CGPoint o) {
   return addIndicator(view, {o, {20, 20}});
+}
+
+// --- drawing helpers ---
+
+namespace {
+
+std::shared_ptr<UIColor> colorOf(const CGColorComponents& c) {
+  return UIColor::colorWithRed(c[0], c[1], c[2], c[3]);
+}
+
+}  // namespace
+
+void drawGradientInRect(const CGRect& rect, const std::vector<std::shared_ptr<UIColor>>& colors) {
+  CGContext* context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  context->saveGState();
+  context->clipToRect(rect);
+  context->drawLinearGradient(colors, {0, 0}, {0, rect.size.height}, true);
+  context->restoreGState();
+}
+
+void drawLinearGradientInRect(const CGRect& rect, const std::array<CGFloat, 8>& components) {
+  CGContext* context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  const std::vector<std::shared_ptr<UIColor>> colors = {
+      UIColor::colorWithRed(components[0], components[1], components[2], components[3]),
+      UIColor::colorWithRed(components[4], components[5], components[6], components[7])};
+  const CGFloat x = rect.origin.x, y = rect.origin.y, h = rect.size.height;
+  context->saveGState();
+  context->clipToRect(rect);
+  context->drawLinearGradient(colors, {x, y + h * 0.25}, {x, y + h * 0.75}, true);
+  context->restoreGState();
+}
+
+void drawRoundRectangleInRect(const CGRect& rect, CGFloat radius) {
+  CGContext* context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  const CGFloat minX = rect.minX(), midX = rect.midX(), maxX = rect.maxX();
+  const CGFloat minY = rect.minY(), midY = rect.midY(), maxY = rect.maxY();
+  context->beginPath();
+  context->moveToPoint(minX, midY);
+  context->addArcToPoint(minX, minY, midX, minY, radius);
+  context->addArcToPoint(maxX, minY, maxX, midY, radius);
+  context->addArcToPoint(maxX, maxY, midX, maxY, radius);
+  context->addArcToPoint(minX, maxY, minX, midY, radius);
+  context->closePath();
+  context->fillPath();
+}
+
+void drawLineInRect(const CGRect& rect, const CGColorComponents& components, CGFloat lineWidth,
+                    CGLineCap cap) {
+  CGContext* context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  context->saveGState();
+  context->setStrokeColor(*colorOf(components));
+  context->setLineCap(cap);
+  context->setLineWidth(lineWidth);
+  context->beginPath();
+  context->moveToPoint(rect.origin.x, rect.origin.y);
+  context->addLineToPoint(rect.origin.x + rect.size.width, rect.origin.y + rect.size.height);
+  context->strokePath();
+  context->restoreGState();
+}
+
+void drawLineInRect(const CGRect& rect, const CGColorComponents& components) {
+  drawLineInRect(rect, components, 1, CGLineCap::Butt);
+}
+
+void drawLineInRect(const CGRect& rect, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
+  drawLineInRect(rect, CGColorComponents{red, green, blue, alpha});
+}
+
+void drawRect(const CGRect& rect, const std::optional<CGColorComponents>& fill, CGFloat radius) {
+  if (!fill) return;
+  CGContext* context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  context->saveGState();
+  context->setFillColor(*colorOf(*fill));
+  if (radius == 0) {
+    context->fillRect(rect);
+  } else {
+    drawRoundRectangleInRect(rect, radius);
+  }
+  context->restoreGState();
+}
+
+void drawRect(const CGRect& rect, const std::shared_ptr<UIColor>& fillColor, CGFloat radius) {
+  if (!fillColor) return;
+  drawRect(rect,
+           CGColorComponents{fillColor->red(), fillColor->green(), fillColor->blue(),
+                             fillColor->alpha()},
+           radius);
+}
+
+void strokeLines(const CGRect& rect, const CGColorComponents& components) {
+  CGContext* context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  const CGFloat x = rect.origin.x, y = rect.origin.y;
+  const CGFloat w = rect.size.width, h = rect.size.height;
+  context->saveGState();
+  context->setStrokeColor(*colorOf(components));
+  context->setLineWidth(1);
+  // One stroke of four pieces, so a see-through colour does not darken
+  // where two edges meet.
+  context->beginPath();
+  auto segment = [context](CGFloat x0, CGFloat y0, CGFloat x1, CGFloat y1) {
+    context->moveToPoint(x0, y0);
+    context->addLineToPoint(x1, y1);
+  };
+  segment(x + 0.5, y - 0.5, x + w, y - 0.5);                // top
+  segment(x + 0.5, y + h - 0.5, x + w - 0.5, y + h - 0.5);  // bottom
+  segment(x + w - 0.5, y, x + w - 0.5, y + h);              // right
+  segment(x + 0.5, y, x + 0.5, y + h);                      // left
+  context->strokePath();
+  context->restoreGState();
 }

@@ -8,12 +8,17 @@
 // view they are added to. Thread: main.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "platform/graphics/CGContext.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/UIView.h"
 
 class UIActivityIndicatorView;
+class UIColor;
 class UIImage;
 class UIViewController;
 
@@ -79,3 +84,33 @@ std::shared_ptr<UIActivityIndicatorView> activityAtCenter(UIView& view);
 // A zero size means 20 × 20.
 std::shared_ptr<UIActivityIndicatorView> activityAtCenterWithSize(UIView& view, CGSize size);
 std::shared_ptr<UIActivityIndicatorView> activityWithOrigin(UIView& view, CGPoint origin);
+
+// --- drawing helpers for custom drawing code ---
+// Each draws into the current graphics context (UIGraphicsGetCurrentContext,
+// the one a view's drawRect draws into) and does nothing without one.
+// "Components" are red, green, blue and alpha in 0–1. They leave the
+// context's state as they found it; those that draw shapes or lines start a
+// path of their own, so a path being built is dropped.
+using CGColorComponents = std::array<CGFloat, 4>;
+
+// The colours in order from the context's y 0 down to y = rect height (not
+// from the rect's own top), within the rect, the end colours carried on.
+void drawGradientInRect(const CGRect& rect, const std::vector<std::shared_ptr<UIColor>>& colors);
+// Two colours (eight components) from a quarter to three quarters of the
+// rect's height, the end colours carried on, within the rect.
+void drawLinearGradientInRect(const CGRect& rect, const std::array<CGFloat, 8>& components);
+// Fills a rect with corners of `radius` in the context's fill colour.
+void drawRoundRectangleInRect(const CGRect& rect, CGFloat radius);
+// One line from the rect's top left to its bottom right.
+void drawLineInRect(const CGRect& rect, const CGColorComponents& components, CGFloat lineWidth,
+                    CGLineCap cap);
+// The same, one point wide with butt caps.
+void drawLineInRect(const CGRect& rect, const CGColorComponents& components);
+void drawLineInRect(const CGRect& rect, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
+// The rect filled, with rounded corners when `radius` is not 0; nothing
+// without a colour.
+void drawRect(const CGRect& rect, const std::optional<CGColorComponents>& fill, CGFloat radius);
+void drawRect(const CGRect& rect, const std::shared_ptr<UIColor>& fillColor, CGFloat radius);
+// The rect's four edges as separate one-point lines, the top and bottom ones
+// half a point outside and inside (see the source for the exact ends).
+void strokeLines(const CGRect& rect, const CGColorComponents& components);

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIView.h"
@@ -201,6 +206,139 @@ TEST(ViewTree, ViewControllerStartsAtTheSuperview) {
   auto child = UIView::make<UIView>();
   view->addSubview(child);
   EXPECT_EQ(viewController(*child), controller);
+}
+
+// --- drawing helpers, on a 20 × 20 context at scale 1 ---
+
+using Pixel = std::array<int, 4>;  // premultiplied r, g, b, a
+constexpr Pixel kClear{0, 0, 0, 0};
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+constexpr Pixel kBlack{0, 0, 0, 255};
+constexpr Pixel kHalfRed{128, 0, 0, 128};
+constexpr CGColorComponents kRedComponents{1, 0, 0, 1};
+
+struct Probe {
+  int x, y;
+  Pixel expected;
+};
+
+struct DrawingCase {
+  const char* what;
+  std::function<void()> draw;
+  std::vector<Probe> probes;
+  int tolerance = 1;
+};
+
+TEST(DrawingHelpers, DrawWhatTheySayAndLeaveTheContextAsItWas) {
+  const std::vector<DrawingCase> cases = {
+      {"gradient: colours in order down the rect, only within it",
+       [] {
+         drawGradientInRect(
+             CGRectMake(0, 0, 16, 20),
+             {UIColor::redColor(), UIColor::colorWithRed(0, 1, 0, 1), UIColor::blueColor()});
+       },
+       {{8, 0, {242, 13, 0, 255}},
+        {8, 10, {0, 242, 13, 255}},
+        {8, 19, {0, 13, 242, 255}},
+        {17, 10, kClear}},
+       4},
+      {"gradient: runs from the context's y 0, not the rect's top, and carries on",
+       [] {
+         drawGradientInRect(CGRectMake(0, 10, 16, 10), {UIColor::redColor(), UIColor::blueColor()});
+       },
+       {{8, 10, kBlue}, {8, 19, kBlue}, {8, 5, kClear}}},
+      {"linear gradient: from a quarter to three quarters of the rect, carried on",
+       [] {
+         drawLinearGradientInRect(CGRectMake(0, 8, 16, 12), {1, 0, 0, 1, 0, 0, 1, 1});
+       },
+       {{8, 9, kRed},
+        {8, 19, kBlue},
+        {8, 14, {106, 0, 149, 255}},
+        {8, 4, kClear},
+        {17, 12, kClear}},
+       4},
+      {"round rectangle: the fill colour, corners cut",
+       [] { drawRoundRectangleInRect(CGRectMake(2, 2, 16, 16), 6); },
+       {{10, 10, kBlack},
+        {2, 10, kBlack},
+        {10, 2, kBlack},
+        {2, 2, kClear},
+        {17, 17, kClear},
+        {0, 10, kClear}}},
+      {"line: one point wide, butt ends",
+       [] { drawLineInRect(CGRectMake(2, 10.5, 16, 0), kRedComponents); },
+       {{2, 10, kRed}, {17, 10, kRed}, {1, 10, kClear}, {18, 10, kClear}, {10, 9, kClear}}},
+      {"line: width and square cap",
+       [] { drawLineInRect(CGRectMake(4, 10, 12, 0), kRedComponents, 4, CGLineCap::Square); },
+       {{2, 10, kRed},
+        {17, 10, kRed},
+        {1, 10, kClear},
+        {18, 10, kClear},
+        {10, 8, kRed},
+        {10, 11, kRed},
+        {10, 7, kClear},
+        {10, 12, kClear}}},
+      {"line: four numbers",
+       [] { drawLineInRect(CGRectMake(2, 10.5, 16, 0), 1, 0, 0, 0.5); },
+       {{10, 10, kHalfRed}, {10, 11, kClear}}},
+      {"rect: filled square-cornered at radius 0",
+       [] { drawRect(CGRectMake(2, 2, 10, 10), kRedComponents, 0); },
+       {{2, 2, kRed}, {11, 11, kRed}, {12, 12, kClear}}},
+      {"rect: rounded otherwise",
+       [] { drawRect(CGRectMake(2, 2, 10, 10), kRedComponents, 4); },
+       {{2, 2, kClear}, {7, 7, kRed}, {2, 7, kRed}}},
+      {"rect: no components, nothing",
+       [] { drawRect(CGRectMake(2, 2, 10, 10), std::nullopt, 0); },
+       {{7, 7, kClear}}},
+      {"rect: a colour's components",
+       [] { drawRect(CGRectMake(2, 2, 10, 10), UIColor::blueColor(), 0); },
+       {{7, 7, kBlue}}},
+      {"rect: no colour, nothing",
+       [] { drawRect(CGRectMake(2, 2, 10, 10), std::shared_ptr<UIColor>(), 0); },
+       {{7, 7, kClear}}},
+      // The top edge lies half a point above the rect, the bottom one half a
+      // point inside; a see-through colour is not doubled where two meet.
+      {"stroke lines: the four edges, one stroke",
+       [] {
+         strokeLines(CGRectMake(4, 4, 10, 10), {1, 0, 0, 0.5});
+       },
+       {{8, 3, kHalfRed},
+        {8, 13, kHalfRed},
+        {13, 8, kHalfRed},
+        {4, 8, kHalfRed},
+        {13, 13, kHalfRed},
+        {8, 4, kClear},
+        {8, 14, kClear},
+        {14, 8, kClear},
+        {8, 8, kClear}},
+       2},
+  };
+  for (const auto& c : cases) {
+    UIGraphicsBeginImageContextWithOptions({20, 20}, false, 1);
+    CGContext* context = UIGraphicsGetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    c.draw();
+    // The state is back: the default black fills the corner, unclipped.
+    context->fillRect(CGRectMake(19, 19, 1, 1));
+    const auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    ASSERT_TRUE(image) << c.what;
+    auto probes = c.probes;
+    probes.push_back({19, 19, kBlack});
+    for (const auto& p : probes) {
+      const auto* px = image->pixels().data() + (static_cast<std::size_t>(p.y) * 20 + p.x) * 4;
+      const Pixel actual{px[0], px[1], px[2], px[3]};
+      bool near = true;
+      for (std::size_t i = 0; i < 4; ++i)
+        near = near && std::abs(actual[i] - p.expected[i]) <= c.tolerance;
+      EXPECT_TRUE(near) << c.what << " at " << p.x << "," << p.y << ": " << actual[0] << " "
+                        << actual[1] << " " << actual[2] << " " << actual[3];
+    }
+  }
+  // Without a current context they draw nothing and do not fail.
+  drawRect(CGRectMake(0, 0, 1, 1), kRedComponents, 0);
+  drawGradientInRect(CGRectMake(0, 0, 1, 1), {UIColor::redColor()});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIWebView.h"
 #include "ui/UIImageTLCategory.h"
 
 namespace {
@@ -295,3 +296,23 @@ TEST(ImageGeometryTest, CropRectanglesMapToStoredCoordinates) {
 }
 
 }  // namespace
+
+TEST(ImageGeometryTest, AWebPageSnapshotIsTheWholePageAtTheWideWidthAndTheFrameComesBack) {
+  // A page 850 points tall at the view's width, with a red block near its
+  // bottom right, beyond both the view's width and its height.
+  auto web = UIView::make<UIWebView>(CGRectMake(7, 9, 200, 300));
+  web->loadHTMLString(
+      "<body style='margin:0;background:#fff'><div style='height:800px'></div>"
+      "<div style='margin-left:900px;width:100px;height:50px;background:#ff0000'></div></body>",
+      "");
+  const auto shot = imageFromWebView(*web);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->pixelWidth(), 1024);
+  EXPECT_EQ(shot->pixelHeight(), 850);
+  EXPECT_EQ(shot->scale(), 1);
+  const Grid grid = gridOf(*shot);
+  EXPECT_EQ(grid[825][950], 0xff0000u);
+  EXPECT_EQ(grid[825][850], 0xffffffu);
+  EXPECT_EQ(grid[400][100], 0xffffffu);
+  EXPECT_EQ(web->frame(), CGRectMake(7, 9, 200, 300));
+}

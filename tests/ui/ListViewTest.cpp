@@ -426,13 +426,21 @@ TEST_F(RefreshTest, ARegisteredClassMakesTheNextViewAndAnUnknownOneGivesTheDefau
     const char* name;
     const char* topClass;
     bool topIsArrowOnly;
+    bool bySetter = false;  // the class setters take the same check
   };
   control->setBottomEnabled(true);
   for (const Case& c : {Case{"RefreshView", "RefreshView", true},
                         Case{"UIView", RefreshControl::kDefaultTopClass, false},
-                        Case{"", RefreshControl::kDefaultTopClass, false}}) {
-    control->registerClassForTopView(c.name);
-    control->registerClassForBottomView(c.name);
+                        Case{"", RefreshControl::kDefaultTopClass, false},
+                        Case{"RefreshView", "RefreshView", true, true},
+                        Case{"UIView", RefreshControl::kDefaultTopClass, false, true}}) {
+    if (c.bySetter) {
+      control->setTopClass(c.name);
+      control->setBottomClass(c.name);
+    } else {
+      control->registerClassForTopView(c.name);
+      control->registerClassForBottomView(c.name);
+    }
     EXPECT_EQ(control->topClass(), c.topClass) << c.name;
     EXPECT_EQ(control->bottomClass(),
               c.topIsArrowOnly ? "RefreshView" : RefreshControl::kDefaultBottomClass)

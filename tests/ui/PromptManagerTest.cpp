@@ -107,6 +107,18 @@ TEST_F(ScreenFeedbackTest, QueuedPromptsKeepTheirTypeAndWaitWhileOneIsMarkedVisi
   manager->showPrompt();
   EXPECT_FALSE(waiting->isHidden());
   EXPECT_TRUE(manager->promptQueue().empty());
+
+  // A queue set from outside keeps its order and leaves out empty entries,
+  // so the next shows are the given prompts.
+  const auto a = TLPromptView::initWithTitle(std::nullopt, "甲", 0, nullptr);
+  const auto b = TLPromptView::initWithTitle(std::nullopt, "乙", 0, nullptr);
+  manager->setPromptQueue({a, nullptr, b});
+  ASSERT_EQ(manager->promptQueue().size(), 2u);
+  manager->showPrompt();
+  manager->showPrompt();
+  EXPECT_TRUE(manager->promptQueue().empty());
+  EXPECT_EQ(a->frame().origin.y, a->postOffset());
+  EXPECT_EQ(b->frame().origin.y, b->postOffset());
 }
 
 TEST_F(ScreenFeedbackTest, HintsSitBelowTheCentreAndLetTouchesPass) {

@@ -539,6 +539,40 @@ void CGContext::addEllipseInRect(const CGRect& rect) {
   cairo_restore(cr);
 }
 
+void CGContext::addArcToPoint(CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat radius) {
+  cairo_t* cr = impl_->cr;
+  if (!cairo_has_current_point(cr)) cairo_move_to(cr, x1, y1);
+  double x0 = 0, y0 = 0;
+  cairo_get_current_point(cr, &x0, &y0);
+  // Unit directions from the corner (x1, y1) back to the current point and
+  // on to (x2, y2); the arc's centre lies on the bisector between them.
+  const double ax = x0 - x1, ay = y0 - y1, bx = x2 - x1, by = y2 - y1;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  const double cross = ax * by - ay * bx;
+  if (radius <= 0 || la == 0 || lb == 0 || std::abs(cross) < 1e-12 * la * lb) {
+    cairo_line_to(cr, x1, y1);
+    return;
+  }
+  const double ux = ax / la, uy = ay / la, vx = bx / lb, vy = by / lb;
+  const double cosTheta = std::clamp(ux * vx + uy * vy, -1.0, 1.0);
+  const double halfAngle = std::acos(cosTheta) / 2;
+  const double tangent = radius / std::tan(halfAngle);
+  const double centre = radius / std::sin(halfAngle);
+  const double bisX = ux + vx, bisY = uy + vy, bisLen = std::hypot(bisX, bisY);
+  const double cx = x1 + bisX / bisLen * centre, cy = y1 + bisY / bisLen * centre;
+  const double t0x = x1 + ux * tangent, t0y = y1 + uy * tangent;
+  const double t1x = x1 + vx * tangent, t1y = y1 + vy * tangent;
+  cairo_line_to(cr, t0x, t0y);
+  const double from = std::atan2(t0y - cy, t0x - cx), to = std::atan2(t1y - cy, t1x - cx);
+  // The short way round: with y down, a turn to the right (cross < 0 from
+  // the incoming direction's view) goes with increasing angles.
+  if (cross < 0) {
+    cairo_arc(cr, cx, cy, radius, from, to < from ? to + 2 * std::numbers::pi : to);
+  } else {
+    cairo_arc_negative(cr, cx, cy, radius, from, to > from ? to - 2 * std::numbers::pi : to);
+  }
+}
+
 void CGContext::closePath() {
   cairo_close_path(impl_->cr);
 }
@@ -573,6 +607,36 @@ void CGContext::clearRect(const CGRect& rect) {
   cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
   cairo_fill(cr);
   cairo_restore(cr);
+}
+
+// ---- gradients -------------------------------------------------------------------
+
+void CGContext::drawLinearGradient(const std::vector<std::shared_ptr<UIColor>>& colors,
+                                   CGPoint start, CGPoint end, bool extended) {
+  if (colors.empty()) return;
+  cairo_t* cr = impl_->cr;
+  if (colors.size() == 1) {
+    // A single stop has no run to carry on from: the colour everywhere.
+    const Rgba c = colors[0] ? rgbaOf(*colors[0]) : Rgba{0, 0, 0, 0};
+    cairo_save(cr);
+    impl_->setSource(c);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+  const std::size_t n = colors.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Rgba c = colors[i] ? rgbaOf(*colors[i]) : Rgba{0, 0, 0, 0};
+    const double at = static_cast<double>(i) / static_cast<double>(n - 1);
+    cairo_pattern_add_color_stop_rgba(pattern, at, c.r, c.g, c.b, c.a);
+  }
+  cairo_pattern_set_extend(pattern, extended ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+  cairo_save(cr);
+  cairo_set_source(cr, pattern);
+  cairo_paint_with_alpha(cr, impl_->state().alpha);
+  cairo_restore(cr);
+  cairo_pattern_destroy(pattern);
 }
 
 // ---- images ------------------------------------------------------------------

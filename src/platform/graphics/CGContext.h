@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/TextLayout.h"
@@ -126,6 +127,12 @@ class CGContext {
   void addRect(const CGRect& rect);
   void addRoundedRect(const CGRect& rect, CGFloat cornerRadius);
   void addEllipseInRect(const CGRect& rect);
+  // CGContextAddArcToPoint: a line from the current point towards (x1, y1),
+  // then an arc of `radius` tangent to the lines current point → (x1, y1)
+  // and (x1, y1) → (x2, y2). Without a current point it starts at (x1, y1);
+  // when the three points lie on one line (or the radius is 0) it is a
+  // line to (x1, y1).
+  void addArcToPoint(CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat radius);
   void closePath();
   void fillPath();
   void strokePath();
@@ -133,6 +140,14 @@ class CGContext {
   void fillEllipseInRect(const CGRect& rect);
   // Makes the rect transparent, whatever the blend mode.
   void clearRect(const CGRect& rect);
+
+  // ---- gradients
+  // CGContextDrawLinearGradient: `colors` spread evenly from `start` (the
+  // first) to `end` (the last), over the whole clip. `extended` carries the
+  // end colours on before the start and after the end; otherwise nothing is
+  // drawn beyond them. No colours draw nothing; one is a flat colour.
+  void drawLinearGradient(const std::vector<std::shared_ptr<UIColor>>& colors, CGPoint start,
+                          CGPoint end, bool extended);
 
   // ---- images
   void drawImage(const CGRect& rect, const UIImage& image);

@@ -1,5 +1,6 @@
 #include "platform/ui/UIWebView.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/foundation/AppFolders.h"
@@ -207,13 +208,23 @@ void UIWebView::imageArrived() {
   setNeedsDisplay();
 }
 
-void UIWebView::layoutSubviews() {
-  UIView::layoutSubviews();
+void UIWebView::layOutDocument() const {
   const int width = static_cast<int>(bounds().width());
   if (document_ && width != layoutWidth_) {
     layoutWidth_ = width;
     document_->render(width);
   }
+}
+
+CGSize UIWebView::sizeThatFits(CGSize) const {
+  layOutDocument();
+  const CGSize own = bounds().size;
+  return {own.width, std::max(own.height, documentHeight())};
+}
+
+void UIWebView::layoutSubviews() {
+  UIView::layoutSubviews();
+  layOutDocument();
   scrollView()->setContentSize(CGSizeMake(bounds().width(), documentHeight()));
 }
 

@@ -115,6 +115,10 @@ class UIWebView : public UIView {
   std::string visibleText() const;
   std::optional<CGRect> rectOfText(std::string_view text) const;
 
+  // The page's size as laid out at the view's width (the size asked for
+  // plays no part), never smaller than the view itself: a frame made that
+  // tall shows the whole page.
+  CGSize sizeThatFits(CGSize size) const override;
   void layoutSubviews() override;
   void drawRect(CGContext& context, const CGRect& rect) override;
 
@@ -137,6 +141,8 @@ class UIWebView : public UIView {
   void show(const std::string& html, const std::string& baseURL, bool runsScripts = false);
   void fail(const NSError& error);
   void imageArrived();
+  // Lays the page out at the view's width when it was laid out at another.
+  void layOutDocument() const;
   friend struct Document;
 
   std::weak_ptr<UIWebViewDelegate> delegate_;
@@ -147,5 +153,6 @@ class UIWebView : public UIView {
   std::shared_ptr<NSObject> exchange_;
   std::unique_ptr<Document> document_;
   std::shared_ptr<JSContext> context_;
-  int layoutWidth_ = -1;
+  // The width the page was last laid out at; asking for its size lays it out.
+  mutable int layoutWidth_ = -1;
 };

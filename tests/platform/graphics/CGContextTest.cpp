@@ -78,6 +78,48 @@ TEST(CGContextTest, RoundedRectFillAtScaleTwo) {
                        });
 }
 
+TEST(CGContextTest, ArcsToPointsRoundCornersEitherWayAndStraightOnesAreLines) {
+  auto context = CGContext::makeForImage(40, 20, 1);
+  context->setFillColor(*UIColor::redColor());
+  // Clockwise on screen: a square with its top-left corner rounded.
+  context->moveToPoint(0, 10);
+  context->addArcToPoint(0, 0, 10, 0, 8);
+  context->addLineToPoint(10, 0);
+  context->addLineToPoint(10, 10);
+  context->closePath();
+  // Counter-clockwise, with a straight "corner" on the way: a square with
+  // its bottom-left corner rounded.
+  context->moveToPoint(30, 0);
+  context->addArcToPoint(20, 0, 20, 10, 0);
+  context->addArcToPoint(20, 5, 20, 10, 3);  // collinear: a line
+  context->addArcToPoint(20, 10, 30, 10, 4);
+  context->addLineToPoint(30, 10);
+  context->closePath();
+  context->fillPath();
+  expectPixels(*context->makeImage(), {{0, 0, kClear},
+                                       {8, 1, kRed},
+                                       {1, 8, kRed},
+                                       {5, 5, kRed},
+                                       {20, 9, kClear},
+                                       {20, 0, kRed},
+                                       {27, 8, kRed},
+                                       {25, 5, kRed}});
+}
+
+TEST(CGContextTest, LinearGradientsSpreadEvenlyAndCarryOnOnlyWhenAsked) {
+  const std::vector<std::shared_ptr<UIColor>> redToBlue = {UIColor::redColor(),
+                                                           UIColor::blueColor()};
+  auto context = CGContext::makeForImage(30, 10, 1);
+  context->drawLinearGradient(redToBlue, {10, 0}, {20, 0}, false);
+  expectPixels(*context->makeImage(),
+               {{5, 5, kClear}, {25, 5, kClear}, {15, 5, {115, 0, 140, 255}}}, 3);
+  context->drawLinearGradient(redToBlue, {10, 0}, {20, 0}, true);
+  expectPixels(*context->makeImage(), {{5, 5, kRed}, {25, 5, kBlue}}, 0);
+  context->drawLinearGradient({UIColor::colorWithRed(0, 1, 0, 1)}, {0, 0}, {0, 1}, false);
+  context->drawLinearGradient({}, {0, 0}, {0, 1}, true);
+  expectPixels(*context->makeImage(), {{5, 5, kGreen}, {25, 5, kGreen}}, 0);
+}
+
 TEST(CGContextTest, ATakenPictureIsTheMadeOneAndSpendsTheContext) {
   for (const bool opaque : {true, false}) {
     auto context = CGContext::makeForImage(8, 6, 2, opaque);

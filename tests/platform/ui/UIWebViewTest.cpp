@@ -177,3 +177,20 @@ TEST_F(UIWebViewTest, ItDrawsBlocksWhereTheStylesPutThemAndDarkText) {
   }
   EXPECT_GT(dark, 50);
 }
+
+TEST_F(UIWebViewTest, ItsFittingSizeIsThePageAtItsWidthAndNeverSmallerThanItself) {
+  web->loadHTMLString("<body style='margin:0'><div style='height:40px'></div></body>", "");
+  EXPECT_EQ(web->sizeThatFits({1, 1}), CGSizeMake(200, 300));
+  // Text that wraps at the narrower width makes the page taller; the size
+  // asked for plays no part.
+  web->loadHTMLString(
+      "<body style='margin:0'><div style='height:500px'></div>"
+      "<p style='margin:0;font-size:20px;line-height:20px'>word word word word word word word "
+      "word word word word word word word word word</p></body>",
+      "");
+  const CGFloat wide = web->sizeThatFits({2000, 2000}).height;
+  EXPECT_GT(wide, 500);
+  web->setFrame(CGRectMake(0, 0, 60, 300));
+  EXPECT_EQ(web->sizeThatFits({2000, 2000}).width, 60);
+  EXPECT_GT(web->sizeThatFits({2000, 2000}).height, wide);
+}
