@@ -32,6 +32,7 @@
 #include "forum/EmploymentReportViewController.h"
 #include "forum/PostInfoView.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/PNGFile.h"
 #include "platform/graphics/UIImage.h"
@@ -46,6 +47,7 @@
 #include "repairs/FaultPairSubmitViewController.h"
 #include "shell/DemoChat.h"
 #include "support/ExifOrientation.h"
+#include "support/Watchdog.h"
 #include "ui/AddImageView.h"
 #include "ui/AddItemView.h"
 #include "ui/BigViewController.h"
@@ -496,9 +498,15 @@ advance 2
   for (const AlbumIndex picture : {kDisc, kDiscExif, kTiny}) {
     const std::string name = "pictures-card-loss-" + std::to_string(picture);
     SCOPED_TRACE(name);
+    const auto before = form->userPicBtn()->iconView()->image();
     ASSERT_EQ(run(kOpenCardLossAlbum + "tap #imagePicker.picture." + std::to_string(picture) +
-                  "\nadvance 3\nshot " + name + "\n"),
+                  "\nadvance 3\n"),
               "");
+    // The photo is decoded on another thread, which on a loaded machine
+    // outlasts the real time a shot waits for at each step of the clock.
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return form->userPicBtn()->iconView()->image() != before; }, kWatchdog));
+    ASSERT_EQ(run("shot " + name + "\n"), "");
     const auto image = shotImage(name);
     ASSERT_TRUE(image);
     ASSERT_TRUE(form->userPicBtn()->iconView()->image());

@@ -84,10 +84,14 @@ std::shared_ptr<void> SharedSlot::get() {
     if (auto held = existing()) return held;
     made = s.steps.make();
     if (!made) return nullptr;
+    // Numbered before the slot's lock is taken: endSharedObjects() takes the
+    // registry's lock, then each slot's, and the other order could deadlock
+    // with it.
+    const std::uint64_t madeAt = nextMadeAt();
     std::lock_guard lock(s.mutex);
     s.object = made;
     s.asObject = s.steps.asObject(made.get());
-    s.madeAt = nextMadeAt();
+    s.madeAt = madeAt;
   }
   // Outside the lock: the object may ask for itself here.
   s.steps.didMake(made.get());
