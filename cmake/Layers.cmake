@@ -25,7 +25,7 @@ talvenor_layer(platform/script platform_script
 # of bundled pages.
 talvenor_layer(platform/ui platform_ui
   USES platform/foundation platform/graphics platform/net platform/script)
-# The audio pieces and the AMR-NB codec.
+# The audio devices and the AMR-NB codec.
 talvenor_layer(platform/media platform_media
   USES platform/foundation)
 # The payment stand-ins draw their own small windows; the instant-messaging
@@ -148,7 +148,7 @@ talvenor_layer(ordering/shop app_ordering_shop
   USES platform/foundation platform/graphics platform/ui
        base base/screens net ui advice ordering)
 # The canteen: its dish list, top bar and dish rows. It shows the goods
-# shop's cart bar, empty search box and list parts, and opens the cart by
+# shop's cart bar, empty search box and list views, and opens the cart by
 # name through its interface in base/screens.
 talvenor_layer(ordering/canteen app_ordering_canteen
   USES platform/graphics platform/ui

@@ -1,7 +1,8 @@
 // Opening the customer-service chat cold over a long stored history against
 // a short one: 100,000 stored messages and 10, the newest three of the
-// peer's not read yet in both; and the main thread's longest stall in that
-// open and while a batch of 1,000 messages waiting offline arrives.
+// peer's not read yet in both; and the main loop's longest pass in that
+// open and while a batch of 1,000 or of 5,000 messages waiting offline
+// arrives.
 //
 // Each open is a fresh launch (every shared object ended and made again):
 // the chat account logs in, which opens its store from disk, and the real
@@ -15,27 +16,30 @@
 // the rounds' own ratios. Between opens the three newest are marked unread
 // again, so every open has the same marking to do.
 //
-// A stall is one piece of work on the main thread: an event of the main
-// loop, or a call the benchmark makes where the app would run it in one
-// (the login, the push, the frame drawn); see MainThreadStalls. Its figure
-// is the piece's processor time (moments it waits for a core on a busy
-// machine do not count), its wall time printed beside it.
+// The main loop is driven as the desktop window drives it, and what counts
+// is its longest pass: the input it handles (the login, the push), what it
+// runs then and the frame it draws when the window changed; see
+// MainLoopPasses. Its figure is the pass's processor time (moments it
+// waits for a core on a busy machine do not count), its wall time printed
+// beside it.
 // - The 100,000-message open, cold: the first chat screen of a process,
 //   once a first screen of text and pictures has been drawn as the app's
 //   start draws one. Each is a process of its own (this program, started
 //   again with --cold-open), so the figure is the median of several first
 //   opens. The warm opens of the long history above give theirs too.
-// - The offline batch: the peer sends 1,000 messages while the account is
-//   logged off; the account logs in and the chat screen is pushed at the
-//   login's answer, as the service centre does, so the batch arrives while
-//   it shows. From the login until the screen holds every message; each
-//   round a fresh launch, the median round counts.
+// - The offline batches: the peer sends 1,000 (or 5,000) messages while the
+//   account is logged off; the account logs in and the chat screen is
+//   pushed at the login's answer, as the service centre does, so the batch
+//   arrives while it shows. From the login until the screen holds every
+//   message and the loop has nothing left to run. Each round is a process
+//   of its own (--offline-batch=N --round=R), the first chat screen of its
+//   launch; the median round counts.
 //
 // "--opens=N" sets the rounds of opens (25), "--messages=N" the long
 // history (100,000), "--cold-opens=N" the first opens (7), "--batches=N"
-// the offline rounds (7). Each goal has its line; the last line gives them
-// all: the median round's open over the long history / over the short one
-// <= 1.2, and each stall <= 16 ms.
+// the offline rounds of each size (7). Each goal has its line; the last
+// line gives them all: the median round's open over the long history /
+// over the short one <= 1.2, and each longest pass <= 16 ms.
 #include <limits.h>
 #include <stdlib.h>
 #include <time.h>
@@ -55,9 +59,9 @@
 #include <nlohmann/json.hpp>
 
 #include "../BenchHome.h"
+#include "../MainLoopPasses.h"
 #include "../ui/BenchGoals.h"
 #include "ChatScreenHost.h"
-#include "MainThreadStalls.h"
 #include "chat/screen/ChatViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSDate.h"
@@ -84,11 +88,14 @@ using Clock = std::chrono::steady_clock;
 constexpr double kGoalRatio = 1.2;
 constexpr double kGoalStallMs = 16;
 constexpr int kUnreadAtTheEnd = 3;
-constexpr int kOfflineBatch = 1'000;
+// The offline batches: a thousand, and five thousand.
+constexpr int kOfflineBatches[] = {1'000, 5'000};
 constexpr const char* kLongAccount = "history-long";
 constexpr const char* kBatchAccount = "offline-batch";
 constexpr const char* kPassword = "135790";
 const char* const kPeer = im::IMService::kCustomerServicePeer;
+// The manual clock's time at the program's start.
+constexpr double kFirstLaunch = 1'700'000'000.0;
 
 double threadMillis() {
   timespec ts{};
@@ -100,9 +107,9 @@ double millisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The login's call is one piece of work of `stalls`, when given, as a tap's
-// would be; `answered` runs in the login's answer.
-bool logIn(const std::string& account, bench::MainThreadStalls* stalls = nullptr,
+// The login's call is the input of a pass of `passes`, when given, as a
+// tap's would be; `answered` runs in the login's answer.
+bool logIn(const std::string& account, bench::MainLoopPasses* passes = nullptr,
            const std::function<void()>& answered = {}) {
   auto& loop = RunLoop::main();
   auto client = InstantMessagingClient::shared();
@@ -114,12 +121,13 @@ bool logIn(const std::string& account, bench::MainThreadStalls* stalls = nullptr
       if (loggedIn && answered) answered();
     });
   };
-  if (stalls) {
-    stalls->around(call);
+  if (passes) {
+    passes->pass(call);
+    passes->until([&] { return done; });
   } else {
     call();
+    loop.runUntil([&] { return done; }, 30);
   }
-  loop.runUntil([&] { return done; }, 30);
   return loggedIn;
 }
 
@@ -191,30 +199,29 @@ std::vector<std::string> storeHistory(const std::string& account, int count) {
 struct Open {
   double cpuMs = 0;
   double wallMs = 0;
-  // The longest piece of work on the main thread.
+  // The longest pass of the main loop.
   double stallCpuMs = 0;
   double stallWallMs = 0;
+  // The longest pass with the frame drawn after it.
+  double withFrameCpuMs = 0;
   bool complete = false;
 };
 
-// The chat screen as the service centre makes and pushes it, in one piece.
+// The chat screen as the service centre makes and pushes it, in the pass
+// `passes` is in (none: a pass of its own, as a tap's).
 std::shared_ptr<ChatViewController> pushChat(UINavigationController& navigation,
-                                             bench::MainThreadStalls& stalls) {
+                                             bench::MainLoopPasses* passes = nullptr) {
   auto chat = std::make_shared<ChatViewController>();
-  stalls.around([&] {
+  const auto push = [&] {
     chat->initWithChatter(kPeer, false);
     navigation.pushViewController(chat, false);
-  });
-  return chat;
-}
-
-// What the main loop has to run now, run outside any measured piece: the
-// screen's queue done and every posted block handed over.
-void runPending(ChatViewController& chat) {
-  for (int i = 0; i < 100; ++i) {
-    chat.messageQueue().waitUntilIdle();
-    if (!RunLoop::main().runOnce(0)) break;
+  };
+  if (passes) {
+    passes->pass(push);
+  } else {
+    push();
   }
+  return chat;
 }
 
 // What draws the window, kept for the process's life as the app's window
@@ -224,9 +231,19 @@ platform::Renderer& windowRenderer() {
   return renderer;
 }
 
-// A frame: the window laid out and drawn, in one piece.
-void drawFrame(UIWindow& window, bench::MainThreadStalls& stalls) {
-  stalls.around([&] { windowRenderer().renderWindow(window); });
+// Passes until `done` and then until the loop has nothing left to run now:
+// the screen's queue done, every posted block handed over, the last frame
+// drawn.
+template <class Done>
+bool passesUntilSettled(bench::MainLoopPasses& passes, ChatViewController& chat, Done done) {
+  auto& loop = RunLoop::main();
+  const auto queue = [&] { chat.messageQueue().waitUntilIdle(); };
+  if (!passes.until(done, queue)) return false;
+  for (int i = 0; i < 100; ++i) {
+    queue();
+    if (!passes.pass() && loop.isIdle()) break;
+  }
+  return true;
 }
 
 Open openChat(const std::string& account, const std::vector<std::string>& unread,
@@ -237,14 +254,13 @@ Open openChat(const std::string& account, const std::vector<std::string>& unread
   const double cpuStart = threadMillis();
   std::shared_ptr<ChatViewController> chat;
   {
-    bench::MainThreadStalls stalls;
-    if (!logIn(account, &stalls)) return open;
-    chat = pushChat(*navigation, stalls);
-    bench::runChatUntil(*chat, [&] { return chat->messages().size() >= firstPage; });
-    runPending(*chat);
-    drawFrame(*window, stalls);
-    open.stallCpuMs = stalls.longestCpuMs();
-    open.stallWallMs = stalls.longestWallMs();
+    bench::MainLoopPasses passes(window.get(), windowRenderer());
+    if (!logIn(account, &passes)) return open;
+    chat = pushChat(*navigation, &passes);
+    passesUntilSettled(passes, *chat, [&] { return chat->messages().size() >= firstPage; });
+    open.stallCpuMs = passes.longestCpuMs();
+    open.stallWallMs = passes.longestWallMs();
+    open.withFrameCpuMs = passes.longestWithDrawCpuMs();
   }
   open.cpuMs = threadMillis() - cpuStart;
   open.wallMs = millisSince(wallStart);
@@ -309,44 +325,33 @@ int coldOpen(int longHistory) {
   drawFirstScreen();
   const auto open =
       openChat(kLongAccount, unreadOf(kLongAccount, longHistory), ChatViewController::kPageSize);
-  std::printf("cold open %d %.3f %.3f\n", open.complete ? 1 : 0, open.stallCpuMs, open.stallWallMs);
+  std::printf("cold open %d %.3f %.3f %.3f\n", open.complete ? 1 : 0, open.stallCpuMs,
+              open.stallWallMs, open.withFrameCpuMs);
   return 0;
 }
 
-// Starts this program again for one cold open, in the same home.
-std::optional<Open> coldOpenInItsOwnProcess(int longHistory) {
-  char exe[PATH_MAX] = {};
-  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (length <= 0) return std::nullopt;
-  const std::string command = "'" + std::string(exe, static_cast<std::size_t>(length)) +
-                              "' --cold-open --messages=" + std::to_string(longHistory);
-  FILE* child = ::popen(command.c_str(), "r");
-  if (!child) return std::nullopt;
-  std::optional<Open> open;
-  char line[256];
-  while (std::fgets(line, sizeof line, child)) {
-    int complete = 0;
-    Open figures;
-    if (std::sscanf(line, "cold open %d %lf %lf", &complete, &figures.stallCpuMs,
-                    &figures.stallWallMs) == 3) {
-      figures.complete = complete != 0;
-      open = figures;
-    }
-  }
-  const int status = ::pclose(child);
-  return status == 0 ? open : std::nullopt;
+// The account that takes batches of `size` offline messages.
+std::string batchAccountOf(int size) {
+  return std::string(kBatchAccount) + "-" + std::to_string(size);
 }
 
-// One round of the offline batch, a fresh launch: the peer's 1,000 messages
-// wait while the account is logged off, then the login and the chat screen
-// pushed at its answer, until the screen holds its first page of what was
-// stored and the whole batch.
-Open offlineBatch(int round, std::size_t stored) {
+// In a process of its own (--offline-batch=N --round=R): one round of the
+// offline batch, a fresh launch. The peer's N messages wait while the
+// account is logged off (R rounds' batches are stored already), then the
+// login and the chat screen pushed at its answer, until the screen holds
+// its first page of what was stored and the whole batch. Prints its
+// longest pass for the program that started it.
+int offlineBatchInItsProcess(int size, int round) {
   auto& loop = RunLoop::main();
+  // Each launch a day after the one before, as the clock moves between
+  // them: a batch is newer than what earlier rounds stored.
+  loop.useManualClockForTesting(kFirstLaunch + 86'400.0 * (round + 1));
+  drawFirstScreen();
+  const auto account = batchAccountOf(size);
   auto peer = im::IMService::shared()->peer(kPeer);
-  for (int i = 0; i < kOfflineBatch; ++i) {
-    peer->sendText(kBatchAccount, "离线第 " + std::to_string(round) + "-" + std::to_string(i) +
-                                      " 条：您好，您反映的校园卡充值问题已经处理，请查收。");
+  for (int i = 0; i < size; ++i) {
+    peer->sendText(account, "离线第 " + std::to_string(round) + "-" + std::to_string(i) +
+                                " 条：您好，您反映的校园卡充值问题已经处理，请查收。");
     loop.advance(0.002);
   }
   loop.advance(1);
@@ -355,70 +360,101 @@ Open offlineBatch(int round, std::size_t stored) {
   Open open;
   std::shared_ptr<ChatViewController> chat;
   // The first page of what was stored, then the batch on top of it.
+  const std::size_t stored = static_cast<std::size_t>(round) * static_cast<std::size_t>(size);
   const std::size_t all =
-      std::min(stored, static_cast<std::size_t>(ChatViewController::kPageSize)) + kOfflineBatch;
+      std::min(stored, static_cast<std::size_t>(ChatViewController::kPageSize)) +
+      static_cast<std::size_t>(size);
   {
-    bench::MainThreadStalls stalls;
+    bench::MainLoopPasses passes(window.get(), windowRenderer());
     const auto wallStart = Clock::now();
     const double cpuStart = threadMillis();
-    if (!logIn(kBatchAccount, &stalls, [&] { chat = pushChat(*navigation, stalls); })) return open;
-    for (int i = 0; i < 2000 && chat && chat->messages().size() < all; ++i) {
-      chat->messageQueue().waitUntilIdle();
-      loop.advance(0.01);
+    if (logIn(account, &passes, [&] { chat = pushChat(*navigation); }) && chat) {
+      passesUntilSettled(passes, *chat, [&] { return chat->messages().size() >= all; });
     }
-    if (!chat) return open;
-    runPending(*chat);
-    drawFrame(*window, stalls);
     open.cpuMs = threadMillis() - cpuStart;
     open.wallMs = millisSince(wallStart);
-    open.stallCpuMs = stalls.longestCpuMs();
-    open.stallWallMs = stalls.longestWallMs();
+    open.stallCpuMs = passes.longestCpuMs();
+    open.withFrameCpuMs = passes.longestWithDrawCpuMs();
+    open.stallWallMs = passes.longestWallMs();
   }
-  auto client = InstantMessagingClient::shared();
-  open.complete = chat->messages().size() == all &&
-                  client->storeForTesting()->unreadCountForTesting(kPeer) == 0;
-  navigation->popViewControllerAnimated(false);
-  chat->messageQueue().waitUntilIdle();
-  loop.runOnce(0);
+  if (chat) {
+    auto client = InstantMessagingClient::shared();
+    open.complete = chat->messages().size() == all &&
+                    client->storeForTesting()->unreadCountForTesting(kPeer) == 0;
+    navigation->popViewControllerAnimated(false);
+    chat->messageQueue().waitUntilIdle();
+    loop.runOnce(0);
+  }
   chat.reset();
-  client.reset();
   navigation.reset();
   window.reset();
   bool off = false;
   InstantMessagingClient::shared()->asyncLogoff(false, [&](auto&, auto&) { off = true; });
   loop.runUntil([&] { return off; }, 30);
   platform::endSharedObjects();
-  return open;
+  std::printf("offline batch %d %.3f %.3f %.3f\n", open.complete ? 1 : 0, open.stallCpuMs,
+              open.stallWallMs, open.withFrameCpuMs);
+  return 0;
+}
+
+// Starts this program again with `arguments`, in the same home, and reads
+// back the figures of its line that begins with `tag`.
+std::optional<Open> inItsOwnProcess(const std::string& arguments, const std::string& tag) {
+  char exe[PATH_MAX] = {};
+  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) return std::nullopt;
+  const std::string command =
+      "'" + std::string(exe, static_cast<std::size_t>(length)) + "' " + arguments;
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return std::nullopt;
+  std::optional<Open> open;
+  const std::string format = tag + " %d %lf %lf %lf";
+  char line[256];
+  while (std::fgets(line, sizeof line, child)) {
+    int complete = 0;
+    Open figures;
+    if (std::sscanf(line, format.c_str(), &complete, &figures.stallCpuMs, &figures.stallWallMs,
+                    &figures.withFrameCpuMs) == 4) {
+      figures.complete = complete != 0;
+      open = figures;
+    }
+  }
+  const int status = ::pclose(child);
+  return status == 0 ? open : std::nullopt;
 }
 
 struct StallGoal {
   std::string what;
   Figures cpu;
   Figures wall;
+  Figures withFrame;
   bool complete = true;
   bool met() const { return complete && cpu.median <= kGoalStallMs; }
 };
 
 StallGoal stallGoalOf(std::string what, const std::vector<Open>& opens) {
-  StallGoal goal{std::move(what), {}, {}, !opens.empty()};
-  std::vector<double> cpu, wall;
+  StallGoal goal{std::move(what), {}, {}, {}, !opens.empty()};
+  std::vector<double> cpu, wall, withFrame;
   for (const auto& open : opens) {
     cpu.push_back(open.stallCpuMs);
     wall.push_back(open.stallWallMs);
+    withFrame.push_back(open.withFrameCpuMs);
     goal.complete = goal.complete && open.complete;
   }
   goal.cpu = figuresOf(cpu);
   goal.wall = figuresOf(wall);
+  goal.withFrame = figuresOf(withFrame);
   return goal;
 }
 
 void print(const StallGoal& goal, std::size_t rounds) {
   std::printf(
-      "goal main-thread stall, %s (longest piece of work, median of %zu, <= %.0f ms): processor"
-      " min %.2f, median %.2f, max %.2f ms; wall min %.2f, median %.2f, max %.2f ms%s: %s\n",
+      "goal main-loop pass, %s (longest pass, median of %zu, <= %.0f ms): processor"
+      " min %.2f, median %.2f, max %.2f ms; wall min %.2f, median %.2f, max %.2f ms; with its"
+      " frame drawn median %.2f, max %.2f ms%s: %s\n",
       goal.what.c_str(), rounds, kGoalStallMs, goal.cpu.min, goal.cpu.median, goal.cpu.max,
-      goal.wall.min, goal.wall.median, goal.wall.max, goal.complete ? "" : " (INCOMPLETE)",
-      goal.met() ? "met" : "not met");
+      goal.wall.min, goal.wall.median, goal.wall.max, goal.withFrame.median, goal.withFrame.max,
+      goal.complete ? "" : " (INCOMPLETE)", goal.met() ? "met" : "not met");
 }
 
 }  // namespace
@@ -429,6 +465,8 @@ int main(int argc, char** argv) {
   int coldOpens = 7;
   int batches = 7;
   bool cold = false;
+  int batchSize = 0;
+  int batchRound = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--opens=", 8) == 0) opens = std::max(1, std::atoi(argv[i] + 8));
     if (std::strncmp(argv[i], "--messages=", 11) == 0)
@@ -438,11 +476,15 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--batches=", 10) == 0)
       batches = std::max(1, std::atoi(argv[i] + 10));
     if (std::strcmp(argv[i], "--cold-open") == 0) cold = true;
+    if (std::strncmp(argv[i], "--offline-batch=", 16) == 0)
+      batchSize = std::max(1, std::atoi(argv[i] + 16));
+    if (std::strncmp(argv[i], "--round=", 8) == 0) batchRound = std::max(0, std::atoi(argv[i] + 8));
   }
   // The home and its stores are the starting program's.
   if (cold) return coldOpen(longHistory);
+  if (batchSize > 0) return offlineBatchInItsProcess(batchSize, batchRound);
   const auto home = bench::privateHome("chat-history-bench");
-  RunLoop::main().useManualClockForTesting();
+  RunLoop::main().useManualClockForTesting(kFirstLaunch);
 
   struct History {
     std::string account;
@@ -468,7 +510,8 @@ int main(int argc, char** argv) {
   // any chat screen.
   std::vector<Open> firstOpens;
   for (int i = 0; i < coldOpens; ++i) {
-    if (auto open = coldOpenInItsOwnProcess(longHistory)) {
+    if (auto open =
+            inItsOwnProcess("--cold-open --messages=" + std::to_string(longHistory), "cold open")) {
       firstOpens.push_back(*open);
     } else {
       firstOpens.push_back({});
@@ -490,18 +533,28 @@ int main(int argc, char** argv) {
     history.complete = history.complete && open.complete;
     return open.cpuMs;
   });
-  // The offline rounds: each adds its batch to the account's history.
-  std::vector<Open> batchRounds;
-  if (!registerAccount(kBatchAccount)) {
-    std::fprintf(stderr, "the offline account could not be made\n");
-    return 1;
-  }
-  platform::endSharedObjects();
-  for (int round = 0; round < batches; ++round) {
-    batchRounds.push_back(offlineBatch(round, static_cast<std::size_t>(round) * kOfflineBatch));
-    std::printf("offline batch %d: longest piece processor %.2f ms, wall %.2f ms%s\n", round + 1,
-                batchRounds.back().stallCpuMs, batchRounds.back().stallWallMs,
-                batchRounds.back().complete ? "" : " (INCOMPLETE)");
+  // The offline rounds, each a process of its own; each adds its batch to
+  // the account's history.
+  std::vector<Open> batchRounds[std::size(kOfflineBatches)];
+  for (std::size_t b = 0; b < std::size(kOfflineBatches); ++b) {
+    const int size = kOfflineBatches[b];
+    if (!registerAccount(batchAccountOf(size))) {
+      std::fprintf(stderr, "the offline account could not be made\n");
+      return 1;
+    }
+    platform::endSharedObjects();
+    for (int round = 0; round < batches; ++round) {
+      const auto open = inItsOwnProcess(
+          "--offline-batch=" + std::to_string(size) + " --round=" + std::to_string(round),
+          "offline batch");
+      batchRounds[b].push_back(open.value_or(Open{}));
+      const Open& last = batchRounds[b].back();
+      std::printf(
+          "offline batch of %d, round %d: longest pass processor %.2f ms, wall %.2f ms, with its"
+          " frame %.2f ms%s\n",
+          size, round + 1, last.stallCpuMs, last.stallWallMs, last.withFrameCpuMs,
+          last.complete ? "" : " (INCOMPLETE)");
+    }
   }
   std::filesystem::remove_all(home);
 
@@ -529,20 +582,23 @@ int main(int argc, char** argv) {
   const StallGoal stalls[] = {
       stallGoalOf(longOpen + ", first of a process", firstOpens),
       stallGoalOf(longOpen + ", warm", histories[1].opens),
-      stallGoalOf(std::to_string(kOfflineBatch) + "-message offline batch", batchRounds)};
-  const std::size_t rounds[] = {firstOpens.size(), histories[1].opens.size(), batchRounds.size()};
+      stallGoalOf(std::to_string(kOfflineBatches[0]) + "-message offline batch", batchRounds[0]),
+      stallGoalOf(std::to_string(kOfflineBatches[1]) + "-message offline batch", batchRounds[1])};
+  const std::size_t rounds[] = {firstOpens.size(), histories[1].opens.size(), batchRounds[0].size(),
+                                batchRounds[1].size()};
   bool met = ratioMet;
   std::string verdicts;
   for (std::size_t i = 0; i < std::size(stalls); ++i) {
     print(stalls[i], rounds[i]);
     met = met && stalls[i].met();
-    char part[160];
-    std::snprintf(part, sizeof part, "; %s stall %.2f ms", stalls[i].what.c_str(),
+    char verdict[160];
+    std::snprintf(verdict, sizeof verdict, "; %s pass %.2f ms", stalls[i].what.c_str(),
                   stalls[i].cpu.median);
-    verdicts += part;
+    verdicts += verdict;
   }
   std::printf(
-      "goal chat history and stalls (open ratio <= %.1fx, each stall <= %.0f ms): %.2fx%s: %s\n",
+      "goal chat history and passes (open ratio <= %.1fx, each longest pass <= %.0f ms): %.2fx%s: "
+      "%s\n",
       kGoalRatio, kGoalStallMs, ratio, verdicts.c_str(), met ? "met" : "not met");
   return 0;
 }

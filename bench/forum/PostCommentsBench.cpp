@@ -12,7 +12,9 @@
 //
 // Thread: main; the server answers on its own threads.
 #include <httplib.h>
+#include <limits.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,14 +32,18 @@
 #include <nlohmann/json.hpp>
 
 #include "../BenchHome.h"
+#include "../MainLoopPasses.h"
 #include "../ui/BenchGoals.h"
 #include "forum/EmploymentDetailViewController.h"
 #include "forum/PostsModel.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/ReplyCache.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -48,6 +54,8 @@ using nlohmann::json;
 using platform::RunLoop;
 
 constexpr double kGoal = 11;
+constexpr double kGoalPassMs = 16;
+constexpr int kFreshComments = 10'000;
 
 // Comments of varied length, some with emoji keys, as a busy post has.
 std::string detailReply(int comments) {
@@ -95,6 +103,8 @@ void settle() {
   auto& loop = RunLoop::main();
   for (int round = 0; round < 5; ++round) {
     platform::HTTPClient::shared()->waitUntilIdleForTesting(10);
+    // A long reply is read on the global queue.
+    platform::DispatchQueue::global()->waitUntilIdle();
     for (int i = 0; i < 200 && loop.runOnce(0); ++i) {
     }
     loop.advance(0.5);
@@ -136,19 +146,129 @@ Cost openDetail(UINavigationController& navigation) {
   return cost;
 }
 
+// In a process of its own (--fresh-open): the post with 10,000 comments
+// opened once, after a first screen has been drawn as the app's start draws
+// one, the main loop driven as the desktop window drives it. Prints the
+// longest pass (see MainLoopPasses) for the program that started it.
+int freshOpen() {
+  RunLoop::main().useManualClockForTesting();
+  const std::string reply = detailReply(kFreshComments);
+  DetailServer server;
+  server.answerWith(&reply);
+  platform::Settings::setForTesting(
+      {{platform::Settings::kServerBaseURL, server.origin() + "/ugw-web/"}});
+  platform::Renderer renderer;
+  auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
+  auto first = std::make_shared<UIViewController>();
+  auto label = UIView::make<UILabel>(CGRectMake(10, 80, 300, 30));
+  label->setText("侃吧 Campus 2026");
+  first->view()->addSubview(label);
+  auto navigation = UINavigationController::initWithRootViewController(first);
+  window->setRootViewController(navigation);
+  window->makeKeyAndVisible();
+  window->layoutIfNeeded();
+  for (int frame = 0; frame < 2; ++frame) renderer.renderWindow(*window);
+
+  auto screen = std::make_shared<EmploymentDetailViewController>();
+  int rows = 0;
+  double longestCpu = 0, longestWall = 0, withFrame = 0;
+  {
+    bench::MainLoopPasses passes(window.get(), renderer);
+    auto client = platform::HTTPClient::shared();
+    const auto noExchange = [&] {
+      return client->runningCountForTesting() == 0 && client->queuedCountForTesting() == 0;
+    };
+    passes.pass([&] {
+      screen->setModel(PostsModel::modelWithDic({{"id", 42},
+                                                 {"type", "1"},
+                                                 {"title", "周末图书馆几点开门？"},
+                                                 {"content", "有人知道吗"}}));
+      screen->setCusTitle("侃吧");
+      navigation->pushViewController(screen, false);
+    });
+    passes.until([&] { return screen->tableView()->numberOfRowsInSection(0) >= kFreshComments; },
+                 [] {}, noExchange);
+    // Then until the loop has nothing left to run: the last frame drawn.
+    for (int i = 0; i < 100; ++i) {
+      if (!passes.pass() && RunLoop::main().isIdle() && noExchange()) break;
+    }
+    rows = screen->tableView()->numberOfRowsInSection(0);
+    longestCpu = passes.longestCpuMs();
+    withFrame = passes.longestWithDrawCpuMs();
+    longestWall = passes.longestWallMs();
+  }
+  navigation->popViewControllerAnimated(false);
+  screen.reset();
+  settle();
+  window.reset();
+  platform::endSharedObjects();
+  platform::Settings::setForTesting(json::object());
+  std::printf("fresh open %d %.3f %.3f %.3f\n", rows == kFreshComments ? 1 : 0, longestCpu,
+              longestWall, withFrame);
+  return 0;
+}
+
+struct Pass {
+  double cpuMs = 0;
+  double wallMs = 0;
+  // The longest pass with the frame drawn after it.
+  double withFrameCpuMs = 0;
+  bool complete = false;
+};
+
+// Starts this program again for one fresh open, in the same home.
+Pass freshOpenInItsOwnProcess() {
+  char exe[PATH_MAX] = {};
+  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) return {};
+  const std::string command =
+      "'" + std::string(exe, static_cast<std::size_t>(length)) + "' --fresh-open";
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return {};
+  Pass pass;
+  char line[256];
+  while (std::fgets(line, sizeof line, child)) {
+    int complete = 0;
+    if (std::sscanf(line, "fresh open %d %lf %lf %lf", &complete, &pass.cpuMs, &pass.wallMs,
+                    &pass.withFrameCpuMs) == 4) {
+      pass.complete = complete != 0;
+    }
+  }
+  return ::pclose(child) == 0 ? pass : Pass{};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int repetitions = 15;
+  int freshOpens = 7;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--fresh-open") == 0) return freshOpen();
     if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
       repetitions = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--fresh-opens") == 0 && i + 1 < argc) {
+      freshOpens = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--repetitions N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--repetitions N] [--fresh-opens N]\n", argv[0]);
       return 2;
     }
   }
   const auto home = bench::privateHome("post-comments-bench");
+  // The fresh opens first, each a process of its own in this home.
+  std::vector<double> passCpu, passWall, passWithFrame;
+  bool freshComplete = true;
+  for (int i = 0; i < freshOpens; ++i) {
+    const Pass pass = freshOpenInItsOwnProcess();
+    freshComplete = freshComplete && pass.complete;
+    passCpu.push_back(pass.cpuMs);
+    passWall.push_back(pass.wallMs);
+    passWithFrame.push_back(pass.withFrameCpuMs);
+    std::printf(
+        "fresh open of %d comments: longest pass processor %.2f ms, wall %.2f ms, with its frame"
+        " %.2f ms%s\n",
+        kFreshComments, pass.cpuMs, pass.wallMs, pass.withFrameCpuMs,
+        pass.complete ? "" : " (INCOMPLETE)");
+  }
   RunLoop::main().useManualClockForTesting();
   const std::vector<int> sizes = {1'000, 10'000};
   std::map<int, std::string> replies;
@@ -197,12 +317,28 @@ int main(int argc, char** argv) {
   const auto heapRatios = bench::summaryOf(bench::roundRatios(heap[10'000], heap[1'000]));
   std::printf("rounds' ratios: processor time min %.2f, max %.2f; heap min %.2f, max %.2f\n",
               cpuRatios.min, cpuRatios.max, heapRatios.min, heapRatios.max);
-  const bool met = allShown && cpuRatios.median <= kGoal && heapRatios.median <= kGoal;
+  const bool ratiosMet = allShown && cpuRatios.median <= kGoal && heapRatios.median <= kGoal;
   if (!allShown) std::printf("a detail did not show all its comments\n");
   std::printf(
       "10,000 comments over 1,000, medians of %zu rounds' ratios: main-thread processor time %.2f"
       " (%.1f ms / %.1f ms), heap %.2f (goal <= %.0f each: %s)\n",
       cpu[1'000].size(), cpuRatios.median, bench::median(cpu[10'000]), bench::median(cpu[1'000]),
-      heapRatios.median, kGoal, met ? "met" : "not met");
+      heapRatios.median, kGoal, ratiosMet ? "met" : "not met");
+  const auto passes = bench::summaryOf(passCpu);
+  const auto passesWall = bench::summaryOf(passWall);
+  const auto passesWithFrame = bench::summaryOf(passWithFrame);
+  const bool passMet = freshComplete && passes.median <= kGoalPassMs;
+  std::printf(
+      "goal main-loop pass, %d-comment post opened in a fresh process (longest pass, median of"
+      " %zu, <= %.0f ms): processor min %.2f, median %.2f, max %.2f ms; wall min %.2f, median"
+      " %.2f, max %.2f ms; with its frame drawn median %.2f, max %.2f ms%s: %s\n",
+      kFreshComments, passCpu.size(), kGoalPassMs, passes.min, passes.median, passes.max,
+      passesWall.min, passesWall.median, passesWall.max, passesWithFrame.median,
+      passesWithFrame.max, freshComplete ? "" : " (INCOMPLETE)", passMet ? "met" : "not met");
+  std::printf(
+      "goal post detail (10,000 comments over 1,000 <= %.0fx in time and heap; longest pass of a"
+      " fresh open <= %.0f ms): %.2fx, %.2fx, %.2f ms: %s\n",
+      kGoal, kGoalPassMs, cpuRatios.median, heapRatios.median, passes.median,
+      ratiosMet && passMet ? "met" : "not met");
   return 0;
 }

@@ -350,9 +350,9 @@ int main(int argc, char** argv) {
     worstRatio = std::max(worstRatio, ratio);
     worstLarge = std::max(worstLarge, seconds);
     met = met && ratio <= kGoalRatio && seconds <= kGoalSeconds;
-    char piece[160];
-    std::snprintf(piece, sizeof piece, "%s %.3f s (%.1fx), ", kind.name, seconds, ratio);
-    text += piece;
+    char entry[160];
+    std::snprintf(entry, sizeof entry, "%s %.3f s (%.1fx), ", kind.name, seconds, ratio);
+    text += entry;
   }
   std::printf(
       "goal long lists: %s100,000 entries at most %.3f s (goal <= %.1f s) and %.1fx 10,000 "

@@ -166,10 +166,10 @@ inline std::vector<double> roundRatios(const std::vector<double>& a, const std::
 
 inline std::string describe(const std::map<std::int64_t, double>& times, const char* unit) {
   std::string text;
-  char piece[64];
+  char entry[64];
   for (const auto& [size, t] : times) {
-    std::snprintf(piece, sizeof piece, "%lld: %.3f %s, ", static_cast<long long>(size), t, unit);
-    text += piece;
+    std::snprintf(entry, sizeof entry, "%lld: %.3f %s, ", static_cast<long long>(size), t, unit);
+    text += entry;
   }
   return text;
 }

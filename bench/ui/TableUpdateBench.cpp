@@ -162,16 +162,16 @@ int main(int argc, char** argv) {
     const auto times = bench::inRounds(
         rounds, tables.size(), [&](std::size_t side) { return kind.run(*tables[side], changes); });
     std::string text;
-    char piece[160];
+    char entry[160];
     for (std::size_t k = 0; k < sizes.size(); ++k) {
       const double micros = bench::median(times[k]);
       worstMicros = std::max(worstMicros, micros);
       // The change and its undo together: one row asked, never the whole table.
       const double asked = static_cast<double>(tables[k]->rows->heightsAsked - askedBefore[k]) /
                            static_cast<double>(times[k].size() * changes);
-      std::snprintf(piece, sizeof piece, "%d: %.3f us (%.1f heights asked), ", sizes[k], micros,
+      std::snprintf(entry, sizeof entry, "%d: %.3f us (%.1f heights asked), ", sizes[k], micros,
                     asked);
-      text += piece;
+      text += entry;
     }
     // The slowest size against the fastest: of every two sizes, the median
     // of the rounds' ratios, the largest of those.

@@ -13,6 +13,7 @@
 #include "net/TLRequestSetup.h"
 #include "net/TLURICode.h"
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
@@ -299,6 +300,34 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
   // Read where they lie: the request (or the cache entry) holds them.
   const std::string_view bytes = result.result.value_or(std::string_view());
 
+  if (setup->parseType() == 0 && !fromCache && result.requestInstance &&
+      bytes.size() >= kReadOnWorkerBytes) {
+    // The request the result holds keeps the bytes while the worker reads
+    // them; the transport ended or replaced meanwhile drops the reply, as
+    // it would have dropped it unread.
+    struct Read {
+      nlohmann::json reply;
+      std::optional<NSError> error;
+    };
+    platform::DispatchQueue::global()->async(
+        [result, bytes] {
+          Read read;
+          read.error = parserJsonWithData(bytes, read.reply);
+          return read;
+        },
+        [manager = weakSelf<TLNetwork>(), transport = std::weak_ptr<TLBaseNetwork>(keepTransport),
+         result](Read read) {
+          auto owner = manager.lock();
+          auto carrier = transport.lock();
+          if (owner && carrier && !carrier->isCancel()) {
+            owner->useReply(*carrier, result, false, read.reply, std::move(read.error));
+          }
+          // A long reply's values go back to the queue to be let go of.
+          platform::DispatchQueue::global()->async(
+              [reply = std::move(read.reply)]() mutable { reply = nullptr; });
+        });
+    return;
+  }
   nlohmann::json reply;
   std::optional<NSError> error;
   if (setup->parseType() == 0) {
@@ -308,6 +337,15 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
   } else {
     reply = nlohmann::json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   }
+  useReply(network, result, fromCache, reply, std::move(error));
+}
+
+void TLNetwork::useReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache,
+                         const nlohmann::json& reply, std::optional<NSError> error) {
+  auto self = sharedSelf<TLNetwork>();
+  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  auto setup = result.requestSetupModel;
+  const std::string_view bytes = result.result.value_or(std::string_view());
   if (error && !fromCache) logUnusableReply(*setup, result, *error);
   if (!error && setup->exceptionUsed() && exceptionHandlerBlock_) {
     error = exceptionHandlerBlock_(reply);

@@ -12,7 +12,10 @@
 // its loading box is stopped and taken off its host. A description without
 // serverURL is never sent and never reported (a plain TLNetwork relies on it).
 // A reply it cannot use (not JSON, empty) leaves one log line naming the
-// function; the HTTP client logs the exchanges that fail on the way.
+// function; the HTTP client logs the exchanges that fail on the way. A long
+// JSON reply from the network (kReadOnWorkerBytes or more) is read on the
+// global queue, so that reading it never holds the main loop for a frame;
+// its report follows on the main loop, unless the call ended meanwhile.
 //
 // The reply cache is the process's ReplyCache (Library/Caches/replies.sqlite).
 // Its key is the call's URL and parameters plus the remembered user name
@@ -48,6 +51,7 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
   // Sees the parse and hook errors of such calls.
   using ExceptionPostBlock = std::function<void(const NSError&)>;
   static constexpr double kReplyCacheMaxAge = 432000;
+  static constexpr std::size_t kReadOnWorkerBytes = 256 * 1024;
 
   static std::shared_ptr<TLNetwork> network();
   static std::shared_ptr<TLNetwork> networkWithExceptionHandler(ExceptionHandlerBlock handler,
@@ -114,6 +118,9 @@ class TLNetwork : public NSObject, public TLBaseNetworkDelegate {
 
  private:
   void handleReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache);
+  // What follows the reading of a reply, `reply` and `error` its outcome.
+  void useReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache,
+                const nlohmann::json& reply, std::optional<NSError> error);
   void endSilently(const std::shared_ptr<TLRequestSetup>& ended, const TLRequestSetup* next);
 
   std::map<std::string, std::shared_ptr<TLBaseNetwork>> requestList_;

@@ -19,11 +19,13 @@
 #include "net/TLNetKeys.h"
 #include "net/TLNetwork.h"
 #include "net/TLRequestSetup.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WorkQueue.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/HTTPError.h"
@@ -464,6 +466,38 @@ TEST_F(NetworkTest, HooksSeeRepliesOnlyOfCallsThatUseThem) {
   ASSERT_TRUE(used->error);
   EXPECT_EQ(used->reply["code"], "9");  // the reply goes along with the hook's error
   EXPECT_FALSE(unusedOutcome->error);
+}
+
+// A long reply is read on the global queue: it reports as a short one does,
+// good or unreadable, and a call that ends while its reply is being read
+// never reports.
+TEST_F(NetworkTest, ALongReplyIsReadOffTheMainLoopAndReportsUnlessItsCallEnded) {
+  std::string items;
+  while (items.size() < TLNetwork::kReadOnWorkerBytes) items += R"({"name":"第一食堂"},)";
+  const std::string good = R"({"code":"0","items":[)" + items + R"({"name":"last"}]})";
+  const std::string broken = good.substr(0, good.size() - 2);
+  server.reply("getLong", good);
+  server.reply("getLong", broken);
+  auto read = run(call("getLong"));
+  EXPECT_FALSE(read->error);
+  EXPECT_EQ(read->reply["items"].back()["name"], "last");
+  auto unreadable = run(call("getLong"));
+  ASSERT_TRUE(unreadable->error);
+  EXPECT_TRUE(unreadable->reply.is_null());
+
+  auto& queue = platform::DispatchQueue::global()->workQueueForTesting();
+  queue.setSuspendedForTesting(true);
+  server.reply("getLong", good);
+  auto net = TLNetwork::network();
+  auto ended = start(*net, call("getLong"));
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 3; }));
+  ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
+  settle();
+  net->cancel();
+  queue.setSuspendedForTesting(false);
+  platform::DispatchQueue::global()->waitUntilIdle();
+  settle();
+  EXPECT_EQ(ended->calls, 0);
 }
 
 // A read with a retry schedule reports every failed attempt, then the

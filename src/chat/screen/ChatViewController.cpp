@@ -1,6 +1,7 @@
 #include "chat/screen/ChatViewController.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,11 @@ std::int64_t nowMilliseconds() {
 
 NSIndexPath rowPath(std::size_t row) {
   return NSIndexPath::indexPathForRow(static_cast<int>(row), 0);
+}
+
+std::string loggedInName() {
+  const auto info = InstantMessagingClient::shared()->loginInfo();
+  return info.value(InstantMessagingClient::kLoginInfoUsername, std::string());
 }
 
 }  // namespace
@@ -517,9 +523,11 @@ void ChatViewController::applyPage(Page page, bool append) {
     }
   }
   std::vector<IMMessagePtr> due;
+  // The name asked once for the page, not once a message.
+  const std::string me = loggedInName();
   for (const auto& message : page.loaded) {
     downloadMessageAttachments(message);
-    if (shouldAckMessage(message, false)) due.push_back(message);
+    if (shouldAckMessageFrom(message, false, me)) due.push_back(message);
   }
   if (!due.empty()) sendHasReadResponseForMessages(due);
 }
@@ -607,9 +615,12 @@ bool ChatViewController::shouldMarkMessageAsRead() const {
 }
 
 bool ChatViewController::shouldAckMessage(const IMMessagePtr& message, bool read) const {
+  return shouldAckMessageFrom(message, read, loggedInName());
+}
+
+bool ChatViewController::shouldAckMessageFrom(const IMMessagePtr& message, bool read,
+                                              const std::string& me) const {
   if (!message || message->chatType() != im::kChatTypeChat || message->isReadAcked()) return false;
-  const auto info = InstantMessagingClient::shared()->loginInfo();
-  const auto me = info.value(InstantMessagingClient::kLoginInfoUsername, std::string());
   if (message->from() == me) return false;
   if (!shouldMarkMessageAsRead()) return false;
   const int kind = firstBodyKind(message);
@@ -639,8 +650,9 @@ void ChatViewController::markMessagesAsRead(const std::vector<IMMessagePtr>& mes
 
 void ChatViewController::ackAndMarkDue() {
   std::vector<IMMessagePtr> due;
+  const std::string me = loggedInName();
   for (const auto& message : messages_) {
-    if (shouldAckMessage(message, false)) due.push_back(message);
+    if (shouldAckMessageFrom(message, false, me)) due.push_back(message);
   }
   if (!due.empty()) sendHasReadResponseForMessages(due);
   conversation_->markAllMessagesAsRead(true);
@@ -697,7 +709,11 @@ void ChatViewController::didReceiveOfflineMessages(const std::vector<IMMessagePt
     if (message && message->conversationChatter() == chatter_) batch->ours.push_back(message);
   }
   batch->count = messages.size();
-  measureOfflineRows(batch);
+  // The first slice in a pass of its own too: the hand-over's pass holds
+  // the sorting of the whole batch.
+  platform::RunLoop::main().post([weak = weakSelf<ChatViewController>(), batch] {
+    if (auto self = weak.lock()) self->measureOfflineRows(batch);
+  });
 }
 
 // The batch's rows are measured first, a slice per pass of the main loop,
@@ -706,8 +722,14 @@ void ChatViewController::didReceiveOfflineMessages(const std::vector<IMMessagePt
 // ahead of the page it is read back in.
 void ChatViewController::measureOfflineRows(const std::shared_ptr<OfflineRows>& batch) {
   const std::size_t end = std::min(batch->ours.size(), batch->measured + kRowsMeasuredPerPass);
-  for (; batch->measured < end; ++batch->measured) {
+  // A slice also ends when its pass has measured for a while: the first
+  // rows of a batch meet its characters' shapes cold, and cost several
+  // times what the rest do.
+  const auto started = std::chrono::steady_clock::now();
+  while (batch->measured < end) {
     heights_.heightForModel(*MessageModelManager::modelWithMessage(batch->ours[batch->measured]));
+    ++batch->measured;
+    if (std::chrono::steady_clock::now() - started >= kMeasuringPerPass) break;
   }
   if (batch->measured < batch->ours.size()) {
     platform::RunLoop::main().post([weak = weakSelf<ChatViewController>(), batch] {

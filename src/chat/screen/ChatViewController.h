@@ -23,6 +23,7 @@
 // device manager and the read manager hold it weakly. Thread: main.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -77,7 +78,9 @@ class ChatViewController : public TLSubViewController,
   static constexpr int kPageSize = 20;
   // Rows of an offline batch measured per pass of the main loop before the
   // list is read back with them.
-  static constexpr std::size_t kRowsMeasuredPerPass = 100;
+  static constexpr std::size_t kRowsMeasuredPerPass = 50;
+  // ... or fewer, once a pass has measured them for this long.
+  static constexpr std::chrono::milliseconds kMeasuringPerPass{4};
   static constexpr double kTimeRowGap = 60;
   static constexpr CGFloat kTimeRowHeight = 40;
   // The list ends this far below the tool bar's top, as the phone's layout has it.
@@ -246,6 +249,8 @@ class ChatViewController : public TLSubViewController,
   struct Page;
   struct OfflineRows;
 
+  // shouldAckMessage with the logged-in name `me` already known.
+  bool shouldAckMessageFrom(const IMMessagePtr& message, bool read, const std::string& me) const;
   void setupViews();
   void buildMoreView();
   void observeNotifications();

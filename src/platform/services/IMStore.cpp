@@ -269,7 +269,7 @@ bool IMStore::save(const nlohmann::json& message) {
   return insert(row);
 }
 
-bool IMStore::saveArrivals(const std::vector<Row>& rows) {
+bool IMStore::saveArrivals(std::span<const Row> rows) {
   Lock lock(*this);
   if (!run(kBegin)) return false;
   bool ok = true;

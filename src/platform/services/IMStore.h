@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,7 +80,7 @@ class IMStore {
   bool save(const nlohmann::json& message);
   // Messages received, in one transaction with the conversation of each
   // (made when missing, as ensureConversation): all are stored, or none.
-  bool saveArrivals(const std::vector<Row>& rows);
+  bool saveArrivals(std::span<const Row> rows);
   bool remove(const std::string& messageId);
   bool removeAll(const std::string& chatter);
   // Up to `limit` messages of `chatter` older than `beforeMs`, oldest first.

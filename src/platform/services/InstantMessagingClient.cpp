@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,8 @@ struct InstantMessagingClient::OfflineBatch {
   std::shared_ptr<im::IMLiveMessages> live;
   std::vector<IMMessagePtr> messages;
   std::vector<im::IMStore::Row> rows;
+  // How many of the rows are stored.
+  std::size_t stored = 0;
 };
 
 std::shared_ptr<InstantMessagingClient> InstantMessagingClient::shared() {
@@ -81,7 +84,7 @@ InstantMessagingClient::~InstantMessagingClient() {
   // handed it over.
   for (const auto& batch : offlineUnderWay_) {
     makeOfflineRows(*batch, batch->wire.size());
-    saveOffline(*batch);
+    saveOffline(*batch, batch->rows.size());
   }
 }
 
@@ -354,12 +357,38 @@ void InstantMessagingClient::sendReadAckForMessage(const IMMessagePtr& message) 
   // client does, so the chat does not acknowledge it again.
   message->setIsReadAcked(true);
   if (auto s = store(); s && s->find(message->messageId())) s->save(message->toJSON());
-  auto self = weakSelf<InstantMessagingClient>();
-  later([self, message] {
-    auto client = self.lock();
-    if (!client || !client->isLoggedIn()) return;
-    client->service()->sendReadReceipt(client->username(), message->from(), message->messageId());
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    first = receiptsWaiting_.empty();
+    receiptsWaiting_.push_back(message);
+  }
+  if (!first) return;
+  later([self = weakSelf<InstantMessagingClient>()] {
+    if (auto client = self.lock()) client->sendWaitingReceipts();
   });
+}
+
+void InstantMessagingClient::sendWaitingReceipts() {
+  std::vector<IMMessagePtr> due;
+  bool more = false;
+  {
+    std::lock_guard lock(mutex_);
+    while (!receiptsWaiting_.empty() && due.size() < kReceiptsPerPass) {
+      due.push_back(std::move(receiptsWaiting_.front()));
+      receiptsWaiting_.pop_front();
+    }
+    more = !receiptsWaiting_.empty();
+  }
+  if (more) {
+    later([self = weakSelf<InstantMessagingClient>()] {
+      if (auto client = self.lock()) client->sendWaitingReceipts();
+    });
+  }
+  if (!isLoggedIn()) return;
+  for (const auto& message : due) {
+    service()->sendReadReceipt(username(), message->from(), message->messageId());
+  }
 }
 
 void InstantMessagingClient::updateMessageExtToDB(const IMMessagePtr& message) {
@@ -509,25 +538,34 @@ void InstantMessagingClient::serviceDidDeliverOffline(std::vector<nlohmann::json
 }
 
 void InstantMessagingClient::makeOfflineRows(OfflineBatch& batch, std::size_t count) {
-  const std::size_t end = std::min(batch.wire.size(), batch.messages.size() + count);
-  for (std::size_t i = batch.messages.size(); i < end; ++i) {
+  const std::size_t begin = batch.messages.size();
+  const std::size_t end = std::min(batch.wire.size(), begin + count);
+  for (std::size_t i = begin; i < end; ++i) {
     auto message = im::IMMessage::fromJSON(batch.wire[i]);
+    // Let go of in the slice's pass: a thousand of them at once would
+    // hold the pass that drops the batch.
+    batch.wire[i] = nullptr;
     batch.rows.emplace_back(message->toJSON());
     batch.messages.push_back(std::move(message));
   }
+  // Live before stored, a slice at a time: a history read that meets a row
+  // of the batch hands out the very object the delegates get.
+  const auto made = std::span<const IMMessagePtr>(batch.messages).subspan(begin);
+  batch.live->addAll(std::vector<IMMessagePtr>(made.begin(), made.end()));
 }
 
-void InstantMessagingClient::saveOffline(OfflineBatch& batch) {
-  // Live first: a history read that meets a row of the batch hands out
-  // the very object the delegates get.
-  batch.live->addAll(batch.messages);
-  if (batch.store && !batch.store->saveArrivals(batch.rows)) {
+void InstantMessagingClient::saveOffline(OfflineBatch& batch, std::size_t count) {
+  const std::size_t end = std::min(batch.rows.size(), batch.stored + count);
+  const auto slice =
+      std::span<const im::IMStore::Row>(batch.rows).subspan(batch.stored, end - batch.stored);
+  if (batch.store && !slice.empty() && !batch.store->saveArrivals(slice)) {
     platform::log("chat store: a batch of offline messages was not stored");
   }
+  batch.stored = end;
 }
 
 // Each pass of the main loop makes the messages of one slice and writes
-// their rows out; then they are stored in one transaction and handed over
+// their rows out; then they are stored, a slice a pass, and handed over
 // whole, in the order they came.
 void InstantMessagingClient::receiveOffline(const std::shared_ptr<OfflineBatch>& batch) {
   makeOfflineRows(*batch, kOfflineSlice);
@@ -543,13 +581,19 @@ void InstantMessagingClient::receiveOffline(const std::shared_ptr<OfflineBatch>&
   }
 }
 
-// The transaction has a pass of its own, and so has the hand-over after
-// it: what a delegate does with the whole batch (a chat screen reads it
-// back) is not added to the transaction's pass.
+// Each slice's transaction has a pass of its own, and so has the hand-over
+// after the last: what a delegate does with the whole batch (a chat screen
+// reads it back) is not added to a transaction's pass.
 void InstantMessagingClient::storeOffline(const std::shared_ptr<OfflineBatch>& batch) {
-  std::erase(offlineUnderWay_, batch);
-  saveOffline(*batch);
+  saveOffline(*batch, kOfflineStoreSlice);
   auto self = weakSelf<InstantMessagingClient>();
+  if (batch->stored < batch->rows.size()) {
+    later([self, batch] {
+      if (auto client = self.lock()) client->storeOffline(batch);
+    });
+    return;
+  }
+  std::erase(offlineUnderWay_, batch);
   later([self, batch] {
     auto client = self.lock();
     // The session it came to has ended: its screens have gone with it.

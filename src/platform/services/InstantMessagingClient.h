@@ -35,6 +35,7 @@
 // which the chat screen's queue may call.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,7 +93,13 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   static constexpr const char* kLoginInfoUsername = "username";
   // Messages of an offline batch made and written out per pass of the main
   // loop before the batch is stored.
-  static constexpr std::size_t kOfflineSlice = 100;
+  static constexpr std::size_t kOfflineSlice = 50;
+  // Messages of an offline batch stored per pass, each such slice in a
+  // transaction of its own: a batch of thousands holds no pass for all.
+  static constexpr std::size_t kOfflineStoreSlice = 100;
+  // Read receipts sent to the service per pass of the main loop: a chat
+  // that acknowledges a batch of thousands holds no pass for all of them.
+  static constexpr std::size_t kReceiptsPerPass = 500;
 
   static std::shared_ptr<InstantMessagingClient> shared();
   InstantMessagingClient();
@@ -168,9 +175,11 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   struct OfflineBatch;
   // Makes the messages of the next `count` of the batch and their rows.
   static void makeOfflineRows(OfflineBatch& batch, std::size_t count);
-  static void saveOffline(OfflineBatch& batch);
+  static void saveOffline(OfflineBatch& batch, std::size_t count);
   void receiveOffline(const std::shared_ptr<OfflineBatch>& batch);
   void storeOffline(const std::shared_ptr<OfflineBatch>& batch);
+  // Sends the next receipts waiting, kReceiptsPerPass of them.
+  void sendWaitingReceipts();
   void forEachDelegate(const std::function<void(IMChatDelegate&)>& call);
   std::shared_ptr<im::IMService> service() const;
 
@@ -182,6 +191,9 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   std::int64_t lastTimestamp_ = 0;
   std::vector<std::weak_ptr<IMChatDelegate>> delegates_;
   std::vector<std::weak_ptr<IMCallDelegate>> callDelegates_;
+  // Read receipts acknowledged and not sent yet, oldest first (under the
+  // mutex: the chat screen's queue adds them).
+  std::deque<IMMessagePtr> receiptsWaiting_;
   // The downloads under way (message, thumbnail or not) and who waits for them.
   std::map<std::pair<const im::IMMessage*, bool>, std::vector<MessageCompletion>> fetching_;
   // Offline batches handed over and not stored yet (main thread).

@@ -296,7 +296,9 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
   bool off = false;
   client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
   ASSERT_TRUE(advanceUntil([&] { return off; }));
-  const int count = static_cast<int>(InstantMessagingClient::kOfflineSlice) * 2 + 50;
+  // More than a slice stored per pass, too.
+  const int count = static_cast<int>(InstantMessagingClient::kOfflineStoreSlice +
+                                     InstantMessagingClient::kOfflineSlice * 2 + 50);
   std::vector<std::string> sent;
   for (int i = 0; i < count; ++i) {
     sent.push_back("离线第" + std::to_string(i) + "条");
@@ -308,7 +310,7 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
     void didReceiveOfflineMessages(const std::vector<IMMessagePtr>&) override {
       stored = InstantMessagingClient::shared()
                    ->conversationForChatter(kPeer, im::kChatTypeChat)
-                   ->loadMessagesBefore(INT64_MAX, 1000)
+                   ->loadMessagesBefore(INT64_MAX, count)
                    .size();
     }
     std::size_t stored = 0;
@@ -331,7 +333,7 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
   };
   EXPECT_EQ(textsOf(recorder->offline[0]), sent);
   auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
-  const auto loaded = conversation->loadMessagesBefore(INT64_MAX, 1000);
+  const auto loaded = conversation->loadMessagesBefore(INT64_MAX, count);
   EXPECT_EQ(textsOf(loaded), sent);
   EXPECT_EQ(loaded.front(), recorder->offline[0].front()) << "the live objects come back";
   EXPECT_EQ(client->storeForTesting()->unreadCountForTesting(kPeer), count);
@@ -344,7 +346,7 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
   auto reopened = im::IMStore::open(accountFolder("dora"));
   ASSERT_TRUE(reopened);
   std::vector<std::string> texts;
-  for (const auto& stored : reopened->load(kPeer, INT64_MAX, 1000)) {
+  for (const auto& stored : reopened->load(kPeer, INT64_MAX, count)) {
     texts.push_back(stored["bodies"][0].value("text", ""));
   }
   EXPECT_EQ(texts, sent);
@@ -353,27 +355,50 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
 }
 
 // The service gives a batch up once it has handed it over: a client that
-// ends while the batch is still being made into messages stores it first.
+// ends while the batch is still being made into messages, or while its
+// slices are being stored, stores the rest first.
 TEST_F(InstantMessagingTest, AnOfflineBatchOnItsWayWhenTheClientEndsIsStored) {
   ASSERT_FALSE(registerAndLogin("emil"));
-  const int count = static_cast<int>(InstantMessagingClient::kOfflineSlice) * 3;
-  std::vector<nlohmann::json> batch;
-  for (int i = 0; i < count; ++i) {
-    auto message = im::IMMessage::make(kPeer, {im::IMMessageBody::text("第" + std::to_string(i))});
-    message->setRouting("o" + std::to_string(i), kPeer, "emil", kPeer, 1'000'000 + i);
-    batch.push_back(message->toJSON());
-  }
-  client->serviceDidDeliverOffline(batch);
-  client.reset();
-  platform::endSharedObjectForTesting<InstantMessagingClient>();
-  EXPECT_TRUE(recorder->offline.empty());
+  const int count = static_cast<int>(InstantMessagingClient::kOfflineStoreSlice) * 2 + 10;
+  for (const bool storing : {false, true}) {
+    SCOPED_TRACE(storing ? "being stored" : "being made");
+    const std::string prefix = storing ? "s" : "m";
+    std::vector<nlohmann::json> batch;
+    for (int i = 0; i < count; ++i) {
+      auto message =
+          im::IMMessage::make(kPeer, {im::IMMessageBody::text("第" + std::to_string(i))});
+      message->setRouting(prefix + std::to_string(i), kPeer, "emil", kPeer,
+                          (storing ? 2'000'000 : 1'000'000) + i);
+      batch.push_back(message->toJSON());
+    }
+    if (!client) {
+      client = InstantMessagingClient::shared();
+      client->addDelegate(recorder);
+      bool in = false;
+      client->asyncLogin("emil", "123456", [&](auto&, auto&) { in = true; });
+      ASSERT_TRUE(advanceUntil([&] { return in; }));
+    }
+    client->serviceDidDeliverOffline(batch);
+    if (storing) {
+      auto store = client->storeForTesting();
+      ASSERT_TRUE(platform::RunLoop::main().runUntil(
+          [&] { return store->unreadCountForTesting(kPeer) > count; }, 10));
+    }
+    client.reset();
+    platform::endSharedObjectForTesting<InstantMessagingClient>();
+    EXPECT_TRUE(recorder->offline.empty());
 
-  auto reopened = im::IMStore::open(accountFolder("emil"));
-  ASSERT_TRUE(reopened);
-  const auto stored = reopened->load(kPeer, INT64_MAX, 1000);
-  ASSERT_EQ(stored.size(), static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) EXPECT_EQ(stored[i].value("id", ""), "o" + std::to_string(i));
-  EXPECT_EQ(reopened->conversationChattersForTesting(), std::vector<std::string>{kPeer});
+    auto reopened = im::IMStore::open(accountFolder("emil"));
+    ASSERT_TRUE(reopened);
+    std::vector<std::string> ids;
+    for (const auto& stored : reopened->load(kPeer, INT64_MAX, count * 2)) {
+      const std::string id = stored.value("id", "");
+      if (id.rfind(prefix, 0) == 0) ids.push_back(id);
+    }
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(ids[i], prefix + std::to_string(i));
+    EXPECT_EQ(reopened->conversationChattersForTesting(), std::vector<std::string>{kPeer});
+  }
 }
 
 TEST_F(InstantMessagingTest, FetchesMoveThroughTheDownloadStates) {

@@ -1,0 +1,235 @@
+// The timetable ("课程表") opened on a week of 500 courses, the term list
+// and the week served by a loopback server: from the push until the week's
+// blocks are on the grid and its frame is drawn. Each open is a process of
+// its own (this program, started again with --open), the first timetable of
+// its launch, once a first screen has been drawn as the app's start draws
+// one. The main loop is driven as the desktop window drives it, and what
+// counts is its longest pass (see MainLoopPasses): the push, each reply
+// handled, the layout after each; the frames drawn are printed beside. The figure is the pass's
+// processor time (moments it waits for a core on a busy machine do not count), its wall time
+// printed beside it; the goal: the median open's longest pass <= 16 ms. Usage: PROGRAM [--opens N]
+// (7)
+//
+// Thread: main; the server answers on its own threads.
+#include <httplib.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../BenchHome.h"
+#include "../MainLoopPasses.h"
+#include "../ui/BenchGoals.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
+#include "schedule/CurriculumView.h"
+#include "schedule/ScheduleViewController.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::RunLoop;
+
+constexpr double kGoalPassMs = 16;
+constexpr int kCourses = 500;
+
+// One term, the week the timetable opens on inside it.
+std::string termsReply() {
+  return json({{"code", "0"},
+               {"classScheduleItems",
+                {{{"id", 11},
+                  {"name", "2026-2027学年第一学期"},
+                  {"startTime", "2026-08-31"},
+                  {"endTime", "2027-01-17"}}}}})
+      .dump();
+}
+
+// Courses on every weekday and period of the grid, one or two periods
+// long, with names and rooms of varied length, as a busy term has.
+std::string weekReply() {
+  static const char* const names[] = {"高等数学A",      "大学英语（三）",  "线性代数",
+                                      "数据结构与算法", "大学物理实验",    "中国近现代史纲要",
+                                      "体育",           "概率论与数理统计"};
+  json items = json::array();
+  for (int i = 0; i < kCourses; ++i) {
+    std::string section(12, '0');
+    const int period = (i * 5) % 12;
+    section[static_cast<std::size_t>(period)] = '1';
+    if (i % 2 == 0 && period + 1 < 12) section[static_cast<std::size_t>(period) + 1] = '1';
+    std::string dayWeek(7, '0');
+    dayWeek[static_cast<std::size_t>(i % 7)] = '1';
+    const std::string name = names[i % 8] + std::string(i % 3 == 0 ? "（实验班）" : "");
+    items.push_back({{"id", 1000 + i},
+                     {"schoolId", 1},
+                     {"name", name},
+                     {"teacher", "王老师"},
+                     {"addr", "教" + std::to_string(1 + i % 6) + "-" + std::to_string(100 + i)},
+                     {"section", section},
+                     {"dayWeek", dayWeek},
+                     {"weeks", "1111111111111111"},
+                     {"gradeId", 11},
+                     {"selectNum", 30 + i % 50},
+                     {"selectStatus", 1},
+                     {"weekDes", "1-16周"},
+                     {"color", i % 2 ? "#3a7bd5" : "#e67e22"}});
+  }
+  return json({{"code", "0"}, {"classScheduleItems", items}, {"count", kCourses}}).dump();
+}
+
+class TimetableServer {
+ public:
+  TimetableServer() : terms_(termsReply()), week_(weekReply()) {
+    const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
+      const bool terms = request.path.find("getClassSchoolTerm") != std::string::npos;
+      response.set_content(terms ? terms_ : week_, "application/json");
+    };
+    server_.Get(R"(/ugw-web/.*)", answer);
+    server_.Post(R"(/ugw-web/.*)", answer);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TimetableServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  const std::string terms_;
+  const std::string week_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+struct Pass {
+  double cpuMs = 0;
+  double wallMs = 0;
+  // The longest pass with the frame drawn after it.
+  double withFrameCpuMs = 0;
+  bool complete = false;
+};
+
+// In a process of its own (--open): the timetable opened once. Prints its
+// longest pass for the program that started it.
+int openOnce() {
+  RunLoop::main().useManualClockForTesting();
+  TimetableServer server;
+  platform::Settings::setForTesting(
+      {{platform::Settings::kServerBaseURL, server.origin() + "/ugw-web/"}});
+  platform::Renderer renderer;
+  auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
+  auto first = std::make_shared<UIViewController>();
+  auto label = UIView::make<UILabel>(CGRectMake(10, 80, 300, 30));
+  label->setText("校园生活 Campus 2026");
+  first->view()->addSubview(label);
+  auto navigation = UINavigationController::initWithRootViewController(first);
+  window->setRootViewController(navigation);
+  window->makeKeyAndVisible();
+  window->layoutIfNeeded();
+  for (int frame = 0; frame < 2; ++frame) renderer.renderWindow(*window);
+
+  auto timetable = std::make_shared<ScheduleViewController>();
+  Pass figures;
+  {
+    bench::MainLoopPasses passes(window.get(), renderer);
+    auto client = platform::HTTPClient::shared();
+    const auto noExchange = [&] {
+      return client->runningCountForTesting() == 0 && client->queuedCountForTesting() == 0;
+    };
+    passes.pass([&] { navigation->pushViewController(timetable, false); });
+    passes.until([&] { return timetable->blocks().size() >= static_cast<std::size_t>(kCourses); },
+                 [] {}, noExchange);
+    // Then until the loop has nothing left to run: the last frame drawn.
+    for (int i = 0; i < 100; ++i) {
+      if (!passes.pass() && RunLoop::main().isIdle() && noExchange()) break;
+    }
+    figures.complete = timetable->blocks().size() == static_cast<std::size_t>(kCourses);
+    figures.cpuMs = passes.longestCpuMs();
+    figures.withFrameCpuMs = passes.longestWithDrawCpuMs();
+    figures.wallMs = passes.longestWallMs();
+  }
+  navigation->popViewControllerAnimated(false);
+  timetable.reset();
+  RunLoop::main().advance(3);
+  window.reset();
+  platform::endSharedObjects();
+  platform::Settings::setForTesting(json::object());
+  std::printf("open %d %.3f %.3f %.3f\n", figures.complete ? 1 : 0, figures.cpuMs, figures.wallMs,
+              figures.withFrameCpuMs);
+  return 0;
+}
+
+// Starts this program again for one open, in the same home.
+Pass openInItsOwnProcess() {
+  char exe[PATH_MAX] = {};
+  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) return {};
+  const std::string command = "'" + std::string(exe, static_cast<std::size_t>(length)) + "' --open";
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return {};
+  Pass pass;
+  char line[256];
+  while (std::fgets(line, sizeof line, child)) {
+    int complete = 0;
+    if (std::sscanf(line, "open %d %lf %lf %lf", &complete, &pass.cpuMs, &pass.wallMs,
+                    &pass.withFrameCpuMs) == 4) {
+      pass.complete = complete != 0;
+    }
+  }
+  return ::pclose(child) == 0 ? pass : Pass{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--open") == 0) return openOnce();
+  const auto opens = bench::countOption(argc, argv, "--opens", 7, 1);
+  if (!opens) return 2;
+  const auto home = bench::privateHome("timetable-bench");
+  std::vector<double> cpu, wall, withFrame;
+  bool complete = true;
+  for (int i = 0; i < *opens; ++i) {
+    const Pass pass = openInItsOwnProcess();
+    complete = complete && pass.complete;
+    cpu.push_back(pass.cpuMs);
+    wall.push_back(pass.wallMs);
+    withFrame.push_back(pass.withFrameCpuMs);
+    std::printf(
+        "open of %d courses: longest pass processor %.2f ms, wall %.2f ms, with its frame %.2f"
+        " ms%s\n",
+        kCourses, pass.cpuMs, pass.wallMs, pass.withFrameCpuMs,
+        pass.complete ? "" : " (INCOMPLETE)");
+  }
+  std::filesystem::remove_all(home);
+  const auto figures = bench::summaryOf(cpu);
+  const auto wallFigures = bench::summaryOf(wall);
+  const auto frameFigures = bench::summaryOf(withFrame);
+  const bool met = complete && figures.median <= kGoalPassMs;
+  std::printf(
+      "goal main-loop pass, timetable of %d courses opened in a fresh process (longest pass,"
+      " median of %zu, <= %.0f ms): processor min %.2f, median %.2f, max %.2f ms; wall min %.2f,"
+      " median %.2f, max %.2f ms; with its frame drawn median %.2f, max %.2f ms%s: %s\n",
+      kCourses, cpu.size(), kGoalPassMs, figures.min, figures.median, figures.max, wallFigures.min,
+      wallFigures.median, wallFigures.max, frameFigures.median, frameFigures.max,
+      complete ? "" : " (INCOMPLETE)", met ? "met" : "not met");
+  return 0;
+}
