@@ -138,6 +138,11 @@ class AVAudioSession : public NSObject {
   bool setActive(bool active, bool notifyOthersOnDeactivation);
   const std::string& category() const { return category_; }
   bool isActive() const { return active_; }
+  // Asks the user whether the app may record; the answer (recordPermission)
+  // comes at once, before the call returns, as on a phone asked before.
+  void requestRecordPermission(const std::function<void(bool granted)>& response) const {
+    response(recordPermission);
+  }
 
   bool refuseCategory = false;
   bool refuseActivation = false;

@@ -74,7 +74,18 @@ void HTTPRequest::addPostValue(std::string name, std::string value) {
   if (!methodChosen_) method_ = "POST";
 }
 
+void HTTPRequest::setPostValue(std::string name, std::string value) {
+  std::erase_if(postValues_, [&](const auto& field) { return field.first == name; });
+  addPostValue(std::move(name), std::move(value));
+}
+
+void HTTPRequest::setPostBody(std::string bytes, std::string contentType) {
+  rawBody_.emplace(std::move(bytes), std::move(contentType));
+  if (!methodChosen_) method_ = "POST";
+}
+
 std::pair<std::string, std::string> HTTPRequest::encodedBody() const {
+  if (rawBody_) return *rawBody_;
   if (!postValues_.empty()) {
     std::string body;
     for (const auto& [name, value] : postValues_) {

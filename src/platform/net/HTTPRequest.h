@@ -27,8 +27,8 @@
 // Bodies: post values become a form ("application/x-www-form-urlencoded;
 // charset=utf-8", fields in the order given, names and values percent-escaped
 // as UTF-8 with only the RFC 3986 unreserved characters kept, so a space is
-// "%20", never "+"); adding data parts makes it "multipart/form-data"; or a
-// raw body with its content type. Adding any body turns a GET into a POST.
+// "%20", never "+"); or a raw body with its content type, which goes out in
+// place of any post values. Adding any body turns a GET into a POST.
 //
 // Ownership: shared (requestWithURL or make_shared). Thread: main.
 #pragma once
@@ -82,6 +82,10 @@ class HTTPRequest : public NSObject {
 
   // Appends a form field.
   void addPostValue(std::string name, std::string value);
+  // Removes every earlier field of that name, then appends it.
+  void setPostValue(std::string name, std::string value);
+  // Bytes sent as they are, with their content type.
+  void setPostBody(std::string bytes, std::string contentType);
 
   // The body as it goes on the wire, with its content type (empty for none).
   std::pair<std::string, std::string> encodedBody() const;
@@ -148,6 +152,8 @@ class HTTPRequest : public NSObject {
   // None: the method decides (see isRepeatable).
   std::optional<bool> repeatable_;
   Fields postValues_;
+  // The bytes and their content type.
+  std::optional<std::pair<std::string, std::string>> rawBody_;
   std::any userInfo_;
 
   FinalBlock completion_;

@@ -511,6 +511,18 @@ TEST(ImageDecoderTest, AFileCutShortGivesNoPicture) {
   }
 }
 
+TEST(UIImageTest, WritePngMakesAReadableFile) {
+  const fs::path path = platform::AppFolders::tmp() / "snapshot.png";
+  const auto image = quadrants(10, 6);
+  ASSERT_TRUE(platform::writeFastPNG(*image, path));
+  std::string bytes;
+  ASSERT_TRUE(platform::readFile(path, bytes));
+  const auto back = UIImage::imageWithData(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixels(), image->pixels());
+  EXPECT_FALSE(platform::writeFastPNG(UIImage(0, 0, {}), path.parent_path() / "empty.png"));
+}
+
 TEST(UIImageTest, StretchableCapsFollowThePhonesRule) {
   const auto image = UIImage::imageWithImage(*quadrants(22, 26), 2, UIImageOrientation::Up);
   ASSERT_EQ(image->size(), CGSizeMake(11, 13));

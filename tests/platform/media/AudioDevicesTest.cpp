@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -132,6 +133,14 @@ TEST(AudioDevicesTest, SessionRefusalsLeaveItsStateAndSensorNeedsHardware) {
   EXPECT_FALSE(session->setActive(false, true));
   EXPECT_EQ(session->category(), AVAudioSession::kCategoryRecord);
   EXPECT_TRUE(session->isActive());
+
+  // The user's answer comes back before the request returns.
+  for (const bool granted : {true, false}) {
+    session->recordPermission = granted;
+    std::optional<bool> answer;
+    session->requestRecordPermission([&answer](bool g) { answer = g; });
+    EXPECT_EQ(answer, granted);
+  }
 
   const auto sensor = ProximitySensor::shared();
   const auto observer = std::make_shared<NSObject>();

@@ -117,6 +117,34 @@ TEST_F(HTTPClientTest, FormPostSendsFieldsInTheCallersOrderPercentEscaped) {
   EXPECT_EQ(request->responseData(), R"({"code":"0"})");
 }
 
+TEST_F(HTTPClientTest, SetPostValueReplacesEarlierFieldsOfThatName) {
+  server.reply("f", "{}");
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
+  request->addPostValue("a", "1");
+  request->addPostValue("b", "2");
+  request->addPostValue("a", "3");
+  request->setPostValue("a", "4");
+  run(request);
+  EXPECT_EQ(server.requests().at(0).body, "b=2&a=4");
+}
+
+// Bytes go out untouched, even ones a form would escape, with their own
+// content type and in place of any fields.
+TEST_F(HTTPClientTest, ARawBodyGoesOutAsItIsInPlaceOfTheFields) {
+  server.reply("f", "{}");
+  const std::string bytes("{\"a\":\"b c\"}\0&=%", 15);
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "f");
+  request->addPostValue("dropped", "1");
+  request->setPostBody(bytes, "application/json");
+  run(request);
+
+  const auto got = server.requests().at(0);
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.header("Content-Type"), "application/json");
+  EXPECT_EQ(got.body, bytes);
+  EXPECT_TRUE(got.form.empty());
+}
+
 TEST_F(HTTPClientTest, AnyStatusCompletesWithItsHeadersAndExactBytes) {
   struct Case {
     int status;
@@ -527,6 +555,7 @@ TEST_F(HTTPClientTest, OnlyGetAndHeadAreRepeatableUnlessTheCallerSays) {
       {"GET named", [](HTTPRequest& r) { r.setRequestMethod("GET"); }, true},
       {"HEAD", [](HTTPRequest& r) { r.setRequestMethod("HEAD"); }, true},
       {"a form", [](HTTPRequest& r) { r.addPostValue("body", "{}"); }, false},
+      {"a raw body", [](HTTPRequest& r) { r.setPostBody("{}", "application/json"); }, false},
       {"POST with no body", [](HTTPRequest& r) { r.setRequestMethod("POST"); }, false},
       {"PUT", [](HTTPRequest& r) { r.setRequestMethod("PUT"); }, false},
       {"DELETE", [](HTTPRequest& r) { r.setRequestMethod("DELETE"); }, false},
