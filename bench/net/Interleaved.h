@@ -195,18 +195,25 @@ struct Comparison {
 // in interleaved rounds of `batch` exchanges, prints each side's time per
 // exchange (min, median, max over the rounds) and the ratio a / b per round.
 // With `options.session` and `renew`, calls `renew` every that many rounds
-// (it makes both sides anew) and warms the new sides up again.
+// (it makes both sides anew) and warms the new sides up again. `settleA`,
+// when given, runs untimed after each of a's batches: it finishes what a's
+// exchanges left to a thread of their own after their callbacks (the reply
+// cache's writes), so that work lands in neither side's time instead of in
+// whichever batch happens to be running when that thread gets to it.
 inline Comparison compareInterleaved(const char* nameA, const std::function<bool()>& a,
                                      const char* nameB, const std::function<bool()>& b,
                                      const Options& options,
-                                     const std::function<void()>& renew = {}) {
+                                     const std::function<void()>& renew = {},
+                                     const std::function<void()>& settleA = {}) {
   using Clock = std::chrono::steady_clock;
   auto timeBatch = [&](const std::function<bool()>& side) {
     const auto start = Clock::now();
     for (int i = 0; i < options.batch; ++i) {
       if (!side()) return -1.0;
     }
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / options.batch;
+    const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    if (&side == &a && settleA) settleA();
+    return micros / options.batch;
   };
   // One unmeasured batch each: connections opened, handles and caches made.
   if (timeBatch(a) < 0 || timeBatch(b) < 0) {

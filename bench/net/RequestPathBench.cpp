@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../ui/BenchGoals.h"
 #include "Interleaved.h"
 #include "net/CheckNetwork.h"
 #include "net/TLRequestSetup.h"
@@ -80,6 +81,13 @@ std::vector<std::pair<std::string, std::string>> plainFields() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: the server's threads (one per connection, so
+  // one for each side), the reply cache's and the network watcher's all
+  // share this processor. Spread over a loaded machine, each side's
+  // exchanges woke a server thread placed apart from the other side's, on a
+  // processor busier or quieter for the whole run (the median read 1.29 to
+  // 1.37 from run to run).
+  bench::keepOnOneProcessor();
   // A home of its own, so the reply cache and cookies start empty and stay private.
   char folder[] = "/tmp/talvenor-request-bench-XXXXXX";
   if (!mkdtemp(folder)) return 1;
@@ -113,7 +121,14 @@ int main(int argc, char** argv) {
     bench::BusyThreads busy(options.busy);
     ratio = bench::compareInterleaved(
         "app call, reply cached", [&] { return appCall(*network); }, "plain libcurl",
-        [&] { return plain.post(url, fields).size() == replySize; }, options);
+        [&] { return plain.post(url, fields).size() == replySize; }, options, {},
+        // The cache's thread writes a batch of replies some milliseconds
+        // after the callbacks; on the one processor that write fell into
+        // whichever batch ran then, the plain side's as often as the app's,
+        // and read 1.26 where the path alone reads 1.38. The call's wait
+        // ends at its callback, so the write is landed untimed after each
+        // batch of app calls.
+        [] { platform::ReplyCache::shared()->flush(); });
   }
   network.reset();
   platform::endSharedObjects();
