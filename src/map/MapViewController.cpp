@@ -416,6 +416,14 @@ void MapViewController::doStart() {
   mapView_->setShowsUserLocation(true);
 }
 
+void MapViewController::willStartLocatingUser() {
+  platform::log(kLocatingStartedLog);
+}
+
+void MapViewController::didStopLocatingUser() {
+  platform::log(kLocatingStoppedLog);
+}
+
 bool MapViewController::validateMobile(const std::string& text) {
   static const std::regex pattern(R"(^((145|147)|(15[^4])|(17[6-8])|((13|18)[0-9]))\d{8}$)");
   return std::regex_match(text, pattern);

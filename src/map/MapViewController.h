@@ -63,6 +63,8 @@ class MapViewController : public TLSubViewController,
   static constexpr const char* kNothingFound = "在附近未搜到您要查询的地点";
   static constexpr double kPlacesSpan = 0.01;
   static constexpr double kZoomLevel = 17;
+  static constexpr const char* kLocatingStartedLog = "开始调用";
+  static constexpr const char* kLocatingStoppedLog = "定位结束";
 
   MapViewController();
   ~MapViewController() override;
@@ -87,6 +89,10 @@ class MapViewController : public TLSubViewController,
   // Shows the user's position, following it.
   void doStart();
   static bool validateMobile(const std::string& text);
+  // A location service's reports that it begins and ends locating the user;
+  // no location service is made for this screen, so they only log.
+  void willStartLocatingUser();
+  void didStopLocatingUser();
 
   std::int64_t currentDistrictId() const { return currentDistrictId_; }
   const std::shared_ptr<MKMapView>& mapView() const { return mapView_; }

@@ -1,6 +1,5 @@
 #include "net/TLBaseNetwork.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -85,14 +84,7 @@ std::shared_ptr<platform::HTTPRequest> TLBaseNetwork::createRequestInstanceWithS
   // Exactly "POST" posts a form; any other method (none too) is a GET.
   if (setup->reqeustMethod() == "POST") {
     request = platform::HTTPRequest::requestWithURL(setup->serverURL());
-    request->setRequestMethod("POST");
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      // A later field of the same name replaces this one.
-      const bool replaced =
-          std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(i) + 1, fields.end(),
-                      [&](const auto& later) { return later.first == fields[i].first; });
-      if (!replaced) request->addPostValue(std::move(fields[i].first), std::move(fields[i].second));
-    }
+    setupRequestByPostWithRequest(*request, std::move(fields));
     request->setTimeOutSeconds(timeOut > 0 ? timeOut : kDefaultPostTimeOut);
     if (setup->progressView()) {
       request->setUploadProgressBlock([progress = setup->progressView()](platform::HTTPRequest&,
@@ -125,6 +117,31 @@ std::shared_ptr<platform::HTTPRequest> TLBaseNetwork::createRequestInstanceWithS
   request->setRepeatable(isRepeatableFunction(setup->functionId()));
   request->setUserInfo(setup);
   return request;
+}
+
+void TLBaseNetwork::setupRequestByPostWithRequest(platform::HTTPRequest& request,
+                                                  const nlohmann::json& data) {
+  request.setRequestMethod("POST");
+  if (data.is_binary()) {
+    const auto& bytes = data.get_binary();
+    request.setPostBody(std::string(bytes.begin(), bytes.end()), {});
+  } else if (data.is_string()) {
+    request.setPostBody(data.get<std::string>(), {});
+  } else if (data.is_object()) {
+    Fields fields;
+    for (const auto& [name, value] : data.items()) {
+      if (!value.is_null()) fields.emplace_back(name, fieldText(value));
+    }
+    setupRequestByPostWithRequest(request, std::move(fields));
+  } else {
+    // An empty raw body stands in front of any field the request had.
+    request.setPostBody({}, {});
+  }
+}
+
+void TLBaseNetwork::setupRequestByPostWithRequest(platform::HTTPRequest& request, Fields fields) {
+  request.setRequestMethod("POST");
+  for (auto& [name, value] : fields) request.setPostValue(std::move(name), std::move(value));
 }
 
 void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setup) {

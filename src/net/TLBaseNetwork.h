@@ -24,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -74,6 +76,15 @@ class TLBaseNetwork : public NSObject {
   // The HTTP client's request, configured but not started.
   std::shared_ptr<platform::HTTPRequest> createRequestInstanceWithSetup(
       const std::shared_ptr<TLRequestSetup>& setup);
+  // Makes a fresh request a POST carrying only `data`: bytes (a binary
+  // value) as they are and a text as its UTF-8 bytes, both with no content
+  // type of their own; an object as form fields, one per entry that is not
+  // null, in its text form; anything else as no body at all.
+  void setupRequestByPostWithRequest(platform::HTTPRequest& request, const nlohmann::json& data);
+  // The call's own fields, in order, a later one replacing an earlier one of
+  // its name.
+  void setupRequestByPostWithRequest(platform::HTTPRequest& request,
+                                     std::vector<std::pair<std::string, std::string>> fields);
 
   // Acts only when canCancel is set; the owner stays.
   void cancel();

@@ -13,6 +13,7 @@
 #include "payments/UpdatePayPasswordDAO.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "ui/ProgressHUDAdd.h"
 #include "ui/TLTextField.h"
@@ -108,6 +110,28 @@ void ChangePaymentPassWordViewController::hideKeyBoard() {
   for (const auto& field : {oldPasswordField_, newPasswordField_, surePasswordField_}) {
     if (field) field->resignFirstResponder();
   }
+}
+
+CGSize ChangePaymentPassWordViewController::labelAutoCalculateRectWith(const std::string& text,
+                                                                       CGFloat fontSize,
+                                                                       CGSize maxSize) {
+  return platform::boundingSizeOfText(text, *UIFont::systemFontOfSize(fontSize), maxSize,
+                                      NSLineBreakMode::ByWordWrapping);
+}
+
+std::shared_ptr<UILabel> ChangePaymentPassWordViewController::creationLabelWithString(
+    const std::string& text) const {
+  auto label = UIView::make<UILabel>();
+  label->setText(text);
+  // The desktop has no Arial: the face keeps its name and draws with the
+  // bold system family.
+  label->setFont(std::make_shared<UIFont>(
+      kCreationLabelFontName, UIFont::boldSystemFontOfSize(kCreationLabelFontSize)->familyName(),
+      true, kCreationLabelFontSize));
+  const CGSize size = labelAutoCalculateRectWith(text, kCreationLabelFontSize,
+                                                 UIScreen::mainScreen()->bounds().size);
+  label->setFrame(CGRect{CGPoint{0, 0}, size});
+  return label;
 }
 
 void ChangePaymentPassWordViewController::submitAction() {

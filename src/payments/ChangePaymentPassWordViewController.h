@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -25,6 +26,7 @@
 class KeyboardAvoidingScrollView;
 class TLTextField;
 class UIButton;
+class UILabel;
 class UpdatePayPasswordDAO;
 
 class ChangePaymentPassWordViewController : public TLSubViewController, public DAODelegate {
@@ -42,6 +44,8 @@ class ChangePaymentPassWordViewController : public TLSubViewController, public D
   static constexpr const char* kNewLengthText = "新密码不为6位数";
   static constexpr const char* kButtonImage = "pay_btn.png";
   static constexpr const char* kButtonTappedImage = "pay_btn_tapped.png";
+  static constexpr const char* kCreationLabelFontName = "Arial-BoldMT";
+  static constexpr CGFloat kCreationLabelFontSize = 20;
 
   ~ChangePaymentPassWordViewController() override;
 
@@ -51,6 +55,10 @@ class ChangePaymentPassWordViewController : public TLSubViewController, public D
   void modifiedPayPassword();
   // Takes the focus from all three fields.
   void hideKeyBoard();
+
+  // A label of `text` in "Arial-BoldMT" 20, as big as the text's box. No
+  // screen shows one.
+  std::shared_ptr<UILabel> creationLabelWithString(const std::string& text) const;
 
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
@@ -65,6 +73,10 @@ class ChangePaymentPassWordViewController : public TLSubViewController, public D
 
  private:
   void setupUI();
+  // The text's box in the system font of that size, wrapped by words within
+  // `maxSize`.
+  static CGSize labelAutoCalculateRectWith(const std::string& text, CGFloat fontSize,
+                                           CGSize maxSize);
   std::shared_ptr<TLTextField> makeField(const CGRect& frame, const char* placeholder,
                                          const char* identifier);
 

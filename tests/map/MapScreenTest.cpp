@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@
 #include "map/MapTypeModel.h"
 #include "map/MapViewController.h"
 #include "map/TLMapModel.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/net/Reachability.h"
@@ -346,6 +348,16 @@ TEST_F(MapScreenTest, TheOfferedHelpersWork) {
         Case{"17512345678", false}, Case{"1381234567", false}, Case{"18812345678", true}}) {
     EXPECT_EQ(MapViewController::validateMobile(c.text), c.valid) << c.text;
   }
+
+  static std::vector<std::string> lines;
+  lines.clear();
+  platform::setLogSinkForTesting([](std::string_view line) { lines.emplace_back(line); });
+  map->willStartLocatingUser();
+  map->didStopLocatingUser();
+  platform::setLogSinkForTesting(nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("开始调用"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("定位结束"), std::string::npos) << lines[1];
 }
 
 // The nearby search's answer, which no search of the app asks for: a

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/TLAnimatingView.h"
+#include "net/TLBaseNetwork.h"
 #include "net/TLNetKeys.h"
 #include "net/TLNetwork.h"
 #include "net/TLRequestSetup.h"
@@ -427,6 +428,46 @@ TEST_F(NetworkTest, RequestOnTheWireFormAndQueryAndTimeOuts) {
     } else if (request.functionId == "search") {
       EXPECT_EQ(request.method, "GET");
       EXPECT_EQ(request.target, "/ugw-web/search?q=a%20b%26c&body=x&client=apple");
+    }
+  }
+}
+
+// Each kind of POST body as it reaches the server, byte for byte. Fields a
+// request had before go out only where a form replaces them by name.
+TEST_F(NetworkTest, APostBodyGoesOutAsBytesTextFormOrNothing) {
+  server.setDispatcher([](const FakeServer::Request&) { return Reply::json("{}"); });
+  struct Case {
+    const char* name;
+    nlohmann::json data;
+    std::string body;
+  };
+  const std::string bytes("a=b\0&%", 6);
+  const std::vector<Case> cases = {
+      {"bytes", nlohmann::json::binary({bytes.begin(), bytes.end()}), bytes},
+      {"text", "caf\u00e9 & co", "caf\u00e9 & co"},
+      {"form", {{"n", 3}, {"gone", nullptr}, {"on", true}, {"t", "a b"}}, "n=3&on=1&t=a%20b"},
+      {"other", nlohmann::json::array({1, 2}), ""},
+  };
+  auto transport = std::make_shared<TLBaseNetwork>(std::weak_ptr<TLBaseNetworkDelegate>{});
+  for (const auto& c : cases) {
+    auto request = platform::HTTPRequest::requestWithURL(server.baseURL() + c.name);
+    request->setRequestMethod("GET");
+    request->addPostValue(c.data.is_object() ? "t" : "stale", "earlier");
+    transport->setupRequestByPostWithRequest(*request, c.data);
+    request->startAsynchronous();
+  }
+  ASSERT_EQ(waitForRequests(cases.size()), cases.size());
+  settle();
+  const auto requests = server.requests();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto got = std::find_if(requests.begin(), requests.end(),
+                                  [&](const auto& r) { return r.functionId == c.name; });
+    ASSERT_NE(got, requests.end());
+    EXPECT_EQ(got->method, "POST");
+    EXPECT_EQ(got->body, c.body);
+    if (c.data.is_object()) {
+      EXPECT_EQ(got->header("Content-Type"), platform::HTTPRequest::kFormContentType);
     }
   }
 }

@@ -4,6 +4,7 @@
 // against the demo server's wallet.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +24,12 @@
 #include "platform/driver/UIDriver.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/ui/KeyboardAvoidingScrollView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -245,6 +249,28 @@ TEST_F(ChangePaymentPasswordDemoTest, AWrongOldPasswordStaysTheRightOneChangesIt
   fill("135790", "111111", "111111");
   submit();
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return lastBox() == "原支付密码错误"; }, 10));
+}
+
+// The label is as big as its text measured in the system font of its size,
+// wrapped by words within the screen: a long text takes several lines.
+TEST_F(ChangePaymentPasswordTest, ACreationLabelIsSizedToItsTextWithinTheScreen) {
+  const CGSize screenSize = UIScreen::mainScreen()->bounds().size;
+  std::string longText;
+  for (int i = 0; i < 40; ++i) longText += "payment ";
+  for (const std::string& text : {std::string("支付密码"), longText}) {
+    SCOPED_TRACE(text);
+    const auto label = screen_->creationLabelWithString(text);
+    EXPECT_EQ(label->text(), text);
+    EXPECT_EQ(label->font()->fontName(), "Arial-BoldMT");
+    EXPECT_EQ(label->font()->pointSize(), 20);
+    EXPECT_TRUE(label->font()->isBold());
+    EXPECT_EQ(label->frame(),
+              (CGRect{CGPoint{0, 0}, platform::boundingSizeOfText(
+                                         text, *UIFont::systemFontOfSize(20), screenSize)}));
+    EXPECT_LE(label->frame().size.width, screenSize.width);
+  }
+  const CGFloat line = std::ceil(UIFont::systemFontOfSize(20)->lineHeight());
+  EXPECT_GT(screen_->creationLabelWithString(longText)->frame().size.height, line);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "chat/voice/VQCDDeviceManager.h"
 
 #include <cmath>
+#include <memory>
 #include <system_error>
 
 #include "chat/ChatTexts.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/media/AudioDevices.h"
+#include "platform/media/AudioServices.h"
 
 namespace fs = std::filesystem;
 using platform::media::AVAudioPlayer;
@@ -296,4 +298,29 @@ double VQCDDeviceManager::vqPeekRecorderVoiceMeter() const {
   if (!recorder_ || !recorder_->isRecording()) return 0;
   recorder_->updateMeters();
   return std::pow(10.0, 0.05 * recorder_->peakPowerForChannel(0));
+}
+
+bool VQCDDeviceManager::vqCheckMicrophoneAvailability() const {
+  // The platform's session always offers the request, so the "no such
+  // request" answer (YES) never arises here.
+  // An answer that came later would find the flag, not a gone frame.
+  const auto available = std::make_shared<bool>(false);
+  AVAudioSession::sharedInstance()->requestRecordPermission(
+      [available](bool granted) { *available = granted; });
+  return *available;
+}
+
+std::uint32_t VQCDDeviceManager::playNewMessageSound() {
+  using namespace platform::media;
+  const fs::path file = platform::AppFolders::resources() / "Velmora.bundle" / "in.caf";
+  const SystemSoundID sound = AudioServicesCreateSystemSoundID(file);
+  AudioServicesPlaySystemSoundWithCompletion(sound,
+                                             [sound] { AudioServicesDisposeSystemSoundID(sound); });
+  return sound;
+}
+
+void VQCDDeviceManager::playVibration() {
+  using namespace platform::media;
+  AudioServicesPlaySystemSoundWithCompletion(
+      kSystemSoundID_Vibrate, [] { AudioServicesDisposeSystemSoundID(kSystemSoundID_Vibrate); });
 }

@@ -16,6 +16,7 @@
 // every completion arrives on the main loop.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,6 +93,15 @@ class VQCDDeviceManager : public NSObject {
 
   // 10^(0.05 p) for the recorder's peak p in dB; 0 when not recording.
   double vqPeekRecorderVoiceMeter() const;
+  // Asks for record permission; YES only when the answer came, and was yes,
+  // before the request returned.
+  bool vqCheckMicrophoneAvailability() const;
+
+  // The new-message sound ("in.caf" of the "Velmora.bundle" resources) and
+  // the vibration, each released once played. The desktop plays neither
+  // (see AudioServices.h). Answers the sound's number, 0 without the file.
+  std::uint32_t playNewMessageSound();
+  void playVibration();
 
  private:
   static platform::SharedObject<VQCDDeviceManager>& slot();

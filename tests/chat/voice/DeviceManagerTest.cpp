@@ -4,9 +4,12 @@
 // proximity sensor. Completions are checked to arrive on the main thread.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "chat/MessageModel.h"
@@ -18,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/AudioDevices.h"
+#include "platform/media/AudioServices.h"
 #include "platform/ui/UIImageView.h"
 
 namespace {
@@ -303,6 +307,41 @@ TEST(DeviceManagerSensorTest, ASensorTellsTheDelegate) {
   EXPECT_TRUE(manager->disableProximitySensor());
   EXPECT_FALSE(manager->isCloseToUser());
   EXPECT_EQ(listener->heard, std::vector<bool>{true});
+}
+
+TEST_F(DeviceManagerTest, TheMicrophoneIsAvailableOnlyWhenRecordingIsPermitted) {
+  const auto session = AVAudioSession::sharedInstance();
+  for (const bool permitted : {true, false}) {
+    session->recordPermission = permitted;
+    EXPECT_EQ(manager->vqCheckMicrophoneAvailability(), permitted);
+  }
+}
+
+// The new-message sound is a number only while its file is in the package,
+// and the number is released once the sound has played.
+TEST_F(DeviceManagerTest, TheNewMessageSoundIsReleasedOncePlayed) {
+  const fs::path resources = fs::path(testing::TempDir()) / "sound-resources";
+  fs::remove_all(resources);
+  fs::create_directories(resources / "Velmora.bundle");
+  std::string previous;
+  if (const char* old = std::getenv("TALVENOR_RESOURCES")) previous = old;
+  ::setenv("TALVENOR_RESOURCES", resources.c_str(), 1);
+
+  EXPECT_EQ(manager->playNewMessageSound(), 0u) << "no file, no sound";
+  std::ofstream(resources / "Velmora.bundle" / "in.caf") << "caff";
+  const auto sound = manager->playNewMessageSound();
+  EXPECT_NE(sound, 0u);
+  EXPECT_NE(sound, kSystemSoundID_Vibrate);
+  EXPECT_TRUE(systemSoundExistsForTesting(sound));
+  manager->playVibration();
+  wait([&] { return !systemSoundExistsForTesting(sound); });
+
+  if (previous.empty()) {
+    ::unsetenv("TALVENOR_RESOURCES");
+  } else {
+    ::setenv("TALVENOR_RESOURCES", previous.c_str(), 1);
+  }
+  fs::remove_all(resources);
 }
 
 }  // namespace
