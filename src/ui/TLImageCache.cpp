@@ -269,22 +269,31 @@ void TLImageCache::queryDiskCacheForKey(const std::string& key,
     return;
   }
   const auto readKey = std::make_tuple(key, viewBox.width, viewBox.height);
-  // A worker that has decided not to read (every asker it had was
-  // cancelled) reports for a job this read replaces below; that report is
-  // then dropped, so its askers' records end here, before this asker's
-  // holder gets its operation, or they would keep the cache busy for good.
-  std::vector<std::uint64_t> abandoned;
-  if (auto it = impl_->diskReads.find(readKey); it != impl_->diskReads.end()) {
-    std::lock_guard lock(it->second.job->mutex);
-    if (it->second.job->decided && !it->second.job->reading) {
-      abandoned = std::move(it->second.readIds);
-      it->second.readIds.clear();
-    }
-  }
-  for (const auto readId : abandoned) notifyDelegate(readId, nullptr);
   const std::uint64_t id = impl_->nextReadId++;
   auto op = std::make_shared<TLImageCacheOperation>();
   impl_->reads[id] = {key, delegate, userInfo, imageView, op};
+  // Joining the key's read or replacing it is settled in one hold of its
+  // lock: a worker deciding between a look and a later join would leave a
+  // job that read nothing replaced, its report dropped, and its askers'
+  // records keeping the cache busy for good. A worker that has decided not
+  // to read (every asker it had was cancelled) reports for a job this read
+  // replaces below; that report is then dropped, so its askers' records end
+  // here, before this asker's holder gets its operation.
+  bool joined = false;
+  std::vector<std::uint64_t> abandoned;
+  if (auto it = impl_->diskReads.find(readKey); it != impl_->diskReads.end()) {
+    auto& shared = it->second;
+    std::lock_guard lock(shared.job->mutex);
+    if (!shared.job->decided || shared.job->reading) {
+      shared.job->askers.push_back(op);
+      shared.readIds.push_back(id);
+      joined = true;
+    } else {
+      abandoned = std::move(shared.readIds);
+      shared.readIds.clear();
+    }
+  }
+  for (const auto readId : abandoned) notifyDelegate(readId, nullptr);
   if (auto view = imageView.lock()) view->setQueryOperation(op);
   std::weak_ptr<TLImageCache> weak = sharedSelf<TLImageCache>();
   if (!impl_->busyProbe) {
@@ -295,15 +304,7 @@ void TLImageCache::queryDiskCacheForKey(const std::string& key,
           return "reading " + std::to_string(c.impl_->reads.size()) + " cached picture(s)";
         }));
   }
-  if (auto it = impl_->diskReads.find(readKey); it != impl_->diskReads.end()) {
-    auto& shared = it->second;
-    std::lock_guard lock(shared.job->mutex);
-    if (!shared.job->decided || shared.job->reading) {
-      shared.job->askers.push_back(op);
-      shared.readIds.push_back(id);
-      return;
-    }
-  }
+  if (joined) return;
   auto job = std::make_shared<Impl::DiskJob>();
   job->askers.push_back(op);
   const std::uint64_t jobId = impl_->nextJobId++;

@@ -1,10 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -346,6 +350,57 @@ TEST_F(ImageCacheTest, AReadAskedAfterAWorkerGaveUpOnCancelledAskersLeavesTheCac
       RunLoop::main().runUntil([] { return RunLoop::main().busyReasons().empty(); }, kWatchdog))
       << "no record of the cancelled read is left to keep the loop busy";
   EXPECT_EQ(secondHolder->calls, 2) << "the second asker's hook is set and then cleared";
+}
+
+// A holder that, when handed its operation, lets the disk workers run their
+// queue out before the cache goes on: a worker deciding in that moment.
+struct DrainingHolder : TLImageCacheQueryHolder {
+  std::function<void()> onSet;
+  int calls = 0;
+  void setQueryOperation(std::shared_ptr<TLImageCacheOperation> op) override {
+    ++calls;
+    if (op && onSet) std::exchange(onSet, nullptr)();
+  }
+};
+
+TEST_F(ImageCacheTest, AWorkerGivingUpWhileTheSamePictureIsAskedAgainLeavesTheCacheIdle) {
+  storeOnDisk("avatar");
+  cache->clearMemory();
+  // Both disk workers wait on pipes, so the read asked next stays queued.
+  std::vector<fs::path> pipes;
+  std::vector<std::shared_ptr<CacheRecorder>> blockers;
+  for (const char* key : {"pipe-a", "pipe-b"}) {
+    pipes.push_back(cache->cachePathForKey(key));
+    ASSERT_EQ(::mkfifo(pipes.back().c_str(), 0600), 0);
+    blockers.push_back(std::make_shared<CacheRecorder>());
+    cache->queryDiskCacheForKey(key, blockers.back(), nullptr);
+  }
+  auto cancelled = std::make_shared<CacheRecorder>();
+  auto holder = std::make_shared<Holder>();
+  cache->queryDiskCacheForKey("avatar", cancelled, nullptr, holder);
+  holder->operation->cancel();
+  // Asked again while that read is still queued; the worker takes it up
+  // (and gives up on its one cancelled asker) just as the cache hands the
+  // new asker its operation.
+  auto again = std::make_shared<CacheRecorder>();
+  auto secondHolder = std::make_shared<DrainingHolder>();
+  secondHolder->onSet = [&] {
+    for (const auto& pipe : pipes) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+    }
+    cache->waitForDiskWorkersForTesting();
+  };
+  cache->queryDiskCacheForKey("avatar", again, nullptr, secondHolder);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !again->answers.empty(); }, kWatchdog));
+  EXPECT_TRUE(again->answers[0].image);
+  EXPECT_TRUE(cancelled->answers.empty());
+  EXPECT_TRUE(
+      RunLoop::main().runUntil([] { return RunLoop::main().busyReasons().empty(); }, kWatchdog))
+      << "no record of the cancelled read is left to keep the loop busy";
+  EXPECT_EQ(holder->calls, 2) << "the cancelled asker's hook is cleared";
+  EXPECT_EQ(secondHolder->calls, 2);
 }
 
 TEST_F(ImageCacheTest, TheMemoryStoreDropsTheLeastRecentlyUsedPastItsByteBudget) {
