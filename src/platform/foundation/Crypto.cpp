@@ -10,6 +10,7 @@
 #include <openssl/des.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/md5.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
@@ -138,11 +139,13 @@ std::string hexString(ByteView bytes, bool upperCase) {
   return out;
 }
 
-// EVP_md5() has OpenSSL 3 look the algorithm up again at every digest; one
-// fetched at first use serves every later one, on any thread.
+// Every request's key is an MD5: through EVP each digest makes, sets up and
+// frees a context of its own, which costs more than the digest of a
+// request's text, so the plain function does it.
 Bytes md5(ByteView data) {
-  static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  return digest(fetched ? fetched : EVP_md5(), data);
+  Bytes out(MD5_DIGEST_LENGTH);
+  MD5(data.data(), data.size(), out.data());
+  return out;
 }
 std::string md5HexLower(ByteView data) {
   return hexString(md5(data), false);

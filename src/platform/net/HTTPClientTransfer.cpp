@@ -81,43 +81,47 @@ CURLcode HTTPClient::Core::Transfer::outcome(CURLcode result) {
 }
 
 bool HTTPClient::Core::setUp(Transfer& t) {
-  if (t.posts && !spareHandles.empty()) {
+  // A kept handle still holds every option that is the same for all
+  // exchanges; only those that differ from one exchange to the next are set
+  // again, each to its value for this exchange (its default when this one
+  // does not use it), as libcurl copies or parses some of the others
+  // (the protocols, user agent and proxy list) at every setting.
+  const bool kept = t.posts && !spareHandles.empty();
+  if (kept) {
     t.easy = spareHandles.back();
     spareHandles.pop_back();
-    curl_easy_reset(t.easy);
   } else {
     t.easy = curl_easy_init();
   }
   if (!t.easy) return false;
   CURL* e = t.easy;
+  if (!kept) {
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &setUpTLS);
+    if (!options.pinnedPublicKey.empty()) {
+      curl_easy_setopt(e, CURLOPT_PINNEDPUBLICKEY, options.pinnedPublicKey.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_NOPROXY, options.noProxy.c_str());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  }
   curl_easy_setopt(e, CURLOPT_URL, t.out.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   t.tls.authorities = options.authorities.empty() ? nullptr : &options.authorities;
   t.tls.note = std::make_shared<PeerNote>();
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &setUpTLS);
   curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t.tls);
-  if (!options.pinnedPublicKey.empty()) {
-    curl_easy_setopt(e, CURLOPT_PINNEDPUBLICKEY, options.pinnedPublicKey.c_str());
-  }
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_NOPROXY, options.noProxy.c_str());
-  curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  if (t.out.wantsUploadProgress) {
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  }
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, t.out.wantsUploadProgress ? 0L : 1L);
   for (const auto& line : t.out.headerLines) {
     curl_slist* grown = curl_slist_append(t.headerList, line.c_str());
     if (!grown) return false;
@@ -135,13 +139,20 @@ bool HTTPClient::Core::setUp(Transfer& t) {
   // That covers the first leg only: a redirect's next leg may ride any
   // kept-alive connection, and after a 307 or 308 it carries the body
   // again. So such a request is not redirected; the redirect is its reply.
-  if (!t.out.repeatable) {
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  }
+  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, t.out.repeatable ? 0L : 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.out.repeatable ? 1L : 0L);
 
   const std::string& method = t.out.method;
   const bool hasBody = !t.out.body.empty();
+  if (kept) {
+    // Back to libcurl's own: a GET with no body and no method of its own.
+    // Giving the body (even none) makes the request a POST, so that goes
+    // first.
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
   if (method == "GET" && !hasBody) {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (method == "HEAD") {

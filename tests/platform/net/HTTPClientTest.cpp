@@ -425,6 +425,69 @@ TEST_F(HTTPClientTest, CancellingFromItsOwnHeadersBlockStopsTheRest) {
   EXPECT_TRUE(request->isCancelled());
 }
 
+// The client keeps its finished exchanges' handles for the next ones: what
+// one exchange asked of its handle (its method, its body, upload progress,
+// a redirect not followed, a connection of its own) never reaches the next.
+TEST_F(HTTPClientTest, AnExchangeTakesNothingFromTheOneBeforeIt) {
+  Reply moved = Reply::withStatus(302, "moved");
+  moved.headers.emplace_back("Location", server.baseURL() + "there");
+  server.setDispatcher([&](const FakeServer::Request& r) {
+    return r.functionId == "moved" ? moved : Reply::json(R"({"code":"0"})");
+  });
+  struct Case {
+    const char* name;
+    std::function<void(HTTPRequest&)> build;
+    std::string function;
+    std::string method;  // as the server saw the last leg
+    std::string body;
+    bool uploadHeard;
+  };
+  const std::vector<Case> cases = {
+      {"a form, heard uploading, not repeatable",
+       [](HTTPRequest& r) {
+         r.addPostValue("a", "1");
+         r.setUploadProgressBlock([](HTTPRequest&, std::uint64_t, std::uint64_t) {});
+       },
+       "moved", "POST", "a=1", true},
+      {"a plain GET, redirected", [](HTTPRequest&) {}, "moved", "GET", "", false},
+      {"HEAD", [](HTTPRequest& r) { r.setRequestMethod("HEAD"); }, "f", "HEAD", "", false},
+      {"a raw PUT",
+       [](HTTPRequest& r) {
+         r.setRequestMethod("PUT");
+         r.setPostBody("{}", "application/json");
+       },
+       "f", "PUT", "{}", false},
+      {"DELETE with no body", [](HTTPRequest& r) { r.setRequestMethod("DELETE"); }, "f", "DELETE",
+       "", false},
+      {"GET named", [](HTTPRequest& r) { r.setRequestMethod("GET"); }, "f", "GET", "", false},
+      {"POST with no body", [](HTTPRequest& r) { r.setRequestMethod("POST"); }, "f", "POST", "",
+       false},
+  };
+  for (const auto& c : cases) {
+    auto request = HTTPRequest::requestWithURL(server.baseURL() + c.function);
+    c.build(*request);
+    bool heard = false;
+    if (c.uploadHeard) {
+      request->setUploadProgressBlock(
+          [&heard](HTTPRequest&, std::uint64_t, std::uint64_t) { heard = true; });
+    }
+    const std::size_t before = server.requestCount();
+    EXPECT_EQ(run(request)->events, std::vector<std::string>{"completed"}) << c.name;
+    const auto seen = server.requests();
+    ASSERT_GT(seen.size(), before) << c.name;
+    const auto& last = seen.back();
+    EXPECT_EQ(last.method, c.method) << c.name;
+    EXPECT_EQ(last.body, c.body) << c.name;
+    EXPECT_EQ(heard, c.uploadHeard) << c.name;
+    if (c.function == "moved") {
+      // Followed only when the request may be sent twice.
+      const bool followed = request->isRepeatable();
+      EXPECT_EQ(seen.size() - before, followed ? 2u : 1u) << c.name;
+      EXPECT_EQ(request->responseStatusCode(), followed ? 200 : 302) << c.name;
+    }
+  }
+}
+
 TEST_F(HTTPClientTest, RedirectsGoOnlyToHttpAndHttpsAndOnlySoFar) {
   struct Case {
     std::string location;
