@@ -408,13 +408,13 @@ std::optional<Open> inItsOwnProcess(const std::string& arguments, const std::str
   FILE* child = ::popen(command.c_str(), "r");
   if (!child) return std::nullopt;
   std::optional<Open> open;
-  const std::string format = tag + " %d %lf %lf %lf";
   char line[256];
   while (std::fgets(line, sizeof line, child)) {
     int complete = 0;
     Open figures;
-    if (std::sscanf(line, format.c_str(), &complete, &figures.stallCpuMs, &figures.stallWallMs,
-                    &figures.withFrameCpuMs) == 4) {
+    if (std::strncmp(line, tag.c_str(), tag.size()) == 0 &&
+        std::sscanf(line + tag.size(), " %d %lf %lf %lf", &complete, &figures.stallCpuMs,
+                    &figures.stallWallMs, &figures.withFrameCpuMs) == 4) {
       figures.complete = complete != 0;
       open = figures;
     }
