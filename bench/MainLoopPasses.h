@@ -21,14 +21,24 @@
 // the renderer outlive it. Thread: main.
 #pragma once
 
+#include <limits.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
 namespace bench {
@@ -131,5 +141,61 @@ class MainLoopPasses {
   double longestWithDrawCpuMs_ = 0;
   int passes_ = 0;
 };
+
+// A key window whose navigation shows a first screen (one label with
+// `text`), laid out and drawn twice, as the app's start leaves it: the
+// screen a benchmark opens is pushed over warm fonts and a drawn frame.
+struct FirstScreen {
+  std::shared_ptr<UIWindow> window;
+  std::shared_ptr<UINavigationController> navigation;
+};
+
+inline FirstScreen showFirstScreen(platform::Renderer& renderer, const std::string& text) {
+  FirstScreen shown;
+  shown.window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
+  auto first = std::make_shared<UIViewController>();
+  auto label = UIView::make<UILabel>(CGRectMake(10, 80, 300, 30));
+  label->setText(text);
+  first->view()->addSubview(label);
+  shown.navigation = UINavigationController::initWithRootViewController(first);
+  shown.window->setRootViewController(shown.navigation);
+  shown.window->makeKeyAndVisible();
+  shown.window->layoutIfNeeded();
+  for (int frame = 0; frame < 2; ++frame) renderer.renderWindow(*shown.window);
+  return shown;
+}
+
+// One measured open, as a child process prints it on a line
+// "TAG COMPLETE CPU WALL WITH-FRAME".
+struct ChildPass {
+  double cpuMs = 0;
+  double wallMs = 0;
+  // The longest pass with the frame drawn after it.
+  double withFrameCpuMs = 0;
+  bool complete = false;
+};
+
+// Starts this program again with `arguments`, in the same home, and reads
+// back its line that begins with `tag`; a child that fails gives nothing.
+inline ChildPass passInItsOwnProcess(const std::string& arguments, const std::string& tag) {
+  char exe[PATH_MAX] = {};
+  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) return {};
+  const std::string command =
+      "'" + std::string(exe, static_cast<std::size_t>(length)) + "' " + arguments;
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return {};
+  ChildPass pass;
+  char line[256];
+  while (std::fgets(line, sizeof line, child)) {
+    int complete = 0;
+    if (std::strncmp(line, tag.c_str(), tag.size()) == 0 &&
+        std::sscanf(line + tag.size(), " %d %lf %lf %lf", &complete, &pass.cpuMs, &pass.wallMs,
+                    &pass.withFrameCpuMs) == 4) {
+      pass.complete = complete != 0;
+    }
+  }
+  return ::pclose(child) == 0 ? pass : ChildPass{};
+}
 
 }  // namespace bench

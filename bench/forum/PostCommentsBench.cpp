@@ -158,16 +158,9 @@ int freshOpen() {
   platform::Settings::setForTesting(
       {{platform::Settings::kServerBaseURL, server.origin() + "/ugw-web/"}});
   platform::Renderer renderer;
-  auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
-  auto first = std::make_shared<UIViewController>();
-  auto label = UIView::make<UILabel>(CGRectMake(10, 80, 300, 30));
-  label->setText("侃吧 Campus 2026");
-  first->view()->addSubview(label);
-  auto navigation = UINavigationController::initWithRootViewController(first);
-  window->setRootViewController(navigation);
-  window->makeKeyAndVisible();
-  window->layoutIfNeeded();
-  for (int frame = 0; frame < 2; ++frame) renderer.renderWindow(*window);
+  auto shown = bench::showFirstScreen(renderer, "侃吧 Campus 2026");
+  auto& window = shown.window;
+  auto& navigation = shown.navigation;
 
   auto screen = std::make_shared<EmploymentDetailViewController>();
   int rows = 0;
@@ -208,34 +201,7 @@ int freshOpen() {
   return 0;
 }
 
-struct Pass {
-  double cpuMs = 0;
-  double wallMs = 0;
-  // The longest pass with the frame drawn after it.
-  double withFrameCpuMs = 0;
-  bool complete = false;
-};
-
-// Starts this program again for one fresh open, in the same home.
-Pass freshOpenInItsOwnProcess() {
-  char exe[PATH_MAX] = {};
-  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (length <= 0) return {};
-  const std::string command =
-      "'" + std::string(exe, static_cast<std::size_t>(length)) + "' --fresh-open";
-  FILE* child = ::popen(command.c_str(), "r");
-  if (!child) return {};
-  Pass pass;
-  char line[256];
-  while (std::fgets(line, sizeof line, child)) {
-    int complete = 0;
-    if (std::sscanf(line, "fresh open %d %lf %lf %lf", &complete, &pass.cpuMs, &pass.wallMs,
-                    &pass.withFrameCpuMs) == 4) {
-      pass.complete = complete != 0;
-    }
-  }
-  return ::pclose(child) == 0 ? pass : Pass{};
-}
+using Pass = bench::ChildPass;
 
 }  // namespace
 
@@ -258,7 +224,7 @@ int main(int argc, char** argv) {
   std::vector<double> passCpu, passWall, passWithFrame;
   bool freshComplete = true;
   for (int i = 0; i < freshOpens; ++i) {
-    const Pass pass = freshOpenInItsOwnProcess();
+    const Pass pass = bench::passInItsOwnProcess("--fresh-open", "fresh open");
     freshComplete = freshComplete && pass.complete;
     passCpu.push_back(pass.cpuMs);
     passWall.push_back(pass.wallMs);

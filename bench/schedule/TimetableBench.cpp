@@ -120,13 +120,7 @@ class TimetableServer {
   std::thread thread_;
 };
 
-struct Pass {
-  double cpuMs = 0;
-  double wallMs = 0;
-  // The longest pass with the frame drawn after it.
-  double withFrameCpuMs = 0;
-  bool complete = false;
-};
+using Pass = bench::ChildPass;
 
 // In a process of its own (--open): the timetable opened once. Prints its
 // longest pass for the program that started it.
@@ -136,16 +130,9 @@ int openOnce() {
   platform::Settings::setForTesting(
       {{platform::Settings::kServerBaseURL, server.origin() + "/ugw-web/"}});
   platform::Renderer renderer;
-  auto window = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
-  auto first = std::make_shared<UIViewController>();
-  auto label = UIView::make<UILabel>(CGRectMake(10, 80, 300, 30));
-  label->setText("校园生活 Campus 2026");
-  first->view()->addSubview(label);
-  auto navigation = UINavigationController::initWithRootViewController(first);
-  window->setRootViewController(navigation);
-  window->makeKeyAndVisible();
-  window->layoutIfNeeded();
-  for (int frame = 0; frame < 2; ++frame) renderer.renderWindow(*window);
+  auto shown = bench::showFirstScreen(renderer, "校园生活 Campus 2026");
+  auto& window = shown.window;
+  auto& navigation = shown.navigation;
 
   auto timetable = std::make_shared<ScheduleViewController>();
   Pass figures;
@@ -178,26 +165,6 @@ int openOnce() {
   return 0;
 }
 
-// Starts this program again for one open, in the same home.
-Pass openInItsOwnProcess() {
-  char exe[PATH_MAX] = {};
-  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (length <= 0) return {};
-  const std::string command = "'" + std::string(exe, static_cast<std::size_t>(length)) + "' --open";
-  FILE* child = ::popen(command.c_str(), "r");
-  if (!child) return {};
-  Pass pass;
-  char line[256];
-  while (std::fgets(line, sizeof line, child)) {
-    int complete = 0;
-    if (std::sscanf(line, "open %d %lf %lf %lf", &complete, &pass.cpuMs, &pass.wallMs,
-                    &pass.withFrameCpuMs) == 4) {
-      pass.complete = complete != 0;
-    }
-  }
-  return ::pclose(child) == 0 ? pass : Pass{};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,7 +175,7 @@ int main(int argc, char** argv) {
   std::vector<double> cpu, wall, withFrame;
   bool complete = true;
   for (int i = 0; i < *opens; ++i) {
-    const Pass pass = openInItsOwnProcess();
+    const Pass pass = bench::passInItsOwnProcess("--open", "open");
     complete = complete && pass.complete;
     cpu.push_back(pass.cpuMs);
     wall.push_back(pass.wallMs);
