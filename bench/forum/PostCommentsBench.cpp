@@ -35,6 +35,8 @@
 #include "../MainLoopPasses.h"
 #include "../ui/BenchGoals.h"
 #include "forum/EmploymentDetailViewController.h"
+#include "forum/PostListViewController.h"
+#include "forum/PostsDAO.h"
 #include "forum/PostsModel.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -70,6 +72,22 @@ std::string detailReply(int comments) {
                      {"dateTime", "2026-12-17 20:" + std::to_string(10 + i % 50)}});
   }
   return json({{"code", "0"}, {"commentItems", items}, {"commentTotal", comments}}).dump();
+}
+
+// A page of the board's list: a few posts whose heads the detail's head
+// resembles.
+std::string boardReply() {
+  json items = json::array();
+  for (int i = 0; i < 8; ++i) {
+    items.push_back({{"id", 100 + i},
+                     {"type", "1"},
+                     {"title", "第 " + std::to_string(i + 1) + " 帖：周末图书馆几点开门？"},
+                     {"content", "食堂三楼新开了窗口，味道还不错，大家可以去试试。"},
+                     {"authorNickName", "同学" + std::to_string(i)},
+                     {"dateTime", "2026-12-17 20:1" + std::to_string(i)},
+                     {"commentNum", i}});
+  }
+  return json({{"code", "0"}, {"postItems", items}}).dump();
 }
 
 class DetailServer {
@@ -147,8 +165,8 @@ Cost openDetail(UINavigationController& navigation) {
 }
 
 // In a process of its own (--fresh-open): the post with 10,000 comments
-// opened once, after a first screen has been drawn as the app's start draws
-// one, the main loop driven as the desktop window drives it. Prints the
+// opened once from the board's list, over a first screen drawn as the app's
+// start draws one, the main loop driven as the desktop window drives it. Prints the
 // longest pass (see MainLoopPasses) for the program that started it.
 int freshOpen() {
   RunLoop::main().useManualClockForTesting();
@@ -161,6 +179,28 @@ int freshOpen() {
   auto shown = bench::showFirstScreen(renderer, "侃吧 Campus 2026");
   auto& window = shown.window;
   auto& navigation = shown.navigation;
+  // A student opens a post from the board's list: the list is shown first,
+  // its page of posts fetched and drawn, so the request layer has made its
+  // first exchange and the posts' heads their first layout.
+  const std::string listReply = boardReply();
+  server.answerWith(&listReply);
+  auto list = std::make_shared<EmploymentViewController>();
+  list->setPostType(1);
+  list->setCusTitle("侃吧");
+  navigation->pushViewController(list, false);
+  window->layoutIfNeeded();
+  for (int i = 0; i < 100 && !(list->postsDAO() && list->postsDAO()->postAt(0)); ++i) {
+    RunLoop::main().advance(0.5);  // the pull-down engages and asks for the page
+    settle();
+  }
+  settle();
+  window->layoutIfNeeded();
+  renderer.renderWindow(*window);
+  if (!list->postsDAO() || !list->postsDAO()->postAt(0)) {
+    std::fprintf(stderr, "the board's list did not load\n");
+    return 1;
+  }
+  server.answerWith(&reply);
 
   auto screen = std::make_shared<EmploymentDetailViewController>();
   int rows = 0;

@@ -60,23 +60,35 @@ CGFloat CommentCell::estimatedHeight(const CommentInfoModel& comment, CGFloat te
     const CGFloat first = CommentManager::heightForAttributedString(*one, 1000);
     return std::pair{first, CommentManager::heightForAttributedString(*two, 1000) - first};
   }();
-  const std::string& text = comment.content() ? *comment.content() : std::string();
-  if (text.empty()) return kExtraHeight;
-  // A wide character is about the font's size, a narrow one half of it.
-  CGFloat width = 0;
+  // Read where it lies: a copy per row costs more than the guess.
+  if (!comment.content() || comment.content()->empty()) return kExtraHeight;
+  const std::string& text = *comment.content();
+  // A wide character is about the font's size, a narrow one half of it:
+  // widths count in halves of the font's size, whole numbers. The guess is
+  // asked for every row of a reply, so it steps from character to character
+  // by the length the first byte gives (a reply's text is valid UTF-8).
+  const CGFloat half = CommentManager::kFontSize / 2;
+  const auto maxUnits = static_cast<long>(std::floor(textWidth / half));
+  long units = 0;
   int lines = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0, n = text.size(); i < n;) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;
     if (byte == '\n') {
       ++lines;
-      width = 0;
+      units = 0;
+      ++i;
       continue;
     }
-    width += byte < 0x80 ? CommentManager::kFontSize / 2 : CommentManager::kFontSize;
-    if (width > textWidth) {
+    if ((byte & 0xC0) == 0x80) {  // a stray further byte has no width
+      ++i;
+      continue;
+    }
+    const long width = byte < 0x80 ? 1 : 2;
+    i += byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    units += width;
+    if (units > maxUnits) {
       ++lines;
-      width = byte < 0x80 ? CommentManager::kFontSize / 2 : CommentManager::kFontSize;
+      units = width;
     }
   }
   Measured guess;

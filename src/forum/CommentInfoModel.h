@@ -3,7 +3,7 @@
 // as pictures.
 //
 // Ownership: shared; owned by the PostInfoModel of the detail's reply.
-// Thread: main.
+// Thread: made with that reply's model, then used on main.
 #pragma once
 
 #include <cstdint>

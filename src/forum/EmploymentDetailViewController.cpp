@@ -207,9 +207,9 @@ std::optional<CGFloat> EmploymentDetailViewController::heightForRowAtIndexPath(
   const auto row = static_cast<std::size_t>(path.row());
   if (path.row() < 0 || row >= measuredRows_.size()) return 0;
   const auto& measured = measuredRows_[row];
-  heightsGiven_[row] = measured ? CommentCell::rowHeight(*measured)
-                                : CommentCell::estimatedHeight(
-                                      *detailDAO_->info()->commentItems()[row], rowsTextWidth_);
+  heightsGiven_[row] =
+      measured ? CommentCell::rowHeight(*measured)
+               : CommentCell::estimatedHeight(*rowsReply_->commentItems()[row], rowsTextWidth_);
   return heightsGiven_[row];
 }
 

@@ -39,6 +39,7 @@
 class CommentSubmitDAO;
 class NSNotification;
 class PostDetailDAO;
+class PostInfoModel;
 class PostsModel;
 
 class EmploymentDetailViewController : public TLSubViewController,
@@ -119,8 +120,9 @@ class EmploymentDetailViewController : public TLSubViewController,
 
   // The comment rows: the reply they belong to, the text width their
   // estimates wrap at, each row's measured text (none until shown) and the
-  // height last given to the list.
-  const void* rowsReply_ = nullptr;
+  // height last given to the list. The reply is the detail's own, read
+  // through it while the detail holds it.
+  const PostInfoModel* rowsReply_ = nullptr;
   CGFloat rowsTextWidth_ = 0;
   std::vector<std::optional<CommentCell::Measured>> measuredRows_;
   std::vector<CGFloat> heightsGiven_;

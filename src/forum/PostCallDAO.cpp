@@ -30,6 +30,7 @@ std::shared_ptr<TLRequestSetup> PostCallDAO::setupFor(const std::string& functio
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(functionId);
   setup->setParams(params);
+  setup->setReplyRecordMaker(replyRecordMaker());
   return setup;
 }
 
@@ -63,11 +64,14 @@ void PostCallDAO::start(const std::shared_ptr<TLRequestSetup>& setup, std::weak_
   auto params = std::make_shared<const nlohmann::json>(setup->params());
   network_->startWithSetup(
       setup,
-      [shown = std::move(shown), self = weakSelf<PostCallDAO>(), params](
-          const nlohmann::json& reply, const std::optional<NSError>& error) {
+      [shown = std::move(shown), self = weakSelf<PostCallDAO>(), params,
+       made = std::weak_ptr<TLRequestSetup>(setup)](const nlohmann::json& reply,
+                                                    const std::optional<NSError>& error) {
         // The box goes before the reply is handled, so a report may show its own.
         if (auto view = shown.lock()) view->removeFromSuperview();
-        if (auto dao = self.lock()) dao->readReply(reply, error, params);
+        std::shared_ptr<void> record;
+        if (auto described = made.lock()) record = described->takeReplyRecord();
+        if (auto dao = self.lock()) dao->readReply(reply, error, params, std::move(record));
       },
       [] {});
 }
@@ -81,7 +85,8 @@ const nlohmann::json& PostCallDAO::repliedParams() const {
 }
 
 void PostCallDAO::readReply(const nlohmann::json& reply, const std::optional<NSError>& error,
-                            const std::shared_ptr<const nlohmann::json>& params) {
+                            const std::shared_ptr<const nlohmann::json>& params,
+                            std::shared_ptr<void> record) {
   hideMessag(hud_);
   setLoadingData(false);
   repliedParams_ = params;
@@ -91,7 +96,9 @@ void PostCallDAO::readReply(const nlohmann::json& reply, const std::optional<NSE
     willReportRefused();
     reportFail(nullptr);
   } else {
+    replyRecord_ = std::move(record);
     willReportAccepted(reply);
+    replyRecord_.reset();
     reportFinish(reply);
   }
   repliedParams_.reset();

@@ -16,13 +16,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "net/TLBaseDAO.h"
+#include "net/TLRequestSetup.h"
 
 class ProgressHUD;
-class TLRequestSetup;
 class TLZNetwork;
 
 class PostCallDAO : public TLBaseDAO {
@@ -50,6 +51,12 @@ class PostCallDAO : public TLBaseDAO {
 
   // Before a good reply is reported (the detail keeps its record here).
   virtual void willReportAccepted(const nlohmann::json& reply);
+  // Makes the record of a good reply where the reply is read (see
+  // TLRequestSetup); none by default. In willReportAccepted,
+  // takeReplyRecord() gives what it made from the reply reported, if
+  // anything.
+  virtual TLRequestSetup::ReplyRecordMaker replyRecordMaker() const { return {}; }
+  std::shared_ptr<void> takeReplyRecord() { return std::exchange(replyRecord_, nullptr); }
   // Before a refused reply is reported.
   virtual void willReportRefused();
 
@@ -58,9 +65,10 @@ class PostCallDAO : public TLBaseDAO {
                                            const nlohmann::json& params);
   void start(const std::shared_ptr<TLRequestSetup>& setup, std::weak_ptr<UIView> shown);
   void readReply(const nlohmann::json& reply, const std::optional<NSError>& error,
-                 const std::shared_ptr<const nlohmann::json>& params);
+                 const std::shared_ptr<const nlohmann::json>& params, std::shared_ptr<void> record);
 
   std::shared_ptr<TLZNetwork> network_;
   std::weak_ptr<ProgressHUD> hud_;
   std::shared_ptr<const nlohmann::json> repliedParams_;
+  std::shared_ptr<void> replyRecord_;
 };

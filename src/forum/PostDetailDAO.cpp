@@ -19,9 +19,16 @@ std::shared_ptr<PostInfoModel> PostDetailDAO::info() const {
   return std::dynamic_pointer_cast<PostInfoModel>(dataArr().front());
 }
 
+TLRequestSetup::ReplyRecordMaker PostDetailDAO::replyRecordMaker() const {
+  return [](const nlohmann::json& reply) -> std::shared_ptr<void> {
+    return PostInfoModel::modelWithDic(reply);
+  };
+}
+
 void PostDetailDAO::willReportAccepted(const nlohmann::json& reply) {
+  auto made = std::static_pointer_cast<PostInfoModel>(takeReplyRecord());
   dataArr().clear();
-  dataArr().push_back(PostInfoModel::modelWithDic(reply));
+  dataArr().push_back(made ? std::move(made) : PostInfoModel::modelWithDic(reply));
 }
 
 void PostDetailDAO::willReportRefused() {

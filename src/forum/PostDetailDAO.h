@@ -1,6 +1,7 @@
 // PostDetailDAO: a post with all its comments ("getPostInfo"). dataArr()
 // holds the one PostInfoModel of the last good reply, and nothing after a
-// refused one.
+// refused one. A reply's post and comments are made where the reply is
+// read, on a worker for a long one.
 //
 // Ownership: shared, owned by the post detail, its delegate (held weakly).
 // Thread: main.
@@ -32,6 +33,7 @@ class PostDetailDAO : public PostCallDAO {
  protected:
   void willReportAccepted(const nlohmann::json& reply) override;
   void willReportRefused() override;
+  TLRequestSetup::ReplyRecordMaker replyRecordMaker() const override;
 
  private:
   std::int64_t postId_ = 0;

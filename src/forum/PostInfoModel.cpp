@@ -18,6 +18,7 @@ void PostInfoModel::setDataWithDic(const nlohmann::json& dic) {
   commentItems_.clear();
   const auto* items = platform::json::find(dic, "commentItems");
   if (!items || !items->is_array()) return;
+  commentItems_.reserve(items->size());
   for (const auto& item : *items) commentItems_.push_back(CommentInfoModel::modelWithDic(item));
 }
 

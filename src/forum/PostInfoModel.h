@@ -2,7 +2,8 @@
 // the server has them now and its comments in reply order. "imageItems"
 // stays the reply's own list, unconverted.
 //
-// Ownership: shared; held by the PostDetailDAO that read it. Thread: main.
+// Ownership: shared; held by the PostDetailDAO that read it. Thread: made
+// where its reply is read (a worker for a long one), then used on main.
 #pragma once
 
 #include <cstdint>

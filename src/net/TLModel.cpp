@@ -6,7 +6,7 @@
 
 #include "platform/foundation/JSONValue.h"
 
-TLModel::TLModel() : objDic_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+TLModel::TLModel() = default;
 TLModel::~TLModel() = default;
 
 void TLModel::initWithDic(const nlohmann::json& dic) {
@@ -26,11 +26,14 @@ void TLModel::addItems(const Items& items) {
 }
 
 const nlohmann::json& TLModel::objDic() const {
-  return *objDic_;
+  static const nlohmann::json kEmpty = nlohmann::json::object();
+  return objDic_ ? *objDic_ : kEmpty;
 }
 
 void TLModel::setObjDic(const nlohmann::json& dic) {
-  *objDic_ = dic.is_object() ? dic : nlohmann::json::object();
+  // Made when first set: a reply of thousands of rows makes as many models,
+  // few of which ever keep a dictionary.
+  objDic_ = std::make_unique<nlohmann::json>(dic.is_object() ? dic : nlohmann::json::object());
 }
 
 void TLModel::updateWithModel(const TLModel& other) {

@@ -305,14 +305,18 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
     // The request the result holds keeps the bytes while the worker reads
     // them; the transport ended or replaced meanwhile drops the reply, as
     // it would have dropped it unread.
+    // The caller's record is made there too: a long reply's models are as
+    // many as its values.
     struct Read {
       nlohmann::json reply;
       std::optional<NSError> error;
+      std::shared_ptr<void> record;
     };
     platform::DispatchQueue::global()->async(
-        [result, bytes] {
+        [result, bytes, maker = setup->replyRecordMaker()] {
           Read read;
           read.error = parserJsonWithData(bytes, read.reply);
+          if (maker && !read.error && !read.reply.is_null()) read.record = maker(read.reply);
           return read;
         },
         [manager = weakSelf<TLNetwork>(), transport = std::weak_ptr<TLBaseNetwork>(keepTransport),
@@ -320,11 +324,16 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
           auto owner = manager.lock();
           auto carrier = transport.lock();
           if (owner && carrier && !carrier->isCancel()) {
+            result.requestSetupModel->setReplyRecord(std::move(read.record));
             owner->useReply(*carrier, result, false, read.reply, std::move(read.error));
           }
-          // A long reply's values go back to the queue to be let go of.
+          // A long reply's values, and a record nobody took, go back to the
+          // queue to be let go of.
           platform::DispatchQueue::global()->async(
-              [reply = std::move(read.reply)]() mutable { reply = nullptr; });
+              [reply = std::move(read.reply), record = std::move(read.record)]() mutable {
+                reply = nullptr;
+                record.reset();
+              });
         });
     return;
   }
@@ -336,6 +345,10 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
     error = parseXMLWithData(bytes, reply);
   } else {
     reply = nlohmann::json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  }
+  if (const auto& maker = setup->replyRecordMaker();
+      maker && setup->parseType() == 0 && !error && !reply.is_null()) {
+    setup->setReplyRecord(maker(reply));
   }
   useReply(network, result, fromCache, reply, std::move(error));
 }
@@ -360,6 +373,8 @@ void TLNetwork::useReply(TLBaseNetwork& network, const TLNetworkResult& result, 
     if (finish) finish(reply, std::nullopt);
     return;
   }
+  // A record made from a reply that is refused here is nobody's.
+  setup->takeReplyRecord();
   reportFailedAttempt(network, setup, reply, error);
   // The callback may have ended the manager's calls; then nothing more runs.
   if (network.isCancel()) return;

@@ -59,6 +59,9 @@ class TLRequestSetup : public NSObject {
   using CancelBlock = platform::OneShot<void()>;
   // Yields the client fields (a JSON object) sent with the call.
   using SpecialParamsBlock = std::function<nlohmann::json()>;
+  // Makes the caller's record (its models) from a good JSON reply, where the
+  // reply is read: on a worker for a long one, so it reads the reply alone.
+  using ReplyRecordMaker = std::function<std::shared_ptr<void>(const nlohmann::json& reply)>;
   // Bytes done and the total (-1 when unknown).
   using ProgressBlock = std::function<void(std::uint64_t done, std::int64_t total)>;
   using Headers = std::map<std::string, std::string>;
@@ -155,6 +158,13 @@ class TLRequestSetup : public NSObject {
   // set they stand for specialParamsBlock, which is then not asked.
   const std::optional<Fields>& clientFields() const { return clientFields_; }
   void setClientFields(Fields v) { clientFields_ = std::move(v); }
+  // The record the maker made from the reply being reported waits here for
+  // the finish callback to take it; none without a maker, or for a reply
+  // that did not parse.
+  const ReplyRecordMaker& replyRecordMaker() const { return replyRecordMaker_; }
+  void setReplyRecordMaker(ReplyRecordMaker v) { replyRecordMaker_ = std::move(v); }
+  void setReplyRecord(std::shared_ptr<void> v) { replyRecord_ = std::move(v); }
+  std::shared_ptr<void> takeReplyRecord() { return std::exchange(replyRecord_, nullptr); }
   const ProgressBlock& progressView() const { return progressView_; }
   void setProgressView(ProgressBlock v) { progressView_ = std::move(v); }
 
@@ -195,4 +205,6 @@ class TLRequestSetup : public NSObject {
   CancelBlock cancelBlock_;
   SpecialParamsBlock specialParamsBlock_;
   ProgressBlock progressView_;
+  ReplyRecordMaker replyRecordMaker_;
+  std::shared_ptr<void> replyRecord_;
 };

@@ -20,6 +20,7 @@
 #include "forum/PostDetailDAO.h"
 #include "forum/PostInfoModel.h"
 #include "forum/PostsModel.h"
+#include "net/TLNetwork.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIButton.h"
@@ -228,6 +229,33 @@ TEST_F(PostDetailTest, ALongThreadShowsEachRowAtItsMeasuredHeightWhereverItIsScr
   EXPECT_EQ(last->frame().maxY(), table.contentSize().height - footer);
 }
 
+// A reply long enough to be read off the main loop has its post and
+// comments made there: the detail shows them as it shows a short reply's.
+TEST_F(PostDetailTest, AThreadReadOffTheMainLoopShowsEveryCommentInOrder) {
+  json items = json::array();
+  std::size_t bytes = 0;
+  for (int i = 0; bytes < TLNetwork::kReadOnWorkerBytes; ++i) {
+    items.push_back(comment(i));
+    items.back()["content"] = "第" + std::to_string(i) + "楼：同意楼上，食堂的新窗口确实不错";
+    bytes += items.back().dump().size();
+  }
+  const auto count = static_cast<int>(items.size());
+  const auto screen =
+      openDetail("1", count, {{"code", "0"}, {"commentItems", items}, {"commentTotal", count}});
+  awaitQuiescence();  // the global queue's read reports too
+  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), count);
+  EXPECT_EQ(toldCounts(), (std::vector<long long>{count}));
+  screen->tableView()->layoutIfNeeded();
+  EXPECT_TRUE(driver.viewWithText("第0楼：同意楼上，食堂的新窗口确实不错"));
+  auto& table = *screen->tableView();
+  table.setContentOffset({0, table.contentSize().height - table.bounds().height()});
+  table.layoutIfNeeded();
+  const auto last = std::dynamic_pointer_cast<CommentCell>(
+      table.cellForRowAtIndexPath(NSIndexPath(0, count - 1)));
+  ASSERT_TRUE(last && last->commentModel());
+  EXPECT_EQ(last->commentModel()->commentId(), count - 1);
+}
+
 // The estimate of a row not yet shown, at the screen's text width, is the
 // height it has always been; it wraps at the width it is given.
 TEST(CommentEstimate, KeepsItsHeightAndWrapsAtTheWidthGiven) {
@@ -246,6 +274,7 @@ TEST(CommentEstimate, KeepsItsHeightAndWrapsAtTheWidthGiven) {
        "同意楼上，食堂的新窗口确实不错同意楼上，食堂的新窗口确实不错同意楼上，食堂的新窗口确实不错",
        153, true},
       {"line breaks", "第一行\n第二行\n\n第四行", 177, false},
+      {"two- and four-byte characters", "é😀", 107, false},
       {"mixed with a face key",
        "第3楼：同意楼上#E-01 and some ascii words here to wrap the line at its end", 130, true},
   };

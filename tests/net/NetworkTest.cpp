@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +73,8 @@ struct Outcome {
   int calls = 0;
   nlohmann::json reply;
   std::optional<NSError> error;
+  // What the setup's record maker made for the reply reported.
+  std::shared_ptr<void> record;
 };
 
 class NetworkTest : public RequestTest {
@@ -100,10 +103,12 @@ class NetworkTest : public RequestTest {
     auto outcome = std::make_shared<Outcome>();
     net.startWithSetup(
         setup,
-        [outcome](const nlohmann::json& reply, const std::optional<NSError>& error) {
+        [outcome, made = std::weak_ptr<TLRequestSetup>(setup)](
+            const nlohmann::json& reply, const std::optional<NSError>& error) {
           ++outcome->calls;
           outcome->reply = reply;
           outcome->error = error;
+          if (auto described = made.lock()) outcome->record = described->takeReplyRecord();
         },
         nullptr);
     return outcome;
@@ -539,6 +544,54 @@ TEST_F(NetworkTest, ALongReplyIsReadOffTheMainLoopAndReportsUnlessItsCallEnded) 
   platform::DispatchQueue::global()->waitUntilIdle();
   settle();
   EXPECT_EQ(ended->calls, 0);
+}
+
+// A setup's record maker makes the caller's record where the reply is
+// read: on the main loop for a short reply, on the global queue for a long
+// one. A reply that cannot be read, or that the exception hook refuses,
+// reports no record.
+TEST_F(NetworkTest, TheRecordOfAGoodReplyIsMadeWhereTheReplyIsRead) {
+  std::string items;
+  while (items.size() < TLNetwork::kReadOnWorkerBytes) items += R"({"name":"第一食堂"},)";
+  const std::string longReply = R"({"code":"0","items":[)" + items + R"({"name":"last"}]})";
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool recorded;
+    bool onMain;
+  };
+  const Case cases[] = {
+      {"short", R"({"code":"0","items":[{"name":"last"}]})", true, true},
+      {"long", longReply, true, false},
+      {"long and broken", longReply.substr(0, longReply.size() - 2), false, false},
+      {"refused", R"({"code":"9","items":[{"name":"last"}]})", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.reply("getItems", c.reply);
+    auto net = TLNetwork::networkWithExceptionHandler(
+        [](const nlohmann::json& reply) -> std::optional<NSError> {
+          if (reply.value("code", "") == "9") return NSError{"server", 9, "refused"};
+          return std::nullopt;
+        },
+        nullptr);
+    auto setup = call("getItems");
+    auto madeOnMain = std::make_shared<std::atomic<int>>(-1);
+    setup->setReplyRecordMaker([madeOnMain](const nlohmann::json& reply) {
+      *madeOnMain = platform::RunLoop::main().isMainThread() ? 1 : 0;
+      return std::make_shared<std::string>(reply["items"].back()["name"].get<std::string>());
+    });
+    auto outcome = start(*net, setup);
+    ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }));
+    if (c.recorded) {
+      ASSERT_TRUE(outcome->record);
+      EXPECT_EQ(*std::static_pointer_cast<std::string>(outcome->record), "last");
+      EXPECT_EQ(*madeOnMain, c.onMain ? 1 : 0);
+    } else {
+      EXPECT_FALSE(outcome->record);
+      EXPECT_TRUE(outcome->error);
+    }
+  }
 }
 
 // A read with a retry schedule reports every failed attempt, then the
