@@ -61,10 +61,10 @@ UIView::~UIView() {
 void UIView::setUp() {}
 
 std::shared_ptr<UIView> UIView::sharedSelfForTree(const char* what) {
-  auto self = sharedSelf<UIView>();
-  if (!self)
+  auto owner = weak_from_this().lock();
+  if (!owner)
     throw std::logic_error(std::string(what) + " in a view's constructor: do it in setUp()");
-  return self;
+  return {std::move(owner), this};
 }
 
 // --- geometry -------------------------------------------------------------
@@ -228,10 +228,10 @@ const UIView* UIView::root() const {
 
 std::shared_ptr<UIWindow> UIView::window() const {
   const UIView* top = root();
-  auto window = dynamic_cast<const UIWindow*>(top);
-  if (!window) return nullptr;
-  return std::const_pointer_cast<UIWindow>(
-      std::dynamic_pointer_cast<const UIWindow>(window->weak_from_this().lock()));
+  if (!top->asWindow_) return nullptr;
+  auto owner = top->weak_from_this().lock();
+  if (!owner) return nullptr;
+  return {std::move(owner), top->asWindow_};
 }
 
 bool UIView::isDescendantOfView(const std::shared_ptr<UIView>& view) const {
@@ -409,7 +409,7 @@ void UIView::setNeedsDisplay() {
 }
 
 void UIView::noteVisualChange() {
-  if (auto w = window()) ++w->changeCount_;
+  if (UIWindow* w = root()->asWindow_) ++w->changeCount_;
 }
 
 // --- coordinates ----------------------------------------------------------

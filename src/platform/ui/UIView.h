@@ -232,6 +232,7 @@ class UIView : public UIResponder {
   void noteVisualChange();
 
  private:
+  friend class UIWindow;
   void placeSubview(const std::shared_ptr<UIView>& view, std::size_t index);
   void placeNear(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling,
                  std::size_t after);
@@ -268,6 +269,9 @@ class UIView : public UIResponder {
   std::string accessibilityIdentifier_;
   std::string accessibilityLabel_;
   std::weak_ptr<UIView> superview_;
+  // A window's own address, set while it lives: the root of a tree says
+  // whether it is a window without a cast, as every visual change asks.
+  UIWindow* asWindow_ = nullptr;
   Subviews subviews_;
   std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
   std::weak_ptr<UIResponder> owningViewController_;

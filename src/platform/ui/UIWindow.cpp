@@ -60,11 +60,15 @@ UIWindow::UIWindow(Key key) : UIWindow(key, UIScreen::mainScreen()->bounds()) {}
 
 UIWindow::UIWindow(Key key, const CGRect& frame)
     : UIView(key, frame), tracking_(std::make_unique<Tracking>()) {
+  asWindow_ = this;
   // Windows start hidden, as on the phone, until shown.
   UIView::setHidden(true);
 }
 
-UIWindow::~UIWindow() = default;
+UIWindow::~UIWindow() {
+  // What its views do while they go away no longer counts as its change.
+  asWindow_ = nullptr;
+}
 
 void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
   if (controller == rootViewController_) return;
