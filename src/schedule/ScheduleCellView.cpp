@@ -28,12 +28,18 @@ void ScheduleCellView::setUp() {
   UIView::setUp();
   const CGFloat w = bounds().width(), h = bounds().height();
   auto self = sharedSelf<ScheduleCellView>();
+  // Colours, fonts and pictures are immutable: the halves share one of each,
+  // as a timetable makes dozens of columns at once.
+  const auto addImage = UIImage::imageNamed(kAddImage);
+  const auto white = colorWithHex("#ffffff");
+  const auto titleFont = UIFont::systemFontOfSize(14);
+  const auto lineColor = colorWithHex(kLineColor);
   const auto addButton = [&](const CGRect& frame, void (ScheduleCellView::*action)()) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(frame);
-    button->setBackgroundImage(UIImage::imageNamed(kAddImage), UIControlState::Normal);
-    button->setTitleColor(colorWithHex("#ffffff"), UIControlState::Normal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    button->setBackgroundImage(addImage, UIControlState::Normal);
+    button->setTitleColor(white, UIControlState::Normal);
+    button->titleLabel()->setFont(titleFont);
     button->addTarget(self, action, UIControlEvents::TouchUpInside);
     addSubview(button);
     return button;
@@ -42,8 +48,8 @@ void ScheduleCellView::setUp() {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(frame);
     button->setBackgroundColor(UIColor::whiteColor());
-    button->setTitleColor(colorWithHex("#ffffff"), UIControlState::Normal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    button->setTitleColor(white, UIControlState::Normal);
+    button->titleLabel()->setFont(titleFont);
     button->titleLabel()->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
     button->titleLabel()->setNumberOfLines(3);
     button->addTarget(self, action, UIControlEvents::TouchUpInside);
@@ -52,7 +58,7 @@ void ScheduleCellView::setUp() {
   };
   const auto line = [&](const CGRect& frame) {
     auto view = UIView::make<UIView>(frame);
-    view->setBackgroundColor(colorWithHex(kLineColor));
+    view->setBackgroundColor(lineColor);
     addSubview(view);
     return view;
   };

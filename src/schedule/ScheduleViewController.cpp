@@ -37,6 +37,15 @@ std::string weekTitle(std::int64_t week) {
   return "第" + std::to_string(week) + "周";
 }
 
+// The timetable only ever hides the list's prompt: the grid answers either
+// way. A prompt never made stays unmade: building one only to hide it (its
+// text and reload button measured in the week's pass) costs more than a row
+// of the grid.
+void hideNoDataPrompt(TLTableView& list) {
+  if (list.promptView()) return list.showPromptView(false, TLPromptTypeNoData);
+  list.hidePromptView();
+}
+
 }  // namespace
 
 ScheduleViewController::ScheduleViewController() = default;
@@ -178,7 +187,7 @@ void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     listView_->reloadData();
     addScheduleList();
     listView_->setHasMore(scheduleListDAO_->hasMore());
-    listView_->showPromptView(false, TLPromptTypeNoData);
+    hideNoDataPrompt(*listView_);
     showWeekDates();
   }
 }
@@ -187,7 +196,7 @@ void ScheduleViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (!scheduleListDAO_ || &dao != scheduleListDAO_.get()) return;
   listView_->didFinishLoadData();
   listView_->reloadData();
-  listView_->showPromptView(false, TLPromptTypeNoData);
+  hideNoDataPrompt(*listView_);
   showWeekDates();
 }
 

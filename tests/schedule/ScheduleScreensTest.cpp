@@ -145,6 +145,8 @@ TEST_F(ScheduleScreensTest, AFirstOpeningLoadsWeekOneOfTheFirstTermAfterTheTerms
   ASSERT_EQ(timetable->blocks().size(), 1u);
   EXPECT_EQ(timetable->blocks()[0]->frame(), CGRectMake(W, 60, W, 60));
   EXPECT_EQ(timetable->blocks()[0]->superview(), timetable->listView());
+  const auto& prompt = timetable->listView()->promptView();
+  EXPECT_TRUE(!prompt || prompt->isHidden());
 }
 
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {
