@@ -17,6 +17,7 @@
 #include "chat/MessageModelManager.h"
 #include "chat/UserProfileManager.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -664,6 +665,12 @@ void ChatViewController::setIsInvisible(bool invisible) {
 }
 
 void ChatViewController::downloadMessageAttachments(const IMMessagePtr& message) {
+  // Asked of every message of a page, most of them text: the body's fields
+  // are read only for one that may have something to fetch.
+  const int kind = firstBodyKind(message);
+  if (kind != im::IMBodyData::Image && kind != im::IMBodyData::Video &&
+      kind != im::IMBodyData::Voice)
+    return;
   const auto body = firstBody(message);
   if (!body) return;
   auto client = InstantMessagingClient::shared();
@@ -731,6 +738,9 @@ void ChatViewController::measureOfflineRows(const std::shared_ptr<OfflineRows>& 
     ++batch->measured;
     if (std::chrono::steady_clock::now() - started >= kMeasuringPerPass) break;
   }
+  // The models the slice measured with have gone: their blocks are sorted
+  // back now, not all together in the pass that reads the batch back.
+  platform::settleFreedMemory();
   if (batch->measured < batch->ours.size()) {
     platform::RunLoop::main().post([weak = weakSelf<ChatViewController>(), batch] {
       if (auto self = weak.lock()) self->measureOfflineRows(batch);
