@@ -54,6 +54,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +64,7 @@
 #include "../ui/BenchGoals.h"
 #include "ChatScreenHost.h"
 #include "chat/screen/ChatViewController.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
@@ -460,6 +462,10 @@ void print(const StallGoal& goal, std::size_t rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the app's main does first: the network library opens beside the
+  // main thread, so no measured pass pays for mapping it (each child is a
+  // launch of its own).
+  const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
   int opens = 25;
   int longHistory = 100'000;
   int coldOpens = 7;

@@ -17,6 +17,7 @@
 #include "chat/MessageModelManager.h"
 #include "chat/UserProfileManager.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -49,10 +50,12 @@ struct ChatViewController::Cursor {
   std::optional<double> tagDate;
 };
 
-// What a history job hands to the main thread.
+// What a history job hands to the main thread, in the list's own
+// containers: a long page (an offline batch read back) is laid out on the
+// queue, and the main thread takes it over instead of allocating its rows.
 struct ChatViewController::Page {
-  std::vector<IMMessagePtr> loaded;
-  std::vector<Row> rows;
+  std::deque<IMMessagePtr> loaded;
+  std::deque<Row> rows;
 };
 
 // An offline batch on its way to the list: this chat's messages of it,
@@ -461,11 +464,15 @@ void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int coun
        newest]() {
         if (clearCursor) cursor->tagDate.reset();
         Page page;
-        page.loaded = conversation->loadMessagesBefore(timestampMs, count);
-        if (page.loaded.empty()) return page;
+        auto loaded = conversation->loadMessagesBefore(timestampMs, count);
+        if (loaded.empty()) return page;
         if (!append) cursor->tagDate.reset();
-        page.rows = formatMessages(page.loaded, cursor->tagDate);
+        auto rows = formatMessages(loaded, cursor->tagDate);
         if (append && newest) cursor->tagDate = newest;
+        page.loaded.assign(std::make_move_iterator(loaded.begin()),
+                           std::make_move_iterator(loaded.end()));
+        page.rows.assign(std::make_move_iterator(rows.begin()),
+                         std::make_move_iterator(rows.end()));
         return page;
       },
       [weak = weakSelf<ChatViewController>(), append](Page page) {
@@ -475,6 +482,9 @@ void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int coun
 
 void ChatViewController::applyPage(Page page, bool append) {
   if (page.loaded.empty()) return;
+  // The page's messages lead the list either way: they are read there once
+  // the rows have changed.
+  const std::size_t loadedCount = page.loaded.size();
   if (!append) {
     // A message received while this page was read may be in it already, or
     // still on its way to a row of its own: kept once either way.
@@ -486,10 +496,9 @@ void ChatViewController::applyPage(Page page, bool append) {
       });
       if (!inPage) onTheirWay.push_back(message);
     }
-    messages_.assign(page.loaded.begin(), page.loaded.end());
+    messages_ = std::move(page.loaded);
     messages_.insert(messages_.end(), onTheirWay.begin(), onTheirWay.end());
-    dataSource_.assign(std::make_move_iterator(page.rows.begin()),
-                       std::make_move_iterator(page.rows.end()));
+    dataSource_ = std::move(page.rows);
     reloadTable();
     if (tableView_ && !dataSource_.empty()) {
       tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1),
@@ -525,7 +534,8 @@ void ChatViewController::applyPage(Page page, bool append) {
   std::vector<IMMessagePtr> due;
   // The name asked once for the page, not once a message.
   const std::string me = loggedInName();
-  for (const auto& message : page.loaded) {
+  for (std::size_t i = 0; i < loadedCount; ++i) {
+    const IMMessagePtr message = messages_[i];
     downloadMessageAttachments(message);
     if (shouldAckMessageFrom(message, false, me)) due.push_back(message);
   }
@@ -664,6 +674,12 @@ void ChatViewController::setIsInvisible(bool invisible) {
 }
 
 void ChatViewController::downloadMessageAttachments(const IMMessagePtr& message) {
+  // Asked of every message of a page, most of them text: the body's fields
+  // are read only for one that may have something to fetch.
+  const int kind = firstBodyKind(message);
+  if (kind != im::IMBodyData::Image && kind != im::IMBodyData::Video &&
+      kind != im::IMBodyData::Voice)
+    return;
   const auto body = firstBody(message);
   if (!body) return;
   auto client = InstantMessagingClient::shared();
@@ -731,6 +747,9 @@ void ChatViewController::measureOfflineRows(const std::shared_ptr<OfflineRows>& 
     ++batch->measured;
     if (std::chrono::steady_clock::now() - started >= kMeasuringPerPass) break;
   }
+  // The models the slice measured with have gone: their blocks are sorted
+  // back now, not all together in the pass that reads the batch back.
+  platform::settleFreedMemory();
   if (batch->measured < batch->ours.size()) {
     platform::RunLoop::main().post([weak = weakSelf<ChatViewController>(), batch] {
       if (auto self = weak.lock()) self->measureOfflineRows(batch);
@@ -744,6 +763,11 @@ void ChatViewController::measureOfflineRows(const std::shared_ptr<OfflineRows>& 
   }
   loadMoreMessagesFrom(nowMilliseconds(), static_cast<int>(messages_.size() + batch->count), false,
                        true);
+  // The batch's messages are held until the read back has met them, on the
+  // queue behind it: the page then holds the very objects, and a batch of
+  // thousands is neither taken apart in this pass nor made again from the
+  // store.
+  messageQueue_->async([held = std::move(batch->ours)]() mutable { held.clear(); });
 }
 
 void ChatViewController::didSendMessage(const IMMessagePtr& message, const IMError&) {

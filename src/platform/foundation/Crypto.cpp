@@ -154,7 +154,11 @@ std::string md5HexUpper(ByteView data) {
   return hexString(md5(data), true);
 }
 Bytes sha1(ByteView data) {
-  return digest(EVP_sha1(), data);
+  // Fetched once: through EVP_sha1() each digest looks the implementation up
+  // again, which costs three times what the digest of a short text does (a
+  // password's thousands of rounds, on the main thread at a login).
+  static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+  return digest(fetched ? fetched : EVP_sha1(), data);
 }
 std::string sha1Hex(ByteView data) {
   return hexString(sha1(data), false);

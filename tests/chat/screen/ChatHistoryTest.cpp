@@ -94,12 +94,17 @@ TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
       offline.push_back(store(sent.back(), static_cast<double>(batch + 5 - i)));
     }
     chat->didReceiveOfflineMessages(offline);
+    // Only the screen holds the batch now: the list read back is made of
+    // the very objects it was handed, not of copies made from the store.
+    const std::vector<std::weak_ptr<im::IMMessage>> handed(offline.begin(), offline.end());
+    offline.clear();
     drain();
     EXPECT_EQ(chat->tableReloadsForTesting(), reloads + 1);
     ASSERT_EQ(chat->messages().size(), 30 + batch);
     std::vector<std::string> last;
     for (std::size_t i = 30; i < chat->messages().size(); ++i) {
       last.push_back(chat->messages()[i]->bodies()[0]->data().text);
+      EXPECT_EQ(chat->messages()[i].get(), handed[i - 30].lock().get()) << i;
     }
     EXPECT_EQ(last, sent);
     EXPECT_EQ(rowTexts().front(), "@") << "formatted from a cleared cursor";
