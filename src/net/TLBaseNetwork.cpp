@@ -195,7 +195,7 @@ void TLBaseNetwork::doneData(TLNetworkResult result) {
 
 void TLBaseNetwork::doneDataToTargetWithDic(const TLNetworkResult& result) {
   // Both may be released by what the owner does with the report.
-  auto self = sharedSelf<TLBaseNetwork>();
+  std::shared_ptr<NSObject> self = weak_from_this().lock();
   auto owner = delegate_.lock();
   if (!owner) return;
   if (result.error) {

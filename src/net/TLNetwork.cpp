@@ -60,6 +60,14 @@ void logUnusableReply(const TLRequestSetup& setup, const TLNetworkResult& result
   platform::log("request " + name + " failed: " + cause);
 }
 
+// A strong reference to an object of a known class: sharedSelf<T>() casts
+// at run time, and a reply's way takes one for each of its steps.
+template <class T>
+std::shared_ptr<T> ownedSelf(T& object) {
+  std::shared_ptr<NSObject> owner = object.weak_from_this().lock();
+  return owner ? std::shared_ptr<T>(std::move(owner), &object) : nullptr;
+}
+
 const nlohmann::json& nullJSONValue() {
   static const nlohmann::json value;
   return value;
@@ -126,8 +134,10 @@ std::string TLNetwork::cacheKeyForSetup(const TLRequestSetup& setup) {
   const auto& params = wrapped ? nullJSONValue() : setup.params();
   if (setup.reqeustMethod() == "POST" && wrapped) {
     // One pair: nothing to sort.
-    key +=
-        TLURICode::escapeCacheKey(setup.wrappedKey()) + "=" + TLURICode::escapeCacheKey(*wrapped);
+    const std::string name = TLURICode::escapeCacheKey(setup.wrappedKey());
+    const std::string value = TLURICode::escapeCacheKey(*wrapped);
+    key.reserve(key.size() + name.size() + value.size() + 16 + setup.cacheUserName().size() * 3);
+    key.append(name).append(1, '=').append(value);
   } else if (setup.reqeustMethod() == "POST" && params.is_object() && !params.empty()) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& [name, value] : params.items()) pairs.emplace_back(name, fieldText(value));
@@ -142,7 +152,7 @@ std::string TLNetwork::cacheKeyForSetup(const TLRequestSetup& setup) {
     }
   }
   // "#" is escaped everywhere above, so the user part cannot be forged by a parameter.
-  key += "#user=" + TLURICode::escapeCacheKey(setup.cacheUserName());
+  key.append("#user=").append(TLURICode::escapeCacheKey(setup.cacheUserName()));
   return key;
 }
 
@@ -168,17 +178,28 @@ std::shared_ptr<TLBaseNetwork> TLNetwork::createNetworkWithSetup(
     const std::shared_ptr<TLRequestSetup>& setup) {
   auto key = keyForSetup(*setup);
   if (!key) return nullptr;
+  // A call like one before it (the same list asked again) takes the earlier
+  // one's entry over, key and all.
+  decltype(requestList_)::node_type entry;
   if (auto it = requestList_.find(*key); it != requestList_.end()) {
-    auto old = it->second;
-    requestList_.erase(it);
+    entry = requestList_.extract(it);
+    auto old = std::move(entry.mapped());
     complete(old.get(), setup);
     auto oldSetup = old->getSingleSetup();
     old->destroy();
     if (currentShowLoadingNetworkBase_ == old) currentShowLoadingNetworkBase_.reset();
     endSilently(oldSetup, setup.get());
   }
-  auto transport = std::make_shared<TLBaseNetwork>(weakSelf<TLNetwork>());
-  requestList_[*key] = transport;
+  auto transport = std::make_shared<TLBaseNetwork>(ownedSelf(*this));
+  if (entry) {
+    entry.mapped() = transport;
+    // What the old call's end ran may have filed a call under this key.
+    if (auto placed = requestList_.insert(std::move(entry)); !placed.inserted) {
+      placed.position->second = transport;
+    }
+  } else {
+    requestList_[*key] = transport;
+  }
   return transport;
 }
 
@@ -237,7 +258,7 @@ void TLNetwork::destroyAll() {
 }
 
 void TLNetwork::cancelLoadingDailog() {
-  auto self = sharedSelf<TLNetwork>();
+  auto self = ownedSelf(*this);
   bool ended = true;
   if (auto current = currentShowLoadingNetworkBase_) {
     current->cancel();
@@ -292,8 +313,8 @@ void TLNetwork::didSuccess(TLBaseNetwork& network, const TLNetworkResult& result
 
 void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache) {
   // The finish callback may release the data-access object and with it this manager.
-  auto self = sharedSelf<TLNetwork>();
-  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  auto self = ownedSelf(*this);
+  auto keepTransport = ownedSelf(network);
   if (network.isCancel()) return;
   auto setup = result.requestSetupModel;
   if (!setup) return;
@@ -355,8 +376,8 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
 
 void TLNetwork::useReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache,
                          const nlohmann::json& reply, std::optional<NSError> error) {
-  auto self = sharedSelf<TLNetwork>();
-  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  auto self = ownedSelf(*this);
+  auto keepTransport = ownedSelf(network);
   auto setup = result.requestSetupModel;
   const std::string_view bytes = result.result.value_or(std::string_view());
   if (error && !fromCache) logUnusableReply(*setup, result, *error);
@@ -382,8 +403,8 @@ void TLNetwork::useReply(TLBaseNetwork& network, const TLNetworkResult& result, 
 }
 
 void TLNetwork::didFail(TLBaseNetwork& network, const TLNetworkResult& result) {
-  auto self = sharedSelf<TLNetwork>();
-  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  auto self = ownedSelf(*this);
+  auto keepTransport = ownedSelf(network);
   if (network.isCancel()) return;
   auto setup = result.requestSetupModel;
   if (!setup) return;

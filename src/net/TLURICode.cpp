@@ -15,8 +15,11 @@ bool isAlnum(char c) {
 template <class Keep>
 std::string percentEscape(std::string_view text, Keep keep) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // Measured first: a JSON text escapes to some twice its length.
+  std::size_t size = 0;
+  for (char c : text) size += keep(c) ? 1 : 3;
   std::string out;
-  out.reserve(text.size());
+  out.reserve(size);
   for (char c : text) {
     if (keep(c)) {
       out += c;

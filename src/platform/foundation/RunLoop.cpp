@@ -77,6 +77,8 @@ struct RunLoop::State {
   // Posted work and the clock are shared with other threads.
   mutable std::mutex mutex;
   std::vector<Work> posted;
+  // Main thread only: the buffer runPosted() swaps in for the next posts.
+  std::vector<Work> spare;
   std::function<void()> wakeHandler;
   // The loop's wait is a poll() that also watches this eventfd; a poster
   // writes it only while the loop is in that wait.
@@ -239,13 +241,24 @@ void RunLoop::performAsEvent(const Work& work) {
 }
 
 bool RunLoop::runPosted() {
+  State& s = *state_;
+  // The batch runs in the loop's spare buffer, which goes back to posting
+  // afterwards, so a post finds room without allocating; work that runs
+  // the loop again meanwhile finds the spare taken and uses a fresh one.
   std::vector<Work> batch;
+  batch.swap(s.spare);
   {
-    std::lock_guard lock(state_->mutex);
-    batch.swap(state_->posted);
+    std::lock_guard lock(s.mutex);
+    if (s.posted.empty()) {
+      batch.swap(s.spare);
+      return false;
+    }
+    batch.swap(s.posted);
   }
   for (auto& work : batch) dispatch(work);
-  return !batch.empty();
+  batch.clear();
+  if (batch.capacity() > s.spare.capacity()) batch.swap(s.spare);
+  return true;
 }
 
 bool RunLoop::runDue(double until) {

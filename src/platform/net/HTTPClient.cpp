@@ -145,17 +145,6 @@ void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> e
 // ---------------------------------------------------------------------------
 // Driving the exchanges (main thread)
 
-void HTTPClient::Core::post(std::uint64_t id, Delivery deliver) {
-  RunLoop::main().post([weak = weak_from_this(), id, deliver = std::move(deliver)] {
-    auto core = weak.lock();
-    if (!core || core->shutDown) return;
-    auto it = core->live.find(id);
-    if (it == core->live.end()) return;  // cancelled: silent
-    std::shared_ptr<HTTPRequest> request = it->second;
-    deliver(*core, request);
-  });
-}
-
 void HTTPClient::Core::countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta) {
   running += static_cast<std::size_t>(runningDelta);
   queued += static_cast<std::size_t>(queuedDelta);
@@ -302,10 +291,10 @@ void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool
       });
     }
   }
-  Delivery deliver = [error = std::move(error), status = t->status, headers = std::move(t->headers),
-                      expected = t->expected, data = std::move(t->data),
-                      line = failureLine(*t, result, timedOut)](
-                         Core& core, const std::shared_ptr<HTTPRequest>& r) mutable {
+  auto deliver = [error = std::move(error), status = t->status, headers = std::move(t->headers),
+                  expected = t->expected, data = std::move(t->data),
+                  line = failureLine(*t, result, timedOut)](
+                     Core& core, const std::shared_ptr<HTTPRequest>& r) mutable {
     // Logged as it is reported, so a cancelled exchange leaves no line.
     if (!line.empty()) log(line);
     core.deliverFinal(r->exchangeId_, std::move(error), status, std::move(headers), expected,

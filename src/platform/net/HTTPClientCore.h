@@ -81,7 +81,6 @@ constexpr std::uint64_t kDigestStart = 14695981039346656037ull;
 struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   using Options = httpclient::Options;
   using Outgoing = httpclient::Outgoing;
-  using Delivery = std::function<void(Core&, const std::shared_ptr<HTTPRequest>&)>;
 
   // One exchange, driven from the main loop (or on the caller's thread in
   // blocking mode).
@@ -171,7 +170,20 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   std::string failureLine(const Transfer& t, CURLcode result, bool timedOut) const;
   // Ends the exchange; with `refill`, a waiting one takes its place at once.
   void drop(std::uint64_t id, bool refill = true);
-  void post(std::uint64_t id, Delivery deliver);
+  // Runs `deliver(core, request)` on the main loop, unless the exchange was
+  // cancelled or the client shut down meanwhile. A template, so the report
+  // is held in the loop's one block, not in a block of its own inside it.
+  template <class Deliver>
+  void post(std::uint64_t id, Deliver deliver) {
+    RunLoop::main().post([weak = weak_from_this(), id, deliver = std::move(deliver)]() mutable {
+      auto core = weak.lock();
+      if (!core || core->shutDown) return;
+      auto it = core->live.find(id);
+      if (it == core->live.end()) return;  // cancelled: silent
+      std::shared_ptr<HTTPRequest> request = it->second;
+      deliver(*core, request);
+    });
+  }
   // The easy handle of the exchange, every option set; false when libcurl
   // cannot make one.
   bool setUp(Transfer& t);

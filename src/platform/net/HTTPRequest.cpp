@@ -87,6 +87,9 @@ void HTTPRequest::setTimeOutSeconds(double seconds) {
 }
 
 void HTTPRequest::addPostValue(std::string name, std::string value) {
+  // A form has some ten fields (a call's parameters and client fields):
+  // room for them at the first, not grown one doubling at a time.
+  if (postValues_.empty()) postValues_.reserve(16);
   postValues_.emplace_back(std::move(name), std::move(value));
   if (!methodChosen_) method_ = "POST";
 }
