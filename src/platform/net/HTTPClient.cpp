@@ -98,6 +98,8 @@ Outgoing HTTPClient::Core::prepare(HTTPRequest& request, bool async) {
   out.body = std::move(body);
   bool hasContentType = false;
   bool hasCookie = false;
+  // The caller's lines, then the content type, the cookies and "Expect:".
+  out.headerLines.reserve(request.requestHeaders().size() + 3);
   for (const auto& [name, value] : request.requestHeaders()) {
     hasContentType = hasContentType || equalsIgnoringCase(name, "content-type");
     hasCookie = hasCookie || equalsIgnoringCase(name, "cookie");
