@@ -141,7 +141,7 @@ void TLBaseNetwork::setupRequestByPostWithRequest(platform::HTTPRequest& request
 
 void TLBaseNetwork::setupRequestByPostWithRequest(platform::HTTPRequest& request, Fields fields) {
   request.setRequestMethod("POST");
-  for (auto& [name, value] : fields) request.setPostValue(std::move(name), std::move(value));
+  request.setPostValues(std::move(fields));
 }
 
 void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setup) {

@@ -80,6 +80,7 @@ class ReplyReader {
 
  private:
   static constexpr int kMaxDepth = 128;
+  static constexpr std::size_t kFirstListRoom = 4;
 
   char peek() const { return p_ < end_ ? *p_ : '\0'; }
   void skipSpace() {
@@ -152,17 +153,20 @@ class ReplyReader {
       if (peek() != ':') return false;
       ++p_;
       skipSpace();
-      nlohmann::json member;
-      if (!value(member, depth + 1)) return false;
-      members.insert_or_assign(std::move(key), std::move(member));
-      return true;
+      // Read into its place: a later member of the key replaces the earlier.
+      return value(members.try_emplace(std::move(key)).first->second, depth + 1);
     });
   }
 
   bool array(nlohmann::json& out, int depth) {
     out = nlohmann::json::array();
     auto& elements = out.get_ref<nlohmann::json::array_t&>();
-    return items(']', depth, [&] { return value(elements.emplace_back(), depth + 1); });
+    return items(']', depth, [&] {
+      // A reply's lists are mostly short: room for a few at the first
+      // element, not grown from one.
+      if (elements.empty()) elements.reserve(kFirstListRoom);
+      return value(elements.emplace_back(), depth + 1);
+    });
   }
 
   bool hex4(std::uint32_t& cp) {
@@ -446,6 +450,7 @@ std::string compactJSONText(const nlohmann::json& value) {
   // Every call's parameters pass here: most are texts and whole numbers,
   // written without setting up the library's writer.
   std::string text;
+  text.reserve(64);
   if (appendPlainJSON(text, value)) return text;
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -99,6 +99,26 @@ void HTTPRequest::setPostValue(std::string name, std::string value) {
   addPostValue(std::move(name), std::move(value));
 }
 
+void HTTPRequest::setPostValues(Fields fields) {
+  // A call's form (its parameters and client fields) has no name twice and
+  // comes to a request with none yet: then it is taken whole.
+  const auto repeats = [&fields] {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      for (std::size_t j = i + 1; j < fields.size(); ++j) {
+        if (fields[i].first == fields[j].first) return true;
+      }
+    }
+    return false;
+  };
+  if (!postValues_.empty() || fields.size() > kMaxFieldsTakenWhole || repeats()) {
+    for (auto& [name, value] : fields) setPostValue(std::move(name), std::move(value));
+    return;
+  }
+  if (fields.empty()) return;
+  postValues_ = std::move(fields);
+  if (!methodChosen_) method_ = "POST";
+}
+
 void HTTPRequest::setPostBody(std::string bytes, std::string contentType) {
   rawBody_.emplace(std::move(bytes), std::move(contentType));
   if (!methodChosen_) method_ = "POST";

@@ -128,6 +128,34 @@ TEST_F(HTTPClientTest, SetPostValueReplacesEarlierFieldsOfThatName) {
   EXPECT_EQ(server.requests().at(0).body, "b=2&a=4");
 }
 
+// A whole form set at once is the form its fields set one by one make,
+// names given twice and fields already there included.
+TEST(HTTPRequestFormTest, SetPostValuesIsSetPostValueOfEachInTurn) {
+  struct Case {
+    HTTPRequest::Fields before, fields;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {{}, {{"body", "{\"a\":1}"}, {"client", "x y"}}, "body=%7B%22a%22%3A1%7D&client=x%20y"},
+      {{}, {{"a", "1"}, {"b", "2"}, {"a", "3"}}, "b=2&a=3"},
+      {{{"b", "0"}, {"c", "9"}}, {{"a", "1"}, {"b", "2"}}, "c=9&a=1&b=2"},
+      {{}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    auto bulk = HTTPRequest::requestWithURL("http://127.0.0.1/f");
+    auto oneByOne = HTTPRequest::requestWithURL("http://127.0.0.1/f");
+    for (const auto& [name, value] : c.before) {
+      bulk->addPostValue(name, value);
+      oneByOne->addPostValue(name, value);
+    }
+    bulk->setPostValues(c.fields);
+    for (const auto& [name, value] : c.fields) oneByOne->setPostValue(name, value);
+    EXPECT_EQ(bulk->encodedBody(), oneByOne->encodedBody()) << c.body;
+    EXPECT_EQ(bulk->encodedBody().first, c.body);
+    EXPECT_EQ(bulk->requestMethod(), oneByOne->requestMethod()) << c.body;
+  }
+}
+
 // Bytes go out untouched, even ones a form would escape, with their own
 // content type and in place of any fields.
 TEST_F(HTTPClientTest, ARawBodyGoesOutAsItIsInPlaceOfTheFields) {
