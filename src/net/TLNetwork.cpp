@@ -352,7 +352,7 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
           // queue to be let go of.
           platform::DispatchQueue::global()->async(
               [reply = std::move(read.reply), record = std::move(read.record)]() mutable {
-                reply = nullptr;
+                releaseReply(reply);
                 record.reset();
               });
         });
@@ -372,6 +372,7 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
     setup->setReplyRecord(maker(reply));
   }
   useReply(network, result, fromCache, reply, std::move(error));
+  releaseReply(reply);
 }
 
 void TLNetwork::useReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache,

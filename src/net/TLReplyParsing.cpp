@@ -351,6 +351,32 @@ std::optional<NSError> parseJSONReply(std::string_view bytes, nlohmann::json& ob
   return std::nullopt;
 }
 
+namespace {
+
+void releaseValues(nlohmann::json& value, int depth) {
+  if (depth >= kReleasedDepth) return;
+  if (value.is_object()) {
+    auto& members = value.get_ref<nlohmann::json::object_t&>();
+    for (auto& [key, member] : members) {
+      if (member.is_structured()) releaseValues(member, depth + 1);
+    }
+    members.clear();
+  } else if (value.is_array()) {
+    auto& elements = value.get_ref<nlohmann::json::array_t&>();
+    for (auto& element : elements) {
+      if (element.is_structured()) releaseValues(element, depth + 1);
+    }
+    elements.clear();
+  }
+}
+
+}  // namespace
+
+void releaseReply(nlohmann::json& reply) {
+  releaseValues(reply, 0);
+  reply = nullptr;
+}
+
 bool isStorableReply(const nlohmann::json& reply) {
   if (!reply.is_object()) return false;
   auto it = reply.find("code");

@@ -214,4 +214,22 @@ TEST(ReplyReaderTest, CompactTextIsTheLibrarysCompactText) {
   }
 }
 
+// A reply is let go of by the road's own walk down to a depth, and by the
+// library's below it: a reply nested far past that depth ends like any other.
+TEST(ReplyReaderTest, ReleasedRepliesEndNullWhateverTheirDepth) {
+  const std::size_t deep = 100000;
+  // Moved in, never copied: the library copies a value level by level.
+  std::vector<json> cases;
+  cases.push_back(
+      json::parse(R"({"code":"0","data":{"list":[{"id":1,"tags":["a",[]]},{}],"n":null}})"));
+  cases.push_back(json::parse(std::string(deep, '[') + std::string(deep, ']')));
+  cases.push_back(json::parse("{\"a\":" + std::string(deep, '[') + std::string(deep, ']') + "}"));
+  cases.push_back(json::binary({1, 2}));
+  cases.push_back("text");
+  for (auto& reply : cases) {
+    releaseReply(reply);
+    EXPECT_TRUE(reply.is_null());
+  }
+}
+
 }  // namespace

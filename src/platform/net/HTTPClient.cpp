@@ -131,7 +131,12 @@ void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> e
   auto it = live.find(id);
   if (it == live.end()) return;
   std::shared_ptr<HTTPRequest> request = std::move(it->second);
-  live.erase(it);
+  // Its entry is kept for the next exchange to take.
+  if (spareLive) {
+    live.erase(it);
+  } else {
+    spareLive = live.extract(it);
+  }
   HTTPRequest& r = *request;
   if (status) r.status_ = status;
   if (!headers.empty()) r.responseHeaders_ = std::move(headers);
@@ -397,7 +402,13 @@ void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
   request->state_ = HTTPRequest::State::Running;
   request->client_ = weak_from_this();
   request->exchangeId_ = out.id;
-  core.live[out.id] = request;
+  if (core.spareLive) {
+    core.spareLive.key() = out.id;
+    core.spareLive.mapped() = request;
+    core.live.insert(std::move(core.spareLive));
+  } else {
+    core.live[out.id] = request;
+  }
   auto& loop = RunLoop::main();
   if (!core.busyProbe || !loop.hasBusyProbe(core.busyProbe)) {
     core.busyProbe = loop.addBusyProbe(

@@ -200,6 +200,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   const Options options;
 
   std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>> live;
+  // The entry of the last exchange reported, holding no request.
+  std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>>::node_type spareLive;
   // Tells the run loop (and so the UI driver) that exchanges are in flight.
   int busyProbe = 0;
   // The run loop's wait watches libcurl's sockets through this source.
