@@ -536,6 +536,8 @@ void HTTPClient::shutdown() {
   core.pending.clear();
   for (CURL* easy : core.spareHandles) curl_easy_cleanup(easy);
   core.spareHandles.clear();
+  // No exchange is left to use it.
+  core.releaseSharedHeaders();
   core.running = 0;
   core.queued = 0;
   curl_multi_cleanup(core.multi);

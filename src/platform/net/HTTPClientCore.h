@@ -94,7 +94,9 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     Core& core;
     bool posts;  // false in blocking mode: nothing goes to the main loop
     CURL* easy = nullptr;
+    // Its own header list, or none while it uses the client's (sharesHeaders).
     curl_slist* headerList = nullptr;
+    bool sharesHeaders = false;
     // The time-out, scheduled on the run loop (so on its clock) while the
     // exchange is on the wire.
     RunLoop::WorkId deadline = 0;
@@ -187,6 +189,10 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   // The easy handle of the exchange, every option set; false when libcurl
   // cannot make one.
   bool setUp(Transfer& t);
+  // Gives the exchange the header list of its lines: the shared one when it
+  // can, else one of its own. False when libcurl cannot make one.
+  bool setUpHeaders(Transfer& t);
+  void releaseSharedHeaders();
   void countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta);
 
   static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user);
@@ -222,6 +228,13 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   std::deque<std::unique_ptr<Transfer>> pending;
   std::vector<std::unique_ptr<Transfer>> active;
   std::vector<CURL*> spareHandles;
+  // The header list made for the lines of an earlier exchange: a call's
+  // lines are the same every time, so exchanges with equal lines use this
+  // one instead of making their own. Made again for other lines only when
+  // no exchange uses it; asynchronous exchanges only (main thread).
+  std::vector<std::string> sharedHeaderLines;
+  curl_slist* sharedHeaderList = nullptr;
+  std::size_t sharedHeaderUsers = 0;
 
   // Read from any thread.
   std::atomic<std::size_t> running{0};

@@ -66,7 +66,11 @@ HTTPClient::Core::Transfer::~Transfer() {
   } else if (easy) {
     curl_easy_cleanup(easy);
   }
-  curl_slist_free_all(headerList);
+  if (sharesHeaders) {
+    --core.sharedHeaderUsers;
+  } else {
+    curl_slist_free_all(headerList);
+  }
 }
 
 bool HTTPClient::Core::Transfer::asksAgainAfter(CURLcode result) const {
@@ -137,12 +141,8 @@ bool HTTPClient::Core::setUp(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, t.out.wantsUploadProgress ? 0L : 1L);
-  for (const auto& line : t.out.headerLines) {
-    curl_slist* grown = curl_slist_append(t.headerList, line.c_str());
-    if (!grown) return false;
-    t.headerList = grown;
-  }
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+  if (!setUpHeaders(t)) return false;
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.sharesHeaders ? sharedHeaderList : t.headerList);
   // libcurl sends a request again, on a new connection, when a reused
   // connection dies before any byte of the reply came: the common case of
   // a server that closed an idle kept-alive connection, and harmless for a
@@ -181,6 +181,38 @@ bool HTTPClient::Core::setUp(Transfer& t) {
     if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
   return true;
+}
+
+bool HTTPClient::Core::setUpHeaders(Transfer& t) {
+  const auto makeList = [&t](curl_slist*& list) {
+    for (const auto& line : t.out.headerLines) {
+      curl_slist* grown = curl_slist_append(list, line.c_str());
+      if (!grown) return false;
+      list = grown;
+    }
+    return true;
+  };
+  if (!t.posts || shutDown) return makeList(t.headerList);
+  if (!sharedHeaderList || t.out.headerLines != sharedHeaderLines) {
+    if (sharedHeaderUsers > 0) return makeList(t.headerList);
+    releaseSharedHeaders();
+    curl_slist* list = nullptr;
+    if (!makeList(list)) {
+      curl_slist_free_all(list);
+      return false;
+    }
+    sharedHeaderList = list;
+    sharedHeaderLines = t.out.headerLines;
+  }
+  t.sharesHeaders = true;
+  ++sharedHeaderUsers;
+  return true;
+}
+
+void HTTPClient::Core::releaseSharedHeaders() {
+  curl_slist_free_all(sharedHeaderList);
+  sharedHeaderList = nullptr;
+  sharedHeaderLines.clear();
 }
 
 std::size_t HTTPClient::Core::onHeader(char* buffer, std::size_t size, std::size_t count,
