@@ -116,43 +116,50 @@ std::optional<std::string> TLNetwork::keyForSetup(const TLRequestSetup& setup) {
   const auto& params = wrapped ? nullJSONValue() : setup.params();
   const bool hasParams = wrapped || (params.is_object() && !params.empty());
   if (setup.functionId().empty() && !hasParams) return std::nullopt;
-  std::string text = setup.functionId();
+  std::string text;
   if (wrapped) {
     // The text the call sends, as it is; plain parameters' text starts with
     // "{", so the two kinds never share a key.
-    text.append(setup.wrappedKey()).append("=").append(*wrapped);
+    text.reserve(setup.functionId().size() + setup.wrappedKey().size() + 1 + wrapped->size());
+    text.append(setup.functionId()).append(setup.wrappedKey()).append("=").append(*wrapped);
   } else if (hasParams) {
-    text += compactJSONText(params);
+    text.append(setup.functionId()).append(compactJSONText(params));
+  } else {
+    text = setup.functionId();
   }
   if (text.empty()) return std::nullopt;
   return platform::crypto::md5HexLower(text);
 }
 
 std::string TLNetwork::cacheKeyForSetup(const TLRequestSetup& setup) {
-  std::string key = setup.serverURL();
+  std::string key;
   const std::string* wrapped = setup.wrappedText();
   const auto& params = wrapped ? nullJSONValue() : setup.params();
+  const std::string user = TLURICode::escapeCacheKey(setup.cacheUserName());
   if (setup.reqeustMethod() == "POST" && wrapped) {
     // One pair: nothing to sort.
     const std::string name = TLURICode::escapeCacheKey(setup.wrappedKey());
     const std::string value = TLURICode::escapeCacheKey(*wrapped);
-    key.reserve(key.size() + name.size() + value.size() + 16 + setup.cacheUserName().size() * 3);
-    key.append(name).append(1, '=').append(value);
-  } else if (setup.reqeustMethod() == "POST" && params.is_object() && !params.empty()) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const auto& [name, value] : params.items()) pairs.emplace_back(name, fieldText(value));
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-      return platform::text::lowercase(a.first) < platform::text::lowercase(b.first);
-    });
-    bool first = true;
-    for (const auto& [name, value] : pairs) {
-      if (!first) key += '&';
-      first = false;
-      key += TLURICode::escapeCacheKey(name) + "=" + TLURICode::escapeCacheKey(value);
+    key.reserve(setup.serverURL().size() + name.size() + 1 + value.size() + 6 + user.size());
+    key.append(setup.serverURL()).append(name).append(1, '=').append(value);
+  } else {
+    key = setup.serverURL();
+    if (setup.reqeustMethod() == "POST" && params.is_object() && !params.empty()) {
+      std::vector<std::pair<std::string, std::string>> pairs;
+      for (const auto& [name, value] : params.items()) pairs.emplace_back(name, fieldText(value));
+      std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return platform::text::lowercase(a.first) < platform::text::lowercase(b.first);
+      });
+      bool first = true;
+      for (const auto& [name, value] : pairs) {
+        if (!first) key += '&';
+        first = false;
+        key += TLURICode::escapeCacheKey(name) + "=" + TLURICode::escapeCacheKey(value);
+      }
     }
   }
   // "#" is escaped everywhere above, so the user part cannot be forged by a parameter.
-  key.append("#user=").append(TLURICode::escapeCacheKey(setup.cacheUserName()));
+  key.append("#user=").append(user);
   return key;
 }
 
