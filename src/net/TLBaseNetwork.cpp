@@ -173,8 +173,10 @@ void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setu
 void TLBaseNetwork::didRequestFinished(platform::HTTPRequest& request) {
   if (isCancel_) return;
   // The bytes stay in the request, which the result holds.
-  TLNetworkResult result{std::nullopt, std::nullopt, getSingleSetup(),
-                         request.sharedSelf<platform::HTTPRequest>()};
+  std::shared_ptr<NSObject> owner = request.weak_from_this().lock();
+  TLNetworkResult result{
+      std::nullopt, std::nullopt, getSingleSetup(),
+      owner ? std::shared_ptr<platform::HTTPRequest>(std::move(owner), &request) : nullptr};
   if (!request.responseData().empty()) result.result = request.responseData();
   doneData(std::move(result));
 }

@@ -101,12 +101,10 @@ class ReplyReader {
         return object(out, depth);
       case '[':
         return array(out, depth);
-      case '"': {
-        std::string text;
-        if (!string(text)) return false;
-        out = std::move(text);
-        return true;
-      }
+      case '"':
+        // Read straight into the value's own text.
+        out = nlohmann::json::value_t::string;
+        return string(out.get_ref<std::string&>());
       case 't':
         out = true;
         return literal("true");

@@ -146,7 +146,10 @@ std::pair<std::string, std::string> HTTPRequest::encodedBody() const {
 }
 
 void HTTPRequest::startAsynchronous() {
-  HTTPClient::shared()->start(sharedSelf<HTTPRequest>());
+  // This object's owner, as a request: no cast is needed to say so.
+  std::shared_ptr<NSObject> owner = weak_from_this().lock();
+  HTTPClient::shared()->start(owner ? std::shared_ptr<HTTPRequest>(std::move(owner), this)
+                                    : nullptr);
 }
 
 void HTTPRequest::startSynchronous() {
