@@ -141,7 +141,7 @@ void TLBaseNetwork::setupRequestByPostWithRequest(platform::HTTPRequest& request
 
 void TLBaseNetwork::setupRequestByPostWithRequest(platform::HTTPRequest& request, Fields fields) {
   request.setRequestMethod("POST");
-  for (auto& [name, value] : fields) request.setPostValue(std::move(name), std::move(value));
+  request.setPostValues(std::move(fields));
 }
 
 void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setup) {
@@ -173,8 +173,10 @@ void TLBaseNetwork::requestWithSetup(const std::shared_ptr<TLRequestSetup>& setu
 void TLBaseNetwork::didRequestFinished(platform::HTTPRequest& request) {
   if (isCancel_) return;
   // The bytes stay in the request, which the result holds.
-  TLNetworkResult result{std::nullopt, std::nullopt, getSingleSetup(),
-                         request.sharedSelf<platform::HTTPRequest>()};
+  std::shared_ptr<NSObject> owner = request.weak_from_this().lock();
+  TLNetworkResult result{
+      std::nullopt, std::nullopt, getSingleSetup(),
+      owner ? std::shared_ptr<platform::HTTPRequest>(std::move(owner), &request) : nullptr};
   if (!request.responseData().empty()) result.result = request.responseData();
   doneData(std::move(result));
 }
@@ -195,7 +197,7 @@ void TLBaseNetwork::doneData(TLNetworkResult result) {
 
 void TLBaseNetwork::doneDataToTargetWithDic(const TLNetworkResult& result) {
   // Both may be released by what the owner does with the report.
-  auto self = sharedSelf<TLBaseNetwork>();
+  std::shared_ptr<NSObject> self = weak_from_this().lock();
   auto owner = delegate_.lock();
   if (!owner) return;
   if (result.error) {

@@ -60,6 +60,14 @@ void logUnusableReply(const TLRequestSetup& setup, const TLNetworkResult& result
   platform::log("request " + name + " failed: " + cause);
 }
 
+// A strong reference to an object of a known class: sharedSelf<T>() casts
+// at run time, and a reply's way takes one for each of its steps.
+template <class T>
+std::shared_ptr<T> ownedSelf(T& object) {
+  std::shared_ptr<NSObject> owner = object.weak_from_this().lock();
+  return owner ? std::shared_ptr<T>(std::move(owner), &object) : nullptr;
+}
+
 const nlohmann::json& nullJSONValue() {
   static const nlohmann::json value;
   return value;
@@ -108,41 +116,50 @@ std::optional<std::string> TLNetwork::keyForSetup(const TLRequestSetup& setup) {
   const auto& params = wrapped ? nullJSONValue() : setup.params();
   const bool hasParams = wrapped || (params.is_object() && !params.empty());
   if (setup.functionId().empty() && !hasParams) return std::nullopt;
-  std::string text = setup.functionId();
+  std::string text;
   if (wrapped) {
     // The text the call sends, as it is; plain parameters' text starts with
     // "{", so the two kinds never share a key.
-    text.append(setup.wrappedKey()).append("=").append(*wrapped);
+    text.reserve(setup.functionId().size() + setup.wrappedKey().size() + 1 + wrapped->size());
+    text.append(setup.functionId()).append(setup.wrappedKey()).append("=").append(*wrapped);
   } else if (hasParams) {
-    text += compactJSONText(params);
+    text.append(setup.functionId()).append(compactJSONText(params));
+  } else {
+    text = setup.functionId();
   }
   if (text.empty()) return std::nullopt;
   return platform::crypto::md5HexLower(text);
 }
 
 std::string TLNetwork::cacheKeyForSetup(const TLRequestSetup& setup) {
-  std::string key = setup.serverURL();
+  std::string key;
   const std::string* wrapped = setup.wrappedText();
   const auto& params = wrapped ? nullJSONValue() : setup.params();
+  const std::string user = TLURICode::escapeCacheKey(setup.cacheUserName());
   if (setup.reqeustMethod() == "POST" && wrapped) {
     // One pair: nothing to sort.
-    key +=
-        TLURICode::escapeCacheKey(setup.wrappedKey()) + "=" + TLURICode::escapeCacheKey(*wrapped);
-  } else if (setup.reqeustMethod() == "POST" && params.is_object() && !params.empty()) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const auto& [name, value] : params.items()) pairs.emplace_back(name, fieldText(value));
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-      return platform::text::lowercase(a.first) < platform::text::lowercase(b.first);
-    });
-    bool first = true;
-    for (const auto& [name, value] : pairs) {
-      if (!first) key += '&';
-      first = false;
-      key += TLURICode::escapeCacheKey(name) + "=" + TLURICode::escapeCacheKey(value);
+    const std::string name = TLURICode::escapeCacheKey(setup.wrappedKey());
+    const std::string value = TLURICode::escapeCacheKey(*wrapped);
+    key.reserve(setup.serverURL().size() + name.size() + 1 + value.size() + 6 + user.size());
+    key.append(setup.serverURL()).append(name).append(1, '=').append(value);
+  } else {
+    key = setup.serverURL();
+    if (setup.reqeustMethod() == "POST" && params.is_object() && !params.empty()) {
+      std::vector<std::pair<std::string, std::string>> pairs;
+      for (const auto& [name, value] : params.items()) pairs.emplace_back(name, fieldText(value));
+      std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return platform::text::lowercase(a.first) < platform::text::lowercase(b.first);
+      });
+      bool first = true;
+      for (const auto& [name, value] : pairs) {
+        if (!first) key += '&';
+        first = false;
+        key += TLURICode::escapeCacheKey(name) + "=" + TLURICode::escapeCacheKey(value);
+      }
     }
   }
   // "#" is escaped everywhere above, so the user part cannot be forged by a parameter.
-  key += "#user=" + TLURICode::escapeCacheKey(setup.cacheUserName());
+  key.append("#user=").append(user);
   return key;
 }
 
@@ -168,17 +185,28 @@ std::shared_ptr<TLBaseNetwork> TLNetwork::createNetworkWithSetup(
     const std::shared_ptr<TLRequestSetup>& setup) {
   auto key = keyForSetup(*setup);
   if (!key) return nullptr;
+  // A call like one before it (the same list asked again) takes the earlier
+  // one's entry over, key and all.
+  decltype(requestList_)::node_type entry;
   if (auto it = requestList_.find(*key); it != requestList_.end()) {
-    auto old = it->second;
-    requestList_.erase(it);
+    entry = requestList_.extract(it);
+    auto old = std::move(entry.mapped());
     complete(old.get(), setup);
     auto oldSetup = old->getSingleSetup();
     old->destroy();
     if (currentShowLoadingNetworkBase_ == old) currentShowLoadingNetworkBase_.reset();
     endSilently(oldSetup, setup.get());
   }
-  auto transport = std::make_shared<TLBaseNetwork>(weakSelf<TLNetwork>());
-  requestList_[*key] = transport;
+  auto transport = std::make_shared<TLBaseNetwork>(ownedSelf(*this));
+  if (entry) {
+    entry.mapped() = transport;
+    // What the old call's end ran may have filed a call under this key.
+    if (auto placed = requestList_.insert(std::move(entry)); !placed.inserted) {
+      placed.position->second = transport;
+    }
+  } else {
+    requestList_[*key] = transport;
+  }
   return transport;
 }
 
@@ -237,7 +265,7 @@ void TLNetwork::destroyAll() {
 }
 
 void TLNetwork::cancelLoadingDailog() {
-  auto self = sharedSelf<TLNetwork>();
+  auto self = ownedSelf(*this);
   bool ended = true;
   if (auto current = currentShowLoadingNetworkBase_) {
     current->cancel();
@@ -292,8 +320,8 @@ void TLNetwork::didSuccess(TLBaseNetwork& network, const TLNetworkResult& result
 
 void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache) {
   // The finish callback may release the data-access object and with it this manager.
-  auto self = sharedSelf<TLNetwork>();
-  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  auto self = ownedSelf(*this);
+  auto keepTransport = ownedSelf(network);
   if (network.isCancel()) return;
   auto setup = result.requestSetupModel;
   if (!setup) return;
@@ -331,7 +359,7 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
           // queue to be let go of.
           platform::DispatchQueue::global()->async(
               [reply = std::move(read.reply), record = std::move(read.record)]() mutable {
-                reply = nullptr;
+                releaseReply(reply);
                 record.reset();
               });
         });
@@ -351,12 +379,13 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
     setup->setReplyRecord(maker(reply));
   }
   useReply(network, result, fromCache, reply, std::move(error));
+  releaseReply(reply);
 }
 
 void TLNetwork::useReply(TLBaseNetwork& network, const TLNetworkResult& result, bool fromCache,
                          const nlohmann::json& reply, std::optional<NSError> error) {
-  auto self = sharedSelf<TLNetwork>();
-  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  auto self = ownedSelf(*this);
+  auto keepTransport = ownedSelf(network);
   auto setup = result.requestSetupModel;
   const std::string_view bytes = result.result.value_or(std::string_view());
   if (error && !fromCache) logUnusableReply(*setup, result, *error);
@@ -382,8 +411,8 @@ void TLNetwork::useReply(TLBaseNetwork& network, const TLNetworkResult& result, 
 }
 
 void TLNetwork::didFail(TLBaseNetwork& network, const TLNetworkResult& result) {
-  auto self = sharedSelf<TLNetwork>();
-  auto keepTransport = network.sharedSelf<TLBaseNetwork>();
+  auto self = ownedSelf(*this);
+  auto keepTransport = ownedSelf(network);
   if (network.isCancel()) return;
   auto setup = result.requestSetupModel;
   if (!setup) return;

@@ -80,6 +80,7 @@ class ReplyReader {
 
  private:
   static constexpr int kMaxDepth = 128;
+  static constexpr std::size_t kFirstListRoom = 4;
 
   char peek() const { return p_ < end_ ? *p_ : '\0'; }
   void skipSpace() {
@@ -100,12 +101,10 @@ class ReplyReader {
         return object(out, depth);
       case '[':
         return array(out, depth);
-      case '"': {
-        std::string text;
-        if (!string(text)) return false;
-        out = std::move(text);
-        return true;
-      }
+      case '"':
+        // Read straight into the value's own text.
+        out = nlohmann::json::value_t::string;
+        return string(out.get_ref<std::string&>());
       case 't':
         out = true;
         return literal("true");
@@ -152,17 +151,20 @@ class ReplyReader {
       if (peek() != ':') return false;
       ++p_;
       skipSpace();
-      nlohmann::json member;
-      if (!value(member, depth + 1)) return false;
-      members.insert_or_assign(std::move(key), std::move(member));
-      return true;
+      // Read into its place: a later member of the key replaces the earlier.
+      return value(members.try_emplace(std::move(key)).first->second, depth + 1);
     });
   }
 
   bool array(nlohmann::json& out, int depth) {
     out = nlohmann::json::array();
     auto& elements = out.get_ref<nlohmann::json::array_t&>();
-    return items(']', depth, [&] { return value(elements.emplace_back(), depth + 1); });
+    return items(']', depth, [&] {
+      // A reply's lists are mostly short: room for a few at the first
+      // element, not grown from one.
+      if (elements.empty()) elements.reserve(kFirstListRoom);
+      return value(elements.emplace_back(), depth + 1);
+    });
   }
 
   bool hex4(std::uint32_t& cp) {
@@ -347,12 +349,132 @@ std::optional<NSError> parseJSONReply(std::string_view bytes, nlohmann::json& ob
   return std::nullopt;
 }
 
+namespace {
+
+void releaseValues(nlohmann::json& value, int depth) {
+  if (depth >= kReleasedDepth) return;
+  if (value.is_object()) {
+    auto& members = value.get_ref<nlohmann::json::object_t&>();
+    for (auto& [key, member] : members) {
+      if (member.is_structured()) releaseValues(member, depth + 1);
+    }
+    members.clear();
+  } else if (value.is_array()) {
+    auto& elements = value.get_ref<nlohmann::json::array_t&>();
+    for (auto& element : elements) {
+      if (element.is_structured()) releaseValues(element, depth + 1);
+    }
+    elements.clear();
+  }
+}
+
+}  // namespace
+
+void releaseReply(nlohmann::json& reply) {
+  releaseValues(reply, 0);
+  reply = nullptr;
+}
+
 bool isStorableReply(const nlohmann::json& reply) {
   if (!reply.is_object()) return false;
   auto it = reply.find("code");
   return it != reply.end() && it->is_string() && it->get_ref<const std::string&>() == "0";
 }
 
+namespace {
+
+// Appends a text value as the library writes it, for a text that is
+// well-formed UTF-8 with no control character: only '"' and '\\' are
+// escaped. False, with `out` partly written, for any other text.
+bool appendPlainText(std::string& out, const std::string& text) {
+  out += '"';
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const char* run = p;
+  while (p < end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) {
+      const std::size_t length = utf8SequenceLength(p, end);
+      if (length == 0) return false;
+      p += length;
+      continue;
+    }
+    if (c < 0x20) return false;
+    if (c == '"' || c == '\\') {
+      out.append(run, p);
+      out += '\\';
+      out += static_cast<char>(c);
+      run = ++p;
+      continue;
+    }
+    ++p;
+  }
+  out.append(run, end);
+  out += '"';
+  return true;
+}
+
+// Appends the compact text of the values whose text is plain to write
+// (texts as above, whole numbers, booleans, null and containers of them)
+// exactly as the library writes it. False for anything else (a floating
+// number, bytes, a text to escape or repair), which the library writes.
+bool appendPlainJSON(std::string& out, const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null:
+      out += "null";
+      return true;
+    case nlohmann::json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return true;
+    case nlohmann::json::value_t::string:
+      return appendPlainText(out, value.get_ref<const std::string&>());
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: {
+      char digits[24];
+      const auto [end, error] =
+          value.is_number_unsigned()
+              ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>())
+              : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>());
+      if (error != std::errc()) return false;
+      out.append(digits, end);
+      return true;
+    }
+    case nlohmann::json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        if (!appendPlainText(out, key)) return false;
+        out += ':';
+        if (!appendPlainJSON(out, member)) return false;
+      }
+      out += '}';
+      return true;
+    }
+    case nlohmann::json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& element : value.get_ref<const nlohmann::json::array_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        if (!appendPlainJSON(out, element)) return false;
+      }
+      out += ']';
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 std::string compactJSONText(const nlohmann::json& value) {
+  // Every call's parameters pass here: most are texts and whole numbers,
+  // written without setting up the library's writer.
+  std::string text;
+  text.reserve(64);
+  if (appendPlainJSON(text, value)) return text;
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -1,30 +1,46 @@
 #include "net/TLURICode.h"
 
-#include <cctype>
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "net/TLReplyParsing.h"
 #include "platform/foundation/Markup.h"
 
 namespace {
 
-bool isAlnum(char c) {
+constexpr bool isAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-template <class Keep>
-std::string percentEscape(std::string_view text, Keep keep) {
+using KeptBytes = std::array<bool, 256>;
+
+// The bytes a letter, a digit or one of `marks` is: kept as they are.
+constexpr KeptBytes keptBytes(std::string_view marks) {
+  KeptBytes keep{};
+  for (int c = 0; c < 256; ++c) keep[static_cast<std::size_t>(c)] = isAlnum(static_cast<char>(c));
+  for (char c : marks) keep[static_cast<unsigned char>(c)] = true;
+  return keep;
+}
+
+constexpr KeptBytes kURIComponentKept = keptBytes("-._~");
+constexpr KeptBytes kCacheKeyKept = keptBytes("-._[]");
+
+std::string percentEscape(std::string_view text, const KeptBytes& keep) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (keep(c)) {
-      out += c;
+  // Measured first and written into a block of that size: a JSON text
+  // escapes to some twice its length.
+  std::size_t size = 0;
+  for (unsigned char c : text) size += keep[c] ? 1 : 3;
+  std::string out(size, '\0');
+  char* at = out.data();
+  for (unsigned char c : text) {
+    if (keep[c]) {
+      *at++ = static_cast<char>(c);
     } else {
-      const auto b = static_cast<std::uint8_t>(c);
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
+      *at++ = '%';
+      *at++ = kHex[c >> 4];
+      *at++ = kHex[c & 0x0F];
     }
   }
   return out;
@@ -82,14 +98,11 @@ std::optional<std::string> decodeEntity(std::string_view entity) {
 
 std::optional<std::string> TLURICode::escapeURIComponent(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
-  return percentEscape(
-      *text, [](char c) { return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; });
+  return percentEscape(*text, kURIComponentKept);
 }
 
 std::string TLURICode::escapeCacheKey(std::string_view text) {
-  return percentEscape(text, [](char c) {
-    return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '[' || c == ']';
-  });
+  return percentEscape(text, kCacheKeyKept);
 }
 
 std::optional<std::string> TLURICode::unescapeURIComponent(std::optional<std::string_view> text) {

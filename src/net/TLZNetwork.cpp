@@ -1,5 +1,9 @@
 #include "net/TLZNetwork.h"
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "net/TLRequestSetup.h"
@@ -9,6 +13,22 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
+
+namespace {
+
+// The server's address as the settings give it, read again only when they
+// change: every call is aimed at it. Main thread.
+const std::string& currentServerBaseURL() {
+  static std::uint64_t generation = 0;
+  static std::string url;
+  if (const std::uint64_t now = platform::Settings::generation(); now != generation) {
+    url = TLZNetwork::serverBaseURL();
+    generation = now;
+  }
+  return url;
+}
+
+}  // namespace
 
 std::shared_ptr<TLZNetwork> TLZNetwork::network() {
   return std::make_shared<TLZNetwork>();
@@ -33,7 +53,13 @@ void TLZNetwork::preConfigSetup(TLRequestSetup& setup) const {
   if (setup.specialParams() && !setup.specialParamsBlock() && !setup.clientFields()) {
     setup.setClientFields(clientInfoFields());
   }
-  if (setup.serverURL().empty()) setup.setServerURL(serverBaseURL() + setup.functionId() + "?");
+  if (setup.serverURL().empty()) {
+    const std::string& base = currentServerBaseURL();
+    std::string url;
+    url.reserve(base.size() + setup.functionId().size() + 1);
+    url.append(base).append(setup.functionId()).append(1, '?');
+    setup.setServerURL(std::move(url));
+  }
 }
 
 void TLZNetwork::setupExceptionBlock() {

@@ -176,4 +176,60 @@ TEST(ReplyReaderTest, BrokenRepliesEndAsTheLibraryEndsThem) {
   }
 }
 
+// Parameters become their compact text on every call, through a writer of
+// the road's own for plain values; any value must come out as the library
+// writes it, texts to escape or repair and floating numbers included.
+TEST(ReplyReaderTest, CompactTextIsTheLibrarysCompactText) {
+  const std::vector<json> cases = {
+      json::object(),
+      json::array(),
+      nullptr,
+      true,
+      false,
+      0,
+      -1,
+      std::int64_t{-9223372036854775807 - 1},
+      std::uint64_t{18446744073709551615u},
+      1.5,
+      -0.0,
+      1e300,
+      "",
+      "plain",
+      "quote \" backslash \\ slash / del \x7f",
+      "食堂新品上架 😀",
+      "line\nbreak\ttab\x01\x1f",
+      "not UTF-8 \xff\xe4\xb8 end",
+      {{"schoolId", "10086"}, {"pageNum", 1}, {"pageSize", 20}},
+      {{"b", {1, "two", nullptr, false, json::array(), json::object()}},
+       {"a", {{"nested", {{"deeper", -3}}}}},
+       {"\"key\\", "v"}},
+      {{"price", 9.9}, {"name", "x"}},
+      {{"bad", "\xc0\xaf"}, {"ok", 1}},
+      json::binary({1, 2, 3}),
+      {json::binary({4}), 1},
+  };
+  for (const auto& value : cases) {
+    EXPECT_EQ(compactJSONText(value), value.dump(-1, ' ', false, json::error_handler_t::replace))
+        << testing::PrintToString(value.dump(-1, ' ', true, json::error_handler_t::replace));
+  }
+}
+
+// A reply is let go of by the road's own walk down to a depth, and by the
+// library's below it: a reply nested far past that depth ends like any other.
+TEST(ReplyReaderTest, ReleasedRepliesEndNullWhateverTheirDepth) {
+  const std::size_t deep = 100000;
+  // Moved in, never copied: the library copies a value level by level.
+  std::vector<json> cases;
+  cases.push_back(
+      json::parse(R"({"code":"0","data":{"list":[{"id":1,"tags":["a",[]]},{}],"n":null}})"));
+  cases.push_back(json::parse(std::string(deep, '[') + std::string(deep, ']')));
+  cases.push_back(json::parse("{\"a\":" + std::string(deep, '[') + std::string(deep, ']') + "}"));
+  cases.push_back(json::binary({1, 2}));
+  cases.push_back("text");
+  for (auto& reply : cases) {
+    releaseReply(reply);
+    EXPECT_TRUE(reply.is_null());
+  }
+}
+
 }  // namespace

@@ -147,11 +147,16 @@ Bytes md5(ByteView data) {
   MD5(data.data(), data.size(), out.data());
   return out;
 }
+// The hex forms digest on the stack: only the text is made on the heap.
 std::string md5HexLower(ByteView data) {
-  return hexString(md5(data), false);
+  std::array<std::uint8_t, MD5_DIGEST_LENGTH> digest;
+  MD5(data.data(), data.size(), digest.data());
+  return hexString(std::span<const std::uint8_t>(digest), false);
 }
 std::string md5HexUpper(ByteView data) {
-  return hexString(md5(data), true);
+  std::array<std::uint8_t, MD5_DIGEST_LENGTH> digest;
+  MD5(data.data(), data.size(), digest.data());
+  return hexString(std::span<const std::uint8_t>(digest), true);
 }
 Bytes sha1(ByteView data) {
   // Fetched once: through EVP_sha1() each digest looks the implementation up

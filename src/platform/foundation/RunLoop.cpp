@@ -65,18 +65,51 @@ struct RunLoop::State {
   // How many of the scheduled items are steps.
   std::size_t steps = 0;
 
+  // The nodes of the last item taken out, kept for the next one scheduled:
+  // a time-out is scheduled and cancelled for every exchange.
+  std::map<Key, Item>::node_type spareItem;
+  std::unordered_map<WorkId, Key>::node_type spareKey;
+
   // Takes the item at `it` out of the schedule.
   Item take(std::map<Key, Item>::iterator it) {
     Item item = std::move(it->second);
-    keys.erase(item.id);
-    scheduled.erase(it);
+    if (spareItem) {
+      scheduled.erase(it);
+    } else {
+      spareItem = scheduled.extract(it);
+    }
+    if (spareKey) {
+      keys.erase(item.id);
+    } else {
+      spareKey = keys.extract(item.id);
+    }
     if (!item.step.empty()) --steps;
     return item;
+  }
+
+  void add(const Key& key, Item item) {
+    const WorkId id = item.id;
+    if (spareItem) {
+      spareItem.key() = key;
+      spareItem.mapped() = std::move(item);
+      scheduled.insert(std::move(spareItem));
+    } else {
+      scheduled.emplace(key, std::move(item));
+    }
+    if (spareKey) {
+      spareKey.key() = id;
+      spareKey.mapped() = key;
+      keys.insert(std::move(spareKey));
+    } else {
+      keys.emplace(id, key);
+    }
   }
 
   // Posted work and the clock are shared with other threads.
   mutable std::mutex mutex;
   std::vector<Work> posted;
+  // Main thread only: the buffer runPosted() swaps in for the next posts.
+  std::vector<Work> spare;
   std::function<void()> wakeHandler;
   // The loop's wait is a poll() that also watches this eventfd; a poster
   // writes it only while the loop is in that wait.
@@ -158,8 +191,7 @@ RunLoop::WorkId RunLoop::schedule(double delay, Work work, const void* target) {
   State& s = *state_;
   WorkId id = s.nextId++;
   State::Key key{now() + (delay > 0 ? delay : 0), id};
-  s.scheduled.emplace(key, State::Item{id, target, std::move(work), {}});
-  s.keys.emplace(id, key);
+  s.add(key, State::Item{id, target, std::move(work), {}});
   return id;
 }
 
@@ -239,13 +271,24 @@ void RunLoop::performAsEvent(const Work& work) {
 }
 
 bool RunLoop::runPosted() {
+  State& s = *state_;
+  // The batch runs in the loop's spare buffer, which goes back to posting
+  // afterwards, so a post finds room without allocating; work that runs
+  // the loop again meanwhile finds the spare taken and uses a fresh one.
   std::vector<Work> batch;
+  batch.swap(s.spare);
   {
-    std::lock_guard lock(state_->mutex);
-    batch.swap(state_->posted);
+    std::lock_guard lock(s.mutex);
+    if (s.posted.empty()) {
+      batch.swap(s.spare);
+      return false;
+    }
+    batch.swap(s.posted);
   }
   for (auto& work : batch) dispatch(work);
-  return !batch.empty();
+  batch.clear();
+  if (batch.capacity() > s.spare.capacity()) batch.swap(s.spare);
+  return true;
 }
 
 bool RunLoop::runDue(double until) {

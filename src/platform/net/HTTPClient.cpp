@@ -98,6 +98,8 @@ Outgoing HTTPClient::Core::prepare(HTTPRequest& request, bool async) {
   out.body = std::move(body);
   bool hasContentType = false;
   bool hasCookie = false;
+  // The caller's lines, then the content type, the cookies and "Expect:".
+  out.headerLines.reserve(request.requestHeaders().size() + 3);
   for (const auto& [name, value] : request.requestHeaders()) {
     hasContentType = hasContentType || equalsIgnoringCase(name, "content-type");
     hasCookie = hasCookie || equalsIgnoringCase(name, "cookie");
@@ -129,7 +131,12 @@ void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> e
   auto it = live.find(id);
   if (it == live.end()) return;
   std::shared_ptr<HTTPRequest> request = std::move(it->second);
-  live.erase(it);
+  // Its entry is kept for the next exchange to take.
+  if (spareLive) {
+    live.erase(it);
+  } else {
+    spareLive = live.extract(it);
+  }
   HTTPRequest& r = *request;
   if (status) r.status_ = status;
   if (!headers.empty()) r.responseHeaders_ = std::move(headers);
@@ -144,17 +151,6 @@ void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> e
 
 // ---------------------------------------------------------------------------
 // Driving the exchanges (main thread)
-
-void HTTPClient::Core::post(std::uint64_t id, Delivery deliver) {
-  RunLoop::main().post([weak = weak_from_this(), id, deliver = std::move(deliver)] {
-    auto core = weak.lock();
-    if (!core || core->shutDown) return;
-    auto it = core->live.find(id);
-    if (it == core->live.end()) return;  // cancelled: silent
-    std::shared_ptr<HTTPRequest> request = it->second;
-    deliver(*core, request);
-  });
-}
 
 void HTTPClient::Core::countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta) {
   running += static_cast<std::size_t>(runningDelta);
@@ -302,10 +298,10 @@ void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool
       });
     }
   }
-  Delivery deliver = [error = std::move(error), status = t->status, headers = std::move(t->headers),
-                      expected = t->expected, data = std::move(t->data),
-                      line = failureLine(*t, result, timedOut)](
-                         Core& core, const std::shared_ptr<HTTPRequest>& r) mutable {
+  auto deliver = [error = std::move(error), status = t->status, headers = std::move(t->headers),
+                  expected = t->expected, data = std::move(t->data),
+                  line = failureLine(*t, result, timedOut)](
+                     Core& core, const std::shared_ptr<HTTPRequest>& r) mutable {
     // Logged as it is reported, so a cancelled exchange leaves no line.
     if (!line.empty()) log(line);
     core.deliverFinal(r->exchangeId_, std::move(error), status, std::move(headers), expected,
@@ -406,7 +402,13 @@ void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
   request->state_ = HTTPRequest::State::Running;
   request->client_ = weak_from_this();
   request->exchangeId_ = out.id;
-  core.live[out.id] = request;
+  if (core.spareLive) {
+    core.spareLive.key() = out.id;
+    core.spareLive.mapped() = request;
+    core.live.insert(std::move(core.spareLive));
+  } else {
+    core.live[out.id] = request;
+  }
   auto& loop = RunLoop::main();
   if (!core.busyProbe || !loop.hasBusyProbe(core.busyProbe)) {
     core.busyProbe = loop.addBusyProbe(
@@ -534,6 +536,8 @@ void HTTPClient::shutdown() {
   core.pending.clear();
   for (CURL* easy : core.spareHandles) curl_easy_cleanup(easy);
   core.spareHandles.clear();
+  // No exchange is left to use it.
+  core.releaseSharedHeaders();
   core.running = 0;
   core.queued = 0;
   curl_multi_cleanup(core.multi);

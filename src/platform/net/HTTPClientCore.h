@@ -81,7 +81,6 @@ constexpr std::uint64_t kDigestStart = 14695981039346656037ull;
 struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   using Options = httpclient::Options;
   using Outgoing = httpclient::Outgoing;
-  using Delivery = std::function<void(Core&, const std::shared_ptr<HTTPRequest>&)>;
 
   // One exchange, driven from the main loop (or on the caller's thread in
   // blocking mode).
@@ -95,7 +94,9 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     Core& core;
     bool posts;  // false in blocking mode: nothing goes to the main loop
     CURL* easy = nullptr;
+    // Its own header list, or none while it uses the client's (sharesHeaders).
     curl_slist* headerList = nullptr;
+    bool sharesHeaders = false;
     // The time-out, scheduled on the run loop (so on its clock) while the
     // exchange is on the wire.
     RunLoop::WorkId deadline = 0;
@@ -171,10 +172,27 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   std::string failureLine(const Transfer& t, CURLcode result, bool timedOut) const;
   // Ends the exchange; with `refill`, a waiting one takes its place at once.
   void drop(std::uint64_t id, bool refill = true);
-  void post(std::uint64_t id, Delivery deliver);
+  // Runs `deliver(core, request)` on the main loop, unless the exchange was
+  // cancelled or the client shut down meanwhile. A template, so the report
+  // is held in the loop's one block, not in a block of its own inside it.
+  template <class Deliver>
+  void post(std::uint64_t id, Deliver deliver) {
+    RunLoop::main().post([weak = weak_from_this(), id, deliver = std::move(deliver)]() mutable {
+      auto core = weak.lock();
+      if (!core || core->shutDown) return;
+      auto it = core->live.find(id);
+      if (it == core->live.end()) return;  // cancelled: silent
+      std::shared_ptr<HTTPRequest> request = it->second;
+      deliver(*core, request);
+    });
+  }
   // The easy handle of the exchange, every option set; false when libcurl
   // cannot make one.
   bool setUp(Transfer& t);
+  // Gives the exchange the header list of its lines: the shared one when it
+  // can, else one of its own. False when libcurl cannot make one.
+  bool setUpHeaders(Transfer& t);
+  void releaseSharedHeaders();
   void countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta);
 
   static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user);
@@ -188,6 +206,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   const Options options;
 
   std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>> live;
+  // The entry of the last exchange reported, holding no request.
+  std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>>::node_type spareLive;
   // Tells the run loop (and so the UI driver) that exchanges are in flight.
   int busyProbe = 0;
   // The run loop's wait watches libcurl's sockets through this source.
@@ -208,6 +228,13 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   std::deque<std::unique_ptr<Transfer>> pending;
   std::vector<std::unique_ptr<Transfer>> active;
   std::vector<CURL*> spareHandles;
+  // The header list made for the lines of an earlier exchange: a call's
+  // lines are the same every time, so exchanges with equal lines use this
+  // one instead of making their own. Made again for other lines only when
+  // no exchange uses it; asynchronous exchanges only (main thread).
+  std::vector<std::string> sharedHeaderLines;
+  curl_slist* sharedHeaderList = nullptr;
+  std::size_t sharedHeaderUsers = 0;
 
   // Read from any thread.
   std::atomic<std::size_t> running{0};

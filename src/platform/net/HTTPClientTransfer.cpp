@@ -4,6 +4,7 @@
 // asking to what the first one told.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,20 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// Runs `read` on a NUL-terminated copy of `text`, for the C readers of
+// numbers: a short text (every status line and length) is copied to the
+// stack, not to the heap.
+template <class Read>
+auto onTerminated(std::string_view text, Read read) {
+  char buffer[64];
+  if (text.size() < sizeof buffer) {
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return read(static_cast<const char*>(buffer));
+  }
+  return read(std::string(text).c_str());
 }
 
 bool isFollowedRedirect(int status, const HTTPRequest::Headers& headers) {
@@ -51,7 +66,11 @@ HTTPClient::Core::Transfer::~Transfer() {
   } else if (easy) {
     curl_easy_cleanup(easy);
   }
-  curl_slist_free_all(headerList);
+  if (sharesHeaders) {
+    --core.sharedHeaderUsers;
+  } else {
+    curl_slist_free_all(headerList);
+  }
 }
 
 bool HTTPClient::Core::Transfer::asksAgainAfter(CURLcode result) const {
@@ -122,12 +141,8 @@ bool HTTPClient::Core::setUp(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, t.out.wantsUploadProgress ? 0L : 1L);
-  for (const auto& line : t.out.headerLines) {
-    curl_slist* grown = curl_slist_append(t.headerList, line.c_str());
-    if (!grown) return false;
-    t.headerList = grown;
-  }
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+  if (!setUpHeaders(t)) return false;
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.sharesHeaders ? sharedHeaderList : t.headerList);
   // libcurl sends a request again, on a new connection, when a reused
   // connection dies before any byte of the reply came: the common case of
   // a server that closed an idle kept-alive connection, and harmless for a
@@ -168,6 +183,38 @@ bool HTTPClient::Core::setUp(Transfer& t) {
   return true;
 }
 
+bool HTTPClient::Core::setUpHeaders(Transfer& t) {
+  const auto makeList = [&t](curl_slist*& list) {
+    for (const auto& line : t.out.headerLines) {
+      curl_slist* grown = curl_slist_append(list, line.c_str());
+      if (!grown) return false;
+      list = grown;
+    }
+    return true;
+  };
+  if (!t.posts || shutDown) return makeList(t.headerList);
+  if (!sharedHeaderList || t.out.headerLines != sharedHeaderLines) {
+    if (sharedHeaderUsers > 0) return makeList(t.headerList);
+    releaseSharedHeaders();
+    curl_slist* list = nullptr;
+    if (!makeList(list)) {
+      curl_slist_free_all(list);
+      return false;
+    }
+    sharedHeaderList = list;
+    sharedHeaderLines = t.out.headerLines;
+  }
+  t.sharesHeaders = true;
+  ++sharedHeaderUsers;
+  return true;
+}
+
+void HTTPClient::Core::releaseSharedHeaders() {
+  curl_slist_free_all(sharedHeaderList);
+  sharedHeaderList = nullptr;
+  sharedHeaderLines.clear();
+}
+
 std::size_t HTTPClient::Core::onHeader(char* buffer, std::size_t size, std::size_t count,
                                        void* user) {
   auto& t = *static_cast<Transfer*>(user);
@@ -179,7 +226,8 @@ std::size_t HTTPClient::Core::onHeader(char* buffer, std::size_t size, std::size
     auto space = line.find(' ');
     t.status = space == std::string_view::npos
                    ? 0
-                   : std::atoi(std::string(line.substr(space + 1)).c_str());
+                   : onTerminated(line.substr(space + 1),
+                                  [](const char* text) { return std::atoi(text); });
     t.headers.clear();
     t.setCookie.clear();
     t.expected = -1;
@@ -188,15 +236,20 @@ std::size_t HTTPClient::Core::onHeader(char* buffer, std::size_t size, std::size
   if (line.empty()) return endOfHeaders(t) ? length : 0;
   auto colon = line.find(':');
   if (colon == std::string_view::npos) return length;
-  std::string name(trim(line.substr(0, colon)));
-  std::string value(trim(line.substr(colon + 1)));
-  if (equalsIgnoringCase(name, "set-cookie")) t.setCookie.push_back(value);
+  const std::string_view name = trim(line.substr(0, colon));
+  const std::string_view value = trim(line.substr(colon + 1));
+  if (equalsIgnoringCase(name, "set-cookie")) t.setCookie.emplace_back(value);
   if (equalsIgnoringCase(name, "content-length")) {
-    char* end = nullptr;
-    long long n = std::strtoll(value.c_str(), &end, 10);
-    if (end && *end == '\0' && n >= 0) t.expected = n;
+    onTerminated(value, [&t](const char* text) {
+      char* end = nullptr;
+      long long n = std::strtoll(text, &end, 10);
+      if (end && *end == '\0' && n >= 0) t.expected = n;
+      return 0;
+    });
   }
-  t.headers.emplace_back(std::move(name), std::move(value));
+  // A reply has a handful of header lines: room for them at the first.
+  if (t.headers.empty()) t.headers.reserve(8);
+  t.headers.emplace_back(name, value);
   return length;
 }
 

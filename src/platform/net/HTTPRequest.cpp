@@ -1,7 +1,8 @@
 #include "platform/net/HTTPRequest.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <string_view>
 
 #include "platform/foundation/Log.h"
 #include "platform/net/HTTPClient.h"
@@ -9,21 +10,37 @@
 namespace platform {
 namespace {
 
-bool isUnreserved(unsigned char c) {
-  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+// The RFC 3986 unreserved characters, the only ones a form keeps as they
+// are; a table, so no locale is asked about each byte.
+constexpr std::array<bool, 256> kUnreserved = [] {
+  std::array<bool, 256> keep{};
+  for (int c = 'a'; c <= 'z'; ++c) keep[static_cast<std::size_t>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) keep[static_cast<std::size_t>(c)] = true;
+  for (int c = '0'; c <= '9'; ++c) keep[static_cast<std::size_t>(c)] = true;
+  for (char c : {'-', '.', '_', '~'}) keep[static_cast<unsigned char>(c)] = true;
+  return keep;
+}();
+
+std::size_t escapedSize(std::string_view text) {
+  std::size_t size = 0;
+  for (unsigned char c : text) size += kUnreserved[c] ? 1 : 3;
+  return size;
 }
 
-void appendEscaped(std::string& out, std::string_view text) {
+// Writes the escaped text at `out`, which has room for escapedSize(text);
+// returns where it ends.
+char* writeEscaped(char* out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (unsigned char c : text) {
-    if (isUnreserved(c)) {
-      out += static_cast<char>(c);
+    if (kUnreserved[c]) {
+      *out++ = static_cast<char>(c);
     } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
+      *out++ = '%';
+      *out++ = kHex[c >> 4];
+      *out++ = kHex[c & 0x0F];
     }
   }
+  return out;
 }
 
 std::string withoutLineBreaks(std::string_view text) {
@@ -70,6 +87,9 @@ void HTTPRequest::setTimeOutSeconds(double seconds) {
 }
 
 void HTTPRequest::addPostValue(std::string name, std::string value) {
+  // A form has some ten fields (a call's parameters and client fields):
+  // room for them at the first, not grown one doubling at a time.
+  if (postValues_.empty()) postValues_.reserve(16);
   postValues_.emplace_back(std::move(name), std::move(value));
   if (!methodChosen_) method_ = "POST";
 }
@@ -77,6 +97,26 @@ void HTTPRequest::addPostValue(std::string name, std::string value) {
 void HTTPRequest::setPostValue(std::string name, std::string value) {
   std::erase_if(postValues_, [&](const auto& field) { return field.first == name; });
   addPostValue(std::move(name), std::move(value));
+}
+
+void HTTPRequest::setPostValues(Fields fields) {
+  // A call's form (its parameters and client fields) has no name twice and
+  // comes to a request with none yet: then it is taken whole.
+  const auto repeats = [&fields] {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      for (std::size_t j = i + 1; j < fields.size(); ++j) {
+        if (fields[i].first == fields[j].first) return true;
+      }
+    }
+    return false;
+  };
+  if (!postValues_.empty() || fields.size() > kMaxFieldsTakenWhole || repeats()) {
+    for (auto& [name, value] : fields) setPostValue(std::move(name), std::move(value));
+    return;
+  }
+  if (fields.empty()) return;
+  postValues_ = std::move(fields);
+  if (!methodChosen_) method_ = "POST";
 }
 
 void HTTPRequest::setPostBody(std::string bytes, std::string contentType) {
@@ -87,12 +127,18 @@ void HTTPRequest::setPostBody(std::string bytes, std::string contentType) {
 std::pair<std::string, std::string> HTTPRequest::encodedBody() const {
   if (rawBody_) return *rawBody_;
   if (!postValues_.empty()) {
-    std::string body;
+    // Measured first, so the body is written into one block of its size.
+    std::size_t size = postValues_.size() * 2 - 1;  // every "=" and "&"
+    for (const auto& [name, value] : postValues_) size += escapedSize(name) + escapedSize(value);
+    std::string body(size, '\0');
+    char* out = body.data();
+    bool first = true;
     for (const auto& [name, value] : postValues_) {
-      if (!body.empty()) body += '&';
-      appendEscaped(body, name);
-      body += '=';
-      appendEscaped(body, value);
+      if (!first) *out++ = '&';
+      first = false;
+      out = writeEscaped(out, name);
+      *out++ = '=';
+      out = writeEscaped(out, value);
     }
     return {std::move(body), kFormContentType};
   }
@@ -100,7 +146,10 @@ std::pair<std::string, std::string> HTTPRequest::encodedBody() const {
 }
 
 void HTTPRequest::startAsynchronous() {
-  HTTPClient::shared()->start(sharedSelf<HTTPRequest>());
+  // This object's owner, as a request: no cast is needed to say so.
+  std::shared_ptr<NSObject> owner = weak_from_this().lock();
+  HTTPClient::shared()->start(owner ? std::shared_ptr<HTTPRequest>(std::move(owner), this)
+                                    : nullptr);
 }
 
 void HTTPRequest::startSynchronous() {

@@ -84,6 +84,8 @@ class HTTPRequest : public NSObject {
   void addPostValue(std::string name, std::string value);
   // Removes every earlier field of that name, then appends it.
   void setPostValue(std::string name, std::string value);
+  // The same as setPostValue() of each field in turn, in one step.
+  void setPostValues(Fields fields);
   // Bytes sent as they are, with their content type.
   void setPostBody(std::string bytes, std::string contentType);
 
@@ -141,6 +143,8 @@ class HTTPRequest : public NSObject {
   friend class HTTPClient;
   friend class HTTPRequestTestApi;
   enum class State { Ready, Running, Finished, Failed, Cancelled };
+  // setPostValues() checks a form this long for repeated names pair by pair.
+  static constexpr std::size_t kMaxFieldsTakenWhole = 32;
   void resetReply();
   void dropBlocks();
 

@@ -128,6 +128,34 @@ TEST_F(HTTPClientTest, SetPostValueReplacesEarlierFieldsOfThatName) {
   EXPECT_EQ(server.requests().at(0).body, "b=2&a=4");
 }
 
+// A whole form set at once is the form its fields set one by one make,
+// names given twice and fields already there included.
+TEST(HTTPRequestFormTest, SetPostValuesIsSetPostValueOfEachInTurn) {
+  struct Case {
+    HTTPRequest::Fields before, fields;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {{}, {{"body", "{\"a\":1}"}, {"client", "x y"}}, "body=%7B%22a%22%3A1%7D&client=x%20y"},
+      {{}, {{"a", "1"}, {"b", "2"}, {"a", "3"}}, "b=2&a=3"},
+      {{{"b", "0"}, {"c", "9"}}, {{"a", "1"}, {"b", "2"}}, "c=9&a=1&b=2"},
+      {{}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    auto bulk = HTTPRequest::requestWithURL("http://127.0.0.1/f");
+    auto oneByOne = HTTPRequest::requestWithURL("http://127.0.0.1/f");
+    for (const auto& [name, value] : c.before) {
+      bulk->addPostValue(name, value);
+      oneByOne->addPostValue(name, value);
+    }
+    bulk->setPostValues(c.fields);
+    for (const auto& [name, value] : c.fields) oneByOne->setPostValue(name, value);
+    EXPECT_EQ(bulk->encodedBody(), oneByOne->encodedBody()) << c.body;
+    EXPECT_EQ(bulk->encodedBody().first, c.body);
+    EXPECT_EQ(bulk->requestMethod(), oneByOne->requestMethod()) << c.body;
+  }
+}
+
 // Bytes go out untouched, even ones a form would escape, with their own
 // content type and in place of any fields.
 TEST_F(HTTPClientTest, ARawBodyGoesOutAsItIsInPlaceOfTheFields) {
@@ -193,6 +221,48 @@ TEST_F(HTTPClientTest, RequestHeadersAreSentBrokenOnesRefusedAndUserInfoTravels)
   EXPECT_FALSE(got.header("X-Evil"));
   EXPECT_FALSE(got.header("X-Injected"));
   EXPECT_FALSE(got.header("Bad"));
+}
+
+// Exchanges with equal header lines share one list of them: each exchange,
+// in flight beside others or after them, still sends its own lines only.
+TEST_F(HTTPClientTest, EachExchangeSendsItsOwnHeaderLinesTogetherOrInTurn) {
+  holdEveryReplyNamingItsFunction();
+  makeClient();
+  // The function's first letter names its lines.
+  auto request = [&](const std::string& tag, bool form) {
+    auto r = HTTPRequest::requestWithURL(server.baseURL() + tag);
+    r->addRequestHeader("X-Lines", tag.substr(0, 1));
+    if (form) r->addPostValue("t", tag);
+    return r;
+  };
+  // Together: the same lines twice, then others while both still run.
+  const std::vector<std::pair<std::string, bool>> together = {
+      {"a1", true}, {"a2", true}, {"b", false}};
+  // In turn: the lines change from one exchange to the next and back.
+  const std::vector<std::pair<std::string, bool>> inTurn = {
+      {"c1", true}, {"d", false}, {"c2", true}, {"c3", true}};
+  std::vector<std::shared_ptr<Report>> reports;
+  for (const auto& [tag, form] : together) {
+    auto r = request(tag, form);
+    reports.push_back(watch(*r));
+    client->start(r);
+  }
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() >= together.size(); }));
+  server.releaseStalled();
+  ASSERT_TRUE(waitFor([&] {
+    return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r->ended(); });
+  }));
+  server.setDispatcher([](const FakeServer::Request& r) { return Reply::json(r.functionId); });
+  for (const auto& [tag, form] : inTurn) run(request(tag, form));
+
+  const auto seen = server.requests();
+  ASSERT_EQ(seen.size(), together.size() + inTurn.size());
+  for (const auto& got : seen) {
+    EXPECT_EQ(got.header("X-Lines"), got.functionId.substr(0, 1));
+    const bool form = got.functionId != "b" && got.functionId != "d";
+    EXPECT_EQ(got.header("Content-Type").has_value(), form) << got.functionId;
+    EXPECT_EQ(got.body, form ? "t=" + got.functionId : "") << got.functionId;
+  }
 }
 
 TEST_F(HTTPClientTest, FourExchangesRunAtOnceAndTheFifthWaitsItsTurn) {
