@@ -32,6 +32,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Renderer.h"
@@ -196,6 +197,30 @@ inline ChildPass passInItsOwnProcess(const std::string& arguments, const std::st
     }
   }
   return ::pclose(child) == 0 ? pass : ChildPass{};
+}
+
+// The measured opens of `count` children (passInItsOwnProcess), each
+// printed as it comes on a line that begins with `label`.
+struct ChildPasses {
+  std::vector<double> cpuMs, wallMs, withFrameCpuMs;
+  // Every child finished its open.
+  bool complete = true;
+};
+
+inline ChildPasses passesInTheirOwnProcesses(int count, const std::string& arguments,
+                                             const std::string& tag, const std::string& label) {
+  ChildPasses passes;
+  for (int i = 0; i < count; ++i) {
+    const ChildPass pass = passInItsOwnProcess(arguments, tag);
+    passes.complete = passes.complete && pass.complete;
+    passes.cpuMs.push_back(pass.cpuMs);
+    passes.wallMs.push_back(pass.wallMs);
+    passes.withFrameCpuMs.push_back(pass.withFrameCpuMs);
+    std::printf("%s: longest pass processor %.2f ms, wall %.2f ms, with its frame %.2f ms%s\n",
+                label.c_str(), pass.cpuMs, pass.wallMs, pass.withFrameCpuMs,
+                pass.complete ? "" : " (INCOMPLETE)");
+  }
+  return passes;
 }
 
 }  // namespace bench

@@ -241,8 +241,6 @@ int freshOpen() {
   return 0;
 }
 
-using Pass = bench::ChildPass;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,20 +259,9 @@ int main(int argc, char** argv) {
   }
   const auto home = bench::privateHome("post-comments-bench");
   // The fresh opens first, each a process of its own in this home.
-  std::vector<double> passCpu, passWall, passWithFrame;
-  bool freshComplete = true;
-  for (int i = 0; i < freshOpens; ++i) {
-    const Pass pass = bench::passInItsOwnProcess("--fresh-open", "fresh open");
-    freshComplete = freshComplete && pass.complete;
-    passCpu.push_back(pass.cpuMs);
-    passWall.push_back(pass.wallMs);
-    passWithFrame.push_back(pass.withFrameCpuMs);
-    std::printf(
-        "fresh open of %d comments: longest pass processor %.2f ms, wall %.2f ms, with its frame"
-        " %.2f ms%s\n",
-        kFreshComments, pass.cpuMs, pass.wallMs, pass.withFrameCpuMs,
-        pass.complete ? "" : " (INCOMPLETE)");
-  }
+  const auto fresh = bench::passesInTheirOwnProcesses(
+      freshOpens, "--fresh-open", "fresh open",
+      "fresh open of " + std::to_string(kFreshComments) + " comments");
   RunLoop::main().useManualClockForTesting();
   const std::vector<int> sizes = {1'000, 10'000};
   std::map<int, std::string> replies;
@@ -330,17 +317,17 @@ int main(int argc, char** argv) {
       " (%.1f ms / %.1f ms), heap %.2f (goal <= %.0f each: %s)\n",
       cpu[1'000].size(), cpuRatios.median, bench::median(cpu[10'000]), bench::median(cpu[1'000]),
       heapRatios.median, kGoal, ratiosMet ? "met" : "not met");
-  const auto passes = bench::summaryOf(passCpu);
-  const auto passesWall = bench::summaryOf(passWall);
-  const auto passesWithFrame = bench::summaryOf(passWithFrame);
-  const bool passMet = freshComplete && passes.median <= kGoalPassMs;
+  const auto passes = bench::summaryOf(fresh.cpuMs);
+  const auto passesWall = bench::summaryOf(fresh.wallMs);
+  const auto passesWithFrame = bench::summaryOf(fresh.withFrameCpuMs);
+  const bool passMet = fresh.complete && passes.median <= kGoalPassMs;
   std::printf(
       "goal main-loop pass, %d-comment post opened in a fresh process (longest pass, median of"
       " %zu, <= %.0f ms): processor min %.2f, median %.2f, max %.2f ms; wall min %.2f, median"
       " %.2f, max %.2f ms; with its frame drawn median %.2f, max %.2f ms%s: %s\n",
-      kFreshComments, passCpu.size(), kGoalPassMs, passes.min, passes.median, passes.max,
+      kFreshComments, fresh.cpuMs.size(), kGoalPassMs, passes.min, passes.median, passes.max,
       passesWall.min, passesWall.median, passesWall.max, passesWithFrame.median,
-      passesWithFrame.max, freshComplete ? "" : " (INCOMPLETE)", passMet ? "met" : "not met");
+      passesWithFrame.max, fresh.complete ? "" : " (INCOMPLETE)", passMet ? "met" : "not met");
   std::printf(
       "goal post detail (10,000 comments over 1,000 <= %.0fx in time and heap; longest pass of a"
       " fresh open <= %.0f ms): %.2fx, %.2fx, %.2f ms: %s\n",

@@ -172,31 +172,19 @@ int main(int argc, char** argv) {
   const auto opens = bench::countOption(argc, argv, "--opens", 7, 1);
   if (!opens) return 2;
   const auto home = bench::privateHome("timetable-bench");
-  std::vector<double> cpu, wall, withFrame;
-  bool complete = true;
-  for (int i = 0; i < *opens; ++i) {
-    const Pass pass = bench::passInItsOwnProcess("--open", "open");
-    complete = complete && pass.complete;
-    cpu.push_back(pass.cpuMs);
-    wall.push_back(pass.wallMs);
-    withFrame.push_back(pass.withFrameCpuMs);
-    std::printf(
-        "open of %d courses: longest pass processor %.2f ms, wall %.2f ms, with its frame %.2f"
-        " ms%s\n",
-        kCourses, pass.cpuMs, pass.wallMs, pass.withFrameCpuMs,
-        pass.complete ? "" : " (INCOMPLETE)");
-  }
+  const auto children = bench::passesInTheirOwnProcesses(
+      *opens, "--open", "open", "open of " + std::to_string(kCourses) + " courses");
   std::filesystem::remove_all(home);
-  const auto figures = bench::summaryOf(cpu);
-  const auto wallFigures = bench::summaryOf(wall);
-  const auto frameFigures = bench::summaryOf(withFrame);
-  const bool met = complete && figures.median <= kGoalPassMs;
+  const auto figures = bench::summaryOf(children.cpuMs);
+  const auto wallFigures = bench::summaryOf(children.wallMs);
+  const auto frameFigures = bench::summaryOf(children.withFrameCpuMs);
+  const bool met = children.complete && figures.median <= kGoalPassMs;
   std::printf(
       "goal main-loop pass, timetable of %d courses opened in a fresh process (longest pass,"
       " median of %zu, <= %.0f ms): processor min %.2f, median %.2f, max %.2f ms; wall min %.2f,"
       " median %.2f, max %.2f ms; with its frame drawn median %.2f, max %.2f ms%s: %s\n",
-      kCourses, cpu.size(), kGoalPassMs, figures.min, figures.median, figures.max, wallFigures.min,
-      wallFigures.median, wallFigures.max, frameFigures.median, frameFigures.max,
-      complete ? "" : " (INCOMPLETE)", met ? "met" : "not met");
+      kCourses, children.cpuMs.size(), kGoalPassMs, figures.min, figures.median, figures.max,
+      wallFigures.min, wallFigures.median, wallFigures.max, frameFigures.median, frameFigures.max,
+      children.complete ? "" : " (INCOMPLETE)", met ? "met" : "not met");
   return 0;
 }
