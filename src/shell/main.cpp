@@ -18,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/TimeSlices.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/AppStartup.h"
 #include "shell/DemoChat.h"
@@ -184,6 +185,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", shell::DesktopWindow::kNoDisplayMessage);
     return 2;
   }
+
+  // Before any thread starts, so that all of them inherit it.
+  platform::askForShortTimeSlices();
 
   // The network library, with the twenty-odd libraries it brings, is
   // opened on a thread of its own while this one starts the app.

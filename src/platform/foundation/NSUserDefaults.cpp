@@ -182,7 +182,12 @@ struct NSUserDefaults::State {
       return false;
     }
     std::lock_guard lock(mutex);
-    values[std::string(key)] = std::move(value);
+    json& slot = values[std::string(key)];
+    // Setting what the key holds already changes nothing on disk: the launch
+    // sets the push token to the same text every time, and a write syncs.
+    // Compared as written, so 12 and 12.0 still differ; a new key is null.
+    if (!unsaved && platform::json::dump(slot) == platform::json::dump(value)) return true;
+    slot = std::move(value);
     save();
     return true;
   }

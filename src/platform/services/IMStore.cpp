@@ -115,6 +115,17 @@ std::optional<nlohmann::json> parsed(const std::optional<std::string>& text) {
   return text ? parsed(*text) : std::nullopt;
 }
 
+// How long the main thread spins for the store's lock before it sleeps.
+constexpr std::chrono::milliseconds kMainThreadSpin{2};
+
+void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 }  // namespace
 
 const int IMStore::kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
@@ -135,7 +146,16 @@ class IMStore::Lock {
     fileWaitsBefore_ = IMWriteAheadLog::lockWaitsOfThisThread();
     if (lock_.owns_lock()) return;
     const auto start = std::chrono::steady_clock::now();
-    lock_.lock();
+    // The holder runs one statement, a fraction of a millisecond. Spun for
+    // rather than slept on: on a busy machine a main thread that sleeps may
+    // wait for a core long after the lock is free.
+    while (!lock_.try_lock()) {
+      if (std::chrono::steady_clock::now() - start >= kMainThreadSpin) {
+        lock_.lock();
+        break;
+      }
+      spinPause();
+    }
     waited_ = std::chrono::steady_clock::now() - start;
   }
   ~Lock() {

@@ -25,7 +25,9 @@
 // and extensions from its own queue. A call holds the store's lock for its
 // statement alone: texts are written out before it takes it and parsed
 // after it lets go, so the main thread never waits for another thread's
-// JSON.
+// JSON. The main thread spins for a lock another thread holds (for a
+// while, then sleeps): woken from a sleep on a busy machine, it could wait
+// for a core far longer than the statement took.
 #pragma once
 
 #include <chrono>

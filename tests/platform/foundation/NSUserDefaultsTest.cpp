@@ -1,6 +1,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -105,6 +106,28 @@ TEST_F(NSUserDefaultsTest, ChangesAreWrittenThroughWithoutSynchronize) {
   // Only its owner may read the file.
   EXPECT_EQ(fs::status(path()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The file is replaced on each write, so its inode tells whether one happened.
+TEST_F(NSUserDefaultsTest, SettingTheValueAKeyHoldsWritesNothing) {
+  const auto inode = [] {
+    struct stat info {};
+    return ::stat(path().c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  defaults.setString("token", "ab12");
+  defaults.setObject("count", 12);
+  const ino_t written = inode();
+  ASSERT_NE(written, ino_t{0});
+
+  defaults.setString("token", "ab12");
+  defaults.setObject("count", 12);
+  EXPECT_EQ(inode(), written);
+
+  // The same number as a real is another value: it keeps its type.
+  defaults.setObject("count", 12.0);
+  EXPECT_NE(inode(), written);
+  EXPECT_TRUE(relaunched().objectForKey("count").is_number_float());
 }
 
 TEST_F(NSUserDefaultsTest, TypedReadersConvertLikeThePhone) {
