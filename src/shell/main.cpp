@@ -27,6 +27,7 @@
 #include "shell/DesktopWindow.h"
 #include "shell/FirstHomeFrame.h"
 #include "shell/HeadlessRunner.h"
+#include "shell/LaunchPictures.h"
 #include "shell/SettingsCheck.h"
 
 namespace {
@@ -189,10 +190,6 @@ int main(int argc, char** argv) {
   // Before any thread starts, so that all of them inherit it.
   platform::askForShortTimeSlices();
 
-  // The network library, with the twenty-odd libraries it brings, is
-  // opened on a thread of its own while this one starts the app.
-  const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
-
   // Before anything reads a setting: a broken file must stop the app, never
   // fall back to the demo server.
   const auto settingsCheck = shell::checkSettingsFile(platform::Settings::defaultPath());
@@ -202,14 +199,23 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The main run loop is made on this thread before anything else asks for
+  // it: the demo services, the first pictures' recording.
+  platform::RunLoop::main();
+  // Its thread is made before libcurl's opener, which holds the loader's
+  // lock, and with it every new thread, while the library loads.
+  const auto launchPictures = shell::LaunchPictures::start(
+      shell::launchPicturesFile(), platform::Settings::shared().screenScale());
+  // The network library, with the twenty-odd libraries it brings, is
+  // opened on a thread of its own while this one starts the app.
+  const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
+
   auto demoServerStarting = startDemoServerIfNeeded();
   platform::AppFolders::preferences();
   platform::AppFolders::caches();
   platform::AppFolders::documents();
   // A session killed outright left its payment keys behind.
   shell::DemoPayments::removeKeysOfEndedSessions(platform::AppFolders::tmp());
-  // The main run loop is made on this thread before the demo services use it.
-  platform::RunLoop::main();
   auto demoServer = useDemoServer(std::move(demoServerStarting));
   const auto demoPayments = demoServer ? startDemoServices(*demoServer) : nullptr;
   // The shared objects end before main returns: in their one order, while the

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/ImageStorage.h"
@@ -281,12 +283,11 @@ NamedCache& namedCache() {
   return cache;
 }
 
-}  // namespace
+std::atomic<UIImage::NamedRequestObserver> gNamedRequestObserver{nullptr};
 
-std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
-  if (name.empty()) return nullptr;
-  const fs::path folder = platform::AppFolders::resources();
-  const CGFloat screenScale = platform::Settings::shared().screenScale();
+// imageNamed at `screenScale` from `folder`, through the cache.
+std::shared_ptr<UIImage> namedImage(const std::string& name, const fs::path& folder,
+                                    CGFloat screenScale) {
   const std::string key = folder.string() + '\n' + std::to_string(screenScale) + '\n' + name;
   NamedCache& cache = namedCache();
   {
@@ -296,15 +297,39 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   for (const auto& [file, scale] : candidatesFor(name, screenScale)) {
     std::string bytes;
     if (!platform::readFile(folder / file, bytes)) continue;
-    auto image = imageWithData(bytes, scale);
+    auto image = UIImage::imageWithData(bytes, scale);
     if (!image) {
       platform::log("imageNamed: not a picture: " + file);
       continue;
     }
+    // Decoded on two threads at once, the first stays: every caller gets one object.
     std::lock_guard lock(cache.mutex);
     return cache.images.try_emplace(key, std::move(image)).first->second;
   }
   return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (auto observer = gNamedRequestObserver.load(std::memory_order_acquire);
+      observer && platform::RunLoop::main().isMainThread()) {
+    observer(name);
+  }
+  return namedImage(name, platform::AppFolders::resources(),
+                    platform::Settings::shared().screenScale());
+}
+
+void UIImage::preloadNamed(const std::vector<std::string>& names, CGFloat screenScale) {
+  const fs::path folder = platform::AppFolders::resources();
+  for (const auto& name : names) {
+    if (!name.empty()) namedImage(name, folder, screenScale);
+  }
+}
+
+void UIImage::setNamedRequestObserver(NamedRequestObserver observer) {
+  gNamedRequestObserver.store(observer, std::memory_order_release);
 }
 
 // ---- encoding --------------------------------------------------------------

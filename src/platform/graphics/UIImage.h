@@ -46,6 +46,16 @@ class UIImage : public NSObject {
   // picture. Pictures are cached by name (and resources folder and scale)
   // for the life of the process.
   static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+  // Decodes the pictures `names` into the cache imageNamed reads, as
+  // imageNamed would at screen scale `screenScale`, skipping a name cached
+  // already or not found: a start decodes the pictures its first screen
+  // draws ahead, on a thread of its own. Any thread.
+  static void preloadNamed(const std::vector<std::string>& names, CGFloat screenScale);
+  // Told the name of each imageNamed call made on the main thread, before
+  // the picture is looked up (none when null): how a start learns which
+  // pictures its first screen draws. Set from the main thread.
+  using NamedRequestObserver = void (*)(const std::string& name);
+  static void setNamedRequestObserver(NamedRequestObserver observer);
   // PNG, JPEG or GIF bytes (a GIF's first frame); none when the bytes are no
   // picture or the picture is too large (see ImageDecoder). A JPEG's EXIF
   // orientation becomes the image's orientation.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -399,6 +400,21 @@ TEST_F(ImageNamedTest, PrefersTheScaledFileAndCachesByName) {
   // The points size is the same whichever file was chosen.
   platform::Settings::setForTesting({{"screenScale", 2}});
   EXPECT_EQ(UIImage::imageNamed("icons/tab_home")->size(), CGSizeMake(4, 4));
+}
+
+// What a start's preloader decoded, on a thread of its own, is what
+// imageNamed hands out at the scale it was decoded for, file or no file.
+TEST_F(ImageNamedTest, PreloadedPicturesComeFromTheCacheAtTheirScale) {
+  write("preloaded.png", 7, 7);
+  std::thread([] { UIImage::preloadNamed({"preloaded", "missing", ""}, 2); }).join();
+  fs::remove(folder_ / "preloaded.png");
+
+  platform::Settings::setForTesting({{"screenScale", 2}});
+  const auto image = UIImage::imageNamed("preloaded");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 7);
+  platform::Settings::setForTesting({{"screenScale", 1}});
+  EXPECT_FALSE(UIImage::imageNamed("preloaded")) << "another scale reads the folder";
 }
 
 TEST(ImageDecoderTest, JpegArrivingInPiecesKnowsItsSizeEarly) {
