@@ -62,12 +62,10 @@ std::unique_ptr<demo::DemoServer> useDemoServer(
     return nullptr;
   }
   const std::string base = server->baseURL();
-  // The demo server also serves the web pages: its root, without "ugw-web/".
-  const auto baseURL = NSURL::URLWithString(base);
-  const auto root = baseURL ? NSURL::URLWithString("/", *baseURL) : std::nullopt;
   nlohmann::json values = {{platform::Settings::kServerBaseURL, base}};
-  if (platform::Settings::shared().webServerURL().empty() && root) {
-    values[platform::Settings::kWebServerURL] = root->absoluteString();
+  // The demo server also serves the web pages, from its root.
+  if (platform::Settings::shared().webServerURL().empty()) {
+    values[platform::Settings::kWebServerURL] = server->rootURL();
   }
   platform::Settings::applyStartupValues(values);
   platform::log("demo server at " + base);
@@ -120,9 +118,7 @@ std::variant<Arguments, int> readArguments(int argc, char** argv) {
 // files go when the returned object ends. The demo chat and position come
 // with it.
 std::unique_ptr<shell::DemoPayments> startDemoServices(demo::DemoServer& server) {
-  const auto base = NSURL::URLWithString(server.baseURL());
-  const auto root = base ? NSURL::URLWithString("/", *base) : std::nullopt;
-  auto payments = shell::DemoPayments::start(server, root ? root->absoluteString() : "");
+  auto payments = shell::DemoPayments::start(server, server.rootURL());
   shell::installDemoChat(server);
   shell::installDemoPosition();
   return payments;
@@ -145,6 +141,9 @@ int launchAndRun(const Arguments& asked, const std::optional<shell::ParsedScript
   talvenor::installApplication();
   auto app = UIApplication::sharedApplication();
   app->launchWithOptions(nlohmann::json::object());
+  // Said after the launch: reading the server's address waits for libcurl,
+  // which loads on its own thread meanwhile, and the launch need not wait.
+  logWhereTheAppLives();
   platform::RunLoop::main().runOnce(0);
   // The push service's reply to the launch's registration comes after it.
   shell::answerPushRegistration(demoServer);
@@ -226,6 +225,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talvenor: %s\n", error->c_str());
     return 2;
   }
-  logWhereTheAppLives();
   return launchAndRun(asked, script, demoServer != nullptr);
 }

@@ -616,6 +616,10 @@ std::string DemoServer::baseURL() const {
   return isRunning() ? impl_->origin() + "/ugw-web/" : std::string();
 }
 
+std::string DemoServer::rootURL() const {
+  return isRunning() ? impl_->origin() + "/" : std::string();
+}
+
 bool DemoServer::settleOnlinePayment(const std::string& orderIdOrTradeNo) {
   return impl_->wallet.settle(orderIdOrTradeNo);
 }

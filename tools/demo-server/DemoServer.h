@@ -61,6 +61,9 @@ class DemoServer {
   int port() const;
   // "http://127.0.0.1:PORT/ugw-web/" while running, else empty.
   std::string baseURL() const;
+  // Its root, where the web pages are: "http://127.0.0.1:PORT/" while
+  // running, else empty.
+  std::string rootURL() const;
 
   // What the payment service would tell the server: the order with that id
   // or trade number was paid online (see DemoWallet::settle).
