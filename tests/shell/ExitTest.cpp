@@ -54,9 +54,8 @@ std::string joined(const std::vector<std::string>& names) {
 class ExitTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string made = (fs::temp_directory_path() / "talvenor-exit-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(made.data()));
-    folder = made;
+    folder = program_run::makeRunFolder("exit");
+    ASSERT_FALSE(folder.empty());
     fs::create_directories(folder / "home");
     fs::create_directories(folder / "shots");
   }

@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 class LibraryLoadTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string made = (fs::temp_directory_path() / "talvenor-curl-load-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(made.data()));
-    folder = made;
+    folder = program_run::makeRunFolder("curl-load");
+    ASSERT_FALSE(folder.empty());
     fs::create_directories(folder / "home");
     fs::create_directories(folder / "shots");
     fs::create_directories(folder / "not-a-library");

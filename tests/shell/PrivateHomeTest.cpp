@@ -84,9 +84,8 @@ class PrivateHomeTest : public testing::Test {
  protected:
   void SetUp() override {
     oldMask_ = ::umask(022);
-    std::string made = (fs::temp_directory_path() / "talvenor-private-home-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(made.data()));
-    folder = made;
+    folder = program_run::makeRunFolder("private-home");
+    ASSERT_FALSE(folder.empty());
     fs::permissions(folder, fs::perms(0755));
     // The app makes its home itself, as at a first start.
     home = folder / "home";

@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,6 +96,15 @@ inline std::vector<std::string> programEnvironment(const std::string& home,
   env.push_back("TALVENOR_CONFIG=" + settings);
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
+}
+
+// A fresh folder "talvenor-NAME-XXXXXX" in the temporary folder, for one
+// test's runs of the program; empty when it cannot be made. The test
+// removes it.
+inline std::filesystem::path makeRunFolder(const std::string& name) {
+  std::string made =
+      (std::filesystem::temp_directory_path() / ("talvenor-" + name + "-XXXXXX")).string();
+  return ::mkdtemp(made.data()) ? std::filesystem::path(made) : std::filesystem::path();
 }
 
 }  // namespace program_run

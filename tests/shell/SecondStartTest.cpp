@@ -2,7 +2,6 @@
 // decodes the first screen's pictures ahead, from the list the first start
 // left, and draws the very same home page.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,9 +19,8 @@ using program_run::runProgram;
 class SecondStartTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string made = (fs::temp_directory_path() / "talvenor-second-start-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(made.data()));
-    folder = made;
+    folder = program_run::makeRunFolder("second-start");
+    ASSERT_FALSE(folder.empty());
     fs::create_directories(folder / "home");
     std::ofstream(folder / "home.script") << "wait \"添加更多\"\nadvance 3\nshot home\n";
   }
