@@ -213,7 +213,10 @@ void EmploymentReportViewController::submitAction() {
     submitDAO_->postEditSubmit(*post);
     return;
   }
-  submitDAO_->setPaySubmit(PostSubmitDAO::locationForType(*post->type()).value_or(""));
+  // A type of neither board sets no tag: the request keeps the one it has.
+  if (const auto tag = PostSubmitDAO::locationForType(*post->type())) {
+    submitDAO_->setPaySubmit(*tag);
+  }
   submitDAO_->postAddSubmit(*post);
 }
 

@@ -25,7 +25,9 @@ void PostSubmitDAO::postAddSubmit(const PostsModel& post) {
                            {"content", post.content().value_or("")},
                            {"imageTag", post.imageTag().value_or("")},
                            {"imageItems", imageItemsParam(post)}};
-  if (locationForType(type) && !paySubmit_.empty()) params["location"] = paySubmit_;
+  // The tag goes whatever the record's type: the editor chose it, or left
+  // the one this request already had.
+  if (!paySubmit_.empty()) params["location"] = paySubmit_;
   sendWithHUD(kPostAddSubmitFunctionId, params, kAddingText);
 }
 

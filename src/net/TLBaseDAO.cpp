@@ -93,6 +93,7 @@ void TLBaseDAO::readPage(const nlohmann::json& reply, const std::optional<NSErro
     stepBack();
     return reportFail({{"NetError", true}});
   }
+  if (how.emptying == Emptying::FirstPageReply && currentPage_ == 1) emptyRows();
   if (how.errorCodeRefuses) {
     const auto* errorCode = platform::json::find(reply, "errorCode");
     if (errorCode && !errorCode->is_null()) {

@@ -58,6 +58,7 @@ class TLBaseDAO : public NSObject {
     enum class Emptying {
       ReloadReply,        // a reload's reply empties them first, whatever it says
       AcceptedFirstPage,  // a reply to page 1 that "code" accepts, rows or none
+      FirstPageReply,     // any reply to page 1 that arrived, whatever it says
       ByTaker,            // never here: the row taker decides
     };
     // What says a further page exists.

@@ -12,7 +12,8 @@
 MyOrderDao::MyOrderDao() = default;
 
 void MyOrderDao::getOrderFormList() {
-  reloadData();
+  // The page is the caller's: a fresh list sets 1 first, so a screen that
+  // comes back to a later page asks for that page again.
   send(true);
 }
 
@@ -41,6 +42,7 @@ void MyOrderDao::didFinishRequest(const nlohmann::json& reply,
                                   const std::optional<NSError>& error) {
   readPage(reply, error,
            {.listKey = "orderItems",
+            .emptying = PageReading::Emptying::FirstPageReply,
             .laterRefusal = PageReading::LaterRefusal::Unexplained,
             .errorCodeFailsWithReply = true,
             .firstRefusal = PageReading::FirstRefusal::NetError,

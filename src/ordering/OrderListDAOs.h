@@ -7,10 +7,11 @@
 // MyOrderDao pages with pageNum (kept in the base's currentPage(), so the
 // base's fetchMoreData() steps it) and sends no "pageSize": the server's
 // pages are ten long. The first page carries the location tag, further
-// pages do not. Asking for the first page (getOrderFormList()) is a reload:
-// it cancels the call still out, so a reply to an earlier filter or a
-// load-more pending under it never fills the list. A reply is read by the
-// shared page reading: page 1's reply empties the list whatever it says; a
+// pages do not. getOrderFormList() asks for the page set (a caller sets 1
+// for a fresh list) and cancels the call still out, so a reply to an
+// earlier filter or a load-more pending under it never fills the list. A reply is read by the
+// shared page reading: a reply to page 1 that arrives empties the list
+// whatever it says; a
 // transport error steps a further page back and reports {"NetError": true};
 // a "code" other than "0" reports {"NetError": true} on the first page, and
 // on a further page steps back and reports with no user info (so a list

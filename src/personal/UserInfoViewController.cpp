@@ -103,10 +103,10 @@ void UserInfoViewController::setupUI() {
   nextY_ = dormField_->frame().maxY() + 10;
 
   dormNumberField_ = makeField("宿舍号", "userInfo.room", UITextFieldViewMode::Always);
-  messengerIdField_ = makeField("微信号", "userInfo.weixin", UITextFieldViewMode::Always);
-  messengerNumberField_ = makeField("QQ号", "userInfo.qq", UITextFieldViewMode::Always);
+  weixinField_ = makeField("微信号", "userInfo.weixin", UITextFieldViewMode::Always);
+  qqField_ = makeField("QQ号", "userInfo.qq", UITextFieldViewMode::Always);
 
-  const CGFloat lastFieldBottom = messengerNumberField_->frame().maxY();
+  const CGFloat lastFieldBottom = qqField_->frame().maxY();
   auto label = UIView::make<UILabel>(CGRectMake(20, lastFieldBottom + 12, 30, 15));
   label->setText("性别");
   label->setFont(UIFont::systemFontOfSize(15));
@@ -135,7 +135,7 @@ void UserInfoViewController::setupUI() {
   container_->addSubview(submitBtn_);
 
   auto& center = NSNotificationCenter::defaultCenter();
-  for (const auto& field : {studentIdField_, messengerIdField_, messengerNumberField_}) {
+  for (const auto& field : {studentIdField_, weixinField_, qqField_}) {
     center.addObserver(weakSelf(), UITextFieldTextDidChangeNotification,
                        platform::weakBind(this, &UserInfoViewController::textFieldChanged), field);
   }
@@ -152,8 +152,8 @@ void UserInfoViewController::initData() {
   putText(*studentIdField_, user->studentId());
   putText(*dormField_->nameField(), user->roomAddr());
   putText(*dormNumberField_, user->roomAddrNo());
-  putText(*messengerIdField_, user->weixin());
-  putText(*messengerNumberField_, user->qq());
+  putText(*weixinField_, user->weixin());
+  putText(*qqField_, user->qq());
   manCheckBox_->setChecked(user->gender() == 1);
   womenCheckBox_->setChecked(user->gender() == 2);
 }
@@ -161,7 +161,7 @@ void UserInfoViewController::initData() {
 // --- text fields --------------------------------------------------------------
 
 void UserInfoViewController::textFieldChanged() {
-  for (const auto& field : {studentIdField_, messengerIdField_, messengerNumberField_}) {
+  for (const auto& field : {studentIdField_, weixinField_, qqField_}) {
     const std::string text = field->text();
     if (text.empty() || text.find(' ') == std::string::npos) continue;
     // The last character goes, whole, wherever the space is.
@@ -186,7 +186,7 @@ std::optional<bool> UserInfoViewController::textFieldShouldReturn(UITextField& f
 
 void UserInfoViewController::hideKeyBoard() {
   for (const auto& field : {realNameField_, nickNameField_, studentIdField_, dormNumberField_,
-                            messengerIdField_, messengerNumberField_}) {
+                            weixinField_, qqField_}) {
     if (field) field->resignFirstResponder();
   }
 }
@@ -326,13 +326,13 @@ void UserInfoViewController::submitAction() {
   }
   dao.setRoomAddrNo(dormNumberField_->text());
   dao.setRoomAddrNoTag("1");
-  const std::string messengerId = messengerIdField_->text();
-  if (units(messengerId) > 20) return refuse(kMessengerIdTooLong);
-  dao.setWeixin(messengerId);
+  const std::string weixin = weixinField_->text();
+  if (units(weixin) > 20) return refuse(kWeixinTooLong);
+  dao.setWeixin(weixin);
   dao.setWeixinTag("1");
-  const std::string messengerNumber = messengerNumberField_->text();
-  if (units(messengerNumber) > 15) return refuse(kMessengerNumberTooLong);
-  dao.setQq(messengerNumber);
+  const std::string qq = qqField_->text();
+  if (units(qq) > 15) return refuse(kQqTooLong);
+  dao.setQq(qq);
   dao.setQqTag("1");
   if (manCheckBox_->checked()) {
     dao.setGenderTag("1");

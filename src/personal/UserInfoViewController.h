@@ -53,8 +53,8 @@ class UserInfoViewController : public TLSubViewController,
   static constexpr const char* kNeedNameText = "姓名和学号不能为空";
   static constexpr const char* kNameTooLong = "您的名字不能超过8个字符哦";
   static constexpr const char* kNickTooLong = "您的昵称不能超过10个字符哦";
-  static constexpr const char* kMessengerIdTooLong = "您的微信号不能超过20个字符哦";
-  static constexpr const char* kMessengerNumberTooLong = "您的qq号不能超过15个字符哦";
+  static constexpr const char* kWeixinTooLong = "您的微信号不能超过20个字符哦";
+  static constexpr const char* kQqTooLong = "您的qq号不能超过15个字符哦";
   static constexpr const char* kFailedText = "个人信息修改失败";
   static constexpr const char* kAvatarFailedText = "头像上传失败";
 
@@ -89,8 +89,8 @@ class UserInfoViewController : public TLSubViewController,
   const std::shared_ptr<TLTextField>& nickNameField() const { return nickNameField_; }
   const std::shared_ptr<SchoolView>& dormField() const { return dormField_; }
   const std::shared_ptr<TLTextField>& dormNumberField() const { return dormNumberField_; }
-  const std::shared_ptr<TLTextField>& messengerIdField() const { return messengerIdField_; }
-  const std::shared_ptr<TLTextField>& messengerNumberField() const { return messengerNumberField_; }
+  const std::shared_ptr<TLTextField>& weixinField() const { return weixinField_; }
+  const std::shared_ptr<TLTextField>& qqField() const { return qqField_; }
   const std::shared_ptr<TLCheckBox>& manCheckBox() const { return manCheckBox_; }
   const std::shared_ptr<TLCheckBox>& womenCheckBox() const { return womenCheckBox_; }
   const std::shared_ptr<TLImageButton>& userPicBtn() const { return userPicBtn_; }
@@ -112,8 +112,8 @@ class UserInfoViewController : public TLSubViewController,
   std::shared_ptr<TLTextField> studentIdField_;
   std::shared_ptr<SchoolView> dormField_;
   std::shared_ptr<TLTextField> dormNumberField_;
-  std::shared_ptr<TLTextField> messengerIdField_;
-  std::shared_ptr<TLTextField> messengerNumberField_;
+  std::shared_ptr<TLTextField> weixinField_;
+  std::shared_ptr<TLTextField> qqField_;
   std::shared_ptr<UIButton> submitBtn_;
   std::shared_ptr<TLCheckBox> manCheckBox_;
   std::shared_ptr<TLCheckBox> womenCheckBox_;

@@ -249,7 +249,8 @@ TEST_F(ForumRequestsTest, PostsAreSubmittedWithTheirPicturesAndEditsWithoutATag)
                               {"imageItems", json::array({{{"url", "http://p/1.png"}}})},
                               {"location", "job_postSubmit$value$"}}));
 
-  // Without pictures, and for a type of neither board: no tag.
+  // Without pictures, and for a type of neither board: the tag the request
+  // has still goes; a request that never had one sends none.
   post->setType("3");
   post->setImageTag("0");
   post->setImageItems(PostsModel::ImageItems{});
@@ -258,13 +259,19 @@ TEST_F(ForumRequestsTest, PostsAreSubmittedWithTheirPicturesAndEditsWithoutATag)
   waitForReports(2);
   EXPECT_EQ(lastBody()["imageTag"], "0");
   EXPECT_EQ(lastBody()["imageItems"], json::array());
+  EXPECT_EQ(lastBody()["location"], "job_postSubmit$value$");
+  const auto untagged = make<PostSubmitDAO>();
+  server.reply("postAddSubmit", body({{"code", "0"}}));
+  untagged->postAddSubmit(*post);
+  waitForReports(3);
+  EXPECT_EQ(lastBody()["type"], "3");
   EXPECT_FALSE(lastBody().contains("location"));
 
   post->setPostId(42);
   post->setType("1");
   server.reply("postEditSubmit", body({{"code", "0"}}));
   dao->postEditSubmit(*post);
-  waitForReports(3);
+  waitForReports(4);
   EXPECT_EQ(lastBody()["id"], 42);
   EXPECT_EQ(lastBody()["contentTag"], "1");
   EXPECT_EQ(lastBody()["titleTag"], "1");

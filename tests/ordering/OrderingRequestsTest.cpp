@@ -434,6 +434,16 @@ TEST_F(OrderingRequestsTest, TheOrderListPagesWithItsOwnPageNumber) {
   EXPECT_EQ(lastBody()["statusId"], 3);
   EXPECT_TRUE(dao->dataArr().empty());
   EXPECT_EQ(dao->pageNum(), 1);
+
+  // The tagged request asks for the page its caller set, not always the first.
+  dao->setPageNum(3);
+  server.reply("getOrderFormList", body(orderPage(21, 10)));
+  EXPECT_EQ(await([&] { dao->getOrderFormList(); }).kind, "finish");
+  EXPECT_EQ(lastBody(), json({{"typeId", "1"},
+                              {"statusId", 3},
+                              {"pageNum", 3},
+                              {"location", "order_classifyOrderForm$value$"}}));
+  EXPECT_EQ(dao->pageNum(), 3);
 }
 
 TEST_F(OrderingRequestsTest, OrderStatesAndDetailsAreReadAsTheyCame) {

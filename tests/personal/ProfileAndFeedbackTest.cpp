@@ -54,8 +54,8 @@ TEST_F(ProfileFeedbackTest, ProfileLimitsCountUnitsAndASaveCarriesItsPairs) {
   const Case cases[] = {
       {screen->realNameField(), 8, UserInfoViewController::kNameTooLong},
       {screen->nickNameField(), 10, UserInfoViewController::kNickTooLong},
-      {screen->messengerIdField(), 20, UserInfoViewController::kMessengerIdTooLong},
-      {screen->messengerNumberField(), 15, UserInfoViewController::kMessengerNumberTooLong},
+      {screen->weixinField(), 20, UserInfoViewController::kWeixinTooLong},
+      {screen->qqField(), 15, UserInfoViewController::kQqTooLong},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refusal);
@@ -103,7 +103,7 @@ TEST_F(ProfileFeedbackTest, ASavedProfileComesBackAtTheNextLogin) {
   ASSERT_TRUE(waitFor([&] { return screen->dormField()->nameField()->text() == "梅园1号楼"; }))
       << "the first dormitory fills the field on arrival";
   screen->nickNameField()->setText("小轩");
-  screen->messengerNumberField()->setText("");
+  screen->qqField()->setText("");
   screen->submitAction();
   ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
   EXPECT_EQ(manager->currentLoginUser()->nickName(), "小轩");
