@@ -243,6 +243,10 @@ void ReportViewController::didTLImageBtnTapped() {
   photoAttach_->attachPhoto(0);
 }
 
+void ReportViewController::userPicAction() {
+  photoAttach_->attachPhoto(0);
+}
+
 void ReportViewController::photoUploaded(const std::string& url) {
   auto manager = UserManager::sharedUserManager();
   auto user = manager->currentLoginUser();

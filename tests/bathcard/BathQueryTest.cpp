@@ -114,7 +114,7 @@ TEST_F(BathQueryTest, TheResultFollowsTheLastGoodReply) {
   server.releaseStalled();
   settle();
   EXPECT_EQ(sent(kGetBathCardMsgFunctionId).front().bodyJSON()["bath_card_id"], "2015011234");
-  auto& table = *page->tableView();
+  auto& table = *page->BathResultTableView();
   ASSERT_EQ(table.numberOfSections(), 2);
   EXPECT_EQ(table.numberOfRowsInSection(1), 1);
   EXPECT_EQ(table.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)).height(), 192);
@@ -150,7 +150,7 @@ TEST_F(BathQueryTest, TheResultFollowsTheLastGoodReply) {
     ASSERT_TRUE(waitForRequests(before + 1));
     settle();
     EXPECT_EQ(page->nodataLabel()->isHidden(), !step.noData);
-    EXPECT_EQ(page->tableView()->isHidden(), !step.listShown);
+    EXPECT_EQ(page->BathResultTableView()->isHidden(), !step.listShown);
     EXPECT_EQ(page->queryView()->frame().origin.y, step.formY);
     EXPECT_EQ(lastBox(), step.box ? step.box : "");
     platform::RunLoop::main().advance(3);
@@ -172,7 +172,7 @@ TEST_F(BathQueryTest, TheHeaderCountsTheCardsWhenMoreThanOneCame) {
   const auto& label = *page->pageLabel();
   EXPECT_FALSE(label.isHidden());
   EXPECT_EQ(label.text(), "1/2");
-  auto& table = *page->tableView();
+  auto& table = *page->BathResultTableView();
   table.layoutIfNeeded();
   const CGFloat bottom = table.contentSize().height - table.bounds().height();
   ASSERT_GT(bottom, 0) << "the second card lies below the list's edge";
@@ -202,7 +202,7 @@ TEST_F(BathQueryTest, ADragOverTheListShowsTheSecondCardAndOneBesideItMovesNothi
   push(page);
   ASSERT_TRUE(waitForRequests(1));
   settle();
-  auto& table = *page->tableView();
+  auto& table = *page->BathResultTableView();
   table.layoutIfNeeded();
   UIScrollViewTestApi(table).fling({0, -400}, {0, -800});
   const CGFloat offset = table.contentOffset().y;
