@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -25,12 +26,24 @@ constexpr CGFloat kLineGap = 6;
 constexpr CGFloat kIconSide = 50;
 constexpr CGFloat kGapBelow = 10;
 
-std::string newestStatus(const FaultPairModel& entity) {
-  if (entity.statusCount() == 0) return {};
+// A text of the newest step; none without steps.
+std::optional<std::string> newestStep(const FaultPairModel& entity, const char* key) {
+  if (entity.statusCount() == 0) return std::nullopt;
   const auto& newest = entity.statusItems()[0];
-  if (!newest.is_object()) return {};
-  const auto found = newest.find("status");
-  return found != newest.end() && found->is_string() ? found->get<std::string>() : std::string();
+  if (!newest.is_object()) return std::nullopt;
+  const auto found = newest.find(key);
+  if (found == newest.end() || !found->is_string()) return std::string();
+  return found->get<std::string>();
+}
+
+std::string newestStatus(const FaultPairModel& entity) {
+  return newestStep(entity, "status").value_or("");
+}
+
+// The newest step's message stands for the report's own once there are steps.
+std::string description(const FaultPairModel& entity) {
+  if (auto message = newestStep(entity, "message")) return *message;
+  return entity.message().value_or("");
 }
 
 std::string contact(const FaultPairModel& entity) {
@@ -101,7 +114,7 @@ void CardLossCell::setEntity(const std::shared_ptr<FaultPairModel>& entity) {
   const std::string status = entity ? newestStatus(*entity) : std::string();
   statusLabel_->setText(status);
   timeLabel_->setText(entity ? entity->dateTime().value_or("") : "");
-  descLabel_->setText(entity ? entity->message().value_or("") : "");
+  descLabel_->setText(entity ? description(*entity) : std::string());
   phoneLabel_->setText("电 话:" + (entity ? entity->phone().value_or("") : std::string()));
   contactLabel_->setText("联系人:" + (entity ? contact(*entity) : std::string()));
   finishedView_->setHidden(status != kFinishedStatus);
@@ -110,7 +123,7 @@ void CardLossCell::setEntity(const std::shared_ptr<FaultPairModel>& entity) {
 
 CGFloat CardLossCell::cellHeight(const FaultPairModel& entity) {
   const CGFloat width = UIScreen::mainScreen()->bounds().size.width;
-  const CGFloat desc = descHeight(entity.message().value_or(""), width);
+  const CGFloat desc = descHeight(description(entity), width);
   const CGFloat card =
       kPad + (desc > 0 ? desc + kLineGap : 0) + kLineHeight + kLineGap + kLineHeight + kPad;
   return kTitleHeight + std::max(card, kIconSide + 2 * kPad) + kGapBelow;

@@ -1,8 +1,8 @@
 // CardLossCell: the older, code-drawn row of a card-loss report: the
 // newest step's status as its title (15 points, "#252525") with the
 // report's time at the right (12 points, "#999999"), then a white card
-// between 0.5-point "#d7d7d7" lines holding the description (12 points,
-// "#686868", as many lines as it needs), "电 话:…" and "联系人:…" (the
+// between 0.5-point "#d7d7d7" lines holding the description (the newest
+// step's message; 12 points, "#686868", as many lines as it needs), "电 话:…" and "联系人:…" (the
 // card holder, else the user name), and "finished_icon.png" at its right
 // once the status is "处理完毕". cellHeight() gives the row's height for a
 // report. The list shows BathCardLossCell, so no screen makes this row.

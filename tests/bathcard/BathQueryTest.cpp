@@ -163,6 +163,20 @@ TEST_F(BathQueryTest, TheResultFollowsTheLastGoodReply) {
 
 // The list shows one card at a time: with more, the header counts them and
 // follows the list's scrolling.
+TEST_F(BathQueryTest, TheResultKeepsTheSecondStoredKeyBesideTheQueryButNeverSendsIt) {
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  defaults.setObject(kCardTextFieldSaveKey, "2015011234");
+  defaults.setObject(kStudentIDTextFieldSaveKey, "2016999999");
+  server.reply(kGetBathCardMsgFunctionId, kTwoCards.dump());
+  auto page = std::make_shared<BathResultViewController>();
+  push(page);
+  ASSERT_TRUE(waitForRequests(1));
+  settle();
+  EXPECT_EQ(page->searchBathDao()->searchstudent_id(), "2016999999");
+  EXPECT_EQ(sent(kGetBathCardMsgFunctionId).front().bodyJSON(),
+            json({{"student_id", "2015011234"}, {"bath_card_id", "2015011234"}}));
+}
+
 TEST_F(BathQueryTest, TheHeaderCountsTheCardsWhenMoreThanOneCame) {
   server.reply(kGetBathCardMsgFunctionId, kTwoCards.dump());
   auto page = std::make_shared<BathResultViewController>();
