@@ -52,6 +52,14 @@ bool isEmpty(const std::string& text) {
   return text.empty();
 }
 
+// The school at a row of the picker; none past the list.
+std::shared_ptr<SchoolModel> schoolAt(const std::shared_ptr<SchoolDAO>& schools, int row) {
+  if (!schools || row < 0 || static_cast<std::size_t>(row) >= schools->dataArr().size()) {
+    return nullptr;
+  }
+  return std::dynamic_pointer_cast<SchoolModel>(schools->dataArr()[static_cast<std::size_t>(row)]);
+}
+
 }  // namespace
 
 RechargeViewController::RechargeViewController() = default;
@@ -401,11 +409,7 @@ void RechargeViewController::showPickerView() {
 }
 
 void RechargeViewController::chooseSchool(int row) {
-  if (!schoolDAO_ || row < 0 || static_cast<std::size_t>(row) >= schoolDAO_->dataArr().size()) {
-    return;
-  }
-  const auto school =
-      std::dynamic_pointer_cast<SchoolModel>(schoolDAO_->dataArr()[static_cast<std::size_t>(row)]);
+  const auto school = schoolAt(schoolDAO_, row);
   if (!school) return;
   if (shoolView_) shoolView_->nameField()->setText(school->name().value_or(""));
   model_->setSchoolName(school->name());
@@ -417,11 +421,7 @@ std::optional<int> RechargeViewController::numberOfRowsInComponent(TLPickerInfoV
 }
 
 std::optional<std::string> RechargeViewController::titleForRow(TLPickerInfoView&, int row, int) {
-  if (!schoolDAO_ || row < 0 || static_cast<std::size_t>(row) >= schoolDAO_->dataArr().size()) {
-    return std::string();
-  }
-  const auto school =
-      std::dynamic_pointer_cast<SchoolModel>(schoolDAO_->dataArr()[static_cast<std::size_t>(row)]);
+  const auto school = schoolAt(schoolDAO_, row);
   return school ? school->name().value_or("") : std::string();
 }
 
