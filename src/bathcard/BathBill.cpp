@@ -19,7 +19,7 @@ BillDAO::BillDAO() = default;
 void BillDAO::fetchData() {
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kGetRechargeListFunctionId);
-  setup->setParams({{"type", kRechargeType},
+  setup->setParams({{"type", requestType_},
                     {"pageNum", currentPage()},
                     {"pageSize", pageSize()},
                     {"location", kLocation}});
@@ -36,9 +36,25 @@ void BillDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<
   readPage(reply, error,
            {.listKey = "rechargeItems",
             .laterRefusal = PageReading::LaterRefusal::Declined,
-            .emptyRows = [this] { rechargeArr_.clear(); },
+            .emptyRows = [this] { emptyListOfType(); },
             .holdsNothing = [] { return true; }},
            [this](const nlohmann::json& items) {
              for (const auto& item : items) rechargeArr_.push_back(BillModel::modelWithDic(item));
            });
+}
+
+void BillDAO::emptyListOfType() {
+  switch (requestType_) {
+    case 1:
+      dataArr().clear();
+      break;
+    case kRechargeType:
+      rechargeArr_.clear();
+      break;
+    case 3:
+      comsumeArr_.clear();
+      break;
+    default:
+      break;
+  }
 }

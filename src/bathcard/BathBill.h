@@ -1,7 +1,10 @@
 // The recharge bills' data: BillModel, one bath-card recharge bill of
 // "getRechargeList" ("id" and "studentNo" as text, "amout", "time" and
-// "desc" as sent), and BillDAO, which pages the bills ("type" 2, ten to a
-// page, cached) into rechargeArr().
+// "desc" as sent), and BillDAO, which pages the bills ("type" the
+// requestType(), 2 for the bath card, ten to a page, cached) into
+// rechargeArr(). A reload's reply empties the list of its type: 1 the item
+// list, 2 rechargeArr(), 3 comsumeArr(); rows always go to rechargeArr(),
+// so comsumeArr() is never filled.
 //
 // A reply, in order: a reload's reply empties the rows first; a transport
 // error reports {"NetError": true}; a refusal of the first page reports
@@ -16,6 +19,7 @@
 // (held weakly); going away cancels its call. Thread: main.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,10 +61,16 @@ class BillDAO : public TLPagedDAO {
   // delegate hears {"Declined": true}.
   void fetchMoreBills();
 
+  std::int64_t requestType() const { return requestType_; }
+  void setRequestType(std::int64_t type) { requestType_ = type; }
   Bills& rechargeArr() { return rechargeArr_; }
+  Bills& comsumeArr() { return comsumeArr_; }
 
  private:
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
+  void emptyListOfType();
 
+  std::int64_t requestType_ = kRechargeType;
   Bills rechargeArr_;
+  Bills comsumeArr_;
 };

@@ -31,12 +31,12 @@ QueryBand addQueryBand(UIView& host, CGFloat width, CGFloat bandY, CGFloat capti
   host.addSubview(made.band);
   addLine(host, 0, bandY, width);
 
-  auto caption = UIView::make<UILabel>(CGRectMake(15, captionY, 120, 15));
-  caption->setText(kQueryCaption);
-  caption->setFont(UIFont::systemFontOfSize(14));
-  host.addSubview(caption);
+  made.caption = UIView::make<UILabel>(CGRectMake(15, captionY, 120, 15));
+  made.caption->setText(kQueryCaption);
+  made.caption->setFont(UIFont::systemFontOfSize(14));
+  host.addSubview(made.caption);
 
-  const CGFloat fieldX = caption->frame().maxX();
+  const CGFloat fieldX = made.caption->frame().maxX();
   made.field = UIView::make<UITextField>(CGRectMake(fieldX, bandY, width - fieldX, fieldHeight));
   made.field->setPlaceholder(kQueryPlaceholder);
   made.field->setFont(UIFont::systemFontOfSize(14));
@@ -59,6 +59,10 @@ void limitQueryField(UITextField& field, const std::shared_ptr<UIView>& host) {
   if (!cut) return;
   field.setText(std::move(*cut));
   showError(kTooLongText, host);
+}
+
+bool isEmptyField(const std::shared_ptr<UITextField>& field) {
+  return !field || field->text().empty();
 }
 
 void dressBathScreen(TLViewController& screen, const std::string& title) {

@@ -13,6 +13,7 @@
 
 class TLViewController;
 class UIButton;
+class UILabel;
 class UITextField;
 class UIView;
 
@@ -27,6 +28,7 @@ inline constexpr std::size_t kQueryLimit = 20;
 
 struct QueryBand {
   std::shared_ptr<UIView> band;
+  std::shared_ptr<UILabel> caption;
   std::shared_ptr<UITextField> field;
 };
 // The band at `bandY` across `width` in `host`, its caption at `captionY`
@@ -43,6 +45,9 @@ std::shared_ptr<UIButton> makeQueryButton(CGFloat width, CGFloat y, CGFloat butt
 // Cuts a field longer than 20 UTF-16 units back to its first 20 (never
 // inside a surrogate pair) and shows "最多输入20个字符" on `host`.
 void limitQueryField(UITextField& field, const std::shared_ptr<UIView>& host);
+
+// A field that is not there counts as empty.
+bool isEmptyField(const std::shared_ptr<UITextField>& field);
 
 // The bath-card screens' title and their brand-yellow status-bar strip.
 void dressBathScreen(TLViewController& screen, const std::string& title);

@@ -30,6 +30,7 @@ void BathQueryViewController::setupUI() {
   const CGFloat width = view()->bounds().size.width;
   view()->setBackgroundColor(colorWithHex("#f6f6f6"));
   auto band = bathcard::addQueryBand(*view(), width, 75, 93, 49);
+  cardidLabel_ = band.caption;
   cardidTextField_ = band.field;
   cardidTextField_->setAccessibilityIdentifier("bathQuery.field");
   cardidTextField_->addTarget(sharedSelf<BathQueryViewController>(),
@@ -65,7 +66,9 @@ void BathQueryViewController::textFieldDidchaned() {
 
 void BathQueryViewController::clickqueryButton() {
   const std::string text = cardidTextField_->text();
-  if (text.empty()) return showError(bathcard::kEmptyQueryText, view());
+  if (text.empty() && bathcard::isEmptyField(studentIDTextField_)) {
+    return showError(bathcard::kEmptyQueryText, view());
+  }
   auto& defaults = NSUserDefaults::standardUserDefaults();
   defaults.setObject(kCardTextFieldSaveKey, text);
   defaults.synchronize();

@@ -5,7 +5,10 @@
 // or "查询失败", under the result screen by then) and pushes the result
 // screen at once, without waiting, also offline. An empty field (not
 // trimmed) shows "请输入卡片编号或者学号" and sends and stores nothing; the
-// field takes at most 20 UTF-16 units ("最多输入20个字符").
+// field takes at most 20 UTF-16 units ("最多输入20个字符"). The screen has
+// one field: the second field, its caption and the list below are
+// properties nothing sets, so the empty test on the second field always
+// sees an empty text.
 //
 // Ownership: shared, owned by the navigation stack; it owns its views and
 // its query (made by the first query, reused). Thread: main.
@@ -22,6 +25,7 @@ class SearchBathDao;
 class UIButton;
 class UIImageView;
 class UILabel;
+class UITableView;
 class UITextField;
 
 class BathQueryViewController : public TLSubViewController, public DAODelegate {
@@ -42,7 +46,20 @@ class BathQueryViewController : public TLSubViewController, public DAODelegate {
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
 
+  const std::shared_ptr<UILabel>& cardidLabel() const { return cardidLabel_; }
   const std::shared_ptr<UITextField>& cardidTextField() const { return cardidTextField_; }
+  const std::shared_ptr<UILabel>& hintLabel() const { return hintLabel_; }
+  const std::shared_ptr<UIImageView>& hintImageview() const { return hintImageview_; }
+  const std::shared_ptr<UILabel>& studentIDLabel() const { return studentIDLabel_; }
+  void setStudentIDLabel(std::shared_ptr<UILabel> label) { studentIDLabel_ = std::move(label); }
+  const std::shared_ptr<UITextField>& studentIDTextField() const { return studentIDTextField_; }
+  void setStudentIDTextField(std::shared_ptr<UITextField> field) {
+    studentIDTextField_ = std::move(field);
+  }
+  const std::shared_ptr<UITableView>& BathQueryTabView() const { return BathQueryTabView_; }
+  void setBathQueryTabView(std::shared_ptr<UITableView> list) {
+    BathQueryTabView_ = std::move(list);
+  }
   const std::shared_ptr<UIButton>& queryButton() const { return queryButton_; }
   const std::shared_ptr<SearchBathDao>& searchBathDao() const { return searchBathDao_; }
 
@@ -51,9 +68,13 @@ class BathQueryViewController : public TLSubViewController, public DAODelegate {
   void textFieldDidchaned();
   void loadData();
 
+  std::shared_ptr<UILabel> cardidLabel_;
   std::shared_ptr<UITextField> cardidTextField_;
   std::shared_ptr<UILabel> hintLabel_;
   std::shared_ptr<UIImageView> hintImageview_;
   std::shared_ptr<UIButton> queryButton_;
   std::shared_ptr<SearchBathDao> searchBathDao_;
+  std::shared_ptr<UILabel> studentIDLabel_;
+  std::shared_ptr<UITextField> studentIDTextField_;
+  std::shared_ptr<UITableView> BathQueryTabView_;
 };

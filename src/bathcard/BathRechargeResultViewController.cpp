@@ -6,10 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "base/TLBrand.h"
+#include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "bathcard/BathCardViews.h"
 #include "net/TLModel.h"
 #include "payments/OnlinePayManager.h"
+#include "payments/PayResultViewController.h"
 #include "payments/PaymentText.h"
 #include "payments/RechargeResultModel.h"
 #include "payments/SetPasswordDao.h"
@@ -76,6 +78,31 @@ void BathRechargeResultViewController::viewDidLoad() {
   center.addObserver(
       weakSelf(), kTLWalletPayFailedNotification,
       platform::weakBind(this, &BathRechargeResultViewController::walletPayFailedNotifi));
+  center.addObserver(
+      weakSelf(), TL_MSG_PAYRESULT_DISSMIS_NOTIFICATION,
+      platform::weakBind(this, &BathRechargeResultViewController::handlePayViewDissmissedNotifi));
+}
+
+void BathRechargeResultViewController::handlePayViewDissmissedNotifi(const NSNotification&) {}
+
+std::shared_ptr<UIButton> BathRechargeResultViewController::makeProtocolLink(const CGRect& frame) {
+  auto link = UIButton::buttonWithType(UIButtonType::Custom);
+  link->setFrame(frame);
+  link->setTitle(kProtocolLinkText, UIControlState::Normal);
+  link->setTitleColor(colorWithHex("#252525"), UIControlState::Normal);
+  link->setImage(UIImage::imageNamed(kProtocolLinkImage), UIControlState::Normal);
+  link->titleLabel()->setFont(UIFont::systemFontOfSize(13));
+  link->addTarget(sharedSelf<BathRechargeResultViewController>(),
+                  &BathRechargeResultViewController::clickProtocolAction,
+                  UIControlEvents::TouchUpInside);
+  return link;
+}
+
+void BathRechargeResultViewController::clickProtocolAction() {
+  auto agreement = talvenor::makeScreen(talvenor::screen::kProtocolViewController);
+  if (auto navigation = navigationController(); navigation && agreement) {
+    navigation->pushViewController(agreement, true);
+  }
 }
 
 void BathRechargeResultViewController::setupUI() {

@@ -17,7 +17,13 @@
 // the payment panel; a refusal shows its "errorMsg" under "系统提示" and the
 // button is usable again. Each time the page comes back it asks for the
 // balance again ("getYue"), so a top-up made meanwhile counts. Back returns
-// to the hub.
+// to the hub. The result screen's dismissal notification is heard and
+// changes nothing.
+//
+// Kept for the code-built layout the page does not use: the link
+// "钱包支付优惠多多，了解详情戳我" with its picture "thumb_recharge", which
+// opens the agreement, and a password fetch (GetPasswordDAO) that is never
+// made or sent.
 //
 // Ownership: shared, owned by the navigation stack; it owns its views, its
 // password sheet (made once) and its requests. Thread: main.
@@ -33,6 +39,7 @@
 #include "payments/DealCipherView.h"
 #include "platform/ui/UIAlertView.h"
 
+class GetPasswordDAO;
 class NSNotification;
 class RechargeResultModel;
 class SetPasswordDao;
@@ -57,6 +64,8 @@ class BathRechargeResultViewController : public TLSubViewController,
   static constexpr const char* kNo = "否";
   static constexpr const char* kYes = "是";
   static constexpr const char* kSetFailedText = "抱歉，支付密码设置失败";
+  static constexpr const char* kProtocolLinkText = "钱包支付优惠多多，了解详情戳我";
+  static constexpr const char* kProtocolLinkImage = "thumb_recharge";
 
   ~BathRechargeResultViewController() override;
 
@@ -70,6 +79,12 @@ class BathRechargeResultViewController : public TLSubViewController,
   // "立即支付" and the recharge link.
   void clickPaymentAction();
   void clickRechargeAction();
+  // The agreement link of the code-built layout ("#252525" on its picture);
+  // a tap opens the agreement.
+  std::shared_ptr<UIButton> makeProtocolLink(const CGRect& frame);
+  void clickProtocolAction();
+  // The pay-result screen went away: nothing to do here.
+  void handlePayViewDissmissedNotifi(const NSNotification& note);
 
   void dismissDealCipherView(DealCipherView& sheet) override;
   void comfirmationCipherInDealCipherView(const std::string& digits, int type) override;
@@ -90,6 +105,8 @@ class BathRechargeResultViewController : public TLSubViewController,
   const std::shared_ptr<UIView>& vi_pay_bac() const { return vi_pay_bac_; }
   const std::shared_ptr<UIButton>& payButton() const { return payButton_; }
   const std::shared_ptr<DealCipherView>& dealCipherView() const { return vi_dealCipher_; }
+  // Never made: the page compares no fetched password.
+  const std::shared_ptr<GetPasswordDAO>& getPasswordDao() const { return getPasswordDao_; }
 
  private:
   void setupUI();
@@ -115,6 +132,7 @@ class BathRechargeResultViewController : public TLSubViewController,
   std::shared_ptr<DealCipherView> vi_dealCipher_;
   std::shared_ptr<SetPasswordDao> setPasswordDao_;
   std::shared_ptr<WalletBalanceDao> balanceDao_;
+  std::shared_ptr<GetPasswordDAO> getPasswordDao_;
   bool paying_ = false;
   bool appeared_ = false;
 };

@@ -37,8 +37,11 @@ void BathResultViewController::setupUI() {
   // The first query: the text the query screen stored.
   searchBathDao_ = std::make_shared<SearchBathDao>();
   searchBathDao_->setDelegate(weakSelf<BathResultViewController>());
-  searchBathDao_->setSearchbath_card_id(
-      NSUserDefaults::standardUserDefaults().stringForKey(kCardTextFieldSaveKey).value_or(""));
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  searchBathDao_->setSearchbath_card_id(defaults.stringForKey(kCardTextFieldSaveKey).value_or(""));
+  // Nothing writes this key, and the request does not send the value.
+  searchBathDao_->setSearchstudent_id(
+      defaults.stringForKey(kStudentIDTextFieldSaveKey).value_or(""));
   loadData();
 
   const CGRect screen = view()->bounds();
@@ -76,25 +79,27 @@ void BathResultViewController::setupUI() {
   pageLabel_->setHidden(true);
   resultView_->addSubview(pageLabel_);
 
-  tableView_ = TLTableView::create(CGRectMake(0, 30, width, 210), UITableViewStyle::Grouped);
-  tableView_->setTableHeaderView(UIView::make<UIView>(CGRectMake(0, 0, width, 0.5)));
-  tableView_->setBackgroundColor(UIColor::whiteColor());
-  tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-  tableView_->setShowsVerticalScrollIndicator(false);
+  BathResultTableView_ =
+      TLTableView::create(CGRectMake(0, 30, width, 210), UITableViewStyle::Grouped);
+  BathResultTableView_->setTableHeaderView(UIView::make<UIView>(CGRectMake(0, 0, width, 0.5)));
+  BathResultTableView_->setBackgroundColor(UIColor::whiteColor());
+  BathResultTableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  BathResultTableView_->setShowsVerticalScrollIndicator(false);
   // The list holds the cards and nothing else: no pull-down and no "已经到底啦"
   // under the last card, so the list's end is the last card's foot and a
   // swipe over the list rests with the last card whole in view.
-  tableView_->setCanRefreshable(false);
-  tableView_->setTableFooterView(nullptr);
-  tableView_->registerClass<BathResultTableViewCell>(BathResultTableViewCell::kIdentifier);
-  tableView_->setDataSource(self);
-  tableView_->setActionDelegate(self);
-  tableView_->setAccessibilityIdentifier("bathResult.list");
-  tableView_->addContentOffsetObserver(
+  BathResultTableView_->setCanRefreshable(false);
+  BathResultTableView_->setTableFooterView(nullptr);
+  BathResultTableView_->registerClass<BathResultTableViewCell>(
+      BathResultTableViewCell::kIdentifier);
+  BathResultTableView_->setDataSource(self);
+  BathResultTableView_->setActionDelegate(self);
+  BathResultTableView_->setAccessibilityIdentifier("bathResult.list");
+  BathResultTableView_->addContentOffsetObserver(
       self, platform::weakBind(this, [](BathResultViewController& result, UIScrollView&, CGPoint) {
         result.showPage();
       }));
-  container_->addSubview(tableView_);
+  container_->addSubview(BathResultTableView_);
 
   queryView_ = UIView::make<SearchBathView>(CGRectMake(0, kFormWithCards, width, 300));
   queryView_->setDelegate(self);
@@ -125,7 +130,7 @@ void BathResultViewController::hideKeyBoard() {
 void BathResultViewController::clickSearchDelegateAction() {
   searchBathDao_->dataArr().clear();
   // At once: a list still showing the old rows would ask for rows now gone.
-  tableView_->reloadData();
+  BathResultTableView_->reloadData();
   showPage();
   searchBathDao_->setSearchbath_card_id(queryView_->cardidTextField()->text());
   loadData();
@@ -165,7 +170,7 @@ void BathResultViewController::showCards(bool found) {
   const CGFloat width = view()->bounds().size.width;
   queryView_->setFrame(CGRectMake(0, found ? kFormWithCards : kFormWithoutCards, width,
                                   queryView_->frame().height()));
-  tableView_->setHidden(!found);
+  BathResultTableView_->setHidden(!found);
   resultLabel_->setHidden(!found);
   nodataLabel_->setHidden(found);
   fitContainer();
@@ -173,10 +178,10 @@ void BathResultViewController::showCards(bool found) {
 
 void BathResultViewController::showPage() {
   const auto cards = searchBathDao_ ? searchBathDao_->dataArr().size() : 0;
-  pageLabel_->setHidden(cards < 2 || tableView_->isHidden());
+  pageLabel_->setHidden(cards < 2 || BathResultTableView_->isHidden());
   if (cards < 2) return;
   // The card in view: the one whose top half the list's top has not passed.
-  const CGFloat offset = std::max<CGFloat>(0, tableView_->contentOffset().y);
+  const CGFloat offset = std::max<CGFloat>(0, BathResultTableView_->contentOffset().y);
   const auto shown =
       std::min(cards, static_cast<std::size_t>((offset + kCardPitch / 2) / kCardPitch) + 1);
   pageLabel_->setText(std::to_string(shown) + "/" + std::to_string(cards));
@@ -189,10 +194,10 @@ void BathResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json
   // Room under the last card for it to rest at the list's top, as each card
   // before it can: without it the list ends with half the card above still
   // in view.
-  const CGFloat room = tableView_->bounds().height() - kCardPitch;
-  tableView_->setContentInset(
+  const CGFloat room = BathResultTableView_->bounds().height() - kCardPitch;
+  BathResultTableView_->setContentInset(
       UIEdgeInsetsMake(0, 0, cards > 1 ? std::max<CGFloat>(0, room) : 0, 0));
-  if (cards > 0) tableView_->reloadData();
+  if (cards > 0) BathResultTableView_->reloadData();
   showPage();
 }
 

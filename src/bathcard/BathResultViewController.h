@@ -10,7 +10,9 @@
 // shows one card at a time: a swipe over it brings the next, and with more
 // than one card the header's right end counts them ("1/2", the card in view
 // of all), following the list as it scrolls. The container scrolls only
-// when its content is taller than the screen below the strip.
+// when its content is taller than the screen below the strip. The second
+// list, the hint, the button, the fields and their captions and
+// Statusindex are properties nothing sets or reads.
 //
 // Ownership: shared, owned by the navigation stack; it owns its views and
 // its query. Thread: main.
@@ -28,8 +30,11 @@
 #include "ui/TLTableView.h"
 
 class SearchBathDao;
+class UIButton;
+class UIImageView;
 class UILabel;
 class UIScrollView;
+class UITextField;
 
 class BathResultViewController : public TLSubViewController,
                                  public DAODelegate,
@@ -64,12 +69,38 @@ class BathResultViewController : public TLSubViewController,
 
   const std::shared_ptr<UIScrollView>& container() const { return container_; }
   const std::shared_ptr<UILabel>& resultLabel() const { return resultLabel_; }
-  const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<UIView>& resultView() const { return resultView_; }
+  const std::shared_ptr<TLTableView>& BathResultTableView() const { return BathResultTableView_; }
   const std::shared_ptr<SearchBathView>& queryView() const { return queryView_; }
   const std::shared_ptr<UILabel>& nodataLabel() const { return nodataLabel_; }
   // "N/M" while more than one card came; hidden otherwise.
   const std::shared_ptr<UILabel>& pageLabel() const { return pageLabel_; }
   const std::shared_ptr<SearchBathDao>& searchBathDao() const { return searchBathDao_; }
+
+  const std::shared_ptr<UITableView>& resultCardTableView() const { return resultCardTableView_; }
+  void setResultCardTableView(std::shared_ptr<UITableView> list) {
+    resultCardTableView_ = std::move(list);
+  }
+  const std::shared_ptr<UILabel>& hintLabel() const { return hintLabel_; }
+  void setHintLabel(std::shared_ptr<UILabel> label) { hintLabel_ = std::move(label); }
+  const std::shared_ptr<UIImageView>& hintImageview() const { return hintImageview_; }
+  void setHintImageview(std::shared_ptr<UIImageView> image) { hintImageview_ = std::move(image); }
+  const std::shared_ptr<UIButton>& queryButton() const { return queryButton_; }
+  void setQueryButton(std::shared_ptr<UIButton> button) { queryButton_ = std::move(button); }
+  const std::shared_ptr<UILabel>& cardidLabel() const { return cardidLabel_; }
+  void setCardidLabel(std::shared_ptr<UILabel> label) { cardidLabel_ = std::move(label); }
+  const std::shared_ptr<UITextField>& cardidTextField() const { return cardidTextField_; }
+  void setCardidTextField(std::shared_ptr<UITextField> field) {
+    cardidTextField_ = std::move(field);
+  }
+  const std::shared_ptr<UILabel>& studentIdLabel() const { return studentIdLabel_; }
+  void setStudentIdLabel(std::shared_ptr<UILabel> label) { studentIdLabel_ = std::move(label); }
+  const std::shared_ptr<UITextField>& studentTextField() const { return studentTextField_; }
+  void setStudentTextField(std::shared_ptr<UITextField> field) {
+    studentTextField_ = std::move(field);
+  }
+  long long Statusindex() const { return Statusindex_; }
+  void setStatusindex(long long index) { Statusindex_ = index; }
 
  private:
   void setupUI();
@@ -83,7 +114,13 @@ class BathResultViewController : public TLSubViewController,
   std::shared_ptr<UILabel> resultLabel_;
   std::shared_ptr<UIView> resultView_;
   std::shared_ptr<UILabel> pageLabel_;
-  std::shared_ptr<TLTableView> tableView_;
+  std::shared_ptr<TLTableView> BathResultTableView_;
   std::shared_ptr<SearchBathView> queryView_;
   std::shared_ptr<UILabel> nodataLabel_;
+  std::shared_ptr<UITableView> resultCardTableView_;
+  std::shared_ptr<UILabel> hintLabel_, cardidLabel_, studentIdLabel_;
+  std::shared_ptr<UIImageView> hintImageview_;
+  std::shared_ptr<UIButton> queryButton_;
+  std::shared_ptr<UITextField> cardidTextField_, studentTextField_;
+  long long Statusindex_ = 0;
 };

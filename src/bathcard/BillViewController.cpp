@@ -63,6 +63,7 @@ void BillViewController::reloadData() {
     billDAO_ = std::make_shared<BillDAO>();
     billDAO_->setDelegate(weakSelf<BillViewController>());
   }
+  billDAO_->setRequestType(BillDAO::kRechargeType);
   billDAO_->reloadData();
   billDAO_->fetchData();
 }

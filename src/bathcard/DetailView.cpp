@@ -13,12 +13,14 @@ void DetailView::setUp() {
   UIView::setUp();
   nameView_ = addRow(0, "姓名 ", "请输入姓名");
   schoolIDView_ = addRow(nameView_->frame().maxY() + kLineHeight, "学号 ", "请输入学号");
-  phoneView_ = addRow(schoolIDView_->frame().maxY() + kLineHeight, "联系电话 ", nullptr);
+  phoneView_ =
+      addRow(schoolIDView_->frame().maxY() + kLineHeight, "联系电话 ", nullptr, &line3View_);
   schoolView_ = addRow(phoneView_->frame().maxY() + kLineHeight, "学校 ", nullptr);
 }
 
 std::shared_ptr<DetailItemView> DetailView::addRow(CGFloat top, const char* name,
-                                                   const char* placeholder) {
+                                                   const char* placeholder,
+                                                   std::shared_ptr<UIView>* line) {
   const CGFloat width = bounds().width();
   auto row = UIView::make<DetailItemView>(CGRectMake(0, top, width, kRowHeight));
   row->nameLabel()->setText(name);
@@ -28,11 +30,14 @@ std::shared_ptr<DetailItemView> DetailView::addRow(CGFloat top, const char* name
     row->contentField()->setUserInteractionEnabled(false);
   }
   addSubview(row);
-  auto line = UIView::make<UIView>(CGRectMake(0, top + kRowHeight, width, kLineHeight));
-  line->setBackgroundColor(colorWithHex("#e5e5e5"));
-  addSubview(line);
+  auto under = UIView::make<UIView>(CGRectMake(0, top + kRowHeight, width, kLineHeight));
+  under->setBackgroundColor(colorWithHex("#e5e5e5"));
+  addSubview(under);
+  if (line) *line = under;
   return row;
 }
+
+void DetailView::initModify() {}
 
 void DetailView::setModel(const std::shared_ptr<RechargeModel>& model) {
   if (!model) return;

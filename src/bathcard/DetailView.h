@@ -4,7 +4,9 @@
 // under a 1-point "#e5e5e5" line. setModel() fills the name and the
 // student number only while they are empty, the phone and the school
 // always, so what the user typed survives a prefill on return from the
-// picker. The four flags are kept and change nothing.
+// picker. The four flags are kept and change nothing. The view has no
+// amount row: moneyView() and the second separator line4View() stay
+// empty, and initModify() changes nothing.
 //
 // Ownership: a view (UIView::make with a frame), owned by its form; it
 // owns its rows and keeps the last record given. Thread: main.
@@ -35,6 +37,13 @@ class DetailView : public UIView {
   const std::shared_ptr<DetailItemView>& schoolIDView() const { return schoolIDView_; }
   const std::shared_ptr<DetailItemView>& phoneView() const { return phoneView_; }
   const std::shared_ptr<DetailItemView>& schoolView() const { return schoolView_; }
+  // Never made: the view shows no amount.
+  const std::shared_ptr<DetailItemView>& moneyView() const { return moneyView_; }
+  // The line under the phone row, and a second one that is never made.
+  const std::shared_ptr<UIView>& line3View() const { return line3View_; }
+  const std::shared_ptr<UIView>& line4View() const { return line4View_; }
+
+  void initModify();
 
   bool canShowMoney() const { return canShowMoney_; }
   void setCanShowMoney(bool v) { canShowMoney_ = v; }
@@ -49,9 +58,11 @@ class DetailView : public UIView {
   void setUp() override;
 
  private:
-  std::shared_ptr<DetailItemView> addRow(CGFloat top, const char* name, const char* placeholder);
+  std::shared_ptr<DetailItemView> addRow(CGFloat top, const char* name, const char* placeholder,
+                                         std::shared_ptr<UIView>* line = nullptr);
 
   bool canShowMoney_ = false, canModified_ = false, isRecharege_ = false, canShowPhone_ = false;
+  std::shared_ptr<UIView> line3View_, line4View_;
   std::shared_ptr<RechargeModel> model_;
-  std::shared_ptr<DetailItemView> nameView_, schoolIDView_, phoneView_, schoolView_;
+  std::shared_ptr<DetailItemView> schoolView_, schoolIDView_, nameView_, phoneView_, moneyView_;
 };

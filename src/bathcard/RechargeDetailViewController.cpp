@@ -64,17 +64,22 @@ void RechargeDetailViewController::setupUI() {
   const char* names[4] = {"学校", "姓名", "学号", "充值金额"};
   std::shared_ptr<UILabel>* values[4] = {&lab_schoolName_, &lab_name_, &lab_studentNum_,
                                          &lab_money_};
+  std::shared_ptr<UIView>* grounds[4] = {&vi_school_, &vi_name_, &vi_studentId_, &vi_money_};
   for (int i = 0; i < 4; ++i) {
     const CGFloat y = i * kRowHeight;
-    auto name = UIView::make<UILabel>(CGRectMake(15, y, 80, kRowHeight));
+    auto ground = UIView::make<UIView>(CGRectMake(0, y, width, kRowHeight));
+    ground->setBackgroundColor(UIColor::clearColor());
+    block->addSubview(ground);
+    *grounds[i] = ground;
+    auto name = UIView::make<UILabel>(CGRectMake(15, 0, 80, kRowHeight));
     name->setText(names[i]);
     name->setFont(UIFont::systemFontOfSize(15));
     name->setTextColor(colorWithHex("#686868"));
-    block->addSubview(name);
-    auto value = UIView::make<UILabel>(CGRectMake(100, y, width - 115, kRowHeight));
+    ground->addSubview(name);
+    auto value = UIView::make<UILabel>(CGRectMake(100, 0, width - 115, kRowHeight));
     value->setFont(UIFont::systemFontOfSize(15));
     value->setTextColor(colorWithHex(i == 3 ? "#ff0000" : "#252525"));
-    block->addSubview(value);
+    ground->addSubview(value);
     *values[i] = value;
     if (i > 0) {
       auto line = UIView::make<UIView>(CGRectMake(15, y, width - 15, 0.5));

@@ -47,6 +47,11 @@ class RechargeDetailViewController : public TLSubViewController, public DAODeleg
   const std::shared_ptr<UILabel>& lab_name() const { return lab_name_; }
   const std::shared_ptr<UILabel>& lab_studentNum() const { return lab_studentNum_; }
   const std::shared_ptr<UILabel>& lab_money() const { return lab_money_; }
+  // The grounds of the four rows, in the rows' order; nothing changes them.
+  const std::shared_ptr<UIView>& vi_school() const { return vi_school_; }
+  const std::shared_ptr<UIView>& vi_name() const { return vi_name_; }
+  const std::shared_ptr<UIView>& vi_studentId() const { return vi_studentId_; }
+  const std::shared_ptr<UIView>& vi_money() const { return vi_money_; }
 
  private:
   void setupUI();
@@ -54,5 +59,6 @@ class RechargeDetailViewController : public TLSubViewController, public DAODeleg
   std::shared_ptr<RechargeModel> model_;
   std::shared_ptr<RechargeDAO> rechargeDAO_;
   std::shared_ptr<UILabel> lab_schoolName_, lab_name_, lab_studentNum_, lab_money_;
+  std::shared_ptr<UIView> vi_school_, vi_name_, vi_studentId_, vi_money_;
   std::shared_ptr<UIButton> confirmButton_;
 };

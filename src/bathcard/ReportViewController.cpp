@@ -1,5 +1,7 @@
 #include "bathcard/ReportViewController.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "account/UserManager.h"
@@ -17,6 +19,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIControl.h"
@@ -241,6 +244,17 @@ void ReportViewController::didTLImageBtnTapped() {
   hideKeyBoard();
   // One photo, replaced by each new one: no count to check.
   photoAttach_->attachPhoto(0);
+}
+
+void ReportViewController::userPicAction() {
+  // The photo button's sheet, shown here so that the typing field keeps
+  // the keyboard (the kit's photo attach takes it first).
+  std::vector<std::string> sources;
+  if (TLPhotoAttach::cameraOffered()) sources.emplace_back(TLPhotoAttach::kCameraTitle);
+  sources.emplace_back(TLPhotoAttach::kLibraryTitle);
+  UIView::make<UIActionSheet>("", std::weak_ptr<UIActionSheetDelegate>(photoAttach_),
+                              TLPhotoAttach::kCancelTitle, "", sources)
+      ->showInView(view());
 }
 
 void ReportViewController::photoUploaded(const std::string& url) {

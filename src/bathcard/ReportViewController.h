@@ -76,6 +76,9 @@ class ReportViewController : public TLSubViewController,
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didTLImageBtnTapped() override;
+  // The photo sheet as the photo button shows it, but the typing field
+  // keeps the keyboard (and a showing sample stays).
+  void userPicAction();
   bool shouldReceiveTouch(UIGestureRecognizer& recognizer, const UITouch& touch) override;
 
   const std::shared_ptr<DetailView>& detailView() const { return detailView_; }

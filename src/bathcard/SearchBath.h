@@ -29,6 +29,9 @@ class TLZNetwork;
 inline constexpr const char* kGetBathCardMsgFunctionId = "getBathCardMsg";
 // The user-defaults key of the last text queried from the query screen.
 inline constexpr const char* kCardTextFieldSaveKey = "cardTextFieldSave";
+// A second key the result screen reads into Searchstudent_id; nothing in
+// the app writes it.
+inline constexpr const char* kStudentIDTextFieldSaveKey = "studentIDTextFieldSave";
 
 class SearchBathModel : public TLModelOf<SearchBathModel> {
  public:
@@ -52,6 +55,10 @@ class SearchBathDao : public TLBaseDAO {
 
   const std::string& searchbath_card_id() const { return searchbath_card_id_; }
   void setSearchbath_card_id(std::string text) { searchbath_card_id_ = std::move(text); }
+  // A student number kept beside the query; the request does not send it
+  // (the one text goes out under both keys).
+  const std::string& searchstudent_id() const { return searchstudent_id_; }
+  void setSearchstudent_id(std::string text) { searchstudent_id_ = std::move(text); }
 
   void getBathCardMSG();
   void cancel() override;
@@ -63,5 +70,6 @@ class SearchBathDao : public TLBaseDAO {
   void didFinishRequest(const nlohmann::json& reply, const std::optional<NSError>& error);
 
   std::string searchbath_card_id_;
+  std::string searchstudent_id_;
   std::shared_ptr<TLZNetwork> network_;
 };

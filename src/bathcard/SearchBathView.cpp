@@ -11,6 +11,7 @@ void SearchBathView::setUp() {
   UIView::setUp();
   const CGFloat width = bounds().size.width;
   auto band = bathcard::addQueryBand(*this, width, 15, 30, 48);
+  cardidLabel_ = band.caption;
   cardidTextField_ = band.field;
   cardidTextField_->setAccessibilityIdentifier("bathResult.field");
   cardidTextField_->addTarget(sharedSelf<SearchBathView>(), &SearchBathView::textFieldDidchaned,
@@ -27,7 +28,7 @@ void SearchBathView::textFieldDidchaned() {
 }
 
 void SearchBathView::clickQueryButton() {
-  if (cardidTextField_->text().empty()) {
+  if (cardidTextField_->text().empty() && bathcard::isEmptyField(studentTextField_)) {
     return showError(bathcard::kEmptyQueryText, sharedSelf<SearchBathView>());
   }
   if (auto delegate = delegate_.lock()) delegate->clickSearchDelegateAction();

@@ -124,5 +124,29 @@ TEST_F(BathBillsTest, AFailedFirstPageShowsTheListsPrompt) {
   EXPECT_FALSE(screen->tableView()->isLoading());
 }
 
+TEST_F(BathBillsTest, AReloadEmptiesOnlyTheListOfItsTypeAndARefreshAsksForBathBillsAgain) {
+  server.reply(kGetRechargeListFunctionId, billsPage(2, 2).dump());
+  open();
+  ASSERT_EQ(rows(), 2u);
+  auto& dao = *screen->billDAO();
+  dao.comsumeArr().push_back(BillModel::model());
+  dao.setRequestType(3);
+  server.reply(kGetRechargeListFunctionId, billsPage(1, 1, 5).dump());
+  dao.reloadData();
+  dao.fetchData();
+  ASSERT_TRUE(waitForRequests(2));
+  settle();
+  EXPECT_EQ(sent(kGetRechargeListFunctionId).back().bodyJSON()["type"], 3);
+  EXPECT_TRUE(dao.comsumeArr().empty());
+  EXPECT_EQ(rows(), 3u) << "the bills' own list is not the one reloaded";
+
+  server.reply(kGetRechargeListFunctionId, billsPage(1, 1).dump());
+  screen->tableViewRefresh(*screen->tableView());
+  ASSERT_TRUE(waitForRequests(3));
+  settle();
+  EXPECT_EQ(sent(kGetRechargeListFunctionId).back().bodyJSON()["type"], 2);
+  EXPECT_EQ(rows(), 1u);
+}
+
 }  // namespace
 }  // namespace bath_card_test

@@ -114,7 +114,7 @@ TEST_F(BathQueryTest, TheResultFollowsTheLastGoodReply) {
   server.releaseStalled();
   settle();
   EXPECT_EQ(sent(kGetBathCardMsgFunctionId).front().bodyJSON()["bath_card_id"], "2015011234");
-  auto& table = *page->tableView();
+  auto& table = *page->BathResultTableView();
   ASSERT_EQ(table.numberOfSections(), 2);
   EXPECT_EQ(table.numberOfRowsInSection(1), 1);
   EXPECT_EQ(table.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)).height(), 192);
@@ -150,7 +150,7 @@ TEST_F(BathQueryTest, TheResultFollowsTheLastGoodReply) {
     ASSERT_TRUE(waitForRequests(before + 1));
     settle();
     EXPECT_EQ(page->nodataLabel()->isHidden(), !step.noData);
-    EXPECT_EQ(page->tableView()->isHidden(), !step.listShown);
+    EXPECT_EQ(page->BathResultTableView()->isHidden(), !step.listShown);
     EXPECT_EQ(page->queryView()->frame().origin.y, step.formY);
     EXPECT_EQ(lastBox(), step.box ? step.box : "");
     platform::RunLoop::main().advance(3);
@@ -163,6 +163,20 @@ TEST_F(BathQueryTest, TheResultFollowsTheLastGoodReply) {
 
 // The list shows one card at a time: with more, the header counts them and
 // follows the list's scrolling.
+TEST_F(BathQueryTest, TheResultKeepsTheSecondStoredKeyBesideTheQueryButNeverSendsIt) {
+  auto& defaults = NSUserDefaults::standardUserDefaults();
+  defaults.setObject(kCardTextFieldSaveKey, "2015011234");
+  defaults.setObject(kStudentIDTextFieldSaveKey, "2016999999");
+  server.reply(kGetBathCardMsgFunctionId, kTwoCards.dump());
+  auto page = std::make_shared<BathResultViewController>();
+  push(page);
+  ASSERT_TRUE(waitForRequests(1));
+  settle();
+  EXPECT_EQ(page->searchBathDao()->searchstudent_id(), "2016999999");
+  EXPECT_EQ(sent(kGetBathCardMsgFunctionId).front().bodyJSON(),
+            json({{"student_id", "2015011234"}, {"bath_card_id", "2015011234"}}));
+}
+
 TEST_F(BathQueryTest, TheHeaderCountsTheCardsWhenMoreThanOneCame) {
   server.reply(kGetBathCardMsgFunctionId, kTwoCards.dump());
   auto page = std::make_shared<BathResultViewController>();
@@ -172,7 +186,7 @@ TEST_F(BathQueryTest, TheHeaderCountsTheCardsWhenMoreThanOneCame) {
   const auto& label = *page->pageLabel();
   EXPECT_FALSE(label.isHidden());
   EXPECT_EQ(label.text(), "1/2");
-  auto& table = *page->tableView();
+  auto& table = *page->BathResultTableView();
   table.layoutIfNeeded();
   const CGFloat bottom = table.contentSize().height - table.bounds().height();
   ASSERT_GT(bottom, 0) << "the second card lies below the list's edge";
@@ -202,7 +216,7 @@ TEST_F(BathQueryTest, ADragOverTheListShowsTheSecondCardAndOneBesideItMovesNothi
   push(page);
   ASSERT_TRUE(waitForRequests(1));
   settle();
-  auto& table = *page->tableView();
+  auto& table = *page->BathResultTableView();
   table.layoutIfNeeded();
   UIScrollViewTestApi(table).fling({0, -400}, {0, -800});
   const CGFloat offset = table.contentOffset().y;

@@ -309,4 +309,16 @@ TEST_F(CardLossFormTest, ThePhotoComesFromTheLibraryWithoutACameraAndOnlyFromThe
   EXPECT_EQ(user->identifyUrl(), server.url("/pictures/new.png")) << "the earlier photo stays";
 }
 
+TEST_F(CardLossFormTest, ThePictureActionOffersTheSheetWhileTheFieldKeepsTheKeyboard) {
+  auto form = open();
+  auto name = nameField(*form);
+  ASSERT_TRUE(name->becomeFirstResponder());
+  form->userPicAction();
+  EXPECT_FALSE(visibleOverlaysOfType<UIActionSheet>().empty());
+  EXPECT_TRUE(name->isFirstResponder());
+  ASSERT_TRUE(UIAlertView::tapButtonInFrontmostOverlayForTesting(TLPhotoAttach::kLibraryTitle));
+  platform::RunLoop::main().advance(UIViewController::kPresentationDuration);
+  EXPECT_TRUE(presentedPicker()) << "the sheet's choice is the photo button's";
+}
+
 }  // namespace card_loss_form_test

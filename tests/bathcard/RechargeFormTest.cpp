@@ -17,6 +17,9 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITextField.h"
+#include "ui/TLAdjustableButton.h"
+#include "ui/TLPickerInfoView.h"
+#include "ui/TLTextField.h"
 
 namespace bath_card_test {
 namespace {
@@ -181,6 +184,49 @@ TEST_F(RechargeFormTest, NoUserNoProfileAndARefusalShowsItsWords) {
   }
   EXPECT_TRUE(sent("updateUserInfo").empty()) << "nobody to complete";
   EXPECT_FALSE(UserManager::sharedUserManager()->currentLoginUser());
+}
+
+TEST_F(RechargeFormTest, TheCodeBuiltLayoutPicksASchoolStepsByAHundredAndChecksItsOwnViews) {
+  form->setupUI();
+  server.reply(
+      "getSchoolList",
+      R"({"code":"0","schoolItems":[{"id":7,"name":"北方大学"},{"id":8,"name":"南方学院"}]})");
+  form->showPickerView();
+  ASSERT_TRUE(waitForRequests(1));
+  settle();
+  EXPECT_EQ(sent("getSchoolList").back().bodyJSON()["location"], "bath_schoolList$value$");
+  EXPECT_EQ(form->shoolView()->nameField()->text(), "北方大学") << "the first school preselected";
+  form->didSelectRow(*form->shoolPickerView(), 1, 0);
+  EXPECT_EQ(form->shoolView()->nameField()->text(), "南方学院");
+  form->shoolPickerView()->dismiss(false);
+
+  form->adjustBtn()->addAction();
+  EXPECT_EQ(form->moneyView()->text(), "200");
+  form->adjustBtn()->setNumIndex(10);
+  form->adjustBtn()->addAction();
+  EXPECT_EQ(lastBox(), "请单次充值的金额不能超过1000哦");
+  EXPECT_EQ(form->moneyView()->text(), "200");
+  platform::RunLoop::main().advance(3);
+
+  form->payAction();
+  EXPECT_EQ(lastBox(), "请输入您的学号或证件号") << "the code-built fields, empty";
+  platform::RunLoop::main().advance(3);
+  form->shoolIDView()->nameField()->setText("2015011234");
+  form->nameView()->nameField()->setText("李明轩");
+  server.reply("rechargeCheck", R"({"code":"1","errorMsg":"该学号未开通洗浴卡"})");
+  form->payAction();
+  EXPECT_FALSE(form->payBtn()->isEnabled()) << "off while the check runs";
+  ASSERT_TRUE(waitForRequests(2));
+  settle();
+  EXPECT_TRUE(form->payBtn()->isEnabled());
+  const auto check = sent("rechargeCheck").back().bodyJSON();
+  EXPECT_EQ(check["schoolId"], 8);
+  EXPECT_EQ(check["amout"], 20000);
+  EXPECT_EQ(lastBox(), "该学号未开通洗浴卡");
+
+  form->loadTextInfo();
+  ASSERT_TRUE(waitForRequests(3));
+  EXPECT_EQ(sent("getTextConfig").back().bodyJSON()["location"], "bath_rechargeTextConfig$value$");
 }
 
 }  // namespace

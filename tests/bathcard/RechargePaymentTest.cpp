@@ -16,6 +16,7 @@
 #include "bathcard/RechargeDetailViewController.h"
 #include "payments/DealCipherView.h"
 #include "payments/OnlinePayManager.h"
+#include "payments/PayResultViewController.h"
 #include "payments/RechargeModel.h"
 #include "payments/RechargeResultModel.h"
 #include "payments/WalletRecharge_ViewController.h"
@@ -224,6 +225,27 @@ TEST_F(RechargePaymentTest, AnAmountThatCannotBePaidIsRefusedBeforeThePassword) 
   pay();
   EXPECT_EQ(lastBox(), "订单金额有误，请稍后再试");
   EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(RechargePaymentTest, TheResultScreensDismissalChangesNothingAndTheAgreementLinkOpensIt) {
+  const char* agreement = talvenor::screen::kProtocolViewController;
+  talvenor::registerScreen<OpenedScreen>(
+      agreement, [agreement] { return std::make_shared<OpenedScreen>(agreement); });
+  openPage();
+  NSNotificationCenter::defaultCenter().postNotificationName(TL_MSG_PAYRESULT_DISSMIS_NOTIFICATION,
+                                                             nullptr);
+  EXPECT_EQ(page->lab_stateText()->text(), "订单提交成功!");
+  EXPECT_TRUE(page->payButton()->isEnabled());
+  EXPECT_FALSE(page->getPasswordDao()) << "no password is fetched";
+
+  auto link = page->makeProtocolLink(CGRectMake(0, 0, 300, 20));
+  EXPECT_EQ(link->titleForState(UIControlState::Normal), "钱包支付优惠多多，了解详情戳我");
+  EXPECT_TRUE(link->imageForState(UIControlState::Normal)) << "thumb_recharge";
+  link->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+  platform::RunLoop::main().advance(1);
+  auto opened = std::dynamic_pointer_cast<OpenedScreen>(top());
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->name, agreement);
 }
 
 }  // namespace

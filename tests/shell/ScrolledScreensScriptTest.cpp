@@ -88,7 +88,7 @@ shot bath-swiped-beside
   ASSERT_TRUE(result);
   EXPECT_EQ(result->pageLabel()->text(), "2/2");
   // The list rests with the second card whole in view.
-  const auto list = result->tableView();
+  const auto list = result->BathResultTableView();
   const CGFloat offset = list->contentOffset().y;
   const auto second = list->rectForRowAtIndexPath(NSIndexPath(1, 0));
   EXPECT_EQ(second.minY(), offset);

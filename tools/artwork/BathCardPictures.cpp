@@ -7,7 +7,11 @@
 // list's report button (a yellow pill with a plus and a card, normal and
 // pressed) and its three status icons (a sent arrow orange, a cross red, a
 // tick green), and the report form's sample ID card, an invented one with
-// a portrait, bars for its lines and a round stamp.
+// a portrait, bars for its lines and a round stamp; the older card-loss
+// row's "finished" stamp (a green ring round a tick) and the payment page's
+// agreement link's thumb (an orange thumb up).
+#include <algorithm>
+
 #include "Artwork.h"
 
 namespace artwork {
@@ -350,6 +354,38 @@ void sampleIdCard(cairo_t* cr, double w, double h) {
   cairo_fill(cr);
 }
 
+// The finished stamp: a double green ring round a tick, a little faded
+// as a stamp on paper.
+void finishedStamp(cairo_t* cr, double w, double h) {
+  const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 2;
+  stroke(cr, kLossGreen, 2);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_stroke(cr);
+  stroke(cr, kLossGreen, 1);
+  cairo_arc(cr, cx, cy, r - 4, 0, 2 * kPi);
+  cairo_stroke(cr);
+  stroke(cr, kLossGreen, 3.5);
+  cairo_move_to(cr, cx - r * 0.42, cy + r * 0.02);
+  cairo_line_to(cr, cx - r * 0.1, cy + r * 0.34);
+  cairo_line_to(cr, cx + r * 0.46, cy - r * 0.3);
+  cairo_stroke(cr);
+}
+
+// A thumb up in orange: the fist as a rounded block, the cuff beside it and
+// the thumb rising from its top.
+void thumbUp(cairo_t* cr, double w, double h) {
+  colour(cr, kOrange);
+  cairo_rectangle(cr, w * 0.08, h * 0.45, w * 0.18, h * 0.47);
+  cairo_fill(cr);
+  roundedRect(cr, w * 0.32, h * 0.42, w * 0.58, h * 0.5, w * 0.1);
+  cairo_fill(cr);
+  cairo_move_to(cr, w * 0.34, h * 0.46);
+  cairo_line_to(cr, w * 0.5, h * 0.1);
+  cairo_curve_to(cr, w * 0.62, h * 0.06, w * 0.7, h * 0.2, w * 0.64, h * 0.46);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> bathCardPictures() {
@@ -370,6 +406,8 @@ std::vector<Picture> bathCardPictures() {
       {"bath_icon_loss_fail", 24, 24, lossFailed},
       {"bath_icon_loss_ok", 24, 24, lossDone},
       {"example_image", 300, 190, sampleIdCard},
+      {"finished_icon", 50, 50, finishedStamp},
+      {"thumb_recharge", 18, 18, thumbUp},
   };
 }
 
