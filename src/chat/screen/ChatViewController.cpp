@@ -152,8 +152,8 @@ ChatViewController::~ChatViewController() {
   client->removeCallDelegate(this);
   if (conversationType_ == im::kChatTypeRoom && !isKicked_) {
     // A room left with its screen: its conversation goes once it is left.
-    client->leaveChatroom(chatter_, [roomId = chatter_](const IMError&) {
-      InstantMessagingClient::shared()->removeConversationByChatter(roomId, true, true);
+    client->leaveChatroom(chatter_, [roomId = chatter_](const IMError& error) {
+      if (!error) InstantMessagingClient::shared()->removeConversationByChatter(roomId, true, true);
     });
   }
   removeEmptyConversation();
