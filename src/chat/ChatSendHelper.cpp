@@ -10,6 +10,14 @@
 
 using MessagePtr = ChatSendHelper::MessagePtr;
 
+namespace {
+
+int messageTypeOfGroupFlag(bool isChatGroup) {
+  return isChatGroup ? im::kChatTypeGroup : im::kChatTypeChat;
+}
+
+}  // namespace
+
 MessagePtr ChatSendHelper::sendTextMessageWithString(const std::string& text,
                                                      const std::string& username, int messageType,
                                                      bool requireEncryption, const Ext& ext) {
@@ -54,6 +62,38 @@ MessagePtr ChatSendHelper::sendMessage(const std::string& username,
   message->setChatType(messageType);
   message->setExt(ext);
   return InstantMessagingClient::shared()->asyncSendMessage(message);
+}
+
+MessagePtr ChatSendHelper::sendTextMessageWithString(const std::string& text,
+                                                     const std::string& username, bool isChatGroup,
+                                                     bool requireEncryption, const Ext& ext) {
+  return sendTextMessageWithString(text, username, messageTypeOfGroupFlag(isChatGroup),
+                                   requireEncryption, ext);
+}
+
+MessagePtr ChatSendHelper::sendImageMessageWithImage(std::shared_ptr<const UIImage> image,
+                                                     const std::string& username, bool isChatGroup,
+                                                     bool requireEncryption, const Ext& ext) {
+  return sendImageMessageWithImage(std::move(image), username, messageTypeOfGroupFlag(isChatGroup),
+                                   requireEncryption, ext);
+}
+
+MessagePtr ChatSendHelper::sendVoice(const im::IMChatVoice& voice, const std::string& username,
+                                     bool isChatGroup, bool requireEncryption, const Ext& ext) {
+  return sendVoice(voice, username, messageTypeOfGroupFlag(isChatGroup), requireEncryption, ext);
+}
+
+MessagePtr ChatSendHelper::sendVideo(const im::IMChatVideo& video, const std::string& username,
+                                     bool isChatGroup, bool requireEncryption, const Ext& ext) {
+  return sendVideo(video, username, messageTypeOfGroupFlag(isChatGroup), requireEncryption, ext);
+}
+
+MessagePtr ChatSendHelper::sendLocationLatitude(double latitude, double longitude,
+                                                const std::string& address,
+                                                const std::string& username, bool isChatGroup,
+                                                bool requireEncryption, const Ext& ext) {
+  return sendLocationLatitude(latitude, longitude, address, username,
+                              messageTypeOfGroupFlag(isChatGroup), requireEncryption, ext);
 }
 
 nlohmann::json ChatSendHelper::visitorExtension(const UserModel* user) {

@@ -10,8 +10,9 @@
 // and "weixin", in that order; without a user the visitor is empty. Video
 // and location messages go without extension; nothing is encrypted.
 //
-// The twins taking a group flag in place of the chat type are called by
-// nothing and are left out.
+// Each builder has a twin taking a group flag in place of the chat type
+// (false: a single chat, true: a group) that forwards to it; nothing in the
+// app calls the twins.
 //
 // Free functions. Thread: main.
 #pragma once
@@ -53,6 +54,20 @@ class ChatSendHelper {
   static MessagePtr sendLocationLatitude(double latitude, double longitude,
                                          const std::string& address, const std::string& username,
                                          int messageType, bool requireEncryption, const Ext& ext);
+  // The twins: isChatGroup in place of messageType.
+  static MessagePtr sendTextMessageWithString(const std::string& text, const std::string& username,
+                                              bool isChatGroup, bool requireEncryption,
+                                              const Ext& ext);
+  static MessagePtr sendImageMessageWithImage(std::shared_ptr<const UIImage> image,
+                                              const std::string& username, bool isChatGroup,
+                                              bool requireEncryption, const Ext& ext);
+  static MessagePtr sendVoice(const im::IMChatVoice& voice, const std::string& username,
+                              bool isChatGroup, bool requireEncryption, const Ext& ext);
+  static MessagePtr sendVideo(const im::IMChatVideo& video, const std::string& username,
+                              bool isChatGroup, bool requireEncryption, const Ext& ext);
+  static MessagePtr sendLocationLatitude(double latitude, double longitude,
+                                         const std::string& address, const std::string& username,
+                                         bool isChatGroup, bool requireEncryption, const Ext& ext);
   // The common last step.
   static MessagePtr sendMessage(const std::string& username,
                                 const std::shared_ptr<im::IMMessageBody>& body, int messageType,

@@ -7,6 +7,20 @@ std::vector<std::string> EmojiEmoticons::allEmoticons() {
   return faces;
 }
 
+std::string EmojiEmoticons::emoticonNamed(std::string_view name) {
+  for (const auto& character : kEmoticonsBlock) {
+    if (character.name == name) return Emoji::emojiWithCode(character.codePoint);
+  }
+  return {};
+}
+
+#define TALVENOR_EMOTICON_METHOD(name, codePoint) \
+  std::string EmojiEmoticons::name() {            \
+    return Emoji::emojiWithCode(codePoint);       \
+  }
+TALVENOR_EMOTICONS_BLOCK(TALVENOR_EMOTICON_METHOD)
+#undef TALVENOR_EMOTICON_METHOD
+
 std::string Emoji::emojiWithCode(char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   std::string out;

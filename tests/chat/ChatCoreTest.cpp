@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +194,32 @@ TEST(EmojiTest, CodePointsEncodeAsUTF8) {
   EXPECT_EQ(Emoji::allEmoji()[34], Emoji::emojiWithCode(0x1F44D));
 }
 
+TEST(EmojiTest, TheEmoticonsBlockIsNamedCharacterByCharacter) {
+  // The block without its five gesture-less gaps, in order, each name once.
+  const auto& block = EmojiEmoticons::kEmoticonsBlock;
+  ASSERT_EQ(block.size(), 76u);
+  std::set<std::string_view> names;
+  char32_t expected = 0x1F600;
+  for (const auto& character : block) {
+    if (expected == 0x1F641) expected = 0x1F645;
+    EXPECT_EQ(character.codePoint, expected++) << character.name;
+    EXPECT_TRUE(names.insert(character.name).second) << character.name;
+    EXPECT_EQ(EmojiEmoticons::emoticonNamed(character.name),
+              Emoji::emojiWithCode(character.codePoint));
+  }
+  EXPECT_EQ(expected, 0x1F650u);
+  // The named methods and the look-up agree with the Unicode names.
+  EXPECT_EQ(hex(EmojiEmoticons::grinningFace()), "F09F9880");
+  EXPECT_EQ(EmojiEmoticons::faceWithTearsOfJoy(), Emoji::emojiWithCode(0x1F602));
+  EXPECT_EQ(EmojiEmoticons::wearyCatFace(), Emoji::emojiWithCode(0x1F640));
+  EXPECT_EQ(EmojiEmoticons::faceWithNoGoodGesture(), Emoji::emojiWithCode(0x1F645));
+  EXPECT_EQ(EmojiEmoticons::personWithFoldedHands(), Emoji::emojiWithCode(0x1F64F));
+  EXPECT_EQ(EmojiEmoticons::emoticonNamed("smilingFaceWithSmilingEyes"),
+            EmojiEmoticons::allEmoticons()[0]);
+  EXPECT_EQ(EmojiEmoticons::emoticonNamed("GrinningFace"), "");
+  EXPECT_EQ(EmojiEmoticons::emoticonNamed(""), "");
+}
+
 // --- rows -----------------------------------------------------------------------
 
 TEST_F(ChatCoreTest, AReceivedVoiceGetsItsPlayedMarkStoredOnce) {
@@ -344,6 +371,30 @@ TEST_F(ChatCoreTest, MessagesCarryTheVisitorExtensionOfTheirKind) {
   auto empty = ChatSendHelper::sendTextMessageWithString("", kPeer, 0, false, ext);
   settle();
   EXPECT_EQ(empty->deliveryState(), im::kDeliveryDelivered);
+}
+
+TEST_F(ChatCoreTest, TheGroupFlagTwinsSendAsTheirChatType) {
+  login("13800138000");
+  const auto ext = ChatSendHelper::currentVisitorExtension();
+  for (const bool group : {false, true}) {
+    const int type = group ? im::kChatTypeGroup : im::kChatTypeChat;
+    const ChatSendHelper::MessagePtr sent[] = {
+        ChatSendHelper::sendTextMessageWithString(Emoji::emojiWithCode(0x1F603), kPeer, group,
+                                                  false, ext),
+        ChatSendHelper::sendImageMessageWithImage(blankPicture(8, 8), kPeer, group, false, ext),
+        ChatSendHelper::sendVoice({"/tmp/a.amr", "audio", 2}, kPeer, group, false, ext),
+        ChatSendHelper::sendVideo({"/tmp/v.mp4", "video.mp4", 3}, kPeer, group, false, nullptr),
+        ChatSendHelper::sendLocationLatitude(39.9, 116.3, "图书馆", kPeer, group, false, nullptr),
+    };
+    for (const auto& message : sent) {
+      ASSERT_TRUE(message);
+      EXPECT_EQ(message->chatType(), type) << group;
+      EXPECT_EQ(message->to(), kPeer);
+    }
+    EXPECT_EQ(sent[0]->bodies()[0]->data().text, "[:D]") << "the twin forwards to the builder";
+    EXPECT_EQ(*sent[2]->ext(), *ext);
+    EXPECT_FALSE(sent[4]->ext());
+  }
 }
 
 // --- robots and profiles ---------------------------------------------------------

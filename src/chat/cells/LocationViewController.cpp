@@ -5,6 +5,7 @@
 
 #include "base/TLTabBarControllerManager.h"
 #include "chat/ChatTexts.h"
+#include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
@@ -34,6 +35,12 @@ std::shared_ptr<LocationViewController> LocationViewController::makeWithLocation
   screen->isSendLocation_ = false;
   screen->shown_ = location;
   return screen;
+}
+
+std::shared_ptr<LocationViewController> LocationViewController::defaultLocation() {
+  static platform::SharedObject<LocationViewController> slot(
+      {.stage = platform::SharedObjectStage::Application});
+  return slot.get();
 }
 
 LocationViewController::LocationViewController() = default;

@@ -12,7 +12,8 @@
 // first named position on. A received coordinate that is not a number
 // shows no pin; a latitude beyond the projection's edge is held at it.
 //
-// Ownership: pushed by the chat screen; the delegate is held weakly.
+// Ownership: pushed by the chat screen (defaultLocation() is a shared one, a
+// platform::SharedObject); the delegate is held weakly.
 // Thread: main.
 #pragma once
 
@@ -48,6 +49,9 @@ class LocationViewController : public UIViewController,
   static std::shared_ptr<LocationViewController> make();
   // Show mode.
   static std::shared_ptr<LocationViewController> makeWithLocation(CLLocationCoordinate2D location);
+  // One shared screen in send mode, made on first use; nothing in the app
+  // opens it.
+  static std::shared_ptr<LocationViewController> defaultLocation();
 
   LocationViewController();
   ~LocationViewController() override;

@@ -30,6 +30,7 @@
 #include "platform/ui/NSIndexPath.h"
 #include "platform/ui/PullToRefreshHeaderView.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
@@ -68,10 +69,26 @@ struct ChatViewController::OfflineRows {
 
 namespace {
 
+// The row model of `message`, named by the delegate when it answers.
+std::shared_ptr<MessageModel> modelFor(const IMMessagePtr& message,
+                                       const std::weak_ptr<ChatViewControllerDelegate>& source) {
+  auto model = MessageModelManager::modelWithMessage(message);
+  const auto delegate = source.lock();
+  const auto nickName = delegate ? delegate->nickNameWithChatter(model->username) : std::nullopt;
+  model->nickName = nickName && !nickName->empty() ? *nickName : model->username;
+  if (delegate) {
+    if (const auto avatar = delegate->avatarWithChatter(model->username)) {
+      model->headImageURL = NSURL::URLWithString(*avatar);
+    }
+  }
+  return model;
+}
+
 // The rows of `messages`, moving the cursor (the phone's formatMessages:).
 template <class Messages>
-std::vector<ChatViewController::Row> formatMessages(const Messages& messages,
-                                                    std::optional<double>& tagDate) {
+std::vector<ChatViewController::Row> formatMessages(
+    const Messages& messages, std::optional<double>& tagDate,
+    const std::weak_ptr<ChatViewControllerDelegate>& delegate) {
   std::vector<ChatViewController::Row> rows;
   rows.reserve(messages.size() + 1);
   for (const auto& message : messages) {
@@ -82,7 +99,7 @@ std::vector<ChatViewController::Row> formatMessages(const Messages& messages,
       rows.emplace_back(formattedTime(date));
       tagDate = seconds;
     }
-    rows.emplace_back(MessageModelManager::modelWithMessage(message));
+    rows.emplace_back(modelFor(message, delegate));
   }
   return rows;
 }
@@ -133,6 +150,12 @@ ChatViewController::~ChatViewController() {
   auto client = InstantMessagingClient::shared();
   client->removeDelegate(this);
   client->removeCallDelegate(this);
+  if (conversationType_ == im::kChatTypeRoom && !isKicked_) {
+    // A room left with its screen: its conversation goes once it is left.
+    client->leaveChatroom(chatter_, [roomId = chatter_](const IMError& error) {
+      if (!error) InstantMessagingClient::shared()->removeConversationByChatter(roomId, true, true);
+    });
+  }
   removeEmptyConversation();
   if (imagePicker_ && imagePicker_->presentingViewController()) {
     imagePicker_->dismissViewControllerAnimated(false);
@@ -173,6 +196,7 @@ void ChatViewController::viewDidLoad() {
 
   messageQueue_ = platform::DispatchQueue::serial("talvenor.chat.messages");
   isScrollToBottom_ = true;
+  setupBarButtonItem();
   setupViews();
   view()->addGestureRecognizer(
       std::make_shared<UITapGestureRecognizer>(weakSelf(), [this](UIGestureRecognizer& tap) {
@@ -208,6 +232,24 @@ void ChatViewController::joinChatroom(const std::string& roomId) {
         }
         self->saveChatroom(roomId, "");
       });
+}
+
+void ChatViewController::setupBarButtonItem() {
+  auto button = [this](const char* image, CGFloat width, void (ChatViewController::*action)()) {
+    auto b = UIButton::buttonWithType(UIButtonType::Custom);
+    b->setFrame(CGRectMake(0, 0, width, 44));
+    b->setImage(UIImage::imageNamed(image), UIControlState::Normal);
+    b->addTarget(sharedSelf<ChatViewController>(), action, UIControlEvents::TouchUpInside);
+    return std::make_shared<UIBarButtonItem>(b);
+  };
+  leftBarButtonItem_ = button(kBackImage, 44, &ChatViewController::back);
+  rightBarButtonItem_ = isChatGroup()
+                            ? button(kGroupDetailImage, 60, &ChatViewController::showRoomContact)
+                            : button(kDeleteImage, 44, &ChatViewController::removeAllMessages);
+}
+
+void ChatViewController::showRoomContact() {
+  if (isViewLoaded()) view()->endEditing(true);
 }
 
 void ChatViewController::saveChatroom(const std::string& roomId, const std::string& subject) {
@@ -461,13 +503,13 @@ void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int coun
   }
   messageQueue_->async(
       [conversation = conversation_, cursor = cursor_, timestampMs, count, append, clearCursor,
-       newest]() {
+       newest, delegate = delelgate_]() {
         if (clearCursor) cursor->tagDate.reset();
         Page page;
         auto loaded = conversation->loadMessagesBefore(timestampMs, count);
         if (loaded.empty()) return page;
         if (!append) cursor->tagDate.reset();
-        auto rows = formatMessages(loaded, cursor->tagDate);
+        auto rows = formatMessages(loaded, cursor->tagDate, delegate);
         if (append && newest) cursor->tagDate = newest;
         page.loaded.assign(std::make_move_iterator(loaded.begin()),
                            std::make_move_iterator(loaded.end()));
@@ -567,8 +609,8 @@ void ChatViewController::addMessage(const IMMessagePtr& message) {
   messages_.push_back(message);
   pendingRows_.insert(id);
   messageQueue_->async(
-      [cursor = cursor_, message]() {
-        return formatMessages(std::vector<IMMessagePtr>{message}, cursor->tagDate);
+      [cursor = cursor_, message, delegate = delelgate_]() {
+        return formatMessages(std::vector<IMMessagePtr>{message}, cursor->tagDate, delegate);
       },
       [weak = weakSelf<ChatViewController>(), id](std::vector<Row> rows) {
         auto self = weak.lock();
@@ -587,9 +629,9 @@ void ChatViewController::addMessage(const IMMessagePtr& message) {
 void ChatViewController::reloadData() {
   if (!messageQueue_) return;
   messageQueue_->async(
-      [cursor = cursor_, messages = messages_]() {
+      [cursor = cursor_, messages = messages_, delegate = delelgate_]() {
         cursor->tagDate.reset();
-        return formatMessages(messages, cursor->tagDate);
+        return formatMessages(messages, cursor->tagDate, delegate);
       },
       [weak = weakSelf<ChatViewController>()](std::vector<Row> rows) {
         auto self = weak.lock();
@@ -604,7 +646,7 @@ void ChatViewController::reloadData() {
 void ChatViewController::reloadTableViewDataWithMessage(const IMMessagePtr& message) {
   if (!message || !messageQueue_ || message->conversationChatter() != chatter_) return;
   messageQueue_->async(
-      [message] { return MessageModelManager::modelWithMessage(message); },
+      [message, delegate = delelgate_] { return modelFor(message, delegate); },
       [weak = weakSelf<ChatViewController>()](std::shared_ptr<MessageModel> model) {
         auto self = weak.lock();
         if (!self) return;
@@ -794,6 +836,60 @@ void ChatViewController::didFailToSendMessage(const std::string& messageId,
     showHint(*this, chat::text::localized(chat::text::kForbiddenWords),
              static_cast<float>(50 - chatToolBar_->frame().height()));
   }
+}
+
+// --- groups, chat rooms and the account ------------------------------------
+
+void ChatViewController::showRoomHint(const std::string& text) {
+  const auto offset = chatToolBar_ ? 50 - chatToolBar_->frame().height() : 50;
+  showHint(*this, text, static_cast<float>(offset));
+}
+
+void ChatViewController::didLeaveGroup(const im::IMGroup& group, int, const IMError&) {
+  if (conversationType_ != im::kChatTypeGroup || group.groupId != chatter_) return;
+  auto navigation = navigationController();
+  if (!navigation) return;
+  // Whatever the group's screen had opened goes with it.
+  const auto self = shared_from_this();
+  navigation->popToViewController(std::static_pointer_cast<UIViewController>(self), false);
+  navigation->popViewControllerAnimated(false);
+}
+
+void ChatViewController::groupDidUpdateInfo(const im::IMGroup& group, const IMError& error) {
+  if (error || conversationType_ != im::kChatTypeGroup || group.groupId != chatter_) return;
+  setTitle(group.groupSubject);
+}
+
+void ChatViewController::chatroomMemberDidJoin(const im::IMChatroom& room,
+                                               const std::string& username) {
+  if (conversationType_ != im::kChatTypeRoom) return;
+  showRoomHint(chat::text::localizedFormat(chat::text::kChatroomJoin, username, room.chatroomId));
+}
+
+void ChatViewController::chatroomMemberDidLeave(const im::IMChatroom& room,
+                                                const std::string& username) {
+  if (conversationType_ != im::kChatTypeRoom) return;
+  showRoomHint(chat::text::localizedFormat(chat::text::kChatroomLeave, username, room.chatroomId));
+}
+
+void ChatViewController::wasRemovedFromChatroom(const im::IMChatroom& room, int) {
+  if (conversationType_ != im::kChatTypeRoom || room.chatroomId != chatter_) return;
+  isKicked_ = true;
+  showRoomHint(chat::text::localizedFormat(chat::text::kChatroomRemove, room.chatroomId));
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void ChatViewController::stopMovieCapture() {
+  // The picker of this platform records no movies (it picks files, and the
+  // screen never puts movies first), so there is no capture to stop.
+}
+
+void ChatViewController::didLoginFromOtherDevice() {
+  stopMovieCapture();
+}
+
+void ChatViewController::wasRemovedFromServer() {
+  stopMovieCapture();
 }
 
 void ChatViewController::didReceiveHasReadResponse(const im::IMReadReceipt& receipt) {

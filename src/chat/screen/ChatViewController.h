@@ -49,12 +49,29 @@
 
 class MessageModel;
 class PullToRefreshHeaderView;
+class UIBarButtonItem;
 class UIButton;
 class UIImage;
 
 namespace platform {
 class DispatchQueue;
 }
+
+// An optional source of the names and avatars of the chat's rows; both
+// answers are optional (none: no answer). Asked on the screen's message
+// queue while rows are formatted, so an answer must not touch views.
+class ChatViewControllerDelegate {
+ public:
+  virtual ~ChatViewControllerDelegate() = default;
+  // The nick name of a chat account.
+  virtual std::optional<std::string> nickNameWithChatter(const std::string& /*chatter*/) {
+    return std::nullopt;
+  }
+  // The address of a chat account's avatar.
+  virtual std::optional<std::string> avatarWithChatter(const std::string& /*chatter*/) {
+    return std::nullopt;
+  }
+};
 
 class ChatViewController : public TLSubViewController,
                            public TLChatScreen,
@@ -100,6 +117,10 @@ class ChatViewController : public TLSubViewController,
   static constexpr const char* kCallOutNotification = "callOutWithChatter";
   static constexpr const char* kCallCloseNotification = "callControllerClose";
   static constexpr const char* kJoinedRoomsKeyPrefix = "OnceJoinedChatrooms_";
+  // The platform bar's buttons (a bar the navigation controllers keep hidden).
+  static constexpr const char* kBackImage = "back.png";
+  static constexpr const char* kDeleteImage = "delete";
+  static constexpr const char* kGroupDetailImage = "group_detail";
 
   ChatViewController();
   ~ChatViewController() override;
@@ -112,6 +133,14 @@ class ChatViewController : public TLSubViewController,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void back();
+  // The platform navigation item's buttons: back on the left; delete all,
+  // or a group's detail, on the right. The navigation controllers keep that
+  // bar hidden, so the user never meets them.
+  void setupBarButtonItem();
+  const std::shared_ptr<UIBarButtonItem>& leftBarButtonItem() const { return leftBarButtonItem_; }
+  const std::shared_ptr<UIBarButtonItem>& rightBarButtonItem() const { return rightBarButtonItem_; }
+  // A group's detail button: ends editing of the view.
+  void showRoomContact();
 
   // --- state
   const std::string& chatter() const { return chatter_; }
@@ -125,6 +154,15 @@ class ChatViewController : public TLSubViewController,
   void setIsInvisible(bool invisible);
   bool isScrollToBottom() const { return isScrollToBottom_; }
   bool isPlayingAudio() const { return isPlayingAudio_; }
+  // Kept, read by nothing.
+  bool isRobot() const { return isRobot_; }
+  void setIsRobot(bool isRobot) { isRobot_ = isRobot; }
+  // Removed from its chat room (rooms only).
+  bool isKicked() const { return isKicked_; }
+  std::shared_ptr<ChatViewControllerDelegate> delelgate() const { return delelgate_.lock(); }
+  void setDelelgate(const std::weak_ptr<ChatViewControllerDelegate>& delegate) {
+    delelgate_ = delegate;
+  }
   const std::shared_ptr<UITableView>& tableView() const { return tableView_; }
   const std::shared_ptr<KRMessageToolBar>& chatToolBar() const { return chatToolBar_; }
   const std::shared_ptr<PullToRefreshHeaderView>& slimeView() const { return slimeView_; }
@@ -185,6 +223,9 @@ class ChatViewController : public TLSubViewController,
   void chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model);
   void playVideoWithVideoPath(const std::filesystem::path& path);
   void stopAudioPlayingWithChangeCategory(bool changeCategory);
+  // An interrupted recording: cancels it, marks everything read and stops
+  // playback.
+  void didInterruptionRecordAudio();
   // Chat rooms only (no opener makes one here).
   void joinChatroom(const std::string& roomId);
   void saveChatroom(const std::string& roomId, const std::string& subject);
@@ -213,6 +254,13 @@ class ChatViewController : public TLSubViewController,
   void didFailToSendMessage(const std::string& messageId, const std::string& chatter,
                             const NSError& error) override;
   void didReceiveOfflineMessages(const std::vector<IMMessagePtr>& messages) override;
+  void didLeaveGroup(const im::IMGroup& group, int reason, const IMError& error) override;
+  void groupDidUpdateInfo(const im::IMGroup& group, const IMError& error) override;
+  void chatroomMemberDidJoin(const im::IMChatroom& room, const std::string& username) override;
+  void chatroomMemberDidLeave(const im::IMChatroom& room, const std::string& username) override;
+  void wasRemovedFromChatroom(const im::IMChatroom& room, int reason) override;
+  void didLoginFromOtherDevice() override;
+  void wasRemovedFromServer() override;
   void callSessionStatusChanged(const std::string& callId, int reason,
                                 const IMError& error) override;
 
@@ -268,6 +316,10 @@ class ChatViewController : public TLSubViewController,
   void fetchThumbnail(const std::shared_ptr<MessageModel>& model);
   void resend(const std::shared_ptr<VQChatViewCell>& cell);
   void removeEmptyConversation();
+  // A chat room's hint, above the tool bar.
+  void showRoomHint(const std::string& text);
+  // The account's events: a movie capture of the picker would stop.
+  void stopMovieCapture();
   std::shared_ptr<UIViewController> presenter();
 
   std::string chatter_;
@@ -287,6 +339,10 @@ class ChatViewController : public TLSubViewController,
   // has nothing to stop and must say nothing more.
   bool recordStartFailed_ = false;
   bool isKicked_ = false;
+  bool isRobot_ = false;
+  std::weak_ptr<ChatViewControllerDelegate> delelgate_;
+  std::shared_ptr<UIBarButtonItem> leftBarButtonItem_;
+  std::shared_ptr<UIBarButtonItem> rightBarButtonItem_;
   std::string pressedMessageId_;
   int tableReloads_ = 0;
 

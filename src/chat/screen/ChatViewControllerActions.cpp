@@ -407,6 +407,12 @@ void ChatViewController::stopAudioPlayingWithChangeCategory(bool) {
   }
 }
 
+void ChatViewController::didInterruptionRecordAudio() {
+  if (chatToolBar_) chatToolBar_->cancelTouchRecord();
+  if (conversation_) conversation_->markAllMessagesAsRead(true);
+  stopAudioPlayingWithChangeCategory(true);
+}
+
 void ChatViewController::showPictureAtPath(const std::string& path) {
   std::string bytes;
   std::error_code ec;

@@ -272,6 +272,11 @@ void VQCDDeviceManager::stopPlaying() {
   setupAudioSessionCategory(SessionAmbient, false);
 }
 
+void VQCDDeviceManager::stopPlayingWithChangeCategory(bool changeCategory) {
+  dropPlayer();
+  if (changeCategory) setupAudioSessionCategory(SessionAmbient, false);
+}
+
 bool VQCDDeviceManager::isProximitySensorEnabled() const {
   return supportsProximity_ && ProximitySensor::shared()->isMonitoringEnabled();
 }

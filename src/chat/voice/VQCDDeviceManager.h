@@ -69,6 +69,9 @@ class VQCDDeviceManager : public NSObject {
   void asyncPlayingWithPath(const std::filesystem::path& path, Completion completion);
   // Stops playback without its completion and returns the session to idle.
   void stopPlaying();
+  // The same stop; the session goes back to idle only with changeCategory,
+  // else it stays as it is (for a caller that sets it itself next).
+  void stopPlayingWithChangeCategory(bool changeCategory);
   bool isPlaying() const { return player_ != nullptr; }
   // The file the player plays (the WAV beside the voice); none while idle.
   std::optional<std::filesystem::path> playingFilePath() const;

@@ -237,6 +237,44 @@ void InstantMessagingClient::forEachDelegate(const std::function<void(IMChatDele
   }
 }
 
+void InstantMessagingClient::forEachDelegateLater(std::function<void(IMChatDelegate&)> call) {
+  later([weak = weakSelf<InstantMessagingClient>(), call = std::move(call)] {
+    if (auto client = weak.lock()) client->forEachDelegate(call);
+  });
+}
+
+void InstantMessagingClient::leaveGroupForTesting(const im::IMGroup& group, int reason,
+                                                  const IMError& error) {
+  forEachDelegateLater([=](IMChatDelegate& d) { d.didLeaveGroup(group, reason, error); });
+}
+
+void InstantMessagingClient::updateGroupInfoForTesting(const im::IMGroup& group,
+                                                       const IMError& error) {
+  forEachDelegateLater([=](IMChatDelegate& d) { d.groupDidUpdateInfo(group, error); });
+}
+
+void InstantMessagingClient::joinChatroomMemberForTesting(const im::IMChatroom& room,
+                                                          const std::string& username) {
+  forEachDelegateLater([=](IMChatDelegate& d) { d.chatroomMemberDidJoin(room, username); });
+}
+
+void InstantMessagingClient::leaveChatroomMemberForTesting(const im::IMChatroom& room,
+                                                           const std::string& username) {
+  forEachDelegateLater([=](IMChatDelegate& d) { d.chatroomMemberDidLeave(room, username); });
+}
+
+void InstantMessagingClient::removeFromChatroomForTesting(const im::IMChatroom& room, int reason) {
+  forEachDelegateLater([=](IMChatDelegate& d) { d.wasRemovedFromChatroom(room, reason); });
+}
+
+void InstantMessagingClient::loginFromOtherDeviceForTesting() {
+  forEachDelegateLater([](IMChatDelegate& d) { d.didLoginFromOtherDevice(); });
+}
+
+void InstantMessagingClient::removeFromServerForTesting() {
+  forEachDelegateLater([](IMChatDelegate& d) { d.wasRemovedFromServer(); });
+}
+
 // --- conversations ----------------------------------------------------------
 
 std::shared_ptr<im::IMConversation> InstantMessagingClient::conversationForChatter(

@@ -26,8 +26,11 @@
 // runs per attachment: a fetch asked for while it runs gets its outcome.
 //
 // Delegates are held weakly. Rooms, groups and calls are not offered by the
-// service: the calls answer at once with "unsupported" and no callback of
-// theirs is ever made.
+// service: the calls answer at once with "unsupported", and the service
+// sends none of their events, nor those of the account being logged in on
+// another device or removed from the server. The delegate interface has
+// those callbacks all the same; tests fire them through the …ForTesting
+// hooks, which deliver them on the main loop like every other callback.
 //
 // Ownership: one shared instance (a platform::SharedObject), made on first
 // use. Thread: main, except loginInfo(), the conversations,
@@ -61,6 +64,21 @@ class IMStore;
 using IMMessagePtr = std::shared_ptr<im::IMMessage>;
 using IMError = std::optional<NSError>;
 
+namespace im {
+
+// A group and a chat room, as the client's events name them.
+struct IMGroup {
+  std::string groupId;
+  std::string groupSubject;
+};
+
+struct IMChatroom {
+  std::string chatroomId;
+  std::string chatroomSubject;
+};
+
+}  // namespace im
+
 // The chat screen's side of the client: every function does nothing by default.
 class IMChatDelegate {
  public:
@@ -73,6 +91,16 @@ class IMChatDelegate {
   virtual void didFailToSendMessage(const std::string& /*messageId*/,
                                     const std::string& /*chatter*/, const NSError&) {}
   virtual void didReceiveOfflineMessages(const std::vector<IMMessagePtr>&) {}
+
+  // Groups and chat rooms (the service sends none of these).
+  virtual void didLeaveGroup(const im::IMGroup&, int /*reason*/, const IMError&) {}
+  virtual void groupDidUpdateInfo(const im::IMGroup&, const IMError&) {}
+  virtual void chatroomMemberDidJoin(const im::IMChatroom&, const std::string& /*username*/) {}
+  virtual void chatroomMemberDidLeave(const im::IMChatroom&, const std::string& /*username*/) {}
+  virtual void wasRemovedFromChatroom(const im::IMChatroom&, int /*reason*/) {}
+  // The account (nor these).
+  virtual void didLoginFromOtherDevice() {}
+  virtual void wasRemovedFromServer() {}
 };
 
 class IMCallDelegate {
@@ -153,6 +181,16 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   void joinChatroom(const std::string& roomId, ErrorCompletion completion);
   void leaveChatroom(const std::string& roomId, ErrorCompletion completion);
 
+  // --- the events above that the service never sends, delivered to every
+  // delegate at the next pass of the main loop
+  void leaveGroupForTesting(const im::IMGroup& group, int reason, const IMError& error = {});
+  void updateGroupInfoForTesting(const im::IMGroup& group, const IMError& error = {});
+  void joinChatroomMemberForTesting(const im::IMChatroom& room, const std::string& username);
+  void leaveChatroomMemberForTesting(const im::IMChatroom& room, const std::string& username);
+  void removeFromChatroomForTesting(const im::IMChatroom& room, int reason);
+  void loginFromOtherDeviceForTesting();
+  void removeFromServerForTesting();
+
   // --- IMServiceListener
   void serviceDidDeliver(const nlohmann::json& message) override;
   void serviceDidDeliverOffline(std::vector<nlohmann::json> messages) override;
@@ -181,6 +219,8 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   // Sends the next receipts waiting, kReceiptsPerPass of them.
   void sendWaitingReceipts();
   void forEachDelegate(const std::function<void(IMChatDelegate&)>& call);
+  // forEachDelegate at the next pass of the main loop, while the client lives.
+  void forEachDelegateLater(std::function<void(IMChatDelegate&)> call);
   std::shared_ptr<im::IMService> service() const;
 
   platform::ServiceCallLog log_;

@@ -242,5 +242,16 @@ TEST_F(LocationViewTest, FailuresWithoutServicesAndWithoutADelegate) {
   EXPECT_EQ(navigation->viewControllers().size(), 1U);
 }
 
+TEST_F(LocationViewTest, TheDefaultScreenIsOneSharedScreenInSendMode) {
+  auto shared = LocationViewController::defaultLocation();
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(LocationViewController::defaultLocation(), shared);
+  EXPECT_TRUE(shared->isSendLocation());
+  open(shared);
+  EXPECT_TRUE(shared->locationManager());
+  ASSERT_TRUE(shared->sendButton());
+  EXPECT_FALSE(shared->sendButton()->isEnabled()) << "until a position is named";
+}
+
 }  // namespace
 }  // namespace location_view_test

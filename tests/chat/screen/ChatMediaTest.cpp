@@ -15,14 +15,6 @@
 
 namespace chat_screen_test {
 
-namespace {
-
-std::shared_ptr<MessageModel> modelAtRow(ChatViewController& chat, std::size_t row) {
-  return std::get<std::shared_ptr<MessageModel>>(chat.dataSource().at(row));
-}
-
-}  // namespace
-
 TEST_F(ChatScreenTest, RecordedVoicesPlayOneAtATimeAndDownloadsHintFirst) {
   open();
   auto& bar = *chat->chatToolBar();

@@ -39,6 +39,10 @@ namespace chat_screen_test {
 inline constexpr const char* kStudent = "13800138000";
 inline constexpr const char* kPeer = "kefu1001";
 
+inline std::shared_ptr<MessageModel> modelAtRow(ChatViewController& chat, std::size_t row) {
+  return std::get<std::shared_ptr<MessageModel>>(chat.dataSource().at(row));
+}
+
 class ChatScreenTest : public testing::Test {
  protected:
   void SetUp() override {

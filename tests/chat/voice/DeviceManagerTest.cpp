@@ -221,6 +221,19 @@ TEST_F(DeviceManagerTest, PlayingConvertsOnceAndEndsOnTheClock) {
   EXPECT_EQ(first, 0);
   EXPECT_FALSE(manager->isPlaying());
   EXPECT_FALSE(AVAudioSession::sharedInstance()->isActive());
+
+  // Stopping with the category kept leaves the session playing-ready; with
+  // the change it goes idle like stopPlaying.
+  for (const bool change : {false, true}) {
+    manager->asyncPlayingWithPath(*recorded.path, [&](auto) { ++first; });
+    manager->stopPlayingWithChangeCategory(change);
+    loop.advance(10);
+    EXPECT_EQ(first, 0);
+    EXPECT_FALSE(manager->isPlaying());
+    EXPECT_EQ(manager->currentCategory(),
+              change ? AVAudioSession::kCategoryAmbient : AVAudioSession::kCategoryPlayback);
+    EXPECT_EQ(AVAudioSession::sharedInstance()->isActive(), !change);
+  }
 }
 
 TEST_F(DeviceManagerTest, TheReadManagerStopsPlaybackAndTheBoxReadsTheLevel) {
