@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -133,6 +140,40 @@ TEST_F(SharedObjectTest, DidMakeMayAskForTheObjectAndWillEndRunsBeforeTheSlotLet
   platform::endSharedObjects();
   EXPECT_TRUE(made->stoppedBeforeLettingGo);
   EXPECT_TRUE(ends().empty());
+}
+
+// Made on a worker while the main thread ends every object, over and over:
+// the two take the registry's lock and the slot's in one order, else they
+// deadlock (in a few thousand rounds; TSan names the inverted order at once).
+TEST_F(SharedObjectTest, AnObjectMadeOnAWorkerWhileAllEndNeverDeadlocks) {
+  struct Plain {};
+  static SharedObject<Plain> slot({.stage = SharedObjectStage::Service});
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  // A deadlock holds both threads, so only a third can tell.
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::duration<double>(kWatchdog), [&] { return done; })) {
+      std::fputs("a shared object made while all ended deadlocked\n", stderr);
+      std::_Exit(1);
+    }
+  });
+  std::atomic<bool> making{true};
+  std::thread worker([&] {
+    for (int i = 0; i < 20000; ++i) slot.get();
+    making = false;
+  });
+  while (making) platform::endSharedObjects();
+  worker.join();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+  platform::endSharedObjects();
+  EXPECT_FALSE(slot.existing());
 }
 
 }  // namespace
