@@ -108,4 +108,26 @@ TEST(RequestSetupTest, IndicatorInAPlainViewOnlyAnimates) {
   setup->showLoading(true);  // no loading box: nothing happens
 }
 
+// A record is taken once, and only as the type it was made as: a caller
+// that asks for another type gets none (rather than the object read as
+// that type) and leaves the record for the right one.
+TEST(RequestSetupTest, AReplyRecordIsTakenOnceAndOnlyAsItsOwnType) {
+  struct Models {
+    int count = 3;
+  };
+  auto setup = TLRequestSetup::model();
+  EXPECT_FALSE(setup->takeReplyRecord());
+  setup->setReplyRecord(TLRequestSetup::ReplyRecord::of(std::make_shared<Models>()));
+  auto record = setup->takeReplyRecord();
+  EXPECT_FALSE(setup->takeReplyRecord()) << "the setup gave it away";
+  EXPECT_FALSE(record.take<int>());
+  ASSERT_TRUE(record);
+  const auto models = record.take<Models>();
+  ASSERT_TRUE(models);
+  EXPECT_EQ(models->count, 3);
+  EXPECT_FALSE(record);
+  EXPECT_FALSE(record.take<Models>());
+  EXPECT_FALSE(TLRequestSetup::ReplyRecord::of(std::shared_ptr<Models>()));
+}
+
 }  // namespace
