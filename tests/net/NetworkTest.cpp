@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StubLoading.h"
 #include "net/TLAnimatingView.h"
 #include "net/TLBaseNetwork.h"
 #include "net/TLNetKeys.h"
@@ -58,16 +59,6 @@ Reply withCookies(std::string body, FakeServer::Pairs headers) {
   reply.headers = std::move(headers);
   return reply;
 }
-
-class StubLoading : public TLAnimatingView {
- public:
-  using TLAnimatingView::TLAnimatingView;
-
- public:
-  void startAnimating() override { animating = true; }
-  void stopAnimating() override { animating = false; }
-  bool animating = false;
-};
 
 struct Outcome {
   int calls = 0;

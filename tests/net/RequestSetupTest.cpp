@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StubLoading.h"
 #include "net/TLAnimatingView.h"
 #include "net/TLRequestSetup.h"
 #include "platform/graphics/UIImage.h"
@@ -16,16 +17,6 @@
 #include "platform/ui/UILabel.h"
 
 namespace {
-
-class SetupStubLoading : public TLAnimatingView {
- public:
-  using TLAnimatingView::TLAnimatingView;
-
- public:
-  void startAnimating() override { animating = true; }
-  void stopAnimating() override { animating = false; }
-  bool animating = false;
-};
 
 TEST(RequestSetupTest, FreshDescriptionHasTheDefaultsOfEveryCall) {
   auto a = TLRequestSetup::model();
@@ -66,7 +57,7 @@ TEST(RequestSetupTest, IndicatorAndLoadingBoxEachGiveTheirOwnHostBack) {
   auto label = UIView::make<UILabel>();
   label->setText("Loading list");
   auto indicator = UIView::make<UIActivityIndicatorView>();
-  auto loading = UIView::make<SetupStubLoading>();
+  auto loading = UIView::make<StubLoading>();
   button->addSubview(indicator);
   label->addSubview(loading);
 

@@ -262,9 +262,8 @@ void MKMapView::setShowsUserLocation(bool shows) {
   // standing nowhere never will, and says so as soon.
   std::weak_ptr<MKMapView> weak = sharedSelf<MKMapView>();
   if (const auto standing = CLLocationManager::standingLocation()) {
-    platform::RunLoop::main().schedule(0, [weak, fix = *standing] {
-      if (auto self = weak.lock()) self->locateUser(fix);
-    });
+    platform::RunLoop::main().schedule(0,
+                                       platform::weakBind(weak, &MKMapView::locateUser, *standing));
   } else if (!CLLocationManager::hasSensor()) {
     platform::RunLoop::main().schedule(0, [weak] {
       if (auto self = weak.lock()) {
