@@ -131,7 +131,7 @@ TEST_F(LaunchPicturesTest, OnlyPlainPictureNamesAreReadOrKept) {
   EXPECT_FALSE(decodedAhead("../above", {folder_ / "above.png"}));
 }
 
-TEST_F(LaunchPicturesTest, AListBehindALinkIsNotRead) {
+TEST_F(LaunchPicturesTest, AListBehindALinkOrOverItsCapIsNotRead) {
   // A link to a list of a real picture: not followed.
   picture("linked");
   platform::writeFileAtomically(folder_ / "elsewhere.txt", "linked\n");
@@ -139,8 +139,22 @@ TEST_F(LaunchPicturesTest, AListBehindALinkIsNotRead) {
   LaunchPictures::start(list(), 2)->finishDecodingForTesting();
   EXPECT_FALSE(decodedAhead("linked", {folder_ / "resources" / "linked.png"}));
 
+  // A list longer than any the app writes is not its own.
+  fs::remove(list());
+  picture("capped");
+  platform::writeFileAtomically(list(),
+                                "capped\n" + std::string(LaunchPictures::kMostListBytes, '\n'));
+  LaunchPictures::start(list(), 2)->finishDecodingForTesting();
+  EXPECT_FALSE(decodedAhead("capped", {folder_ / "resources" / "capped.png"}));
+
   // A link to an endless file: read whole it would take all the memory
-  // there is; here (in a child with a bounded address space) it is not read.
+  // there is; here (in a child with a bounded address space, unless the
+  // sanitizers, which map memory of their own, are built in) it is not read.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr bool kBoundedSpace = false;
+#else
+  constexpr bool kBoundedSpace = true;
+#endif
   fs::remove(list());
   fs::create_symlink("/dev/zero", list());
   EXPECT_EXIT(
@@ -154,7 +168,8 @@ TEST_F(LaunchPicturesTest, AListBehindALinkIsNotRead) {
         }
         const rlim_t bound =
             static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) + (rlim_t{1} << 30);
-        if (pages > 0 && (space.rlim_max == RLIM_INFINITY || bound < space.rlim_max)) {
+        if (kBoundedSpace && pages > 0 &&
+            (space.rlim_max == RLIM_INFINITY || bound < space.rlim_max)) {
           space.rlim_cur = bound;
           ::setrlimit(RLIMIT_AS, &space);
         }
