@@ -14,6 +14,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "support/Watchdog.h"
 
 namespace {
@@ -91,12 +92,9 @@ TEST_F(SharedObjectTest, AnEndedObjectThatIsStillHeldHearsNoMoreNotificationsNor
   static SharedObject<Object<7>> slot;
   const auto kept = slot.get();
   std::weak_ptr<Object<7>> weak = kept;
-  NSNotificationCenter::defaultCenter().addObserver(weak, "poke", [weak](const NSNotification&) {
-    if (auto self = weak.lock()) ++self->heard;
-  });
-  kept->performAfterDelay(1, [weak] {
-    if (auto self = weak.lock()) ++self->delayed;
-  });
+  NSNotificationCenter::defaultCenter().addObserver(
+      weak, "poke", platform::weakBind(weak, [](Noted& self) { ++self.heard; }));
+  kept->performAfterDelay(1, platform::weakBind(weak, [](Noted& self) { ++self.delayed; }));
 
   platform::endSharedObjects();
   NSNotificationCenter::defaultCenter().postNotificationName("poke");
