@@ -93,7 +93,7 @@ class RegisterViewController : public TLSubViewController,
   std::optional<bool> textFieldShouldEndEditing(UITextField& field) override;
   std::optional<bool> textFieldShouldReturn(UITextField& field) override;
 
-  // For tests.
+  // The form's views, its school picker and its data-access object.
   const std::shared_ptr<SchoolView>& schoolView() const { return shoolView_; }
   const std::shared_ptr<TLTextField>& phoneField() const { return phoneField_; }
   const std::shared_ptr<TLTextField>& passwordField() const { return passwordField_; }

@@ -37,7 +37,7 @@ class TLNavigationBar : public UIView {
   using UIView::UIView;
   ~TLNavigationBar() override;
 
-  // Builds the parts for the current bounds; initWithFrame() calls it.
+  // Builds the subviews for the current bounds; initWithFrame() calls it.
   void setupSubViews();
   void releaseSubViews() {}
 

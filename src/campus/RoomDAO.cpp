@@ -16,25 +16,25 @@ namespace {
 constexpr std::size_t kPeriodsPerTab = 4;
 constexpr std::size_t kTabs = 3;
 
-// Calls `make(tab, group)` for every complete group of four pieces among the
+// Calls `make(tab, group)` for every complete group of four fields among the
 // first twelve.
 template <class Make>
-void cutIntoTabs(const std::vector<std::string>& pieces, Make make) {
+void cutIntoTabs(const std::vector<std::string>& fields, Make make) {
   std::vector<std::string> group;
-  for (std::size_t i = 0; i < pieces.size() && i < kPeriodsPerTab * kTabs; ++i) {
+  for (std::size_t i = 0; i < fields.size() && i < kPeriodsPerTab * kTabs; ++i) {
     if (i % kPeriodsPerTab == 0) group.clear();
-    group.push_back(pieces[i]);
+    group.push_back(fields[i]);
     if (i % kPeriodsPerTab == kPeriodsPerTab - 1) make(i / kPeriodsPerTab, group);
   }
 }
 
 std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator) {
-  std::vector<std::string> pieces;
+  std::vector<std::string> fields;
   std::size_t start = 0;
   for (;;) {
     const auto at = text.find(separator, start);
-    pieces.emplace_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-    if (at == std::string_view::npos) return pieces;
+    fields.emplace_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+    if (at == std::string_view::npos) return fields;
     start = at + 1;
   }
 }

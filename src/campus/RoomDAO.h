@@ -4,9 +4,9 @@
 // rows: dataArr the morning (periods 0-3), centerDataArr the afternoon
 // (4-7), rightDataArr the evening (8-11).
 //
-// "timePoit" is split at every ";" keeping empty pieces; a group of four
+// "timePoit" is split at every ";" keeping empty fields; a group of four
 // makes a header row at the indexes 3, 7 and 11 only, so an incomplete group
-// makes no row and pieces from 12 on are ignored. Each room's "status" is
+// makes no row and fields from 12 on are ignored. Each room's "status" is
 // cut the same way, one character per period. An "items" element that is
 // not an object is skipped; a missing or non-text status counts as empty
 // (the room is in no list).

@@ -16,12 +16,12 @@ std::shared_ptr<NSAttributedString> CommentManager::transferToAttributeString(
 std::shared_ptr<NSAttributedString> CommentManager::transferToAttributeString(
     std::string_view text, const TLEmojiManager& emoji) {
   auto styled = std::make_shared<NSMutableAttributedString>();
-  std::vector<std::string> pieces;
-  getImageRange(emoji.getTransferTextWithKey(text), pieces);
-  for (const auto& piece : pieces) {
-    if (piece.empty()) continue;
-    if (piece.size() >= 2 && piece.front() == '[' && piece.back() == ']') {
-      const auto picture = emoji.getImageNameByText(piece.substr(1, piece.size() - 2));
+  std::vector<std::string> segments;
+  getImageRange(emoji.getTransferTextWithKey(text), segments);
+  for (const auto& segment : segments) {
+    if (segment.empty()) continue;
+    if (segment.size() >= 2 && segment.front() == '[' && segment.back() == ']') {
+      const auto picture = emoji.getImageNameByText(segment.substr(1, segment.size() - 2));
       if (picture && !picture->empty()) {
         const auto file = *picture + ".png";
         NSTextAttributes box;
@@ -34,21 +34,21 @@ std::shared_ptr<NSAttributedString> CommentManager::transferToAttributeString(
     plain.font = UIFont::systemFontOfSize(kFontSize);
     plain.foregroundColor = colorWithHex(kTextColor);
     plain.lineSpacing = kLineSpacing;
-    styled->appendAttributedString(NSAttributedString(piece, plain));
+    styled->appendAttributedString(NSAttributedString(segment, plain));
   }
   return styled;
 }
 
-void CommentManager::getImageRange(std::string_view text, std::vector<std::string>& pieces) {
+void CommentManager::getImageRange(std::string_view text, std::vector<std::string>& segments) {
   while (true) {
     const auto open = text.find('[');
     const auto close = open == std::string_view::npos ? open : text.find(']', open);
     if (close == std::string_view::npos) {
-      pieces.emplace_back(text);
+      segments.emplace_back(text);
       return;
     }
-    if (open > 0) pieces.emplace_back(text.substr(0, open));
-    pieces.emplace_back(text.substr(open, close - open + 1));
+    if (open > 0) segments.emplace_back(text.substr(0, open));
+    segments.emplace_back(text.substr(open, close - open + 1));
     text = text.substr(close + 1);
   }
 }

@@ -1,6 +1,6 @@
 // CommentManager: a comment's server text as styled text with its emoji as
 // inline pictures, measured and drawn through one text layout. Keys become
-// emoji texts ("[微笑]"), each bracketed piece whose name an emoji text
+// emoji texts ("[微笑]"), each bracketed segment whose name an emoji text
 // contains becomes one "_" carrying a placeholder box (ascent 18, descent
 // 0, width 21) named by the picture's file; the rest is 14-pt text in
 // "#676767", wrapped by characters with 3 points between lines.
@@ -39,8 +39,8 @@ class CommentManager {
   static std::shared_ptr<NSAttributedString> transferToAttributeString(std::string_view text);
   static std::shared_ptr<NSAttributedString> transferToAttributeString(std::string_view text,
                                                                        const TLEmojiManager& emoji);
-  // Appends the pieces of `text`, each bracketed piece one of its own.
-  static void getImageRange(std::string_view text, std::vector<std::string>& pieces);
+  // Appends the segments of `text`, each bracketed segment one of its own.
+  static void getImageRange(std::string_view text, std::vector<std::string>& segments);
 
   // The layout the height and the drawing share.
   static platform::TextLayout layoutFor(const NSAttributedString& text, CGFloat width);

@@ -14,6 +14,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/Keyboard.h"
@@ -183,9 +184,8 @@ std::shared_ptr<UITableViewCell> EmploymentDetailViewController::cellForRowAtInd
     const CGFloat height = CommentCell::rowHeight(measured);
     if (heightsGiven_[row] != 0 && heightsGiven_[row] != height) {
       if (rowsToCorrect_.empty()) {
-        platform::RunLoop::main().post([weak = weakSelf<EmploymentDetailViewController>()] {
-          if (auto self = weak.lock()) self->correctEstimatedRows();
-        });
+        platform::RunLoop::main().post(
+            platform::weakBind(this, &EmploymentDetailViewController::correctEstimatedRows));
       }
       rowsToCorrect_.push_back(path);
     }

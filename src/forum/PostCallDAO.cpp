@@ -69,7 +69,7 @@ void PostCallDAO::start(const std::shared_ptr<TLRequestSetup>& setup, std::weak_
                                                     const std::optional<NSError>& error) {
         // The box goes before the reply is handled, so a report may show its own.
         if (auto view = shown.lock()) view->removeFromSuperview();
-        std::shared_ptr<void> record;
+        TLRequestSetup::ReplyRecord record;
         if (auto described = made.lock()) record = described->takeReplyRecord();
         if (auto dao = self.lock()) dao->readReply(reply, error, params, std::move(record));
       },
@@ -86,7 +86,7 @@ const nlohmann::json& PostCallDAO::repliedParams() const {
 
 void PostCallDAO::readReply(const nlohmann::json& reply, const std::optional<NSError>& error,
                             const std::shared_ptr<const nlohmann::json>& params,
-                            std::shared_ptr<void> record) {
+                            TLRequestSetup::ReplyRecord record) {
   hideMessag(hud_);
   setLoadingData(false);
   repliedParams_ = params;
@@ -98,7 +98,7 @@ void PostCallDAO::readReply(const nlohmann::json& reply, const std::optional<NSE
   } else {
     replyRecord_ = std::move(record);
     willReportAccepted(reply);
-    replyRecord_.reset();
+    replyRecord_ = {};
     reportFinish(reply);
   }
   repliedParams_.reset();

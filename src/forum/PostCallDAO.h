@@ -56,7 +56,7 @@ class PostCallDAO : public TLBaseDAO {
   // takeReplyRecord() gives what it made from the reply reported, if
   // anything.
   virtual TLRequestSetup::ReplyRecordMaker replyRecordMaker() const { return {}; }
-  std::shared_ptr<void> takeReplyRecord() { return std::exchange(replyRecord_, nullptr); }
+  TLRequestSetup::ReplyRecord takeReplyRecord() { return std::exchange(replyRecord_, {}); }
   // Before a refused reply is reported.
   virtual void willReportRefused();
 
@@ -65,10 +65,11 @@ class PostCallDAO : public TLBaseDAO {
                                            const nlohmann::json& params);
   void start(const std::shared_ptr<TLRequestSetup>& setup, std::weak_ptr<UIView> shown);
   void readReply(const nlohmann::json& reply, const std::optional<NSError>& error,
-                 const std::shared_ptr<const nlohmann::json>& params, std::shared_ptr<void> record);
+                 const std::shared_ptr<const nlohmann::json>& params,
+                 TLRequestSetup::ReplyRecord record);
 
   std::shared_ptr<TLZNetwork> network_;
   std::weak_ptr<ProgressHUD> hud_;
   std::shared_ptr<const nlohmann::json> repliedParams_;
-  std::shared_ptr<void> replyRecord_;
+  TLRequestSetup::ReplyRecord replyRecord_;
 };

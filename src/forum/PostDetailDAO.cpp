@@ -20,13 +20,13 @@ std::shared_ptr<PostInfoModel> PostDetailDAO::info() const {
 }
 
 TLRequestSetup::ReplyRecordMaker PostDetailDAO::replyRecordMaker() const {
-  return [](const nlohmann::json& reply) -> std::shared_ptr<void> {
-    return PostInfoModel::modelWithDic(reply);
+  return [](const nlohmann::json& reply) {
+    return TLRequestSetup::ReplyRecord::of(PostInfoModel::modelWithDic(reply));
   };
 }
 
 void PostDetailDAO::willReportAccepted(const nlohmann::json& reply) {
-  auto made = std::static_pointer_cast<PostInfoModel>(takeReplyRecord());
+  auto made = takeReplyRecord().take<PostInfoModel>();
   dataArr().clear();
   dataArr().push_back(made ? std::move(made) : PostInfoModel::modelWithDic(reply));
 }

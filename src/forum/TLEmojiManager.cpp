@@ -51,22 +51,22 @@ TLEmojiManager::TLEmojiManager(const json& keyArray, const json& keyStringDic,
   }
 }
 
-void TLEmojiManager::getTransferKeyRange(std::vector<std::string>& pieces,
+void TLEmojiManager::getTransferKeyRange(std::vector<std::string>& segments,
                                          std::string_view text) const {
   using platform::text::utf16Length;
   using platform::text::utf16Prefix;
   while (true) {
     const auto at = text.find(kKeyPrefix);
     if (at == std::string_view::npos) {
-      if (!text.empty()) pieces.emplace_back(text);
+      if (!text.empty()) segments.emplace_back(text);
       return;
     }
     const auto before = text.substr(0, at);
     const auto rest = text.substr(at);
-    if (!before.empty()) pieces.emplace_back(before);
+    if (!before.empty()) segments.emplace_back(before);
     const auto restLength = utf16Length(rest);
     if (restLength < 5) {
-      pieces.emplace_back(rest);
+      segments.emplace_back(rest);
       return;
     }
     std::string key = utf16Prefix(rest, 5);
@@ -75,27 +75,27 @@ void TLEmojiManager::getTransferKeyRange(std::vector<std::string>& pieces,
       if (emojiKeyStringDic_.contains(longer)) key = std::move(longer);
     }
     // A cut that would split a pair keeps the whole character for the
-    // next piece; nothing is lost either way.
+    // next segment; nothing is lost either way.
     const auto taken = std::max<std::size_t>(key.size(), 1);
-    pieces.push_back(std::move(key));
+    segments.push_back(std::move(key));
     text = rest.substr(std::min(taken, rest.size()));
   }
 }
 
-bool TLEmojiManager::isShownKey(const std::string& piece) const {
-  return std::find(emojiKeyArray_.begin(), emojiKeyArray_.end(), piece) != emojiKeyArray_.end();
+bool TLEmojiManager::isShownKey(const std::string& segment) const {
+  return std::find(emojiKeyArray_.begin(), emojiKeyArray_.end(), segment) != emojiKeyArray_.end();
 }
 
 std::string TLEmojiManager::getTransferTextWithKey(std::string_view text) const {
-  std::vector<std::string> pieces;
-  getTransferKeyRange(pieces, text);
+  std::vector<std::string> segments;
+  getTransferKeyRange(segments, text);
   std::string result;
-  for (const auto& piece : pieces) {
-    const auto found = emojiKeyStringDic_.find(piece);
-    if (found != emojiKeyStringDic_.end() && isShownKey(piece)) {
+  for (const auto& segment : segments) {
+    const auto found = emojiKeyStringDic_.find(segment);
+    if (found != emojiKeyStringDic_.end() && isShownKey(segment)) {
       result += found->second;
     } else {
-      result += piece;
+      result += segment;
     }
   }
   return result;

@@ -39,8 +39,8 @@ class TLEmojiManager {
 
   // `text` with every known key replaced by its emoji text.
   std::string getTransferTextWithKey(std::string_view text) const;
-  // Appends the pieces of `text`, each key candidate a piece of its own.
-  void getTransferKeyRange(std::vector<std::string>& pieces, std::string_view text) const;
+  // Appends the segments of `text`, each key candidate a segment of its own.
+  void getTransferKeyRange(std::vector<std::string>& segments, std::string_view text) const;
   // The picture name of the first emoji text that contains `name`; "" when
   // none does (or `name` is empty), none when that key has no picture.
   std::optional<std::string> getImageNameByText(std::string_view name) const;
@@ -51,7 +51,7 @@ class TLEmojiManager {
   const std::map<std::string, std::string>& emojiKeyImageDic() const { return emojiKeyImageDic_; }
 
  private:
-  bool isShownKey(const std::string& piece) const;
+  bool isShownKey(const std::string& segment) const;
 
   std::vector<std::string> emojiKeyArray_;
   std::map<std::string, std::string> emojiKeyStringDic_;

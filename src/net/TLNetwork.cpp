@@ -338,7 +338,7 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
     struct Read {
       nlohmann::json reply;
       std::optional<NSError> error;
-      std::shared_ptr<void> record;
+      TLRequestSetup::ReplyRecord record;
     };
     platform::DispatchQueue::global()->async(
         [result, bytes, maker = setup->replyRecordMaker()] {
@@ -360,7 +360,7 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
           platform::DispatchQueue::global()->async(
               [reply = std::move(read.reply), record = std::move(read.record)]() mutable {
                 releaseReply(reply);
-                record.reset();
+                record = {};
               });
         });
     return;

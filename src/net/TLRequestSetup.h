@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -59,9 +60,34 @@ class TLRequestSetup : public NSObject {
   using CancelBlock = platform::OneShot<void()>;
   // Yields the client fields (a JSON object) sent with the call.
   using SpecialParamsBlock = std::function<nlohmann::json()>;
+  // What a ReplyRecordMaker made (the caller's models), with the type it
+  // was made as: take<T>() gives it once, and only as that type (of any
+  // other, none, and the record stays).
+  class ReplyRecord {
+   public:
+    ReplyRecord() = default;
+    template <class T>
+    static ReplyRecord of(std::shared_ptr<T> object) {
+      ReplyRecord record;
+      if (object) record.type_ = &typeid(T);
+      record.object_ = std::move(object);
+      return record;
+    }
+    explicit operator bool() const { return object_ != nullptr; }
+    template <class T>
+    std::shared_ptr<T> take() {
+      if (!object_ || *type_ != typeid(T)) return nullptr;
+      type_ = nullptr;
+      return std::static_pointer_cast<T>(std::exchange(object_, nullptr));
+    }
+
+   private:
+    std::shared_ptr<void> object_;
+    const std::type_info* type_ = nullptr;
+  };
   // Makes the caller's record (its models) from a good JSON reply, where the
   // reply is read: on a worker for a long one, so it reads the reply alone.
-  using ReplyRecordMaker = std::function<std::shared_ptr<void>(const nlohmann::json& reply)>;
+  using ReplyRecordMaker = std::function<ReplyRecord(const nlohmann::json& reply)>;
   // Bytes done and the total (-1 when unknown).
   using ProgressBlock = std::function<void(std::uint64_t done, std::int64_t total)>;
   using Headers = std::map<std::string, std::string>;
@@ -163,8 +189,8 @@ class TLRequestSetup : public NSObject {
   // that did not parse.
   const ReplyRecordMaker& replyRecordMaker() const { return replyRecordMaker_; }
   void setReplyRecordMaker(ReplyRecordMaker v) { replyRecordMaker_ = std::move(v); }
-  void setReplyRecord(std::shared_ptr<void> v) { replyRecord_ = std::move(v); }
-  std::shared_ptr<void> takeReplyRecord() { return std::exchange(replyRecord_, nullptr); }
+  void setReplyRecord(ReplyRecord v) { replyRecord_ = std::move(v); }
+  ReplyRecord takeReplyRecord() { return std::exchange(replyRecord_, {}); }
   const ProgressBlock& progressView() const { return progressView_; }
   void setProgressView(ProgressBlock v) { progressView_ = std::move(v); }
 
@@ -206,5 +232,5 @@ class TLRequestSetup : public NSObject {
   SpecialParamsBlock specialParamsBlock_;
   ProgressBlock progressView_;
   ReplyRecordMaker replyRecordMaker_;
-  std::shared_ptr<void> replyRecord_;
+  ReplyRecord replyRecord_;
 };

@@ -1,6 +1,6 @@
 // RechargeInfoDAO: "getTextConfig", one of the server's explanation texts
 // under the recharge and card-loss forms, split into lines at every "$"
-// (empty pieces kept: "a$$b$" is "a", "", "b", ""). Type 2 reads
+// (empty fields kept: "a$$b$" is "a", "", "b", ""). Type 2 reads
 // "lossReportText", any other type "rechargeText"; "pin" carries the type as
 // a number, not a user. An activity indicator turns in the delegate's view
 // while the call is open.

@@ -5,7 +5,7 @@
 // notification names the page's order, and a refusal's words under
 // "系统提示".
 //
-// Free functions over a page's parts. Thread: main.
+// Free functions over a page's views. Thread: main.
 #pragma once
 
 #include <memory>

@@ -70,7 +70,7 @@ class FeedBackViewController : public TLSubViewController,
   // A tap on the text entry edits it; a tap elsewhere on the form ends editing.
   bool shouldReceiveTouch(UIGestureRecognizer&, const UITouch& touch) override;
 
-  // For tests.
+  // The text entry and its submit button.
   const std::shared_ptr<TLPlaceholderTextView>& textView() const { return textView_; }
   const std::shared_ptr<UIButton>& submitButton() const { return submitBtn_; }
 

@@ -95,7 +95,7 @@ class MineViewController : public TLViewController,
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
 
-  // For tests.
+  // The list, the two headers, and what the header shows.
   const std::shared_ptr<TLTableView>& tableView() const { return tableView_; }
   const std::shared_ptr<UserLoginView>& loginView() const { return loginView_; }
   const std::shared_ptr<UserUnLoginView>& unLoginView() const { return unLoginView_; }

@@ -84,7 +84,7 @@ class UserInfoViewController : public TLSubViewController,
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
 
-  // For tests.
+  // The form's fields, its two sex boxes and the picture button.
   const std::shared_ptr<TLTextField>& realNameField() const { return realNameField_; }
   const std::shared_ptr<TLTextField>& nickNameField() const { return nickNameField_; }
   const std::shared_ptr<SchoolView>& dormField() const { return dormField_; }

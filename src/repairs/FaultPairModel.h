@@ -5,7 +5,7 @@
 // Filled from one reply dictionary: anything but a dictionary leaves the
 // record as it was; a missing or null key clears its field; integers read
 // decimal texts and numbers alike. "imgs" splits at every "," into
-// imgUrls(), keeping empty pieces; a missing or empty "imgs" leaves the
+// imgUrls(), keeping empty fields; a missing or empty "imgs" leaves the
 // list untouched.
 //
 // Ownership: shared; the list's FaultPairDAO owns its records and hands

@@ -4,11 +4,11 @@
 #include "platform/foundation/NSDate.h"
 
 void DayModel::setDataWithDate(NSDate date) {
-  const auto parts = NSCalendar::currentCalendar().components(
+  const auto components = NSCalendar::currentCalendar().components(
       NSCalendarUnit::Year | NSCalendarUnit::Month | NSCalendarUnit::Day | NSCalendarUnit::Weekday,
       date);
-  year_ = parts.year.value_or(0);
-  month_ = parts.month.value_or(0);
-  day_ = parts.day.value_or(0);
-  week_ = parts.weekday.value_or(0);
+  year_ = components.year.value_or(0);
+  month_ = components.month.value_or(0);
+  day_ = components.day.value_or(0);
+  week_ = components.weekday.value_or(0);
 }

@@ -12,7 +12,6 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "security/SecurityForm.h"
-#include "ui/KeybordManager.h"
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIViewTLCategory.h"
@@ -63,12 +62,9 @@ void ChangeMobileViewController::setupUI() {
 std::shared_ptr<TLTextField> ChangeMobileViewController::makeField(const CGRect& frame,
                                                                    const char* placeholder,
                                                                    const char* identifier) {
-  auto field = TLTextField::initWithFrame(frame);
-  field->setPlaceholder(placeholder);
+  auto field = security_form::makeField(*contentView_, frame, placeholder, identifier,
+                                        weakSelf<ChangeMobileViewController>());
   field->setKeyboardType(UIKeyboardType::NumberPad);
-  field->setDelegate(weakSelf<ChangeMobileViewController>());
-  field->setAccessibilityIdentifier(identifier);
-  contentView_->addSubview(field);
   return field;
 }
 
@@ -148,15 +144,13 @@ void ChangeMobileViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json
 }
 
 std::optional<bool> ChangeMobileViewController::textFieldShouldBeginEditing(UITextField& field) {
-  KeybordManager::announceEditing(field.sharedSelf());
-  return true;
+  return security_form::fieldShouldBeginEditing(field);
 }
 
 void ChangeMobileViewController::textFieldDidBeginEditing(UITextField&) {
-  if (contentView_) contentView_->scrollToActiveTextInput(true);
+  security_form::fieldDidBeginEditing(contentView_.get());
 }
 
 std::optional<bool> ChangeMobileViewController::textFieldShouldReturn(UITextField& field) {
-  field.resignFirstResponder();
-  return true;
+  return security_form::fieldShouldReturn(field);
 }

@@ -60,7 +60,7 @@ class ChangeMobileViewController : public TLSubViewController,
   void textFieldDidBeginEditing(UITextField& field) override;
   std::optional<bool> textFieldShouldReturn(UITextField& field) override;
 
-  // For tests.
+  // The form's fields, its code button with its countdown, and its submit button.
   const std::shared_ptr<TLTextField>& phoneNumberField() const { return phoneNumberField_; }
   const std::shared_ptr<TLTextField>& identifyField() const { return identifyField_; }
   const std::shared_ptr<UIButton>& getIdentifyButton() const { return getIdentifyBtn_; }

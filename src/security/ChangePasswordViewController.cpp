@@ -11,7 +11,6 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "security/SecurityForm.h"
-#include "ui/KeybordManager.h"
 #include "ui/ProgressHUDAdd.h"
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"
@@ -56,12 +55,9 @@ void ChangePasswordViewController::setupUI() {
 std::shared_ptr<TLTextField> ChangePasswordViewController::makeField(const CGRect& frame,
                                                                      const char* placeholder,
                                                                      const char* identifier) {
-  auto field = TLTextField::initWithFrame(frame);
-  field->setPlaceholder(placeholder);
+  auto field = security_form::makeField(*contentView_, frame, placeholder, identifier,
+                                        weakSelf<ChangePasswordViewController>());
   field->setSecureTextEntry(true);
-  field->setDelegate(weakSelf<ChangePasswordViewController>());
-  field->setAccessibilityIdentifier(identifier);
-  contentView_->addSubview(field);
   return field;
 }
 
@@ -115,15 +111,13 @@ void ChangePasswordViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::js
 }
 
 std::optional<bool> ChangePasswordViewController::textFieldShouldBeginEditing(UITextField& field) {
-  KeybordManager::announceEditing(field.sharedSelf());
-  return true;
+  return security_form::fieldShouldBeginEditing(field);
 }
 
 void ChangePasswordViewController::textFieldDidBeginEditing(UITextField&) {
-  if (contentView_) contentView_->scrollToActiveTextInput(true);
+  security_form::fieldDidBeginEditing(contentView_.get());
 }
 
 std::optional<bool> ChangePasswordViewController::textFieldShouldReturn(UITextField& field) {
-  field.resignFirstResponder();
-  return true;
+  return security_form::fieldShouldReturn(field);
 }

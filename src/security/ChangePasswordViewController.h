@@ -54,7 +54,7 @@ class ChangePasswordViewController : public TLSubViewController,
   void textFieldDidBeginEditing(UITextField& field) override;
   std::optional<bool> textFieldShouldReturn(UITextField& field) override;
 
-  // For tests.
+  // The form's three fields and its submit button.
   const std::shared_ptr<TLTextField>& oldPasswordField() const { return oldPasswordField_; }
   const std::shared_ptr<TLTextField>& newPasswordField() const { return newPasswordField_; }
   const std::shared_ptr<TLTextField>& surePasswordField() const { return surePasswordField_; }

@@ -21,7 +21,6 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "security/SecurityForm.h"
-#include "ui/KeybordManager.h"
 #include "ui/TLTextField.h"
 #include "ui/TLViewControllerTLPrompt.h"
 
@@ -135,11 +134,8 @@ void GetPasswordViewController::setupUI() {
 std::shared_ptr<TLTextField> GetPasswordViewController::makeField(const CGRect& frame,
                                                                   const char* placeholder,
                                                                   const char* identifier) {
-  auto field = TLTextField::initWithFrame(frame);
-  field->setPlaceholder(placeholder);
-  field->setDelegate(weakSelf<GetPasswordViewController>());
-  field->setAccessibilityIdentifier(identifier);
-  contentView_->addSubview(field);
+  auto field = security_form::makeField(*contentView_, frame, placeholder, identifier,
+                                        weakSelf<GetPasswordViewController>());
   return field;
 }
 
@@ -294,12 +290,11 @@ void GetPasswordViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&
 }
 
 std::optional<bool> GetPasswordViewController::textFieldShouldBeginEditing(UITextField& field) {
-  KeybordManager::announceEditing(field.sharedSelf());
-  return true;
+  return security_form::fieldShouldBeginEditing(field);
 }
 
 void GetPasswordViewController::textFieldDidBeginEditing(UITextField&) {
-  if (contentView_) contentView_->scrollToActiveTextInput(true);
+  security_form::fieldDidBeginEditing(contentView_.get());
 }
 
 std::optional<bool> GetPasswordViewController::textFieldShouldEndEditing(UITextField&) {
@@ -307,6 +302,5 @@ std::optional<bool> GetPasswordViewController::textFieldShouldEndEditing(UITextF
 }
 
 std::optional<bool> GetPasswordViewController::textFieldShouldReturn(UITextField& field) {
-  field.resignFirstResponder();
-  return true;
+  return security_form::fieldShouldReturn(field);
 }

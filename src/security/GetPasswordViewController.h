@@ -93,7 +93,7 @@ class GetPasswordViewController : public TLSubViewController,
   std::optional<bool> textFieldShouldEndEditing(UITextField& field) override;
   std::optional<bool> textFieldShouldReturn(UITextField& field) override;
 
-  // For tests.
+  // The form's fields, its code button with its countdown, and its submit button.
   const std::shared_ptr<TLTextField>& phoneField() const { return phoneField_; }
   const std::shared_ptr<TLTextField>& identifyField() const { return identifyField_; }
   const std::shared_ptr<TLTextField>& newPasswordField() const { return newPasswordField_; }

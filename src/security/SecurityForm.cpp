@@ -11,7 +11,9 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/KeybordManager.h"
 #include "ui/TLCountdownLabel.h"
+#include "ui/TLTextField.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIImageTLCategory.h"
 
@@ -27,6 +29,31 @@ std::shared_ptr<KeyboardAvoidingScrollView> makeForm(UIView& host,
       owner, [hide = std::move(hideKeyboard)](UIGestureRecognizer&) { hide(); }));
   host.addSubview(form);
   return form;
+}
+
+std::shared_ptr<TLTextField> makeField(KeyboardAvoidingScrollView& form, const CGRect& frame,
+                                       const char* placeholder, const char* identifier,
+                                       std::weak_ptr<UITextFieldDelegate> delegate) {
+  auto field = TLTextField::initWithFrame(frame);
+  field->setPlaceholder(placeholder);
+  field->setDelegate(delegate);
+  field->setAccessibilityIdentifier(identifier);
+  form.addSubview(field);
+  return field;
+}
+
+bool fieldShouldBeginEditing(UITextField& field) {
+  KeybordManager::announceEditing(field.sharedSelf());
+  return true;
+}
+
+void fieldDidBeginEditing(KeyboardAvoidingScrollView* form) {
+  if (form) form->scrollToActiveTextInput(true);
+}
+
+bool fieldShouldReturn(UITextField& field) {
+  field.resignFirstResponder();
+  return true;
 }
 
 std::shared_ptr<UIButton> makeCodeButton(const CGRect& frame) {

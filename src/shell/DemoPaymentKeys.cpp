@@ -10,6 +10,7 @@
 #include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace shell {
 
@@ -24,9 +25,7 @@ void DemoPaymentKeys::ask() {
                       platform::PrivateFiles::writeAtomically(privateFile, pair->privateKeyPem) &&
                       platform::PrivateFiles::writeAtomically(publicFile, pair->publicKeyPem);
     if (pair) platform::crypto::wipe(pair->privateKeyPem);
-    platform::RunLoop::main().post([landing] {
-      if (auto keys = landing.lock()) keys->land();
-    });
+    platform::RunLoop::main().post(platform::weakBind(landing, &DemoPaymentKeys::land));
     return done;
   });
 }

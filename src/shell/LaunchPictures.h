@@ -15,8 +15,14 @@
 // list that is lost, cut short or stale only makes a start slower: a name
 // no longer bundled is skipped.
 //
-// Ownership: main holds it for the run; one at a time. Thread: main (its
-// decoder thread ends, joined, when it goes).
+// Whoever can write the caches folder writes the list, so it is read as
+// outside input: only a regular file of at most kMostListBytes, not through
+// a link, and only plain picture names (no '/', no ".."); the pictures are
+// read as UIImage::preloadNamed reads them (never a FIFO or a link).
+//
+// Ownership: main holds it for the run; one at a time. Thread: main. When it
+// goes its decoder stops after the picture in hand and is joined: no read
+// waits on anything, so the exit does not wait on the list.
 #pragma once
 
 #include <chrono>
@@ -32,6 +38,12 @@ class LaunchPictures {
  public:
   static constexpr std::chrono::milliseconds kRecordFor{1500};
   static constexpr std::size_t kMostNames = 64;
+  // A name is at most a file name's length (NAME_MAX).
+  static constexpr std::size_t kMostNameBytes = 255;
+  static constexpr std::size_t kMostListBytes = kMostNames * (kMostNameBytes + 1);
+
+  // A name the list may hold: a picture's own name, naming no folder.
+  static bool isPlainName(const std::string& name);
 
   // Starts decoding the list in `file` at screen scale `screenScale` and
   // recording this start's list. The main run loop must exist.
@@ -42,6 +54,8 @@ class LaunchPictures {
 
   // The names recorded so far.
   std::vector<std::string> recorded() const;
+  // Waits until the decoder has gone through the whole list.
+  void finishDecodingForTesting();
 
  private:
   explicit LaunchPictures(std::filesystem::path file);

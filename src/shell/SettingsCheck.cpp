@@ -132,7 +132,7 @@ bool isWebAddress(std::string_view text) {
   return url && url->isWebAddress();
 }
 
-// What was found instead, without showing a secret or an address's parts
+// What was found instead, without showing a secret or any of an address
 // (an address may carry a user name and password).
 std::string found(const Rule& rule, const nlohmann::json& value) {
   if (rule.kind == Kind::Secret) {

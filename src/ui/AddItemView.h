@@ -5,7 +5,7 @@
 // square (cut to it, never squeezed); one smaller than the square shows at
 // its own size, centred. The square is grey while the picture loads; once it
 // has arrived (at once, when the memory cache holds it) the square is white
-// with a thin edge, so transparent parts show white.
+// with a thin edge, so transparent areas show white.
 //
 // Ownership: made by the strip (AddImageView), which it tells through a
 // weak delegate; rebuilt on every layout of the strip. Thread: main.

@@ -78,11 +78,12 @@ void TLCountdownLabel::tick() {
     return;
   }
   referenceInterval_ += 1;
-  const auto parts = NSCalendar::currentCalendar().components(
+  const auto components = NSCalendar::currentCalendar().components(
       NSCalendarUnit::Hour | NSCalendarUnit::Minute | NSCalendarUnit::Second,
       kOrigin.dateByAddingTimeInterval(referenceInterval_), endDate_);
-  setTimeString(platform::text::format("%ld:%ld:%ld", parts.hour.value_or(0),
-                                       parts.minute.value_or(0), parts.second.value_or(0)));
+  setTimeString(platform::text::format("%ld:%ld:%ld", components.hour.value_or(0),
+                                       components.minute.value_or(0),
+                                       components.second.value_or(0)));
 }
 
 void TLCountdownLabel::timeup() {

@@ -326,9 +326,8 @@ void TLImageCache::queryDiskCacheForKey(const std::string& key,
           ++impl->filesRead;
           image = readyToDrawImage(imageFromBytes(bytes, key), viewBox);
         }
-        platform::RunLoop::main().post([weak, jobId, readKey, image = std::move(image)]() mutable {
-          if (auto self = weak.lock()) self->deliverDiskRead(readKey, jobId, std::move(image));
-        });
+        platform::RunLoop::main().post(
+            platform::weakBind(weak, &TLImageCache::deliverDiskRead, readKey, jobId, image));
       },
       true);
 }

@@ -2,14 +2,14 @@
 // (repair progress, card-loss progress, parcel tracking): a dot or an
 // "arrived" icon for the step, and a thin line running down to the next
 // row. The cells set the dot's and the arrived icon's pictures and decide
-// which parts show (the arrived icon for the newest step, no bottom line on
+// which of its views show (the arrived icon for the newest step, no bottom line on
 // the last).
 //
-// The parts lie bottom to top: top line, bottom line, dot, arrived icon.
+// The views lie bottom to top: top line, bottom line, dot, arrived icon.
 // The top line is kept 0 high: rows join through the bottom lines alone.
 //
 // Ownership: a view (UIView::make with a frame), owned by its cell; it owns
-// its four parts. Thread: main.
+// its four views. Thread: main.
 #pragma once
 
 #include <memory>

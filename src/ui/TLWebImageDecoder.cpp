@@ -99,9 +99,8 @@ std::shared_ptr<TLWebImageDecoder::Operation> TLWebImageDecoder::queue(
     auto image = readyToDrawImage(make(), viewBox);
     // A job cancelled while it ran has nobody to tell; its record is gone.
     if (operation->isCancelled()) return;
-    platform::RunLoop::main().post([weak, id, image = std::move(image)]() mutable {
-      if (auto self = weak.lock()) self->notifyDelegateOnMainThread(id, std::move(image));
-    });
+    platform::RunLoop::main().post(
+        platform::weakBind(weak, &TLWebImageDecoder::notifyDelegateOnMainThread, id, image));
   });
   return operation;
 }

@@ -17,7 +17,7 @@ int hexDigit(std::string_view text, std::size_t byte) {
   return -1;
 }
 
-// A two-unit piece read as a hexadecimal scanner would: one digit alone when
+// A two-unit run read as a hexadecimal scanner would: one digit alone when
 // the second is not a digit, and 0 (not an unknown value) when the first is not.
 // `at` counts UTF-16 units, so a non-ASCII first character shifts nothing.
 int readPair(std::string_view text, std::size_t at) {

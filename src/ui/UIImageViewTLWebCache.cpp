@@ -89,12 +89,8 @@ void setPictureWithURL(UIImageView& view, const std::string& url,
   view.setContentMode(mode);
   view.setClipsToBounds(true);
   std::weak_ptr<UIImageView> weak = view.weakSelf<UIImageView>();
-  setImageWithURL(
-      view, url, std::move(placeholder),
-      [weak, mode, enlargementLimit](const std::shared_ptr<UIImage>&) {
-        if (auto shown = weak.lock()) fitPicture(*shown, mode, enlargementLimit);
-      },
-      nullptr);
+  setImageWithURL(view, url, std::move(placeholder),
+                  platform::weakBind(weak, fitPicture, mode, enlargementLimit), nullptr);
 }
 
 void cancelCurrentImageLoad(UIImageView& view) {

@@ -248,7 +248,7 @@ void strokeLines(const CGRect& rect, const CGColorComponents& components) {
   context->saveGState();
   context->setStrokeColor(*colorOf(components));
   context->setLineWidth(1);
-  // One stroke of four pieces, so a see-through colour does not darken
+  // One stroke of four edges, so a see-through colour does not darken
   // where two edges meet.
   context->beginPath();
   auto segment = [context](CGFloat x0, CGFloat y0, CGFloat x1, CGFloat y1) {

@@ -40,7 +40,7 @@ class Probe : public TLSubViewController {
   std::string kind;
   std::shared_ptr<UIView> cover;
   int firstAppearances = 0;
-  // The protected parts, for the checks.
+  // The protected members, for the checks.
   const std::shared_ptr<UIView>& nullData() const { return vi_nullData; }
   const std::shared_ptr<UIImageView>& nullImage() const { return img_null; }
   const std::shared_ptr<UILabel>& explain() const { return lab_explain; }

@@ -56,9 +56,9 @@ class CampusRequestsTest : public DAOTest {
       for (const auto& item : *dao.listOfTab(tab)) {
         const auto row = std::static_pointer_cast<IdleRoomModel>(item);
         std::string text = row->roomName().value_or("?");
-        const auto& parts = row->isTimeRow() ? row->timeArr() : row->stateArr();
+        const auto& values = row->isTimeRow() ? row->timeArr() : row->stateArr();
         text += row->isTimeRow() ? "|" : ":";
-        for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? "," : "") + parts[i];
+        for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + values[i];
         rows.push_back(text);
       }
       out.push_back(rows);
@@ -157,7 +157,7 @@ TEST_F(CampusRequestsTest, TheDayReplyIsCutIntoThreeTabsOfFourPeriods) {
        {{"教室|08:00,08:55,10:00,10:55", "102:1,Y,t,0"},
         {"教室|14:00,14:55,16:00,16:55"},
         {"教室|19:00,19:55,20:50,21:45"}}},
-      {"empty pieces count as periods",
+      {"empty fields count as periods",
        {{"code", "0"}, {"timePoit", ";;;;a"}, {"items", {room}}},
        {{"教室|,,,", "101:1,1,0,0"}, {"101:0,0,0,0"}, {"101:1,1,1,1"}}},
       {"items that are no rooms or have no text status",

@@ -1,5 +1,5 @@
 // Comment texts with inline emoji: keys to emoji texts on a small table,
-// bracket pieces, the styled runs, heights and drawing through one layout,
+// bracket segments, the styled runs, heights and drawing through one layout,
 // a missing picture that keeps its gap, and the bundled tables in a row.
 #include <gtest/gtest.h>
 
@@ -98,21 +98,21 @@ TEST(CommentTextTest, KeysAndBracketsBecomeRunsAsTheTablesSay) {
 }
 
 TEST(CommentTextTest, PiecesOfKeysAndBrackets) {
-  std::vector<std::string> pieces;
-  CommentManager::getImageRange("a]b[c]", pieces);
-  EXPECT_EQ(pieces, (std::vector<std::string>{"a]b", "[c]", ""}));
-  pieces.clear();
-  CommentManager::getImageRange("ab[c]d", pieces);
-  EXPECT_EQ(pieces, (std::vector<std::string>{"ab", "[c]", "d"}));
+  std::vector<std::string> segments;
+  CommentManager::getImageRange("a]b[c]", segments);
+  EXPECT_EQ(segments, (std::vector<std::string>{"a]b", "[c]", ""}));
+  segments.clear();
+  CommentManager::getImageRange("ab[c]d", segments);
+  EXPECT_EQ(segments, (std::vector<std::string>{"ab", "[c]", "d"}));
 
-  pieces.clear();
-  table().getTransferKeyRange(pieces, "x#E-01y#E-0");
-  EXPECT_EQ(pieces, (std::vector<std::string>{"x", "#E-01", "y", "#E-0"}));
+  segments.clear();
+  table().getTransferKeyRange(segments, "x#E-01y#E-0");
+  EXPECT_EQ(segments, (std::vector<std::string>{"x", "#E-01", "y", "#E-0"}));
   // A cut never splits a character outside the basic plane: nothing is lost.
-  pieces.clear();
-  table().getTransferKeyRange(pieces, "#E-0\xF0\x9F\x98\x80z");
+  segments.clear();
+  table().getTransferKeyRange(segments, "#E-0\xF0\x9F\x98\x80z");
   std::string joined;
-  for (const auto& piece : pieces) joined += piece;
+  for (const auto& segment : segments) joined += segment;
   EXPECT_EQ(joined, "#E-0\xF0\x9F\x98\x80z");
 
   EXPECT_EQ(table().getImageNameByText("微笑"), "wx");

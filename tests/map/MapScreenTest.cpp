@@ -80,7 +80,7 @@ class MapScreenTest : public DAOTest {
   void SetUp() override {
     DAOTest::SetUp();
     Reachability::setSourceForTesting(reachability);
-    server.setDispatcher([this](const FakeServer::Request& request) {
+    answers = FakeServer::ScopedDispatcher(server, [this](const FakeServer::Request& request) {
       std::lock_guard lock(mutex);
       auto it = bodies.find(request.functionId);
       auto reply = dao_replies::body(it == bodies.end() ? json{{"code", "0"}} : it->second);
@@ -152,6 +152,8 @@ class MapScreenTest : public DAOTest {
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<MapViewController> map = std::make_shared<MapViewController>();
+  // Last: it goes first, before what it reads.
+  FakeServer::ScopedDispatcher answers;
 };
 
 TEST_F(MapScreenTest, TheOpeningAsksDistrictsPlacesAndTypesInTurnAndEndsOnTheLastPlace) {

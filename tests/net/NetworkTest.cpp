@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StubLoading.h"
 #include "net/TLAnimatingView.h"
 #include "net/TLBaseNetwork.h"
 #include "net/TLNetKeys.h"
@@ -59,22 +60,12 @@ Reply withCookies(std::string body, FakeServer::Pairs headers) {
   return reply;
 }
 
-class StubLoading : public TLAnimatingView {
- public:
-  using TLAnimatingView::TLAnimatingView;
-
- public:
-  void startAnimating() override { animating = true; }
-  void stopAnimating() override { animating = false; }
-  bool animating = false;
-};
-
 struct Outcome {
   int calls = 0;
   nlohmann::json reply;
   std::optional<NSError> error;
   // What the setup's record maker made for the reply reported.
-  std::shared_ptr<void> record;
+  TLRequestSetup::ReplyRecord record;
 };
 
 class NetworkTest : public RequestTest {
@@ -579,13 +570,16 @@ TEST_F(NetworkTest, TheRecordOfAGoodReplyIsMadeWhereTheReplyIsRead) {
     auto madeOnMain = std::make_shared<std::atomic<int>>(-1);
     setup->setReplyRecordMaker([madeOnMain](const nlohmann::json& reply) {
       *madeOnMain = platform::RunLoop::main().isMainThread() ? 1 : 0;
-      return std::make_shared<std::string>(reply["items"].back()["name"].get<std::string>());
+      return TLRequestSetup::ReplyRecord::of(
+          std::make_shared<std::string>(reply["items"].back()["name"].get<std::string>()));
     });
     auto outcome = start(*net, setup);
     ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }));
     if (c.recorded) {
       ASSERT_TRUE(outcome->record);
-      EXPECT_EQ(*std::static_pointer_cast<std::string>(outcome->record), "last");
+      const auto made = outcome->record.take<std::string>();
+      ASSERT_TRUE(made);
+      EXPECT_EQ(*made, "last");
       EXPECT_EQ(*madeOnMain, c.onMain ? 1 : 0);
     } else {
       EXPECT_FALSE(outcome->record);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StubLoading.h"
 #include "net/TLAnimatingView.h"
 #include "net/TLRequestSetup.h"
 #include "platform/graphics/UIImage.h"
@@ -16,16 +17,6 @@
 #include "platform/ui/UILabel.h"
 
 namespace {
-
-class SetupStubLoading : public TLAnimatingView {
- public:
-  using TLAnimatingView::TLAnimatingView;
-
- public:
-  void startAnimating() override { animating = true; }
-  void stopAnimating() override { animating = false; }
-  bool animating = false;
-};
 
 TEST(RequestSetupTest, FreshDescriptionHasTheDefaultsOfEveryCall) {
   auto a = TLRequestSetup::model();
@@ -66,7 +57,7 @@ TEST(RequestSetupTest, IndicatorAndLoadingBoxEachGiveTheirOwnHostBack) {
   auto label = UIView::make<UILabel>();
   label->setText("Loading list");
   auto indicator = UIView::make<UIActivityIndicatorView>();
-  auto loading = UIView::make<SetupStubLoading>();
+  auto loading = UIView::make<StubLoading>();
   button->addSubview(indicator);
   label->addSubview(loading);
 
@@ -106,6 +97,28 @@ TEST(RequestSetupTest, IndicatorInAPlainViewOnlyAnimates) {
   EXPECT_FALSE(indicator->isAnimating());
   EXPECT_EQ(indicator->superview(), host);
   setup->showLoading(true);  // no loading box: nothing happens
+}
+
+// A record is taken once, and only as the type it was made as: a caller
+// that asks for another type gets none (rather than the object read as
+// that type) and leaves the record for the right one.
+TEST(RequestSetupTest, AReplyRecordIsTakenOnceAndOnlyAsItsOwnType) {
+  struct Models {
+    int count = 3;
+  };
+  auto setup = TLRequestSetup::model();
+  EXPECT_FALSE(setup->takeReplyRecord());
+  setup->setReplyRecord(TLRequestSetup::ReplyRecord::of(std::make_shared<Models>()));
+  auto record = setup->takeReplyRecord();
+  EXPECT_FALSE(setup->takeReplyRecord()) << "the setup gave it away";
+  EXPECT_FALSE(record.take<int>());
+  ASSERT_TRUE(record);
+  const auto models = record.take<Models>();
+  ASSERT_TRUE(models);
+  EXPECT_EQ(models->count, 3);
+  EXPECT_FALSE(record);
+  EXPECT_FALSE(record.take<Models>());
+  EXPECT_FALSE(TLRequestSetup::ReplyRecord::of(std::shared_ptr<Models>()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "StubLoading.h"
 #include "base/TLAppDelegate.h"
 #include "net/NSDataBase64Additions.h"
 #include "net/TLAnimatingView.h"
@@ -228,18 +229,6 @@ TEST_F(UploadTest, ANewUploadSilencesTheRunningOneButAnEmptyListDoesNot) {
   EXPECT_EQ(listener->successes[0].urls, (std::vector<std::optional<std::string>>{"second"}));
 }
 
-// Stands in for the kit's loading box, which lives above this layer.
-class FakeBox : public TLAnimatingView {
- public:
-  using TLAnimatingView::TLAnimatingView;
-
- public:
-  void startAnimating() override { animating = true; }
-  void stopAnimating() override { animating = false; }
-  bool animating = false;
-  std::string text;
-};
-
 TEST_F(UploadTest, TheBoxShowsWhileAPictureGoesAndLeavesWhenItEndsOrIsCancelled) {
   auto app = std::make_shared<TLAppDelegate>();
   UIApplication::sharedApplication()->setDelegate(app);
@@ -248,9 +237,9 @@ TEST_F(UploadTest, TheBoxShowsWhileAPictureGoesAndLeavesWhenItEndsOrIsCancelled)
   auto navigation = UINavigationController::initWithRootViewController(root);
   app->window()->setRootViewController(navigation);
   app->setRootVC(root);
-  std::vector<std::shared_ptr<FakeBox>> boxes;
+  std::vector<std::shared_ptr<StubLoading>> boxes;
   UploadDAO::setLoadingBoxMaker([&](UIView& host, const std::string& text) {
-    auto box = UIView::make<FakeBox>();
+    auto box = UIView::make<StubLoading>();
     box->text = text;
     host.addSubview(box);
     boxes.push_back(box);

@@ -19,6 +19,7 @@
 #include "payments/Order.h"
 #include "payments/RSADataSigner.h"
 #include "platform/foundation/Crypto.h"
+#include "support/OpenSSLKeys.h"
 
 namespace payments_test {
 namespace {
@@ -101,46 +102,35 @@ TEST(RSADataSigner, WrapsAOneLineKeyIn79CharacterLines) {
 class RSASigning : public PaymentsTest {
  protected:
   static void SetUpTestSuite() {
-    toolMissing_ = std::system("openssl version > /dev/null 2>&1") != 0;
-    if (toolMissing_) return;
-    std::string name = (std::filesystem::temp_directory_path() / "talvenor-pay-XXXXXX").string();
-    if (!::mkdtemp(name.data())) return;
-    dir_ = name;
-    const std::string commands =
-        "cd '" + name +
-        "' && openssl genrsa -out k1024.pem 1024"
-        " && openssl pkcs8 -topk8 -nocrypt -in k1024.pem -outform DER -out k1024.der"
-        " && openssl base64 -A -in k1024.der -out k1024.b64"
-        " && openssl rsa -in k1024.pem -pubout -out k1024.pub"
-        " && openssl genrsa -out k4096.pem 4096";
-    ready_ = std::system(("(" + commands + ") > /dev/null 2>&1").c_str()) == 0;
+    keys_.make("talvenor-pay",
+               "openssl genrsa -out k1024.pem 1024"
+               " && openssl pkcs8 -topk8 -nocrypt -in k1024.pem -outform DER -out k1024.der"
+               " && openssl base64 -A -in k1024.der -out k1024.b64"
+               " && openssl rsa -in k1024.pem -pubout -out k1024.pub"
+               " && openssl genrsa -out k4096.pem 4096");
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
+  static void TearDownTestSuite() { keys_.remove(); }
   void SetUp() override {
-    if (toolMissing_) GTEST_SKIP() << "the openssl command-line tool is not available";
-    ASSERT_TRUE(ready_) << "the openssl tool could not make the test keys in " << dir_;
+    if (keys_.toolMissing()) GTEST_SKIP() << "the openssl command-line tool is not available";
+    ASSERT_TRUE(keys_.ready()) << "the openssl tool could not make the test keys in "
+                               << keys_.folder();
     PaymentsTest::SetUp();
   }
-  static std::string path(const char* name) { return (dir_ / name).string(); }
+  static std::string path(const char* name) { return keys_.path(name).string(); }
   static std::string read(const char* name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ifstream in(keys_.path(name), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
   }
   static void write(const char* name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    std::ofstream(keys_.path(name), std::ios::binary) << bytes;
   }
   static void useKeyFile(const std::string& file) {
     platform::Settings::setForTesting({{platform::Settings::kPaymentPrivateKeyFile, file}});
   }
 
-  static inline bool toolMissing_ = false;
-  static inline bool ready_ = false;
-  static inline std::filesystem::path dir_;
+  static inline test_support::OpenSSLKeys keys_;
 };
 
 TEST_F(RSASigning, SignsExactlyTheOrderTextWithTheDeploymentsKey) {

@@ -77,7 +77,7 @@ class ScheduleListTest : public ScheduleRequestTest {
   void SetUp() override {
     ScheduleRequestTest::SetUp();
     Reachability::setSourceForTesting(reachability);
-    server.setDispatcher([this](const FakeServer::Request& request) {
+    answers = FakeServer::ScopedDispatcher(server, [this](const FakeServer::Request& request) {
       std::lock_guard lock(mutex);
       auto& queue = replies[request.functionId];
       if (queue.empty()) return FakeServer::Reply::json(R"({"code":"0"})");
@@ -157,6 +157,8 @@ class ScheduleListTest : public ScheduleRequestTest {
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<ScheduleListViewController> list;
+  // Last: it goes first, before what it reads.
+  FakeServer::ScopedDispatcher answers;
 };
 
 TEST_F(ScheduleListTest, TheFirstRequestFollowsTheTermsWithTheSlotTheWeekAndTheSearch) {

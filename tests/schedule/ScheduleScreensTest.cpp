@@ -59,7 +59,7 @@ class ScheduleScreensTest : public ScheduleRequestTest {
     ScheduleRequestTest::SetUp();
     NSTimeZone::setDefaultTimeZoneForTesting("Asia/Shanghai");
     Reachability::setSourceForTesting(reachability);
-    server.setDispatcher([this](const FakeServer::Request& request) {
+    answers = FakeServer::ScopedDispatcher(server, [this](const FakeServer::Request& request) {
       std::lock_guard lock(mutex);
       auto& queue = replies[request.functionId];
       if (queue.empty()) return FakeServer::Reply::json(R"({"code":"0"})");
@@ -125,6 +125,8 @@ class ScheduleScreensTest : public ScheduleRequestTest {
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<ScheduleViewController> timetable = std::make_shared<ScheduleViewController>();
   const CGFloat W = UIScreen::mainScreen()->bounds().width() / 8;
+  // Last: it goes first, before what it reads.
+  FakeServer::ScopedDispatcher answers;
 };
 
 TEST_F(ScheduleScreensTest, AFirstOpeningLoadsWeekOneOfTheFirstTermAfterTheTerms) {

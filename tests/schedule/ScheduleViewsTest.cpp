@@ -1,4 +1,4 @@
-// The timetable's pieces on their own: a row's columns and what their taps
+// The timetable's views on their own: a row's columns and what their taps
 // report, a course block's frame and touch, and the week and term chooser's
 // rows, height and closing order.
 #include <gtest/gtest.h>

@@ -101,7 +101,7 @@ std::array<int, 4> opaque(PictureRGB c) {
 }
 
 // Whether any pixel of `rect` (in the shot's pixels) is near black: a
-// picture's see-through parts drawn over black.
+// picture's see-through areas drawn over black.
 bool anyBlackIn(const UIImage& image, const CGRect& rect) {
   for (CGFloat y = rect.minY() + 2; y < rect.maxY() - 2; y += 3) {
     for (CGFloat x = rect.minX() + 2; x < rect.maxX() - 2; x += 3) {

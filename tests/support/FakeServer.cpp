@@ -182,8 +182,16 @@ struct FakeServer::State {
   mutable std::mutex mutex;
   std::condition_variable changed;
   std::map<std::string, std::deque<Reply>> queued;
-  std::function<Reply(const Request&)> dispatcher;
+  // A dispatcher with the count of its calls in progress, which a
+  // ScopedDispatcher going away waits out.
+  struct Installed {
+    explicit Installed(Dispatcher d) : call(std::move(d)) {}
+    Dispatcher call;
+    std::size_t calls = 0;
+  };
+  std::shared_ptr<Installed> dispatcher;
   std::vector<Request> records;
+  std::size_t headers = 0;
   bool released = false;
   bool stopping = false;
   std::size_t inFlight = 0;
@@ -288,7 +296,7 @@ FakeServer::Request FakeServer::State::record(const httplib::Request& req, bool 
 void FakeServer::State::handle(const httplib::Request& req, httplib::Response& res) {
   Request r = record(req, true);
   std::optional<Reply> chosen;
-  std::function<Reply(const Request&)> dispatch;
+  std::shared_ptr<Installed> dispatch;
   {
     std::lock_guard lock(mutex);
     records.push_back(r);
@@ -305,8 +313,8 @@ void FakeServer::State::handle(const httplib::Request& req, httplib::Response& r
     if (it != queued.end() && !it->second.empty()) {
       chosen = std::move(it->second.front());
       it->second.pop_front();
-    } else {
-      dispatch = dispatcher;
+    } else if ((dispatch = dispatcher)) {
+      ++dispatch->calls;
     }
   }
   changed.notify_all();
@@ -318,9 +326,22 @@ void FakeServer::State::handle(const httplib::Request& req, httplib::Response& r
     }
   } leave{*this};
 
-  Reply reply = chosen     ? std::move(*chosen)
-                : dispatch ? dispatch(r)
-                           : Reply::withStatus(404, "no reply queued for " + r.functionId);
+  Reply reply =
+      chosen ? std::move(*chosen) : Reply::withStatus(404, "no reply queued for " + r.functionId);
+  if (dispatch) {
+    struct Done {
+      State& s;
+      Installed& installed;
+      ~Done() {
+        {
+          std::lock_guard lock(s.mutex);
+          --installed.calls;
+        }
+        s.changed.notify_all();
+      }
+    } done{*this, *dispatch};
+    reply = dispatch->call(r);
+  }
   if (reply.fault == Fault::DisconnectAtStart || reply.fault == Fault::DisconnectAfterRequest) {
     dropConnection(req);
     return;
@@ -388,6 +409,7 @@ FakeServer::FakeServer(Scheme scheme) : state_(std::make_unique<State>()) {
     const std::string id = functionIdOf(req.path);
     {
       std::lock_guard lock(s.mutex);
+      ++s.headers;
       auto it = s.queued.find(id);
       if (it == s.queued.end() || it->second.empty() ||
           it->second.front().fault != Fault::DisconnectAtStart) {
@@ -500,9 +522,47 @@ void FakeServer::reply(std::string functionId, Reply reply) {
   state_->queued[std::move(functionId)].push_back(std::move(reply));
 }
 
-void FakeServer::setDispatcher(std::function<Reply(const Request&)> dispatcher) {
+void FakeServer::setDispatcher(Dispatcher dispatcher) {
+  auto installed = dispatcher ? std::make_shared<State::Installed>(std::move(dispatcher)) : nullptr;
   std::lock_guard lock(state_->mutex);
-  state_->dispatcher = std::move(dispatcher);
+  state_->dispatcher = std::move(installed);
+}
+
+FakeServer::ScopedDispatcher::ScopedDispatcher(FakeServer& server, Dispatcher dispatcher)
+    : server_(&server) {
+  auto installed = std::make_shared<State::Installed>(std::move(dispatcher));
+  token_ = installed;
+  std::lock_guard lock(server.state_->mutex);
+  server.state_->dispatcher = std::move(installed);
+}
+
+FakeServer::ScopedDispatcher::ScopedDispatcher(ScopedDispatcher&& other) noexcept
+    : server_(std::exchange(other.server_, nullptr)), token_(std::move(other.token_)) {}
+
+FakeServer::ScopedDispatcher& FakeServer::ScopedDispatcher::operator=(
+    ScopedDispatcher&& other) noexcept {
+  if (this != &other) {
+    release();
+    server_ = std::exchange(other.server_, nullptr);
+    token_ = std::move(other.token_);
+  }
+  return *this;
+}
+
+FakeServer::ScopedDispatcher::~ScopedDispatcher() {
+  release();
+}
+
+void FakeServer::ScopedDispatcher::release() {
+  if (!server_ || !token_) return;
+  State& s = *server_->state_;
+  const auto* installed = static_cast<const State::Installed*>(token_.get());
+  std::unique_lock lock(s.mutex);
+  if (s.dispatcher.get() == installed) s.dispatcher.reset();
+  s.changed.wait(lock, [installed] { return installed->calls == 0; });
+  lock.unlock();
+  server_ = nullptr;
+  token_.reset();
 }
 
 void FakeServer::releaseStalled() {
@@ -521,6 +581,11 @@ std::vector<FakeServer::Request> FakeServer::requests() const {
 std::size_t FakeServer::requestCount() const {
   std::lock_guard lock(state_->mutex);
   return state_->records.size();
+}
+
+std::size_t FakeServer::headersReceived() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->headers;
 }
 
 std::size_t FakeServer::peakConcurrency() const {

@@ -23,10 +23,14 @@
 //
 // Ownership: the test owns it. stop() gives up stalled replies, stops
 // accepting, waits for the requests already accepted and joins the server's
-// threads; from then on no reply and no dispatcher is consulted. A fixture
-// calls it in TearDown, once the client is gone and before anything its
-// dispatcher captured is destroyed; the destructor calls it too. Thread:
-// any; requests are served on the server's own threads.
+// threads; from then on no reply and no dispatcher is consulted (a request
+// whose reading ends meanwhile is answered 503). A dispatcher that reads
+// anything of the test's is a ScopedDispatcher declared after what it
+// reads: when it goes, the server stops consulting it and waits for a call
+// of it in progress, so what it reads may go right after it. A fixture
+// also calls stop() in TearDown, once the client is gone; the destructor
+// calls it too. Thread: any; requests are served on the server's own
+// threads.
 #pragma once
 
 #include <cstddef>
@@ -121,13 +125,40 @@ class FakeServer {
 
   void reply(std::string functionId, std::string jsonBody);
   void reply(std::string functionId, Reply reply);
-  // Answers every request that has no queued reply.
-  void setDispatcher(std::function<Reply(const Request&)> dispatcher);
+  using Dispatcher = std::function<Reply(const Request&)>;
+  // Answers every request that has no queued reply (until another is set).
+  // Its captures must outlive the server's last request: one that captures
+  // the test's own values is a ScopedDispatcher.
+  void setDispatcher(Dispatcher dispatcher);
+
+  // The server's dispatcher for as long as this lives (see above):
+  //   std::vector<std::string> seen;
+  //   FakeServer::ScopedDispatcher answers(server, [&](const Request& r) { … });
+  // A fixture that sets it in SetUp holds an empty one, declared after the
+  // members its dispatcher reads, and assigns it there.
+  class ScopedDispatcher {
+   public:
+    ScopedDispatcher() = default;
+    ScopedDispatcher(FakeServer& server, Dispatcher dispatcher);
+    ScopedDispatcher(ScopedDispatcher&& other) noexcept;
+    ScopedDispatcher& operator=(ScopedDispatcher&& other) noexcept;
+    ScopedDispatcher(const ScopedDispatcher&) = delete;
+    ScopedDispatcher& operator=(const ScopedDispatcher&) = delete;
+    ~ScopedDispatcher();
+
+   private:
+    void release();
+    FakeServer* server_ = nullptr;
+    std::shared_ptr<const void> token_;
+  };
   // Lets every stalled reply go, now and later.
   void releaseStalled();
 
   std::vector<Request> requests() const;
   std::size_t requestCount() const;
+  // How many requests' headers have arrived, their bodies maybe still on
+  // the way (a request is recorded once its body is in).
+  std::size_t headersReceived() const;
   // How many requests were being answered at the same time, at most.
   std::size_t peakConcurrency() const;
 

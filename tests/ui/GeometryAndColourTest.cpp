@@ -97,6 +97,23 @@ TEST(HsvHelpers, AGreyNeverTurnsIntoNaN) {
   EXPECT_FLOAT_EQ(static_cast<float>(lighter->blue()), 1.2f * 0.6f);
 }
 
+// Added to each reading of a coloured input (red: hue 0, saturation 1,
+// value 1), not to a grey whose hue is nothing.
+TEST(HsvHelpers, AddHueAddsToEachReadingOfAColour) {
+  const auto red = UIColor::colorWithRed(1, 0, 0, 0.5);
+  const auto green = addHue(*red, 120, 0, 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(green->red()), 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(green->green()), 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(green->blue()), 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(green->alpha()), 0.5f);
+  // Hue 240, saturation 0.5, value 0.8: p = t = 0.8 × 0.5.
+  const auto paleBlue = addHue(*red, 240, -0.5f, -0.2f);
+  EXPECT_FLOAT_EQ(static_cast<float>(paleBlue->red()), 0.4f);
+  EXPECT_FLOAT_EQ(static_cast<float>(paleBlue->green()), 0.4f);
+  EXPECT_FLOAT_EQ(static_cast<float>(paleBlue->blue()), 0.8f);
+  EXPECT_FLOAT_EQ(hue(*paleBlue), 240);
+}
+
 TEST(HsvHelpers, ShadowAlphaCopyAndTheThreeReadings) {
   auto red = colorWithHex("#FF0000");
   auto dark = shadow(*red);  // saturation 0.6, value 0.6: p = t = 0.6 × 0.4

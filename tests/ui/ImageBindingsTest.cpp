@@ -7,6 +7,7 @@
 #include "TestPictures.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/ui/UIButton.h"
@@ -38,11 +39,9 @@ class ImageBindingsTest : public RequestTest {
   void SetUp() override {
     RequestTest::SetUp();
     stops = std::make_shared<Stops>();
-    std::weak_ptr<Stops> weak = stops;
-    NSNotificationCenter::defaultCenter().addObserver(stops, TLWebImageDownloadStopNotification,
-                                                      [weak](const NSNotification&) {
-                                                        if (auto s = weak.lock()) ++s->count;
-                                                      });
+    NSNotificationCenter::defaultCenter().addObserver(
+        stops, TLWebImageDownloadStopNotification,
+        platform::weakBind(stops, [](Stops& heard) { ++heard.count; }));
   }
   static void settle() { awaitQuiescence(); }
   // Runs the loop until nothing but `held` exchanges, stalled at the server,

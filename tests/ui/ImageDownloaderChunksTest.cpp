@@ -161,11 +161,11 @@ TEST_F(ImageDownloaderChunksTest, PiecesWithinTheIntervalShareOnePartialDecode) 
   ASSERT_EQ(recorder->partials.size(), 1u);
   const int first = drawnRows(*recorder->partials[0]);
 
-  // Two more pieces before the interval is over: no decode yet.
-  for (std::size_t piece = 1; piece <= 2; ++piece) {
-    server.send(body.substr(piece * quarter, quarter));
+  // Two more chunks before the interval is over: no decode yet.
+  for (std::size_t chunk = 1; chunk <= 2; ++chunk) {
+    server.send(body.substr(chunk * quarter, quarter));
     ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] { return downloader->imageData().size() == (piece + 1) * quarter; }, kWatchdog));
+        [&] { return downloader->imageData().size() == (chunk + 1) * quarter; }, kWatchdog));
   }
   // A decode started by them would hold the decoder until it reported.
   auto decoder = TLWebImageDecoder::sharedImageDecoder();
@@ -189,7 +189,7 @@ TEST_F(ImageDownloaderChunksTest, APartialPictureStillOnTheWorkerNeverFollowsThe
   auto decoder = TLWebImageDecoder::sharedImageDecoder();
   decoder->decodingQueueForTesting().setSuspendedForTesting(true);
   start();
-  // The first piece's partial decode is queued and held on the worker.
+  // The first chunk's partial decode is queued and held on the worker.
   server.send(body.substr(0, body.size() / 2));
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return decoder->pendingJobCountForTesting() == 1; },
                                        kWatchdog));

@@ -1,4 +1,4 @@
-// The timeline icon's parts: their frames, their order, and how a row of
+// The timeline icon's views: their frames, their order, and how a row of
 // the newest step and of an older step look.
 #include <gtest/gtest.h>
 

@@ -39,7 +39,7 @@ class DemoBathCard {
   // List answers that show a report at one step before it moves on.
   static constexpr int kAnswersPerStep = 3;
 
-  // What the card-loss reports need of the server's other parts.
+  // What the card-loss reports need of the rest of the server.
   struct Lookups {
     // The profile of an account ("phone", "schoolName"); null for none.
     std::function<nlohmann::json(const std::string& account)> profileOf;

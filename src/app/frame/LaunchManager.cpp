@@ -109,9 +109,7 @@ void LaunchManager::launchFinish() {
           splash->setAlpha(0);
           splash->setTransform(CGAffineTransformMakeScale(kZoom, kZoom));
         },
-        [weak = std::weak_ptr<UIView>(splash)](bool) {
-          if (auto view = weak.lock()) view->removeFromSuperview();
-        });
+        platform::weakBind(std::weak_ptr<UIView>(splash), &UIView::removeFromSuperview));
   }
   if (launchImageView_ && launchImageView_->image()) {
     showOnKeyWindow(launchImageView_);

@@ -9,15 +9,14 @@
 #include "account/UserManagerHomeItems.h"
 #include "app/home/FoundDAO.h"
 #include "app/home/GroupModel.h"
+#include "app/home/HomeTopStrips.h"
 #include "app/home/NoticeViewController.h"
-#include "base/TLBrand.h"
 #include "base/TLNavigationBar.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIScreen.h"
 #include "ui/TLPromptView.h"
 #include "ui/TLViewControllerTLPrompt.h"
-#include "ui/UIColorQorvCategory.h"
 
 namespace {
 
@@ -42,10 +41,6 @@ void FoundViewController::setupUI() {
   if (navBar_) navBar_->setLeftView(nullptr);
   const CGRect screen = UIScreen::mainScreen()->bounds();
   const CGFloat w = screen.width(), h = screen.height();
-  auto yellow = UIView::make<UIView>(CGRectMake(0, 0, w, 30));
-  yellow->setBackgroundColor(talvenor::brandYellow());
-  auto grey = UIView::make<UIView>(CGRectMake(0, 30, w, 50));
-  grey->setBackgroundColor(colorWithHex("#f3f5f7"));
   // The list ends at the top of the 51-point tab bar.
   listView_ = TLTableView::create(CGRectMake(0, 25, w, h - 76));
   listView_->setDataSource(weakSelf<FoundViewController>());
@@ -53,8 +48,7 @@ void FoundViewController::setupUI() {
   listView_->setBackgroundColor(UIColor::clearColor());
   listView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
   listView_->registerClass<GroupCell>(GroupCell::kIdentifier);
-  view()->addSubview(yellow);
-  view()->addSubview(grey);
+  talvenor::addHomeTopStrips(*view(), w);
   view()->addSubview(listView_);
 }
 

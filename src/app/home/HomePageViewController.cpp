@@ -11,10 +11,10 @@
 #include "account/UserManagerHomeItems.h"
 #include "app/home/AdvicePvDAO.h"
 #include "app/home/HomePageDAO.h"
+#include "app/home/HomeTopStrips.h"
 #include "app/home/NewClientVersionDAO.h"
 #include "app/home/NewMsgManager.h"
 #include "base/TLAppDelegate.h"
-#include "base/TLBrand.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
@@ -170,11 +170,6 @@ void HomePageViewController::setupUI() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
   const CGFloat w = screen.width(), h = screen.height();
 
-  auto yellow = UIView::make<UIView>(CGRectMake(0, 0, w, 30));
-  yellow->setBackgroundColor(talvenor::brandYellow());
-  auto grey = UIView::make<UIView>(CGRectMake(0, 30, w, 50));
-  grey->setBackgroundColor(colorWithHex("#f3f5f7"));
-
   auto layout = std::make_shared<ReorderableCollectionViewFlowLayout>();
   layout->setHeaderReferenceSize(CGSizeMake(w, kHeaderHeight));
   // The grid ends at the top of the 51-point tab bar.
@@ -195,8 +190,7 @@ void HomePageViewController::setupUI() {
 
   if (auto app = TLAppDelegate::shared()) app->setImageYesOrNo(true);
 
-  view()->addSubview(yellow);
-  view()->addSubview(grey);
+  talvenor::addHomeTopStrips(*view(), w);
   view()->addSubview(collectionView_);
 }
 

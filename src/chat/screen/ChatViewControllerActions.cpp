@@ -25,6 +25,7 @@
 #include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/MPMoviePlayerViewController.h"
 #include "platform/ui/NSIndexPath.h"
@@ -529,11 +530,8 @@ bool ChatViewController::showMenuForRow(std::size_t row) {
   cell->becomeFirstResponder();
   pressedMessageId_ = model->messageId();
 
-  auto weak = weakSelf<ChatViewController>();
-  const auto bind = [weak](void (ChatViewController::*action)()) {
-    return [weak, action] {
-      if (auto self = weak.lock()) ((*self).*action)();
-    };
+  const auto bind = [this](void (ChatViewController::*action)()) {
+    return platform::weakBind(this, action);
   };
   std::vector<UIMenuItem> items;
   if (model->type == im::IMBodyData::Text) {

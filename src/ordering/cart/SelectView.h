@@ -1,6 +1,6 @@
 // SelectView: the cart's coupon row: "优惠劵" on the left, "选择优惠券"
 // (after a choice the coupon's name, in red) and an arrow on the right. It
-// places its parts from its own size on every layout pass. The cart screen
+// places its subviews from its own size on every layout pass. The cart screen
 // adds the tap and writes the chosen name.
 //
 // Ownership: a view (UIView::make with its frame), owned by the cart

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -122,6 +123,34 @@ bool readFile(const fs::path& path, std::string& bytes) {
   if (in.bad()) return false;
   bytes = std::move(buffer).str();
   return true;
+}
+
+bool readRegularFile(const fs::path& path, std::string& bytes, std::size_t mostBytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uintmax_t>(info.st_size) <= mostBytes;
+  std::string text;
+  if (ok) {
+    // One byte more than fstat gave, so a file that grew since shows it.
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    ok = ok && done < text.size();
+    text.resize(done);
+  }
+  ::close(fd);
+  if (ok) bytes = std::move(text);
+  return ok;
 }
 
 }  // namespace platform

@@ -49,4 +49,10 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::filesystem::path& path, std::string& bytes);
 
+// Reads a whole file that a name in it could have pointed elsewhere: false
+// when `path` is a link (not followed), not a regular file (a FIFO, a
+// device: opened without waiting for a writer, never read), larger than
+// `mostBytes`, or cannot be read.
+bool readRegularFile(const std::filesystem::path& path, std::string& bytes, std::size_t mostBytes);
+
 }  // namespace platform

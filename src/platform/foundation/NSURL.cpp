@@ -146,7 +146,7 @@ struct NSURLParser {
     return url;
   }
 
-  // The parts of what `handle` holds, normalised. An international host is
+  // The components of what `handle` holds, normalised. An international host is
   // refused unless `unicodeHost`.
   static std::optional<NSURL> fromHandle(CURLU* handle, bool unicodeHost) {
     NSURL url;

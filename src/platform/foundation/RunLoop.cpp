@@ -461,7 +461,7 @@ void RunLoop::advance(double seconds) {
   }
   for (;;) {
     bool ran = runPosted();
-    // One piece at a time, so work scheduled by earlier work in the window runs in order.
+    // One job at a time, so work scheduled by earlier work in the window runs in order.
     auto first = s.scheduled.begin();
     if (first != s.scheduled.end() && first->first.first <= target) {
       {

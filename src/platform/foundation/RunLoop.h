@@ -2,7 +2,7 @@
 //
 // It runs scheduled work (timers, delayed calls, animation completions) in
 // time order, and blocks posted from any thread (network completions,
-// decoded images). Each piece of work it dispatches is one "event"; event
+// decoded images). Each job it dispatches is one "event"; event
 // observers hear its begin and end (the undo manager groups by event).
 //
 // Time comes from a clock: the system clock in the app, a manual clock in
@@ -44,9 +44,9 @@ class RunLoop {
   // Runs `work` once `delay` seconds from now (0 or less: at the next pass).
   // `target` tags the work so cancelAll(target) can find it.
   WorkId schedule(double delay, Work work, const void* target = nullptr);
-  // Cancels one scheduled piece of work; false when it already ran or is unknown.
+  // Cancels one scheduled job; false when it already ran or is unknown.
   bool cancel(WorkId id);
-  // Cancels every scheduled piece of work tagged with `target`; returns how many.
+  // Cancels every scheduled job tagged with `target`; returns how many.
   std::size_t cancelAll(const void* target);
   bool isScheduled(WorkId id) const;
   // Like schedule(), for a step of work under way that waits a moment
@@ -79,13 +79,13 @@ class RunLoop {
   bool runUntil(const std::function<bool()>& done, double timeout);
 
   // The manual clock. advance() runs, in time order, everything that comes
-  // due up to now + seconds, setting the clock to each piece's time as it
+  // due up to now + seconds, setting the clock to each job's time as it
   // runs, and posted work as it arrives.
   void useManualClockForTesting(double startTime = 1'700'000'000.0);
   bool isManualClock() const;
   void advance(double seconds);
 
-  // Event observers, called around every dispatched piece of work.
+  // Event observers, called around every dispatched job.
   using EventHook = std::function<void()>;
   int addEventObserver(EventHook begin, EventHook end);
   void removeEventObserver(int token);

@@ -475,7 +475,7 @@ void pad(std::string& out, std::size_t n, char c) {
   out.append(n, c);
 }
 
-// Lays out a number's parts: sign or prefix, then digits, padded to width.
+// Lays out a number: sign or prefix, then digits, padded to width.
 void emitNumber(std::string& out, const Spec& spec, std::string_view sign, std::string_view digits,
                 bool zeroPadAllowed) {
   const std::size_t length = sign.size() + digits.size();

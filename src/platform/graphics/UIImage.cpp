@@ -285,9 +285,10 @@ NamedCache& namedCache() {
 
 std::atomic<UIImage::NamedRequestObserver> gNamedRequestObserver{nullptr};
 
-// imageNamed at `screenScale` from `folder`, through the cache.
+// imageNamed at `screenScale` from `folder`, through the cache; `regularOnly`
+// reads as preloadNamed does.
 std::shared_ptr<UIImage> namedImage(const std::string& name, const fs::path& folder,
-                                    CGFloat screenScale) {
+                                    CGFloat screenScale, bool regularOnly = false) {
   const std::string key = folder.string() + '\n' + std::to_string(screenScale) + '\n' + name;
   NamedCache& cache = namedCache();
   {
@@ -296,7 +297,10 @@ std::shared_ptr<UIImage> namedImage(const std::string& name, const fs::path& fol
   }
   for (const auto& [file, scale] : candidatesFor(name, screenScale)) {
     std::string bytes;
-    if (!platform::readFile(folder / file, bytes)) continue;
+    const bool read =
+        regularOnly ? platform::readRegularFile(folder / file, bytes, UIImage::kMostPreloadedBytes)
+                    : platform::readFile(folder / file, bytes);
+    if (!read) continue;
     auto image = UIImage::imageWithData(bytes, scale);
     if (!image) {
       platform::log("imageNamed: not a picture: " + file);
@@ -324,7 +328,7 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
 void UIImage::preloadNamed(const std::vector<std::string>& names, CGFloat screenScale) {
   const fs::path folder = platform::AppFolders::resources();
   for (const auto& name : names) {
-    if (!name.empty()) namedImage(name, folder, screenScale);
+    if (!name.empty()) namedImage(name, folder, screenScale, true);
   }
 }
 

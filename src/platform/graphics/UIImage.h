@@ -49,7 +49,11 @@ class UIImage : public NSObject {
   // Decodes the pictures `names` into the cache imageNamed reads, as
   // imageNamed would at screen scale `screenScale`, skipping a name cached
   // already or not found: a start decodes the pictures its first screen
-  // draws ahead, on a thread of its own. Any thread.
+  // draws ahead, on a thread of its own. The names come from a file anyone
+  // could have written, so a file here is read only when it is a regular
+  // one of at most kMostPreloadedBytes, not through a link, and never
+  // waited for (a FIFO); imageNamed still finds one refused. Any thread.
+  static constexpr std::size_t kMostPreloadedBytes = std::size_t{8} << 20;
   static void preloadNamed(const std::vector<std::string>& names, CGFloat screenScale);
   // Told the name of each imageNamed call made on the main thread, before
   // the picture is looked up (none when null): how a start learns which

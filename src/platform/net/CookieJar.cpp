@@ -203,14 +203,14 @@ CookieJar::CookieJar(fs::path file) : file_(std::move(file)) {
 void CookieJar::setCookiesFromResponse(std::string_view url,
                                        const std::vector<std::string>& setCookie) {
   if (setCookie.empty()) return;
-  auto parts = parseURL(url);
-  if (!parts || parts->host.empty()) return;
+  auto parsed = parseURL(url);
+  if (!parsed || parsed->host.empty()) return;
   const double now = clockNow();
   std::lock_guard lock(mutex_);
   dropExpiredLocked(now);
   bool persistentChanged = false;
   for (const auto& line : setCookie) {
-    auto cookie = parseSetCookie(line, *parts, now);
+    auto cookie = parseSetCookie(line, *parsed, now);
     if (!cookie) continue;
     auto old = std::find_if(cookies_.begin(), cookies_.end(),
                             [&](const HTTPCookie& c) { return c.sameSlot(*cookie); });
@@ -242,13 +242,13 @@ std::vector<HTTPCookie> CookieJar::cookiesForURL(std::string_view url) const {
     std::lock_guard lock(mutex_);
     if (cookies_.empty()) return {};  // spares parsing the URL on every exchange
   }
-  auto parts = parseURL(url);
-  if (!parts) return {};
+  auto parsed = parseURL(url);
+  if (!parsed) return {};
   std::lock_guard lock(mutex_);
   dropExpiredLocked(clockNow());
   std::vector<HTTPCookie> out;
   for (const auto& c : cookies_) {
-    if (sendsTo(c, *parts)) out.push_back(c);
+    if (sendsTo(c, *parsed)) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const HTTPCookie& a, const HTTPCookie& b) {
     if (a.path.size() != b.path.size()) return a.path.size() > b.path.size();
@@ -290,9 +290,9 @@ void CookieJar::deleteCookie(const HTTPCookie& cookie) {
 void CookieJar::clearCookiesForHost(std::string_view host) {
   std::string name;
   if (host.find("://") != std::string_view::npos) {
-    auto parts = parseURL(host);
-    if (!parts) return;
-    name = parts->host;
+    auto parsed = parseURL(host);
+    if (!parsed) return;
+    name = parsed->host;
   } else {
     name = lower(host);
   }

@@ -1,4 +1,4 @@
-// The inside of HTTPClient, shared by its parts: HTTPClient.cpp drives the
+// The inside of HTTPClient, shared by its source files: HTTPClient.cpp drives the
 // exchanges from the run loop and answers the public calls,
 // HTTPClientTransfer.cpp sets up each exchange's libcurl handle and takes
 // what libcurl hands back, HTTPClientFailures.cpp says why one failed, and

@@ -80,6 +80,29 @@ struct JSContext::Engine {
   void push(const JSValue& value);
   // After a step that left one value on top: that value, then popped.
   JSValue takeTop(std::uint32_t id);
+  // Runs `push`, which leaves one value on top, as one step and gives that
+  // value (an object kept in the stash); when it threw, what `threw` gives
+  // with the error on top; `ifClosed` once the context is closed.
+  template <class Push, class Threw>
+  JSValue valueOfStep(Push& push, Threw threw, JSValue ifClosed = JSValue()) {
+    std::uint32_t id = 0;
+    auto body = [this, &push, &id](duk_context* c) -> duk_ret_t {
+      push(c);
+      if (duk_check_type_mask(c, -1, DUK_TYPE_MASK_OBJECT | DUK_TYPE_MASK_LIGHTFUNC)) {
+        id = stashTop();
+      }
+      return 1;
+    };
+    switch (step(body)) {
+      case Step::Done:
+        return takeTop(id);
+      case Step::Threw:
+        return threw();
+      case Step::Closed:
+        break;
+    }
+    return ifClosed;
+  }
   // Moves the value on top into a JSValue (stashing an object).
   JSValue capture();
 
@@ -420,52 +443,26 @@ void JSContext::reportException() {
 
 JSValue JSContext::evaluateScript(const std::string& script) {
   const auto self = sharedSelf<JSContext>();
-  auto& engine = *engine_;
-  std::uint32_t id = 0;
   const char* source = script.data();
   const std::size_t length = script.size();
-  auto evaluate = [&engine, &id, source, length](duk_context* c) -> duk_ret_t {
+  auto evaluate = [source, length](duk_context* c) {
     duk_eval_raw(c, source, length,
                  DUK_COMPILE_EVAL | DUK_COMPILE_NOSOURCE | DUK_COMPILE_NOFILENAME);
-    if (duk_check_type_mask(c, -1, DUK_TYPE_MASK_OBJECT | DUK_TYPE_MASK_LIGHTFUNC)) {
-      id = engine.stashTop();
-    }
-    return 1;
   };
-  switch (engine.step(evaluate)) {
-    case Step::Done:
-      return engine.takeTop(id);
-    case Step::Threw:
-      reportException();
-      return JSValue();
-    case Step::Closed:
-      return JSValue();
-  }
-  return JSValue();
+  return engine_->valueOfStep(evaluate, [this] {
+    reportException();
+    return JSValue();
+  });
 }
 
 JSValue JSContext::objectForKeyedSubscript(const std::string& name) {
   const auto self = sharedSelf<JSContext>();
-  auto& engine = *engine_;
-  std::uint32_t id = 0;
   const std::string* key = &name;
-  auto read = [&engine, &id, key](duk_context* c) -> duk_ret_t {
-    duk_get_global_lstring(c, key->data(), key->size());
-    if (duk_check_type_mask(c, -1, DUK_TYPE_MASK_OBJECT | DUK_TYPE_MASK_LIGHTFUNC)) {
-      id = engine.stashTop();
-    }
-    return 1;
-  };
-  switch (engine.step(read)) {
-    case Step::Done:
-      return engine.takeTop(id);
-    case Step::Threw:
-      reportException();
-      return JSValue();
-    case Step::Closed:
-      return JSValue();
-  }
-  return JSValue();
+  auto read = [key](duk_context* c) { duk_get_global_lstring(c, key->data(), key->size()); };
+  return engine_->valueOfStep(read, [this] {
+    reportException();
+    return JSValue();
+  });
 }
 
 bool JSContext::exportObject(const std::string& name, std::shared_ptr<void> owner,
@@ -520,24 +517,18 @@ JSValue JSValue::valueWithJSON(const nlohmann::json& value, JSContext& context) 
   const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   const auto self = context.sharedSelf<JSContext>();
   auto& engine = *context.engine_;
-  std::uint32_t id = 0;
   const std::string* source = &text;
-  auto decode = [&engine, &id, source](duk_context* c) -> duk_ret_t {
+  auto decode = [source](duk_context* c) {
     duk_push_lstring(c, source->data(), source->size());
     duk_json_decode(c, -1);
-    id = engine.stashTop();
-    return 1;
   };
-  switch (engine.step(decode)) {
-    case Step::Done:
-      return engine.takeTop(id);
-    case Step::Threw:
-      duk_pop(engine.ctx);
-      return null();
-    case Step::Closed:
-      return null();
-  }
-  return null();
+  return engine.valueOfStep(
+      decode,
+      [&engine] {
+        duk_pop(engine.ctx);
+        return null();
+      },
+      null());
 }
 
 std::string JSValue::toString() const {
@@ -612,27 +603,16 @@ JSValue JSValue::callWithArguments(const std::vector<JSValue>& arguments) const 
   const auto context = context_.lock();
   if (!context) return JSValue();
   auto& engine = *context->engine_;
-  std::uint32_t id = 0;
   const JSValue* function = this;
   const std::vector<JSValue>* list = &arguments;
-  auto call = [&engine, &id, function, list](duk_context* c) -> duk_ret_t {
+  auto call = [&engine, function, list](duk_context* c) {
     duk_require_stack(c, static_cast<duk_idx_t>(list->size()) + 2);
     engine.push(*function);
     for (const JSValue& argument : *list) engine.push(argument);
     duk_call(c, static_cast<duk_idx_t>(list->size()));
-    if (duk_check_type_mask(c, -1, DUK_TYPE_MASK_OBJECT | DUK_TYPE_MASK_LIGHTFUNC)) {
-      id = engine.stashTop();
-    }
-    return 1;
   };
-  switch (engine.step(call)) {
-    case Step::Done:
-      return engine.takeTop(id);
-    case Step::Threw:
-      context->reportException();
-      return JSValue();
-    case Step::Closed:
-      return JSValue();
-  }
-  return JSValue();
+  return engine.valueOfStep(call, [&context] {
+    context->reportException();
+    return JSValue();
+  });
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/services/PaymentStandInSheet.h"
 #include "platform/ui/UIViewController.h"
 
@@ -39,9 +40,8 @@ void BankCardPaymentPlugin::startPay(const std::string& tradeNumber, const std::
   // A window that refuses the sheet would leave the payment waiting for ever.
   if (!sheet && PaymentStandInSheet::isOnScreen(over)) {
     platform::log("bank-card plugin: its window could not be shown; answered fail");
-    platform::RunLoop::main().post([weak, serial] {
-      if (auto self = weak.lock()) self->answer(serial, kResultFail);
-    });
+    platform::RunLoop::main().post(
+        platform::weakBind(weak, &BankCardPaymentPlugin::answer, serial, std::string(kResultFail)));
   }
 }
 

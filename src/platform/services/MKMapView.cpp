@@ -260,19 +260,15 @@ void MKMapView::setShowsUserLocation(bool shows) {
   // A device standing at one place (the desktop) shows it as a sensor
   // would: after the caller has finished starting. One without a sensor
   // standing nowhere never will, and says so as soon.
-  std::weak_ptr<MKMapView> weak = sharedSelf<MKMapView>();
   if (const auto standing = CLLocationManager::standingLocation()) {
-    platform::RunLoop::main().schedule(0, [weak, fix = *standing] {
-      if (auto self = weak.lock()) self->locateUser(fix);
-    });
+    platform::RunLoop::main().schedule(0,
+                                       platform::weakBind(this, &MKMapView::locateUser, *standing));
   } else if (!CLLocationManager::hasSensor()) {
-    platform::RunLoop::main().schedule(0, [weak] {
-      if (auto self = weak.lock()) {
-        self->failToLocateUser({CLLocationManager::kErrorDomain,
-                                CLLocationManager::kErrorLocationUnknown, "location unknown"},
-                               kLocationUnknownSuggestion);
-      }
-    });
+    platform::RunLoop::main().schedule(
+        0, platform::weakBind(this, &MKMapView::failToLocateUser,
+                              NSError{CLLocationManager::kErrorDomain,
+                                      CLLocationManager::kErrorLocationUnknown, "location unknown"},
+                              std::string(kLocationUnknownSuggestion)));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/services/PaymentStandInSheet.h"
 
 namespace {
@@ -77,9 +78,8 @@ void OutsidePaymentClient::payOrder(const std::string& orderString, const std::s
   if (!signatureVerifies(orderString)) {
     platform::log("payment client: the order's signature does not verify with the public key of " +
                   std::string(kPublicKeyFileSetting) + "; answered 4000");
-    platform::RunLoop::main().post([weak, serial] {
-      if (auto self = weak.lock()) self->answer(serial, resultWithStatus("4000"), true);
-    });
+    platform::RunLoop::main().post(platform::weakBind(weak, &OutsidePaymentClient::answer, serial,
+                                                      resultWithStatus("4000"), true));
     return;
   }
   const std::string amount = orderField(orderString, "total_fee");
@@ -96,9 +96,8 @@ void OutsidePaymentClient::payOrder(const std::string& orderString, const std::s
   // A window that refuses the sheet would leave the order waiting for ever.
   if (!sheet && PaymentStandInSheet::isOnScreen(over)) {
     platform::log("payment client: its window could not be shown; answered 4000");
-    platform::RunLoop::main().post([weak, serial] {
-      if (auto self = weak.lock()) self->answer(serial, resultWithStatus("4000"), true);
-    });
+    platform::RunLoop::main().post(platform::weakBind(weak, &OutsidePaymentClient::answer, serial,
+                                                      resultWithStatus("4000"), true));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/AnimationTimeline.h"
 #include "platform/ui/CAAnimation.h"
 #include "platform/ui/CALayer.h"
@@ -105,12 +106,12 @@ void CALayerAnimations::add(const std::shared_ptr<CALayer>& layer,
   Attached attached{key, animation, 0};
   if (!animation->repeatsForever()) {
     std::weak_ptr<CALayer> weakLayer = layer;
-    std::weak_ptr<CAAnimation> weakAnimation = animation;
     attached.end = platform::AnimationTimeline::schedule(
         animation->activeDuration(),
-        [weakLayer, weakAnimation] {
-          if (auto a = weakAnimation.lock()) ended(weakLayer, a);
-        },
+        platform::weakBind(animation,
+                           [weakLayer](const std::shared_ptr<CAAnimation>& running) {
+                             ended(weakLayer, running);
+                           }),
         "the layer animation \"" + key + "\"");
   }
   entry.animations.push_back(std::move(attached));

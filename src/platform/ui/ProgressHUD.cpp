@@ -14,7 +14,7 @@
 
 namespace {
 
-// Between the parts stacked in the box.
+// Between the views stacked in the box.
 constexpr CGFloat kPadding = 4;
 
 std::shared_ptr<UILabel> makeLabel(CGFloat size, int lines) {
@@ -150,28 +150,28 @@ void ProgressHUD::layoutSubviews() {
   if (!bezel_) return;
   const CGRect area = bounds();
   const CGFloat maxWidth = std::max<CGFloat>(0, area.width() - 4 * margin_);
-  std::vector<std::pair<std::shared_ptr<UIView>, CGSize>> parts;
+  std::vector<std::pair<std::shared_ptr<UIView>, CGSize>> stacked;
   if (mode_ == ProgressHUDMode::Indeterminate) {
-    parts.emplace_back(indicator_, indicator_->sizeThatFits(CGSizeZero));
+    stacked.emplace_back(indicator_, indicator_->sizeThatFits(CGSizeZero));
   } else if (mode_ == ProgressHUDMode::CustomView && customView_) {
-    parts.emplace_back(customView_, customView_->bounds().size);
+    stacked.emplace_back(customView_, customView_->bounds().size);
   }
   if (!label_->isHidden()) {
     CGSize size = label_->sizeThatFits(CGSizeZero);
     size.width = std::min(size.width, maxWidth);
-    parts.emplace_back(label_, size);
+    stacked.emplace_back(label_, size);
   }
   CGFloat width = 0, height = 0;
-  for (const auto& [view, size] : parts) {
+  for (const auto& [view, size] : stacked) {
     width = std::max(width, size.width);
     height += size.height;
   }
-  if (parts.size() > 1) height += kPadding * static_cast<CGFloat>(parts.size() - 1);
+  if (stacked.size() > 1) height += kPadding * static_cast<CGFloat>(stacked.size() - 1);
   const CGSize box{width + 2 * margin_, height + 2 * margin_};
   bezel_->setFrame(CGRectMake(area.midX() - box.width / 2, area.midY() + yOffset_ - box.height / 2,
                               box.width, box.height));
   CGFloat y = margin_;
-  for (const auto& [view, size] : parts) {
+  for (const auto& [view, size] : stacked) {
     view->setFrame(CGRectMake((box.width - size.width) / 2, y, size.width, size.height));
     y += size.height + kPadding;
   }

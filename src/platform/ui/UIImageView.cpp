@@ -69,9 +69,7 @@ void UIImageView::startAnimating() {
   // The timer only marks the view for drawing at each frame change; which
   // frame shows is read from the clock when drawing.
   animationTimer_ = NSTimer::scheduledTimerWithTimeInterval(
-      frameInterval(), true, [weak = weakSelf<UIImageView>()](NSTimer&) {
-        if (auto view = weak.lock()) view->setNeedsDisplay();
-      });
+      frameInterval(), true, platform::weakBind(this, &UIImageView::setNeedsDisplay));
   setNeedsDisplay();
 }
 

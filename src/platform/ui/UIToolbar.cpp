@@ -108,7 +108,7 @@ CGFloat UIToolbar::widthOf(const Entry& e) const {
 void UIToolbar::layoutSubviews() {
   UIView::layoutSubviews();
   const CGRect b = bounds();
-  // What the fixed parts take: items, fixed spaces and the gaps between
+  // What takes a fixed width: items, fixed spaces and the gaps between
   // neighbouring items; flexible spaces share the rest.
   CGFloat taken = 2 * kEdgeMargin;
   int flexible = 0;

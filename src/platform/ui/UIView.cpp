@@ -13,9 +13,9 @@
 
 namespace {
 
-// Spreads a change of the superview's length over the flexible parts of one
-// axis in proportion to their current lengths, as the phone does; parts that
-// all measure zero share it equally.
+// Spreads a change of the superview's length over the flexible margins and
+// length of one axis in proportion to their current lengths, as the phone
+// does; flexible ones that all measure zero share it equally.
 void autoresizeAxis(CGFloat& position, CGFloat& length, CGFloat oldParent, CGFloat newParent,
                     bool flexibleMin, bool flexibleLength, bool flexibleMax) {
   const CGFloat delta = newParent - oldParent;
@@ -29,16 +29,16 @@ void autoresizeAxis(CGFloat& position, CGFloat& length, CGFloat oldParent, CGFlo
     if (flexibleMin) minShare = delta * minMargin / total;
     if (flexibleLength) lengthShare = delta * length / total;
   } else {
-    const int parts = int(flexibleMin) + int(flexibleLength) + int(flexibleMax);
-    if (flexibleMin) minShare = delta / parts;
-    if (flexibleLength) lengthShare = delta / parts;
+    const int flexibles = int(flexibleMin) + int(flexibleLength) + int(flexibleMax);
+    if (flexibleMin) minShare = delta / flexibles;
+    if (flexibleLength) lengthShare = delta / flexibles;
   }
   position += minShare;
   length += lengthShare;
 }
 
 // The view whose setFrame runs while animations are recorded: its own bounds
-// and centre changes are parts of the frame change and not recorded apart.
+// and centre changes belong to the frame change and are not recorded apart.
 const UIView* viewSettingFrame = nullptr;
 
 std::shared_ptr<UIColor> systemTint() {

@@ -1,4 +1,4 @@
-// Shared pieces of the chat row tests: models of every kind, a window of the
+// What the chat row tests share: models of every kind, a window of the
 // real screen size whose root view takes the routed events, and cells laid
 // out in it as the chat screen lays them.
 #pragma once

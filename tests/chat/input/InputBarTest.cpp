@@ -28,14 +28,15 @@ namespace input_bar_test {
 
 TEST(MessageTextView, LongPlaceholdersAreShortenedAtAWholeCharacter) {
   auto box = UIView::make<WNMessageTextView>(CGRect{{50, 5}, {172, 36}});
-  // Runs of one letter between the pieces, as "24c| |15c".
-  const auto text = [](std::initializer_list<std::pair<std::size_t, std::string_view>> parts) {
+  // Runs of one letter (with a count) between plain texts (count 0), as
+  // "24c| |15c".
+  const auto text = [](std::initializer_list<std::pair<std::size_t, std::string_view>> runs) {
     std::string out;
-    for (const auto& [count, piece] : parts) {
+    for (const auto& [count, run] : runs) {
       if (count == 0) {
-        out.append(piece);
+        out.append(run);
       } else {
-        out.append(count, piece.front());
+        out.append(count, run.front());
       }
     }
     return out;

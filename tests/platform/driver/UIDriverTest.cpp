@@ -22,6 +22,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/script/JSContext.h"
@@ -479,10 +480,7 @@ TEST_F(UIDriverTest, WaitingAdvancesTheManualClockUpToTheTimeOut) {
   auto status = label({{0, 100}, {200, 30}}, "加载中");
   window_->addSubview(status);
   auto& loop = RunLoop::main();
-  std::weak_ptr<UILabel> weak = status;
-  loop.schedule(2, [weak] {
-    if (auto s = weak.lock()) s->setText("加载完成");
-  });
+  loop.schedule(2, platform::weakBind(status, &UILabel::setText, std::string("加载完成")));
   const double start = loop.now();
   ASSERT_TRUE(driver_.waitForText("加载完成", 5));
   EXPECT_GE(loop.now() - start, 2);
@@ -563,10 +561,7 @@ TEST_F(UIDriverTest, BusyStepsNameWhatKeptThemWhileWaitsAndShotsGoOn) {
   UIViewAnimation::animateWithDuration(100, [fade] { fade->setAlpha(0.5); });
   auto status = label({{0, 100}, {200, 30}}, "加载中");
   window_->addSubview(status);
-  std::weak_ptr<UILabel> weak = status;
-  loop.schedule(1, [weak] {
-    if (auto s = weak.lock()) s->setText("请求超时");
-  });
+  loop.schedule(1, platform::weakBind(status, &UILabel::setText, std::string("请求超时")));
   driver_.setSettleTimeout(2);
   driver_.setClockStep(0.5);
 

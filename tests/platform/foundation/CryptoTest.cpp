@@ -15,6 +15,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "support/OpenSSLKeys.h"
 
 namespace crypto = platform::crypto;
 using crypto::Bytes;
@@ -296,41 +297,28 @@ std::string readText(const std::filesystem::path& path) {
 class RsaSigning : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    toolMissing_ = std::system("openssl version > /dev/null 2>&1") != 0;
-    if (toolMissing_) return;
-    dir_ = std::filesystem::temp_directory_path() / "talvenor-rsa-XXXXXX";
-    std::string name = dir_.string();
-    if (!::mkdtemp(name.data())) return;
-    dir_ = name;
-    const std::string d = "'" + name + "'";
-    const std::string commands =
-        "cd " + d +
-        " && openssl genrsa -traditional -out pkcs1.pem 2048"
-        " && openssl pkcs8 -topk8 -nocrypt -in pkcs1.pem -out pkcs8.pem"
-        " && openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out ec.pem"
-        " && openssl pkcs8 -topk8 -v2 aes-128-cbc -passout pass:secret -in pkcs1.pem"
-        "    -out encrypted.pem"
-        " && printf 'partner=\"2088\"&subject=\"饭卡充值\"&total_fee=\"0.01\"' > message.txt"
-        " && openssl dgst -sha1 -sign pkcs1.pem -out message.sig message.txt";
-    ready_ = std::system(("(" + commands + ") > /dev/null 2>&1").c_str()) == 0;
+    keys_.make("talvenor-rsa",
+               "openssl genrsa -traditional -out pkcs1.pem 2048"
+               " && openssl pkcs8 -topk8 -nocrypt -in pkcs1.pem -out pkcs8.pem"
+               " && openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out ec.pem"
+               " && openssl pkcs8 -topk8 -v2 aes-128-cbc -passout pass:secret -in pkcs1.pem"
+               "    -out encrypted.pem"
+               " && printf 'partner=\"2088\"&subject=\"饭卡充值\"&total_fee=\"0.01\"' > message.txt"
+               " && openssl dgst -sha1 -sign pkcs1.pem -out message.sig message.txt");
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
+  static void TearDownTestSuite() { keys_.remove(); }
   void SetUp() override {
-    if (toolMissing_) GTEST_SKIP() << "the openssl command-line tool is not available";
-    ASSERT_TRUE(ready_) << "the openssl tool could not make the test keys in " << dir_;
+    if (keys_.toolMissing()) GTEST_SKIP() << "the openssl command-line tool is not available";
+    ASSERT_TRUE(keys_.ready()) << "the openssl tool could not make the test keys in "
+                               << keys_.folder();
     gCryptoLogLines.clear();
     platform::setLogSinkForTesting(recordCryptoLog);
   }
   void TearDown() override { platform::setLogSinkForTesting(nullptr); }
 
-  static std::filesystem::path path(const char* name) { return dir_ / name; }
+  static std::filesystem::path path(const char* name) { return keys_.path(name); }
 
-  static inline std::filesystem::path dir_;
-  static inline bool toolMissing_ = false;
-  static inline bool ready_ = false;
+  static inline test_support::OpenSSLKeys keys_;
 };
 
 }  // namespace

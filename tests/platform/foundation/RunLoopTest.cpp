@@ -276,7 +276,7 @@ TEST(RunLoop, AScheduledStepKeepsTheLoopBusyUntilItRunsOrIsCancelled) {
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(loop.isQuiescent()) << "run: settled, the plain timer still waiting";
 
-  // Ended every other way a scheduled piece ends: cancelled by id, by its
+  // Ended every other way a scheduled job ends: cancelled by id, by its
   // target (a list that goes away), skipped for a target that has gone.
   const auto id = loop.scheduleStep(
       1, [&] { ++ran; }, nullptr, "by id");

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakBind.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -84,12 +92,9 @@ TEST_F(SharedObjectTest, AnEndedObjectThatIsStillHeldHearsNoMoreNotificationsNor
   static SharedObject<Object<7>> slot;
   const auto kept = slot.get();
   std::weak_ptr<Object<7>> weak = kept;
-  NSNotificationCenter::defaultCenter().addObserver(weak, "poke", [weak](const NSNotification&) {
-    if (auto self = weak.lock()) ++self->heard;
-  });
-  kept->performAfterDelay(1, [weak] {
-    if (auto self = weak.lock()) ++self->delayed;
-  });
+  NSNotificationCenter::defaultCenter().addObserver(
+      weak, "poke", platform::weakBind(weak, [](Noted& self) { ++self.heard; }));
+  kept->performAfterDelay(1, platform::weakBind(weak, [](Noted& self) { ++self.delayed; }));
 
   platform::endSharedObjects();
   NSNotificationCenter::defaultCenter().postNotificationName("poke");
@@ -133,6 +138,40 @@ TEST_F(SharedObjectTest, DidMakeMayAskForTheObjectAndWillEndRunsBeforeTheSlotLet
   platform::endSharedObjects();
   EXPECT_TRUE(made->stoppedBeforeLettingGo);
   EXPECT_TRUE(ends().empty());
+}
+
+// Made on a worker while the main thread ends every object, over and over:
+// the two take the registry's lock and the slot's in one order, else they
+// deadlock (in a few thousand rounds; TSan names the inverted order at once).
+TEST_F(SharedObjectTest, AnObjectMadeOnAWorkerWhileAllEndNeverDeadlocks) {
+  struct Plain {};
+  static SharedObject<Plain> slot({.stage = SharedObjectStage::Service});
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  // A deadlock holds both threads, so only a third can tell.
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::duration<double>(kWatchdog), [&] { return done; })) {
+      std::fputs("a shared object made while all ended deadlocked\n", stderr);
+      std::_Exit(1);
+    }
+  });
+  std::atomic<bool> making{true};
+  std::thread worker([&] {
+    for (int i = 0; i < 20000; ++i) slot.get();
+    making = false;
+  });
+  while (making) platform::endSharedObjects();
+  worker.join();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+  platform::endSharedObjects();
+  EXPECT_FALSE(slot.existing());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The watch for a file's own end: fed in pieces of every size, a JPEG with
+// The watch for a file's own end: fed in chunks of every size, a JPEG with
 // an EXIF thumbnail, stuffed and restart bytes and two scans, and a PNG
 // whose data spells "IEND", end only where the file really ends.
 #include <gtest/gtest.h>
@@ -24,13 +24,13 @@ std::string chunk(const char* type, const std::string& data) {
   return c + type + data + std::string("\1\2\3\4", 4);
 }
 
-// Where in `file` the watch first says the end has come, fed `piece`
+// Where in `file` the watch first says the end has come, fed `chunk`
 // bytes at a time; npos when never.
-std::size_t endSeenAt(ImageEndWatch::Format format, const std::string& file, std::size_t piece) {
+std::size_t endSeenAt(ImageEndWatch::Format format, const std::string& file, std::size_t chunk) {
   ImageEndWatch watch(format);
-  for (std::size_t at = 0; at < file.size(); at += piece) {
-    watch.feed(std::string_view(file).substr(at, piece));
-    if (watch.reachedEnd()) return std::min(file.size(), at + piece);
+  for (std::size_t at = 0; at < file.size(); at += chunk) {
+    watch.feed(std::string_view(file).substr(at, chunk));
+    if (watch.reachedEnd()) return std::min(file.size(), at + chunk);
   }
   return std::string::npos;
 }
@@ -47,11 +47,11 @@ TEST(ImageEndWatchTest, AJpegEndsAtItsOwnEndMarkerOnly) {
                            segment('\xDA', "scan-1") + scan1 + segment('\xC4', "more tables") +
                            segment('\xDA', "scan-2") + scan2;
   const std::string file = body + std::string("\xFF\xD9", 2);
-  for (std::size_t piece :
+  for (std::size_t chunk :
        {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, file.size()}) {
-    SCOPED_TRACE(piece);
-    EXPECT_EQ(endSeenAt(ImageEndWatch::Format::Jpeg, file, piece), file.size());
-    EXPECT_EQ(endSeenAt(ImageEndWatch::Format::Jpeg, body, piece), std::string::npos);
+    SCOPED_TRACE(chunk);
+    EXPECT_EQ(endSeenAt(ImageEndWatch::Format::Jpeg, file, chunk), file.size());
+    EXPECT_EQ(endSeenAt(ImageEndWatch::Format::Jpeg, body, chunk), std::string::npos);
   }
   // Cut inside the thumbnail, just after its end marker: no end.
   const std::size_t afterThumbnail = body.find(std::string("\xFF\xD9", 2)) + 2;
@@ -69,12 +69,12 @@ TEST(ImageEndWatchTest, APngEndsAtItsEndChunkOnly) {
                            chunk("IDAT", "IEND inside the data") + chunk("IDAT", "");
   const std::string file = body + chunk("IEND", "");
   const std::size_t endHeader = body.size() + 8;
-  for (std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{8}}) {
-    SCOPED_TRACE(piece);
-    const std::size_t seen = endSeenAt(ImageEndWatch::Format::Png, file, piece);
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{8}}) {
+    SCOPED_TRACE(chunk);
+    const std::size_t seen = endSeenAt(ImageEndWatch::Format::Png, file, chunk);
     EXPECT_GE(seen, endHeader);
-    EXPECT_LT(seen, endHeader + piece);
-    EXPECT_EQ(endSeenAt(ImageEndWatch::Format::Png, body, piece), std::string::npos);
+    EXPECT_LT(seen, endHeader + chunk);
+    EXPECT_EQ(endSeenAt(ImageEndWatch::Format::Png, body, chunk), std::string::npos);
   }
 }
 

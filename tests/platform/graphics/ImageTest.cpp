@@ -507,16 +507,16 @@ TEST(ImageDecoderTest, AFileCutShortGivesNoPicture) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // Whole files fed at once, in pieces, and decoded small for a thumbnail.
+    // Whole files fed at once, in chunks, and decoded small for a thumbnail.
     for (const bool thumbnail : {false, true}) {
-      for (const std::size_t piece : {c.bytes.size(), std::size_t{997}}) {
+      for (const std::size_t chunk : {c.bytes.size(), std::size_t{997}}) {
         ImageDecoder decoder;
         if (thumbnail) decoder.setSizeToCover({40, 40});
-        for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
-          decoder.feed(std::string_view(c.bytes).substr(at, piece));
+        for (std::size_t at = 0; at < c.bytes.size(); at += chunk) {
+          decoder.feed(std::string_view(c.bytes).substr(at, chunk));
         }
         const auto image = decoder.finish();
-        EXPECT_EQ(static_cast<bool>(image), c.whole) << thumbnail << " " << piece;
+        EXPECT_EQ(static_cast<bool>(image), c.whole) << thumbnail << " " << chunk;
         EXPECT_EQ(decoder.failed(), !c.whole);
         if (!c.whole) {
           EXPECT_EQ(decoder.errorMessage(), ImageDecoder::kEndedEarly);

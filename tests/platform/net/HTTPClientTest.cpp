@@ -501,7 +501,7 @@ TEST_F(HTTPClientTest, CancellingFromItsOwnHeadersBlockStopsTheRest) {
 TEST_F(HTTPClientTest, AnExchangeTakesNothingFromTheOneBeforeIt) {
   Reply moved = Reply::withStatus(302, "moved");
   moved.headers.emplace_back("Location", server.baseURL() + "there");
-  server.setDispatcher([&](const FakeServer::Request& r) {
+  const FakeServer::ScopedDispatcher answers(server, [&moved](const FakeServer::Request& r) {
     return r.functionId == "moved" ? moved : Reply::json(R"({"code":"0"})");
   });
   struct Case {

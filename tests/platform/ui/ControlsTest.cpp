@@ -349,7 +349,7 @@ TEST(UIPageControl, InAClippingSuperviewOnlyTheDotsThatCanBeSeenHaveViews) {
   check("fewer pages");
   EXPECT_EQ(clipped.dots->subviews().size(), 7u);
 
-  // A scroll view shows other parts of itself as it scrolls: there every dot keeps its view.
+  // A scroll view shows other regions of itself as it scrolls: there every dot keeps its view.
   auto scroller = UIView::make<UIScrollView>(CGRectMake(0, 0, 300, 40));
   auto inScroller = UIView::make<UIPageControl>(CGRectMake(218, 25, 70, 15));
   scroller->addSubview(inScroller);

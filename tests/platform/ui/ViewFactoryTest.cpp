@@ -1,5 +1,5 @@
 // The view factory: UIView::make shares a view, then runs its set-up once,
-// base class first, so a view has its parts before anyone uses it.
+// base class first, so a view has its subviews before anyone uses it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -127,7 +127,7 @@ TEST(ViewFactory, EachLevelsSetUpRunsOnceBaseFirst) {
   EXPECT_EQ(leaf->order, (std::vector<std::string>{"middle", "leaf"}));
 }
 
-// The parts each platform view builds in its set-up exist as soon as it is
+// The subviews each platform view builds in its set-up exist as soon as it is
 // made, in no window and before any layout.
 TEST(ViewFactory, PlatformViewsHaveTheirPartsBeforeTheyAreShown) {
   struct Case {
