@@ -191,8 +191,9 @@ talvenor_layer(bathcard app_bathcard
 # feedback form is also the goods orders' refund-reason form. The more and
 # about pages, which nothing opens, live here for the same reasons: the
 # login check, the version check, the form and the security list's rows.
+# Its logout sheet clears the push client's alias itself.
 talvenor_layer(personal app_personal
-  USES platform/foundation platform/graphics platform/ui
+  USES platform/foundation platform/graphics platform/ui platform/services
        base base/screens net ui account security payments ordering app/home)
 # The program: its window, script runner and start-up are libraries of this
 # folder that the program links besides these.

@@ -122,6 +122,13 @@ void TLAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(
   if (!text.empty()) NSUserDefaults::standardUserDefaults().setString(kTLDeviceTokenKey, text);
 }
 
+void TLAppDelegate::handleActionWithIdentifier(UIApplication&, const std::string& identifier,
+                                               const nlohmann::json&,
+                                               platform::OneShot<void()> completionHandler) {
+  if (identifier == kTLAcceptActionIdentifier) platform::log(kTLAcceptActionLog);
+  std::move(completionHandler)();
+}
+
 void TLAppDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&,
                                                                      const std::string& error) {
   platform::log("register fail:" + error);

@@ -39,6 +39,9 @@ class UIWindow;
 inline constexpr const char* kTLPushMessageKey = "pushMessageKey";
 inline constexpr const char* kTLDeviceTokenKey = "deviceToken";
 inline constexpr const char* kTLPushMessageValueNotification = "push_message_value_notification";
+// The one notification action the delegate knows, and its log line.
+inline constexpr const char* kTLAcceptActionIdentifier = "ACCEPT_IDENTIFIER";
+inline constexpr const char* kTLAcceptActionLog = "ACCEPT_IDENTIFIER is clicked";
 
 // The user the user manager holds, as far as the delegate reads it.
 struct TLLoginUser {
@@ -83,6 +86,16 @@ class TLAppDelegate : public UIResponder, public UIApplicationDelegate, public T
   void didReceiveRemoteNotificationWithCompletion(
       UIApplication& application, const nlohmann::json& userInfo,
       const FetchCompletionHandler& completion) override;
+  // Registration declares no categories, so no action reaches this on the
+  // phone either: it logs the accept action and completes.
+  void handleActionWithIdentifier(UIApplication& application, const std::string& identifier,
+                                  const nlohmann::json& userInfo,
+                                  platform::OneShot<void()> completionHandler) override;
+  // Nothing to do: the app schedules no local notification, and whatever
+  // the user allowed, the push client is already registered.
+  void didReceiveLocalNotification(UIApplication&, const UILocalNotification&) override {}
+  void didRegisterUserNotificationSettings(UIApplication&,
+                                           const UIUserNotificationSettings&) override {}
   void applicationDidBecomeActive(UIApplication& application) override;
   void applicationWillResignActive(UIApplication& application) override;
   bool openURL(UIApplication& application, const std::string& url,

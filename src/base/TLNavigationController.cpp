@@ -5,3 +5,19 @@
 void TLNavigationController::viewDidLoad() {
   UINavigationController::viewDidLoad();
 }
+
+bool TLNavigationController::shouldAutorotate() const {
+  const auto top = topViewController();
+  return top && top->shouldAutorotate();
+}
+
+UIInterfaceOrientationMask TLNavigationController::supportedInterfaceOrientations() const {
+  const auto top = topViewController();
+  return top ? top->supportedInterfaceOrientations() : 0;
+}
+
+bool TLNavigationController::shouldAutorotateToInterfaceOrientation(
+    UIInterfaceOrientation orientation) const {
+  const auto top = topViewController();
+  return top && top->shouldAutorotateToInterfaceOrientation(orientation);
+}

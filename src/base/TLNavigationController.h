@@ -1,7 +1,8 @@
 // TLNavigationController: every stack of screens in the app. Screens draw
 // their own bars, so whoever makes one hides the platform's bar at once
 // (setNavigationBarHidden(true)); going back by swipe is the screens' own
-// right swipe, so the left-edge pop stays off.
+// right swipe, so the left-edge pop stays off. Rotation questions go to
+// the top screen; an empty stack answers no rotation and no orientation.
 //
 // Make it with UINavigationController::initWithRootViewController<
 // TLNavigationController>(root). Ownership: shared, owns its stack.
@@ -13,4 +14,8 @@
 class TLNavigationController : public UINavigationController {
  public:
   void viewDidLoad() override;
+
+  bool shouldAutorotate() const override;
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+  bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) const override;
 };

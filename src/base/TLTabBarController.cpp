@@ -97,3 +97,19 @@ CGRect TLTabBarController::contentFrame() {
 double TLTabBarController::statusBarGap() const {
   return UIApplication::sharedApplication()->statusBarFrame().size.height == 20 ? 0 : 20;
 }
+
+bool TLTabBarController::shouldAutorotate() const {
+  const auto selected = selectedViewController();
+  return selected && selected->shouldAutorotate();
+}
+
+UIInterfaceOrientationMask TLTabBarController::supportedInterfaceOrientations() const {
+  const auto selected = selectedViewController();
+  return selected ? selected->supportedInterfaceOrientations() : 0;
+}
+
+bool TLTabBarController::shouldAutorotateToInterfaceOrientation(
+    UIInterfaceOrientation orientation) const {
+  const auto selected = selectedViewController();
+  return selected && selected->shouldAutorotateToInterfaceOrientation(orientation);
+}

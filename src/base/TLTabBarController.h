@@ -53,6 +53,12 @@ class TLTabBarController : public UITabBarController, public TLTabBarDelegate {
   // 0 when the status bar is 20 points high, else 20.
   double statusBarGap() const;
 
+  // Rotation questions go to the selected tab; with none, no rotation and
+  // no orientation.
+  bool shouldAutorotate() const override;
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+  bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) const override;
+
   const std::shared_ptr<TLTabBar>& tlTabBar() const { return tlTabBar_; }
   std::shared_ptr<TLTabBarControllerDelegate> tabVCDelegate() const {
     return tabVCDelegate_.lock();

@@ -56,6 +56,14 @@ class TLViewController : public UIViewController {
   virtual void showReloadView() {}
   virtual void removeReloadView() {}
 
+  // Screens stay in portrait: no rotation, no orientation offered, and only
+  // portrait answered yes.
+  bool shouldAutorotate() const override { return false; }
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override { return 0; }
+  bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) const override {
+    return orientation == UIInterfaceOrientation::Portrait;
+  }
+
   // -1, 0 or 1 as `consume` is below, equal to or above `wallet`, compared
   // exactly as decimals. An unreadable amount answers 1: the balance is not
   // shown to be enough.

@@ -59,6 +59,9 @@ class MapPlaceListView : public UIView,
   void setTapedDismiss(bool v) { tapedDismiss_ = v; }
 
   void reloadData();
+  // Takes the icons' widths and does nothing with them: the grid sizes its
+  // icons from its own width. Nothing sends it.
+  void updateIconWidthArr(const std::vector<CGFloat>&) {}
   void show();
   void dismiss(bool animated);
   void postCleanup();

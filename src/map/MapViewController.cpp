@@ -416,12 +416,37 @@ void MapViewController::doStart() {
   mapView_->setShowsUserLocation(true);
 }
 
-void MapViewController::willStartLocatingUser() {
+void MapViewController::willStartLocatingUser(CLLocationManager&) {
   platform::log(kLocatingStartedLog);
 }
 
-void MapViewController::didStopLocatingUser() {
+void MapViewController::didStopLocatingUser(CLLocationManager&) {
   platform::log(kLocatingStoppedLog);
+}
+
+void MapViewController::didUpdateHeading(CLLocationManager&, const CLHeading& heading) {
+  if (mapView_) mapView_->updateLocationData({.location = std::nullopt, .heading = heading});
+}
+
+void MapViewController::didUpdateLocation(CLLocationManager&, const CLLocation& location) {
+  if (mapView_) mapView_->updateLocationData({.location = location, .heading = std::nullopt});
+}
+
+void MapViewController::didReverseGeocode(CLGeocoder&, const std::vector<CLPlacemark>& placemarks,
+                                          const std::optional<CLGeocodeError>& error) {
+  if (!error && !placemarks.empty()) platform::log(placemarks.front().name);
+}
+
+void MapViewController::willStartLocatingUser(MKMapView&) {
+  platform::log(kMapLocatingStartedLog);
+}
+
+void MapViewController::didStopLocatingUser(MKMapView&) {
+  platform::log(kMapLocatingStoppedLog);
+}
+
+void MapViewController::didFailToLocateUserWithError(MKMapView&, const NSError&) {
+  platform::log(kMapLocatingFailedLog);
 }
 
 bool MapViewController::validateMobile(const std::string& text) {

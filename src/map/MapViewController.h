@@ -35,6 +35,8 @@
 #include "map/MapPlaceListView.h"
 #include "map/MapSearchInputPad.h"
 #include "net/TLBaseDAO.h"
+#include "platform/services/CLGeocoder.h"
+#include "platform/services/CLLocationManager.h"
 #include "platform/services/MKMapView.h"
 #include "platform/services/MKNearbySearch.h"
 #include "platform/ui/UIGestureRecognizer.h"
@@ -50,6 +52,8 @@ class UIButton;
 class MapViewController : public TLSubViewController,
                           public DAODelegate,
                           public MKMapViewDelegate,
+                          public CLLocationManagerDelegate,
+                          public CLGeocoderDelegate,
                           public MKNearbySearchDelegate,
                           public MapPlaceListViewDelegate,
                           public MapDistrictListViewDelegate,
@@ -65,6 +69,9 @@ class MapViewController : public TLSubViewController,
   static constexpr double kZoomLevel = 17;
   static constexpr const char* kLocatingStartedLog = "开始调用";
   static constexpr const char* kLocatingStoppedLog = "定位结束";
+  static constexpr const char* kMapLocatingStartedLog = "start locate";
+  static constexpr const char* kMapLocatingStoppedLog = "stop locate";
+  static constexpr const char* kMapLocatingFailedLog = "location error";
 
   MapViewController();
   ~MapViewController() override;
@@ -89,10 +96,16 @@ class MapViewController : public TLSubViewController,
   // Shows the user's position, following it.
   void doStart();
   static bool validateMobile(const std::string& text);
-  // A location service's reports that it begins and ends locating the user;
-  // no location service is made for this screen, so they only log.
-  void willStartLocatingUser();
-  void didStopLocatingUser();
+  // A location service's reports: the start and the end only log, the
+  // user's heading and fixes go on to the map. No location service is made
+  // for this screen, so none reaches it.
+  void willStartLocatingUser(CLLocationManager&) override;
+  void didStopLocatingUser(CLLocationManager&) override;
+  void didUpdateHeading(CLLocationManager&, const CLHeading& heading) override;
+  void didUpdateLocation(CLLocationManager&, const CLLocation& location) override;
+  // A reverse look-up's answer logs the address found; nothing asks one.
+  void didReverseGeocode(CLGeocoder&, const std::vector<CLPlacemark>& placemarks,
+                         const std::optional<CLGeocodeError>& error) override;
 
   std::int64_t currentDistrictId() const { return currentDistrictId_; }
   const std::shared_ptr<MKMapView>& mapView() const { return mapView_; }
@@ -120,6 +133,10 @@ class MapViewController : public TLSubViewController,
   void regionDidChangeAnimated(MKMapView&, bool) override;
   void onLongClick(MKMapView&, CLLocationCoordinate2D) override;
   void onDoubleClick(MKMapView&, CLLocationCoordinate2D) override;
+  // The map's locating of the user (after doStart) only logs.
+  void willStartLocatingUser(MKMapView&) override;
+  void didStopLocatingUser(MKMapView&) override;
+  void didFailToLocateUserWithError(MKMapView&, const NSError&) override;
   void onGetNearbyResult(MKNearbySearch&, const std::vector<MKNearbyPlace>& places,
                          int errorCode) override;
   void didPlaceButtonClicked(const std::shared_ptr<MapTypeModel>& type) override;

@@ -71,6 +71,7 @@ void TLBaseNetwork::reset() {
   canCancel_ = false;
   available_ = true;
   isCancel_ = true;
+  isQueue_ = false;
   httpRequest_.reset();
   setup_.reset();
 }

@@ -100,6 +100,13 @@ class TLBaseNetwork : public NSObject {
   bool isCancel() const { return isCancel_; }
   std::int32_t countOfRequests() const { return countOfRequests_; }
   std::int32_t indexOfCurrentRequest() const { return indexOfCurrentRequest_; }
+  // Kept for whoever times an exchange; nothing reads it, and reset()
+  // leaves it.
+  double startTimer() const { return startTimer_; }
+  void setStartTimer(double seconds) { startTimer_ = seconds; }
+  // Whether the transport is one of a queue of requests: never, so NO.
+  bool isQueue() const { return isQueue_; }
+  void setIsQueue(bool queue) { isQueue_ = queue; }
   const std::shared_ptr<platform::HTTPRequest>& httpRequest() const { return httpRequest_; }
 
   // Lets a transport that was never started report (the fuzzer drives the
@@ -118,6 +125,8 @@ class TLBaseNetwork : public NSObject {
   bool canCancel_ = false;
   bool available_ = true;
   bool isCancel_ = true;
+  double startTimer_ = 0;
+  bool isQueue_ = false;
   std::shared_ptr<platform::HTTPRequest> httpRequest_;
   std::shared_ptr<TLRequestSetup> setup_;
 };

@@ -10,6 +10,7 @@
 #include "net/TLZNetwork.h"
 #include "net/UploadResultModel.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/ui/UIView.h"
 
 namespace {
@@ -17,6 +18,15 @@ namespace {
 UploadDAO::LoadingBoxMaker& loadingBoxMaker() {
   static UploadDAO::LoadingBoxMaker maker;
   return maker;
+}
+
+// The key an object store files an upload under: the address's path
+// without its leading "/"; empty for an address that is no web address.
+std::string objectKeyOf(const std::string& url) {
+  const auto address = NSURL::URLWithString(url);
+  if (!address || !address->isWebAddress()) return {};
+  const std::string& path = address->path();
+  return path.empty() || path == "/" ? std::string() : path.substr(path[0] == '/' ? 1 : 0);
 }
 
 }  // namespace
@@ -43,13 +53,14 @@ void UploadDAO::cancel() {
   reloadData();
 }
 
+void UploadDAO::announceFailedSend() {
+  NSNotificationCenter::defaultCenter().postNotificationName(kUploaderNotificationFailed,
+                                                             sharedSelf());
+}
+
 void UploadDAO::uploadImgData(const std::string& bytes) {
   cancel();
-  if (bytes.empty()) {
-    NSNotificationCenter::defaultCenter().postNotificationName(kUploaderNotificationFailed,
-                                                               sharedSelf());
-    return;
-  }
+  if (bytes.empty()) return announceFailedSend();
   // "png" whatever the bytes are and the key "fizeBytes" as spelled: the
   // server reads exactly these.
   const nlohmann::json item = {
@@ -89,4 +100,31 @@ void UploadDAO::didFinishRequestWithComponents(const nlohmann::json& reply,
     return reportFinish(nullptr);
   }
   reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
+}
+
+// --- the remote-address road ---
+
+void UploadDAO::uploadData(const std::string& bytes, const std::string& contentType,
+                           const std::string& url) {
+  if (bytes.empty()) return announceFailedSend();
+  readyUploadToRemoteURL(url, objectKeyOf(url), contentType);
+}
+
+void UploadDAO::uploadFile(const std::filesystem::path& path, const std::string& contentType,
+                           const std::string& url) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return announceFailedSend();
+  readyUploadToRemoteURL(url, objectKeyOf(url), contentType);
+}
+
+bool UploadDAO::readyUploadToRemoteURL(const std::string& url, const std::string& objKey,
+                                       const std::string& contentType) {
+  const auto address = NSURL::URLWithString(url);
+  if (!address || !address->isWebAddress() || objKey.empty() || contentType.empty()) {
+    announceFailedSend();
+    return false;
+  }
+  // Complete, and still not sent: the app talks only to its application
+  // server, and no deployment names a store of its own.
+  return true;
 }

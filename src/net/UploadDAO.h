@@ -9,10 +9,16 @@
 // maker or a host (viewInDelegate() is none without a root controller) the
 // picture goes without a box.
 //
+// The road to a remote address (an object store that keeps a file under
+// the address's path as its key) checks its arguments and transfers
+// nothing: the app talks only to its application server. Incomplete
+// arguments are announced as a picture without bytes is.
+//
 // Ownership: shared (std::make_shared), owned by the upload manager, its
 // delegate (held weakly). It owns its TLZNetwork. Thread: main.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,7 +32,8 @@ class TLAnimatingView;
 class TLZNetwork;
 class UIView;
 
-// Posted (object: the data-access object) for a picture without bytes.
+// Posted (object: the data-access object) for a picture without bytes, and
+// for a remote-address send with incomplete arguments.
 inline constexpr const char* kUploaderNotificationFailed = "kUploader_Notification_Failed";
 inline constexpr const char* kUploadImageFunctionId = "uploadImage";
 inline constexpr const char* kUploadLoadingText = "上传中...";
@@ -43,6 +50,15 @@ class UploadDAO : public TLBaseDAO {
   static void setLoadingBoxMaker(LoadingBoxMaker maker);
 
   void uploadImgData(const std::string& bytes);
+  // The remote-address road: bytes, or the file at `path`, as `contentType`
+  // to `url`, whose path is the object's key.
+  void uploadData(const std::string& bytes, const std::string& contentType, const std::string& url);
+  void uploadFile(const std::filesystem::path& path, const std::string& contentType,
+                  const std::string& url);
+  // True when `url` is a web address, `objKey` and `contentType` are
+  // given; otherwise the send fails. Either way nothing is transferred.
+  bool readyUploadToRemoteURL(const std::string& url, const std::string& objKey,
+                              const std::string& contentType);
   // Sets the reloading flag, clears hasMore and loadingData, goes back to
   // page 1 and ends the call under way without a report.
   void reloadData() override;
@@ -51,5 +67,7 @@ class UploadDAO : public TLBaseDAO {
                                       const std::optional<NSError>& error);
 
  private:
+  void announceFailedSend();
+
   std::shared_ptr<TLZNetwork> network_;
 };

@@ -76,13 +76,30 @@ void UploadManager::uploadFileWithModels(const Files& files, const std::string& 
   totalFileLength_ = total;
   loadedFileNum_ = 0;
 
+  observeFailedSends();
+  sendNextFile();
+}
+
+void UploadManager::observeFailedSends() {
   // The data-access object announces a picture without bytes by name; the
   // check above keeps them out, but a send that meets one still fails here.
   auto& center = NSNotificationCenter::defaultCenter();
   center.removeObserver(this, kUploaderNotificationFailed);
   center.addObserver(weakSelf(), kUploaderNotificationFailed,
                      platform::weakBind(this, &UploadManager::failUpload), uploadDAO_);
-  sendNextFile();
+}
+
+void UploadManager::uploadFile(const std::shared_ptr<UploadFileModel>& file,
+                               const std::string& url) {
+  observeFailedSends();
+  const std::string contentType = file ? file->contentType() : std::string();
+  const auto* bytes = file ? std::get_if<std::string>(&file->file()) : nullptr;
+  const auto* path = file ? std::get_if<std::filesystem::path>(&file->file()) : nullptr;
+  if (path) {
+    uploadDAO_->uploadFile(*path, contentType, url);
+  } else {
+    uploadDAO_->uploadData(bytes ? *bytes : std::string(), contentType, url);
+  }
 }
 
 void UploadManager::cancel() {

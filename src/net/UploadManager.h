@@ -7,8 +7,9 @@
 //
 // One upload at a time: a new one ends the one under way silently. Every
 // file is checked, and given as a path read, before anything is sent. Only
-// files given as bytes or as a path with fileType 0 are sent; no transfer
-// to remote addresses is made.
+// files given as bytes or as a path with fileType 0 are sent. The road to a
+// remote address (uploadFile(file, url)) transfers nothing: the app talks
+// only to its application server; incomplete arguments fail the upload.
 //
 // Ownership: shared; sharedUploadManager() makes it on first use (a
 // platform::SharedObject). It owns its UploadDAO and is that object's
@@ -58,6 +59,10 @@ class UploadManager : public NSObject, public DAODelegate {
   void uploadFileWithModels(const Files& files);
   void uploadFileWithModels(const Files& files, const std::string& viewName);
   void cancel();
+  // The remote-address road: the file, by its bytes or its path, as its
+  // contentType to `url`. Nothing is sent; without a file, its bytes or
+  // path, its content type or a web address, the upload fails.
+  void uploadFile(const std::shared_ptr<UploadFileModel>& file, const std::string& url);
   // Ends the call under way without a report and forgets the upload.
   void cancelCurrentUpload();
 
@@ -80,6 +85,8 @@ class UploadManager : public NSObject, public DAODelegate {
  private:
   UploadManager();
   void sendNextFile();
+  // The data-access object's failed-send announcement fails the upload.
+  void observeFailedSends();
   void failUpload();
   void forgetUpload();
 

@@ -28,6 +28,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/services/PushClient.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
@@ -368,6 +369,27 @@ void MineViewController::withUser(void (MineViewController::*action)()) {
         if (auto* self = dynamic_cast<MineViewController*>(&target)) (self->*action)();
       },
       nullptr);
+}
+
+void MineViewController::showWallet() {
+  push(talvenor::screen::kWalletViewController);
+}
+
+void MineViewController::showFaultPair() {
+  push(talvenor::screen::kFaultPairViewController);
+}
+
+void MineViewController::logoutAction() {
+  auto sheet = UIView::make<UIActionSheet>(kLogoutSheetTitle, weakSelf<MineViewController>(),
+                                           kLogoutSheetCancel, std::string(),
+                                           std::vector<std::string>{kLogoutSheetLogout});
+  sheet->showInView(view());
+}
+
+void MineViewController::clickedButtonAtIndex(UIActionSheet& sheet, int buttonIndex) {
+  if (sheet.buttonTitleAtIndex(buttonIndex) != kLogoutSheetLogout) return;
+  PushClient::shared()->setAlias("", nullptr);
+  UserManager::sharedUserManager()->logout();
 }
 
 void MineViewController::push(const char* screenName) {

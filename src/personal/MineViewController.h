@@ -31,6 +31,7 @@
 #include "net/TLBaseDAO.h"
 #include "payments/MyWalletViewCell.h"
 #include "personal/MineHeaderViews.h"
+#include "platform/ui/UIActionSheet.h"
 #include "ui/TLTableView.h"
 
 class NSNotification;
@@ -39,6 +40,7 @@ class UserInfoDAO;
 class WalletBalanceDao;
 
 class MineViewController : public TLViewController,
+                           public UIActionSheetDelegate,
                            public UITableViewDataSource,
                            public TLTableViewDelegate,
                            public UserLoginViewDelegate,
@@ -56,6 +58,9 @@ class MineViewController : public TLViewController,
   static constexpr const char* kAvatarUpdatedText = "头像更新成功";
   static constexpr const char* kAvatarUpdateFailedText = "头像更新失败";
   static constexpr const char* kZeroMoney = "0.00";
+  static constexpr const char* kLogoutSheetTitle = "确认要退出登录吗？";
+  static constexpr const char* kLogoutSheetCancel = "取消";
+  static constexpr const char* kLogoutSheetLogout = "退出";
 
   ~MineViewController() override;
 
@@ -75,6 +80,14 @@ class MineViewController : public TLViewController,
   void showUserInfo();
   void showSecurity();
   void showFeedBack();
+  // Openers and the logout sheet that nothing on the page offers: the
+  // wallet and the repairs open from the home page, and logging out is the
+  // account security screen's.
+  void showWallet();
+  void showFaultPair();
+  // Asks "确认要退出登录吗？"; "退出" clears the push alias, then logs out.
+  void logoutAction();
+  void clickedButtonAtIndex(UIActionSheet& sheet, int buttonIndex) override;
 
   // --- list ---
   int numberOfSectionsInTableView(UITableView&) override { return 2; }

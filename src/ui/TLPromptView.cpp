@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/JSONValue.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
@@ -204,9 +205,9 @@ std::shared_ptr<TLPromptView> TLPromptView::initWithTitle(const std::optional<st
     view->titleLabel_->setHidden(true);
     view->contentLabel_->setFrame(CGRectMake(right(*view->iconView_) + 5, 10, s - 20, 20));
   }
-  // The bar swallows taps so they do not reach the screen below; it does nothing with them.
-  view->addGestureRecognizer(
-      std::make_shared<UITapGestureRecognizer>(view, [](UIGestureRecognizer&) {}));
+  // The bar swallows taps so they do not reach the screen below.
+  view->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+      view, platform::weakBind(view, &TLPromptView::promptViewTaped)));
   return view;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/UIView.h"
 
 class UIButton;
+class UIGestureRecognizer;
 class UIImage;
 class UIImageView;
 class UILabel;
@@ -93,6 +94,8 @@ class TLPromptView : public UIView {
   void drawRect(CGContext& context, const CGRect& rect) override;
 
   void actionBtnTapped();
+  // The toast bar's tap: the bar only keeps the tap from the screen below.
+  void promptViewTaped(UIGestureRecognizer&) {}
   void setupAnimateUI();
   void setupUpLoadingUI();
 

@@ -1,5 +1,8 @@
 #include "ui/TLWebImageDownloader.h"
 
+#include <utility>
+
+#include "platform/foundation/NSClassFromString.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
@@ -15,12 +18,36 @@ void post(const char* name) {
   NSNotificationCenter::defaultCenter().postNotificationName(name);
 }
 
+// Observed again by every new downloader, so the indicator hears each
+// transfer once however many downloaders were made.
+void hookActivityIndicator() {
+  const auto indicatorClass = NSClassFromString(kTLNetworkActivityIndicatorClassName);
+  if (!indicatorClass) return;
+  const auto indicator = indicatorClass->performClassSelector(kSharedActivityIndicatorSelector);
+  if (!indicator) return;
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.removeObserver(indicator.get(), TLWebImageDownloadStartNotification);
+  center.removeObserver(indicator.get(), TLWebImageDownloadStopNotification);
+  for (const auto& [name, selector] :
+       {std::pair{TLWebImageDownloadStartNotification, kStartActivitySelector},
+        std::pair{TLWebImageDownloadStopNotification, kStopActivitySelector}}) {
+    center.addObserver(
+        indicator, name, platform::weakBind(indicator, [selector](NSObject& self) {
+          // Found again: the centre must not keep the class.
+          if (const auto found = NSClassFromString(kTLNetworkActivityIndicatorClassName)) {
+            found->performSelector(selector, self);
+          }
+        }));
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<TLWebImageDownloader> TLWebImageDownloader::downloaderWithURL(
     std::string url, const std::weak_ptr<TLWebImageDownloaderDelegate>& delegate,
     std::shared_ptr<NSObject> userInfo, bool lowPriority,
     std::shared_ptr<platform::HTTPClient> client, bool progressive) {
+  hookActivityIndicator();
   auto downloader = std::make_shared<TLWebImageDownloader>();
   downloader->url_ = std::move(url);
   downloader->delegate_ = delegate;

@@ -37,6 +37,13 @@ inline constexpr const char* TLWebImageDownloadStartNotification =
 inline constexpr const char* TLWebImageDownloadStopNotification =
     "TLWebImageDownloadStopNotification";
 
+// The activity indicator the downloader looks up by name, and the selector
+// keys it asks of it.
+inline constexpr const char* kTLNetworkActivityIndicatorClassName = "TLNetworkActivityIndicator";
+inline constexpr const char* kSharedActivityIndicatorSelector = "sharedActivityIndicator";
+inline constexpr const char* kStartActivitySelector = "startActivity";
+inline constexpr const char* kStopActivitySelector = "stopActivity";
+
 class TLWebImageDownloaderDelegate {
  public:
   virtual ~TLWebImageDownloaderDelegate() = default;

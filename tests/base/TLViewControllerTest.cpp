@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/BaseViewController.h"
 #include "base/TLNavigationBar.h"
 #include "base/TLNavigationController.h"
 #include "base/TLScreenFactory.h"
@@ -17,6 +18,7 @@
 #include "base/TLSubViewController.h"
 #include "base/TLTabBarControllerManager.h"
 #include "base/TLViewController.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIButton.h"
@@ -203,6 +205,18 @@ TEST_F(BaseScreenTest, AScreenThatGoesAwayLeavesNoObservation) {
   EXPECT_EQ(NSNotificationCenter::defaultCenter().observationCountForTesting(), before);
   NSNotificationCenter::defaultCenter().postNotificationName("note");
   EXPECT_EQ(heard, 0);
+}
+
+// The interface-file base that nothing makes: its names are kept as given,
+// and once loaded its view reaches under no edge.
+TEST(BaseViewControllerTest, KeepsItsInterfaceFileAndReachesUnderNoEdge) {
+  auto controller =
+      std::make_shared<BaseViewController>("OneCardViewController", &NSBundle::mainBundle());
+  EXPECT_EQ(controller->nibName(), "OneCardViewController");
+  EXPECT_EQ(controller->nibBundle(), &NSBundle::mainBundle());
+  EXPECT_EQ(controller->edgesForExtendedLayout(), UIRectEdge::All);
+  controller->view();
+  EXPECT_EQ(controller->edgesForExtendedLayout(), UIRectEdge::None);
 }
 
 TEST(MoneyHelpers, SubtractACouponRoundingUpAtTwoDecimals) {

@@ -4,6 +4,7 @@
 // the swipe refusals and a map with nobody logged in.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/net/Reachability.h"
+#include "platform/services/CLGeocoder.h"
+#include "platform/services/CLLocationManager.h"
 #include "platform/services/MKNearbySearch.h"
 #include "platform/services/MKPointAnnotation.h"
 #include "platform/ui/UIApplication.h"
@@ -350,16 +353,62 @@ TEST_F(MapScreenTest, TheOfferedHelpersWork) {
         Case{"17512345678", false}, Case{"1381234567", false}, Case{"18812345678", true}}) {
     EXPECT_EQ(MapViewController::validateMobile(c.text), c.valid) << c.text;
   }
+}
 
+// What the screen does with the user's position, which nothing on the
+// desktop reports but the map's own display of it: the map's locating logs
+// its start, its end and its failure; a location service (none is made for
+// the screen) logs its start and end and hands headings and fixes to the
+// map; a reverse look-up's answer logs the address found.
+TEST_F(MapScreenTest, LocatingTheUserLogsAndALocationServicesNewsReachesTheMap) {
+  open();
   static std::vector<std::string> lines;
   lines.clear();
   platform::setLogSinkForTesting([](std::string_view line) { lines.emplace_back(line); });
-  map->willStartLocatingUser();
-  map->didStopLocatingUser();
+  const auto logged = [](std::initializer_list<const char*> texts) {
+    std::vector<std::string> found;
+    for (const auto& line : lines) {
+      for (const char* text : texts) {
+        if (line.find(text) != std::string::npos) found.emplace_back(text);
+      }
+    }
+    lines.clear();
+    return found;
+  };
+  const auto& mapView = map->mapView();
+  CLLocationManager::setStandingLocation(std::nullopt);
+  map->doStart();  // a device without a sensor, standing nowhere
+  RunLoop::main().advance(0.1);
+  mapView->setShowsUserLocation(false);
+  EXPECT_EQ(logged({"start locate", "stop locate", "location error"}),
+            (std::vector<std::string>{"start locate", "location error", "stop locate"}));
+
+  const auto service = std::make_shared<CLLocationManager>();
+  service->setDelegate(map);
+  const CLLocation fix{{30.5210, 114.4110}, 10, 0};
+  service->startLocatingForTesting();
+  service->fixForTesting(fix);
+  EXPECT_FALSE(mapView->userLocation()) << "the map takes news only while it shows the user";
+  mapView->setShowsUserLocation(true);
+  service->headingForTesting(CLHeading{90, 92, 0});
+  service->fixForTesting(fix);
+  service->stopLocatingForTesting();
+  ASSERT_TRUE(mapView->userLocation());
+  EXPECT_EQ(mapView->userLocation()->coordinate, fix.coordinate);
+  ASSERT_TRUE(mapView->userHeading());
+  EXPECT_EQ(mapView->userHeading()->trueHeading, 92);
+  EXPECT_EQ(mapView->centerCoordinate(), fix.coordinate) << "following the user";
+  EXPECT_EQ(logged({"开始调用", "定位结束"}), (std::vector<std::string>{"开始调用", "定位结束"}));
+
+  const auto geocoder = std::make_shared<CLGeocoder>();
+  geocoder->setDelegate(map);
+  CLGeocoder::setPlaceNameForTesting("湖北省武汉市洪山区图书馆");
+  geocoder->reverseGeocodeLocation(fix);
+  CLGeocoder::setFailureForTesting("no network", "");
+  geocoder->reverseGeocodeLocation(fix);
+  RunLoop::main().advance(0.1);
   platform::setLogSinkForTesting(nullptr);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("开始调用"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("定位结束"), std::string::npos) << lines[1];
+  EXPECT_EQ(logged({"图书馆"}), (std::vector<std::string>{"图书馆"}));
 }
 
 // The nearby search's answer, which no search of the app asks for: a

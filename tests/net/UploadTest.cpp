@@ -229,6 +229,57 @@ TEST_F(UploadTest, ANewUploadSilencesTheRunningOneButAnEmptyListDoesNot) {
   EXPECT_EQ(listener->successes[0].urls, (std::vector<std::optional<std::string>>{"second"}));
 }
 
+// The road to a remote address sends nothing anywhere; arguments that leave
+// something out fail the upload through the data-access object's
+// announcement.
+TEST_F(UploadTest, TheRemoteAddressRoadSendsNothingAndFailsOnIncompleteArguments) {
+  const auto photo = platform::AppFolders::tmp() / "remote.jpg";
+  ASSERT_TRUE(platform::writeFileAtomically(photo, kJpegBytes));
+  const std::string kStore = "https://store.example/avatars/a.png";
+  auto file = [](UploadFileModel::Content content, std::string type) {
+    auto made = UploadFileModel::modelWithBytes("");
+    made->setFile(std::move(content));
+    made->setContentType(std::move(type));
+    return made;
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<UploadFileModel> file;
+    std::string url;
+    int failures;
+  };
+  const std::vector<Case> cases = {
+      {"bytes", file(kJpegBytes, "image/jpeg"), kStore, 0},
+      {"path", file(photo, "image/jpeg"), kStore, 0},
+      {"no file", nullptr, kStore, 1},
+      {"empty bytes", file(std::string(), "image/jpeg"), kStore, 1},
+      {"missing path", file(photo.parent_path() / "absent.jpg", "image/jpeg"), kStore, 1},
+      {"no content type", file(kJpegBytes, ""), kStore, 1},
+      {"no address", file(kJpegBytes, "image/jpeg"), "", 1},
+      {"no key in the address", file(kJpegBytes, "image/jpeg"), "https://store.example/", 1},
+      {"not a web address", file(kJpegBytes, "image/jpeg"), "ftp://store.example/a.png", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    listener->failures = 0;
+    manager->uploadFile(c.file, c.url);
+    settle();
+    EXPECT_EQ(listener->failures, c.failures);
+    EXPECT_TRUE(listener->successes.empty());
+  }
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  // The key is checked as given.
+  int announced = 0;
+  auto watcher = std::make_shared<NSObject>();
+  NSNotificationCenter::defaultCenter().addObserver(
+      watcher, kUploaderNotificationFailed, [&](const NSNotification&) { ++announced; },
+      manager->uploadDAO());
+  EXPECT_TRUE(manager->uploadDAO()->readyUploadToRemoteURL(kStore, "avatars/a.png", "image/png"));
+  EXPECT_FALSE(manager->uploadDAO()->readyUploadToRemoteURL(kStore, "", "image/png"));
+  EXPECT_EQ(announced, 1);
+}
+
 TEST_F(UploadTest, TheBoxShowsWhileAPictureGoesAndLeavesWhenItEndsOrIsCancelled) {
   auto app = std::make_shared<TLAppDelegate>();
   UIApplication::sharedApplication()->setDelegate(app);

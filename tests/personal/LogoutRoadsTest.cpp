@@ -16,6 +16,7 @@
 #include "personal/MineViewController.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/services/PushClient.h"
 #include "platform/ui/AlertOverlayView.h"
 #include "platform/ui/UILabel.h"
 #include "security/ChangePasswordViewController.h"
@@ -134,6 +135,14 @@ TEST_F(LogoutRoadsTest, EveryRoadLeavesTheLoggedOutPageOnScreenOrCovered) {
          change->newPasswordField()->setText("abcdef");
          change->surePasswordField()->setText("abcdef");
          tap(change->submitButton());
+       }},
+      {"the page's own logout sheet", false,
+       [this] {
+         server.reply("logout", kOk);
+         page->logoutAction();
+         EXPECT_TRUE(platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting(
+             MineViewController::kLogoutSheetLogout));
+         EXPECT_EQ(PushClient::shared()->aliasForTesting(), "");
        }},
       {"a logout", false, logout},
       {"a logout", true, logout},

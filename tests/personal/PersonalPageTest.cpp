@@ -21,6 +21,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/AlertOverlayView.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -240,6 +241,39 @@ TEST_F(PersonalPageTest, LoggedOutTheTappedRowOrShortcutOpensAfterTheLogin) {
     EXPECT_TRUE(c.opened(navigation->topViewController()));
     EXPECT_EQ(mine->tableView()->tableHeaderView(), mine->loginView());
   }
+}
+
+// Openers the page offers though nothing on it calls them, and the logout
+// sheet's cancel, which leaves the user logged in.
+TEST_F(PersonalPageTest, TheUnofferedOpenersPushTheirScreensAndTheSheetsCancelKeepsTheUser) {
+  struct WalletStandIn : TLSubViewController {};
+  struct RepairsStandIn : TLSubViewController {};
+  talvenor::registerScreen<WalletStandIn>(talvenor::screen::kWalletViewController,
+                                          [] { return std::make_shared<WalletStandIn>(); });
+  talvenor::registerScreen<RepairsStandIn>(talvenor::screen::kFaultPairViewController,
+                                           [] { return std::make_shared<RepairsStandIn>(); });
+  auto mine = page();
+  mine->showWallet();
+  RunLoop::main().advance(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<WalletStandIn>(navigation->topViewController()));
+  navigation->popViewControllerAnimated(false);
+  mine->showFaultPair();
+  RunLoop::main().advance(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<RepairsStandIn>(navigation->topViewController()));
+  navigation->popViewControllerAnimated(false);
+  RunLoop::main().advance(1);
+  ASSERT_EQ(navigation->topViewController(), mine);
+
+  server.reply("login", R"({"code":"0","uid":7,"pin":"13800138000","nickname":"明轩"})");
+  ASSERT_TRUE(logIn("13800138000", "123456"));
+  settle();
+  mine->logoutAction();
+  EXPECT_TRUE(platform::AlertOverlayView::tapButtonInFrontmostOverlayForTesting(
+      MineViewController::kLogoutSheetCancel));
+  RunLoop::main().advance(1);
+  settle();
+  EXPECT_EQ(mine->tableView()->tableHeaderView(), mine->loginView()) << "still logged in";
+  for (const auto& request : server.requests()) EXPECT_NE(request.functionId, "logout");
 }
 
 }  // namespace personal_page_test

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/NSClassFromString.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -297,6 +298,45 @@ TEST_F(ImageDownloaderTest, CancelEndsSilentlyOnceAndDestructionMidLoadIsSafe) {
   server.releaseStalled();
   awaitQuiescence();
   EXPECT_FALSE(recorder->ended);
+}
+
+// The app contains no activity indicator; one the app would contain is
+// found by name and hears each transfer once, however many downloaders
+// have hooked it.
+TEST_F(ImageDownloaderTest, AnIndicatorFoundByNameHearsEachTransferOnceAndNoneIsHarmless) {
+  server.reply("p.png", pictureReply(whitePng(4, 4)));
+  download(server.url("/p.png"));
+  ASSERT_TRUE(recorder->image) << "no indicator class: the transfer runs as ever";
+
+  struct Indicator : NSObject {
+    std::vector<std::string> heard;
+  };
+  auto indicator = std::make_shared<Indicator>();
+  platform::RuntimeClass indicatorClass(kTLNetworkActivityIndicatorClassName);
+  indicatorClass.addClassOperation(kSharedActivityIndicatorSelector, [&] { return indicator; });
+  for (const char* selector : {kStartActivitySelector, kStopActivitySelector}) {
+    indicatorClass.addOperation(selector, [selector](NSObject& self) {
+      static_cast<Indicator&>(self).heard.emplace_back(selector);
+    });
+  }
+  platform::registerClass(std::move(indicatorClass));
+
+  for (const char* name : {"a.png", "b.png"}) {
+    recorder->ended = false;
+    server.reply(name, pictureReply(whitePng(4, 4)));
+    download(server.url(std::string("/") + name));
+  }
+  EXPECT_EQ(indicator->heard, (std::vector<std::string>{"startActivity", "stopActivity",
+                                                        "startActivity", "stopActivity"}));
+
+  // A class of that name without the shared object, or without the two
+  // operations, is passed over.
+  platform::registerClass(platform::RuntimeClass(kTLNetworkActivityIndicatorClassName));
+  recorder->ended = false;
+  server.reply("c.png", pictureReply(whitePng(4, 4)));
+  download(server.url("/c.png"));
+  EXPECT_TRUE(recorder->image);
+  EXPECT_EQ(indicator->heard.size(), 4u);
 }
 
 }  // namespace

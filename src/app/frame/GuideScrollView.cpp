@@ -90,6 +90,15 @@ void GuideScrollView::appendCloseViewAtXIndex(CGFloat& y) {
   y += bounds().height();
 }
 
+void GuideScrollView::removeCloseViewAtXIndex(CGFloat& y) {
+  if (auto page = scrollView_->viewWithTag(kLastPageTag)) page->removeFromSuperview();
+  y -= bounds().height();
+}
+
+void GuideScrollView::makePanelVisibleAtIndex(int) {
+  UIViewAnimation::animateWithDuration(kPanelDuration, [] {});
+}
+
 void GuideScrollView::show() {
   setTransform(CGAffineTransformMakeScale(kZoom, kZoom));
   UIViewAnimation::animateWithDuration(kEntranceDuration,

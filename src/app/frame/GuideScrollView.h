@@ -37,6 +37,7 @@ class GuideScrollView : public UIView, public UIScrollViewDelegate {
   static constexpr double kFadeDuration = 1.0;
   static constexpr double kEntranceDuration = 1.0;
   static constexpr CGFloat kZoom = 1.2;
+  static constexpr double kPanelDuration = 0.3;
 
   GuideScrollView(Key key, const CGRect& frame);
   ~GuideScrollView() override;
@@ -53,6 +54,12 @@ class GuideScrollView : public UIView, public UIScrollViewDelegate {
   void showPanelAtPageControl();
   // A tap anywhere: fades out, then reports the end.
   void closeAction(UIGestureRecognizer& recognizer);
+
+  // Takes page 3 (kLastPageTag) out of the scroll view; `y` moves one page
+  // up. Nothing calls it: the guide keeps its three pages.
+  void removeCloseViewAtXIndex(CGFloat& y);
+  // A kPanelDuration animation that changes nothing; nothing calls it.
+  void makePanelVisibleAtIndex(int index);
 
   void scrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate) override;
   void scrollViewDidEndScrollingAnimation(UIScrollView& scrollView) override;

@@ -80,6 +80,15 @@ class TLRootViewController : public UIViewController, public TLTabBarControllerD
   void didSelecteDifferentVC(TLTabBarController& controller, bool changed) override;
   void willSelecteDifferentVC(TLTabBarController& controller, bool changed) override;
 
+  // The root turns, but only to portrait.
+  bool shouldAutorotate() const override { return true; }
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return UIInterfaceOrientationMaskPortrait;
+  }
+  bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) const override {
+    return orientation == UIInterfaceOrientation::Portrait;
+  }
+
   // The parsed JSON object of a text, or none: not a text, not JSON (which
   // is logged) or not an object.
   static std::optional<nlohmann::json> dictionaryWithJsonString(const nlohmann::json& text);

@@ -204,6 +204,12 @@ void HomePageViewController::initNotify() {
       platform::weakBind(weak, [](HomePageViewController& self, const NSNotification& note) {
         self.updatePost1NewMsgStateNotifi(note.userInfo());
       }));
+  center.addObserver(
+      weak, kPost2NewMsgNotification,
+      platform::weakBind(this, &HomePageViewController::updatePost2NewMsgStateNotifi));
+  center.addObserver(
+      weak, kNoticeNewMsgNotification,
+      platform::weakBind(this, &HomePageViewController::updateNoticeNewMsgStateNotifi));
 }
 
 void HomePageViewController::viewWillAppear(bool animated) {

@@ -33,6 +33,7 @@
 class AdvicePvDAO;
 class HomePageDAO;
 class NewClientVersionDAO;
+class NSNotification;
 class TLHomePageItemModel;
 class UIImageView;
 class UILabel;
@@ -109,6 +110,10 @@ class HomePageViewController : public TLViewController,
   void loadAdvicePv(const std::shared_ptr<TLAdModel>& banner);
   void updateProjectVersion();
   void updatePost1NewMsgStateNotifi(const nlohmann::json& reply);
+  // Observed, though nothing posts them: the board of the second kind and
+  // the notices carry no badge here.
+  void updatePost2NewMsgStateNotifi(const NSNotification&) {}
+  void updateNoticeNewMsgStateNotifi(const NSNotification&) {}
 
   // --- what tests and the frame look at ---
   const std::vector<std::shared_ptr<TLHomePageItemModel>>& dataArr() const { return dataArr_; }

@@ -1,6 +1,9 @@
 #include "app/home/TLWebViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "base/TLNavigationBar.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -88,6 +91,13 @@ void TLWebViewController::goBackByNavigationBar() {
     return;
   }
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void TLWebViewController::handleCheckUserinfoFinishedNotifi(const NSNotification& notification) {
+  // Whether the check failed is read and, as for the other two, not acted on.
+  const auto& info = notification.userInfo();
+  const auto flag = info.is_object() ? info.find("fail") : info.end();
+  [[maybe_unused]] const bool fail = flag != info.end() && flag->is_boolean() && flag->get<bool>();
 }
 
 void TLWebViewController::closeButtonTapped() {

@@ -26,6 +26,7 @@
 #include "base/screens/TLWebPageScreen.h"
 #include "platform/ui/UIWebView.h"
 
+class NSNotification;
 class TLImageView;
 class UIActivityIndicatorView;
 class UIButton;
@@ -55,6 +56,12 @@ class TLWebViewController : public TLSubViewController,
   // Back one page inside the screen while there is one, else leaves.
   void goBackByNavigationBar() override;
   void closeButtonTapped();
+
+  // Login answers the screen could follow; it observes none, so nothing
+  // reaches them, and they would do nothing.
+  void handleUserLoginSuccessNotifi(const NSNotification&) {}
+  void handleUserLoginFailedNotifi(const NSNotification&) {}
+  void handleCheckUserinfoFinishedNotifi(const NSNotification& notification);
 
   const std::shared_ptr<UIWebView>& webView() const { return webView_; }
   const std::shared_ptr<TLImageView>& imgView() const { return imgView_; }

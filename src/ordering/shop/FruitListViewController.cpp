@@ -16,6 +16,7 @@
 #include "ordering/shop/PreferentialViewController.h"
 #include "ordering/shop/ShopListBars.h"
 #include "ordering/shop/ShoppingCartView.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextField.h"
 #include "ui/ProgressHUDAdd.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIImageViewTLWebCache.h"
@@ -89,6 +91,13 @@ void FruitListViewController::viewDidLoad() {
   NSNotificationCenter::defaultCenter().addObserver(
       weak, UIApplicationDidBecomeActiveNotification,
       platform::weakBind(this, &FruitListViewController::becomeActive));
+  const auto& field = searchTopView_->searchView()->searchTextField();
+  NSNotificationCenter::defaultCenter().addObserver(
+      weak, UITextFieldTextDidChangeNotification,
+      platform::weakBind(this, &FruitListViewController::searchTextFieldValueChange), field);
+  field->addTarget(sharedSelf<FruitListViewController>(),
+                   &FruitListViewController::searchTextFieldValueChange,
+                   UIControlEvents::ValueChanged);
   loadAdviceListDao();
 }
 
@@ -101,6 +110,14 @@ void FruitListViewController::viewWillAppear(bool) {
 
 void FruitListViewController::viewWillDisappear(bool) {
   TLSubViewController::viewWillDisappear(false);
+  // Not observed again when the shop comes back: from then on the typing
+  // goes unlogged.
+  NSNotificationCenter::defaultCenter().removeObserver(this, UITextFieldTextDidChangeNotification);
+}
+
+void FruitListViewController::searchTextFieldValueChange() {
+  const std::string text = searchTopView_->searchView()->searchTextField()->text();
+  if (!text.empty()) platform::log(text);
 }
 
 void FruitListViewController::becomeActive() {

@@ -82,6 +82,9 @@ class FruitListViewController : public TLSubViewController,
 
   void loadData();
   void becomeActive();
+  // The search field's text, logged when there is any; heard until the
+  // shop first leaves the screen.
+  void searchTextFieldValueChange();
   void refreshCartCommodityCount();
   void showAndHiddenAfterTwoSecond();
   void modalPresent();

@@ -23,10 +23,14 @@ class ShoppingCartView : public UIView {
   using UIView::UIView;
 
   const std::shared_ptr<UILabel>& shoppingPrice() const { return shoppingPrice_; }
+  // A count the bar keeps for its owner and does not show.
+  int currentShoppingNumber() const { return currentShoppingNumber_; }
+  void setCurrentShoppingNumber(int count) { currentShoppingNumber_ = count; }
 
  protected:
   void setUp() override;
 
  private:
   std::shared_ptr<UILabel> shoppingPrice_;
+  int currentShoppingNumber_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace {
 
@@ -46,4 +47,12 @@ void CLGeocoder::reverseGeocodeLocation(const CLLocation& location, Completion c
     --self->pending_;
     if (completion) completion(found, error);
   });
+}
+
+void CLGeocoder::reverseGeocodeLocation(const CLLocation& location) {
+  reverseGeocodeLocation(
+      location, platform::weakBind(this, [](CLGeocoder& self, const std::vector<CLPlacemark>& found,
+                                            const std::optional<CLGeocodeError>& error) {
+        if (auto d = self.delegate()) d->didReverseGeocode(self, found, error);
+      }));
 }

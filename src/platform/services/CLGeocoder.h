@@ -3,14 +3,16 @@
 // Nothing here asks a real service: tests set the name it answers, or a
 // failure (code 0, with a suggestion of what to try), device-wide settings
 // that are fresh in every test like a shared object. Without either it
-// answers with no placemark and no error.
+// answers with no placemark and no error. A look-up asked without a
+// completion answers the geocoder's delegate instead.
 //
 // Ownership: shared (std::make_shared), owned by its caller; a completion
 // for a geocoder that has gone still runs (it holds the geocoder until
-// then), as on the phone. Thread: main.
+// then), as on the phone; its delegate is held weakly. Thread: main.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,15 @@ struct CLPlacemark {
   CLLocationCoordinate2D coordinate;
 };
 
+class CLGeocoder;
+
+class CLGeocoderDelegate {
+ public:
+  virtual ~CLGeocoderDelegate() = default;
+  virtual void didReverseGeocode(CLGeocoder&, const std::vector<CLPlacemark>&,
+                                 const std::optional<CLGeocodeError>&) {}
+};
+
 class CLGeocoder : public NSObject {
  public:
   using Completion =
@@ -41,6 +52,11 @@ class CLGeocoder : public NSObject {
   ~CLGeocoder() override;
 
   void reverseGeocodeLocation(const CLLocation& location, Completion completion);
+  // The answer goes to the delegate of the moment it comes.
+  void reverseGeocodeLocation(const CLLocation& location);
+
+  std::shared_ptr<CLGeocoderDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<CLGeocoderDelegate>& delegate) { delegate_ = delegate; }
 
   // The name every reverse lookup answers, for a device that looks nothing
   // up (the desktop); tests set it too.
@@ -54,4 +70,5 @@ class CLGeocoder : public NSObject {
   friend class CLGeocoderTestApi;
 
   int pending_ = 0;
+  std::weak_ptr<CLGeocoderDelegate> delegate_;
 };

@@ -60,3 +60,19 @@ bool CLLocationManager::hasSensor() {
 void CLLocationManager::setHasSensorForTesting(bool hasSensor) {
   state().sensor = hasSensor;
 }
+
+void CLLocationManager::startLocatingForTesting() {
+  if (auto d = delegate()) d->willStartLocatingUser(*this);
+}
+
+void CLLocationManager::stopLocatingForTesting() {
+  if (auto d = delegate()) d->didStopLocatingUser(*this);
+}
+
+void CLLocationManager::headingForTesting(const CLHeading& heading) {
+  if (auto d = delegate()) d->didUpdateHeading(*this, heading);
+}
+
+void CLLocationManager::fixForTesting(const CLLocation& location) {
+  if (auto d = delegate()) d->didUpdateLocation(*this, location);
+}

@@ -35,6 +35,10 @@ class CLLocationManagerDelegate {
  public:
   virtual ~CLLocationManagerDelegate() = default;
   virtual void didChangeAuthorizationStatus(CLLocationManager&, CLAuthorizationStatus) {}
+  virtual void willStartLocatingUser(CLLocationManager&) {}
+  virtual void didStopLocatingUser(CLLocationManager&) {}
+  virtual void didUpdateHeading(CLLocationManager&, const CLHeading&) {}
+  virtual void didUpdateLocation(CLLocationManager&, const CLLocation&) {}
 };
 
 class CLLocationManager : public NSObject {
@@ -77,6 +81,11 @@ class CLLocationManager : public NSObject {
   static void setHasSensorForTesting(bool hasSensor);
   // What the user answers to the next permission request.
   static void setAuthorizationAnswerForTesting(CLAuthorizationStatus answer);
+  // A sensor's reports to this manager's delegate.
+  void startLocatingForTesting();
+  void stopLocatingForTesting();
+  void headingForTesting(const CLHeading& heading);
+  void fixForTesting(const CLLocation& location);
 
  private:
   std::weak_ptr<CLLocationManagerDelegate> delegate_;

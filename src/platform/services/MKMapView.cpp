@@ -253,10 +253,19 @@ void MKMapView::select(const std::shared_ptr<MKAnnotationView>& view) {
 
 void MKMapView::setShowsUserLocation(bool shows) {
   const bool starting = shows && !showsUserLocation_;
+  const bool stopping = !shows && showsUserLocation_;
   showsUserLocation_ = shows;
-  if (!shows) userLocation_.reset();
+  if (!shows) {
+    userLocation_.reset();
+    userHeading_.reset();
+  }
   setNeedsDisplay();
-  if (!starting || !CLLocationManager::locationServicesEnabled()) return;
+  if (stopping) {
+    if (auto d = delegate()) d->didStopLocatingUser(*this);
+  }
+  if (!starting) return;
+  if (auto d = delegate()) d->willStartLocatingUser(*this);
+  if (!CLLocationManager::locationServicesEnabled()) return;
   // A device standing at one place (the desktop) shows it as a sensor
   // would: after the caller has finished starting. One without a sensor
   // standing nowhere never will, and says so as soon.
@@ -278,10 +287,20 @@ void MKMapView::userLocationFixForTesting(const CLLocation& location) {
 
 void MKMapView::locateUser(const CLLocation& location) {
   if (!showsUserLocation_) return;
+  showUserAt(location);
+  if (auto d = delegate()) d->didUpdateUserLocation(*this, location);
+}
+
+void MKMapView::showUserAt(const CLLocation& location) {
   userLocation_ = location;
   if (trackingMode_ != MKUserTrackingMode::None) setCenterCoordinate(location.coordinate, true);
   setNeedsDisplay();
-  if (auto d = delegate()) d->didUpdateUserLocation(*this, location);
+}
+
+void MKMapView::updateLocationData(const MKUserLocation& userLocation) {
+  if (!showsUserLocation_) return;
+  if (userLocation.heading) userHeading_ = userLocation.heading;
+  if (userLocation.location) showUserAt(*userLocation.location);
 }
 
 void MKMapView::userLocationFailureForTesting(const NSError& error,

@@ -23,7 +23,8 @@
 // Starting to show the user, the map reports by itself only what the
 // location service knows without a sensor (CLLocationManager): where the
 // device stands, or, with services on and standing nowhere, that no
-// position can be had.
+// position can be had. Turning the display of the user on and off reports
+// that locating starts and stops.
 //
 // Ownership: shared (UIView::make); its superview owns it, it owns its
 // annotation views, holds its annotations strongly and its delegate weakly.
@@ -61,8 +62,18 @@ class MKMapViewDelegate {
   virtual void onLongClick(MKMapView&, CLLocationCoordinate2D) {}
   virtual void onDoubleClick(MKMapView&, CLLocationCoordinate2D) {}
   virtual void didSelectAnnotationView(MKMapView&, MKAnnotationView&) {}
+  // Showing the user's position begins and ends.
+  virtual void willStartLocatingUser(MKMapView&) {}
+  virtual void didStopLocatingUser(MKMapView&) {}
   virtual void didUpdateUserLocation(MKMapView&, const CLLocation&) {}
   virtual void didFailToLocateUserWithError(MKMapView&, const NSError&) {}
+};
+
+// What a location service hands the map of the user: a fix, a heading, or
+// both.
+struct MKUserLocation {
+  std::optional<CLLocation> location;
+  std::optional<CLHeading> heading;
 };
 
 // The kit's map types; the value 1 is the standard map.
@@ -124,6 +135,12 @@ class MKMapView : public UIView {
   // What the last failure to locate the user suggests trying; empty when
   // it suggests nothing.
   const std::string& locationRecoverySuggestion() const { return recoverySuggestion_; }
+  // A location service's news of the user, while the user's position is
+  // shown: a fix moves the dot (and the map, when following); a heading is
+  // kept. The map's delegate is not told: the service told its own.
+  void updateLocationData(const MKUserLocation& userLocation);
+  // The last heading handed in, while the user's position is shown.
+  const std::optional<CLHeading>& userHeading() const { return userHeading_; }
 
   // --- the screen's life ---
   void viewWillAppear();
@@ -160,6 +177,7 @@ class MKMapView : public UIView {
   friend class MKMapViewTestApi;
 
   void locateUser(const CLLocation& location);
+  void showUserAt(const CLLocation& location);
   void failToLocateUser(const NSError& error, std::string recoverySuggestion);
   void moved(bool animated);
   void reportRegionChange(bool animated);
@@ -195,6 +213,7 @@ class MKMapView : public UIView {
   bool showsUserLocation_ = false;
   MKUserTrackingMode trackingMode_ = MKUserTrackingMode::None;
   std::optional<CLLocation> userLocation_;
+  std::optional<CLHeading> userHeading_;
   std::string recoverySuggestion_;
   bool appeared_ = false;
   bool everAppeared_ = false;

@@ -25,6 +25,14 @@ struct CLLocation {
   double timestamp = 0;           // the run loop's clock
 };
 
+// Where the device points, in degrees clockwise from north; negative when
+// not known.
+struct CLHeading {
+  double magneticHeading = -1;
+  double trueHeading = -1;
+  double timestamp = 0;  // the run loop's clock
+};
+
 struct MKCoordinateSpan {
   double latitudeDelta = 0;
   double longitudeDelta = 0;

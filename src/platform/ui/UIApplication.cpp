@@ -39,6 +39,11 @@ void UIApplicationDelegate::didReceiveRemoteNotificationWithCompletion(
   didReceiveRemoteNotification(application, userInfo);
   if (completion) completion(UIBackgroundFetchResult::NoData);
 }
+void UIApplicationDelegate::handleActionWithIdentifier(
+    UIApplication&, const std::string&, const nlohmann::json&,
+    platform::OneShot<void()> completionHandler) {
+  std::move(completionHandler)();
+}
 bool UIApplicationDelegate::openURL(UIApplication&, const std::string&, const std::string&,
                                     const nlohmann::json&) {
   return false;

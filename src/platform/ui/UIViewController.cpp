@@ -149,6 +149,12 @@ UIViewController::UIViewController() {
   (void)installed;
 }
 
+UIViewController::UIViewController(std::string nibName, const NSBundle* nibBundle)
+    : UIViewController() {
+  nibName_ = std::move(nibName);
+  nibBundle_ = nibBundle;
+}
+
 UIViewController::~UIViewController() {
   if (running_) platform::AnimationTimeline::cancel(running_->token);
 }

@@ -43,6 +43,7 @@
 
 #include "platform/ui/UIResponder.h"
 
+class NSBundle;
 class UINavigationController;
 class UIView;
 class UIWindow;
@@ -59,6 +60,26 @@ enum class UIModalPresentationStyle {
 
 enum class UIModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
 
+// The phone's orientations of the interface (its values), and masks of them.
+enum class UIInterfaceOrientation {
+  Unknown = 0,
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeRight = 3,
+  LandscapeLeft = 4,
+};
+using UIInterfaceOrientationMask = unsigned;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskPortrait = 1u << 1;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskPortraitUpsideDown = 1u << 2;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscapeRight = 1u << 3;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscapeLeft = 1u << 4;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAllButUpsideDown =
+    UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscapeRight |
+    UIInterfaceOrientationMaskLandscapeLeft;
+
+// The edges of the screen under which a controller's view may reach.
+enum class UIRectEdge : unsigned { None = 0, Top = 1, Left = 2, Bottom = 4, Right = 8, All = 15 };
+
 class UIViewController : public UIResponder {
  public:
   using Completion = std::function<void()>;
@@ -67,7 +88,13 @@ class UIViewController : public UIResponder {
   static constexpr double kPresentationDuration = 0.4;
 
   UIViewController();
+  // The phone's initWithNibName:bundle:. There are no interface files here:
+  // the names are kept and the view is made in code like any other.
+  UIViewController(std::string nibName, const NSBundle* nibBundle);
   ~UIViewController() override;
+
+  const std::string& nibName() const { return nibName_; }
+  const NSBundle* nibBundle() const { return nibBundle_; }
 
   // --- the view ---
   std::shared_ptr<UIView> view();
@@ -96,6 +123,25 @@ class UIViewController : public UIResponder {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
+
+  // Kept for the screens that set it; the screens here lay themselves out
+  // below their own bars whatever it says.
+  UIRectEdge edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
+  void setEdgesForExtendedLayout(UIRectEdge edges) { edgesForExtendedLayout_ = edges; }
+  // The application's memory warning, for a controller to let go of what it
+  // can make again; the default keeps everything.
+  virtual void didReceiveMemoryWarning() {}
+
+  // --- rotation ---
+  // The window never rotates (the desktop's stays portrait), so nothing
+  // asks these yet; the defaults are the phone's.
+  virtual bool shouldAutorotate() const { return true; }
+  virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const {
+    return UIInterfaceOrientationMaskAllButUpsideDown;
+  }
+  virtual bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) const {
+    return orientation == UIInterfaceOrientation::Portrait;
+  }
 
   // --- containment ---
   std::shared_ptr<UIViewController> parentViewController() const { return parent_.lock(); }
@@ -172,6 +218,9 @@ class UIViewController : public UIResponder {
 
   std::shared_ptr<UIView> view_;
   std::string title_;
+  std::string nibName_;
+  const NSBundle* nibBundle_ = nullptr;
+  UIRectEdge edgesForExtendedLayout_ = UIRectEdge::All;
   Appearance appearance_ = Appearance::Disappeared;
   bool appearanceAnimated_ = false;
   // Began by the view entering or leaving a window on its own.

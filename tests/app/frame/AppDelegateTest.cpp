@@ -1,5 +1,6 @@
 // The application delegate: launch, the window and the tabs, the pending
 // payload, the token, activation, and return addresses.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/TLNavigationController.h"
 #include "base/TLScreenNames.h"
 #include "base/TLTabBarController.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/ui/UIApplication.h"
@@ -213,6 +215,77 @@ TEST_F(FrameTest, TheFirstLaunchIsRecordedOnce) {
   manager->checkFirstLaunched();
   EXPECT_EQ(answers, (std::vector<bool>{true, false}));
   EXPECT_FALSE(manager->firstLaunch());
+}
+
+// The desktop never shows a notification's actions, delivers a local
+// notification or answers a settings registration, so the test does: only
+// the accept action is logged, every action is completed, and the other two
+// leave everything as it was.
+TEST_F(FrameTest, NotificationActionsCompleteAndOnlyTheAcceptActionIsLogged) {
+  launch();
+  static std::vector<std::string> lines;
+  lines.clear();
+  platform::setLogSinkForTesting([](std::string_view line) { lines.emplace_back(line); });
+  int completions = 0;
+  for (const char* identifier : {"ACCEPT_IDENTIFIER", "DECLINE_IDENTIFIER", ""}) {
+    delegate->handleActionWithIdentifier(*app(), identifier, {{"key", "note"}},
+                                         [&completions] { ++completions; });
+  }
+  const auto pushCalls = PushClient::shared()->callsForTesting();
+  int posts = 0;
+  auto observer = std::make_shared<NSObject>();
+  NSNotificationCenter::defaultCenter().addObserver(observer, kTLPushMessageValueNotification,
+                                                    [&posts](const NSNotification&) { ++posts; });
+  delegate->didReceiveLocalNotification(*app(), UILocalNotification{"上课提醒"});
+  delegate->didRegisterUserNotificationSettings(*app(), UIUserNotificationSettings{7, {}});
+  settle();
+  platform::setLogSinkForTesting(nullptr);
+
+  EXPECT_EQ(completions, 3);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("ACCEPT_IDENTIFIER is clicked") != std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(posts, 0);
+  EXPECT_TRUE(defaults().objectForKey(kTLPushMessageKey).is_null());
+  EXPECT_EQ(PushClient::shared()->callsForTesting(), pushCalls);
+  EXPECT_EQ(stack()->viewControllers().size(), 1u) << "nothing opens";
+}
+
+// The window never rotates; asked, the root turns only to portrait and the
+// screens below it, passed on through their stacks and the tabs, not at all.
+TEST_F(FrameTest, TheRootTurnsOnlyToPortraitAndTheScreensNotAtAll) {
+  launch();
+  struct Answers {
+    bool autorotate;
+    UIInterfaceOrientationMask mask;
+    bool portrait;
+    bool landscape;
+  };
+  const auto answers = [](const UIViewController& c) {
+    return Answers{c.shouldAutorotate(), c.supportedInterfaceOrientations(),
+                   c.shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation::Portrait),
+                   c.shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation::LandscapeLeft)};
+  };
+  const auto expect = [](const Answers& got, const Answers& want, const char* who) {
+    SCOPED_TRACE(who);
+    EXPECT_EQ(got.autorotate, want.autorotate);
+    EXPECT_EQ(got.mask, want.mask);
+    EXPECT_EQ(got.portrait, want.portrait);
+    EXPECT_EQ(got.landscape, want.landscape);
+  };
+  const Answers rootAnswers{true, UIInterfaceOrientationMaskPortrait, true, false};
+  const Answers screenAnswers{false, 0, true, false};
+  expect(answers(*root()), rootAnswers, "root");
+  expect(answers(*stack()), rootAnswers, "the window's stack, on the root");
+  expect(answers(*root()->tabBarVC()), screenAnswers, "the tabs, on the home page");
+  auto pushed = std::make_shared<TLSubViewController>();
+  stack()->pushViewController(pushed, false);
+  settle();
+  expect(answers(*stack()), screenAnswers, "the window's stack, on a pushed screen");
+  const auto empty = std::make_shared<TLNavigationController>();
+  expect(answers(*empty), {false, 0, false, false}, "an empty stack");
 }
 
 }  // namespace

@@ -176,4 +176,24 @@ TEST_F(GuideTest, EachPageShowsItsPicture) {
   }
 }
 
+// Offered, called by nothing: the last page can be taken out again, and the
+// panel animation moves nothing.
+TEST_F(GuideTest, TheLastPageComesOutAPageUpAndThePanelAnimationChangesNothing) {
+  auto guide = showGuide();
+  const CGFloat h = window->bounds().height();
+  CGFloat y = 3 * h;
+  guide->removeCloseViewAtXIndex(y);
+  EXPECT_EQ(y, 2 * h);
+  EXPECT_FALSE(guide->scrollView()->viewWithTag(GuideScrollView::kLastPageTag));
+  EXPECT_FALSE(GuideScrollViewTestApi(*guide).page(2));
+  EXPECT_TRUE(GuideScrollViewTestApi(*guide).page(1)) << "the other pages stay";
+
+  const CGRect frame = guide->frame();
+  guide->makePanelVisibleAtIndex(1);
+  RunLoop::main().advance(GuideScrollView::kPanelDuration);
+  EXPECT_EQ(guide->frame(), frame);
+  EXPECT_EQ(guide->scrollView()->contentOffset(), CGPointZero);
+  EXPECT_EQ(listener->finished, 0);
+}
+
 }  // namespace launch_test

@@ -3,6 +3,7 @@
 // its history, the enlarged picture, and the cart emptied with the shop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include "ordering/shop/PreferentialViewController.h"
 #include "ordering/shop/ShoppingCartView.h"
 #include "platform/driver/UIDriver.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
@@ -305,6 +307,37 @@ TEST_F(ShopScreenTest, SearchSetsNameAndCategoryOneAHistoryTapKeepsTheFilterACat
   EXPECT_EQ(goodsAsked().back()["goodsName"], "");
   EXPECT_EQ(goodsAsked().back()["goodsType"], 14);
   EXPECT_EQ(shop->topView()->searLabel()->text(), "请输入商品名称");
+}
+
+// Typing in the search field is logged while the shop has not yet left the
+// screen; an emptied field logs nothing, and after the shop has been covered
+// once the typing goes unlogged.
+TEST_F(ShopScreenTest, TheSearchTypingIsLoggedUntilTheShopFirstLeaves) {
+  queueStart(false, true);
+  queue("getItems", fullPage(1));
+  open();
+  static std::vector<std::string> lines;
+  lines.clear();
+  platform::setLogSinkForTesting([](std::string_view line) { lines.emplace_back(line); });
+  const auto typed = [](const char* text) {
+    return std::count_if(lines.begin(), lines.end(), [text](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  shop->cliceFakeSearchViewDelegateAction();
+  auto& field = *shop->searchTopView()->searchView()->searchTextField();
+  field.insertText("苹");
+  field.deleteBackward();
+  EXPECT_EQ(typed("苹"), 1);
+
+  navigation->pushViewController(std::make_shared<UIViewController>(), false);
+  navigation->popViewControllerAnimated(false);
+  queue("getItems", fullPage(1));
+  arrive();
+  shop->cliceFakeSearchViewDelegateAction();
+  field.insertText("梨");
+  platform::setLogSinkForTesting(nullptr);
+  EXPECT_EQ(typed("梨"), 0);
 }
 
 // However the search was left, "取消" brings back the chosen category's

@@ -1,0 +1,3 @@
+#include "base/WheelViewController.h"
+
+WheelViewController::WheelViewController() = default;
