@@ -12,8 +12,11 @@
 MyOrderDao::MyOrderDao() = default;
 
 void MyOrderDao::getOrderFormList() {
-  // The page is the caller's: a fresh list sets 1 first, so a screen that
-  // comes back to a later page asks for that page again.
+  // A reload that cancels the call still out, but of the page the caller
+  // set: a fresh list sets 1 first.
+  const auto page = pageNum();
+  reloadData();
+  setPageNum(page);
   send(true);
 }
 
