@@ -33,6 +33,7 @@
 #include "personal/MineHeaderViews.h"
 #include "ui/TLTableView.h"
 
+class MyWalletView;
 class NSNotification;
 class TLPhotoAttach;
 class UserInfoDAO;
@@ -103,6 +104,11 @@ class MineViewController : public TLViewController,
   bool hasNewMessage() const { return hasNewMessage_; }
   const std::shared_ptr<TLPhotoAttach>& photoAttach();
 
+  // A wallet header of an earlier layout; the wallet row took its place
+  // and nothing sets it.
+  const std::shared_ptr<MyWalletView>& walletView() const { return walletView_; }
+  void setWalletView(std::shared_ptr<MyWalletView> view) { walletView_ = std::move(view); }
+
  private:
   void setupUI();
   void observeOnce();
@@ -130,6 +136,7 @@ class MineViewController : public TLViewController,
   std::shared_ptr<UserInfoDAO> userInfoDAO_;
   std::shared_ptr<WalletBalanceDao> walletBanlanceDao_;
   std::shared_ptr<TLPhotoAttach> photoAttach_;
+  std::shared_ptr<MyWalletView> walletView_;
   nlohmann::json newPostCommentsNumber_;
   std::string moneyNumber_;
   std::optional<NSIndexPath> index_;

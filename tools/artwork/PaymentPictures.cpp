@@ -5,7 +5,8 @@
 // corners stay round), and the bath-card prompt under a payment result
 // (640 × 188 pixels: a card, a drop and a shower's spray). The wallet
 // page's purse and wide buttons, the wallet row's three entry icons, and the
-// coupon ticket with its red (unused) and grey (used) blocks.
+// coupon ticket with its red (unused) and grey (used) blocks. The small gift
+// before the order page's link to the wallet's offers.
 #include "Artwork.h"
 
 namespace artwork {
@@ -180,6 +181,25 @@ void couponBlock(cairo_t* cr, double w, double h, Rgb c) {
   }
 }
 
+// A gift: an orange box under its lid, a white ribbon down the middle and a
+// bow on top.
+void rechargeThumb(cairo_t* cr, double w, double h) {
+  colour(cr, kOrange);
+  cairo_rectangle(cr, w * 0.14, h * 0.46, w * 0.72, h * 0.48);
+  cairo_fill(cr);
+  cairo_rectangle(cr, w * 0.06, h * 0.3, w * 0.88, h * 0.18);
+  cairo_fill(cr);
+  colour(cr, kWhite);
+  cairo_rectangle(cr, w * 0.44, h * 0.3, w * 0.12, h * 0.64);
+  cairo_fill(cr);
+  colour(cr, kOrange);
+  cairo_set_line_width(cr, w * 0.09);
+  cairo_arc(cr, w * 0.36, h * 0.2, w * 0.12, 0, 2 * kPi);
+  cairo_stroke(cr);
+  cairo_arc(cr, w * 0.64, h * 0.2, w * 0.12, 0, 2 * kPi);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 std::vector<Picture> paymentPictures() {
@@ -199,6 +219,7 @@ std::vector<Picture> paymentPictures() {
       {"mine_icon_recharge@3x", 18, 18, rechargeIcon},
       {"mine_icon_bill", 18, 18, billIcon},
       {"mine_icon_quan", 18, 18, ticketIcon},
+      {"thumb_recharge", 16, 16, rechargeThumb},
       {"shopping_preference_bg", 310, 90, couponTicket},
       {"shopping_preference_red", 88, 90,
        [](cairo_t* cr, double w, double h) { couponBlock(cr, w, h, kRed); }},
