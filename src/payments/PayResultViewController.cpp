@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/TLBrand.h"
 #include "payments/PayResultView.h"
 #include "payments/PaymentPageViews.h"
 #include "payments/RechargeQueryDAO.h"
@@ -15,6 +16,7 @@ PayResultViewController::~PayResultViewController() = default;
 void PayResultViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
   setTitle(kTitle);
+  if (realTopView()) realTopView()->setBackgroundColor(talvenor::brandYellow());
   payResultView_ =
       UIView::make<PayResultView>(CGRectMake(0, kResultTop, view()->bounds().size.width, 0));
   payResultView_->setBackgroundColor(UIColor::clearColor());
