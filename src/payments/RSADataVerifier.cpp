@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "payments/PemText.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/PrivateFiles.h"
 
@@ -16,19 +17,7 @@ constexpr std::size_t kLineLength = 76;
 std::string RSADataVerifier::formatPublicKey(std::string_view key) {
   // A key given as PEM already is kept as it is.
   if (key.find("-----BEGIN") != std::string_view::npos) return std::string(key);
-  std::string body;
-  for (char c : key) {
-    if (c != '\r' && c != '\n') body += c;
-  }
-  std::string pem(kBeginMarker);
-  pem += '\n';
-  for (std::size_t at = 0; at < body.size(); at += kLineLength) {
-    pem.append(body, at, kLineLength);
-    pem += '\n';
-  }
-  pem += kEndMarker;
-  pem += '\n';
-  return pem;
+  return payments::pemText(key, kBeginMarker, kEndMarker, kLineLength) + '\n';
 }
 
 std::filesystem::path RSADataVerifier::keyFilePath() {
