@@ -26,6 +26,9 @@ class RSADataVerifier : public DataVerifier {
   static constexpr const char* kKeyFileName = "PayOrder-RSAPublicKey";
 
   explicit RSADataVerifier(std::string publicKey) : publicKey_(std::move(publicKey)) {}
+  static RSADataVerifier initWithPublicKey(std::string publicKey) {
+    return RSADataVerifier(std::move(publicKey));
+  }
 
   std::string algorithmName() const override { return kAlgorithmName; }
   bool verifyString(std::string_view text, std::string_view sign) const override;

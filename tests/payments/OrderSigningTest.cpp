@@ -217,7 +217,7 @@ TEST_F(RSASigning, TheVerifierAcceptsTheSignersSignatureAndRefusesAChangedOne) {
   EXPECT_EQ(wrapped.substr(27, 77), publicKey.substr(0, 76) + "\n");
   EXPECT_EQ(wrapped.substr(wrapped.size() - 25), "-----END PUBLIC KEY-----\n");
 
-  const RSADataVerifier verifier(publicKey);
+  const auto verifier = RSADataVerifier::initWithPublicKey(publicKey);
   EXPECT_EQ(verifier.algorithmName(), "RSA");
   EXPECT_TRUE(verifier.verifyString(text, signature));
   std::string changedText = text;
