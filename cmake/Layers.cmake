@@ -65,9 +65,10 @@ talvenor_layer(account app_account
 # plugin; the change screen opens the password-recovery screen in its
 # payment mode by name; the order payment page takes its order through the screen
 # interface of base/screens; the help page's bridge works in its page's script
-# context.
+# context; the manager can download a bank-card trade number.
 talvenor_layer(payments app_payments
-  USES platform/foundation platform/graphics platform/script platform/ui platform/services
+  USES platform/foundation platform/graphics platform/net platform/script platform/ui
+       platform/services
        base base/screens net ui account)
 # The account's security screens: the password recovery (whose payment mode
 # resets the payment password through the payments' request, so it sits

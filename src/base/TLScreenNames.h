@@ -42,6 +42,7 @@ inline constexpr const char* kRechargeResultViewController = "RechargeResultView
 inline constexpr const char* kChangePaymentPassWordViewController =
     "ChangePaymentPassWordViewController";
 inline constexpr const char* kPayHelpViewController = "PayHelpViewController";
+inline constexpr const char* kPayResultViewController = "PayResultViewController";
 // Campus card and bath card.
 inline constexpr const char* kOneCardViewController = "OneCardViewController";
 inline constexpr const char* kBillViewController = "BillViewController";
@@ -94,6 +95,7 @@ inline constexpr std::array kAllScreenNames = {
     kRechargeResultViewController,
     kChangePaymentPassWordViewController,
     kPayHelpViewController,
+    kPayResultViewController,
     kOneCardViewController,
     kBillViewController,
     kCardLossListViewController,

@@ -45,6 +45,7 @@ inline constexpr std::string_view kTLRepeatableFunctionIds[] = {
     "getOrderFormList",
     "getOrderStatusTypeList",
     "getOrderTypeList",
+    "getPayPwdAction",
     "getPostInfo",
     "getPostsList",
     "getRechargeList",

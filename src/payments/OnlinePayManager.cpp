@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/UserManager.h"
+#include "account/UserModel.h"
 #include "base/TLTabBarControllerManager.h"
 #include "net/TLModel.h"
 #include "payments/GetTicketSuccessDAO.h"
+#include "payments/OnlinePayDAO.h"
 #include "payments/Order.h"
 #include "payments/RSADataSigner.h"
 #include "payments/RechargeResultModel.h"
@@ -19,6 +22,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/net/HTTPRequest.h"
 #include "platform/services/BankCardPaymentPlugin.h"
 #include "platform/services/OutsidePaymentClient.h"
 #include "platform/ui/UIAlertView.h"
@@ -229,7 +233,7 @@ void OnlinePayManager::openPayServiceWithModel(const std::shared_ptr<Payment>& p
   // The signer has logged why.
   if (!signature) return payment->postOnline(kTLOnlinePayFailedNotification);
   const std::string signedOrder =
-      text + "&sign=\"" + *signature + "\"&sign_type=\"" + RSADataSigner::algorithmName() + "\"";
+      text + "&sign=\"" + *signature + "\"&sign_type=\"" + RSADataSigner::kAlgorithmName + "\"";
   OutsidePaymentClient::shared()->payOrder(
       signedOrder, kAppScheme, [payment](const nlohmann::json& result) {
         logClientResult(result);
@@ -248,4 +252,68 @@ void OnlinePayManager::openBankCardPluginWithTn(const std::shared_ptr<Payment>& 
 
 void OnlinePayManager::finished(const Payment& payment) {
   std::erase_if(underway_, [&](const auto& held) { return held.get() == &payment; });
+}
+
+void OnlinePayManager::getBankCardPayInfoWithPayId(const std::string&) {
+  if (!onlinePayDAO_) {
+    onlinePayDAO_ = std::make_shared<OnlinePayDAO>();
+    onlinePayDAO_->setDelegate(weakSelf<OnlinePayManager>());
+  }
+  if (auto user = UserManager::sharedUserManager()->currentLoginUser()) {
+    onlinePayDAO_->setSchoolId(std::to_string(user->schoolId()));
+    onlinePayDAO_->setStudentId(user->studentId());
+  }
+  onlinePayDAO_->setMomeyAmount(kBankCardTnAmount);
+  onlinePayDAO_->getBankCardTnInfo();
+}
+
+void OnlinePayManager::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
+  if (&dao != onlinePayDAO_.get()) return;
+  const auto tradeNumber = TLModel::textForKey(userInfo, OnlinePayDAO::kPayMessageKey);
+  if (TLModel::integerForKey(userInfo, "code") == 0 && tradeNumber && !tradeNumber->empty()) {
+    const auto current = TLTabBarControllerManager::sharedTabBarControllerManager()
+                             ->getCurretSelectedViewController();
+    if (current && current->presentedViewController()) current->dismissViewControllerAnimated(true);
+    return payTradeNumberWithPlugin(*tradeNumber);
+  }
+  const auto message = TLModel::textForKey(userInfo, "message");
+  UIView::make<UIAlertView>(kTnFailedTitle, message ? *message : std::string(kTnUnknownError),
+                            std::weak_ptr<UIAlertViewDelegate>(), kTnFailedButton,
+                            std::vector<std::string>{})
+      ->show();
+}
+
+void OnlinePayManager::didFailDAO(TLBaseDAO&, const nlohmann::json&) {}
+
+void OnlinePayManager::startNetWithURL(const std::string& url) {
+  if (download_) download_->cancel();
+  responseData_.clear();
+  download_ = platform::HTTPRequest::requestWithURL(url);
+  auto* request = download_.get();
+  download_->setHeadersReceivedBlock([request](platform::HTTPRequest& received) {
+    if (received.responseStatusCode() != 200) request->cancel();
+  });
+  download_->setDataReceivedBlock(
+      platform::weakBind(this, [](OnlinePayManager& self, platform::HTTPRequest&,
+                                  std::string_view bytes) { self.responseData_.append(bytes); }));
+  download_->setCompletionBlock(
+      platform::weakBind(this, [](OnlinePayManager& self, platform::HTTPRequest&) {
+        const std::string tradeNumber = std::move(self.responseData_);
+        self.responseData_.clear();
+        self.download_.reset();
+        if (!tradeNumber.empty()) self.payTradeNumberWithPlugin(tradeNumber);
+      }));
+  download_->setFailedBlock(
+      platform::weakBind(this, [](OnlinePayManager& self, platform::HTTPRequest&) {
+        self.responseData_.clear();
+        self.download_.reset();
+      }));
+  download_->startAsynchronous();
+}
+
+void OnlinePayManager::payTradeNumberWithPlugin(const std::string& tradeNumber) {
+  auto model = std::make_shared<RechargeResultModel>();
+  model->setTradeNo(tradeNumber);
+  // No page started it: its outcome names no screen, and no page reacts.
+  openBankCardPluginWithTn(std::make_shared<Payment>(weakSelf<OnlinePayManager>(), model, ""));
 }

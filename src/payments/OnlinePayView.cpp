@@ -123,3 +123,11 @@ std::optional<std::monostate> OnlinePayView::checkView(TLCheckBox& box, bool che
   }
   return std::monostate{};
 }
+
+void OnlinePayView::setCheckBoxTitle(std::string title) {
+  if (bankCardOption_) bankCardOption_->setTitle(std::move(title));
+}
+
+void OnlinePayView::setOtherCheckBoxTitle(std::string title) {
+  if (outsideOption_) outsideOption_->setTitle(std::move(title));
+}

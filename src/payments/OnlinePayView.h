@@ -53,6 +53,10 @@ class OnlinePayView : public UIView, public TLCheckBoxDelegate {
   // The balance line of the wallet mode; the online mode only keeps the text.
   void setWalletYue(std::string yue);
 
+  // The bank-card option's title, and the outside-service option's; the
+  // wallet mode has neither and ignores them.
+  void setCheckBoxTitle(std::string title);
+  void setOtherCheckBoxTitle(std::string title);
   // A box checked by a touch: it becomes the choice and the other is unchecked.
   std::optional<std::monostate> checkView(TLCheckBox& box, bool checked) override;
 

@@ -26,6 +26,9 @@ void eachField(const Order& order, Visit&& visit) {
   for (const auto& [key, value] : fields) {
     if (*value) visit(key, **value);
   }
+  if (const auto& extra = order.extraParams()) {
+    for (const auto& [key, value] : *extra) visit(key, value);
+  }
 }
 
 }  // namespace

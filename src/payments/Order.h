@@ -9,6 +9,7 @@
 // Ownership: a value made for one payment. Thread: any.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -31,8 +32,16 @@ class Order {
   Text rsaDate;             // sign_date
   Text appID;               // app_id
 
+  // Further fields, rendered after the 14 in key order. Nothing makes an
+  // order with them, so it is always absent; it is read-only.
+  using ExtraParams = std::map<std::string, std::string>;
+  const std::optional<ExtraParams>& extraParams() const { return extraParams_; }
+
   // The order text without its signature.
   std::string description() const;
   // False when a set value holds '"' or '&', which would end its field early.
   bool isSafeToSign() const;
+
+ private:
+  std::optional<ExtraParams> extraParams_;
 };

@@ -5,6 +5,7 @@
 #include "payments/ChangePaymentPassWordViewController.h"
 #include "payments/MineTicketViewController.h"
 #include "payments/PayHelpViewController.h"
+#include "payments/PayResultViewController.h"
 #include "payments/RechargeResultViewController.h"
 #include "payments/SelectTicketViewController.h"
 #include "payments/WalletBillViewController.h"
@@ -27,6 +28,7 @@ void registerPaymentScreens() {
   // Opened by nothing in the app; tests open them by name.
   registerPlain<WalletRechargeExplainViewController>(screen::kWalletRechargeExplainViewController);
   registerPlain<PayHelpViewController>(screen::kPayHelpViewController);
+  registerPlain<PayResultViewController>(screen::kPayResultViewController);
 }
 
 }  // namespace talvenor

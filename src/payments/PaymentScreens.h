@@ -10,8 +10,9 @@ namespace talvenor {
 // its bills "WalletBillViewController", the coupon list
 // "MineTicketViewController", the coupon picker "SelectTicketViewController",
 // the top-up page
-// "WalletRechargeResultViewController" and the help page
-// "PayHelpViewController" and the recharge explanation
+// "WalletRechargeResultViewController", the help page
+// "PayHelpViewController", the result screen "PayResultViewController" and
+// the recharge explanation
 // "WalletRechargeExplainViewController" in the screen factory.
 void registerPaymentScreens();
 }  // namespace talvenor

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "net/TLURICode.h"
+#include "payments/PemText.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
@@ -31,20 +32,7 @@ RSADataSigner::~RSADataSigner() {
 }
 
 std::string RSADataSigner::formatPrivateKey(std::string_view key) {
-  std::string body;
-  body.reserve(key.size());
-  for (char c : key) {
-    if (c != '\r' && c != '\n') body += c;
-  }
-  std::string pem(kBeginMarker);
-  pem += '\n';
-  for (std::size_t at = 0; at < body.size(); at += kLineLength) {
-    pem.append(body, at, kLineLength);
-    pem += '\n';
-  }
-  pem += kEndMarker;
-  platform::crypto::wipe(body);
-  return pem;
+  return payments::pemText(key, kBeginMarker, kEndMarker, kLineLength);
 }
 
 std::string RSADataSigner::urlEncodedString(std::string_view text) {

@@ -19,18 +19,21 @@
 #include <string>
 #include <string_view>
 
-class RSADataSigner {
+#include "payments/DataSigner.h"
+
+class RSADataSigner : public DataSigner {
  public:
   static constexpr const char* kKeyErrorLogLine = "rsa_private read error : private key is NULL";
+  static constexpr const char* kAlgorithmName = "RSA";
 
   explicit RSADataSigner(std::string privateKey);
-  ~RSADataSigner();
+  ~RSADataSigner() override;
   RSADataSigner(const RSADataSigner&) = delete;
   RSADataSigner& operator=(const RSADataSigner&) = delete;
 
-  static std::string algorithmName() { return "RSA"; }
+  std::string algorithmName() const override { return kAlgorithmName; }
   // The escaped Base64 signature of exactly `text`; none when signing fails.
-  std::optional<std::string> signString(std::string_view text) const;
+  std::optional<std::string> signString(std::string_view text) const override;
 
   // One-line Base64 PKCS#8 as PEM: CR and LF dropped, body lines of 79
   // characters between the unencrypted PKCS#8 markers.

@@ -29,6 +29,9 @@ class TLZNetwork;
 class UIView;
 
 inline constexpr const char* kGetTextConfigFunctionId = "getTextConfig";
+// The location tag of the recharge explanation on the bath-card recharge
+// form, whose layout in code asks for it (type 1).
+inline constexpr const char* kBathRechargeTextConfigLocation = "bath_rechargeTextConfig$value$";
 
 class RechargeInfoDAO : public TLBaseDAO {
  public:

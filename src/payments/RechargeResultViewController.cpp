@@ -5,13 +5,18 @@
 #include <nlohmann/json.hpp>
 
 #include "base/TLBrand.h"
+#include "base/TLScreenFactory.h"
 #include "base/TLScreenNames.h"
 #include "net/TLModel.h"
+#include "net/TLNetKeys.h"
+#include "payments/GetPasswordDAO.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"
 #include "payments/OrderDetailView.h"
 #include "payments/PayResultView.h"
+#include "payments/PayResultViewController.h"
 #include "payments/PaymentPageViews.h"
+#include "payments/PaymentReply.h"
 #include "payments/PaymentText.h"
 #include "payments/RechargeQueryDAO.h"
 #include "payments/RechargeResultModel.h"
@@ -20,12 +25,15 @@
 #include "payments/WalletBalanceDao.h"
 #include "payments/WalletPaymentSteps.h"
 #include "payments/WalletRecharge_ViewController.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -68,6 +76,9 @@ void RechargeResultViewController::viewDidLoad() {
   center.addObserver(
       weakSelf(), kTLWalletPayFailedNotification,
       platform::weakBind(this, &RechargeResultViewController::walletPayFailedNotifi));
+  center.addObserver(
+      weakSelf(), TL_MSG_PAYRESULT_DISSMIS_NOTIFICATION,
+      platform::weakBind(this, &RechargeResultViewController::handlePayViewDissmissedNotifi));
 }
 
 void RechargeResultViewController::setupUI() {
@@ -268,7 +279,65 @@ void RechargeResultViewController::requeryAction() {
   queryDao_->rechargeQuery();
 }
 
+void RechargeResultViewController::equalPayPassword(const std::string& digits) {
+  if (!getPasswordDao_) {
+    getPasswordDao_ = std::make_shared<GetPasswordDAO>();
+    getPasswordDao_->setDelegate(weakSelf<RechargeResultViewController>());
+  }
+  payPasswordConfirmed_.reset();
+  std::string hash = platform::crypto::md5HexUpper(digits);
+  getPasswordDao_->setPayPassword(hash);
+  platform::crypto::wipe(hash);
+  loadPasswordDaoData();
+  // The hash has gone into the request; nothing of the password stays.
+  getPasswordDao_->setPayPassword(std::nullopt);
+}
+
+void RechargeResultViewController::loadPasswordDaoData() {
+  if (!getPasswordDao_) {
+    getPasswordDao_ = std::make_shared<GetPasswordDAO>();
+    getPasswordDao_->setDelegate(weakSelf<RechargeResultViewController>());
+  }
+  getPasswordDao_->getPassword(
+      NSUserDefaults::standardUserDefaults().stringForKey(kRememberedUserNameKey).value_or(""));
+}
+
+void RechargeResultViewController::addBtnRechargeCoupon() {
+  if (rechargeCouponBtn_) return;
+  const CGFloat width = view()->bounds().size.width;
+  rechargeCouponBtn_ = UIButton::buttonWithType(UIButtonType::Custom);
+  rechargeCouponBtn_->setFrame(CGRectMake(29, bottom(*payBtn_) + 20, width - 57, 24));
+  rechargeCouponBtn_->setBackgroundColor(UIColor::clearColor());
+  rechargeCouponBtn_->setImage(UIImage::imageNamed(kCouponLinkImage), UIControlState::Normal);
+  rechargeCouponBtn_->setTitle(kCouponLinkTitle, UIControlState::Normal);
+  rechargeCouponBtn_->setTitleColor(colorWithHex("#252525"), UIControlState::Normal);
+  rechargeCouponBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+  rechargeCouponBtn_->addTarget(sharedSelf<RechargeResultViewController>(),
+                                &RechargeResultViewController::realizeCouponAction,
+                                UIControlEvents::TouchUpInside);
+  container_->addSubview(rechargeCouponBtn_);
+}
+
+void RechargeResultViewController::realizeCouponAction() {
+  auto screen = talvenor::makeScreen(talvenor::screen::kProtocolViewController);
+  auto navigation = navigationController();
+  if (screen && navigation) navigation->pushViewController(screen, true);
+}
+
+void RechargeResultViewController::onlinePaySuccessNotifi(const NSNotification&) {}
+void RechargeResultViewController::onlinePayCanceledNotifi(const NSNotification&) {}
+void RechargeResultViewController::onlinePayFailedNotifi(const NSNotification&) {}
+void RechargeResultViewController::handlePayViewDissmissedNotifi(const NSNotification&) {}
+
 void RechargeResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
+  if (&dao == getPasswordDao_.get()) {
+    // The server's judgement: the hash was the user's, or it says why not.
+    payPasswordConfirmed_ = payments::isAccepted(userInfo);
+    if (*payPasswordConfirmed_) return;
+    const auto said = TLModel::textForKey(userInfo, "errorMsg");
+    return ::showLoadedFailedView(*this,
+                                  said && !said->empty() ? *said : std::string(kConfirmFailedText));
+  }
   if (&dao == setPasswordDao_.get()) {
     model_->setPasssword_status("1");
     return payAction();
@@ -286,6 +355,10 @@ void RechargeResultViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::
 void RechargeResultViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   const auto message = TLModel::textForKey(userInfo, "errorMsg");
   const bool said = message && !message->empty();
+  if (&dao == getPasswordDao_.get()) {
+    payPasswordConfirmed_.reset();
+    return ::showLoadedFailedView(*this, std::string(kConfirmFailedText));
+  }
   if (&dao == setPasswordDao_.get()) {
     // A refused password is not set: the status stays "0".
     return ::showLoadedFailedView(*this, said ? *message : std::string(kSetFailedText));

@@ -18,6 +18,13 @@
 // again. Each time the page reappears it asks for the balance again
 // ("getYue"), so a top-up made meanwhile counts.
 //
+// Not part of the flow: equalPayPassword() asks the server whether digits
+// are the user's payment password ("getPayPwdAction" with their hash; the
+// server judges, so no password or hash of one ever reaches the device),
+// and addBtnRechargeCoupon() adds a link to the wallet's offers, which opens
+// the user agreement. The page observes the result screen's dismissal and
+// ignores it; the online notifications are not its concern.
+//
 // Openers set the order with setModel() or, from other subsystems, through
 // TLOrderPaymentScreen. "商品订单" as uiName sends back to the shop lists.
 //
@@ -26,6 +33,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -37,6 +45,7 @@
 #include "platform/ui/UIAlertView.h"
 
 class NSNotification;
+class GetPasswordDAO;
 class OnlinePayView;
 class OrderDetailView;
 class PayResultView;
@@ -67,6 +76,9 @@ class RechargeResultViewController : public TLSubViewController,
   static constexpr const char* kSetFailedText = "抱歉，支付密码设置失败";
   static constexpr const char* kLinkFormat = "钱包余额不足？%@";
   static constexpr const char* kLinkOffer = "点此充值有优惠哦";
+  static constexpr const char* kConfirmFailedText = "抱歉，支付密码确认失败";
+  static constexpr const char* kCouponLinkTitle = "钱包支付优惠多多，了解详情戳我";
+  static constexpr const char* kCouponLinkImage = "thumb_recharge";
 
   ~RechargeResultViewController() override;
 
@@ -85,6 +97,25 @@ class RechargeResultViewController : public TLSubViewController,
   void balanceStortageAction();
   // "查询".
   void requeryAction();
+
+  // Asks the server whether `digits` are the payment password; the answer
+  // is payPasswordConfirmed(). A refusal shows the server's words, a lost
+  // or impossible question "抱歉，支付密码确认失败".
+  void equalPayPassword(const std::string& digits);
+  // Sends the question with the hash equalPayPassword() set.
+  void loadPasswordDaoData();
+  const std::optional<bool>& payPasswordConfirmed() const { return payPasswordConfirmed_; }
+  // The link "钱包支付优惠多多，了解详情戳我" under the pay button.
+  void addBtnRechargeCoupon();
+  // The link: the user agreement.
+  void realizeCouponAction();
+  const std::shared_ptr<UIButton>& rechargeCouponBtn() const { return rechargeCouponBtn_; }
+
+  // The online payments and the result screen's dismissal: nothing to do.
+  void onlinePaySuccessNotifi(const NSNotification& note);
+  void onlinePayCanceledNotifi(const NSNotification& note);
+  void onlinePayFailedNotifi(const NSNotification& note);
+  void handlePayViewDissmissedNotifi(const NSNotification& note);
 
   void dismissDealCipherView(DealCipherView& sheet) override;
   void comfirmationCipherInDealCipherView(const std::string& digits, int type) override;
@@ -133,6 +164,9 @@ class RechargeResultViewController : public TLSubViewController,
   std::shared_ptr<SetPasswordDao> setPasswordDao_;
   std::shared_ptr<RechargeQueryDAO> queryDao_;
   std::shared_ptr<WalletBalanceDao> balanceDao_;
+  std::shared_ptr<GetPasswordDAO> getPasswordDao_;
+  std::optional<bool> payPasswordConfirmed_;
+  std::shared_ptr<UIButton> rechargeCouponBtn_;
   bool paying_ = false;
   bool appeared_ = false;
 };

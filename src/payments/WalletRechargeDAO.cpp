@@ -7,6 +7,7 @@
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 #include "payments/PaymentReply.h"
+#include "payments/RechargeDAO.h"
 #include "payments/RechargeModel.h"
 #include "payments/RechargeResultModel.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -35,9 +36,25 @@ void WalletRechargeDAO::rechargeSubmit(const RechargeModel& model) {
   // Only money above zero goes out: never 0, a negative or a wrapped amount.
   const auto fen = talvenor::typedWholeYuan(model.money().value_or(""));
   if (!pin || pin->empty() || !fen) return reportFail(nullptr);
+  send(kCheckWalletRechargeFunctionId,
+       {{"pin", *pin}, {"amount", fen->units()}, {"location", kLocation}});
+}
+
+void WalletRechargeDAO::rechargeCheck(const RechargeModel& model) {
+  dataArr().clear();
+  const auto fen = talvenor::typedWholeYuan(model.money().value_or(""));
+  if (!fen) return reportFail(nullptr);
+  send(kRechargeCheckFunctionId, {{"schoolId", model.schoolId()},
+                                  {"studentId", model.studentId().value_or("")},
+                                  {"realName", model.name().value_or("")},
+                                  {"amout", fen->units()},
+                                  {"location", kCheckLocation}});
+}
+
+void WalletRechargeDAO::send(const char* functionId, const nlohmann::json& params) {
   auto setup = TLRequestSetup::model();
-  setup->setFunctionId(kCheckWalletRechargeFunctionId);
-  setup->setParams({{"pin", *pin}, {"amount", fen->units()}, {"location", kLocation}});
+  setup->setFunctionId(functionId);
+  setup->setParams(params);
   auto box = showLoadingBox(*this, *setup, kLoadingText);
   setLoadingData(true);
   network_->startWithSetup(

@@ -8,6 +8,7 @@
 #include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"
 #include "payments/PayResultView.h"
+#include "payments/PayResultViewController.h"
 #include "payments/PaymentPageViews.h"
 #include "payments/PaymentText.h"
 #include "payments/RechargeQueryDAO.h"
@@ -43,7 +44,12 @@ void WalletRechargeResultViewController::viewDidLoad() {
       onlinePayResult(note, message);
     });
   }
+  center.addObserver(
+      weakSelf(), TL_MSG_PAYRESULT_DISSMIS_NOTIFICATION,
+      platform::weakBind(this, &WalletRechargeResultViewController::handlePayViewDissmissedNotifi));
 }
+
+void WalletRechargeResultViewController::handlePayViewDissmissedNotifi(const NSNotification&) {}
 
 void WalletRechargeResultViewController::setupUI() {
   const CGFloat width = view()->bounds().size.width;

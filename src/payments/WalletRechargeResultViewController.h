@@ -61,6 +61,8 @@ class WalletRechargeResultViewController : public TLSubViewController, public DA
   void payAction();
   // "查询".
   void requeryAction();
+  // The result screen's dismissal: nothing to do.
+  void handlePayViewDissmissedNotifi(const NSNotification& note);
 
   void didFinishDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;
   void didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) override;

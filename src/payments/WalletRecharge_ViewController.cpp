@@ -20,6 +20,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITextField.h"
 #include "ui/RechargeInfoView.h"
 #include "ui/TLViewControllerTLPrompt.h"
 #include "ui/UIColorQorvCategory.h"
@@ -165,4 +166,8 @@ void WalletRecharge_ViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::j
   if (&dao != walletRechargeDAO_.get()) return;
   const auto message = TLModel::textForKey(userInfo, "errorMsg");
   ::showLoadedFailedView(*this, message && !message->empty() ? *message : kFailedText);
+}
+
+void WalletRecharge_ViewController::resignFirstResponderGestureRecognizerAction() {
+  if (rechargeMoneyNumberField_) rechargeMoneyNumberField_->resignFirstResponder();
 }

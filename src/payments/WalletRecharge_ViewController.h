@@ -30,6 +30,7 @@ class RechargeInfoDAO;
 class RechargeInfoView;
 class RechargeModel;
 class UIButton;
+class UITextField;
 class WalletRechargeDAO;
 
 class WalletRecharge_ViewController : public TLSubViewController,
@@ -70,6 +71,13 @@ class WalletRecharge_ViewController : public TLSubViewController,
   }
   const std::shared_ptr<UIButton>& payBtn() const { return payBtn_; }
 
+  // A free amount field: the screen offers fixed amounts only and never
+  // builds it, so it stays none and the action that resigns it does nothing.
+  const std::shared_ptr<UITextField>& rechargeMoneyNumberField() const {
+    return rechargeMoneyNumberField_;
+  }
+  void resignFirstResponderGestureRecognizerAction();
+
  private:
   void setupUI();
   void loadExplanation();
@@ -82,6 +90,7 @@ class WalletRecharge_ViewController : public TLSubViewController,
   std::shared_ptr<UICollectionView> collectionView_;
   std::shared_ptr<RechargeInfoView> rechargeExplainView_;
   std::shared_ptr<UIButton> payBtn_;
+  std::shared_ptr<UITextField> rechargeMoneyNumberField_;
   std::shared_ptr<RechargeInfoDAO> rechargeInfoDAO_;
   std::shared_ptr<WalletRechargeDAO> walletRechargeDAO_;
 };

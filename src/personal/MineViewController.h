@@ -34,6 +34,7 @@
 #include "platform/ui/UIActionSheet.h"
 #include "ui/TLTableView.h"
 
+class MyWalletView;
 class NSNotification;
 class TLPhotoAttach;
 class UserInfoDAO;
@@ -116,6 +117,11 @@ class MineViewController : public TLViewController,
   bool hasNewMessage() const { return hasNewMessage_; }
   const std::shared_ptr<TLPhotoAttach>& photoAttach();
 
+  // A wallet header of an earlier layout; the wallet row took its place
+  // and nothing sets it.
+  const std::shared_ptr<MyWalletView>& walletView() const { return walletView_; }
+  void setWalletView(std::shared_ptr<MyWalletView> view) { walletView_ = std::move(view); }
+
  private:
   void setupUI();
   void observeOnce();
@@ -143,6 +149,7 @@ class MineViewController : public TLViewController,
   std::shared_ptr<UserInfoDAO> userInfoDAO_;
   std::shared_ptr<WalletBalanceDao> walletBanlanceDao_;
   std::shared_ptr<TLPhotoAttach> photoAttach_;
+  std::shared_ptr<MyWalletView> walletView_;
   nlohmann::json newPostCommentsNumber_;
   std::string moneyNumber_;
   std::optional<NSIndexPath> index_;

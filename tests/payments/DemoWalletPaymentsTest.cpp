@@ -11,7 +11,9 @@
 #include "account/UserModel.h"
 #include "demo-server/DemoServer.h"
 #include "net/TLNetwork.h"
+#include "payments/GetPasswordDAO.h"
 #include "payments/MineTickets.h"
+#include "payments/OnlinePayDAO.h"
 #include "payments/RechargeDAO.h"
 #include "payments/RechargeInfoDAO.h"
 #include "payments/RechargeModel.h"
@@ -125,6 +127,43 @@ TEST_F(DemoWalletPaymentsTest, AnOrderIsPaidOnceWithTheRightPassword) {
   EXPECT_EQ(await([&] { texts->getTextConfig(); }).kind, "finish");
   ASSERT_FALSE(texts->lines().empty());
   EXPECT_EQ(texts->lines().front(), "挂失说明");
+}
+
+// The password check and the bank-card trade number, which no page sends:
+// the server judges the hash and never sends one back; a trade number is a
+// new unpaid top-up of the amount asked.
+TEST_F(DemoWalletPaymentsTest, ThePasswordIsJudgedOnTheServerAndATradeNumberIsANewTopUp) {
+  logIn();
+  const auto check = make<GetPasswordDAO>();
+  const auto judged = [&](const char* digits) {
+    check->setPayPassword(platform::crypto::md5HexUpper(digits));
+    return await([&] { check->getPassword("13800138000"); }).userInfo;
+  };
+  EXPECT_EQ(judged("123456")["errorMsg"], "请设置您的支付密码");
+  const auto setter = make<SetPasswordDao>();
+  ASSERT_EQ(await([&] {
+              setter->setPassword("13800138000", platform::crypto::md5HexUpper("123456"));
+            }).kind,
+            "finish");
+  EXPECT_EQ(judged("654321")["errorMsg"], "支付密码错误");
+  const auto right = judged("123456");
+  EXPECT_EQ(right["errorCode"], "0");
+  EXPECT_FALSE(right.dump().find(platform::crypto::md5HexUpper("123456")) != std::string::npos)
+      << "the stored hash came back";
+
+  const auto tn = make<OnlinePayDAO>();
+  tn->setSchoolId("1");
+  tn->setStudentId("2015011234");
+  tn->setMomeyAmount(10);
+  const auto issued = await([&] { tn->getBankCardTnInfo(); });
+  ASSERT_EQ(issued.kind, "finish") << issued.userInfo.dump();
+  const std::string tradeNumber = issued.userInfo.value("payMessage", "");
+  ASSERT_FALSE(tradeNumber.empty());
+  EXPECT_EQ(issued.userInfo["code"], 0);
+  EXPECT_TRUE(demoServer.settleOnlinePayment(tradeNumber));
+  EXPECT_FALSE(demoServer.settleOnlinePayment(tradeNumber)) << "paid once";
+  tn->setMomeyAmount(0);
+  EXPECT_EQ(await([&] { tn->getBankCardTnInfo(); }).kind, "fail");
 }
 
 TEST_F(DemoWalletPaymentsTest, BillsPageNewestFirstWithAPaymentAmongThem) {

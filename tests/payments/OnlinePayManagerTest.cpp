@@ -405,3 +405,57 @@ TEST_F(OnlinePaymentTest, AnOrderSignedWithAnotherKeyEndsAsAFailure) {
 
 }  // namespace
 }  // namespace payments_test
+
+namespace payments_test {
+namespace {
+
+// The two bank-card roads no page takes: a trade number from "gettn", and
+// one downloaded from an address.
+TEST_F(OnlinePayManagerTest, ATradeNumberFromTheServerOrADownloadOpensThePlugin) {
+  auto window = UIView::make<UIWindow>();
+  window->makeKeyAndVisible();
+  auto& plugin = *BankCardPaymentPlugin::shared();
+  auto manager = OnlinePayManager::sharedOnlinePayManager();
+  server.reply("gettn", R"({"code":"0","result":{"resultCode":"0","code":0,"payMessage":"TN77"}})");
+  manager->getBankCardPayInfoWithPayId("ignored");
+  ASSERT_TRUE(
+      platform::RunLoop::main().runUntil([&] { return !plugin.callsForTesting().empty(); }, 10));
+  EXPECT_EQ(plugin.callsForTesting().back(), "startPay(TN77, 00)");
+  EXPECT_EQ(lastBody()["amout"], 10);
+  ASSERT_TRUE(plugin.finishPayForTesting("cancel"));
+  ASSERT_EQ(notes->names(), std::vector<std::string>{kTLOnlinePayCancelNotification});
+
+  struct Refusal {
+    const char* reply;
+    const char* message;
+  } refusals[] = {
+      {R"({"code":"0","result":{"resultCode":"0","code":1,"message":"暂不支持"}})", "暂不支持"},
+      {R"({"code":"0","result":{"resultCode":"0","code":0,"payMessage":""}})", "未知错误"}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.reply);
+    const auto alerts = visibleOverlaysOfType<UIAlertView>().size();
+    server.reply("gettn", r.reply);
+    manager->getBankCardPayInfoWithPayId("");
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return visibleOverlaysOfType<UIAlertView>().size() > alerts; }, 10));
+    EXPECT_EQ(visibleOverlaysOfType<UIAlertView>().back()->title(), "提示");
+    EXPECT_EQ(visibleOverlaysOfType<UIAlertView>().back()->message(), r.message);
+  }
+
+  const auto calls = plugin.callsForTesting().size();
+  server.reply("tn-missing", FakeServer::Reply::withStatus(404, "TN-NOT"));
+  manager->startNetWithURL(server.url("/pay/tn-missing"));
+  FakeServer::Reply text;
+  text.body = "TN88";
+  text.contentType = "text/plain";
+  server.reply("tn", text);
+  manager->startNetWithURL(server.url("/pay/tn"));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] { return plugin.callsForTesting().size() > calls; }, 10));
+  EXPECT_EQ(plugin.callsForTesting().back(), "startPay(TN88, 00)");
+  settle();
+  EXPECT_EQ(plugin.callsForTesting().size(), calls + 1) << "a refused download pays nothing";
+}
+
+}  // namespace
+}  // namespace payments_test

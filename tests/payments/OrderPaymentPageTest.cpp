@@ -10,6 +10,8 @@
 #include <string>
 
 #include "PaymentPageFixture.h"
+#include "base/TLScreenFactory.h"
+#include "base/TLScreenNames.h"
 #include "base/screens/TLOrderPaymentScreen.h"
 #include "payments/DealCipherView.h"
 #include "payments/OnlinePayManager.h"
@@ -289,6 +291,53 @@ TEST_F(OrderPaymentPageTest, ComingBackAsksForTheBalanceAgain) {
     EXPECT_EQ(balanceLine(), c.line);
   }
   EXPECT_EQ(page->model()->purse_remaining(), "20.50");
+}
+
+// Not part of the flow: the password check leaves the judgement to the
+// server, and the offer link opens the user agreement.
+TEST_F(OrderPaymentPageTest, APasswordCheckAsksTheServerAndTheOfferLinkOpensTheAgreement) {
+  open();
+  const json wrong = {{"code", "0"}, {"errorCode", "4"}, {"errorMsg", "支付密码错误"}};
+  struct Case {
+    const char* name;
+    FakeServer::Reply reply;
+    std::optional<bool> confirmed;
+    const char* box;
+  } cases[] = {{"the user's", dao_replies::body({{"code", "0"}}), true, nullptr},
+               {"another", dao_replies::body(wrong), false, "支付密码错误"},
+               {"lost", dao_replies::dropped(), std::nullopt, "抱歉，支付密码确认失败"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.reply("getPayPwdAction", c.reply);
+    const auto asked = sent("getPayPwdAction").size();
+    page->equalPayPassword("123456");
+    ASSERT_TRUE(waitFor([&] { return sent("getPayPwdAction").size() == asked + 1; }));
+    settle();
+    EXPECT_EQ(page->payPasswordConfirmed(), c.confirmed);
+    if (c.box) {
+      EXPECT_EQ(lastBox(), c.box);
+    }
+  }
+  EXPECT_EQ(sent("getPayPwdAction").back().bodyJSON(),
+            json({{"pin", "13800138000"}, {"payPwd", platform::crypto::md5HexUpper("123456")}}));
+  EXPECT_FALSE(anywhere("123456"));
+  // Asked again without digits, it has no hash to send.
+  const auto asked = server.requestCount();
+  page->loadPasswordDaoData();
+  EXPECT_EQ(server.requestCount(), asked);
+  EXPECT_EQ(lastBox(), "抱歉，支付密码确认失败");
+
+  talvenor::registerPlain<TLViewController>(talvenor::screen::kProtocolViewController);
+  EXPECT_FALSE(page->rechargeCouponBtn());
+  page->addBtnRechargeCoupon();
+  ASSERT_TRUE(page->rechargeCouponBtn());
+  EXPECT_EQ(page->rechargeCouponBtn()->superview(), page->container());
+  EXPECT_TRUE(driver.viewWithText("钱包支付优惠多多，了解详情戳我"));
+  page->rechargeCouponBtn()->sendActionsForControlEvents(UIControlEvents::TouchUpInside);
+  platform::RunLoop::main().advance(1);
+  EXPECT_NE(top(), page);
+  EXPECT_TRUE(talvenor::isScreen(*top(), talvenor::screen::kProtocolViewController));
+  talvenor::resetScreensForTesting();
 }
 
 }  // namespace

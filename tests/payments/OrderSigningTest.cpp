@@ -16,8 +16,10 @@
 
 #include "PaymentsFixture.h"
 #include "net/TLURICode.h"
+#include "payments/MD5DataSigner.h"
 #include "payments/Order.h"
 #include "payments/RSADataSigner.h"
+#include "payments/RSADataVerifier.h"
 #include "platform/foundation/Crypto.h"
 #include "support/OpenSSLKeys.h"
 
@@ -185,6 +187,52 @@ TEST_F(RSASigning, AMissingEmptyOrBrokenKeySignsNothingAndSaysSo) {
               logLines().end());
   }
   EXPECT_FALSE(RSADataSigner("").signString(text));
+}
+
+TEST_F(RSASigning, TheVerifierAcceptsTheSignersSignatureAndRefusesAChangedOne) {
+  const std::string text = managersOrder().description();
+  useKeyFile(path("k1024.b64"));
+  const auto escaped = createOrderSigner().signString(text);
+  ASSERT_TRUE(escaped);
+  const std::string signature = *TLURICode::unescapeURIComponent(*escaped);
+
+  // The service hands the key as the Base64 of its SubjectPublicKeyInfo.
+  std::string publicKey;
+  std::istringstream pem(read("k1024.pub"));
+  for (std::string line; std::getline(pem, line);) {
+    if (line.rfind("-----", 0) != 0) publicKey += line;
+  }
+  const std::string wrapped = RSADataVerifier::formatPublicKey(publicKey);
+  EXPECT_EQ(wrapped.substr(0, 27), "-----BEGIN PUBLIC KEY-----\n");
+  EXPECT_EQ(wrapped.substr(27, 77), publicKey.substr(0, 76) + "\n");
+  EXPECT_EQ(wrapped.substr(wrapped.size() - 25), "-----END PUBLIC KEY-----\n");
+
+  const auto verifier = RSADataVerifier::initWithPublicKey(publicKey);
+  EXPECT_EQ(verifier.algorithmName(), "RSA");
+  EXPECT_TRUE(verifier.verifyString(text, signature));
+  std::string changedText = text;
+  changedText.replace(changedText.find("total_fee=\"30\""), 14, "total_fee=\"31\"");
+  std::string changedSign = signature;
+  changedSign[10] = changedSign[10] == 'A' ? 'B' : 'A';
+  struct Refused {
+    const char* what;
+    std::string text, sign;
+  } refused[] = {{"another amount", changedText, signature},
+                 {"a changed signature", text, changedSign},
+                 {"the percent-escaped form", text, *escaped},
+                 {"no signature", text, ""},
+                 {"not Base64", text, "!!!"}};
+  for (const auto& r : refused) EXPECT_FALSE(verifier.verifyString(r.text, r.sign)) << r.what;
+  EXPECT_FALSE(RSADataVerifier("").verifyString(text, signature));
+  EXPECT_FALSE(rsaVerifyStringWithSign(text, signature, path("missing.pub")));
+
+  EXPECT_EQ(dataFromBase64String("TWFu"), (platform::crypto::Bytes{'M', 'a', 'n'}));
+  EXPECT_EQ(dataFromBase64String("TWE="), (platform::crypto::Bytes{'M', 'a'}));
+  EXPECT_FALSE(dataFromBase64String("T*E="));
+
+  const MD5DataSigner md5;
+  EXPECT_EQ(md5.algorithmName(), "MD5");
+  EXPECT_EQ(md5.signString(text), "");
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 
 #include "PaymentsFixture.h"
 #include "payments/FindPayPasswordDAO.h"
+#include "payments/GetPasswordDAO.h"
 #include "payments/GetTicketSuccessDAO.h"
+#include "payments/OnlinePayDAO.h"
 #include "payments/RechargeQueryDAO.h"
 #include "payments/SetPasswordDao.h"
+#include "payments/SetPayPwdDAO.h"
 #include "payments/SubmitItemOrderDAO.h"
 #include "payments/UpdatePayPasswordDAO.h"
 
@@ -223,6 +226,55 @@ TEST_F(PaymentRequestsTest, ResetNamesAWrongCodeItselfAndPassesOtherMessagesOn) 
        [&] { dao->findPayPasswd(); });
   EXPECT_EQ(server.requests().front().bodyJSON(),
             json({{"randomCode", "246810"}, {"passwd", kHash123456}}));
+}
+
+TEST_F(PaymentRequestsTest, APasswordCheckSendsOnlyTheHashAndTheServerJudgesIt) {
+  const auto dao = make<GetPasswordDAO>();
+  dao->setPayPassword(kHash123456);
+  const json wrong = {{"code", "0"}, {"errorCode", "4"}, {"errorMsg", "支付密码错误"}};
+  walk("getPayPwdAction",
+       {{"the user's", body({{"code", "0"}}), {"finish", {{"code", "0"}}}},
+        {"a wrong one is the server's answer, not a failure", body(wrong), {"finish", wrong}},
+        {"transport failure", dropped(), {"fail", nullptr}}},
+       [&] { dao->getPassword("13800138000"); });
+  EXPECT_EQ(server.requests().front().bodyJSON(),
+            json({{"pin", "13800138000"}, {"payPwd", kHash123456}}));
+  EXPECT_EQ(dao->payPassword(), kHash123456) << "nothing of the reply is taken as a password";
+
+  const auto noHash = make<GetPasswordDAO>();
+  const auto before = server.requestCount();
+  noHash->getPassword("13800138000");
+  dao->getPassword("");
+  EXPECT_EQ(server.requestCount(), before);
+  EXPECT_EQ(screen->reports.back(), (RecordingScreen::Report{"fail", nullptr}));
+}
+
+TEST_F(PaymentRequestsTest, ABankCardTradeNumberIsAskedForTheStudentAndAmount) {
+  const auto dao = make<OnlinePayDAO>();
+  dao->setSchoolId("12");
+  dao->setStudentId("2026001");
+  dao->setMomeyAmount(10);
+  const json result = {{"resultCode", "0"}, {"code", 0}, {"payMessage", "TN9"}};
+  const json refusedResult = {{"code", "0"}, {"result", {{"resultCode", "1"}}}};
+  walk("gettn",
+       {{"a trade number", body({{"code", "0"}, {"result", result}}), {"finish", result}},
+        {"the result refused", body(refusedResult), {"fail", refusedResult}},
+        {"no result", body({{"code", "0"}}), {"fail", {{"code", "0"}}}},
+        {"another code", body({{"code", "1"}}), {"fail", {{"code", "1"}}}},
+        {"transport failure", dropped(), {"fail", kNetError}}},
+       [&] { dao->getBankCardTnInfo(); });
+  EXPECT_EQ(server.requests().front().bodyJSON(),
+            json({{"schoolId", "12"}, {"studentId", "2026001"}, {"amout", 10}}));
+}
+
+TEST_F(PaymentRequestsTest, TheOldSetPasswordRequestHasNoServerAndNeverGoesOut) {
+  const auto dao = make<SetPayPwdDAO>();
+  dao->setPayPwd(kHash123456);
+  dao->fetchData();
+  settle();
+  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_TRUE(screen->reports.empty());
+  EXPECT_TRUE(dao->loadingData());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "payments/BillCell.h"
 #include "payments/OnlinePayManager.h"
 #include "payments/OnlinePayView.h"
 #include "payments/OrderDetailView.h"
@@ -253,6 +254,32 @@ TEST_F(PaymentViewsTest, TheOrderSummaryWritesItsFourAmountLinesWithTheAmountsRe
                             view->originalMoney(), view->privilegeMoney()}) {
     EXPECT_LE(label->frame().maxY(), 138) << label->text();
   }
+}
+
+TEST_F(PaymentViewsTest, ABillRowSizesItsTextsAndDrawsItsLinesByItsPlace) {
+  auto cell = UIView::make<BillCell>(UITableViewCellStyle::Default, "billCell");
+  cell->setFrame(CGRectMake(0, 0, width(), BillCell::cellHeight({})));
+  window->addSubview(cell);
+  cell->setModel({"洗浴卡充值", "30.00", "2026-12-01 09:31", "已到账"});
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->frame().size.height, 60);
+  EXPECT_EQ(cell->textLabel()->text(), "洗浴卡充值");
+  const CGRect amount = cell->amoutLabel()->frame(), remark = cell->remarkLabel()->frame();
+  EXPECT_EQ(amount.origin.x + amount.size.width, width() - 10) << "right-aligned";
+  EXPECT_EQ(amount.origin.y, 10);
+  EXPECT_EQ(remark.origin.x + remark.size.width, width() - 10);
+  EXPECT_EQ(cell->timeLabel()->frame().origin, (CGPoint{15, 35}));
+  EXPECT_GT(amount.size.width, 0);
+  EXPECT_LE(amount.size.width, width() - 20);
+
+  EXPECT_TRUE(cell->topLine()->isHidden());
+  EXPECT_EQ(cell->bottomLine()->frame(), CGRectMake(10, 59.5, width() - 10, 0.5));
+  cell->setIsFirtRow(true);
+  cell->setIsLastRow(true);
+  cell->layoutIfNeeded();
+  EXPECT_FALSE(cell->topLine()->isHidden());
+  EXPECT_EQ(cell->topLine()->frame(), CGRectMake(0, 0, width(), 0.5));
+  EXPECT_EQ(cell->bottomLine()->frame(), CGRectMake(0, 59.5, width(), 0.5));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "payments/RechargeInfoDAO.h"
 #include "payments/RechargeModel.h"
 #include "payments/RechargeResultModel.h"
+#include "payments/WalletRechargeDAO.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
@@ -82,6 +83,23 @@ TEST_F(PaymentsTest, RechargeOrdersSendFenAndKeepOnlyTheLastResult) {
     EXPECT_EQ(lastReport(), (RecordingScreen::Report{"fail", nullptr}));
   }
   EXPECT_EQ(server.requestCount(), sent);
+}
+
+TEST_F(PaymentsTest, TheWalletsBathCardCheckSendsTheCardHolderUnderItsOwnTag) {
+  const auto dao = make<WalletRechargeDAO>();
+  server.reply("rechargeCheck", R"({"code":"0","tn":"T5","orderId":"BH5"})");
+  dao->rechargeCheck(*form("30"));
+  waitForReports(1);
+  EXPECT_EQ(server.requests()[0].bodyJSON(), json({{"schoolId", 4'294'967'297},
+                                                   {"studentId", "2015011234"},
+                                                   {"realName", "李明轩"},
+                                                   {"amout", 3000},
+                                                   {"location", "bath_check$"}}));
+  ASSERT_TRUE(dao->result());
+  EXPECT_EQ(dao->result()->orderId(), "BH5");
+  dao->rechargeCheck(*form("0"));
+  EXPECT_EQ(lastReport(), (RecordingScreen::Report{"fail", nullptr}));
+  EXPECT_EQ(server.requestCount(), 1u);
 }
 
 TEST_F(PaymentsTest, RechargeCheckSpinsOverTheKeyWindowUntilItsReplyOrItsEnd) {

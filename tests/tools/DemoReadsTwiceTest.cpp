@@ -156,6 +156,12 @@ std::vector<Case> cases() {
          return json{{"orderId", orderId}};
        }},
       {"setPayPwd", {{"payPwd", kPasswd}}},
+      {"getPayPwdAction",
+       {},
+       [](Client& c) {
+         return withPayPassword(c, {{"pin", kDemoAccount}, {"payPwd", kPasswd}});
+       }},
+      {"gettn", {{"schoolId", "1"}, {"studentId", "2015011234"}, {"amout", 10}}},
       {"updatePayPassword",
        {},
        [](Client& c) {

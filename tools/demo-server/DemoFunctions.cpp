@@ -47,6 +47,9 @@ constexpr MarkedFunction kFunctions[] = {
     {"setPayPwd", C},
     {"updatePayPassword", C},
     {"resetPayPasswd", C},
+    // Built in the app, though no page of it sends them.
+    {"getPayPwdAction", R},  // judges a payment password's hash
+    {"gettn", C},            // a bank-card trade number for a new top-up
     // Bath card and card losses.
     {"getBathCardMsg", R},
     {"getRechargeList", R},

@@ -41,11 +41,21 @@ constexpr const char* kNoAccount = "缺少用户账号";
 constexpr long long kMaxRechargeFen = 100'000;
 
 const std::set<std::string>& walletFunctions() {
-  static const std::set<std::string> names = {
-      "rechargeCheck",       "rechargeSubmit",      "submitItemOrder",  "setPayPwd",
-      "updatePayPassword",   "resetPayPasswd",      "getTicketSuccess", "rechargeQuery",
-      "queryWalletRecharge", "checkWalletRecharge", "getYue",           "getWalletHis",
-      "getTicketList"};
+  static const std::set<std::string> names = {"rechargeCheck",
+                                              "rechargeSubmit",
+                                              "submitItemOrder",
+                                              "setPayPwd",
+                                              "updatePayPassword",
+                                              "resetPayPasswd",
+                                              "getTicketSuccess",
+                                              "rechargeQuery",
+                                              "queryWalletRecharge",
+                                              "checkWalletRecharge",
+                                              "getYue",
+                                              "getWalletHis",
+                                              "getTicketList",
+                                              "getPayPwdAction",
+                                              "gettn"};
   return names;
 }
 
@@ -301,6 +311,30 @@ struct DemoWallet::State {
     return refusal("0", "");
   }
 
+  // Whether the hash sent is the account's password: the stored hash never
+  // leaves the server.
+  json judgePassword(const json& params, const std::string& account) const {
+    const auto& stored = purse(account).passwordHash;
+    const auto sent = demo::passwordHash(text(params, "payPwd"));
+    if (!stored) return refusal("3", kNoPasswordYet);
+    if (!sent) return refusal("1", kBadPassword);
+    if (sent != stored) return refusal("4", kWrongPassword);
+    return refusal("0", "");
+  }
+
+  // A bank-card trade number: a new top-up order of the amount asked, which
+  // the plugin's settlement credits like any other.
+  json bankCardTradeNumber(const json& params, const std::string& account) {
+    const auto fen = wholeNumber(params, "amout");
+    if (!fen || *fen <= 0 || *fen > kMaxRechargeFen) {
+      return {{"code", "0"}, {"result", {{"resultCode", "1"}, {"message", kBadAmount}}}};
+    }
+    const json made = newTopUpOrder({{"pin", account}, {"amount", *fen}}, account);
+    return {{"code", "0"},
+            {"result",
+             {{"resultCode", "0"}, {"code", 0}, {"payMessage", made.value("tn", std::string())}}}};
+  }
+
   json updatePassword(const json& params, const std::string& account) {
     auto& stored = purse(account).passwordHash;
     const auto old = demo::passwordHash(text(params, "oldPassword"));
@@ -524,6 +558,10 @@ json DemoWallet::answer(const std::string& functionId, const json& params, const
     answered = s.pay(params, account);
   } else if (functionId == "setPayPwd") {
     answered = s.setPassword(params, account);
+  } else if (functionId == "getPayPwdAction") {
+    answered = s.judgePassword(params, account);
+  } else if (functionId == "gettn") {
+    answered = s.bankCardTradeNumber(params, account);
   } else if (functionId == "updatePayPassword") {
     answered = s.updatePassword(params, account);
   } else if (functionId == "resetPayPasswd") {
