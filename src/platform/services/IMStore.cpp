@@ -121,8 +121,9 @@ std::optional<nlohmann::json> parsed(const std::optional<std::string>& text) {
   return text ? parsed(*text) : std::nullopt;
 }
 
-bool insertRow(sqlite3_stmt* insert, const IMStore::Row& row) {
-  return Prepared(insert)
+// The insert and the update of a stored row take the row's values alike.
+bool writeRow(sqlite3_stmt* statement, const IMStore::Row& row) {
+  return Prepared(statement)
       .bindKept(1, row.id)
       .bindKept(2, row.chatter)
       .bind(3, row.ts)
@@ -145,11 +146,7 @@ class IMStore::Reading {
     const auto start =
         main_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     if (main_) fileWaitsBefore_ = IMWriteAheadLog::lockWaitsOfThisThread();
-    {
-      std::unique_lock lock(store.sequenceMutex_);
-      const auto ticket = store.handed_;
-      store.stored_.wait(lock, [&] { return store.done_ >= ticket; });
-    }
+    store.waitUntilStored();
     connection_ = main_ && store.mainReader_ ? store.mainReader_.get()
                   : store.otherReader_       ? store.otherReader_.get()
                                              : store.writer_.get();
@@ -265,6 +262,12 @@ void IMStore::hand(Write write) {
   handedOver_.notify_one();
 }
 
+void IMStore::waitUntilStored() {
+  std::unique_lock lock(sequenceMutex_);
+  const auto ticket = handed_;
+  stored_.wait(lock, [&] { return done_ >= ticket; });
+}
+
 // The sequence lock is held only to take the next write and to count it
 // stored, never while a statement runs.
 void IMStore::runWriter() {
@@ -342,19 +345,11 @@ IMStore::Row::Row(const nlohmann::json& message)
       body(platform::json::dump(message)) {}
 
 void IMStore::save(const nlohmann::json& message) {
-  hand([row = Row(message)](Connection& c) { return insertRow(c.prepared(kInsert), row); });
+  hand([row = Row(message)](Connection& c) { return writeRow(c.prepared(kInsert), row); });
 }
 
 void IMStore::saveIfStored(const nlohmann::json& message) {
-  hand([row = Row(message)](Connection& c) {
-    return Prepared(c.prepared(kUpdateStored))
-        .bindKept(1, row.id)
-        .bindKept(2, row.chatter)
-        .bind(3, row.ts)
-        .bind(4, std::int64_t{row.unread ? 1 : 0})
-        .bindKept(5, row.body)
-        .run();
-  });
+  hand([row = Row(message)](Connection& c) { return writeRow(c.prepared(kUpdateStored), row); });
 }
 
 bool IMStore::storeArrivals(Connection& c, const std::vector<Row>& rows) {
@@ -370,7 +365,7 @@ bool IMStore::storeArrivals(Connection& c, const std::vector<Row>& rows) {
                .bind(2, std::int64_t{row.chatType})
                .run();
     }
-    if (!ok || !insertRow(c.prepared(kInsert), row)) {
+    if (!ok || !writeRow(c.prepared(kInsert), row)) {
       ok = false;
       break;
     }

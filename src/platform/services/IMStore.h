@@ -118,6 +118,11 @@ class IMStore {
   void ensureConversation(const std::string& chatter, int chatType);
   void removeConversation(const std::string& chatter, bool deleteMessages);
 
+  // Returns once every write handed over before the call is stored: for
+  // the end of a session, which leaves its writes on disk though another
+  // holder keeps the store open.
+  void waitUntilStored();
+
   // --- reads, after every write handed over before them
   // Up to `limit` messages of `chatter` older than `beforeMs`, oldest first.
   std::vector<nlohmann::json> load(const std::string& chatter, std::int64_t beforeMs, int limit);

@@ -78,9 +78,14 @@ InstantMessagingClient::InstantMessagingClient()
     : store_(im::IMStore::open({})), live_(std::make_shared<im::IMLiveMessages>()) {}
 
 InstantMessagingClient::~InstantMessagingClient() {
-  // A batch still on its way is handed to its store now, which stores it
-  // before it closes: the service gave it up when it handed it over.
-  for (const auto& batch : offlineUnderWay_) makeOfflineRows(*batch, batch->wire.size());
+  // A batch still on its way is handed to its store now: the service gave
+  // it up when it handed it over. The client's end leaves every write it
+  // handed over stored, though a job still queued holds the store open.
+  for (const auto& batch : offlineUnderWay_) {
+    makeOfflineRows(*batch, batch->wire.size());
+    if (batch->store) batch->store->waitUntilStored();
+  }
+  if (store_) store_->waitUntilStored();
 }
 
 void InstantMessagingClient::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {

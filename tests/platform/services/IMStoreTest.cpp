@@ -74,6 +74,8 @@ void foldAndRestartTheLog(im::IMStore& store) {
   log->waitUntilIdleForTesting();
   const int starts = log->logStartsForTesting();
   store.save(storedMessage(0, true, true));
+  // Stored before the fold, which then folds the whole log back.
+  store.waitUntilStored();
   log->checkpointSoon();
   log->waitUntilIdleForTesting();
   EXPECT_GT(log->logStartsForTesting(), starts);

@@ -781,7 +781,7 @@ TEST(IMWriteAheadLog, TheWorkerFoldsALongLogBackAndEverySaveStaysReadable) {
                    {"bodies", nlohmann::json::array({{{"kind", 1}, {"text", text}}})}});
     }
     // Once the writer has stored them all, the log has grown past a fold.
-    store->changesForTesting();
+    store->waitUntilStored();
     log->waitUntilIdleForTesting();
     EXPECT_GE(log->checkpointsForTesting(), 1);
   }
