@@ -8,7 +8,6 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Crypto.h"
-#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/PrivateFiles.h"
@@ -553,8 +552,6 @@ void InstantMessagingClient::makeOfflineRows(OfflineBatch& batch, std::size_t co
   // of the batch hands out the very object the delegates get.
   const auto made = std::span<const IMMessagePtr>(batch.messages).subspan(begin);
   batch.live->addAll(std::vector<IMMessagePtr>(made.begin(), made.end()));
-  // The slice's wire, let go of above, is sorted back in this pass too.
-  platform::settleFreedMemory();
 }
 
 void InstantMessagingClient::saveOffline(OfflineBatch& batch, std::size_t count) {
