@@ -40,6 +40,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "schedule/CurriculumView.h"
+#include "schedule/ScheduleListDAO.h"
 #include "schedule/ScheduleViewController.h"
 
 namespace {
@@ -48,6 +49,8 @@ using nlohmann::json;
 using platform::RunLoop;
 
 constexpr int kCourses = 500;
+// The grid's slots: seven weekdays of twelve periods.
+constexpr std::size_t kSlots = 7 * 12;
 
 // One term, the week the timetable opens on inside it.
 std::string termsReply() {
@@ -136,10 +139,15 @@ int openOnce() {
   {
     bench::MainLoopPasses passes(window.get(), renderer);
     passes.pass([&] { navigation->pushViewController(timetable, false); });
-    passes.until([&] { return timetable->blocks().size() >= static_cast<std::size_t>(kCourses); });
+    const auto weekIn = [&] {
+      return timetable->scheduleListDAO() &&
+             timetable->scheduleListDAO()->courses().size() >= static_cast<std::size_t>(kCourses);
+    };
+    passes.until(weekIn);
     passes.untilSettled();
     figures = passes.figures();
-    figures.complete = timetable->blocks().size() == static_cast<std::size_t>(kCourses);
+    // The week's courses cover every slot of the grid, each topped by one.
+    figures.complete = weekIn() && timetable->blocks().size() == kSlots;
   }
   navigation->popViewControllerAnimated(false);
   timetable.reset();
