@@ -18,10 +18,11 @@
 // folder) with the thread that made it. So the figures cover every SQLite
 // connection of the process, whichever part opened it.
 //
-// Each road also gives the longest the main thread waited in one call of
-// the chat store: for the store's lock, held by the chat screen's queue,
-// and for the file's write lock, held by the log's worker as it starts the
-// log (IMStore::longestMainThreadWaitForTesting).
+// Each road also gives the longest the main thread waited in one read of
+// the chat store: for the writes it had handed to the store's writer, and
+// for another connection's lock on the file
+// (IMStore::longestMainThreadWaitForTesting). Its writes it hands over
+// without waiting.
 //
 // "--runs=N" sets the returning roads (5). The last line is the goal's
 // ratios: the median road's main-thread sync time / 5 ms, and the longest
@@ -67,7 +68,7 @@ using platform::RunLoop;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMs = 5;
-// The longest the main thread may wait for the store's lock in one call.
+// The longest the main thread may wait in one read of the store.
 constexpr double kGoalWaitMs = 5;
 
 // --- the timing VFS -----------------------------------------------------------

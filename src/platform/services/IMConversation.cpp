@@ -36,6 +36,23 @@ std::shared_ptr<IMMessage> IMLiveMessages::find(const std::string& messageId) {
   return it == messages_.end() ? nullptr : it->second.lock();
 }
 
+void IMLiveMessages::markReceivedFrom(const std::string& chatter, bool read) {
+  std::vector<std::shared_ptr<IMMessage>> marked;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, weak] : messages_) {
+      auto message = weak.lock();
+      if (message && message->isRead() != read && message->from() == chatter &&
+          message->conversationChatter() == chatter) {
+        marked.push_back(std::move(message));
+      }
+    }
+  }
+  // Set, and let go of, outside the lock: a last release runs no destructor
+  // under it.
+  for (const auto& message : marked) message->setIsRead(read);
+}
+
 IMConversation::IMConversation(std::string chatter, int chatType, std::shared_ptr<IMStore> store,
                                std::shared_ptr<IMLiveMessages> live)
     : chatter_(std::move(chatter)),
@@ -43,17 +60,20 @@ IMConversation::IMConversation(std::string chatter, int chatType, std::shared_pt
       store_(std::move(store)),
       live_(std::move(live)) {}
 
+// The live object takes the mark at once, so a save of it that follows
+// keeps it; the store takes it in its turn, after every write handed over
+// before (the message's own arrival among them).
 void IMConversation::markRead(const std::string& messageId, bool read) {
-  if (!store_->markRead(messageId, chatter_, read)) return;
-  if (auto message = live_->find(messageId)) message->setIsRead(read);
+  store_->markRead(messageId, chatter_, read);
+  if (auto message = live_->find(messageId);
+      message && message->conversationChatter() == chatter_) {
+    message->setIsRead(read);
+  }
 }
 
 void IMConversation::markAllMessagesAsRead(bool read) {
-  // The store changes only the rows whose mark differs; the live objects of
-  // those follow, so a later save of one keeps the mark.
-  for (const auto& id : store_->markAllRead(chatter_, read)) {
-    if (auto message = live_->find(id)) message->setIsRead(read);
-  }
+  store_->markAllRead(chatter_, read);
+  live_->markReceivedFrom(chatter_, read);
 }
 
 void IMConversation::markMessageWithId(const std::string& messageId, bool read) {

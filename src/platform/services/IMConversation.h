@@ -32,6 +32,9 @@ class IMLiveMessages {
   // A batch: what has gone is dropped once for all of them.
   void addAll(const std::vector<std::shared_ptr<IMMessage>>& messages);
   std::shared_ptr<IMMessage> find(const std::string& messageId);
+  // Every live message received from `chatter` in its conversation takes
+  // the mark, as the store's rows of it do.
+  void markReceivedFrom(const std::string& chatter, bool read);
 
  private:
   std::mutex mutex_;
@@ -46,8 +49,9 @@ class IMConversation {
   const std::string& chatter() const { return chatter_; }
   int conversationType() const { return chatType_; }
 
-  // Marks every received message read (or unread).
-  // Touches only the messages whose mark changes, however long the history.
+  // Marks every received message read (or unread): the live objects at
+  // once, the store in its turn. The store touches only the rows whose
+  // mark changes, however long the history.
   void markAllMessagesAsRead(bool read);
   void markMessageWithId(const std::string& messageId, bool read);
   // Up to `count` messages older than `timestampMs`, oldest first.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,7 @@ constexpr const char* kSchemaSteps[] = {
 constexpr const char* kMarkRead =
     "UPDATE messages SET unread = 0,"
     " body = CASE WHEN json_valid(body) THEN json_set(body, '$.read', json('true')) ELSE body END"
-    " WHERE chatter = ?1 AND unread = 1 RETURNING id";
+    " WHERE chatter = ?1 AND unread = 1";
 // One message, received or sent: only a received one counts as unread.
 constexpr const char* kMarkOne =
     "UPDATE messages SET"
@@ -53,13 +54,18 @@ constexpr const char* kMarkOne =
 constexpr const char* kMarkUnread =
     "UPDATE messages SET unread = 1, body = json_set(body, '$.read', json('false'))"
     " WHERE chatter = ?1 AND unread = 0"
-    " AND (CASE WHEN json_valid(body) THEN json_extract(body, '$.from') END) = ?1"
-    " RETURNING id";
+    " AND (CASE WHEN json_valid(body) THEN json_extract(body, '$.from') END) = ?1";
 
 // One statement text, prepared on its first use and kept until the store
 // closes: a call binds, steps and resets it, and prepares nothing.
 constexpr const char* kInsert =
     "INSERT OR REPLACE INTO messages(id, chatter, ts, unread, body) VALUES(?, ?, ?, ?, ?)";
+// Keeps the row's place among messages of the same time, as a replace would not.
+constexpr const char* kUpdateStored =
+    "UPDATE messages SET chatter = ?2, ts = ?3, unread = ?4, body = ?5 WHERE id = ?1";
+constexpr const char* kMarkReadAcked =
+    "UPDATE messages SET body = json_set(body, '$.readAcked', json('true'))"
+    " WHERE id = ?1 AND json_valid(body)";
 constexpr const char* kEnsureConversation =
     "INSERT OR IGNORE INTO conversations(chatter, chat_type) VALUES(?, ?)";
 constexpr const char* kDeleteMessagesOf = "DELETE FROM messages WHERE chatter = ?";
@@ -115,68 +121,78 @@ std::optional<nlohmann::json> parsed(const std::optional<std::string>& text) {
   return text ? parsed(*text) : std::nullopt;
 }
 
-// How long the main thread spins for the store's lock before it sleeps.
-constexpr std::chrono::milliseconds kMainThreadSpin{2};
-
-void spinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
+// The insert and the update of a stored row take the row's values alike.
+bool writeRow(sqlite3_stmt* statement, const IMStore::Row& row) {
+  return Prepared(statement)
+      .bindKept(1, row.id)
+      .bindKept(2, row.chatter)
+      .bind(3, row.ts)
+      .bind(4, std::int64_t{row.unread ? 1 : 0})
+      .bindKept(5, row.body)
+      .run();
 }
 
 }  // namespace
 
 const int IMStore::kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
-// Every call takes the store's lock through this. On the main thread it
-// notes the call's waits: for the lock itself, and for the file's write
-// lock inside the call.
-class IMStore::Lock {
+// Every read goes through this: it waits for the writes handed over before
+// it, then holds its connection. On the main thread it notes its waits: for
+// those writes, and for other connections' locks on the file inside it.
+class IMStore::Reading {
  public:
-  explicit Lock(IMStore& store)
-      : store_(store),
-        lock_(store.mutex_, std::try_to_lock),
-        main_(platform::RunLoop::main().isMainThread()) {
-    if (!main_) {
-      if (!lock_.owns_lock()) lock_.lock();
-      return;
-    }
-    fileWaitsBefore_ = IMWriteAheadLog::lockWaitsOfThisThread();
-    if (lock_.owns_lock()) return;
-    const auto start = std::chrono::steady_clock::now();
-    // The holder runs one statement, a fraction of a millisecond. Spun for
-    // rather than slept on: on a busy machine a main thread that sleeps may
-    // wait for a core long after the lock is free.
-    while (!lock_.try_lock()) {
-      if (std::chrono::steady_clock::now() - start >= kMainThreadSpin) {
-        lock_.lock();
-        break;
-      }
-      spinPause();
-    }
-    waited_ = std::chrono::steady_clock::now() - start;
+  explicit Reading(IMStore& store)
+      : store_(store), main_(platform::RunLoop::main().isMainThread()) {
+    const auto start =
+        main_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    if (main_) fileWaitsBefore_ = IMWriteAheadLog::lockWaitsOfThisThread();
+    store.waitUntilStored();
+    connection_ = main_ && store.mainReader_ ? store.mainReader_.get()
+                  : store.otherReader_       ? store.otherReader_.get()
+                                             : store.writer_.get();
+    lock_ = std::unique_lock(connection_->mutex);
+    if (main_) waited_ = std::chrono::steady_clock::now() - start;
   }
-  ~Lock() {
+  ~Reading() {
+    lock_.unlock();
     if (!main_) return;
     const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(waited_) +
                         (IMWriteAheadLog::lockWaitsOfThisThread() - fileWaitsBefore_);
+    std::lock_guard lock(store_.sequenceMutex_);
     store_.longestMainThreadWait_ = std::max(store_.longestMainThreadWait_, waited);
   }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+  sqlite3_stmt* prepared(const char* sql) { return connection_->prepared(sql); }
 
  private:
   IMStore& store_;
-  std::unique_lock<std::mutex> lock_;
   bool main_;
+  Connection* connection_ = nullptr;
+  std::unique_lock<std::mutex> lock_;
   std::chrono::steady_clock::duration waited_{};
   std::chrono::nanoseconds fileWaitsBefore_{};
 };
 
+IMStore::Connection::~Connection() {
+  for (const auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
+sqlite3_stmt* IMStore::Connection::prepared(const char* sql) {
+  auto& stmt = statements[sql];
+  if (!stmt &&
+      sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
+  return stmt;
+}
+
 std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
   std::shared_ptr<IMStore> store(new IMStore());
+  store->writer_ = std::make_unique<Connection>();
   std::string file = ":memory:";
   if (!folder.empty()) {
     store->folder_ = folder;
@@ -187,7 +203,7 @@ std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
       return nullptr;
     }
   }
-  if (sqlite3_open_v2(file.c_str(), &store->db_,
+  if (sqlite3_open_v2(file.c_str(), &store->writer_->db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     platform::log("chat store: cannot open the message store of an account");
@@ -196,33 +212,86 @@ std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
   // A chat session writes its store (sends, arrivals, read marks): the log
   // is started ahead of the first of them.
   if (!folder.empty()) {
-    store->log_ = IMWriteAheadLog::attach(store->db_, file, IMWriteAheadLog::LogStart::Ahead);
+    store->log_ =
+        IMWriteAheadLog::attach(store->writer_->db, file, IMWriteAheadLog::LogStart::Ahead);
   }
-  if (!store->bringSchemaUpToDate()) {
+  if (!store->bringSchemaUpToDate() || (!folder.empty() && !store->openReaders(file))) {
     platform::log("chat store: cannot open the message store of an account");
     return nullptr;
   }
+  store->writerThread_ = std::thread([raw = store.get()] { raw->runWriter(); });
   return store;
 }
 
-IMStore::~IMStore() {
-  log_.reset();
-  for (const auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-  sqlite3_close(db_);
-}
-
-sqlite3_stmt* IMStore::prepared(const char* sql) {
-  auto& stmt = statements_[sql];
-  if (!stmt &&
-      sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(stmt);
-    stmt = nullptr;
+bool IMStore::openReaders(const std::string& file) {
+  for (auto* reader : {&mainReader_, &otherReader_}) {
+    *reader = std::make_unique<Connection>();
+    if (sqlite3_open_v2(file.c_str(), &(*reader)->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+      return false;
+    }
+    IMWriteAheadLog::attachReader((*reader)->db);
+    sqlite3_exec((*reader)->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
   }
-  return stmt;
+  return true;
 }
 
-bool IMStore::run(const char* sql) {
-  return Prepared(prepared(sql)).run();
+// The writes handed over are stored before the file closes: the readers
+// go first, so the log's end of session folds back a log nobody reads.
+IMStore::~IMStore() {
+  if (writerThread_.joinable()) {
+    {
+      std::lock_guard lock(sequenceMutex_);
+      closing_ = true;
+    }
+    handedOver_.notify_one();
+    writerThread_.join();
+  }
+  mainReader_.reset();
+  otherReader_.reset();
+  log_.reset();
+  writer_.reset();
+}
+
+void IMStore::hand(Write write) {
+  {
+    std::lock_guard lock(sequenceMutex_);
+    writes_.push_back(std::move(write));
+    ++handed_;
+  }
+  handedOver_.notify_one();
+}
+
+void IMStore::waitUntilStored() {
+  std::unique_lock lock(sequenceMutex_);
+  const auto ticket = handed_;
+  stored_.wait(lock, [&] { return done_ >= ticket; });
+}
+
+// The sequence lock is held only to take the next write and to count it
+// stored, never while a statement runs.
+void IMStore::runWriter() {
+  std::unique_lock lock(sequenceMutex_);
+  for (;;) {
+    handedOver_.wait(lock, [this] { return closing_ || !writes_.empty(); });
+    if (writes_.empty()) return;
+    Write write = std::move(writes_.front());
+    writes_.pop_front();
+    lock.unlock();
+    bool ok = false;
+    std::int64_t changes = 0;
+    {
+      std::lock_guard use(writer_->mutex);
+      ok = write(*writer_);
+      changes = sqlite3_total_changes64(writer_->db);
+    }
+    if (!ok) platform::log("chat store: a write was not stored");
+    write = nullptr;
+    lock.lock();
+    ++done_;
+    changes_ = changes;
+    stored_.notify_all();
+  }
 }
 
 IMWriteAheadLog* IMStore::writeAheadLogForTesting() {
@@ -230,26 +299,28 @@ IMWriteAheadLog* IMStore::writeAheadLogForTesting() {
 }
 
 std::int64_t IMStore::changesForTesting() {
-  Lock lock(*this);
-  return sqlite3_total_changes64(db_);
+  Reading reading(*this);
+  std::lock_guard lock(sequenceMutex_);
+  return changes_;
 }
 
 std::chrono::nanoseconds IMStore::longestMainThreadWaitForTesting() {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(sequenceMutex_);
   return longestMainThreadWait_;
-}
-
-bool IMStore::exec(const char* sql) {
-  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // One transaction, so a file is at a version whose steps have all been
 // taken. A file of a newer store opens as it is: it keeps these tables.
+// Run as the store opens, before its writer starts.
 bool IMStore::bringSchemaUpToDate() {
-  Lock lock(*this);
+  auto& c = *writer_;
+  const auto run = [&c](const char* sql) { return Prepared(c.prepared(sql)).run(); };
+  const auto exec = [&c](const char* sql) {
+    return sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
   std::int64_t version = 0;
   {
-    Prepared read(prepared("PRAGMA user_version"));
+    Prepared read(c.prepared("PRAGMA user_version"));
     if (read.step() != SQLITE_ROW) return false;
     version = read.integer(0);
   }
@@ -273,54 +344,104 @@ IMStore::Row::Row(const nlohmann::json& message)
       chatType(message.value("chatType", 0)),
       body(platform::json::dump(message)) {}
 
-bool IMStore::insert(const Row& row) {
-  return Prepared(prepared(kInsert))
-      .bindKept(1, row.id)
-      .bindKept(2, row.chatter)
-      .bind(3, row.ts)
-      .bind(4, std::int64_t{row.unread ? 1 : 0})
-      .bindKept(5, row.body)
-      .run();
+void IMStore::save(const nlohmann::json& message) {
+  hand([row = Row(message)](Connection& c) { return writeRow(c.prepared(kInsert), row); });
 }
 
-bool IMStore::save(const nlohmann::json& message) {
-  const Row row(message);
-  Lock lock(*this);
-  return insert(row);
+void IMStore::saveIfStored(const nlohmann::json& message) {
+  hand([row = Row(message)](Connection& c) { return writeRow(c.prepared(kUpdateStored), row); });
 }
 
-bool IMStore::saveArrivals(std::span<const Row> rows) {
-  Lock lock(*this);
-  if (!run(kBegin)) return false;
+bool IMStore::storeArrivals(Connection& c, const std::vector<Row>& rows) {
+  if (!Prepared(c.prepared(kBegin)).run()) return false;
   bool ok = true;
   const std::string* chatter = nullptr;
   for (const auto& row : rows) {
     // A batch comes mostly from one chatter: asked once per run of them.
     if (!chatter || *chatter != row.chatter) {
       chatter = &row.chatter;
-      ok = Prepared(prepared(kEnsureConversation))
+      ok = Prepared(c.prepared(kEnsureConversation))
                .bind(1, row.chatter)
                .bind(2, std::int64_t{row.chatType})
                .run();
     }
-    if (!ok || !insert(row)) {
+    if (!ok || !writeRow(c.prepared(kInsert), row)) {
       ok = false;
       break;
     }
   }
-  if (ok && run(kCommit)) return true;
-  run(kRollback);
+  if (ok && Prepared(c.prepared(kCommit)).run()) return true;
+  Prepared(c.prepared(kRollback)).run();
   return false;
 }
 
-bool IMStore::remove(const std::string& messageId) {
-  Lock lock(*this);
-  return Prepared(prepared("DELETE FROM messages WHERE id = ?")).bind(1, messageId).run();
+void IMStore::addArrivals(std::vector<Row> rows) {
+  if (rows.empty()) return;
+  hand([rows = std::move(rows)](Connection& c) { return storeArrivals(c, rows); });
 }
 
-bool IMStore::removeAll(const std::string& chatter) {
-  Lock lock(*this);
-  return Prepared(prepared(kDeleteMessagesOf)).bind(1, chatter).run();
+bool IMStore::saveArrivals(std::span<const Row> rows) {
+  if (rows.empty()) return true;
+  auto outcome = std::make_shared<std::promise<bool>>();
+  auto stored = outcome->get_future();
+  hand([rows = std::vector<Row>(rows.begin(), rows.end()), outcome](Connection& c) {
+    const bool ok = storeArrivals(c, rows);
+    outcome->set_value(ok);
+    return ok;
+  });
+  return stored.get();
+}
+
+void IMStore::remove(const std::string& messageId) {
+  hand([messageId](Connection& c) {
+    return Prepared(c.prepared("DELETE FROM messages WHERE id = ?")).bind(1, messageId).run();
+  });
+}
+
+void IMStore::removeAll(const std::string& chatter) {
+  hand([chatter](Connection& c) {
+    return Prepared(c.prepared(kDeleteMessagesOf)).bind(1, chatter).run();
+  });
+}
+
+void IMStore::markAllRead(const std::string& chatter, bool read) {
+  hand([chatter, read](Connection& c) {
+    return Prepared(c.prepared(read ? kMarkRead : kMarkUnread)).bind(1, chatter).run();
+  });
+}
+
+void IMStore::markRead(const std::string& messageId, const std::string& chatter, bool read) {
+  hand([messageId, chatter, read](Connection& c) {
+    return Prepared(c.prepared(kMarkOne))
+        .bind(1, messageId)
+        .bind(2, chatter)
+        .bind(3, std::int64_t{read ? 1 : 0})
+        .run();
+  });
+}
+
+void IMStore::markReadAcked(const std::string& messageId) {
+  hand([messageId](Connection& c) {
+    return Prepared(c.prepared(kMarkReadAcked)).bind(1, messageId).run();
+  });
+}
+
+void IMStore::ensureConversation(const std::string& chatter, int chatType) {
+  hand([chatter, chatType](Connection& c) {
+    return Prepared(c.prepared(kEnsureConversation))
+        .bind(1, chatter)
+        .bind(2, std::int64_t{chatType})
+        .run();
+  });
+}
+
+void IMStore::removeConversation(const std::string& chatter, bool deleteMessages) {
+  hand([chatter, deleteMessages](Connection& c) {
+    bool ok =
+        Prepared(c.prepared("DELETE FROM conversations WHERE chatter = ?")).bind(1, chatter).run();
+    if (deleteMessages) ok = Prepared(c.prepared(kDeleteMessagesOf)).bind(1, chatter).run() && ok;
+    return ok;
+  });
 }
 
 std::vector<nlohmann::json> IMStore::load(const std::string& chatter, std::int64_t beforeMs,
@@ -329,10 +450,10 @@ std::vector<nlohmann::json> IMStore::load(const std::string& chatter, std::int64
   if (limit <= 0) return out;
   std::vector<std::string> texts;
   {
-    Lock lock(*this);
-    Prepared s(
-        prepared("SELECT body FROM messages WHERE chatter = ? AND ts < ? ORDER BY ts DESC, rowid "
-                 "DESC LIMIT ?"));
+    Reading reading(*this);
+    Prepared s(reading.prepared(
+        "SELECT body FROM messages WHERE chatter = ? AND ts < ? ORDER BY ts DESC, rowid "
+        "DESC LIMIT ?"));
     s.bind(1, chatter).bind(2, beforeMs).bind(3, std::int64_t{limit});
     while (s.step() == SQLITE_ROW) texts.push_back(s.text(0));
   }
@@ -346,8 +467,8 @@ std::vector<nlohmann::json> IMStore::load(const std::string& chatter, std::int64
 std::optional<nlohmann::json> IMStore::latest(const std::string& chatter) {
   std::optional<std::string> text;
   {
-    Lock lock(*this);
-    Prepared s(prepared(
+    Reading reading(*this);
+    Prepared s(reading.prepared(
         "SELECT body FROM messages WHERE chatter = ? ORDER BY ts DESC, rowid DESC LIMIT 1"));
     s.bind(1, chatter);
     if (s.step() == SQLITE_ROW) text = s.text(0);
@@ -358,8 +479,8 @@ std::optional<nlohmann::json> IMStore::latest(const std::string& chatter) {
 std::optional<nlohmann::json> IMStore::find(const std::string& messageId) {
   std::optional<std::string> text;
   {
-    Lock lock(*this);
-    Prepared s(prepared("SELECT body FROM messages WHERE id = ?"));
+    Reading reading(*this);
+    Prepared s(reading.prepared("SELECT body FROM messages WHERE id = ?"));
     s.bind(1, messageId);
     if (s.step() == SQLITE_ROW) text = s.text(0);
   }
@@ -367,48 +488,16 @@ std::optional<nlohmann::json> IMStore::find(const std::string& messageId) {
 }
 
 int IMStore::unreadCountForTesting(const std::string& chatter) {
-  Lock lock(*this);
-  Prepared s(prepared("SELECT COUNT(*) FROM messages WHERE chatter = ? AND unread = 1"));
+  Reading reading(*this);
+  Prepared s(reading.prepared("SELECT COUNT(*) FROM messages WHERE chatter = ? AND unread = 1"));
   s.bind(1, chatter);
   return s.step() == SQLITE_ROW ? static_cast<int>(s.integer(0)) : 0;
 }
 
-std::vector<std::string> IMStore::markAllRead(const std::string& chatter, bool read) {
-  std::vector<std::string> ids;
-  Lock lock(*this);
-  Prepared s(prepared(read ? kMarkRead : kMarkUnread));
-  s.bind(1, chatter);
-  int rc = SQLITE_ROW;
-  while ((rc = s.step()) == SQLITE_ROW) ids.push_back(s.text(0));
-  // A failed statement changed nothing.
-  if (rc != SQLITE_DONE) ids.clear();
-  return ids;
-}
-
-bool IMStore::markRead(const std::string& messageId, const std::string& chatter, bool read) {
-  Lock lock(*this);
-  Prepared s(prepared(kMarkOne));
-  s.bind(1, messageId).bind(2, chatter).bind(3, std::int64_t{read ? 1 : 0});
-  return s.run() && sqlite3_changes(db_) > 0;
-}
-
-void IMStore::ensureConversation(const std::string& chatter, int chatType) {
-  Lock lock(*this);
-  Prepared(prepared(kEnsureConversation)).bind(1, chatter).bind(2, std::int64_t{chatType}).run();
-}
-
-void IMStore::removeConversation(const std::string& chatter, bool deleteMessages) {
-  Lock lock(*this);
-  Prepared(prepared("DELETE FROM conversations WHERE chatter = ?")).bind(1, chatter).run();
-  if (deleteMessages) {
-    Prepared(prepared(kDeleteMessagesOf)).bind(1, chatter).run();
-  }
-}
-
 std::vector<std::string> IMStore::conversationChattersForTesting() {
   std::vector<std::string> out;
-  Lock lock(*this);
-  Prepared s(prepared("SELECT chatter FROM conversations ORDER BY chatter"));
+  Reading reading(*this);
+  Prepared s(reading.prepared("SELECT chatter FROM conversations ORDER BY chatter"));
   while (s.step() == SQLITE_ROW) out.push_back(s.text(0));
   return out;
 }

@@ -76,6 +76,10 @@ std::unique_ptr<IMWriteAheadLog> IMWriteAheadLog::attach(sqlite3* db, const std:
   return log;
 }
 
+void IMWriteAheadLog::attachReader(sqlite3* db) {
+  if (db) sqlite3_busy_handler(db, &IMWriteAheadLog::waitForLock, nullptr);
+}
+
 IMWriteAheadLog::IMWriteAheadLog(sqlite3* db, std::string file, LogStart start)
     : db_(db),
       file_(std::move(file)),

@@ -82,6 +82,9 @@ class IMWriteAheadLog {
   // when the file refuses the mode.
   static std::unique_ptr<IMWriteAheadLog> attach(sqlite3* db, const std::string& file,
                                                  LogStart start);
+  // Another connection of the owner's to the file, one that only reads: it
+  // waits for other connections' locks as the owner's does.
+  static void attachReader(sqlite3* db);
   ~IMWriteAheadLog();
   IMWriteAheadLog(const IMWriteAheadLog&) = delete;
   IMWriteAheadLog& operator=(const IMWriteAheadLog&) = delete;

@@ -65,9 +65,6 @@ struct InstantMessagingClient::OfflineBatch {
   std::shared_ptr<im::IMStore> store;
   std::shared_ptr<im::IMLiveMessages> live;
   std::vector<IMMessagePtr> messages;
-  std::vector<im::IMStore::Row> rows;
-  // How many of the rows are stored.
-  std::size_t stored = 0;
 };
 
 std::shared_ptr<InstantMessagingClient> InstantMessagingClient::shared() {
@@ -80,12 +77,14 @@ InstantMessagingClient::InstantMessagingClient()
     : store_(im::IMStore::open({})), live_(std::make_shared<im::IMLiveMessages>()) {}
 
 InstantMessagingClient::~InstantMessagingClient() {
-  // A batch still on its way is stored now: the service gave it up when it
-  // handed it over.
+  // A batch still on its way is handed to its store now: the service gave
+  // it up when it handed it over. The client's end leaves every write it
+  // handed over stored, though a job still queued holds the store open.
   for (const auto& batch : offlineUnderWay_) {
     makeOfflineRows(*batch, batch->wire.size());
-    saveOffline(*batch, batch->rows.size());
+    if (batch->store) batch->store->waitUntilStored();
   }
+  if (store_) store_->waitUntilStored();
 }
 
 void InstantMessagingClient::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
@@ -356,7 +355,7 @@ void InstantMessagingClient::sendReadAckForMessage(const IMMessagePtr& message) 
   // Acknowledged once: the flag is kept with the message, as the service's
   // client does, so the chat does not acknowledge it again.
   message->setIsReadAcked(true);
-  if (auto s = store(); s && s->find(message->messageId())) s->save(message->toJSON());
+  if (auto s = store()) s->saveIfStored(message->toJSON());
   bool first = false;
   {
     std::lock_guard lock(mutex_);
@@ -393,9 +392,7 @@ void InstantMessagingClient::sendWaitingReceipts() {
 
 void InstantMessagingClient::updateMessageExtToDB(const IMMessagePtr& message) {
   if (!message) return;
-  auto s = store();
-  if (!s || !s->find(message->messageId())) return;
-  s->save(message->toJSON());
+  if (auto s = store()) s->saveIfStored(message->toJSON());
 }
 
 void InstantMessagingClient::insertMessage(const IMMessagePtr& message) {
@@ -460,7 +457,7 @@ void InstantMessagingClient::fetch(const IMMessagePtr& message, bool thumbnail,
           error ? im::kDownloadFailed : im::kDownloadSucceeded;
       if (!error) (thumbnail ? d.thumbnailLocalPath : d.localPath) = path;
     });
-    if (auto s = client->store(); s && s->find(message->messageId())) s->save(message->toJSON());
+    if (auto s = client->store()) s->saveIfStored(message->toJSON());
     std::vector<MessageCompletion> completions;
     if (auto ended = client->fetching_.find(key); ended != client->fetching_.end()) {
       completions = std::move(ended->second);
@@ -532,64 +529,42 @@ void InstantMessagingClient::serviceDidDeliverOffline(std::vector<nlohmann::json
     offline->live = live_;
   }
   offline->messages.reserve(offline->wire.size());
-  offline->rows.reserve(offline->wire.size());
   offlineUnderWay_.push_back(offline);
   receiveOffline(offline);
 }
 
+// The slice's rows are handed to the store in the pass that makes them:
+// a mark or a save of one of its messages made after this comes after it.
 void InstantMessagingClient::makeOfflineRows(OfflineBatch& batch, std::size_t count) {
   const std::size_t begin = batch.messages.size();
   const std::size_t end = std::min(batch.wire.size(), begin + count);
+  std::vector<im::IMStore::Row> rows;
+  rows.reserve(end - begin);
   for (std::size_t i = begin; i < end; ++i) {
     auto message = im::IMMessage::fromJSON(batch.wire[i]);
     // Let go of in the slice's pass: a thousand of them at once would
     // hold the pass that drops the batch.
     batch.wire[i] = nullptr;
-    batch.rows.emplace_back(message->toJSON());
+    rows.emplace_back(message->toJSON());
     batch.messages.push_back(std::move(message));
   }
-  // Live before stored, a slice at a time: a history read that meets a row
-  // of the batch hands out the very object the delegates get.
+  // Live as they are handed over, a slice at a time: a history read that
+  // meets a row of the batch hands out the very object the delegates get.
   const auto made = std::span<const IMMessagePtr>(batch.messages).subspan(begin);
   batch.live->addAll(std::vector<IMMessagePtr>(made.begin(), made.end()));
+  if (batch.store) batch.store->addArrivals(std::move(rows));
 }
 
-void InstantMessagingClient::saveOffline(OfflineBatch& batch, std::size_t count) {
-  const std::size_t end = std::min(batch.rows.size(), batch.stored + count);
-  const auto slice =
-      std::span<const im::IMStore::Row>(batch.rows).subspan(batch.stored, end - batch.stored);
-  if (batch.store && !slice.empty() && !batch.store->saveArrivals(slice)) {
-    platform::log("chat store: a batch of offline messages was not stored");
-  }
-  batch.stored = end;
-}
-
-// Each pass of the main loop makes the messages of one slice and writes
-// their rows out; then they are stored, a slice a pass, and handed over
-// whole, in the order they came.
+// Each pass of the main loop makes the messages of one slice and hands
+// their rows to the store; the pass after the last hands the messages over
+// whole, in the order they came. What a delegate does with the batch (a
+// chat screen reads it back) reads the store after all its rows.
 void InstantMessagingClient::receiveOffline(const std::shared_ptr<OfflineBatch>& batch) {
   makeOfflineRows(*batch, kOfflineSlice);
   auto self = weakSelf<InstantMessagingClient>();
   if (batch->messages.size() < batch->wire.size()) {
     later([self, batch] {
       if (auto client = self.lock()) client->receiveOffline(batch);
-    });
-  } else {
-    later([self, batch] {
-      if (auto client = self.lock()) client->storeOffline(batch);
-    });
-  }
-}
-
-// Each slice's transaction has a pass of its own, and so has the hand-over
-// after the last: what a delegate does with the whole batch (a chat screen
-// reads it back) is not added to a transaction's pass.
-void InstantMessagingClient::storeOffline(const std::shared_ptr<OfflineBatch>& batch) {
-  saveOffline(*batch, kOfflineStoreSlice);
-  auto self = weakSelf<InstantMessagingClient>();
-  if (batch->stored < batch->rows.size()) {
-    later([self, batch] {
-      if (auto client = self.lock()) client->storeOffline(batch);
     });
     return;
   }
@@ -605,14 +580,12 @@ void InstantMessagingClient::storeOffline(const std::shared_ptr<OfflineBatch>& b
 
 void InstantMessagingClient::serviceDidDeliverReadReceipt(const std::string& messageId,
                                                           const std::string& reader) {
-  auto message = live_->find(messageId);
   auto s = store();
-  if (!message && s) {
-    if (auto stored = s->find(messageId)) message = live_->adopt(*stored);
-  }
-  if (message) {
+  if (auto message = live_->find(messageId)) {
     message->setIsReadAcked(true);
-    if (s) s->save(message->toJSON());
+    if (s) s->saveIfStored(message->toJSON());
+  } else if (s) {
+    s->markReadAcked(messageId);
   }
   const im::IMReadReceipt receipt{messageId, reader};
   forEachDelegate([&](IMChatDelegate& d) { d.didReceiveHasReadResponse(receipt); });

@@ -15,10 +15,13 @@
 // with the sent callback; the store keeps it pending until it is delivered
 // or failed, one save per state that outlives the session. A batch that
 // waited offline is made into messages in slices over passes of the main
-// loop, then stored in one transaction in a pass of its own and handed to
-// the delegates whole at the next, so no pass holds the main thread for
-// the whole batch; one still on its way when the client ends is stored
-// then. Fetches move an
+// loop, each slice's rows handed to the store in its pass (stored there in
+// a transaction of their own, in their turn among the store's writes), and
+// handed to the delegates whole at the pass after the last, so no pass
+// holds the main thread for the whole batch; one still on its way when the
+// client ends is handed to the store then, which stores it before it
+// closes. Every write to the store is handed over as it is made, so none
+// replaces a later one (a read mark, a receipt). Fetches move an
 // attachment's download state from not started to downloading, then to
 // succeeded with the file written, or to failed; only http and https
 // addresses are fetched, and a bare path ("/demo/chat/x.amr") from the
@@ -91,12 +94,10 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   using ErrorCompletion = std::function<void(const IMError&)>;
 
   static constexpr const char* kLoginInfoUsername = "username";
-  // Messages of an offline batch made and written out per pass of the main
-  // loop before the batch is stored.
+  // Messages of an offline batch made, written out and handed to the store
+  // per pass of the main loop, each such slice stored in a transaction of
+  // its own: a batch of thousands holds no pass for all.
   static constexpr std::size_t kOfflineSlice = 50;
-  // Messages of an offline batch stored per pass, each such slice in a
-  // transaction of its own: a batch of thousands holds no pass for all.
-  static constexpr std::size_t kOfflineStoreSlice = 100;
   // Read receipts sent to the service per pass of the main loop: a chat
   // that acknowledges a batch of thousands holds no pass for all of them.
   static constexpr std::size_t kReceiptsPerPass = 500;
@@ -173,11 +174,10 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   void fetch(const IMMessagePtr& message, bool thumbnail, MessageCompletion completion);
   IMMessagePtr receive(const nlohmann::json& wire);
   struct OfflineBatch;
-  // Makes the messages of the next `count` of the batch and their rows.
+  // Makes the messages of the next `count` of the batch and hands their
+  // rows to the store.
   static void makeOfflineRows(OfflineBatch& batch, std::size_t count);
-  static void saveOffline(OfflineBatch& batch, std::size_t count);
   void receiveOffline(const std::shared_ptr<OfflineBatch>& batch);
-  void storeOffline(const std::shared_ptr<OfflineBatch>& batch);
   // Sends the next receipts waiting, kReceiptsPerPass of them.
   void sendWaitingReceipts();
   void forEachDelegate(const std::function<void(IMChatDelegate&)>& call);
@@ -196,6 +196,7 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   std::deque<IMMessagePtr> receiptsWaiting_;
   // The downloads under way (message, thumbnail or not) and who waits for them.
   std::map<std::pair<const im::IMMessage*, bool>, std::vector<MessageCompletion>> fetching_;
-  // Offline batches handed over and not stored yet (main thread).
+  // Offline batches handed over whose messages are not all made yet (main
+  // thread).
   std::vector<std::shared_ptr<OfflineBatch>> offlineUnderWay_;
 };

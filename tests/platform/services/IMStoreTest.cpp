@@ -1,7 +1,8 @@
 // The chat store on its own: the schema version it keeps in the file, which
 // its log's restarts leave alone, arrivals stored with their conversations
-// in the order they came, and read marks that change only the unread rows
-// and outlive a reopen.
+// in the order they came, writes handed over at once and stored in their
+// order, and read marks that change only the unread rows and outlive a
+// reopen.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -73,6 +74,8 @@ void foldAndRestartTheLog(im::IMStore& store) {
   log->waitUntilIdleForTesting();
   const int starts = log->logStartsForTesting();
   store.save(storedMessage(0, true, true));
+  // Stored before the fold, which then folds the whole log back.
+  store.waitUntilStored();
   log->checkpointSoon();
   log->waitUntilIdleForTesting();
   EXPECT_GT(log->logStartsForTesting(), starts);
@@ -160,6 +163,48 @@ TEST(IMStoreArrivals, AreStoredWithTheirConversationsInTheOrderTheyCame) {
   EXPECT_EQ(idsOf(store->load(kOtherPeer, INT64_MAX, 100)), expected(true));
   EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), 20);
   EXPECT_EQ(store->unreadCountForTesting(kOtherPeer), 10);
+}
+
+// Writes are handed to the store's writer and stored in the order they
+// came: while another connection holds the file's write lock, the calls
+// return with nothing written; once it lets go, a read finds the last of
+// them, every earlier one stored before it, and nothing more.
+TEST(IMStoreWrites, AreHandedOverAtOnceAndStoredInTheOrderTheyCame) {
+  const auto folder = freshStoreFolder("writes");
+  auto store = im::IMStore::open(folder);
+  ASSERT_TRUE(store);
+  store->writeAheadLogForTesting()->waitUntilIdleForTesting();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(messagesFile(folder).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  auto first = storedMessage(1, true, false);
+  first["ext"] = {{"isPlayed", false}};
+  store->ensureConversation(kStoreTestPeer, 0);
+  store->addArrivals({im::IMStore::Row(first)});
+  store->markRead("m1", kStoreTestPeer, true);
+  auto played = first;
+  played["read"] = true;
+  played["ext"]["isPlayed"] = true;
+  store->saveIfStored(played);
+  store->save(storedMessage(2, true, false));
+  store->remove("m2");
+  store->saveIfStored(storedMessage(3, true, false));  // never stored: stays out
+
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM messages", -1, &count, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0) << "the calls returned before the writes";
+  sqlite3_finalize(count);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  const auto stored = store->load(kStoreTestPeer, INT64_MAX, 10);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0], played);
+  EXPECT_EQ(store->unreadCountForTesting(kStoreTestPeer), 0);
+  EXPECT_EQ(store->conversationChattersForTesting(), std::vector<std::string>{kStoreTestPeer});
 }
 
 class IMStoreReadMarks : public testing::Test {

@@ -296,9 +296,7 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
   bool off = false;
   client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
   ASSERT_TRUE(advanceUntil([&] { return off; }));
-  // More than a slice stored per pass, too.
-  const int count = static_cast<int>(InstantMessagingClient::kOfflineStoreSlice +
-                                     InstantMessagingClient::kOfflineSlice * 2 + 50);
+  const int count = static_cast<int>(InstantMessagingClient::kOfflineSlice * 4 + 50);
   std::vector<std::string> sent;
   for (int i = 0; i < count; ++i) {
     sent.push_back("离线第" + std::to_string(i) + "条");
@@ -359,7 +357,7 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
 // slices are being stored, stores the rest first.
 TEST_F(InstantMessagingTest, AnOfflineBatchOnItsWayWhenTheClientEndsIsStored) {
   ASSERT_FALSE(registerAndLogin("emil"));
-  const int count = static_cast<int>(InstantMessagingClient::kOfflineStoreSlice) * 2 + 10;
+  const int count = static_cast<int>(InstantMessagingClient::kOfflineSlice) * 4 + 10;
   for (const bool storing : {false, true}) {
     SCOPED_TRACE(storing ? "being stored" : "being made");
     const std::string prefix = storing ? "s" : "m";
@@ -399,6 +397,81 @@ TEST_F(InstantMessagingTest, AnOfflineBatchOnItsWayWhenTheClientEndsIsStored) {
     for (int i = 0; i < count; ++i) EXPECT_EQ(ids[i], prefix + std::to_string(i));
     EXPECT_EQ(reopened->conversationChattersForTesting(), std::vector<std::string>{kPeer});
   }
+}
+
+// A read mark made while an offline batch is on its way, after its message
+// was made and before its slice was stored, is the message's last word:
+// the stored row keeps it once the batch is stored, and after a reopen.
+// Marked one by one (a message the screen showed) or as the conversation
+// (the screen appearing): then the messages made before the mark are read,
+// those that came after it are not.
+TEST_F(InstantMessagingTest, AReadMarkMadeWhileAnOfflineBatchIsStoredIsKept) {
+  ASSERT_FALSE(registerAndLogin("fei"));
+  const int count = static_cast<int>(InstantMessagingClient::kOfflineSlice) * 3;
+  struct Case {
+    const char* name;
+    bool wholeConversation;
+    int readAfter;  // of the batch, first come first
+  };
+  const Case cases[] = {
+      // First: the mark of the conversation is the later batch's too.
+      {"the conversation", true, static_cast<int>(InstantMessagingClient::kOfflineSlice)},
+      {"one message", false, 1},
+  };
+  std::vector<std::pair<std::string, int>> expected;  // prefix, messages read
+  std::int64_t at = 3'000'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string prefix = c.wholeConversation ? "all-" : "one-";
+    std::vector<nlohmann::json> batch;
+    for (int i = 0; i < count; ++i) {
+      auto message =
+          im::IMMessage::make(kPeer, {im::IMMessageBody::text("第" + std::to_string(i))});
+      message->setRouting(prefix + std::to_string(i), kPeer, "fei", kPeer, at++);
+      batch.push_back(message->toJSON());
+    }
+    recorder->offline.clear();
+    // The first slice is made in the call; the rest follow pass by pass.
+    client->serviceDidDeliverOffline(batch);
+    auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
+    if (c.wholeConversation) {
+      conversation->markAllMessagesAsRead(true);
+    } else {
+      conversation->markMessageWithId(prefix + "0", true);
+    }
+    ASSERT_TRUE(advanceUntil([&] { return !recorder->offline.empty(); }));
+    ASSERT_EQ(recorder->offline[0].size(), static_cast<std::size_t>(count));
+    EXPECT_TRUE(recorder->offline[0][0]->isRead()) << "the live object has the mark";
+    EXPECT_FALSE(recorder->offline[0].back()->isRead());
+    expected.emplace_back(prefix, c.readAfter);
+  }
+  const auto readIn = [&](im::IMStore& store, const std::string& prefix) {
+    std::vector<bool> read;
+    for (const auto& stored : store.load(kPeer, INT64_MAX, count * 2)) {
+      if (stored.value("id", "").rfind(prefix, 0) == 0) read.push_back(stored.value("read", false));
+    }
+    return read;
+  };
+  const auto firstRead = [&](int n) {
+    std::vector<bool> read(static_cast<std::size_t>(count), false);
+    std::fill_n(read.begin(), n, true);
+    return read;
+  };
+  for (const auto& [prefix, read] : expected) {
+    SCOPED_TRACE(prefix + " stored");
+    EXPECT_EQ(readIn(*client->storeForTesting(), prefix), firstRead(read));
+  }
+  bool off = false;
+  client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
+  ASSERT_TRUE(advanceUntil([&] { return off; }));
+  auto reopened = im::IMStore::open(accountFolder("fei"));
+  ASSERT_TRUE(reopened);
+  for (const auto& [prefix, read] : expected) {
+    SCOPED_TRACE(prefix + " reopened");
+    EXPECT_EQ(readIn(*reopened, prefix), firstRead(read));
+  }
+  EXPECT_EQ(reopened->unreadCountForTesting(kPeer),
+            2 * count - expected[0].second - expected[1].second);
 }
 
 TEST_F(InstantMessagingTest, FetchesMoveThroughTheDownloadStates) {
@@ -707,6 +780,8 @@ TEST(IMWriteAheadLog, TheWorkerFoldsALongLogBackAndEverySaveStaysReadable) {
                    {"timestamp", i},
                    {"bodies", nlohmann::json::array({{{"kind", 1}, {"text", text}}})}});
     }
+    // Once the writer has stored them all, the log has grown past a fold.
+    store->waitUntilStored();
     log->waitUntilIdleForTesting();
     EXPECT_GE(log->checkpointsForTesting(), 1);
   }
