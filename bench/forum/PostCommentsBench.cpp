@@ -8,7 +8,10 @@
 // the median of the rounds' own ratios. The goal: 10,000 comments cost at
 // most 11x what 1,000 cost, in time and in memory. The last line is the
 // goal's ratio, with the median main-thread processor time of each size.
-// Usage: PROGRAM [--repetitions N]
+// Beside it, the 10,000-comment post opened from the board's list in fresh
+// processes (eight): the longest pass of the main loop with its frame drawn,
+// in the slowest of them, on the processor and the wall clock, <= 16 ms.
+// Usage: PROGRAM [--repetitions N] [--fresh-opens N]
 //
 // Thread: main; the server answers on its own threads.
 #include <httplib.h>
