@@ -253,11 +253,15 @@ IMStore::~IMStore() {
   writer_.reset();
 }
 
+// What the writes stored since the last hand-over held (rows made on this
+// thread, mostly) is let go of here, after the lock.
 void IMStore::hand(Write write) {
+  std::vector<Write> stored;
   {
     std::lock_guard lock(sequenceMutex_);
     writes_.push_back(std::move(write));
     ++handed_;
+    stored.swap(storedWrites_);
   }
   handedOver_.notify_one();
 }
@@ -286,8 +290,8 @@ void IMStore::runWriter() {
       changes = sqlite3_total_changes64(writer_->db);
     }
     if (!ok) platform::log("chat store: a write was not stored");
-    write = nullptr;
     lock.lock();
+    storedWrites_.push_back(std::move(write));
     ++done_;
     changes_ = changes;
     stored_.notify_all();
