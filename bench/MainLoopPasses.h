@@ -1,21 +1,23 @@
 // MainLoopPasses: the main thread's run loop driven pass by pass, as the
-// desktop window's loop drives it, and the longest pass timed. A pass is
-// what the app's main thread does between two waits: the input it handles
-// (a tap's handler, the benchmark's call in its place), one runOnce(0) with
-// everything posted and due, and the layout of the window that follows. A
+// desktop window's loop drives it, and the longest pass timed with its
+// frame. A pass is what the app's main thread does between two waits: the
+// input it handles (a tap's handler, the benchmark's call in its place),
+// one runOnce(0) with everything posted and due, the window's layout, and
+// the frame drawn when the window changed (the window draws right after
+// its runOnce; a student sees the frame, not the pass without it). A
 // student sees a frame late when one pass takes longer than a frame,
 // however its work is split into events; so a pass, not an event, is what
-// is timed, on the thread's processor clock (the moments it waits for a
-// core on a busy machine do not count) and on the wall clock.
+// is timed, on the thread's processor clock and on the wall clock.
 //
-// The frame is drawn after the pass when the window changed, and timed
-// apart: the software renderer stands in for the phone's, which draws and
-// composites the layer tree outside the app's run loop. Its longest frame,
-// and the longest pass with its frame, are printed beside the figure.
-//
-// Under the manual clock, time moves only while the loop has nothing to do
-// now and nothing is owed to it from elsewhere: the clock goes to the next
-// timer, which then fires in a pass of its own, as the loop wakes for it.
+// Between passes the loop waits as the window's does: nothing is waited
+// for that the app would not wait for. When the loop has nothing to run,
+// the wait ends on the first post (a screen's queue answering, a decoded
+// picture) or socket that is ready, through the loop's external wait, and
+// is not timed; the threads that owe the loop work run meanwhile and
+// beside the passes, as in the app. Under the manual clock, time moves
+// only while the loop has nothing to run and `mayMoveClock` says nothing
+// is owed to it from elsewhere: the clock goes to the next timer, which
+// then fires in a pass of its own, as the loop wakes for it.
 //
 // Ownership: the benchmark holds one per measured stretch; the window and
 // the renderer outlive it. Thread: main.
@@ -27,10 +29,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,87 +48,144 @@
 
 namespace bench {
 
+// The figures of one measured stretch: its longest pass with its frame
+// drawn, on each clock, and its longest frame alone (printed beside).
+struct PassFigures {
+  double cpuMs = 0;
+  double wallMs = 0;
+  double frameCpuMs = 0;
+  // The stretch reached its end (every row shown, every message in).
+  bool complete = false;
+  // What a goal judges: the longer of the two clocks.
+  double judgedMs() const { return std::max(cpuMs, wallMs); }
+};
+
 class MainLoopPasses {
  public:
+  // The longest a wait between passes lasts with nothing arriving; under
+  // the manual clock the clock then moves on, as real time would have.
+  static constexpr double kLongestWait = 0.05;
+
   // `window` (may be null: nothing is drawn) is drawn by `renderer` in a
   // pass that changed it.
   MainLoopPasses(UIWindow* window, platform::Renderer& renderer)
-      : window_(window), renderer_(renderer), drawnCount_(window ? window->changeCount() : 0) {}
+      : window_(window), renderer_(renderer), drawnCount_(window ? window->changeCount() : 0) {
+    platform::RunLoop::main().setWakeHandler([wake = wake_] { wake->signal(); });
+  }
+  ~MainLoopPasses() {
+    auto& loop = platform::RunLoop::main();
+    loop.setWakeHandler(nullptr);
+    loop.stopExternalWaitHelper();
+  }
   MainLoopPasses(const MainLoopPasses&) = delete;
   MainLoopPasses& operator=(const MainLoopPasses&) = delete;
 
   // One pass that begins with `input` (a tap's handler, a call the app
-  // makes on an input event). Answers whether the loop ran anything.
+  // makes on an input event), its frame drawn. Answers whether the loop
+  // ran anything.
   template <class Input>
-  bool pass(Input input, double maxWait = 0) {
+  bool pass(Input input) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = cpuMs();
     input();
-    const bool ran = platform::RunLoop::main().runOnce(maxWait);
+    const bool ran = platform::RunLoop::main().runOnce(0);
     if (window_) window_->layoutIfNeeded();
-    const double cpuEnd = cpuMs();
+    const double drawStart = cpuMs();
+    if (draw()) figures_.frameCpuMs = std::max(figures_.frameCpuMs, cpuMs() - drawStart);
+    const double cpu = cpuMs() - cpuStart;
     const double wall =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
             .count();
-    longestWallMs_ = std::max(longestWallMs_, wall);
-    longestCpuMs_ = std::max(longestCpuMs_, cpuEnd - cpuStart);
-    // The frame after it, drawn outside the pass's figure.
-    const double drawStart = cpuMs();
-    const bool drew = draw();
-    const double drawn = cpuMs() - drawStart;
-    if (drew) longestDrawCpuMs_ = std::max(longestDrawCpuMs_, drawn);
-    longestWithDrawCpuMs_ = std::max(longestWithDrawCpuMs_, cpuEnd - cpuStart + drawn);
+    figures_.cpuMs = std::max(figures_.cpuMs, cpu);
+    figures_.wallMs = std::max(figures_.wallMs, wall);
     ++passes_;
     return ran;
   }
-  bool pass(double maxWait = 0) {
-    return pass([] {}, maxWait);
+  bool pass() {
+    return pass([] {});
   }
 
-  // Passes until `done` answers true; false when it never held in
-  // `maxPasses`. Before each, `between` runs, outside any pass: what other
-  // threads owe the loop, waited for (a screen's queue). The manual clock
-  // moves to the next timer only while `mayMoveClock` answers true (no
-  // exchange is out, whose reply would have come first).
-  template <class Done, class Between, class MayMoveClock>
-  bool until(Done done, Between between, MayMoveClock mayMoveClock, int maxPasses = 100'000) {
-    auto& loop = platform::RunLoop::main();
+  // Passes until `done` answers true, waiting between them as the window's
+  // loop waits; false when it never held in `maxPasses`.
+  template <class Done>
+  bool until(Done done, int maxPasses = 100'000) {
     for (int i = 0; i < maxPasses; ++i) {
       if (done()) return true;
-      between();
-      if (loop.isIdle() && loop.isManualClock() && mayMoveClock()) {
-        if (const auto next = loop.nextFireTime()) loop.useManualClockForTesting(*next);
-      }
-      // A loop with nothing to do waits a moment for a socket or a post.
-      pass(loop.isIdle() ? 0.002 : 0);
+      waitBetweenPasses();
+      pass();
     }
     return done();
   }
-  template <class Done, class Between>
-  bool until(Done done, Between between, int maxPasses = 100'000) {
-    return until(
-        done, between, [] { return true; }, maxPasses);
-  }
-  template <class Done>
-  bool until(Done done, int maxPasses = 100'000) {
-    return until(
-        done, [] {}, maxPasses);
+
+  // Passes until the loop has nothing left to run and nothing is owed to
+  // it from elsewhere (no exchange out, no queue's job unanswered): the
+  // last frame drawn. False when that never came in `maxPasses`.
+  bool untilSettled(int maxPasses = 1'000) {
+    auto& loop = platform::RunLoop::main();
+    for (int i = 0; i < maxPasses; ++i) {
+      if (!pass() && loop.isIdle() && !loop.isProbeBusy()) return true;
+      waitBetweenPasses();
+    }
+    return false;
   }
 
-  double longestWallMs() const { return longestWallMs_; }
-  double longestCpuMs() const { return longestCpuMs_; }
-  // The longest frame drawn after a pass, and the longest pass with its
-  // frame (processor time), printed beside the passes' figure.
-  double longestDrawCpuMs() const { return longestDrawCpuMs_; }
-  double longestWithDrawCpuMs() const { return longestWithDrawCpuMs_; }
+  // The longest pass with its frame, and its longest frame alone.
+  const PassFigures& figures() const { return figures_; }
   int passes() const { return passes_; }
 
  private:
+  // What the window's event wait is woken by: work posted from another
+  // thread, or a socket ready (through the loop's external wait).
+  struct Wake {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool woken = false;
+    void signal() {
+      {
+        std::lock_guard lock(mutex);
+        woken = true;
+      }
+      changed.notify_one();
+    }
+  };
+
   static double cpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
   }
+
+  // Untimed, as the window's wait is. When the loop has something to run
+  // it does not wait. Under the manual clock, with nothing owed from
+  // elsewhere, the clock moves to the next timer; otherwise it waits for a
+  // post or a socket, and moves the clock when none came in kLongestWait.
+  void waitBetweenPasses() {
+    auto& loop = platform::RunLoop::main();
+    {
+      std::lock_guard lock(wake_->mutex);
+      wake_->woken = false;
+    }
+    if (!loop.isIdle()) return;
+    const auto next = loop.nextFireTime();
+    if (loop.isManualClock() && next && !loop.isProbeBusy()) {
+      loop.useManualClockForTesting(*next);
+      return;
+    }
+    double wait = kLongestWait;
+    if (!loop.isManualClock() && next) wait = std::clamp(*next - loop.now(), 0.0, wait);
+    loop.beginExternalWait();
+    bool woken = false;
+    {
+      std::unique_lock lock(wake_->mutex);
+      woken = wake_->changed.wait_for(lock, std::chrono::duration<double>(wait),
+                                      [&] { return wake_->woken; });
+    }
+    loop.endExternalWait();
+    if (!woken && loop.isManualClock() && next && loop.isIdle()) {
+      loop.useManualClockForTesting(*next);
+    }
+  }
+
   bool draw() {
     if (!window_ || window_->changeCount() == drawnCount_) return false;
     renderer_.renderWindow(*window_);
@@ -136,10 +197,8 @@ class MainLoopPasses {
   UIWindow* window_;
   platform::Renderer& renderer_;
   std::uint64_t drawnCount_;
-  double longestWallMs_ = 0;
-  double longestCpuMs_ = 0;
-  double longestDrawCpuMs_ = 0;
-  double longestWithDrawCpuMs_ = 0;
+  std::shared_ptr<Wake> wake_ = std::make_shared<Wake>();
+  PassFigures figures_;
   int passes_ = 0;
 };
 
@@ -166,19 +225,18 @@ inline FirstScreen showFirstScreen(platform::Renderer& renderer, const std::stri
   return shown;
 }
 
-// One measured open, as a child process prints it on a line
-// "TAG COMPLETE CPU WALL WITH-FRAME".
-struct ChildPass {
-  double cpuMs = 0;
-  double wallMs = 0;
-  // The longest pass with the frame drawn after it.
-  double withFrameCpuMs = 0;
-  bool complete = false;
-};
+// In a child process: its figures on one line "TAG COMPLETE CPU WALL
+// FRAME", for the program that started it.
+inline void printForParent(const std::string& tag, const PassFigures& figures) {
+  std::printf("%s %d %.3f %.3f %.3f\n", tag.c_str(), figures.complete ? 1 : 0, figures.cpuMs,
+              figures.wallMs, figures.frameCpuMs);
+  std::fflush(stdout);
+}
 
 // Starts this program again with `arguments`, in the same home, and reads
-// back its line that begins with `tag`; a child that fails gives nothing.
-inline ChildPass passInItsOwnProcess(const std::string& arguments, const std::string& tag) {
+// back its line that begins with `tag`; a child that fails gives nothing
+// (incomplete figures).
+inline PassFigures passInItsOwnProcess(const std::string& arguments, const std::string& tag) {
   char exe[PATH_MAX] = {};
   const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (length <= 0) return {};
@@ -186,41 +244,96 @@ inline ChildPass passInItsOwnProcess(const std::string& arguments, const std::st
       "'" + std::string(exe, static_cast<std::size_t>(length)) + "' " + arguments;
   FILE* child = ::popen(command.c_str(), "r");
   if (!child) return {};
-  ChildPass pass;
+  PassFigures figures;
   char line[256];
   while (std::fgets(line, sizeof line, child)) {
     int complete = 0;
+    PassFigures read;
     if (std::strncmp(line, tag.c_str(), tag.size()) == 0 &&
-        std::sscanf(line + tag.size(), " %d %lf %lf %lf", &complete, &pass.cpuMs, &pass.wallMs,
-                    &pass.withFrameCpuMs) == 4) {
-      pass.complete = complete != 0;
+        std::sscanf(line + tag.size(), " %d %lf %lf %lf", &complete, &read.cpuMs, &read.wallMs,
+                    &read.frameCpuMs) == 4) {
+      read.complete = complete != 0;
+      figures = read;
     }
   }
-  return ::pclose(child) == 0 ? pass : ChildPass{};
+  return ::pclose(child) == 0 ? figures : PassFigures{};
 }
 
-// The measured opens of `count` children (passInItsOwnProcess), each
-// printed as it comes on a line that begins with `label`.
-struct ChildPasses {
-  std::vector<double> cpuMs, wallMs, withFrameCpuMs;
-  // Every child finished its open.
-  bool complete = true;
-};
+// One line for a measured stretch, as it comes: "LABEL: longest pass with
+// its frame …".
+inline void printStretch(const std::string& label, const PassFigures& figures) {
+  std::printf(
+      "%s: longest pass with its frame processor %.2f ms, wall %.2f ms (frame alone %.2f ms)%s\n",
+      label.c_str(), figures.cpuMs, figures.wallMs, figures.frameCpuMs,
+      figures.complete ? "" : " (INCOMPLETE)");
+  std::fflush(stdout);
+}
 
-inline ChildPasses passesInTheirOwnProcesses(int count, const std::string& arguments,
-                                             const std::string& tag, const std::string& label) {
-  ChildPasses passes;
+// The figures of `count` children (passInItsOwnProcess), each printed as
+// it comes (printStretch).
+inline std::vector<PassFigures> passesInTheirOwnProcesses(int count, const std::string& arguments,
+                                                          const std::string& tag,
+                                                          const std::string& label) {
+  std::vector<PassFigures> all;
   for (int i = 0; i < count; ++i) {
-    const ChildPass pass = passInItsOwnProcess(arguments, tag);
-    passes.complete = passes.complete && pass.complete;
-    passes.cpuMs.push_back(pass.cpuMs);
-    passes.wallMs.push_back(pass.wallMs);
-    passes.withFrameCpuMs.push_back(pass.withFrameCpuMs);
-    std::printf("%s: longest pass processor %.2f ms, wall %.2f ms, with its frame %.2f ms%s\n",
-                label.c_str(), pass.cpuMs, pass.wallMs, pass.withFrameCpuMs,
-                pass.complete ? "" : " (INCOMPLETE)");
+    all.push_back(passInItsOwnProcess(arguments, tag));
+    printStretch(label, all.back());
   }
-  return passes;
+  return all;
+}
+
+// The frame a student waits for at most.
+constexpr double kGoalPassMs = 16;
+
+// The slowest stretch's figure (PassFigures::judgedMs); 0 when none.
+inline double slowestOf(const std::vector<PassFigures>& stretches) {
+  double slowest = 0;
+  for (const auto& s : stretches) slowest = std::max(slowest, s.judgedMs());
+  return slowest;
+}
+
+// Met when every stretch was complete and the slowest one's longest pass
+// with its frame, on either clock, is within kGoalPassMs.
+inline bool passGoalMet(const std::vector<PassFigures>& stretches) {
+  return !stretches.empty() &&
+         std::all_of(stretches.begin(), stretches.end(),
+                     [](const PassFigures& s) { return s.complete; }) &&
+         slowestOf(stretches) <= kGoalPassMs;
+}
+
+// Prints the goal's line for `stretches` (`what`: the stretch, `ofWhat`:
+// "processes", "opens"): each clock's spread of the longest pass with its
+// frame, and the judged figure's median and max. Answers whether it was met.
+inline bool printPassGoal(const std::string& what, const std::vector<PassFigures>& stretches,
+                          const char* ofWhat = "processes") {
+  std::vector<double> cpu, wall, judged;
+  bool complete = !stretches.empty();
+  for (const auto& s : stretches) {
+    cpu.push_back(s.cpuMs);
+    wall.push_back(s.wallMs);
+    judged.push_back(s.judgedMs());
+    complete = complete && s.complete;
+  }
+  const auto spread = [](std::vector<double> v) {
+    struct {
+      double min = 0, median = 0, max = 0;
+    } s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.min = v.front();
+    s.median = v[v.size() / 2];
+    s.max = v.back();
+    return s;
+  };
+  const auto c = spread(cpu), w = spread(wall), j = spread(judged);
+  const bool met = passGoalMet(stretches);
+  std::printf(
+      "goal main-loop pass, %s (longest pass with its frame drawn, slowest of %zu %s, processor"
+      " and wall <= %.0f ms): processor min %.2f, median %.2f, max %.2f ms; wall min %.2f, median"
+      " %.2f, max %.2f ms; with its frame drawn median %.2f, max %.2f ms%s: %s\n",
+      what.c_str(), stretches.size(), ofWhat, kGoalPassMs, c.min, c.median, c.max, w.min, w.median,
+      w.max, j.median, j.max, complete ? "" : " (INCOMPLETE)", met ? "met" : "not met");
+  return met;
 }
 
 }  // namespace bench

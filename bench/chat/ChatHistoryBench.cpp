@@ -17,27 +17,27 @@
 // again, so every open has the same marking to do.
 //
 // The main loop is driven as the desktop window drives it, and what counts
-// is its longest pass: the input it handles (the login, the push), what it
-// runs then and the frame it draws when the window changed; see
-// MainLoopPasses. Its figure is the pass's processor time (moments it
-// waits for a core on a busy machine do not count), its wall time printed
-// beside it.
+// is its longest pass with its frame: the input it handles (the login, the
+// push), what it runs then and the frame it draws when the window changed,
+// on the processor and the wall clock, while the screen's queue runs beside
+// it as in the app; see MainLoopPasses. The goal is judged on the slowest
+// stretch.
 // - The 100,000-message open, cold: the first chat screen of a process,
 //   once a first screen of text and pictures has been drawn as the app's
 //   start draws one. Each is a process of its own (this program, started
-//   again with --cold-open), so the figure is the median of several first
-//   opens. The warm opens of the long history above give theirs too.
+//   again with --cold-open), and the slowest of them counts. The warm opens
+//   of the long history above give theirs too.
 // - The offline batches: the peer sends 1,000 (or 5,000) messages while the
 //   account is logged off; the account logs in and the chat screen is
 //   pushed at the login's answer, as the service centre does, so the batch
 //   arrives while it shows. From the login until the screen holds every
 //   message and the loop has nothing left to run. Each round is a process
 //   of its own (--offline-batch=N --round=R), the first chat screen of its
-//   launch; the median round counts.
+//   launch; the slowest round counts.
 //
 // "--opens=N" sets the rounds of opens (25), "--messages=N" the long
-// history (100,000), "--cold-opens=N" the first opens (7), "--batches=N"
-// the offline rounds of each size (7). Each goal has its line; the last
+// history (100,000), "--cold-opens=N" the first opens (8), "--batches=N"
+// the offline rounds of each size (8). Each goal has its line; the last
 // line gives them all: the median round's open over the long history /
 // over the short one <= 1.2, and each longest pass <= 16 ms.
 #include <limits.h>
@@ -52,7 +52,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,7 +87,6 @@ using platform::RunLoop;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalRatio = 1.2;
-constexpr double kGoalStallMs = 16;
 constexpr int kUnreadAtTheEnd = 3;
 // The offline batches: a thousand, and five thousand.
 constexpr int kOfflineBatches[] = {1'000, 5'000};
@@ -201,12 +199,9 @@ std::vector<std::string> storeHistory(const std::string& account, int count) {
 struct Open {
   double cpuMs = 0;
   double wallMs = 0;
-  // The longest pass of the main loop.
-  double stallCpuMs = 0;
-  double stallWallMs = 0;
-  // The longest pass with the frame drawn after it.
-  double withFrameCpuMs = 0;
-  bool complete = false;
+  // The longest pass of the main loop, with its frame; complete when the
+  // screen held what it should.
+  bench::PassFigures passes;
 };
 
 // The chat screen as the service centre makes and pushes it, in the pass
@@ -237,15 +232,8 @@ platform::Renderer& windowRenderer() {
 // the screen's queue done, every posted block handed over, the last frame
 // drawn.
 template <class Done>
-bool passesUntilSettled(bench::MainLoopPasses& passes, ChatViewController& chat, Done done) {
-  auto& loop = RunLoop::main();
-  const auto queue = [&] { chat.messageQueue().waitUntilIdle(); };
-  if (!passes.until(done, queue)) return false;
-  for (int i = 0; i < 100; ++i) {
-    queue();
-    if (!passes.pass() && loop.isIdle()) break;
-  }
-  return true;
+bool passesUntilSettled(bench::MainLoopPasses& passes, Done done) {
+  return passes.until(done) && passes.untilSettled();
 }
 
 Open openChat(const std::string& account, const std::vector<std::string>& unread,
@@ -259,18 +247,16 @@ Open openChat(const std::string& account, const std::vector<std::string>& unread
     bench::MainLoopPasses passes(window.get(), windowRenderer());
     if (!logIn(account, &passes)) return open;
     chat = pushChat(*navigation, &passes);
-    passesUntilSettled(passes, *chat, [&] { return chat->messages().size() >= firstPage; });
-    open.stallCpuMs = passes.longestCpuMs();
-    open.stallWallMs = passes.longestWallMs();
-    open.withFrameCpuMs = passes.longestWithDrawCpuMs();
+    passesUntilSettled(passes, [&] { return chat->messages().size() >= firstPage; });
+    open.passes = passes.figures();
   }
   open.cpuMs = threadMillis() - cpuStart;
   open.wallMs = millisSince(wallStart);
 
   auto client = InstantMessagingClient::shared();
   auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
-  open.complete = chat->messages().size() == firstPage &&
-                  client->storeForTesting()->unreadCountForTesting(kPeer) == 0;
+  open.passes.complete = chat->messages().size() == firstPage &&
+                         client->storeForTesting()->unreadCountForTesting(kPeer) == 0;
   navigation->popViewControllerAnimated(false);
   chat->messageQueue().waitUntilIdle();
   RunLoop::main().runOnce(0);
@@ -279,8 +265,8 @@ Open openChat(const std::string& account, const std::vector<std::string>& unread
   window.reset();
   // The next open finds the same three unread.
   for (const auto& id : unread) conversation->markMessageWithId(id, false);
-  open.complete = open.complete && client->storeForTesting()->unreadCountForTesting(kPeer) ==
-                                       static_cast<int>(unread.size());
+  open.passes.complete = open.passes.complete && client->storeForTesting()->unreadCountForTesting(
+                                                     kPeer) == static_cast<int>(unread.size());
   conversation.reset();
   platform::endSharedObjects();
   return open;
@@ -327,8 +313,7 @@ int coldOpen(int longHistory) {
   drawFirstScreen();
   const auto open =
       openChat(kLongAccount, unreadOf(kLongAccount, longHistory), ChatViewController::kPageSize);
-  std::printf("cold open %d %.3f %.3f %.3f\n", open.complete ? 1 : 0, open.stallCpuMs,
-              open.stallWallMs, open.withFrameCpuMs);
+  bench::printForParent("cold open", open.passes);
   return 0;
 }
 
@@ -371,18 +356,16 @@ int offlineBatchInItsProcess(int size, int round) {
     const auto wallStart = Clock::now();
     const double cpuStart = threadMillis();
     if (logIn(account, &passes, [&] { chat = pushChat(*navigation); }) && chat) {
-      passesUntilSettled(passes, *chat, [&] { return chat->messages().size() >= all; });
+      passesUntilSettled(passes, [&] { return chat->messages().size() >= all; });
     }
     open.cpuMs = threadMillis() - cpuStart;
     open.wallMs = millisSince(wallStart);
-    open.stallCpuMs = passes.longestCpuMs();
-    open.withFrameCpuMs = passes.longestWithDrawCpuMs();
-    open.stallWallMs = passes.longestWallMs();
+    open.passes = passes.figures();
   }
   if (chat) {
     auto client = InstantMessagingClient::shared();
-    open.complete = chat->messages().size() == all &&
-                    client->storeForTesting()->unreadCountForTesting(kPeer) == 0;
+    open.passes.complete = chat->messages().size() == all &&
+                           client->storeForTesting()->unreadCountForTesting(kPeer) == 0;
     navigation->popViewControllerAnimated(false);
     chat->messageQueue().waitUntilIdle();
     loop.runOnce(0);
@@ -394,69 +377,8 @@ int offlineBatchInItsProcess(int size, int round) {
   InstantMessagingClient::shared()->asyncLogoff(false, [&](auto&, auto&) { off = true; });
   loop.runUntil([&] { return off; }, 30);
   platform::endSharedObjects();
-  std::printf("offline batch %d %.3f %.3f %.3f\n", open.complete ? 1 : 0, open.stallCpuMs,
-              open.stallWallMs, open.withFrameCpuMs);
+  bench::printForParent("offline batch", open.passes);
   return 0;
-}
-
-// Starts this program again with `arguments`, in the same home, and reads
-// back the figures of its line that begins with `tag`.
-std::optional<Open> inItsOwnProcess(const std::string& arguments, const std::string& tag) {
-  char exe[PATH_MAX] = {};
-  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (length <= 0) return std::nullopt;
-  const std::string command =
-      "'" + std::string(exe, static_cast<std::size_t>(length)) + "' " + arguments;
-  FILE* child = ::popen(command.c_str(), "r");
-  if (!child) return std::nullopt;
-  std::optional<Open> open;
-  char line[256];
-  while (std::fgets(line, sizeof line, child)) {
-    int complete = 0;
-    Open figures;
-    if (std::strncmp(line, tag.c_str(), tag.size()) == 0 &&
-        std::sscanf(line + tag.size(), " %d %lf %lf %lf", &complete, &figures.stallCpuMs,
-                    &figures.stallWallMs, &figures.withFrameCpuMs) == 4) {
-      figures.complete = complete != 0;
-      open = figures;
-    }
-  }
-  const int status = ::pclose(child);
-  return status == 0 ? open : std::nullopt;
-}
-
-struct StallGoal {
-  std::string what;
-  Figures cpu;
-  Figures wall;
-  Figures withFrame;
-  bool complete = true;
-  bool met() const { return complete && cpu.median <= kGoalStallMs; }
-};
-
-StallGoal stallGoalOf(std::string what, const std::vector<Open>& opens) {
-  StallGoal goal{std::move(what), {}, {}, {}, !opens.empty()};
-  std::vector<double> cpu, wall, withFrame;
-  for (const auto& open : opens) {
-    cpu.push_back(open.stallCpuMs);
-    wall.push_back(open.stallWallMs);
-    withFrame.push_back(open.withFrameCpuMs);
-    goal.complete = goal.complete && open.complete;
-  }
-  goal.cpu = figuresOf(cpu);
-  goal.wall = figuresOf(wall);
-  goal.withFrame = figuresOf(withFrame);
-  return goal;
-}
-
-void print(const StallGoal& goal, std::size_t rounds) {
-  std::printf(
-      "goal main-loop pass, %s (longest pass, median of %zu, <= %.0f ms): processor"
-      " min %.2f, median %.2f, max %.2f ms; wall min %.2f, median %.2f, max %.2f ms; with its"
-      " frame drawn median %.2f, max %.2f ms%s: %s\n",
-      goal.what.c_str(), rounds, kGoalStallMs, goal.cpu.min, goal.cpu.median, goal.cpu.max,
-      goal.wall.min, goal.wall.median, goal.wall.max, goal.withFrame.median, goal.withFrame.max,
-      goal.complete ? "" : " (INCOMPLETE)", goal.met() ? "met" : "not met");
 }
 
 }  // namespace
@@ -468,8 +390,8 @@ int main(int argc, char** argv) {
   const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
   int opens = 25;
   int longHistory = 100'000;
-  int coldOpens = 7;
-  int batches = 7;
+  int coldOpens = 8;
+  int batches = 8;
   bool cold = false;
   int batchSize = 0;
   int batchRound = 0;
@@ -498,7 +420,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> unread;
     std::vector<double> cpu;
     std::vector<double> wall;
-    std::vector<Open> opens;
+    std::vector<bench::PassFigures> opens;
     bool complete = true;
   };
   History histories[] = {{"history-short", 10, {}, {}, {}, {}},
@@ -514,15 +436,9 @@ int main(int argc, char** argv) {
   }
   // The first opens of processes of their own, before this one has opened
   // any chat screen.
-  std::vector<Open> firstOpens;
-  for (int i = 0; i < coldOpens; ++i) {
-    if (auto open =
-            inItsOwnProcess("--cold-open --messages=" + std::to_string(longHistory), "cold open")) {
-      firstOpens.push_back(*open);
-    } else {
-      firstOpens.push_back({});
-    }
-  }
+  const auto firstOpens = bench::passesInTheirOwnProcesses(
+      coldOpens, "--cold-open --messages=" + std::to_string(longHistory), "cold open",
+      "first open of " + std::to_string(longHistory) + " messages");
   // A first open, not counted, warms what any first screen pays for once
   // (fonts, the first drawing); then rounds of one open of each history,
   // back to back, so a change in the machine's load falls on both.
@@ -535,13 +451,13 @@ int main(int argc, char** argv) {
     const auto open = openChat(history.account, history.unread, firstPage);
     history.cpu.push_back(open.cpuMs);
     history.wall.push_back(open.wallMs);
-    history.opens.push_back(open);
-    history.complete = history.complete && open.complete;
+    history.opens.push_back(open.passes);
+    history.complete = history.complete && open.passes.complete;
     return open.cpuMs;
   });
   // The offline rounds, each a process of its own; each adds its batch to
   // the account's history.
-  std::vector<Open> batchRounds[std::size(kOfflineBatches)];
+  std::vector<bench::PassFigures> batchRounds[std::size(kOfflineBatches)];
   for (std::size_t b = 0; b < std::size(kOfflineBatches); ++b) {
     const int size = kOfflineBatches[b];
     if (!registerAccount(batchAccountOf(size))) {
@@ -550,16 +466,12 @@ int main(int argc, char** argv) {
     }
     platform::endSharedObjects();
     for (int round = 0; round < batches; ++round) {
-      const auto open = inItsOwnProcess(
+      batchRounds[b].push_back(bench::passInItsOwnProcess(
           "--offline-batch=" + std::to_string(size) + " --round=" + std::to_string(round),
-          "offline batch");
-      batchRounds[b].push_back(open.value_or(Open{}));
-      const Open& last = batchRounds[b].back();
-      std::printf(
-          "offline batch of %d, round %d: longest pass processor %.2f ms, wall %.2f ms, with its"
-          " frame %.2f ms%s\n",
-          size, round + 1, last.stallCpuMs, last.stallWallMs, last.withFrameCpuMs,
-          last.complete ? "" : " (INCOMPLETE)");
+          "offline batch"));
+      bench::printStretch(
+          "offline batch of " + std::to_string(size) + ", round " + std::to_string(round + 1),
+          batchRounds[b].back());
     }
   }
   std::filesystem::remove_all(home);
@@ -585,26 +497,28 @@ int main(int argc, char** argv) {
       histories[1].messages, histories[1].cpu.size(), kGoalRatio, ratios.min, ratio, ratios.max,
       ratioMet ? "met" : "not met");
   const std::string longOpen = std::to_string(histories[1].messages) + "-message open";
-  const StallGoal stalls[] = {
-      stallGoalOf(longOpen + ", first of a process", firstOpens),
-      stallGoalOf(longOpen + ", warm", histories[1].opens),
-      stallGoalOf(std::to_string(kOfflineBatches[0]) + "-message offline batch", batchRounds[0]),
-      stallGoalOf(std::to_string(kOfflineBatches[1]) + "-message offline batch", batchRounds[1])};
-  const std::size_t rounds[] = {firstOpens.size(), histories[1].opens.size(), batchRounds[0].size(),
-                                batchRounds[1].size()};
+  struct PassGoal {
+    std::string what;
+    const std::vector<bench::PassFigures>& stretches;
+    const char* ofWhat;
+  };
+  const PassGoal passGoals[] = {
+      {longOpen + ", first of a process", firstOpens, "processes"},
+      {longOpen + ", warm", histories[1].opens, "opens"},
+      {std::to_string(kOfflineBatches[0]) + "-message offline batch", batchRounds[0], "processes"},
+      {std::to_string(kOfflineBatches[1]) + "-message offline batch", batchRounds[1], "processes"}};
   bool met = ratioMet;
   std::string verdicts;
-  for (std::size_t i = 0; i < std::size(stalls); ++i) {
-    print(stalls[i], rounds[i]);
-    met = met && stalls[i].met();
+  for (const auto& goal : passGoals) {
+    met = bench::printPassGoal(goal.what, goal.stretches, goal.ofWhat) && met;
     char verdict[160];
-    std::snprintf(verdict, sizeof verdict, "; %s pass %.2f ms", stalls[i].what.c_str(),
-                  stalls[i].cpu.median);
+    std::snprintf(verdict, sizeof verdict, "; %s pass %.2f ms", goal.what.c_str(),
+                  bench::slowestOf(goal.stretches));
     verdicts += verdict;
   }
   std::printf(
-      "goal chat history and passes (open ratio <= %.1fx, each longest pass <= %.0f ms): %.2fx%s: "
-      "%s\n",
-      kGoalRatio, kGoalStallMs, ratio, verdicts.c_str(), met ? "met" : "not met");
+      "goal chat history and passes (open ratio <= %.1fx, each longest pass with its frame <= %.0f"
+      " ms): %.2fx%s: %s\n",
+      kGoalRatio, bench::kGoalPassMs, ratio, verdicts.c_str(), met ? "met" : "not met");
   return 0;
 }

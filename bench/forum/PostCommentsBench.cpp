@@ -8,7 +8,10 @@
 // the median of the rounds' own ratios. The goal: 10,000 comments cost at
 // most 11x what 1,000 cost, in time and in memory. The last line is the
 // goal's ratio, with the median main-thread processor time of each size.
-// Usage: PROGRAM [--repetitions N]
+// Beside it, the 10,000-comment post opened from the board's list in fresh
+// processes (eight): the longest pass of the main loop with its frame drawn,
+// in the slowest of them, on the processor and the wall clock, <= 16 ms.
+// Usage: PROGRAM [--repetitions N] [--fresh-opens N]
 //
 // Thread: main; the server answers on its own threads.
 #include <httplib.h>
@@ -38,6 +41,7 @@
 #include "forum/PostListViewController.h"
 #include "forum/PostsDAO.h"
 #include "forum/PostsModel.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -56,7 +60,6 @@ using nlohmann::json;
 using platform::RunLoop;
 
 constexpr double kGoal = 11;
-constexpr double kGoalPassMs = 16;
 constexpr int kFreshComments = 10'000;
 
 // Comments of varied length, some with emoji keys, as a busy post has.
@@ -166,8 +169,9 @@ Cost openDetail(UINavigationController& navigation) {
 
 // In a process of its own (--fresh-open): the post with 10,000 comments
 // opened once from the board's list, over a first screen drawn as the app's
-// start draws one, the main loop driven as the desktop window drives it. Prints the
-// longest pass (see MainLoopPasses) for the program that started it.
+// start draws one, the main loop driven as the desktop window drives it.
+// Prints the longest pass with its frame (see MainLoopPasses) for the
+// program that started it.
 int freshOpen() {
   RunLoop::main().useManualClockForTesting();
   const std::string reply = detailReply(kFreshComments);
@@ -203,14 +207,9 @@ int freshOpen() {
   server.answerWith(&reply);
 
   auto screen = std::make_shared<EmploymentDetailViewController>();
-  int rows = 0;
-  double longestCpu = 0, longestWall = 0, withFrame = 0;
+  bench::PassFigures figures;
   {
     bench::MainLoopPasses passes(window.get(), renderer);
-    auto client = platform::HTTPClient::shared();
-    const auto noExchange = [&] {
-      return client->runningCountForTesting() == 0 && client->queuedCountForTesting() == 0;
-    };
     passes.pass([&] {
       screen->setModel(PostsModel::modelWithDic({{"id", 42},
                                                  {"type", "1"},
@@ -219,16 +218,10 @@ int freshOpen() {
       screen->setCusTitle("侃吧");
       navigation->pushViewController(screen, false);
     });
-    passes.until([&] { return screen->tableView()->numberOfRowsInSection(0) >= kFreshComments; },
-                 [] {}, noExchange);
-    // Then until the loop has nothing left to run: the last frame drawn.
-    for (int i = 0; i < 100; ++i) {
-      if (!passes.pass() && RunLoop::main().isIdle() && noExchange()) break;
-    }
-    rows = screen->tableView()->numberOfRowsInSection(0);
-    longestCpu = passes.longestCpuMs();
-    withFrame = passes.longestWithDrawCpuMs();
-    longestWall = passes.longestWallMs();
+    passes.until([&] { return screen->tableView()->numberOfRowsInSection(0) >= kFreshComments; });
+    passes.untilSettled();
+    figures = passes.figures();
+    figures.complete = screen->tableView()->numberOfRowsInSection(0) == kFreshComments;
   }
   navigation->popViewControllerAnimated(false);
   screen.reset();
@@ -236,16 +229,18 @@ int freshOpen() {
   window.reset();
   platform::endSharedObjects();
   platform::Settings::setForTesting(json::object());
-  std::printf("fresh open %d %.3f %.3f %.3f\n", rows == kFreshComments ? 1 : 0, longestCpu,
-              longestWall, withFrame);
+  bench::printForParent("fresh open", figures);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the app's main does first: the network library opens beside the
+  // main thread, so no measured pass pays for mapping it.
+  const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
   int repetitions = 15;
-  int freshOpens = 7;
+  int freshOpens = 8;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fresh-open") == 0) return freshOpen();
     if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
@@ -317,21 +312,12 @@ int main(int argc, char** argv) {
       " (%.1f ms / %.1f ms), heap %.2f (goal <= %.0f each: %s)\n",
       cpu[1'000].size(), cpuRatios.median, bench::median(cpu[10'000]), bench::median(cpu[1'000]),
       heapRatios.median, kGoal, ratiosMet ? "met" : "not met");
-  const auto passes = bench::summaryOf(fresh.cpuMs);
-  const auto passesWall = bench::summaryOf(fresh.wallMs);
-  const auto passesWithFrame = bench::summaryOf(fresh.withFrameCpuMs);
-  const bool passMet = fresh.complete && passes.median <= kGoalPassMs;
+  const bool passMet = bench::printPassGoal(
+      std::to_string(kFreshComments) + "-comment post opened in a fresh process", fresh);
   std::printf(
-      "goal main-loop pass, %d-comment post opened in a fresh process (longest pass, median of"
-      " %zu, <= %.0f ms): processor min %.2f, median %.2f, max %.2f ms; wall min %.2f, median"
-      " %.2f, max %.2f ms; with its frame drawn median %.2f, max %.2f ms%s: %s\n",
-      kFreshComments, fresh.cpuMs.size(), kGoalPassMs, passes.min, passes.median, passes.max,
-      passesWall.min, passesWall.median, passesWall.max, passesWithFrame.median,
-      passesWithFrame.max, fresh.complete ? "" : " (INCOMPLETE)", passMet ? "met" : "not met");
-  std::printf(
-      "goal post detail (10,000 comments over 1,000 <= %.0fx in time and heap; longest pass of a"
-      " fresh open <= %.0f ms): %.2fx, %.2fx, %.2f ms: %s\n",
-      kGoal, kGoalPassMs, cpuRatios.median, heapRatios.median, passes.median,
+      "goal post detail (10,000 comments over 1,000 <= %.0fx in time and heap; longest pass with"
+      " its frame of a fresh open <= %.0f ms): %.2fx, %.2fx, %.2f ms: %s\n",
+      kGoal, bench::kGoalPassMs, cpuRatios.median, heapRatios.median, bench::slowestOf(fresh),
       ratiosMet && passMet ? "met" : "not met");
   return 0;
 }

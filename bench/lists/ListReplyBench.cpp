@@ -17,7 +17,16 @@
 // the wall time is printed beside. The last line is the goal: 100,000
 // entries within 1 s and at most 12x the time of 10,000, for every list.
 //
-// Usage: list_reply_bench [--rounds N] (11). A round opens each list at the
+// Then the pass a student meets: in a fresh process of its own (this
+// program, started again with --places-pass), over a first screen drawn as
+// the app's start draws one, the campus map opened on the 100,000-place
+// reply, the main loop driven as the desktop window drives it (see
+// MainLoopPasses) until every pin is in and the loop has settled. What
+// counts is the longest pass with its frame drawn, on the processor and the
+// wall clock, in the slowest of 8 such processes: <= 16 ms. Its line is
+// the last.
+//
+// Usage: list_reply_bench [--rounds N] (11) [--processes N] (8). A round opens each list at the
 // three sizes back to back, the order reversed every other round, after one
 // round not counted. A list's ratio is the median of the rounds' own ratios
 // and its time at 100,000 the median of the rounds: on a shared machine a
@@ -44,6 +53,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../BenchHome.h"
+#include "../MainLoopPasses.h"
 #include "../ui/BenchGoals.h"
 #include "account/UserManager.h"
 #include "account/UserModel.h"
@@ -51,11 +62,13 @@
 #include "map/MapViewController.h"
 #include "payments/MineTicketViewController.h"
 #include "payments/MineTickets.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/services/MKMapView.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -276,6 +289,49 @@ std::optional<Times> measureOnce(const Kind& kind, int n) {
   return Times{cpu * 1e3, wall * 1e3};
 }
 
+constexpr int kPassPlaces = 100'000;
+
+// In a process of its own (--places-pass): the campus map opened once on
+// the long reply, every pass timed with its frame. Prints its figures for
+// the program that started it.
+int placesPassOnce() {
+  RunLoop::main().useManualClockForTesting();
+  ListServer loopback;
+  server = &loopback;
+  loopback.set("getSchoolMapList", placesReply(kPassPlaces));
+  platform::Settings::setForTesting(
+      {{platform::Settings::kServerBaseURL, loopback.origin() + "/ugw-web/"}});
+  auto user = UserModel::model();
+  user->setSchoolId(1);
+  user->setUserName("student");
+  UserManager::sharedUserManager()->setCurrentLoginUser(user);
+  platform::Renderer renderer;
+  auto shown = bench::showFirstScreen(renderer, "校园生活 Campus 2026");
+  auto screen = std::make_shared<MapViewController>();
+  bench::PassFigures figures;
+  {
+    bench::MainLoopPasses passes(shown.window.get(), renderer);
+    passes.pass([&] { shown.navigation->pushViewController(screen, false); });
+    const auto allIn = [&] {
+      return screen->mapView() &&
+             screen->annotations().size() == static_cast<std::size_t>(kPassPlaces) &&
+             !screen->mapView()->subviews().empty();
+    };
+    passes.until(allIn);
+    passes.untilSettled();
+    figures = passes.figures();
+    figures.complete = allIn();
+  }
+  shown.navigation->popViewControllerAnimated(false);
+  screen.reset();
+  shown = {};
+  platform::endSharedObjects();
+  platform::Settings::setForTesting(json::object());
+  server = nullptr;
+  bench::printForParent("places", figures);
+  return 0;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -284,9 +340,21 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto given = bench::countOption(argc, argv, "--rounds", 11, 1);
-  if (!given) return 2;
-  const int rounds = *given;
+  // As the app's main does first: the network library opens beside the
+  // main thread, so no measured pass pays for mapping it.
+  const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
+  if (argc == 2 && std::string(argv[1]) == "--places-pass") {
+    const auto home = bench::privateHome("list-pass-bench");
+    const int status = placesPassOnce();
+    std::filesystem::remove_all(home);
+    return status;
+  }
+  int rounds = 11;
+  int processes = 8;
+  if (!bench::readCountOptions(argc, argv,
+                               {{"--rounds", &rounds, 1}, {"--processes", &processes, 1}})) {
+    return 2;
+  }
   char folder[] = "/tmp/talvenor-list-bench-XXXXXX";
   if (!mkdtemp(folder)) return 1;
   ::setenv("TALVENOR_HOME", folder, 1);
@@ -358,5 +426,12 @@ int main(int argc, char** argv) {
       "goal long lists: %s100,000 entries at most %.3f s (goal <= %.1f s) and %.1fx 10,000 "
       "(goal <= %.0fx): %s\n",
       text.c_str(), worstLarge, kGoalSeconds, worstRatio, kGoalRatio, met ? "met" : "not met");
+  std::fflush(stdout);
+
+  const auto opens =
+      bench::passesInTheirOwnProcesses(processes, "--places-pass", "places",
+                                       "campus map of " + std::to_string(kPassPlaces) + " places");
+  bench::printPassGoal(
+      "campus map of " + std::to_string(kPassPlaces) + " places opened in a fresh process", opens);
   return 0;
 }

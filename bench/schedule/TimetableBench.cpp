@@ -4,11 +4,10 @@
 // its own (this program, started again with --open), the first timetable of
 // its launch, once a first screen has been drawn as the app's start draws
 // one. The main loop is driven as the desktop window drives it, and what
-// counts is its longest pass (see MainLoopPasses): the push, each reply
-// handled, the layout after each; the frames drawn are printed beside. The figure is the pass's
-// processor time (moments it waits for a core on a busy machine do not count), its wall time
-// printed beside it; the goal: the median open's longest pass <= 16 ms. Usage: PROGRAM [--opens N]
-// (7)
+// counts is its longest pass with its frame drawn (see MainLoopPasses): the
+// push, each reply handled, the layout and the frame after each, on the
+// processor and the wall clock. The goal: in the slowest open, that pass
+// <= 16 ms on both. Usage: PROGRAM [--opens N] (8)
 //
 // Thread: main; the server answers on its own threads.
 #include <httplib.h>
@@ -30,6 +29,7 @@
 #include "../BenchHome.h"
 #include "../MainLoopPasses.h"
 #include "../ui/BenchGoals.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
@@ -40,6 +40,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "schedule/CurriculumView.h"
+#include "schedule/ScheduleListDAO.h"
 #include "schedule/ScheduleViewController.h"
 
 namespace {
@@ -47,8 +48,9 @@ namespace {
 using nlohmann::json;
 using platform::RunLoop;
 
-constexpr double kGoalPassMs = 16;
 constexpr int kCourses = 500;
+// The grid's slots: seven weekdays of twelve periods.
+constexpr std::size_t kSlots = 7 * 12;
 
 // One term, the week the timetable opens on inside it.
 std::string termsReply() {
@@ -120,8 +122,6 @@ class TimetableServer {
   std::thread thread_;
 };
 
-using Pass = bench::ChildPass;
-
 // In a process of its own (--open): the timetable opened once. Prints its
 // longest pass for the program that started it.
 int openOnce() {
@@ -135,24 +135,19 @@ int openOnce() {
   auto& navigation = shown.navigation;
 
   auto timetable = std::make_shared<ScheduleViewController>();
-  Pass figures;
+  bench::PassFigures figures;
   {
     bench::MainLoopPasses passes(window.get(), renderer);
-    auto client = platform::HTTPClient::shared();
-    const auto noExchange = [&] {
-      return client->runningCountForTesting() == 0 && client->queuedCountForTesting() == 0;
-    };
     passes.pass([&] { navigation->pushViewController(timetable, false); });
-    passes.until([&] { return timetable->blocks().size() >= static_cast<std::size_t>(kCourses); },
-                 [] {}, noExchange);
-    // Then until the loop has nothing left to run: the last frame drawn.
-    for (int i = 0; i < 100; ++i) {
-      if (!passes.pass() && RunLoop::main().isIdle() && noExchange()) break;
-    }
-    figures.complete = timetable->blocks().size() == static_cast<std::size_t>(kCourses);
-    figures.cpuMs = passes.longestCpuMs();
-    figures.withFrameCpuMs = passes.longestWithDrawCpuMs();
-    figures.wallMs = passes.longestWallMs();
+    const auto weekIn = [&] {
+      return timetable->scheduleListDAO() &&
+             timetable->scheduleListDAO()->courses().size() >= static_cast<std::size_t>(kCourses);
+    };
+    passes.until(weekIn);
+    passes.untilSettled();
+    figures = passes.figures();
+    // The week's courses cover every slot of the grid, each topped by one.
+    figures.complete = weekIn() && timetable->blocks().size() == kSlots;
   }
   navigation->popViewControllerAnimated(false);
   timetable.reset();
@@ -160,31 +155,24 @@ int openOnce() {
   window.reset();
   platform::endSharedObjects();
   platform::Settings::setForTesting(json::object());
-  std::printf("open %d %.3f %.3f %.3f\n", figures.complete ? 1 : 0, figures.cpuMs, figures.wallMs,
-              figures.withFrameCpuMs);
+  bench::printForParent("open", figures);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the app's main does first: the network library opens beside the
+  // main thread, so no measured pass pays for mapping it.
+  const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
   if (argc == 2 && std::strcmp(argv[1], "--open") == 0) return openOnce();
-  const auto opens = bench::countOption(argc, argv, "--opens", 7, 1);
+  const auto opens = bench::countOption(argc, argv, "--opens", 8, 1);
   if (!opens) return 2;
   const auto home = bench::privateHome("timetable-bench");
   const auto children = bench::passesInTheirOwnProcesses(
       *opens, "--open", "open", "open of " + std::to_string(kCourses) + " courses");
   std::filesystem::remove_all(home);
-  const auto figures = bench::summaryOf(children.cpuMs);
-  const auto wallFigures = bench::summaryOf(children.wallMs);
-  const auto frameFigures = bench::summaryOf(children.withFrameCpuMs);
-  const bool met = children.complete && figures.median <= kGoalPassMs;
-  std::printf(
-      "goal main-loop pass, timetable of %d courses opened in a fresh process (longest pass,"
-      " median of %zu, <= %.0f ms): processor min %.2f, median %.2f, max %.2f ms; wall min %.2f,"
-      " median %.2f, max %.2f ms; with its frame drawn median %.2f, max %.2f ms%s: %s\n",
-      kCourses, children.cpuMs.size(), kGoalPassMs, figures.min, figures.median, figures.max,
-      wallFigures.min, wallFigures.median, wallFigures.max, frameFigures.median, frameFigures.max,
-      children.complete ? "" : " (INCOMPLETE)", met ? "met" : "not met");
+  bench::printPassGoal(
+      "timetable of " + std::to_string(kCourses) + " courses opened in a fresh process", children);
   return 0;
 }

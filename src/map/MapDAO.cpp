@@ -36,6 +36,17 @@ void MapDAO::fetchData() {
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kGetSchoolMapListFunctionId);
   setup->setParams({{"schoolId", schoolId_}, {"location", kLocation}});
+  // A school's places may be a hundred thousand: their models are made
+  // where the long reply is read, off the main thread.
+  setup->setReplyRecordMaker([](const nlohmann::json& reply) -> std::shared_ptr<void> {
+    const auto* items = platform::json::find(reply, "items");
+    if (!items || !items->is_array()) return nullptr;
+    auto made = std::make_shared<TLBaseDAO::Items>();
+    made->reserve(items->size());
+    for (const auto& item : *items) made->push_back(TLMapModel::modelWithDic(item));
+    return made;
+  });
+  placesSetup_ = setup;
   network_->startWithSetup(setup, replyHandler(&MapDAO::didFinishRequest), [] {});
 }
 
@@ -51,6 +62,16 @@ void MapDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<N
   if (!items || !items->is_array() || items->empty()) {
     return reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
   }
-  for (const auto& item : *items) dataArr().push_back(TLMapModel::modelWithDic(item));
+  std::shared_ptr<TLBaseDAO::Items> made;
+  if (auto setup = placesSetup_.lock()) {
+    made = std::static_pointer_cast<TLBaseDAO::Items>(setup->takeReplyRecord());
+  }
+  if (made && made->size() == items->size()) {
+    auto& list = dataArr();
+    list.reserve(list.size() + made->size());
+    for (auto& place : *made) list.push_back(std::move(place));
+  } else {
+    for (const auto& item : *items) dataArr().push_back(TLMapModel::modelWithDic(item));
+  }
   reportFinish(nullptr);
 }

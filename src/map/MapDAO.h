@@ -24,6 +24,7 @@
 #include "net/TLBaseDAO.h"
 
 class TLMapModel;
+class TLRequestSetup;
 class TLZNetwork;
 
 inline constexpr const char* kGetSchoolMapListFunctionId = "getSchoolMapList";
@@ -49,4 +50,6 @@ class MapDAO : public TLBaseDAO {
 
   std::int64_t schoolId_ = 0;
   std::shared_ptr<TLZNetwork> network_;
+  // The call out, whose places are made where its reply is read.
+  std::weak_ptr<TLRequestSetup> placesSetup_;
 };

@@ -201,9 +201,9 @@ void MapViewController::removePointAnnotations() {
 void MapViewController::addPointAnnotations() {
   removePointAnnotations();
   annotationArr_.clear();
-  for (const auto& place : mapDAO_->places()) {
+  const auto places = mapDAO_->places();
+  for (const auto& place : places) {
     const auto coordinate = place->coordinate();
-    mapView_->setCenterCoordinate(coordinate, true);
     auto annotation = std::make_shared<MapPlaceAnnotation>();
     annotation->setCoordinate(coordinate);
     annotation->setTitle(place->name());
@@ -211,6 +211,8 @@ void MapViewController::addPointAnnotations() {
     annotationArr_.push_back(annotation);
     centerCoordinate_ = coordinate;
   }
+  // The map stands on the last place: set once, not moved through each.
+  if (!places.empty()) mapView_->setCenterCoordinate(centerCoordinate_, true);
   mapView_->setRegion({centerCoordinate_, {kPlacesSpan, kPlacesSpan}}, true);
   mapView_->addAnnotations({annotationArr_.begin(), annotationArr_.end()});
 }

@@ -1,6 +1,9 @@
 #include "schedule/ScheduleViewController.h"
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -145,11 +148,39 @@ void ScheduleViewController::removeScheduleViewFromSelf() {
   blocks_.clear();
 }
 
+// Which of `courses` get a block: a course with a weekday and a period,
+// unless a later course's block covers it whole. Blocks are the same width
+// and stack in order, so a later opaque block at the same weekday and first
+// period, at least as tall, hides an earlier one: a busy week's hundreds of
+// courses stack up on the grid's 84 slots, and only the few dozen that show
+// are made and drawn.
+static std::vector<bool> coursesThatShow(
+    const std::vector<std::shared_ptr<ScheduleItemModel>>& courses) {
+  std::vector<bool> shows(courses.size(), false);
+  // By weekday and first period, the tallest opaque block above so far.
+  std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> tallestAbove;
+  for (std::size_t i = courses.size(); i-- > 0;) {
+    const auto& course = *courses[i];
+    if (course.dayWeeksArr().empty() || course.sectionsArr().empty()) continue;
+    const auto slot = std::make_pair(course.dayWeeksArr().front(), course.sectionsArr().front());
+    const std::size_t periods = course.sectionsArr().size();
+    auto& tallest = tallestAbove[slot];
+    if (tallest >= periods) continue;
+    shows[i] = true;
+    const auto& color = course.userColor();
+    if (color && color->alpha() >= 1) tallest = periods;
+  }
+  return shows;
+}
+
 void ScheduleViewController::addScheduleList() {
   removeScheduleViewFromSelf();
   const float column = static_cast<float>(UIScreen::mainScreen()->bounds().width() / 8);
-  for (const auto& course : scheduleListDAO_->courses()) {
-    if (course->dayWeeksArr().empty() || course->sectionsArr().empty()) continue;
+  const auto& courses = scheduleListDAO_->courses();
+  const auto shows = coursesThatShow(courses);
+  for (std::size_t i = 0; i < courses.size(); ++i) {
+    if (!shows[i]) continue;
+    const auto& course = courses[i];
     auto block = UIView::make<CurriculumView>();
     block->setDelegate(weakSelf<ScheduleViewController>());
     block->setModel(course);

@@ -1,7 +1,8 @@
 // ScheduleViewController: the timetable ("课程表"), pushed by the home grid's
 // "课程表" and the push key "getClassScheduleList": the stored week of the
 // stored term as six rows of two periods under a header with the week and
-// its dates, one coloured block per course, and the week chooser under the
+// its dates, a coloured block per course that shows (one that a later
+// course's block covers whole is not made), and the week chooser under the
 // week button. A week loads once the term list has come, and only when the
 // stored term index and week fit it; the current week is never worked out
 // from today's date. A block or a course slot opens the course detail; a

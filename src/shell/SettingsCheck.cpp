@@ -81,6 +81,7 @@ const std::vector<Rule>& rules() {
       {platform::HTTPClient::kMaxReplyBytesSetting, Kind::WholeNumber, 1, kGiB},
       {kReachabilityHostNameSetting, Kind::Text},
       {Settings::kCameraAvailable, Kind::Flag},
+      {Settings::kShortTimeSlices, Kind::Flag},
       {Settings::kImageMemoryCacheMaxBytes, Kind::WholeNumber, 1, kGiB},
       {Settings::kListDigestSalt, Kind::Secret},
       {Settings::kNetworkInterface, Kind::Text},

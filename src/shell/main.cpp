@@ -186,9 +186,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Before any thread starts, so that all of them inherit it.
-  platform::askForShortTimeSlices();
-
   // Before anything reads a setting: a broken file must stop the app, never
   // fall back to the demo server.
   const auto settingsCheck = shell::checkSettingsFile(platform::Settings::defaultPath());
@@ -197,6 +194,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talvenor: %s\n", settingsCheck.error->c_str());
     return 2;
   }
+  // Only when set, and before any thread starts, so that all of them
+  // inherit it: it changes how every thread of the process is scheduled.
+  if (platform::Settings::shared().shortTimeSlices()) platform::askForShortTimeSlices();
 
   // The main run loop is made on this thread before anything else asks for
   // it: the demo services, the first pictures' recording.

@@ -196,8 +196,10 @@ TEST_F(MapScreenTest, TheOpeningAsksDistrictsPlacesAndTypesInTurnAndEndsOnTheLas
   const auto region = MKMapViewTestApi(*map->mapView()).region();
   EXPECT_EQ(region.center, CLLocationCoordinate2DMake(30.5102, 114.392));
   EXPECT_EQ(region.span.latitudeDelta, 0.01);
+  // The last place's pin, where the map stands (a pin far from the shown
+  // area has no view).
   auto pin = std::dynamic_pointer_cast<MapAnnotationView>(
-      map->mapView()->viewForAnnotation(*map->annotations()[0]));
+      map->mapView()->viewForAnnotation(*map->annotations().back()));
   ASSERT_TRUE(pin);
   EXPECT_EQ(pin->pinColor(), MKPinAnnotationColor::Purple);
   EXPECT_EQ(pin->bounds().size, CGSizeMake(10, 10));

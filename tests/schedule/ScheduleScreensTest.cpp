@@ -3,6 +3,8 @@
 // the detail and the one reload it owes the timetable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -149,6 +151,40 @@ TEST_F(ScheduleScreensTest, AFirstOpeningLoadsWeekOneOfTheFirstTermAfterTheTerms
   EXPECT_EQ(timetable->blocks()[0]->superview(), timetable->listView());
   const auto& prompt = timetable->listView()->promptView();
   EXPECT_TRUE(!prompt || prompt->isHidden());
+}
+
+TEST_F(ScheduleScreensTest, ABlockThatALaterOneCoversWholeIsNotMade) {
+  auto clear = course(2008, "体育", "110000000000", "0001000");
+  clear.erase("color");
+  answer("getClassScheduleList",
+         page(json::array({
+                  // Monday: the later, shorter block leaves the lower period showing.
+                  course(2001, "线性代数", "110000000000", "1000000"),
+                  course(2002, "大学英语", "100000000000", "1000000"),
+                  // Tuesday: as tall, and Wednesday: taller, cover the earlier.
+                  course(2003, "大学物理", "110000000000", "0100000"),
+                  course(2004, "数据结构", "110000000000", "0100000"),
+                  course(2005, "体育", "100000000000", "0010000"),
+                  course(2006, "概率论", "110000000000", "0010000"),
+                  // Thursday: a block without a colour covers nothing.
+                  course(2007, "高等数学A", "110000000000", "0001000"),
+                  clear,
+              }),
+              8));
+  open();
+  std::vector<std::int64_t> shown;
+  for (const auto& block : timetable->blocks()) {
+    shown.push_back(block->model()->itemId());
+    EXPECT_EQ(block->superview(), timetable->listView());
+  }
+  EXPECT_EQ(shown, (std::vector<std::int64_t>{2001, 2002, 2004, 2006, 2007, 2008}));
+  // In the course order, so later blocks stay on top.
+  const auto& subviews = timetable->listView()->subviews();
+  const auto at = [&](std::size_t i) {
+    return std::find(subviews.begin(), subviews.end(), timetable->blocks()[i]) - subviews.begin();
+  };
+  EXPECT_LT(at(0), at(1));
+  EXPECT_EQ(timetable->blocks()[1]->frame(), CGRectMake(W, 0, W, 30));
 }
 
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {

@@ -17,7 +17,6 @@
 #include "chat/MessageModelManager.h"
 #include "chat/UserProfileManager.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -789,9 +788,6 @@ void ChatViewController::measureOfflineRows(const std::shared_ptr<OfflineRows>& 
     ++batch->measured;
     if (std::chrono::steady_clock::now() - started >= kMeasuringPerPass) break;
   }
-  // The models the slice measured with have gone: their blocks are sorted
-  // back now, not all together in the pass that reads the batch back.
-  platform::settleFreedMemory();
   if (batch->measured < batch->ours.size()) {
     platform::RunLoop::main().post([weak = weakSelf<ChatViewController>(), batch] {
       if (auto self = weak.lock()) self->measureOfflineRows(batch);

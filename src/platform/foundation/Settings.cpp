@@ -182,5 +182,8 @@ std::string Settings::networkInterface() const {
 bool Settings::cameraAvailable() const {
   return flag(kCameraAvailable).value_or(false);
 }
+bool Settings::shortTimeSlices() const {
+  return flag(kShortTimeSlices).value_or(false);
+}
 
 }  // namespace platform

@@ -42,6 +42,8 @@ class Settings {
   static constexpr const char* kCameraAvailable = "cameraAvailable";
   // The byte budget of the image component's memory store.
   static constexpr const char* kImageMemoryCacheMaxBytes = "imageMemoryCacheMaxBytes";
+  // Whether the process asks the kernel for short time slices at start.
+  static constexpr const char* kShortTimeSlices = "shortTimeSlices";
 
   static const Settings& shared();
   // Replaces the shared settings (tests); later calls of shared() see `values`.
@@ -86,6 +88,8 @@ class Settings {
   // first one with a 6-byte address that is not the loopback.
   std::string networkInterface() const;
   bool cameraAvailable() const;
+  // Off unless set: the slices change how the whole process is scheduled.
+  bool shortTimeSlices() const;
 
   // Any key, for the settings later areas add. A secret written as
   // {"file": PATH} reads as the file's contents.

@@ -13,6 +13,9 @@
 // thread under a real-time or idle policy keeps its scheduling as it is, as
 // does the nice value it runs at.
 //
+// The process asks only where the "shortTimeSlices" setting says so: it
+// changes how every thread of the process is scheduled.
+//
 // Thread: the calling one; called by main before it makes any thread.
 #pragma once
 

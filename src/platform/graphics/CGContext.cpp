@@ -283,6 +283,22 @@ namespace {
 // Below this a bitmap's few pages fault in cheaply enough.
 constexpr std::uintptr_t kPrefaultBytes = 256 * 1024;
 
+// `bytes` of room for `pixels`, its pages made present in one call: a
+// screen-sized bitmap is fresh memory, and faulted in page by page as it
+// is first written it costs several times what one call filling the whole
+// range costs. Kernels without the call refuse it, and pages fault in as
+// before.
+void reservePresent(std::vector<std::uint8_t>& pixels, std::size_t bytes) {
+  pixels.reserve(bytes);
+  const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + bytes) / page * page;
+  if (end > first && end - first >= kPrefaultBytes) {
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  }
+}
+
 std::unique_ptr<CGContext::Impl> makeImpl(int width, int height, double scale, bool opaque,
                                           bool yUp) {
   if (width <= 0 || height <= 0 || width > ImageDecoder::kMaxPixelSide ||
@@ -296,18 +312,7 @@ std::unique_ptr<CGContext::Impl> makeImpl(int width, int height, double scale, b
   const int stride = width * 4;
   if (cairo_format_stride_for_width(format, width) != stride) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(stride) * height;
-  impl->pixels.reserve(bytes);
-  // A screen-sized bitmap is fresh memory: faulted in page by page as it is
-  // first written, it costs several times what one call filling the whole
-  // range costs. Kernels without the call refuse it, and pages fault in as
-  // before.
-  const auto start = reinterpret_cast<std::uintptr_t>(impl->pixels.data());
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (start + page - 1) / page * page;
-  const std::uintptr_t end = (start + bytes) / page * page;
-  if (end > first && end - first >= kPrefaultBytes) {
-    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-  }
+  reservePresent(impl->pixels, bytes);
   impl->pixels.resize(bytes);
   impl->surface =
       cairo_image_surface_create_for_data(impl->pixels.data(), format, width, height, stride);
@@ -369,7 +374,10 @@ std::shared_ptr<UIImage> CGContext::makeImage() {
   impl_->landOutermostMasks();
   cairo_surface_flush(impl_->surface);
   const int w = impl_->width, h = impl_->height;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  // A frame's picture is a fresh screenful each time.
+  std::vector<std::uint8_t> rgba;
+  reservePresent(rgba, static_cast<std::size_t>(w) * h * 4);
+  rgba.resize(static_cast<std::size_t>(w) * h * 4);
   platform::image::cairoToRgba(cairo_image_surface_get_data(impl_->surface),
                                cairo_image_surface_get_stride(impl_->surface), w, h, impl_->opaque,
                                rgba.data());

@@ -24,15 +24,38 @@
 namespace platform {
 namespace {
 
+// Entries are found by a 64-bit digest of their key, each row keeping its
+// whole key to tell a digest's keys apart: keys are long (an address, its
+// parameters, the user) and alike, and an index of them grew with the
+// cache until a burst of stores rewrote several times the pages its
+// replies took. Rows keep their order of writing (the rowid), so a burst's
+// new rows land together at the end.
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS replies("
-    "  key TEXT PRIMARY KEY NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS reply_entries("
+    "  key_digest INTEGER NOT NULL,"
+    "  key TEXT NOT NULL,"
     "  bytes BLOB NOT NULL,"
     "  stored_at REAL NOT NULL,"
     "  max_age REAL NOT NULL,"
     "  used INTEGER NOT NULL,"  // recency: larger is more recent
     "  size INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS replies_used ON replies(used);";
+    "CREATE INDEX IF NOT EXISTS reply_entries_digest ON reply_entries(key_digest);"
+    "CREATE INDEX IF NOT EXISTS reply_entries_used ON reply_entries(used);";
+
+// The table of earlier versions, whose key was its primary key: its rows
+// are moved over once, then it goes.
+constexpr const char* kEarlierTable = "replies";
+
+// FNV-1a over the key's bytes, as a signed 64-bit value (SQLite's integer);
+// kept in the file, so it never changes.
+std::int64_t keyDigest(std::string_view key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : key) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return static_cast<std::int64_t>(h);
+}
 
 bool isDamage(int rc) {
   int primary = rc & 0xff;
@@ -46,12 +69,14 @@ class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
     rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    prepared_ = rc_ == SQLITE_OK;
   }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  bool ok() const { return rc_ == SQLITE_OK; }
+  // Whether it was prepared: it may then be stepped row after row.
+  bool ok() const { return prepared_; }
   int rc() const { return rc_; }
   void bind(int index, std::string_view text) {
     sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -61,6 +86,11 @@ class Statement {
   }
   void bind(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
   void bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    rc_ = prepared_ ? SQLITE_OK : rc_;
+  }
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int step() {
     if (!ok()) return rc_;
@@ -79,6 +109,7 @@ class Statement {
  private:
   sqlite3_stmt* stmt_ = nullptr;
   int rc_ = SQLITE_OK;
+  bool prepared_ = false;
 };
 
 }  // namespace
@@ -146,7 +177,46 @@ struct ReplyCache::Db {
     // No check of the whole file here: on a healthy start it would read
     // every page. Damage shows up as a failing statement, and only then is
     // the file checked (recoverFrom).
-    return exec(kSchema);
+    if ((rc = exec(kSchema)) != SQLITE_OK) return rc;
+    return moveEarlierEntries();
+  }
+
+  // Moves the entries of an earlier version's table into the table of
+  // digests, in one transaction, and drops the earlier table.
+  int moveEarlierEntries() {
+    int rc;
+    {
+      // Done with before the earlier table is dropped: a statement still
+      // running would hold it.
+      Statement exists(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+      exists.bind(1, std::string_view(kEarlierTable));
+      rc = exists.step();
+    }
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
+    if ((rc = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return rc;
+    {
+      Statement rows(handle, "SELECT key, bytes, stored_at, max_age, used, size FROM replies");
+      Statement insert(handle,
+                       "INSERT INTO reply_entries(key_digest, key, bytes, stored_at, max_age, "
+                       "used, size) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+      while ((rc = rows.step()) == SQLITE_ROW) {
+        const std::string key = rows.text(0);
+        insert.reset();
+        insert.bind(1, keyDigest(key));
+        insert.bind(2, std::string_view(key));
+        insert.bindBlob(3, rows.text(1));
+        insert.bind(4, rows.real(2));
+        insert.bind(5, rows.real(3));
+        insert.bind(6, rows.integer(4));
+        insert.bind(7, rows.integer(5));
+        if ((rc = insert.step()) != SQLITE_DONE) break;
+      }
+    }
+    if (rc == SQLITE_DONE) rc = exec("DROP TABLE replies");
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    if (rc != SQLITE_OK) exec("ROLLBACK");
+    return rc;
   }
 
   // The full check of the open file: SQLITE_OK, or why it is not sound.
@@ -425,7 +495,7 @@ int ReplyCache::Db::refreshTotals() {
   if (rc != SQLITE_ROW) return rc;
   if (now == seenVersion) return SQLITE_OK;
   sqlite3_stmt* sums =
-      statement("SELECT IFNULL(SUM(size), 0), IFNULL(MAX(used), 0) FROM replies", rc);
+      statement("SELECT IFNULL(SUM(size), 0), IFNULL(MAX(used), 0) FROM reply_entries", rc);
   if (!sums) return rc;
   rc = sqlite3_step(sums);
   total = static_cast<std::uint64_t>(sqlite3_column_int64(sums, 0));
@@ -436,19 +506,32 @@ int ReplyCache::Db::refreshTotals() {
   return SQLITE_OK;
 }
 
+namespace {
+
+// Binds the key's digest to ?1 and the key to ?2.
+void bindKey(sqlite3_stmt* statement, const std::string& key) {
+  sqlite3_bind_int64(statement, 1, keyDigest(key));
+  sqlite3_bind_text(statement, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
 int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double storedAt,
                         double maxAge, std::uint64_t maxBytes) {
   const std::uint64_t size = key.size() + bytes.size();
   int rc;
-  sqlite3_stmt* find = statement("SELECT size, bytes FROM replies WHERE key = ?1", rc);
+  sqlite3_stmt* find = statement(
+      "SELECT rowid, size, bytes FROM reply_entries WHERE key_digest = ?1 AND key = ?2", rc);
   if (!find) return rc;
-  sqlite3_bind_text(find, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  bindKey(find, key);
   std::optional<std::uint64_t> oldSize;
+  std::int64_t row = 0;
   bool same = false;
   if ((rc = sqlite3_step(find)) == SQLITE_ROW) {
-    oldSize = static_cast<std::uint64_t>(sqlite3_column_int64(find, 0));
-    const void* stored = sqlite3_column_blob(find, 1);
-    const auto storedSize = static_cast<std::size_t>(sqlite3_column_bytes(find, 1));
+    row = sqlite3_column_int64(find, 0);
+    oldSize = static_cast<std::uint64_t>(sqlite3_column_int64(find, 1));
+    const void* stored = sqlite3_column_blob(find, 2);
+    const auto storedSize = static_cast<std::size_t>(sqlite3_column_bytes(find, 2));
     same = storedSize == bytes.size() &&
            (bytes.empty() || (stored && std::memcmp(stored, bytes.data(), bytes.size()) == 0));
   }
@@ -458,10 +541,10 @@ int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double
   if (same) {
     // The same reply again: its bytes stay where they are; only its time
     // and its use are new. Nothing grows, so nothing is evicted.
-    sqlite3_stmt* renew =
-        statement("UPDATE replies SET stored_at = ?2, max_age = ?3, used = ?4 WHERE key = ?1", rc);
+    sqlite3_stmt* renew = statement(
+        "UPDATE reply_entries SET stored_at = ?2, max_age = ?3, used = ?4 WHERE rowid = ?1", rc);
     if (!renew) return rc;
-    sqlite3_bind_text(renew, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(renew, 1, row);
     sqlite3_bind_double(renew, 2, storedAt);
     sqlite3_bind_double(renew, 3, maxAge);
     sqlite3_bind_int64(renew, 4, nextUsed);
@@ -472,52 +555,79 @@ int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double
     return SQLITE_OK;
   }
 
-  sqlite3_stmt* insert = statement(
-      "INSERT OR REPLACE INTO replies(key, bytes, stored_at, max_age, used, size) "
-      "VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
-      rc);
-  if (!insert) return rc;
-  sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_blob64(insert, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
-  sqlite3_bind_double(insert, 3, storedAt);
-  sqlite3_bind_double(insert, 4, maxAge);
-  sqlite3_bind_int64(insert, 5, nextUsed);
-  sqlite3_bind_int64(insert, 6, static_cast<std::int64_t>(size));
-  rc = sqlite3_step(insert);
-  sqlite3_reset(insert);
+  if (oldSize) {
+    // A changed reply takes its row's place: only that row's page and its
+    // use are written, and the key's digest stays where it is.
+    sqlite3_stmt* replace = statement(
+        "UPDATE reply_entries SET bytes = ?2, stored_at = ?3, max_age = ?4, used = ?5, size = ?6 "
+        "WHERE rowid = ?1",
+        rc);
+    if (!replace) return rc;
+    sqlite3_bind_int64(replace, 1, row);
+    sqlite3_bind_blob64(replace, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
+    sqlite3_bind_double(replace, 3, storedAt);
+    sqlite3_bind_double(replace, 4, maxAge);
+    sqlite3_bind_int64(replace, 5, nextUsed);
+    sqlite3_bind_int64(replace, 6, static_cast<std::int64_t>(size));
+    rc = sqlite3_step(replace);
+    sqlite3_reset(replace);
+  } else {
+    sqlite3_stmt* insert = statement(
+        "INSERT INTO reply_entries(key_digest, key, bytes, stored_at, max_age, used, size) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        rc);
+    if (!insert) return rc;
+    bindKey(insert, key);
+    sqlite3_bind_blob64(insert, 3, bytes.data(), bytes.size(), SQLITE_STATIC);
+    sqlite3_bind_double(insert, 4, storedAt);
+    sqlite3_bind_double(insert, 5, maxAge);
+    sqlite3_bind_int64(insert, 6, nextUsed);
+    sqlite3_bind_int64(insert, 7, static_cast<std::int64_t>(size));
+    rc = sqlite3_step(insert);
+    sqlite3_reset(insert);
+    row = sqlite3_last_insert_rowid(handle);
+  }
   if (rc != SQLITE_DONE) return rc;
   ++nextUsed;
   total = total - oldSize.value_or(0) + size;
 
   if (total <= maxBytes) return SQLITE_OK;
-  std::vector<std::pair<std::string, std::uint64_t>> victims;
+  std::vector<std::pair<std::int64_t, std::uint64_t>> victims;
   {
     sqlite3_stmt* oldest =
-        statement("SELECT key, size FROM replies WHERE key <> ?1 ORDER BY used ASC", rc);
+        statement("SELECT rowid, size FROM reply_entries WHERE rowid <> ?1 ORDER BY used ASC", rc);
     if (!oldest) return rc;
-    sqlite3_bind_text(oldest, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(oldest, 1, row);
     std::uint64_t left = total;
     while (left > maxBytes && (rc = sqlite3_step(oldest)) == SQLITE_ROW) {
-      const auto* name = static_cast<const char*>(sqlite3_column_blob(oldest, 0));
-      const auto nameSize = static_cast<std::size_t>(sqlite3_column_bytes(oldest, 0));
-      auto victimSize = static_cast<std::uint64_t>(sqlite3_column_int64(oldest, 1));
-      victims.emplace_back(name ? std::string(name, nameSize) : std::string(), victimSize);
+      const auto victimSize = static_cast<std::uint64_t>(sqlite3_column_int64(oldest, 1));
+      victims.emplace_back(sqlite3_column_int64(oldest, 0), victimSize);
       left -= victimSize;
     }
     sqlite3_reset(oldest);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
   }
-  for (const auto& victim : victims) {
-    if ((rc = remove(victim.first)) != SQLITE_OK) return rc;
+  sqlite3_stmt* erase = statement("DELETE FROM reply_entries WHERE rowid = ?1", rc);
+  if (!erase) return rc;
+  for (const auto& [victim, victimSize] : victims) {
+    sqlite3_reset(erase);
+    sqlite3_bind_int64(erase, 1, victim);
+    if ((rc = sqlite3_step(erase)) != SQLITE_DONE) {
+      sqlite3_reset(erase);
+      return rc;
+    }
+    total -= victimSize;
   }
+  sqlite3_reset(erase);
   return SQLITE_OK;
 }
 
 int ReplyCache::Db::remove(const std::string& key) {
   int rc;
-  sqlite3_stmt* erase = statement("DELETE FROM replies WHERE key = ?1 RETURNING size", rc);
+  sqlite3_stmt* erase =
+      statement("DELETE FROM reply_entries WHERE key_digest = ?1 AND key = ?2 RETURNING size", rc);
   if (!erase) return rc;
-  sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  bindKey(erase, key);
   while ((rc = sqlite3_step(erase)) == SQLITE_ROW) {
     total -= static_cast<std::uint64_t>(sqlite3_column_int64(erase, 0));
   }
@@ -526,17 +636,18 @@ int ReplyCache::Db::remove(const std::string& key) {
 }
 
 int ReplyCache::Db::clear() {
-  int rc = exec("DELETE FROM replies");
+  int rc = exec("DELETE FROM reply_entries");
   if (rc == SQLITE_OK) total = 0;
   return rc;
 }
 
 int ReplyCache::Db::touch(const std::string& key) {
   int rc;
-  sqlite3_stmt* mark = statement("UPDATE replies SET used = ?2 WHERE key = ?1", rc);
+  sqlite3_stmt* mark =
+      statement("UPDATE reply_entries SET used = ?3 WHERE key_digest = ?1 AND key = ?2", rc);
   if (!mark) return rc;
-  sqlite3_bind_text(mark, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(mark, 2, nextUsed);
+  bindKey(mark, key);
+  sqlite3_bind_int64(mark, 3, nextUsed);
   rc = sqlite3_step(mark);
   sqlite3_reset(mark);
   if (rc != SQLITE_DONE) return rc;
@@ -557,10 +668,11 @@ std::optional<ReplyCache::Entry> ReplyCache::read(std::string_view key) {
   if (!db_->handle) return std::nullopt;
   Entry entry;
   int rc;
-  sqlite3_stmt* find =
-      db_->statement("SELECT bytes, stored_at, max_age FROM replies WHERE key = ?1", rc);
+  sqlite3_stmt* find = db_->statement(
+      "SELECT bytes, stored_at, max_age FROM reply_entries WHERE key_digest = ?1 AND key = ?2", rc);
   if (find) {
-    sqlite3_bind_text(find, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(find, 1, keyDigest(key));
+    sqlite3_bind_text(find, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     rc = sqlite3_step(find);
   }
   if (rc != SQLITE_ROW) {
@@ -590,7 +702,7 @@ std::uint64_t ReplyCache::totalBytesForTesting() {
   writer_->flush();
   std::lock_guard lock(db_->mutex);
   if (!db_->handle) return 0;
-  Statement sum(db_->handle, "SELECT IFNULL(SUM(size), 0) FROM replies");
+  Statement sum(db_->handle, "SELECT IFNULL(SUM(size), 0) FROM reply_entries");
   int rc = sum.step();
   if (rc != SQLITE_ROW) {
     db_->recoverFrom(rc);

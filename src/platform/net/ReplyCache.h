@@ -15,7 +15,10 @@
 // there too. Writes handed over within a few milliseconds of each other land
 // in one transaction; a reply equal to the one stored only renews its time
 // and use. A read first lets the writes handed over before it land, so it
-// sees them, then answers with one indexed look-up. The full check of the
+// sees them, then answers with one indexed look-up. The index holds a
+// 64-bit digest of each key, not the key (keys are long and alike: an
+// index of them made a burst of stores into a large cache rewrite many of
+// its pages); a file of the earlier layout is moved over when opened. The full check of the
 // file (quick_check) runs only after an open fails or a statement finds
 // damage, never on a healthy start.
 //

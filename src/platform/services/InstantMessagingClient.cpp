@@ -8,7 +8,6 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Crypto.h"
-#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/PrivateFiles.h"
@@ -592,8 +591,6 @@ void InstantMessagingClient::makeOfflineRows(OfflineBatch& batch, std::size_t co
   const auto made = std::span<const IMMessagePtr>(batch.messages).subspan(begin);
   batch.live->addAll(std::vector<IMMessagePtr>(made.begin(), made.end()));
   if (batch.store) batch.store->addArrivals(std::move(rows));
-  // The slice's wire, let go of above, is sorted back in this pass too.
-  platform::settleFreedMemory();
 }
 
 // Each pass of the main loop makes the messages of one slice and hands

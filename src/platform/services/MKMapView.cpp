@@ -159,12 +159,15 @@ void MKMapView::addAnnotations(const Annotations& list) {
   std::unordered_set<const MKPointAnnotation*> held;
   held.reserve(annotations_.size() + list.size());
   for (const auto& annotation : annotations_) held.insert(annotation.get());
-  std::vector<std::shared_ptr<MKPinAnnotationView>> dropping;
+  annotations_.reserve(annotations_.size() + list.size());
+  annotationViews_.reserve(annotationViews_.size() + list.size());
   for (const auto& annotation : list) {
     if (!annotation || !held.insert(annotation.get()).second) continue;
-    if (auto pin = attachAnnotation(annotation)) dropping.push_back(std::move(pin));
+    annotations_.push_back(annotation);
+    annotationViews_.emplace_back();
   }
-  placeAnnotationViews();
+  std::vector<std::shared_ptr<MKPinAnnotationView>> dropping;
+  placeAnnotationViews(&dropping);
   drop(std::move(dropping));
 }
 
@@ -173,22 +176,23 @@ void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotati
       std::find(annotations_.begin(), annotations_.end(), annotation) != annotations_.end()) {
     return;
   }
-  auto pin = attachAnnotation(annotation);
-  placeAnnotationViews();
-  if (pin) drop({std::move(pin)});
+  addAnnotations({annotation});
 }
 
-std::shared_ptr<MKPinAnnotationView> MKMapView::attachAnnotation(
+bool MKMapView::isNearTheShownArea(CGPoint point) const {
+  const CGRect shown = bounds();
+  return point.x >= -kAnnotationViewMargin && point.y >= -kAnnotationViewMargin &&
+         point.x <= shown.size.width + kAnnotationViewMargin &&
+         point.y <= shown.size.height + kAnnotationViewMargin;
+}
+
+std::shared_ptr<MKAnnotationView> MKMapView::makeAnnotationView(
     const std::shared_ptr<MKPointAnnotation>& annotation) {
-  annotations_.push_back(annotation);
   std::shared_ptr<MKAnnotationView> view;
   if (auto d = delegate()) view = d->viewForAnnotation(*this, annotation);
   if (!view) view = UIView::make<MKPinAnnotationView>(annotation, "");
   if (!view->annotation()) view->setAnnotation(annotation);
-  annotationViews_.push_back(view);
-  addSubview(view);
-  auto pin = std::dynamic_pointer_cast<MKPinAnnotationView>(view);
-  return pin && pin->animatesDrop() ? pin : nullptr;
+  return view;
 }
 
 void MKMapView::drop(std::vector<std::shared_ptr<MKPinAnnotationView>> pins) {
@@ -209,7 +213,7 @@ void MKMapView::removeAnnotations(const Annotations& list) {
   std::vector<std::shared_ptr<MKAnnotationView>> keptViews;
   for (std::size_t i = 0; i < annotations_.size(); ++i) {
     if (leaving.count(annotations_[i].get())) {
-      annotationViews_[i]->removeFromSuperview();
+      if (annotationViews_[i]) annotationViews_[i]->removeFromSuperview();
       continue;
     }
     kept.push_back(std::move(annotations_[i]));
@@ -226,7 +230,7 @@ void MKMapView::removeAnnotation(const std::shared_ptr<MKPointAnnotation>& annot
   annotations_.erase(it);
   auto view = annotationViews_[static_cast<std::size_t>(index)];
   annotationViews_.erase(annotationViews_.begin() + index);
-  view->removeFromSuperview();
+  if (view) view->removeFromSuperview();
 }
 
 std::shared_ptr<MKAnnotationView> MKMapView::viewForAnnotation(
@@ -238,7 +242,9 @@ std::shared_ptr<MKAnnotationView> MKMapView::viewForAnnotation(
 }
 
 void MKMapView::deselectAll() {
-  for (const auto& view : annotationViews_) view->setSelected(false);
+  for (const auto& view : annotationViews_) {
+    if (view) view->setSelected(false);
+  }
 }
 
 void MKMapView::select(const std::shared_ptr<MKAnnotationView>& view) {
@@ -375,10 +381,21 @@ void MKMapView::layoutSubviews() {
   placeAnnotationViews();
 }
 
-void MKMapView::placeAnnotationViews() {
-  for (std::size_t i = 0; i < annotationViews_.size(); ++i) {
-    const auto& view = annotationViews_[i];
+void MKMapView::placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotationView>>* dropping) {
+  for (std::size_t i = 0; i < annotations_.size(); ++i) {
+    auto& view = annotationViews_[i];
     const CGPoint p = pointForCoordinate(annotations_[i]->coordinate());
+    if (!isNearTheShownArea(p)) {
+      // Kept for when it comes back, off the view tree meanwhile.
+      if (view && view->superview()) view->removeFromSuperview();
+      continue;
+    }
+    if (!view) {
+      view = makeAnnotationView(annotations_[i]);
+      auto pin = std::dynamic_pointer_cast<MKPinAnnotationView>(view);
+      if (dropping && pin && pin->animatesDrop()) dropping->push_back(std::move(pin));
+    }
+    if (!view->superview()) addSubview(view);
     const CGPoint offset = view->placementOffset();
     view->setCenter({p.x + offset.x, p.y + offset.y});
   }

@@ -14,9 +14,13 @@
 // willAppear (held back while the application is in the background).
 //
 // Every report goes to the delegate of the moment: one cleared in
-// willDisappear hears nothing while its screen is covered. Annotation
-// views are asked of the delegate once for each annotation when it is
-// added; none (or no delegate) gives a red pin.
+// willDisappear hears nothing while its screen is covered. An annotation's
+// view is asked of the delegate once, when the annotation first stands in
+// or near the shown area (at once when it is added there); none (or no
+// delegate) gives a red pin. Only the views near the shown area are on the
+// map: a campus of a hundred thousand places lays out and draws the few
+// hundred a screen shows, and one added far away costs no view until the
+// map is moved to it.
 //
 // Test hooks (…ForTesting) stand for a pan, a double tap, a long press, a
 // tap on a pin, a location fix or failure, and the finished-loading report.
@@ -86,6 +90,9 @@ class MKMapView : public UIView {
   using Annotations = std::vector<std::shared_ptr<MKPointAnnotation>>;
   static constexpr double kAnimationDuration = 0.3;
   static constexpr double kDefaultZoomLevel = 12;
+  // How far outside the shown area an annotation still has its view on the
+  // map, in points: a pin standing just outside shows its picture inside.
+  static constexpr CGFloat kAnnotationViewMargin = 64;
   // What a device that cannot locate the user suggests trying.
   static constexpr const char* kLocationUnknownSuggestion = "暂时无法确定您的位置，请稍后再试";
 
@@ -182,10 +189,13 @@ class MKMapView : public UIView {
   void moved(bool animated);
   void reportRegionChange(bool animated);
   void reportFinishedLoading();
-  void placeAnnotationViews();
-  // Takes a new annotation and makes its view; the caller places the views.
-  // Answers the view when it is a pin that drops in.
-  std::shared_ptr<MKPinAnnotationView> attachAnnotation(
+  // Places the views of the annotations near the shown area, making those
+  // not made yet (the pins among them that drop in go to `dropping`), and
+  // takes the others' views off the map.
+  void placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotationView>>* dropping = nullptr);
+  bool isNearTheShownArea(CGPoint point) const;
+  // The delegate's view for `annotation`, else a red pin.
+  std::shared_ptr<MKAnnotationView> makeAnnotationView(
       const std::shared_ptr<MKPointAnnotation>& annotation);
   // Drops the pins in together: one animation for all.
   void drop(std::vector<std::shared_ptr<MKPinAnnotationView>> pins);
@@ -209,6 +219,8 @@ class MKMapView : public UIView {
   CLLocationCoordinate2D center_;
   std::optional<MKCoordinateRegion> regionAsSet_;
   Annotations annotations_;
+  // By annotation: its view, made when it first came near the shown area
+  // (null until then).
   std::vector<std::shared_ptr<MKAnnotationView>> annotationViews_;
   bool showsUserLocation_ = false;
   MKUserTrackingMode trackingMode_ = MKUserTrackingMode::None;

@@ -23,6 +23,7 @@
 #include "platform/ui/CALayer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
@@ -85,6 +86,39 @@ bool drawsOneThing(const UIView& view) {
   }
   if (typeid(view) == typeid(UIView)) return true;
   if (typeid(view) == typeid(UIImageView)) return !view.backgroundColor();
+  return false;
+}
+
+// Whether a label's text would leave every pixel as it was: the text is in
+// the opaque colour of the backdrop it lies on, which is its superview's
+// plain background (a plain view or button that draws nothing else), square
+// and wholly around the label (whose lines are laid out within its width),
+// and nothing else is drawn there before it. Text in that colour blends to that colour
+// exactly, so it is not laid out and drawn (a timetable writes each course's
+// name white on its white slot, under the course's block).
+bool textCannotShow(const UILabel& label, const UIColor& color) {
+  if (color.alpha() < 1 || label.shadowColor() || label.attributedText()) return false;
+  if (const auto& own = label.backgroundColor(); own && own->alpha() > 0 && !own->isEqual(color)) {
+    return false;
+  }
+  const auto backdrop = label.superview();
+  if (!backdrop || (typeid(*backdrop) != typeid(UIView) && typeid(*backdrop) != typeid(UIButton))) {
+    return false;
+  }
+  const auto& background = backdrop->backgroundColor();
+  if (!background || !background->isEqual(color) || backdrop->layer()->cornerRadius() > 0 ||
+      backdrop->layer()->shadowOpacity() > 0 || !label.transform().isIdentity()) {
+    return false;
+  }
+  const CGRect frame = label.frame();
+  if (!backdrop->bounds().contains(frame)) return false;
+  for (const auto& sibling : backdrop->subviews()) {
+    if (sibling.get() == &label) return true;
+    if (!sibling->isHidden() && sibling->alpha() > 0 &&
+        boundsToSuperview(*sibling).apply(drawnExtent(*sibling)).intersects(frame)) {
+      return false;
+    }
+  }
   return false;
 }
 
@@ -352,6 +386,7 @@ struct Renderer::Pass {
   void drawLabel(const UILabel& label, CGContext& context) {
     const auto& attributed = label.attributedText();
     if (label.text().empty() && !attributed) return;
+    if (textCannotShow(label, *orBlack(label.currentTextColor()))) return;
     auto font = label.font() ? label.font() : UIFont::systemFontOfSize(17);
     const CGRect& b = label.bounds();
     const int lines = label.numberOfLines();

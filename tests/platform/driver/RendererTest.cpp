@@ -499,6 +499,32 @@ TEST_F(RendererTest, LabelsDrawInTheirColourAndAttributedRunsInTheirs) {
   EXPECT_EQ(countPure(*attributed, kBlue), 0);
 }
 
+// White text is left out only where it would blend into its white backdrop;
+// where it reaches past the backdrop or lies over something else there, it
+// still shows.
+TEST_F(RendererTest, TextInItsBackdropsColourStillShowsWhereItIsOverSomethingElse) {
+  struct Case {
+    const char* what;
+    CGRect label;
+    bool coveredBelow;
+  };
+  for (const Case& c : {Case{"past the backdrop", {{20, 10}, {100, 30}}, false},
+                        Case{"over a sibling", {{5, 5}, {80, 30}}, true}}) {
+    auto root = box({{0, 0}, {160, 60}}, UIColor::redColor());
+    auto backdrop = box({{10, 10}, {100, 40}}, UIColor::whiteColor());
+    root->addSubview(backdrop);
+    if (c.coveredBelow) backdrop->addSubview(box({{0, 0}, {100, 40}}, UIColor::blueColor()));
+    auto label = UIView::make<UILabel>(c.label);
+    label->setFont(UIFont::boldSystemFontOfSize(24));
+    label->setTextColor(UIColor::whiteColor());
+    label->setText("图书馆图书馆");
+    backdrop->addSubview(label);
+    const auto withText = render(*root);
+    label->setText("");
+    EXPECT_NE(withText->pixels(), render(*root)->pixels()) << c.what;
+  }
+}
+
 TEST_F(RendererTest, TextFieldsShowTextPlaceholderOrDotsForSecureText) {
   auto field = UIView::make<UITextField>(CGRect{{0, 0}, {150, 30}});
   field->setPlaceholder("请输入学号");

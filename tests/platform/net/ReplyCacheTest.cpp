@@ -1,6 +1,7 @@
 #include "platform/net/ReplyCache.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,38 @@ TEST_F(ReplyCacheTest, AnswersAcrossARestartWhateverTheAge) {
   EXPECT_TRUE(recent->fresh);
 
   EXPECT_FALSE(cache->get("never stored"));
+}
+
+// A file an earlier version wrote, its key the table's primary key, keeps
+// its entries, their ages and their order of use.
+TEST_F(ReplyCacheTest, AFileOfTheEarlierLayoutKeepsItsEntries) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE replies(key TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT NULL,"
+                         " stored_at REAL NOT NULL, max_age REAL NOT NULL, used INTEGER NOT NULL,"
+                         " size INTEGER NOT NULL);"
+                         "CREATE INDEX replies_used ON replies(used);"
+                         "INSERT INTO replies VALUES('old', X'7B7D', 100, 50, 1, 5);"
+                         "INSERT INTO replies VALUES('newer', 'reply', 200, 60, 2, 10);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  // Room for one of them and a new entry: the least recently used goes.
+  auto cache = ReplyCache::open(path_, 20);
+  EXPECT_EQ(cache->totalBytesForTesting(), 15u);
+  const auto newer = cache->get("newer");
+  ASSERT_TRUE(newer);
+  EXPECT_EQ(newer->bytes, "reply");
+  EXPECT_DOUBLE_EQ(newer->storedAt, 200);
+  EXPECT_DOUBLE_EQ(newer->maxAge, 60);
+  cache->put("new", "1234", 300, 10);
+  EXPECT_EQ(bytesAt(*cache, "old"), "<none>");
+  EXPECT_EQ(bytesAt(*cache, "newer"), "reply");
+  EXPECT_EQ(bytesAt(*cache, "new"), "1234");
+  cache.reset();
+  EXPECT_EQ(bytesAt(*ReplyCache::open(path_), "newer"), "reply");
 }
 
 // SQLite makes the file and its -wal and -shm companions itself, with modes

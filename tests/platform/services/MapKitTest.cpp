@@ -155,6 +155,7 @@ TEST_F(MapKitTest, CentresAndRegionsReadBackAndProjectAroundTheMiddle) {
 TEST_F(MapKitTest, AnnotationsAskForTheirViewsOnceAndRemovingAListRemovesExactlyThose) {
   auto a = place("A", 30.51, 114.41), b = place("B", 30.52, 114.42), c = place("C", 30.5, 114.4);
   auto other = place("D", 30.53, 114.43);
+  map->setRegion({{30.515, 114.415}, {0.05, 0.05}}, false);  // all four in sight
   map->addAnnotations({});
   map->removeAnnotations({other});  // not on the map: harmless
   map->addAnnotations({a, b, c});
@@ -186,6 +187,22 @@ TEST_F(MapKitTest, AnnotationsAskForTheirViewsOnceAndRemovingAListRemovesExactly
   EXPECT_TRUE(MKAnnotationViewTestApi(*view).isCalloutVisible());
   EXPECT_FALSE(map->tapAnnotationForTesting(a));
   EXPECT_EQ(delegate->selected, (std::vector<std::string>{"D"}));
+
+  // One far away has no view until the map is moved to it; a view that
+  // leaves the shown area leaves the map and comes back without asking.
+  auto far = place("F", 39.9, 116.4);
+  map->addAnnotation(far);
+  EXPECT_FALSE(map->viewForAnnotation(*far));
+  map->setCenterCoordinate(far->coordinate(), false);
+  map->layoutIfNeeded();
+  ASSERT_TRUE(map->viewForAnnotation(*far));
+  EXPECT_EQ(map->viewForAnnotation(*far)->superview(), map);
+  EXPECT_FALSE(view->superview());
+  map->setCenterCoordinate(other->coordinate(), false);
+  map->layoutIfNeeded();
+  EXPECT_EQ(map->viewForAnnotation(*other), view);
+  EXPECT_EQ(view->superview(), map);
+  EXPECT_EQ(delegate->asked, (std::vector<std::string>{"A", "B", "C", "D", "F"}));
 }
 
 TEST_F(MapKitTest, FinishedLoadingComesOnceAfterTheFirstAppearance) {
