@@ -5,6 +5,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UILabel.h"
+#include "ui/RowGround.h"
 #include "ui/UIColorQorvCategory.h"
 
 OneCardCell::OneCardCell(Key key, UITableViewCellStyle style, std::string reuseIdentifier)
@@ -39,18 +40,7 @@ void OneCardCell::layoutSubviews() {
 void OneCardCell::drawRect(CGContext& context, const CGRect& rect) {
   UITableViewCell::drawRect(context, rect);
   const CGFloat w = bounds().width(), h = bounds().height();
-  context.setShouldAntialias(true);
-  context.setStrokeColor(*colorWithHex(kLineColor));
-  context.setLineWidth(0.5);
-  context.beginPath();
-  if (isFirstRow_) {
-    context.moveToPoint(0, 0);
-    context.addLineToPoint(w, 0);
-  }
-  // The last row's line closes the list from edge to edge.
-  context.moveToPoint(isLastRow_ ? 0 : 10, h - 0.5);
-  context.addLineToPoint(w, h - 0.5);
-  context.strokePath();
+  drawRowLines(context, bounds(), isFirstRow_, isLastRow_);
   if (auto arrow = UIImage::imageNamed(kArrowImage)) {
     context.drawImageInRect(
         *arrow, CGRectMake(w - 10 - kArrowSide, (h - kArrowSide) / 2, kArrowSide, kArrowSide));

@@ -5,6 +5,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "ui/RowGround.h"
 #include "ui/UIColorQorvCategory.h"
 
 BusCell::BusCell(Key key, UITableViewCellStyle style, std::string reuseIdentifier)
@@ -36,7 +37,7 @@ void BusCell::drawRect(CGContext& context, const CGRect&) {
   const CGFloat w = box.width(), h = box.height();
   context.setFillColor(*UIColor::whiteColor());
   context.fillRect(box);
-  campus::drawRowLines(context, box, isFirstRow_, isLastRow_);
+  drawRowLines(context, box, isFirstRow_, isLastRow_);
   if (!model_) return;
   const auto font = UIFont::systemFontOfSize(15);
   const auto colour = colorWithHex("#252525");

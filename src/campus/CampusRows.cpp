@@ -13,20 +13,6 @@
 
 namespace campus {
 
-void drawRowLines(CGContext& context, const CGRect& bounds, bool firstRow, bool lastRow) {
-  const CGFloat w = bounds.width(), h = bounds.height();
-  context.setShouldAntialias(true);
-  context.setLineWidth(0.5);
-  context.setStrokeColor(*colorWithHex(kRowLineColor));
-  if (firstRow) {
-    context.moveToPoint(0, 0);
-    context.addLineToPoint(w, 0);
-  }
-  context.moveToPoint(lastRow ? 0 : 10, h - 0.5);
-  context.addLineToPoint(w, h - 0.5);
-  context.strokePath();
-}
-
 void drawRowArrow(CGContext& context, const CGRect& bounds) {
   if (const auto arrow = UIImage::imageNamed(kRowArrowImage)) {
     context.drawImageInRect(*arrow,

@@ -1,5 +1,4 @@
-// CampusRows: what the campus lists share: their list view, the 0.5-point
-// "#d7d7d7" lines of their hand-drawn rows, the arrow at a row's right end,
+// CampusRows: what the campus lists share: their list view, the arrow at a row's right end,
 // the prompt a list shows after a failed load, and how a list takes its
 // request's answer.
 //
@@ -21,12 +20,8 @@ class TLTableView;
 
 namespace campus {
 
-inline constexpr const char* kRowLineColor = "#d7d7d7";
 inline constexpr const char* kRowArrowImage = "right_arrow_icon.png";
 
-// A top line on the first row; a bottom line from x 10, or from x 0 on the
-// last row.
-void drawRowLines(CGContext& context, const CGRect& bounds, bool firstRow, bool lastRow);
 // The arrow, 25 by 25 points, 35 points from the right edge, centred.
 void drawRowArrow(CGContext& context, const CGRect& bounds);
 // The list of a campus screen below its bar, the screen's width wide and as

@@ -7,6 +7,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UILabel.h"
+#include "ui/RowGround.h"
 #include "ui/UIColorQorvCategory.h"
 
 RoomCell::RoomCell(Key key, UITableViewCellStyle style, std::string reuseIdentifier)
@@ -61,5 +62,5 @@ void RoomCell::layoutSubviews() {
 
 void RoomCell::drawRect(CGContext& context, const CGRect&) {
   campus::drawRowArrow(context, bounds());
-  campus::drawRowLines(context, bounds(), isFirtRow_, isLastRow_);
+  drawRowLines(context, bounds(), isFirtRow_, isLastRow_);
 }

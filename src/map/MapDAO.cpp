@@ -38,13 +38,13 @@ void MapDAO::fetchData() {
   setup->setParams({{"schoolId", schoolId_}, {"location", kLocation}});
   // A school's places may be a hundred thousand: their models are made
   // where the long reply is read, off the main thread.
-  setup->setReplyRecordMaker([](const nlohmann::json& reply) -> std::shared_ptr<void> {
+  setup->setReplyRecordMaker([](const nlohmann::json& reply) {
     const auto* items = platform::json::find(reply, "items");
-    if (!items || !items->is_array()) return nullptr;
+    if (!items || !items->is_array()) return TLRequestSetup::ReplyRecord();
     auto made = std::make_shared<TLBaseDAO::Items>();
     made->reserve(items->size());
     for (const auto& item : *items) made->push_back(TLMapModel::modelWithDic(item));
-    return made;
+    return TLRequestSetup::ReplyRecord::of(std::move(made));
   });
   placesSetup_ = setup;
   network_->startWithSetup(setup, replyHandler(&MapDAO::didFinishRequest), [] {});
@@ -64,7 +64,7 @@ void MapDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<N
   }
   std::shared_ptr<TLBaseDAO::Items> made;
   if (auto setup = placesSetup_.lock()) {
-    made = std::static_pointer_cast<TLBaseDAO::Items>(setup->takeReplyRecord());
+    made = setup->takeReplyRecord().take<TLBaseDAO::Items>();
   }
   if (made && made->size() == items->size()) {
     auto& list = dataArr();

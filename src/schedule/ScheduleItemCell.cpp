@@ -11,6 +11,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "schedule/ScheduleItemModel.h"
+#include "ui/RowGround.h"
 #include "ui/UIColorQorvCategory.h"
 
 namespace {
@@ -66,17 +67,8 @@ void ScheduleItemCell::scheduleBtnTapped() {
 
 void ScheduleItemCell::drawRect(CGContext& context, const CGRect& rect) {
   UITableViewCell::drawRect(context, rect);
-  const CGFloat w = bounds().width(), h = bounds().height();
-  context.setShouldAntialias(true);
-  context.setLineWidth(0.5);
-  context.setStrokeColor(*colorWithHex(kLineColor));
-  if (isFirtRow_) {
-    context.moveToPoint(0, 0);
-    context.addLineToPoint(w, 0);
-  }
-  context.moveToPoint(isLastRow_ ? 0 : 10, h - 0.5);
-  context.addLineToPoint(w, h - 0.5);
-  context.strokePath();
+  const CGFloat w = bounds().width();
+  drawRowLines(context, bounds(), isFirtRow_, isLastRow_);
   if (!model_) return;
 
   const auto font = UIFont::systemFontOfSize(14);

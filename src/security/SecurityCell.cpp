@@ -6,6 +6,7 @@
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "ui/RowGround.h"
 #include "ui/UIColorQorvCategory.h"
 
 SecurityCell::SecurityCell(Key key, UITableViewCellStyle style, std::string reuseIdentifier)
@@ -50,17 +51,7 @@ void SecurityCell::layoutSubviews() {
 }
 
 void SecurityCell::drawRect(CGContext& context, const CGRect&) {
-  const CGFloat w = bounds().width(), h = bounds().height();
   context.setFillColor(*UIColor::whiteColor());
   context.fillRect(bounds());
-  context.setShouldAntialias(true);
-  context.setStrokeColor(*colorWithHex(kLineColor));
-  context.setLineWidth(0.5);
-  if (isFirstRow_) {
-    context.moveToPoint(0, 0);
-    context.addLineToPoint(w, 0);
-  }
-  context.moveToPoint(isLastRow_ ? 0 : 10, h - 0.5);
-  context.addLineToPoint(w, h - 0.5);
-  context.strokePath();
+  drawRowLines(context, bounds(), isFirstRow_, isLastRow_);
 }
