@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/IdleMemory.h"
+
 namespace platform {
 namespace {
 
@@ -576,6 +578,8 @@ void RunLoop::removePollSource(int token) {
 }
 
 void RunLoop::beginExternalWait() {
+  // Nothing to run: the moment to hand back what the last screens let go of.
+  returnFreedMemoryWhenIdle();
   State& s = *state_;
   std::vector<pollfd> fds;
   double limit = -1;
