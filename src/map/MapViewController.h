@@ -64,7 +64,7 @@ class MapViewController : public TLSubViewController,
   static constexpr double kPlacesSpan = 0.01;
   static constexpr double kZoomLevel = 17;
   // A longer place list has its pins made over several passes.
-  static constexpr std::size_t kAnnotationsMadePerPass = 5000;
+  static constexpr std::size_t kAnnotationsMadePerPass = 2500;
   static constexpr const char* kLocatingStartedLog = "开始调用";
   static constexpr const char* kLocatingStoppedLog = "定位结束";
 
