@@ -431,11 +431,11 @@ int memoryOnce() {
     passes.pass([&] { shown.navigation->popViewControllerAnimated(false); });
     screen.reset();
     passes.untilSettled();
-    // Then a second and a half with nothing to do, the loop waiting as the
+    // Then two and a half seconds with nothing to do, the loop waiting as the
     // window's does.
     const auto idleFrom = std::chrono::steady_clock::now();
     passes.until([&] {
-      return std::chrono::steady_clock::now() - idleFrom > std::chrono::milliseconds(1500);
+      return std::chrono::steady_clock::now() - idleFrom > std::chrono::milliseconds(2500);
     });
     peak = resident().peakMB;
     after = resident().nowMB;

@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
 
 namespace platform {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::size_t residentBytes() {
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -22,13 +26,43 @@ std::size_t residentBytes() {
 }
 
 struct Returner {
-  std::thread thread;
-  std::atomic<bool> running{false};
+  std::atomic<Clock::rep> lastActivity{Clock::now().time_since_epoch().count()};
+  // Main thread only.
   std::optional<std::size_t> firstWait;
-  std::chrono::steady_clock::time_point lastCheck{};
+  Clock::time_point lastCheck{};
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool asked = false;
+  bool stopping = false;
+  std::thread thread;
 
   ~Returner() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_one();
     if (thread.joinable()) thread.join();
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return stopping || asked; });
+      if (stopping) return;
+      asked = false;
+      // Until the loop has been quiet long enough.
+      for (;;) {
+        const auto last = Clock::time_point(Clock::duration(lastActivity.load()));
+        const auto quiet = Clock::now() - last;
+        if (quiet >= kQuietBefore) break;
+        if (wake.wait_for(lock, kQuietBefore - quiet, [this] { return stopping; })) return;
+      }
+      lock.unlock();
+      if (::mallinfo2().fordblks >= kWorthReturning) ::malloc_trim(0);
+      lock.lock();
+    }
   }
 };
 
@@ -39,10 +73,14 @@ Returner& returner() {
 
 }  // namespace
 
+void noteMainLoopActivity() {
+  returner().lastActivity.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
 void returnFreedMemoryWhenIdle() {
   auto& r = returner();
-  const auto now = std::chrono::steady_clock::now();
-  if (r.running.load() || now - r.lastCheck < kIdleCheckInterval) return;
+  const auto now = Clock::now();
+  if (now - r.lastCheck < kIdleCheckInterval) return;
   r.lastCheck = now;
   const std::size_t resident = residentBytes();
   if (!r.firstWait) {
@@ -50,12 +88,12 @@ void returnFreedMemoryWhenIdle() {
     return;
   }
   if (resident < *r.firstWait + kWorthChecking) return;
-  if (r.thread.joinable()) r.thread.join();  // the last one has finished
-  r.running = true;
-  r.thread = std::thread([&r] {
-    if (::mallinfo2().fordblks >= kWorthReturning) ::malloc_trim(0);
-    r.running = false;
-  });
+  {
+    std::lock_guard lock(r.mutex);
+    r.asked = true;
+    if (!r.thread.joinable()) r.thread = std::thread([&r] { r.run(); });
+  }
+  r.wake.notify_one();
 }
 
 }  // namespace platform
