@@ -340,7 +340,10 @@ int placesPassOnce() {
              screen->annotations().size() == static_cast<std::size_t>(kPassPlaces) &&
              !screen->mapView()->subviews().empty();
     };
-    passes.until(allIn);
+    const auto openedAt = std::chrono::steady_clock::now();
+    passes.until([&] {
+      return allIn() || std::chrono::steady_clock::now() - openedAt > std::chrono::minutes(2);
+    });
     passes.untilSettled();
     figures = passes.figures();
     figures.complete = allIn();
@@ -421,9 +424,12 @@ int memoryOnce() {
     resetPeak();
     auto screen = std::make_shared<MapViewController>();
     passes.pass([&] { shown.navigation->pushViewController(screen, false); });
+    // Two minutes at most: a reply that never comes leaves it incomplete.
+    const auto openedAt = std::chrono::steady_clock::now();
     passes.until([&] {
-      return screen->annotations().size() == static_cast<std::size_t>(places) &&
-             !screen->mapView()->subviews().empty();
+      return (screen->annotations().size() == static_cast<std::size_t>(places) &&
+              !screen->mapView()->subviews().empty()) ||
+             std::chrono::steady_clock::now() - openedAt > std::chrono::minutes(2);
     });
     passes.untilSettled();
     complete = screen->annotations().size() == static_cast<std::size_t>(places);
