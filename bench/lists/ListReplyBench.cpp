@@ -314,20 +314,26 @@ std::optional<Times> measureOnce(const Kind& kind, int n) {
 
 constexpr int kPassPlaces = 100'000;
 
-// In a process of its own (--places-pass): the campus map opened once on
-// the long reply, every pass timed with its frame. Prints its figures for
-// the program that started it.
-int placesPassOnce() {
-  RunLoop::main().useManualClockForTesting();
-  ListServer loopback;
+// A process's own start: `loopback` the server, answering the campus map's
+// places with `places`, and a logged-in student of school 1.
+void useLoopback(ListServer& loopback, std::string places) {
   server = &loopback;
-  loopback.set("getSchoolMapList", placesReply(kPassPlaces));
+  loopback.set("getSchoolMapList", std::move(places));
   platform::Settings::setForTesting(
       {{platform::Settings::kServerBaseURL, loopback.origin() + "/ugw-web/"}});
   auto user = UserModel::model();
   user->setSchoolId(1);
   user->setUserName("student");
   UserManager::sharedUserManager()->setCurrentLoginUser(user);
+}
+
+// In a process of its own (--places-pass): the campus map opened once on
+// the long reply, every pass timed with its frame. Prints its figures for
+// the program that started it.
+int placesPassOnce() {
+  RunLoop::main().useManualClockForTesting();
+  ListServer loopback;
+  useLoopback(loopback, placesReply(kPassPlaces));
   platform::Renderer renderer;
   auto shown = bench::showFirstScreen(renderer, "校园生活 Campus 2026");
   auto screen = std::make_shared<MapViewController>();
@@ -404,13 +410,7 @@ int memoryOnce() {
   const int places = static_cast<int>(kMemoryReplyMB * 1024 * 1024 / perEntry);
   std::string reply = placesReplyText(places);
   const double replyMB = static_cast<double>(reply.size()) / (1024 * 1024);
-  loopback.set("getSchoolMapList", std::move(reply));
-  platform::Settings::setForTesting(
-      {{platform::Settings::kServerBaseURL, loopback.origin() + "/ugw-web/"}});
-  auto user = UserModel::model();
-  user->setSchoolId(1);
-  user->setUserName("student");
-  UserManager::sharedUserManager()->setCurrentLoginUser(user);
+  useLoopback(loopback, std::move(reply));
   platform::Renderer renderer;
   auto shown = bench::showFirstScreen(renderer, "校园生活 Campus 2026");
   double before = 0;
