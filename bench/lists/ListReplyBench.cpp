@@ -26,6 +26,12 @@
 // wall clock, in the slowest of 8 such processes: <= 16 ms. Its line is
 // the last.
 //
+// And the memory a long reply costs: in 3 fresh processes (--memory), the
+// map opened on a reply of about 25 MB, then left, and the loop idle a
+// moment as the window's waits; the process's resident memory before, at
+// its peak and after, above what it held before, as times the reply.
+// Goal: a peak of at most 4x, and at most 0.25x left after.
+//
 // Usage: list_reply_bench [--rounds N] (11) [--processes N] (8). A round opens each list at the
 // three sizes back to back, the order reversed every other round, after one
 // round not counted. A list's ratio is the median of the rounds' own ratios
@@ -35,6 +41,7 @@
 // 10,000-entry open beside it hardly moves; a median of five such opens
 // per size, taken over a whole run, read from 10x to 14x between runs.
 #include <httplib.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -128,6 +135,22 @@ std::string placesReply(int n) {
                      {"icon", ""}});
   }
   return json({{"code", "0"}, {"items", items}}).dump();
+}
+
+// The same reply written as text, without a document of its own: the
+// memory benchmark's process holds nothing of it but the text.
+std::string placesReplyText(int n) {
+  std::string text = R"({"code":"0","items":[)";
+  char entry[256];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(entry, sizeof entry,
+                  R"(%s{"districtId":%d,"icon":"","id":%d,"lat":"%f","lot":"%f","name":"教学楼%d",)"
+                  R"("typeId":%d})",
+                  i ? "," : "", 1 + i % 2, i + 1, 30.50 + (i % 1000) * 0.00005,
+                  114.38 + (i / 1000) * 0.0005, i, 3 + i % 4);
+    text += entry;
+  }
+  return text + "]}";
 }
 
 // Answers each function id (the address's last part) with the reply set
@@ -291,20 +314,26 @@ std::optional<Times> measureOnce(const Kind& kind, int n) {
 
 constexpr int kPassPlaces = 100'000;
 
-// In a process of its own (--places-pass): the campus map opened once on
-// the long reply, every pass timed with its frame. Prints its figures for
-// the program that started it.
-int placesPassOnce() {
-  RunLoop::main().useManualClockForTesting();
-  ListServer loopback;
+// A process's own start: `loopback` the server, answering the campus map's
+// places with `places`, and a logged-in student of school 1.
+void useLoopback(ListServer& loopback, std::string places) {
   server = &loopback;
-  loopback.set("getSchoolMapList", placesReply(kPassPlaces));
+  loopback.set("getSchoolMapList", std::move(places));
   platform::Settings::setForTesting(
       {{platform::Settings::kServerBaseURL, loopback.origin() + "/ugw-web/"}});
   auto user = UserModel::model();
   user->setSchoolId(1);
   user->setUserName("student");
   UserManager::sharedUserManager()->setCurrentLoginUser(user);
+}
+
+// In a process of its own (--places-pass): the campus map opened once on
+// the long reply, every pass timed with its frame. Prints its figures for
+// the program that started it.
+int placesPassOnce() {
+  RunLoop::main().useManualClockForTesting();
+  ListServer loopback;
+  useLoopback(loopback, placesReply(kPassPlaces));
   platform::Renderer renderer;
   auto shown = bench::showFirstScreen(renderer, "校园生活 Campus 2026");
   auto screen = std::make_shared<MapViewController>();
@@ -317,7 +346,10 @@ int placesPassOnce() {
              screen->annotations().size() == static_cast<std::size_t>(kPassPlaces) &&
              !screen->mapView()->subviews().empty();
     };
-    passes.until(allIn);
+    const auto openedAt = std::chrono::steady_clock::now();
+    passes.until([&] {
+      return allIn() || std::chrono::steady_clock::now() - openedAt > std::chrono::minutes(2);
+    });
     passes.untilSettled();
     figures = passes.figures();
     figures.complete = allIn();
@@ -332,6 +364,124 @@ int placesPassOnce() {
   return 0;
 }
 
+// The process's resident memory now and at its peak, in megabytes.
+struct Resident {
+  double nowMB = 0;
+  double peakMB = 0;
+};
+
+Resident resident() {
+  Resident r;
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return r;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    long kB = 0;
+    if (std::sscanf(line, "VmRSS: %ld kB", &kB) == 1) r.nowMB = static_cast<double>(kB) / 1024;
+    if (std::sscanf(line, "VmHWM: %ld kB", &kB) == 1) r.peakMB = static_cast<double>(kB) / 1024;
+  }
+  std::fclose(status);
+  return r;
+}
+
+// The peak from here on is measured afresh.
+void resetPeak() {
+  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+
+constexpr double kMemoryReplyMB = 25;
+// The open may hold at most this many times the reply above what the
+// process held before it; after the screen is left, at most this share of
+// the reply stays.
+constexpr double kGoalPeakTimes = 4;
+constexpr double kGoalLeftTimes = 0.25;
+
+// In a process of its own (--memory): the campus map opened on a reply of
+// about 25 MB and left again. Prints "memory REPLY-MB BEFORE PEAK AFTER".
+int memoryOnce() {
+  RunLoop::main().useManualClockForTesting();
+  ListServer loopback;
+  server = &loopback;
+  // About 25 MB of places, counted by the reply's own length.
+  const int perEntry = static_cast<int>(placesReplyText(1000).size() / 1000);
+  const int places = static_cast<int>(kMemoryReplyMB * 1024 * 1024 / perEntry);
+  std::string reply = placesReplyText(places);
+  const double replyMB = static_cast<double>(reply.size()) / (1024 * 1024);
+  useLoopback(loopback, std::move(reply));
+  platform::Renderer renderer;
+  auto shown = bench::showFirstScreen(renderer, "校园生活 Campus 2026");
+  double before = 0;
+  double peak = 0;
+  double after = 0;
+  bool complete = false;
+  {
+    bench::MainLoopPasses passes(shown.window.get(), renderer);
+    passes.untilSettled();
+    before = resident().nowMB;
+    resetPeak();
+    auto screen = std::make_shared<MapViewController>();
+    passes.pass([&] { shown.navigation->pushViewController(screen, false); });
+    // Two minutes at most: a reply that never comes leaves it incomplete.
+    const auto openedAt = std::chrono::steady_clock::now();
+    passes.until([&] {
+      return (screen->annotations().size() == static_cast<std::size_t>(places) &&
+              !screen->mapView()->subviews().empty()) ||
+             std::chrono::steady_clock::now() - openedAt > std::chrono::minutes(2);
+    });
+    passes.untilSettled();
+    complete = screen->annotations().size() == static_cast<std::size_t>(places);
+    // The student goes back: the screen and everything its reply made go.
+    passes.pass([&] { shown.navigation->popViewControllerAnimated(false); });
+    screen.reset();
+    passes.untilSettled();
+    // Then two and a half seconds with nothing to do, the loop waiting as the
+    // window's does.
+    const auto idleFrom = std::chrono::steady_clock::now();
+    passes.until([&] {
+      return std::chrono::steady_clock::now() - idleFrom > std::chrono::milliseconds(2500);
+    });
+    peak = resident().peakMB;
+    after = resident().nowMB;
+  }
+  shown = {};
+  platform::endSharedObjects();
+  server = nullptr;
+  std::printf("memory %d %.3f %.3f %.3f %.3f\n", complete ? 1 : 0, replyMB, before, peak, after);
+  return 0;
+}
+
+constexpr int kMemoryProcesses = 3;
+
+struct Memory {
+  bool complete = false;
+  double replyMB = 0, beforeMB = 0, peakMB = 0, afterMB = 0;
+};
+
+// This program again with --memory; its line read back.
+Memory memoryInItsOwnProcess() {
+  char exe[PATH_MAX] = {};
+  const auto length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  Memory memory;
+  if (length <= 0) return memory;
+  const std::string command =
+      "'" + std::string(exe, static_cast<std::size_t>(length)) + "' --memory";
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return memory;
+  char line[256];
+  while (std::fgets(line, sizeof line, child)) {
+    int complete = 0;
+    if (std::sscanf(line, "memory %d %lf %lf %lf %lf", &complete, &memory.replyMB, &memory.beforeMB,
+                    &memory.peakMB, &memory.afterMB) == 5) {
+      memory.complete = complete != 0;
+    }
+  }
+  if (::pclose(child) != 0) memory.complete = false;
+  return memory;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -343,6 +493,12 @@ int main(int argc, char** argv) {
   // As the app's main does first: the network library opens beside the
   // main thread, so no measured pass pays for mapping it.
   const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
+  if (argc == 2 && std::string(argv[1]) == "--memory") {
+    const auto home = bench::privateHome("list-memory-bench");
+    const int status = memoryOnce();
+    std::filesystem::remove_all(home);
+    return status;
+  }
   if (argc == 2 && std::string(argv[1]) == "--places-pass") {
     const auto home = bench::privateHome("list-pass-bench");
     const int status = placesPassOnce();
@@ -426,6 +582,35 @@ int main(int argc, char** argv) {
       "goal long lists: %s100,000 entries at most %.3f s (goal <= %.1f s) and %.1fx 10,000 "
       "(goal <= %.0fx): %s\n",
       text.c_str(), worstLarge, kGoalSeconds, worstRatio, kGoalRatio, met ? "met" : "not met");
+  std::fflush(stdout);
+
+  // The memory a long reply costs, in fresh processes of its own.
+  std::vector<double> peakTimes, leftTimes;
+  bool memoryComplete = true;
+  for (int i = 0; i < kMemoryProcesses; ++i) {
+    const auto memory = memoryInItsOwnProcess();
+    memoryComplete = memoryComplete && memory.complete;
+    const double peak = (memory.peakMB - memory.beforeMB) / std::max(1e-9, memory.replyMB);
+    const double left = (memory.afterMB - memory.beforeMB) / std::max(1e-9, memory.replyMB);
+    std::printf(
+        "campus map on a %.1f MB reply: %.0f MB before, peak %.0f MB (+%.1fx the reply), %.0f MB "
+        "after it was left (+%.2fx)%s\n",
+        memory.replyMB, memory.beforeMB, memory.peakMB, peak, memory.afterMB, left,
+        memory.complete ? "" : " (INCOMPLETE)");
+    std::fflush(stdout);
+    peakTimes.push_back(peak);
+    leftTimes.push_back(left);
+  }
+  const double worstPeak = *std::max_element(peakTimes.begin(), peakTimes.end());
+  const double worstLeft = *std::max_element(leftTimes.begin(), leftTimes.end());
+  const bool memoryMet =
+      memoryComplete && worstPeak <= kGoalPeakTimes && worstLeft <= kGoalLeftTimes;
+  std::printf(
+      "goal long reply memory (a %.0f MB reply, above what the process held before, the worst of "
+      "%d processes): peak +%.1fx the reply (goal <= %.0fx), after the screen is left +%.2fx "
+      "(goal <= %.2fx)%s: %s\n",
+      kMemoryReplyMB, kMemoryProcesses, worstPeak, kGoalPeakTimes, worstLeft, kGoalLeftTimes,
+      memoryComplete ? "" : " (INCOMPLETE)", memoryMet ? "met" : "not met");
   std::fflush(stdout);
 
   const auto opens =

@@ -11,13 +11,15 @@
 // Each prints every run, the first (cold) run apart, then min, median and
 // max of the warm runs (and of the app's main-thread processor time to the
 // first frame, which a busy machine does not stretch), that processor time's
-// median against its goal of 60 ms, and as its last line the wall time's
-// median against its goal.
+// median against its goal of 60 ms, for the whole run every thread's
+// processor time against the wall time (median <= 1.2), and as its last
+// line the wall time's median against its goal.
 // Usage: PROGRAM [--runs N] [--program PATH]
 //
 // Thread: main; the app runs in child processes.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,9 @@ constexpr double kGoalMs = 250;
 // programs: what a start costs the thread that draws, however long the
 // machine makes it wait for a core.
 constexpr double kMainThreadGoalMs = 60;
+// The one-shot run's processor time, all threads, at most this times its
+// wall time.
+constexpr double kProcessorPerWallGoal = 1.2;
 
 long long monotonicNs() {
   timespec t{};
@@ -60,6 +65,7 @@ struct Run {
   double firstFrameMs = 0;
   double firstFrameCpuMs = 0;  // the app's main thread, loader included
   double exitMs = 0;
+  double processCpuMs = 0;  // every thread of the app, to its exit
   std::string output;
 };
 
@@ -106,8 +112,13 @@ Run startOnce(const std::string& program, const fs::path& folder) {
   }
   ::close(pipeFds[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
   run.exitMs = static_cast<double>(monotonicNs() - start) / 1e6;
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  run.processCpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
 
   const std::string mark = "first home frame at monotonic ";
   const auto at = run.output.find(mark);
@@ -155,6 +166,7 @@ int main(int argc, char** argv) {
   std::printf("%s: %s, %d warm runs after one cold run\n", measure, program.c_str(), runs);
   std::vector<double> times;
   std::vector<double> cpuTimes;
+  std::vector<double> cpuPerWall;
   for (int i = 0; i <= runs; ++i) {
     const Run run = startOnce(program, folder);
     if (!run.ok) {
@@ -162,11 +174,15 @@ int main(int argc, char** argv) {
       fs::remove_all(folder);
       return 1;
     }
-    std::printf("%s %2d: first home frame %7.1f ms (main thread cpu %5.1f ms), exit %7.1f ms\n",
-                i == 0 ? "cold" : "run ", i, run.firstFrameMs, run.firstFrameCpuMs, run.exitMs);
+    std::printf(
+        "%s %2d: first home frame %7.1f ms (main thread cpu %5.1f ms), exit %7.1f ms, processor "
+        "%7.1f ms (%.2fx the wall)\n",
+        i == 0 ? "cold" : "run ", i, run.firstFrameMs, run.firstFrameCpuMs, run.exitMs,
+        run.processCpuMs, run.processCpuMs / run.exitMs);
     if (i > 0) {
       times.push_back(kFirstFrame ? run.firstFrameMs : run.exitMs);
       cpuTimes.push_back(run.firstFrameCpuMs);
+      cpuPerWall.push_back(run.processCpuMs / run.exitMs);
     }
   }
   fs::remove_all(folder);
@@ -185,6 +201,17 @@ int main(int argc, char** argv) {
       "main thread processor time to the first home frame, median / goal: %.1f ms / %.0f ms = "
       "%.2f (goal <= 1: %s)\n",
       cpuMedian, kMainThreadGoalMs, cpuRatio, cpuRatio <= 1 ? "met" : "not met");
+  if (!kFirstFrame) {
+    // Every thread's processor time against the run's wall time: what the
+    // run costs the machine beyond the time it takes.
+    std::sort(cpuPerWall.begin(), cpuPerWall.end());
+    const double perWall = cpuPerWall[cpuPerWall.size() / 2];
+    std::printf(
+        "goal one-shot run, processor time of every thread / wall time: min %.2f, median %.2f, "
+        "max %.2f (goal median <= %.1f): %s\n",
+        cpuPerWall.front(), perWall, cpuPerWall.back(), kProcessorPerWallGoal,
+        perWall <= kProcessorPerWallGoal ? "met" : "not met");
+  }
   std::printf("%s over %zu warm runs: min %.1f ms, median %.1f ms, max %.1f ms\n", measure,
               times.size(), times.front(), median, times.back());
   const double ratio = median / kGoalMs;

@@ -1,5 +1,6 @@
 #include "map/MapViewController.h"
 
+#include <algorithm>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include "map/TLMapModel.h"
 #include "net/TLUtil.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIFont.h"
@@ -195,26 +197,49 @@ void MapViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
 // --- pins ---
 
 void MapViewController::removePointAnnotations() {
+  ++annotationsGeneration_;  // a list still being made stops
   mapView_->removeAnnotations({annotationArr_.begin(), annotationArr_.end()});
 }
 
 void MapViewController::addPointAnnotations() {
   removePointAnnotations();
   annotationArr_.clear();
-  const auto places = mapDAO_->places();
-  for (const auto& place : places) {
-    const auto coordinate = place->coordinate();
+  const auto places =
+      std::make_shared<const std::vector<std::shared_ptr<TLMapModel>>>(mapDAO_->places());
+  // The map stands on the last place, with the span of the places.
+  if (!places->empty()) {
+    centerCoordinate_ = places->back()->coordinate();
+    mapView_->setCenterCoordinate(centerCoordinate_, true);
+  }
+  mapView_->setRegion({centerCoordinate_, {kPlacesSpan, kPlacesSpan}}, true);
+  annotationArr_.reserve(places->size());
+  makePointAnnotations(places, 0, ++annotationsGeneration_);
+}
+
+void MapViewController::makePointAnnotations(
+    const std::shared_ptr<const std::vector<std::shared_ptr<TLMapModel>>>& places, std::size_t from,
+    std::uint64_t generation) {
+  // A long list goes on the map a slice a pass, so no pass holds a frame.
+  const std::size_t end = std::min(places->size(), from + kAnnotationsMadePerPass);
+  MKMapView::Annotations slice;
+  slice.reserve(end - from);
+  for (std::size_t i = from; i < end; ++i) {
+    const auto& place = (*places)[i];
     auto annotation = std::make_shared<MapPlaceAnnotation>();
-    annotation->setCoordinate(coordinate);
+    annotation->setCoordinate(place->coordinate());
     annotation->setTitle(place->name());
     annotation->setImageUrl(place->imageUrl());
-    annotationArr_.push_back(annotation);
-    centerCoordinate_ = coordinate;
+    slice.push_back(annotation);
+    annotationArr_.push_back(std::move(annotation));
   }
-  // The map stands on the last place: set once, not moved through each.
-  if (!places.empty()) mapView_->setCenterCoordinate(centerCoordinate_, true);
-  mapView_->setRegion({centerCoordinate_, {kPlacesSpan, kPlacesSpan}}, true);
-  mapView_->addAnnotations({annotationArr_.begin(), annotationArr_.end()});
+  mapView_->addAnnotations(slice);
+  if (end == places->size()) return;
+  platform::RunLoop::main().post([weak = weakSelf<MapViewController>(), places, end, generation] {
+    auto self = weak.lock();
+    if (self && self->annotationsGeneration_ == generation) {
+      self->makePointAnnotations(places, end, generation);
+    }
+  });
 }
 
 std::shared_ptr<MKAnnotationView> MapViewController::viewForAnnotation(

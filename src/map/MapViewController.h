@@ -67,6 +67,8 @@ class MapViewController : public TLSubViewController,
   static constexpr const char* kNothingFound = "在附近未搜到您要查询的地点";
   static constexpr double kPlacesSpan = 0.01;
   static constexpr double kZoomLevel = 17;
+  // A longer place list has its pins made over several passes.
+  static constexpr std::size_t kAnnotationsMadePerPass = 2500;
   static constexpr const char* kLocatingStartedLog = "开始调用";
   static constexpr const char* kLocatingStoppedLog = "定位结束";
   static constexpr const char* kMapLocatingStartedLog = "start locate";
@@ -151,6 +153,9 @@ class MapViewController : public TLSubViewController,
   // The floating buttons stand on the screen's base line, or just above the
   // open place-type grid, whose bottom row of names they would hide.
   void placeFloatingButtons(bool aboveGrid, bool animated);
+  void makePointAnnotations(
+      const std::shared_ptr<const std::vector<std::shared_ptr<TLMapModel>>>& places,
+      std::size_t from, std::uint64_t generation);
   void pushPlaceMap(std::optional<std::string> title,
                     std::vector<std::shared_ptr<TLMapModel>> places);
   std::vector<std::shared_ptr<SchoolModel>> districts() const;
@@ -170,5 +175,7 @@ class MapViewController : public TLSubViewController,
   std::vector<std::shared_ptr<MapSearchAnnotation>> poiArr_;
   CLLocationCoordinate2D centerCoordinate_;
   std::int64_t currentDistrictId_ = 0;
+  // Counts the place lists put on the map; a slice of an earlier one stops.
+  std::uint64_t annotationsGeneration_ = 0;
   CGFloat floatingTop_ = 0;
 };

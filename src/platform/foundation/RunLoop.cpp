@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/IdleMemory.h"
+
 namespace platform {
 namespace {
 
@@ -385,6 +387,7 @@ bool RunLoop::pollSources(double wait) {
 bool RunLoop::runOnce(double maxWait) {
   bool ran = runPosted();
   ran = runDue(now()) || ran;
+  if (ran) noteMainLoopActivity();
   if (ran || maxWait <= 0) {
     // Sources still move on a loop that always has work; what they post
     // runs in this pass.
@@ -404,6 +407,7 @@ bool RunLoop::runOnce(double maxWait) {
   }
   ran = runPosted();
   ran = runDue(now()) || ran;
+  if (ran) noteMainLoopActivity();
   return ran;
 }
 
@@ -576,6 +580,9 @@ void RunLoop::removePollSource(int token) {
 }
 
 void RunLoop::beginExternalWait() {
+  // Nothing to run: what the last screens let go of may be handed back
+  // once the loop stays quiet.
+  returnFreedMemoryWhenIdle();
   State& s = *state_;
   std::vector<pollfd> fds;
   double limit = -1;

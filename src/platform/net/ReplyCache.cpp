@@ -514,6 +514,16 @@ void bindKey(sqlite3_stmt* statement, const std::string& key) {
   sqlite3_bind_text(statement, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
+// Binds an entry's bytes, times, use and size to ?first and the four after.
+void bindEntry(sqlite3_stmt* statement, int first, const std::string& bytes, double storedAt,
+               double maxAge, std::int64_t used, std::uint64_t size) {
+  sqlite3_bind_blob64(statement, first, bytes.data(), bytes.size(), SQLITE_STATIC);
+  sqlite3_bind_double(statement, first + 1, storedAt);
+  sqlite3_bind_double(statement, first + 2, maxAge);
+  sqlite3_bind_int64(statement, first + 3, used);
+  sqlite3_bind_int64(statement, first + 4, static_cast<std::int64_t>(size));
+}
+
 }  // namespace
 
 int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double storedAt,
@@ -564,11 +574,7 @@ int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double
         rc);
     if (!replace) return rc;
     sqlite3_bind_int64(replace, 1, row);
-    sqlite3_bind_blob64(replace, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
-    sqlite3_bind_double(replace, 3, storedAt);
-    sqlite3_bind_double(replace, 4, maxAge);
-    sqlite3_bind_int64(replace, 5, nextUsed);
-    sqlite3_bind_int64(replace, 6, static_cast<std::int64_t>(size));
+    bindEntry(replace, 2, bytes, storedAt, maxAge, nextUsed, size);
     rc = sqlite3_step(replace);
     sqlite3_reset(replace);
   } else {
@@ -578,11 +584,7 @@ int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double
         rc);
     if (!insert) return rc;
     bindKey(insert, key);
-    sqlite3_bind_blob64(insert, 3, bytes.data(), bytes.size(), SQLITE_STATIC);
-    sqlite3_bind_double(insert, 4, storedAt);
-    sqlite3_bind_double(insert, 5, maxAge);
-    sqlite3_bind_int64(insert, 6, nextUsed);
-    sqlite3_bind_int64(insert, 7, static_cast<std::int64_t>(size));
+    bindEntry(insert, 3, bytes, storedAt, maxAge, nextUsed, size);
     rc = sqlite3_step(insert);
     sqlite3_reset(insert);
     row = sqlite3_last_insert_rowid(handle);

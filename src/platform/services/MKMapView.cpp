@@ -156,13 +156,10 @@ void MKMapView::addAnnotations(const Annotations& list) {
   // One look-up table, one placing pass and one drop for the whole list: a
   // long list added one by one would search and place all earlier pins,
   // and book an animation of its own, at every pin.
-  std::unordered_set<const MKPointAnnotation*> held;
-  held.reserve(annotations_.size() + list.size());
-  for (const auto& annotation : annotations_) held.insert(annotation.get());
   annotations_.reserve(annotations_.size() + list.size());
   annotationViews_.reserve(annotationViews_.size() + list.size());
   for (const auto& annotation : list) {
-    if (!annotation || !held.insert(annotation.get()).second) continue;
+    if (!annotation || !held_.insert(annotation.get()).second) continue;
     annotations_.push_back(annotation);
     annotationViews_.emplace_back();
   }
@@ -172,10 +169,7 @@ void MKMapView::addAnnotations(const Annotations& list) {
 }
 
 void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
-  if (!annotation ||
-      std::find(annotations_.begin(), annotations_.end(), annotation) != annotations_.end()) {
-    return;
-  }
+  if (!annotation || held_.count(annotation.get())) return;
   addAnnotations({annotation});
 }
 
@@ -213,6 +207,7 @@ void MKMapView::removeAnnotations(const Annotations& list) {
   std::vector<std::shared_ptr<MKAnnotationView>> keptViews;
   for (std::size_t i = 0; i < annotations_.size(); ++i) {
     if (leaving.count(annotations_[i].get())) {
+      held_.erase(annotations_[i].get());
       if (annotationViews_[i]) annotationViews_[i]->removeFromSuperview();
       continue;
     }
@@ -227,6 +222,7 @@ void MKMapView::removeAnnotation(const std::shared_ptr<MKPointAnnotation>& annot
   auto it = std::find(annotations_.begin(), annotations_.end(), annotation);
   if (it == annotations_.end()) return;
   const auto index = it - annotations_.begin();
+  held_.erase(it->get());
   annotations_.erase(it);
   auto view = annotationViews_[static_cast<std::size_t>(index)];
   annotationViews_.erase(annotationViews_.begin() + index);
@@ -382,22 +378,51 @@ void MKMapView::layoutSubviews() {
 }
 
 void MKMapView::placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotationView>>* dropping) {
-  for (std::size_t i = 0; i < annotations_.size(); ++i) {
-    auto& view = annotationViews_[i];
-    const CGPoint p = pointForCoordinate(annotations_[i]->coordinate());
-    if (!isNearTheShownArea(p)) {
-      // Kept for when it comes back, off the view tree meanwhile.
+  // Where pins crowd, one pin a cell shows: the one drawn on top, the last
+  // added. The ones under it would be hidden by it anyway.
+  const CGRect shown = bounds();
+  const auto columns =
+      static_cast<std::size_t>((shown.size.width + 2 * kAnnotationViewMargin) / kPinCell) + 1;
+  const auto rows =
+      static_cast<std::size_t>((shown.size.height + 2 * kAnnotationViewMargin) / kPinCell) + 1;
+  std::vector<bool> taken(columns * rows, false);
+  std::vector<CGPoint> points(annotations_.size());
+  std::vector<bool> showing(annotations_.size(), false);
+  // As pointForCoordinate reckons, each annotation's projection kept from
+  // the last placing while its coordinate and the zoom stay.
+  projected_.resize(annotations_.size());
+  const CGPoint c = mercator::project(center_, zoomLevel_);
+  const CGPoint half{shown.width() / 2, shown.height() / 2};
+  for (std::size_t k = annotations_.size(); k-- > 0;) {
+    auto& kept = projected_[k];
+    const auto coordinate = annotations_[k]->coordinate();
+    if (!kept.valid || kept.zoom != zoomLevel_ || !(kept.coordinate == coordinate)) {
+      kept = {coordinate, zoomLevel_, mercator::project(coordinate, zoomLevel_), true};
+    }
+    const CGPoint p = points[k] = {kept.point.x - c.x + half.x, kept.point.y - c.y + half.y};
+    if (!isNearTheShownArea(p)) continue;
+    const auto column = static_cast<std::size_t>((p.x + kAnnotationViewMargin) / kPinCell);
+    const auto row = static_cast<std::size_t>((p.y + kAnnotationViewMargin) / kPinCell);
+    const std::size_t cell = std::min(row, rows - 1) * columns + std::min(column, columns - 1);
+    showing[k] = !taken[cell];
+    taken[cell] = true;
+  }
+  // In the order they were added, so a later pin is drawn over an earlier.
+  for (std::size_t k = 0; k < annotations_.size(); ++k) {
+    auto& view = annotationViews_[k];
+    if (!showing[k]) {
+      // Kept for when it shows again, off the view tree meanwhile.
       if (view && view->superview()) view->removeFromSuperview();
       continue;
     }
     if (!view) {
-      view = makeAnnotationView(annotations_[i]);
+      view = makeAnnotationView(annotations_[k]);
       auto pin = std::dynamic_pointer_cast<MKPinAnnotationView>(view);
       if (dropping && pin && pin->animatesDrop()) dropping->push_back(std::move(pin));
     }
     if (!view->superview()) addSubview(view);
     const CGPoint offset = view->placementOffset();
-    view->setCenter({p.x + offset.x, p.y + offset.y});
+    view->setCenter({points[k].x + offset.x, points[k].y + offset.y});
   }
 }
 

@@ -18,9 +18,10 @@
 // view is asked of the delegate once, when the annotation first stands in
 // or near the shown area (at once when it is added there); none (or no
 // delegate) gives a red pin. Only the views near the shown area are on the
-// map: a campus of a hundred thousand places lays out and draws the few
-// hundred a screen shows, and one added far away costs no view until the
-// map is moved to it.
+// map, and where pins crowd, one a kPinCell square (the last added, which
+// is drawn on top): a campus of a hundred thousand places lays out and
+// draws the few hundred a screen can show, and one added far away costs no
+// view until the map is moved to it.
 //
 // Test hooks (…ForTesting) stand for a pan, a double tap, a long press, a
 // tap on a pin, a location fix or failure, and the finished-loading report.
@@ -40,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/NSError.h"
@@ -93,6 +95,9 @@ class MKMapView : public UIView {
   // How far outside the shown area an annotation still has its view on the
   // map, in points: a pin standing just outside shows its picture inside.
   static constexpr CGFloat kAnnotationViewMargin = 64;
+  // Where more pins stand than can be told apart, one a square of this side
+  // (in points) shows: the last added.
+  static constexpr CGFloat kPinCell = 16;
   // What a device that cannot locate the user suggests trying.
   static constexpr const char* kLocationUnknownSuggestion = "暂时无法确定您的位置，请稍后再试";
 
@@ -222,6 +227,18 @@ class MKMapView : public UIView {
   // By annotation: its view, made when it first came near the shown area
   // (null until then).
   std::vector<std::shared_ptr<MKAnnotationView>> annotationViews_;
+  // The projections the last placing reckoned, by position (an entry is
+  // used only while its coordinate and zoom are the annotation's and the
+  // map's).
+  struct Projected {
+    CLLocationCoordinate2D coordinate;
+    double zoom = 0;
+    CGPoint point;
+    bool valid = false;
+  };
+  std::vector<Projected> projected_;
+  // The annotations on the map, to skip one added again.
+  std::unordered_set<const MKPointAnnotation*> held_;
   bool showsUserLocation_ = false;
   MKUserTrackingMode trackingMode_ = MKUserTrackingMode::None;
   std::optional<CLLocation> userLocation_;

@@ -308,6 +308,23 @@ TEST_F(MapKitTest, StartingToShowTheUserReportsWhatTheDeviceKnowsOnce) {
   }
 }
 
+// Pins standing on one another: only the last added, drawn on top, has its
+// view on the map; apart again, each shows.
+TEST_F(MapKitTest, OfPinsOnOneSpotOnlyTheLastAddedShows) {
+  map->setRegion({{30.515, 114.415}, {0.05, 0.05}}, false);
+  auto first = place("A", 30.515, 114.415), second = place("B", 30.515, 114.415);
+  map->addAnnotations({first, second});
+  ASSERT_TRUE(map->viewForAnnotation(*second));
+  EXPECT_EQ(map->viewForAnnotation(*second)->superview(), map);
+  EXPECT_FALSE(map->viewForAnnotation(*first));
+  first->setCoordinate({30.52, 114.42});
+  map->setNeedsLayout();
+  map->layoutIfNeeded();
+  ASSERT_TRUE(map->viewForAnnotation(*first));
+  EXPECT_EQ(map->viewForAnnotation(*first)->superview(), map);
+  EXPECT_EQ(map->viewForAnnotation(*second)->superview(), map);
+}
+
 TEST_F(MapKitTest, ADrawnMapShowsTwoPicturePinsAtTheirProjectedPoints) {
   delegate->answerPictures = true;
   map->setMinZoomLevel(3);
