@@ -1,8 +1,10 @@
 // Fonts, measurement and layout: the relations labels and cells rely on, and
 // the pinned fonts really being the ones drawn with.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +68,27 @@ TEST(UIFontTest, MetricsAreThePinnedFacesInAbsolutePoints) {
     EXPECT_NEAR(font->descender(), -0.288 * size, 0.01 * size);
     EXPECT_NEAR(font->lineHeight(), font->ascender() - font->descender(), 1e-9);
   }
+}
+
+// The fonts text may be drawn with are the pinned files' Simplified Chinese
+// faces and the emoji face, nothing else: not another installed font, and
+// not the collections' other regional and monospaced faces, which fontconfig
+// would sort and merge again for every new font size.
+TEST(UIFontTest, OnlyThePinnedFacesAreKnown) {
+  ASSERT_GT(sizeOfText("字", *UIFont::systemFontOfSize(13)).width, 0);
+  FcFontSet* fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
+  ASSERT_NE(fonts, nullptr);
+  std::multiset<std::string> faces;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    FcChar8* style = nullptr;
+    FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family);
+    FcPatternGetString(fonts->fonts[i], FC_STYLE, 0, &style);
+    faces.insert(std::string(reinterpret_cast<const char*>(family)) + " " +
+                 reinterpret_cast<const char*>(style));
+  }
+  EXPECT_EQ(faces, (std::multiset<std::string>{"Noto Sans CJK SC Regular", "Noto Sans CJK SC Bold",
+                                               "Noto Color Emoji Regular"}));
 }
 
 // A Han character drawn from a real CJK face is one em wide; a missing-glyph
