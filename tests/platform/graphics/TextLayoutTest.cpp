@@ -194,6 +194,29 @@ TEST(TextMeasurementTest, TruncationKeepsOneLineWithinTheWidth) {
   EXPECT_LE(tail.lines()[0].frame.size.width, 150);
 }
 
+// Layouts of one text, font and width share their shaped lines on a thread
+// (a label is measured, then drawn). A layout cut to a line limit cuts its
+// own copy: the same text's other layouts, made before or after, stay whole.
+TEST(TextLayoutTest, ACutLayoutLeavesTheSameTextsOtherLayoutsWhole) {
+  const auto font = UIFont::systemFontOfSize(15);
+  const TextLayout before(kParagraph, *font, width(100));
+  ASSERT_GT(before.lines().size(), 3u);
+  const TextLayout cut(kParagraph, *font, width(100, NSLineBreakMode::ByTruncatingTail, 2));
+  ASSERT_EQ(cut.lines().size(), 2u);
+  const TextLayout after(kParagraph, *font, width(100));
+  for (const TextLayout* whole : {&before, &after}) {
+    ASSERT_EQ(whole->lines().size(), before.lines().size());
+    EXPECT_EQ(whole->size(), before.size());
+    EXPECT_EQ(whole->lines()[1].length, before.lines()[1].length);
+  }
+  // Drawn centred, the shared lines move; the measured ones stay put.
+  TextLayout::Options centred = width(100);
+  centred.alignment = NSTextAlignment::Center;
+  const TextLayout moved(kParagraph, *font, centred);
+  EXPECT_GT(moved.lines().back().frame.minX(), before.lines().back().frame.minX());
+  EXPECT_EQ(before.lines().back().frame.minX(), after.lines().back().frame.minX());
+}
+
 TEST(TextLayoutTest, LinesCoverTheTextInUtf16WithRisingBaselines) {
   const auto font = UIFont::systemFontOfSize(15);
   const std::string text = "😀😀表情 emoji text that wraps 多行文字排版测试";
