@@ -146,8 +146,10 @@ UILabel& UIButton::madeTitleLabel() {
 
 std::shared_ptr<UILabel> UIButton::titleLabel() {
   madeTitleLabel();
-  // Whoever holds the label sees it where the title goes.
-  if (titlePlacePending_) placeTitle();
+  // Whoever holds the label sees it where the title goes, as of the last
+  // layout; a layout still owed places it anyway (a title and its font set
+  // one after the other are measured once, at the layout, if at all).
+  if (titlePlacePending_ && !needsLayout()) placeTitle();
   return titleLabel_;
 }
 

@@ -13,8 +13,8 @@
 // the opaque colour of the button's own plain background, with nothing drawn
 // under it, leaves every pixel as it was (a timetable writes course names
 // white on white slots, under the course blocks). Its label is placed when
-// it is asked for (titleLabel()) or when the button draws and the title could
-// show by then.
+// it is asked for (titleLabel(), unless a layout is owed) or when the button
+// draws and the title could show by then.
 //
 // Ownership: shared like any view; it owns its label and image views.
 // Thread: main.

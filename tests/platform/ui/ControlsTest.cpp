@@ -178,6 +178,16 @@ TEST(UIButton, ATitleThatCannotShowIsMeasuredOnlyWhenAskedForOrShown) {
   EXPECT_GT(measured(), before);
   centred(labelFrame(*grey));
 
+  // A new title, then its font through the label: the layout owed places it,
+  // and it still cannot show.
+  const auto retitled = button("白底白字之三", UIColor::whiteColor());
+  window->layoutIfNeeded();
+  before = measured();
+  retitled->setTitle("白底白字之四", S::Normal);
+  retitled->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+  window->layoutIfNeeded();
+  EXPECT_EQ(measured(), before);
+
   // The background turned after the layout: the frame drawn shows the title
   // in its place.
   const auto turned = button("白底白字之二", UIColor::whiteColor());
