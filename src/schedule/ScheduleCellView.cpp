@@ -75,8 +75,9 @@ void ScheduleCellView::setModel1(const std::shared_ptr<ScheduleItemModel>& model
   model1_ = model;
   if (hasName(model)) {
     firstBtn_->setHidden(true);
-    firstParentBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+    // Titled first: the font then changes a title the next layout places.
     firstParentBtn_->setTitle(*model->name(), UIControlState::Normal);
+    firstParentBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
   } else {
     firstParentBtn_->setTitle("", UIControlState::Normal);
   }
@@ -86,8 +87,9 @@ void ScheduleCellView::setModel2(const std::shared_ptr<ScheduleItemModel>& model
   model2_ = model;
   if (hasName(model)) {
     sencondBtn_->setHidden(true);
-    secondParentBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+    // Titled first: the font then changes a title the next layout places.
     secondParentBtn_->setTitle(*model->name(), UIControlState::Normal);
+    secondParentBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     secondParentBtn_->setHidden(false);
   } else {
     secondParentBtn_->setTitle("", UIControlState::Normal);

@@ -52,7 +52,9 @@ void hideNoDataPrompt(TLTableView& list) {
 }  // namespace
 
 ScheduleViewController::ScheduleViewController() = default;
-ScheduleViewController::~ScheduleViewController() = default;
+ScheduleViewController::~ScheduleViewController() {
+  if (weekShowing_) platform::RunLoop::main().cancel(weekShowing_);
+}
 
 void ScheduleViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
@@ -114,6 +116,8 @@ void ScheduleViewController::loadTermData() {
 }
 
 void ScheduleViewController::loadData(std::int64_t week) {
+  // A week read but not shown yet gives way to the one asked for now.
+  if (weekShowing_) platform::RunLoop::main().cancel(std::exchange(weekShowing_, 0));
   removeScheduleViewFromSelf();
   if (!scheduleListDAO_) {
     scheduleListDAO_ = std::make_shared<ScheduleListDAO>();
@@ -213,14 +217,24 @@ void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     }
     return;
   }
-  if (scheduleListDAO_ && &dao == scheduleListDAO_.get()) {
-    listView_->didFinishLoadData();
-    listView_->reloadData();
-    addScheduleList();
-    listView_->setHasMore(scheduleListDAO_->hasMore());
-    hideNoDataPrompt(*listView_);
-    showWeekDates();
+  if (scheduleListDAO_ && &dao == scheduleListDAO_.get() && !weekShowing_) {
+    weekShowing_ = platform::RunLoop::main().scheduleStep(
+        0,
+        platform::weakBind(weakSelf<ScheduleViewController>(),
+                           &ScheduleViewController::showLoadedWeek),
+        this, "the timetable's week shown");
   }
+}
+
+void ScheduleViewController::showLoadedWeek() {
+  weekShowing_ = 0;
+  if (!scheduleListDAO_) return;
+  listView_->didFinishLoadData();
+  listView_->reloadData();
+  addScheduleList();
+  listView_->setHasMore(scheduleListDAO_->hasMore());
+  hideNoDataPrompt(*listView_);
+  showWeekDates();
 }
 
 void ScheduleViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {

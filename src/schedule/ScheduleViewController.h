@@ -8,7 +8,10 @@
 // from today's date. A block or a course slot opens the course detail; a
 // free slot takes the add icon (0.2 s later, on the run loop), which opens
 // the course list for that weekday and period. Coming back after a join or
-// quit elsewhere ("kScheduleRefresh") reloads the week once.
+// quit elsewhere ("kScheduleRefresh") reloads the week once. A week's reply
+// is read in the pass it arrives in and shown (rows, blocks, dates) in the
+// next one, so reading a busy week and laying out and drawing its grid are
+// not one long pass; nothing shows in between.
 //
 // Ownership: shared; pushed on a navigation controller, which owns it. It
 // owns its requests, header, list, blocks and chooser; they refer to it
@@ -23,6 +26,7 @@
 
 #include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
+#include "platform/foundation/RunLoop.h"
 #include "schedule/CurriculumView.h"
 #include "schedule/ScheduleCell.h"
 #include "schedule/ScheduleHeadView.h"
@@ -93,6 +97,8 @@ class ScheduleViewController : public TLSubViewController,
   // Fills the header with the shown week of the stored term, when both exist.
   void showWeekDates();
   void pushDetail(const std::shared_ptr<ScheduleItemModel>& course);
+  // The week the list request read, on the list and the grid.
+  void showLoadedWeek();
 
   std::int64_t currentWeek_ = 0;
   std::int64_t currentTerm_ = 0;
@@ -104,4 +110,6 @@ class ScheduleViewController : public TLSubViewController,
   std::shared_ptr<TLTableView> listView_;
   std::shared_ptr<ScheduleWeekView> weekView_;
   std::vector<std::shared_ptr<CurriculumView>> blocks_;
+  // The read week waiting for the next pass to be shown; 0 when none.
+  platform::RunLoop::WorkId weekShowing_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/IdleMemory.h"
@@ -64,6 +65,9 @@ struct RunLoop::State {
   std::map<Key, Item> scheduled;
   std::unordered_map<WorkId, Key> keys;
   WorkId nextId = 1;
+  // The first id scheduled in the pass under way: work scheduled during a
+  // pass (by the posted work it runs first, too) waits for the next one.
+  WorkId passStart = std::numeric_limits<WorkId>::max();
   // How many of the scheduled items are steps.
   std::size_t steps = 0;
 
@@ -297,7 +301,7 @@ bool RunLoop::runDue(double until) {
   State& s = *state_;
   // Only work scheduled before this pass began runs in it, so work that
   // reschedules itself with no delay cannot starve the loop.
-  const WorkId limit = s.nextId;
+  const WorkId limit = std::min(s.nextId, s.passStart);
   bool ran = false;
   for (;;) {
     auto it = s.scheduled.begin();
@@ -385,6 +389,13 @@ bool RunLoop::pollSources(double wait) {
 }
 
 bool RunLoop::runOnce(double maxWait) {
+  // A pass run from inside another (work that runs the loop) gives the outer
+  // pass its start back.
+  struct PassStart {
+    WorkId& slot;
+    const WorkId outer;
+    ~PassStart() { slot = outer; }
+  } const pass{state_->passStart, std::exchange(state_->passStart, state_->nextId)};
   bool ran = runPosted();
   ran = runDue(now()) || ran;
   if (ran) noteMainLoopActivity();

@@ -68,9 +68,21 @@ std::string configurationText() {
   }
   text += "  <cachedir>" + xmlText((AppFolders::caches() / "fontconfig").string()) +
           "</cachedir>\n  <cachedir>/var/cache/fontconfig</cachedir>\n";
-  text += "  <selectfont>\n    <rejectfont><glob>*</glob></rejectfont>\n    <acceptfont>\n";
+  // Files are chosen by name (globs), then their faces by family (patterns).
+  // Each CJK collection holds ten faces (the regional and monospaced forms)
+  // with the same characters; text asks for the Simplified Chinese one, so
+  // the others could only be fallbacks that cover nothing it lacks. Yet
+  // every face fontconfig knows is sorted, its characters merged, for each
+  // new font size a screen uses (milliseconds a size with all 21 faces), so
+  // they are left out.
+  text += "  <selectfont>\n    <rejectfont><glob>*</glob><pattern></pattern></rejectfont>\n";
+  text += "    <acceptfont>\n";
   for (const char* file : kPinnedFontFiles) {
     text += "      <glob>" + xmlText(file) + "</glob>\n";
+  }
+  for (const char* family : {kSystemFamily, kEmojiFamily}) {
+    text += "      <pattern><patelt name=\"family\"><string>" + xmlText(family) +
+            "</string></patelt></pattern>\n";
   }
   text += "    </acceptfont>\n  </selectfont>\n";
   text += kRules;

@@ -32,6 +32,9 @@ struct Source {
   textengine::FontDescriptionPtr font;
   CGFloat lineSpacing = 0;
   std::vector<PlaceholderAt> placeholders;
+  // Plain text only: its font by name, bold and size (else empty), so its
+  // shaped lines may be shared.
+  std::string plainFont;
 };
 
 bool isTruncating(NSLineBreakMode mode) {
@@ -78,6 +81,8 @@ Source plainSource(std::string_view textIn, const UIFont& font) {
   Source source;
   source.text = textengine::validUtf8(textIn);
   source.font = textengine::fontDescription(font);
+  source.plainFont = font.familyName() + (font.isBold() ? "|bold|" : "|regular|") +
+                     std::to_string(font.pointSize());
   return source;
 }
 
@@ -215,7 +220,7 @@ void setBreaking(TextLayout::Impl& impl, PangoLayout* layout, const TextLayout::
 // How many of the lines show within the line limit and the height (always
 // one at least); a truncating layout is cut again at the last of them, so
 // `extents` may change.
-std::size_t linesShown(PangoLayout* layout, std::vector<LineExtent>& extents,
+std::size_t linesShown(TextLayout::Impl& impl, std::vector<LineExtent>& extents,
                        const TextLayout::Options& options) {
   std::size_t shown = extents.size();
   if (options.numberOfLines > 0)
@@ -230,8 +235,11 @@ std::size_t linesShown(PangoLayout* layout, std::vector<LineExtent>& extents,
     shown = std::max<std::size_t>(1, fit);
   }
   if (shown < extents.size() && options.width > 0 && isTruncating(options.lineBreakMode)) {
-    // Pango cuts the last line that fits a layout height, and only then.
+    // Pango cuts the last line that fits a layout height, and only then. The
+    // layout may be shared with other texts' measurements: this one cuts a copy.
     const auto& last = extents[shown - 1].logical;
+    impl.layout.reset(pango_layout_copy(impl.layout.get()));
+    PangoLayout* layout = impl.layout.get();
     pango_layout_set_width(layout, toUnits(options.width));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_ellipsize(layout, ellipsizeFor(options.lineBreakMode));
@@ -297,19 +305,103 @@ void placePlaceholders(TextLayout::Impl& impl, const std::vector<PlaceholderAt>&
   }
 }
 
-void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& options) {
-  impl.text = std::move(source.text);
-  impl.layout.reset(pango_layout_new(textengine::threadContext()));
-  PangoLayout* layout = impl.layout.get();
-  pango_layout_set_text(layout, impl.text.data(), static_cast<int>(impl.text.size()));
-  pango_layout_set_font_description(layout, source.font.get());
-  pango_layout_set_attributes(layout, source.attributes.get());
-  pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-  if (source.lineSpacing > 0) pango_layout_set_spacing(layout, toUnits(source.lineSpacing));
-  setBreaking(impl, layout, options);
+// What a plain text's pango layout depends on: the text, the font, and how
+// it breaks. The shown lines' count, the height and the alignment are
+// worked out from the layout's lines, and so do not enter.
+struct ShapedKey {
+  std::string text;
+  std::string font;
+  int width;  // pango units; 0 where the lines are not broken at a width
+  int breaking;
+  bool operator==(const ShapedKey&) const = default;
+};
 
-  auto extents = lineExtents(layout);
-  const std::size_t shown = linesShown(layout, extents, options);
+struct ShapedKeyHash {
+  std::size_t operator()(const ShapedKey& k) const {
+    std::size_t h = std::hash<std::string>()(k.text);
+    h ^= std::hash<std::string>()(k.font) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<int>()(k.width * 31 + k.breaking) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+// This thread's recently shaped plain texts. A label is measured as it is
+// laid out and then drawn with the same text, font and width: the drawing
+// takes the measured lines instead of shaping them again. Pango's layouts
+// belong to their thread, so each thread keeps its own; a layout is never
+// changed once shared (a cut to a height is made on a copy).
+class ShapedLayouts {
+ public:
+  static constexpr std::size_t kCapacity = 128;
+
+  static ShapedLayouts& forThisThread() {
+    thread_local ShapedLayouts layouts;
+    return layouts;
+  }
+
+  PangoLayout* find(const ShapedKey& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->second.get();
+  }
+
+  void store(ShapedKey key, PangoLayout* layout) {
+    if (index_.count(key)) return;
+    order_.emplace_front(
+        key, textengine::GObjectPtr<PangoLayout>(static_cast<PangoLayout*>(g_object_ref(layout))));
+    index_.emplace(std::move(key), order_.begin());
+    if (order_.size() > kCapacity) {
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+  }
+
+ private:
+  using Entries = std::list<std::pair<ShapedKey, textengine::GObjectPtr<PangoLayout>>>;
+  Entries order_;  // most recently used first
+  std::unordered_map<ShapedKey, Entries::iterator, ShapedKeyHash> index_;
+};
+
+ShapedKey shapedKey(const Source& source, const TextLayout::Options& options) {
+  const NSLineBreakMode mode = options.lineBreakMode;
+  const bool wraps = mode == NSLineBreakMode::ByWordWrapping ||
+                     mode == NSLineBreakMode::ByCharWrapping || options.numberOfLines > 1;
+  const bool broken = options.width > 0 && (wraps || isTruncating(mode));
+  const int breaking = !broken ? 0
+                       : wraps ? (mode == NSLineBreakMode::ByCharWrapping ? 1 : 2) +
+                                     (options.alignment == NSTextAlignment::Justified ? 2 : 0)
+                               : 10 + static_cast<int>(ellipsizeFor(mode));
+  return {source.text, source.plainFont, broken ? toUnits(options.width) : 0, breaking};
+}
+
+void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& options) {
+  std::optional<ShapedKey> key;
+  PangoLayout* shared = nullptr;
+  if (!source.plainFont.empty()) {
+    key = shapedKey(source, options);
+    shared = ShapedLayouts::forThisThread().find(*key);
+  }
+  impl.text = std::move(source.text);
+  if (shared) {
+    impl.layout.reset(static_cast<PangoLayout*>(g_object_ref(shared)));
+    // Only the clipping width is the layout's own; the rest is shared.
+    if (options.width > 0 && key->breaking == 0) impl.clipWidth = options.width;
+  } else {
+    impl.layout.reset(pango_layout_new(textengine::threadContext()));
+    PangoLayout* layout = impl.layout.get();
+    pango_layout_set_text(layout, impl.text.data(), static_cast<int>(impl.text.size()));
+    pango_layout_set_font_description(layout, source.font.get());
+    pango_layout_set_attributes(layout, source.attributes.get());
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    if (source.lineSpacing > 0) pango_layout_set_spacing(layout, toUnits(source.lineSpacing));
+    setBreaking(impl, layout, options);
+    if (key) ShapedLayouts::forThisThread().store(*key, layout);
+  }
+
+  auto extents = lineExtents(impl.layout.get());
+  const std::size_t shown = linesShown(impl, extents, options);
+  PangoLayout* layout = impl.layout.get();
   placeLines(impl, layout, extents, shown, options);
 
   // Byte ranges became UTF-16 ranges only now, with one map for all lines.

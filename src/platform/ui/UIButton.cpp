@@ -1,11 +1,13 @@
 #include "platform/ui/UIButton.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
@@ -131,7 +133,7 @@ void UIButton::setUp() {
 }
 
 // Back to front: background, image, title.
-std::shared_ptr<UILabel> UIButton::titleLabel() {
+UILabel& UIButton::madeTitleLabel() {
   if (!titleLabel_) {
     titleLabel_ = UIView::make<UILabel>();
     titleLabel_->setFont(UIFont::systemFontOfSize(15));
@@ -139,6 +141,15 @@ std::shared_ptr<UILabel> UIButton::titleLabel() {
     titleLabel_->setHidden(true);
     insertSubviewAboveSubview(titleLabel_, imageView_ ? imageView_ : backgroundView_);
   }
+  return *titleLabel_;
+}
+
+std::shared_ptr<UILabel> UIButton::titleLabel() {
+  madeTitleLabel();
+  // Whoever holds the label sees it where the title goes, as of the last
+  // layout; a layout still owed places it anyway (a title and its font set
+  // one after the other are measured once, at the layout, if at all).
+  if (titlePlacePending_ && !needsLayout()) placeTitle();
   return titleLabel_;
 }
 
@@ -153,16 +164,16 @@ std::shared_ptr<UIImageView> UIButton::imageView() {
 }
 
 void UIButton::updateContent() {
-  auto label = titleLabel();
+  UILabel& label = madeTitleLabel();
   auto attributed = currentAttributedTitle();
   if (attributed) {
-    label->setAttributedText(attributed);
+    label.setAttributedText(attributed);
   } else {
-    label->setText(currentTitle());
+    label.setText(currentTitle());
   }
-  label->setTextColor(currentTitleColor());
-  label->setShadowColor(currentTitleShadowColor());
-  label->setHidden(label->text().empty());
+  label.setTextColor(currentTitleColor());
+  label.setShadowColor(currentTitleShadowColor());
+  label.setHidden(label.text().empty());
   auto image = imageView();
   image->setImage(currentImage());
   image->setHidden(!image->image());
@@ -271,12 +282,57 @@ CGRect UIButton::titleRectForContentRect(const CGRect& contentRect) const {
           {width, height}};
 }
 
+// The same test the renderer makes before it lays out and draws a label's
+// text, made here for the button itself as the label's backdrop: the title
+// in the opaque colour of the plain background, square, wholly inside the
+// bounds and over nothing else that shows. A subclass may draw under it.
+bool UIButton::titleCannotShow() const {
+  if (!titleLabel_ || typeid(*this) != typeid(UIButton)) return false;
+  const UILabel& label = *titleLabel_;
+  const auto& background = backgroundColor();
+  const auto color = label.currentTextColor();
+  if (!background || background->alpha() < 1 || !color || !color->isEqual(*background) ||
+      label.shadowColor() || label.attributedText() || !label.transform().isIdentity()) {
+    return false;
+  }
+  if (const auto& own = label.backgroundColor(); own && own->alpha() > 0 && !own->isEqual(*color)) {
+    return false;
+  }
+  if (layer()->cornerRadius() > 0 || layer()->shadowOpacity() > 0) return false;
+  // Where the title would go stays inside the bounds, and so does the place
+  // the label is left at.
+  if (titleEdgeInsets_.top < 0 || titleEdgeInsets_.left < 0 || titleEdgeInsets_.bottom < 0 ||
+      titleEdgeInsets_.right < 0 || !bounds().contains(contentRectForBounds(bounds())) ||
+      !bounds().contains(label.frame())) {
+    return false;
+  }
+  for (const auto& sibling : subviews()) {
+    if (sibling.get() == &label) return true;
+    if (!sibling->isHidden() && sibling->alpha() > 0) return false;
+  }
+  return false;
+}
+
+void UIButton::placeTitle() {
+  titlePlacePending_ = false;
+  if (titleLabel_) titleLabel_->setFrame(titleRectForContentRect(contentRectForBounds(bounds())));
+}
+
 void UIButton::layoutSubviews() {
   UIControl::layoutSubviews();
   if (backgroundView_) backgroundView_->setFrame(backgroundRectForBounds(bounds()));
   const CGRect content = contentRectForBounds(bounds());
   if (imageView_) imageView_->setFrame(imageRectForContentRect(content));
-  if (titleLabel_) titleLabel_->setFrame(titleRectForContentRect(content));
+  if (!titleLabel_) return;
+  // The images are placed first: whether the title shows depends on them.
+  titlePlacePending_ = !titleLabel_->text().empty() && titleCannotShow();
+  if (!titlePlacePending_) titleLabel_->setFrame(titleRectForContentRect(content));
+}
+
+void UIButton::drawRect(CGContext& context, const CGRect& rect) {
+  UIControl::drawRect(context, rect);
+  // The background or the layer changed since the layout: the title shows.
+  if (titlePlacePending_ && !titleCannotShow()) placeTitle();
 }
 
 CGSize UIButton::sizeThatFits(CGSize) const {

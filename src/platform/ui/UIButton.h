@@ -9,6 +9,13 @@
 // System buttons take their normal title colour from the tint and dim it
 // while highlighted.
 //
+// A title that cannot show is not measured when the button lays out: one in
+// the opaque colour of the button's own plain background, with nothing drawn
+// under it, leaves every pixel as it was (a timetable writes course names
+// white on white slots, under the course blocks). Its label is placed when
+// it is asked for (titleLabel(), unless a layout is owed) or when the button
+// draws and the title could show by then.
+//
 // Ownership: shared like any view; it owns its label and image views.
 // Thread: main.
 #pragma once
@@ -84,6 +91,8 @@ class UIButton : public UIControl {
   void setHighlighted(bool highlighted) override;
 
   void layoutSubviews() override;
+  // Places a title left unplaced by the layout if it could show now.
+  void drawRect(CGContext& context, const CGRect& rect) override;
   // The image and the title side by side, plus the content insets.
   CGSize sizeThatFits(CGSize size) const override;
 
@@ -105,6 +114,13 @@ class UIButton : public UIControl {
   auto lookUp(UIControlState state, Pick pick) const -> decltype(pick(Content{}));
   Content& contentFor(UIControlState state);
   void updateContent();
+  // The label, made on first use; unlike titleLabel() it leaves its frame as is.
+  UILabel& madeTitleLabel();
+  // Whether the title's text would leave every pixel of the button as it is
+  // drawn: see the class comment.
+  bool titleCannotShow() const;
+  // The title label at its place in the content rect, measured.
+  void placeTitle();
   // Title and image sizes as laid out in `contentRect` (the title shortened to fit).
   CGSize titleSize() const;
   CGSize imageSize() const;
@@ -118,6 +134,8 @@ class UIButton : public UIControl {
   std::shared_ptr<UILabel> titleLabel_;
   UIEdgeInsets titleEdgeInsets_;
   UIEdgeInsets imageEdgeInsets_;
+  // The layout left the title label where it was, since it could not show.
+  bool titlePlacePending_ = false;
   bool adjustsImageWhenHighlighted_ = true;
   bool adjustsImageWhenDisabled_ = true;
   bool showsTouchWhenHighlighted_ = false;

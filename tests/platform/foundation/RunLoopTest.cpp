@@ -47,6 +47,27 @@ TEST(RunLoop, ManualClockFiresScheduledWorkInTimeOrder) {
   EXPECT_EQ(fired.back(), "late");
 }
 
+// Work with no delay runs at the next pass, also when the posted work that
+// a pass runs first schedules it: a reply handled in one pass may leave its
+// showing to the next.
+TEST(RunLoop, WorkScheduledInAPassWaitsForTheNextOne) {
+  auto& loop = RunLoop::main();
+  std::vector<std::string> ran;
+  loop.post([&] {
+    ran.push_back("posted");
+    loop.schedule(0, [&] { ran.push_back("scheduled by posted"); });
+  });
+  loop.schedule(0, [&] {
+    ran.push_back("due");
+    loop.schedule(0, [&] { ran.push_back("scheduled by due"); });
+  });
+  loop.runOnce(0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"posted", "due"}));
+  loop.runOnce(0);
+  EXPECT_EQ(ran,
+            (std::vector<std::string>{"posted", "due", "scheduled by posted", "scheduled by due"}));
+}
+
 TEST(RunLoop, CancelAllRemovesOnlyTheTargetsDelayedCalls) {
   auto target = std::make_shared<Target>();
   auto other = std::make_shared<Target>();

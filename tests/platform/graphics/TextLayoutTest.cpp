@@ -1,8 +1,10 @@
 // Fonts, measurement and layout: the relations labels and cells rely on, and
 // the pinned fonts really being the ones drawn with.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +68,27 @@ TEST(UIFontTest, MetricsAreThePinnedFacesInAbsolutePoints) {
     EXPECT_NEAR(font->descender(), -0.288 * size, 0.01 * size);
     EXPECT_NEAR(font->lineHeight(), font->ascender() - font->descender(), 1e-9);
   }
+}
+
+// The fonts text may be drawn with are the pinned files' Simplified Chinese
+// faces and the emoji face, nothing else: not another installed font, and
+// not the collections' other regional and monospaced faces, which fontconfig
+// would sort and merge again for every new font size.
+TEST(UIFontTest, OnlyThePinnedFacesAreKnown) {
+  ASSERT_GT(sizeOfText("字", *UIFont::systemFontOfSize(13)).width, 0);
+  FcFontSet* fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
+  ASSERT_NE(fonts, nullptr);
+  std::multiset<std::string> faces;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    FcChar8* style = nullptr;
+    FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family);
+    FcPatternGetString(fonts->fonts[i], FC_STYLE, 0, &style);
+    faces.insert(std::string(reinterpret_cast<const char*>(family)) + " " +
+                 reinterpret_cast<const char*>(style));
+  }
+  EXPECT_EQ(faces, (std::multiset<std::string>{"Noto Sans CJK SC Regular", "Noto Sans CJK SC Bold",
+                                               "Noto Color Emoji Regular"}));
 }
 
 // A Han character drawn from a real CJK face is one em wide; a missing-glyph
@@ -169,6 +192,29 @@ TEST(TextMeasurementTest, TruncationKeepsOneLineWithinTheWidth) {
   const TextLayout tail(kParagraph, *font, width(150, NSLineBreakMode::ByTruncatingTail));
   EXPECT_EQ(tail.lines()[0].location, 0u);
   EXPECT_LE(tail.lines()[0].frame.size.width, 150);
+}
+
+// Layouts of one text, font and width share their shaped lines on a thread
+// (a label is measured, then drawn). A layout cut to a line limit cuts its
+// own copy: the same text's other layouts, made before or after, stay whole.
+TEST(TextLayoutTest, ACutLayoutLeavesTheSameTextsOtherLayoutsWhole) {
+  const auto font = UIFont::systemFontOfSize(15);
+  const TextLayout before(kParagraph, *font, width(100));
+  ASSERT_GT(before.lines().size(), 3u);
+  const TextLayout cut(kParagraph, *font, width(100, NSLineBreakMode::ByTruncatingTail, 2));
+  ASSERT_EQ(cut.lines().size(), 2u);
+  const TextLayout after(kParagraph, *font, width(100));
+  for (const TextLayout* whole : {&before, &after}) {
+    ASSERT_EQ(whole->lines().size(), before.lines().size());
+    EXPECT_EQ(whole->size(), before.size());
+    EXPECT_EQ(whole->lines()[1].length, before.lines()[1].length);
+  }
+  // Drawn centred, the shared lines move; the measured ones stay put.
+  TextLayout::Options centred = width(100);
+  centred.alignment = NSTextAlignment::Center;
+  const TextLayout moved(kParagraph, *font, centred);
+  EXPECT_GT(moved.lines().back().frame.minX(), before.lines().back().frame.minX());
+  EXPECT_EQ(before.lines().back().frame.minX(), after.lines().back().frame.minX());
 }
 
 TEST(TextLayoutTest, LinesCoverTheTextInUtf16WithRisingBaselines) {

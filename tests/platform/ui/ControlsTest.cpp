@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -132,6 +133,69 @@ TEST(UIButton, LaysOutTheImageLeftOfTheTitleCentredTogether) {
   button->sizeToFit();
   EXPECT_EQ(button->bounds().size,
             CGSizeMake(20 + titleSize.width, std::max<CGFloat>(20, titleSize.height)));
+}
+
+// A title in the opaque colour of the button's plain background leaves every
+// pixel as it was: the layout does not measure it. Whoever asks for the label
+// finds it where the title goes, and so does the drawing once the title can
+// show.
+TEST(UIButton, ATitleThatCannotShowIsMeasuredOnlyWhenAskedForOrShown) {
+  const auto measured = [] { return platform::textMeasurementCacheStatsForTesting().misses; };
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 200, 100));
+  window->makeKeyAndVisible();
+  const auto button = [&](const std::string& title, std::shared_ptr<UIColor> color) {
+    auto made = UIButton::buttonWithType(UIButtonType::Custom);
+    made->setFrame(CGRectMake(0, 0, 120, 40));
+    made->setBackgroundColor(UIColor::whiteColor());
+    made->setTitleColor(std::move(color), S::Normal);
+    made->setTitle(title, S::Normal);
+    window->addSubview(made);
+    return made;
+  };
+  // Read from the subviews, which leave the label where it is.
+  const auto labelFrame = [](const UIButton& owner) {
+    for (const auto& view : owner.subviews()) {
+      if (dynamic_cast<UILabel*>(view.get())) return view->frame();
+    }
+    return CGRectZero;
+  };
+  const auto centred = [](const CGRect& frame) {
+    EXPECT_GT(frame.width(), 0);
+    EXPECT_DOUBLE_EQ(frame.midX(), 60);
+    EXPECT_DOUBLE_EQ(frame.midY(), 20);
+  };
+
+  const auto whiteOnWhite = button("白底白字之一", UIColor::whiteColor());
+  auto before = measured();
+  window->layoutIfNeeded();
+  EXPECT_EQ(measured(), before);
+  centred(whiteOnWhite->titleLabel()->frame());
+  EXPECT_GT(measured(), before);
+
+  const auto grey = button("白底灰字", UIColor::grayColor());
+  before = measured();
+  window->layoutIfNeeded();
+  EXPECT_GT(measured(), before);
+  centred(labelFrame(*grey));
+
+  // A new title, then its font through the label: the layout owed places it,
+  // and it still cannot show.
+  const auto retitled = button("白底白字之三", UIColor::whiteColor());
+  window->layoutIfNeeded();
+  before = measured();
+  retitled->setTitle("白底白字之四", S::Normal);
+  retitled->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+  window->layoutIfNeeded();
+  EXPECT_EQ(measured(), before);
+
+  // The background turned after the layout: the frame drawn shows the title
+  // in its place.
+  const auto turned = button("白底白字之二", UIColor::whiteColor());
+  window->layoutIfNeeded();
+  turned->setBackgroundColor(UIColor::blueColor());
+  platform::Renderer renderer;
+  renderer.renderWindow(*window);
+  centred(labelFrame(*turned));
 }
 
 TEST(UIButton, TappingItInAWindowHighlightsAndFiresTouchUpInside) {
