@@ -206,6 +206,9 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
  private:
   std::shared_ptr<im::IMStore> store() const;
   std::string username() const;
+  // Ends the session of `username` if `store` is still its store: the
+  // client goes back to a store in memory, logged off.
+  void endSessionOf(const std::weak_ptr<im::IMStore>& store, const std::string& username);
   std::int64_t nextTimestamp();
   void deliverSend(const IMMessagePtr& message);
   void prepareOutgoingPictures(const IMMessagePtr& message);
