@@ -4,7 +4,9 @@
 // account under the home folder (Library/InstantMessaging/<account>/, the
 // account's attachments in its files/ folder). Account names and received
 // display names become file names only through a sanitising step, never
-// as they arrive.
+// as they arrive. A login opens its account's store on the store's own
+// thread (the main thread runs no SQLite of it) and answers at the next
+// pass; a store that then does not open ends the session again.
 //
 // It also records the launch options and the moves to and from the
 // background, as the frame hands them over (callsForTesting()).
