@@ -573,12 +573,14 @@ void ChatViewController::applyPage(Page page, bool append) {
     }
   }
   std::vector<IMMessagePtr> due;
-  // The name asked once for the page, not once a message.
+  // The name and the screen's state asked once for the page, not once a
+  // message: a batch's page holds thousands.
   const std::string me = loggedInName();
+  const bool marking = shouldMarkMessageAsRead();
   for (std::size_t i = 0; i < loadedCount; ++i) {
     const IMMessagePtr message = messages_[i];
     downloadMessageAttachments(message);
-    if (shouldAckMessageFrom(message, false, me)) due.push_back(message);
+    if (marking && shouldAckMessageFrom(message, false, me)) due.push_back(message);
   }
   if (!due.empty()) sendHasReadResponseForMessages(due);
 }
@@ -666,14 +668,13 @@ bool ChatViewController::shouldMarkMessageAsRead() const {
 }
 
 bool ChatViewController::shouldAckMessage(const IMMessagePtr& message, bool read) const {
-  return shouldAckMessageFrom(message, read, loggedInName());
+  return shouldMarkMessageAsRead() && shouldAckMessageFrom(message, read, loggedInName());
 }
 
 bool ChatViewController::shouldAckMessageFrom(const IMMessagePtr& message, bool read,
                                               const std::string& me) const {
   if (!message || message->chatType() != im::kChatTypeChat || message->isReadAcked()) return false;
   if (message->from() == me) return false;
-  if (!shouldMarkMessageAsRead()) return false;
   const int kind = firstBodyKind(message);
   const bool opened = kind == im::IMBodyData::Image || kind == im::IMBodyData::Video ||
                       kind == im::IMBodyData::Voice;
@@ -702,8 +703,10 @@ void ChatViewController::markMessagesAsRead(const std::vector<IMMessagePtr>& mes
 void ChatViewController::ackAndMarkDue() {
   std::vector<IMMessagePtr> due;
   const std::string me = loggedInName();
-  for (const auto& message : messages_) {
-    if (shouldAckMessageFrom(message, false, me)) due.push_back(message);
+  if (shouldMarkMessageAsRead()) {
+    for (const auto& message : messages_) {
+      if (shouldAckMessageFrom(message, false, me)) due.push_back(message);
+    }
   }
   if (!due.empty()) sendHasReadResponseForMessages(due);
   conversation_->markAllMessagesAsRead(true);

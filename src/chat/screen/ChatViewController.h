@@ -297,7 +297,8 @@ class ChatViewController : public TLSubViewController,
   struct Page;
   struct OfflineRows;
 
-  // shouldAckMessage with the logged-in name `me` already known.
+  // shouldAckMessage with the logged-in name `me` already known, once the
+  // caller has asked shouldMarkMessageAsRead (once for many messages).
   bool shouldAckMessageFrom(const IMMessagePtr& message, bool read, const std::string& me) const;
   void setupViews();
   void buildMoreView();

@@ -176,11 +176,18 @@ class IMStore::Reading {
 };
 
 IMStore::Connection::~Connection() {
+  close();
+}
+
+void IMStore::Connection::close() {
   for (const auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+  statements.clear();
   sqlite3_close(db);
+  db = nullptr;
 }
 
 sqlite3_stmt* IMStore::Connection::prepared(const char* sql) {
+  if (!db) return nullptr;
   auto& stmt = statements[sql];
   if (!stmt &&
       sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
@@ -190,37 +197,64 @@ sqlite3_stmt* IMStore::Connection::prepared(const char* sql) {
   return stmt;
 }
 
+IMStore::IMStore() : writer_(std::make_unique<Connection>()) {}
+
 std::shared_ptr<IMStore> IMStore::open(const std::filesystem::path& folder) {
   std::shared_ptr<IMStore> store(new IMStore());
-  store->writer_ = std::make_unique<Connection>();
-  std::string file = ":memory:";
-  if (!folder.empty()) {
-    store->folder_ = folder;
-    file = (folder / "messages.sqlite").string();
-    // Made 0600 before SQLite opens it: SQLite gives its journals the file's mode.
-    if (!platform::PrivateFiles::createDirectories(folder) ||
-        !platform::PrivateFiles::createFile(file)) {
-      return nullptr;
-    }
+  if (!store->makeFile(folder) || !store->openFile()) return nullptr;
+  store->writerThread_ = std::thread([raw = store.get()] { raw->runWriter(); });
+  return store;
+}
+
+std::shared_ptr<IMStore> IMStore::openOnItsWriter(const std::filesystem::path& folder,
+                                                  std::function<void(bool opened)> opened) {
+  std::shared_ptr<IMStore> store(new IMStore());
+  if (!store->makeFile(folder)) return nullptr;
+  // The first step of the sequence: every write and read waits for it.
+  store->hand([raw = store.get(), opened = std::move(opened)](Connection&) {
+    const bool ok = raw->openFile();
+    raw->failed_ = !ok;
+    if (opened) opened(ok);
+    return ok;
+  });
+  store->writerThread_ = std::thread([raw = store.get()] { raw->runWriter(); });
+  return store;
+}
+
+bool IMStore::makeFile(const std::filesystem::path& folder) {
+  folder_ = folder;
+  if (folder.empty()) return true;
+  // Made 0600 before SQLite opens it: SQLite gives its journals the file's mode.
+  if (platform::PrivateFiles::createDirectories(folder) &&
+      platform::PrivateFiles::createFile(folder / "messages.sqlite")) {
+    return true;
   }
-  if (sqlite3_open_v2(file.c_str(), &store->writer_->db,
+  platform::log("chat store: cannot make the message store of an account");
+  return false;
+}
+
+bool IMStore::openFile() {
+  const std::string file = folder_.empty() ? ":memory:" : (folder_ / "messages.sqlite").string();
+  const auto fail = [this] {
+    platform::log("chat store: cannot open the message store of an account");
+    mainReader_.reset();
+    otherReader_.reset();
+    log_.reset();
+    writer_->close();
+    return false;
+  };
+  if (sqlite3_open_v2(file.c_str(), &writer_->db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
-    platform::log("chat store: cannot open the message store of an account");
-    return nullptr;
+    return fail();
   }
   // A chat session writes its store (sends, arrivals, read marks): the log
   // is started ahead of the first of them.
-  if (!folder.empty()) {
-    store->log_ =
-        IMWriteAheadLog::attach(store->writer_->db, file, IMWriteAheadLog::LogStart::Ahead);
+  if (!folder_.empty()) {
+    log_ = IMWriteAheadLog::attach(writer_->db, file, IMWriteAheadLog::LogStart::Ahead);
   }
-  if (!store->bringSchemaUpToDate() || (!folder.empty() && !store->openReaders(file))) {
-    platform::log("chat store: cannot open the message store of an account");
-    return nullptr;
-  }
-  store->writerThread_ = std::thread([raw = store.get()] { raw->runWriter(); });
-  return store;
+  if (!bringSchemaUpToDate() || (!folder_.empty() && !openReaders(file))) return fail();
+  return true;
 }
 
 bool IMStore::openReaders(const std::string& file) {
@@ -284,12 +318,12 @@ void IMStore::runWriter() {
     lock.unlock();
     bool ok = false;
     std::int64_t changes = 0;
-    {
+    if (!failed_) {
       std::lock_guard use(writer_->mutex);
       ok = write(*writer_);
-      changes = sqlite3_total_changes64(writer_->db);
+      changes = writer_->db ? sqlite3_total_changes64(writer_->db) : 0;
     }
-    if (!ok) platform::log("chat store: a write was not stored");
+    if (!ok && !failed_) platform::log("chat store: a write was not stored");
     lock.lock();
     storedWrites_.push_back(std::move(write));
     ++done_;
@@ -299,6 +333,7 @@ void IMStore::runWriter() {
 }
 
 IMWriteAheadLog* IMStore::writeAheadLogForTesting() {
+  waitUntilStored();
   return log_.get();
 }
 

@@ -37,6 +37,11 @@
 // marking a conversation read changes only its unread rows, in one
 // statement, whatever the length of its history.
 //
+// A login opens its account's store on the writer (openOnItsWriter), so
+// the main thread runs no SQLite for it: the file, its log, its schema and
+// the readers are the writer's first step, which every later write and
+// read waits for.
+//
 // Ownership: the client holds the store of the logged-in account and every
 // conversation of it holds the store too; the last holder's release stores
 // what is still handed over and closes the file. Thread: any (the chat
@@ -74,6 +79,15 @@ class IMStore {
   // The store in `folder` (made when missing); an empty path keeps it in
   // memory. None, with a log line, when the file cannot be opened.
   static std::shared_ptr<IMStore> open(const std::filesystem::path& folder);
+  // The store in `folder`, its SQLite file opened by its writer as the
+  // first step of its sequence, so the calling thread runs no SQLite: it
+  // only makes the folder and the file when missing (none when it cannot)
+  // and returns; the writer then calls `opened` with whether the file
+  // opened (a log line when not). Writes handed over meanwhile are stored
+  // once it has; reads wait for it, as for any write before them. A store
+  // whose file did not open stores nothing and reads nothing.
+  static std::shared_ptr<IMStore> openOnItsWriter(const std::filesystem::path& folder,
+                                                  std::function<void(bool opened)> opened);
   // The schema this store writes, kept as the file's user version.
   static const int kSchemaVersion;
   ~IMStore();
@@ -150,6 +164,8 @@ class IMStore {
     // The statement of `sql`, prepared on its first use and kept until the
     // connection closes (none when it does not prepare).
     sqlite3_stmt* prepared(const char* sql);
+    // Finalizes the statements and closes the file.
+    void close();
     sqlite3* db = nullptr;
     // Held by whoever runs a statement on it.
     std::mutex mutex;
@@ -160,7 +176,14 @@ class IMStore {
   using Write = std::function<bool(Connection&)>;
   class Reading;
 
-  IMStore() = default;
+  IMStore();
+  // Makes `folder` and its file when missing (a log line when it cannot),
+  // and keeps the folder; nothing to make for a store in memory.
+  bool makeFile(const std::filesystem::path& folder);
+  // Opens folder_'s file (memory when empty) on the writer's connection,
+  // with its log, its schema and its readers; false, with a log line and
+  // nothing left open, when it does not open.
+  bool openFile();
   bool openReaders(const std::string& file);
   bool bringSchemaUpToDate();
   void hand(Write write);
@@ -192,6 +215,8 @@ class IMStore {
   std::uint64_t done_ = 0;
   std::int64_t changes_ = 0;
   bool closing_ = false;
+  // The file did not open (the writer's alone): writes are counted, not run.
+  bool failed_ = false;
   std::chrono::nanoseconds longestMainThreadWait_{0};
   std::thread writerThread_;
 };

@@ -60,11 +60,14 @@ std::shared_ptr<platform::WorkOperation> operation() {
 std::unique_ptr<IMWriteAheadLog> IMWriteAheadLog::attach(sqlite3* db, const std::string& file,
                                                          LogStart start) {
   if (!db) return nullptr;
+  // Before the switch too: another connection to the file (a store of the
+  // same account still closing) may hold its lock as this one opens.
+  sqlite3_busy_handler(db, &IMWriteAheadLog::waitForLock, nullptr);
   if (!switchToLog(db)) {
+    sqlite3_busy_handler(db, nullptr, nullptr);
     platform::log("chat store: a file stays in rollback-journal mode");
     return nullptr;
   }
-  sqlite3_busy_handler(db, &IMWriteAheadLog::waitForLock, nullptr);
   exec(db, "PRAGMA synchronous=NORMAL");
   std::unique_ptr<IMWriteAheadLog> log(new IMWriteAheadLog(db, file, start));
   // Replaces SQLite's automatic checkpoint, which would fold the log back

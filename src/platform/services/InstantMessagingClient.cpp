@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -161,27 +162,56 @@ void InstantMessagingClient::registerNewAccount(const std::string& username,
   });
 }
 
+// The account's store opens its SQLite file on its own writer, so the main
+// thread runs no SQLite for it: the session starts at once and the answer
+// comes at the next pass, whatever the writer has done by then; what the
+// session writes meanwhile is stored once the file is open. A file that
+// does not open ends the session again when the writer says so.
 void InstantMessagingClient::asyncLogin(const std::string& username, const std::string& password,
                                         LoginCompletion completion) {
   auto self = sharedSelf<InstantMessagingClient>();
   IMError error = service()->login(username, password, self);
   if (!error) {
-    auto opened = im::IMStore::open(accountsRoot() / accountFolderName(username));
+    auto opening = std::make_shared<std::weak_ptr<im::IMStore>>();
+    auto opened = im::IMStore::openOnItsWriter(
+        accountsRoot() / accountFolderName(username),
+        [weak = weakSelf<InstantMessagingClient>(), opening, username](bool ok) {
+          if (ok) return;
+          later([weak, opening, username] {
+            if (auto client = weak.lock()) client->endSessionOf(*opening, username);
+          });
+        });
     if (!opened) {
       service()->logoff(username);
       error = im::makeError(im::kErrorStoreFailed, "message store unavailable");
     } else {
+      *opening = opened;
       const auto previous = this->username();
       if (!previous.empty() && previous != username) service()->logoff(previous);
       std::lock_guard lock(mutex_);
       username_ = username;
-      store_ = std::move(opened);
+      // The session's last store is let go of after the lock.
+      opened.swap(store_);
       live_ = std::make_shared<im::IMLiveMessages>();
     }
   }
   if (!completion) return;
   const auto info = error ? nlohmann::json::object() : loginInfo();
   later([completion = std::move(completion), info, error] { completion(info, error); });
+}
+
+void InstantMessagingClient::endSessionOf(const std::weak_ptr<im::IMStore>& store,
+                                          const std::string& username) {
+  std::shared_ptr<im::IMStore> ended;
+  {
+    std::lock_guard lock(mutex_);
+    if (store_ != store.lock()) return;
+    username_.clear();
+    ended = std::exchange(store_, im::IMStore::open({}));
+    live_ = std::make_shared<im::IMLiveMessages>();
+  }
+  platform::log("chat: the session ended, its message store did not open");
+  service()->logoff(username);
 }
 
 void InstantMessagingClient::asyncLogoff(bool /*unbindDeviceToken*/, LoginCompletion completion) {

@@ -4,7 +4,9 @@
 // account under the home folder (Library/InstantMessaging/<account>/, the
 // account's attachments in its files/ folder). Account names and received
 // display names become file names only through a sanitising step, never
-// as they arrive.
+// as they arrive. A login opens its account's store on the store's own
+// thread (the main thread runs no SQLite of it) and answers at the next
+// pass; a store that then does not open ends the session again.
 //
 // It also records the launch options and the moves to and from the
 // background, as the frame hands them over (callsForTesting()).
@@ -206,6 +208,9 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
  private:
   std::shared_ptr<im::IMStore> store() const;
   std::string username() const;
+  // Ends the session of `username` if `store` is still its store: the
+  // client goes back to a store in memory, logged off.
+  void endSessionOf(const std::weak_ptr<im::IMStore>& store, const std::string& username);
   std::int64_t nextTimestamp();
   void deliverSend(const IMMessagePtr& message);
   void prepareOutgoingPictures(const IMMessagePtr& message);

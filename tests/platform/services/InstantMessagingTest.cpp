@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -173,6 +174,13 @@ TEST_F(InstantMessagingTest, AccountsRegisterLogInAndFailAsTheServiceSays) {
       {"unknown account", login("nobody", "123456"), im::kErrorWrongPassword, ""},
       {"login", login("13800138000", "123456"), 0, "13800138000"},
       {"log off", [this](auto done) { client->asyncLogoff(false, std::move(done)); }, 0, ""},
+      {"store unavailable",
+       [this, login](auto done) {
+         fs::remove_all(accountFolder("13800138000"));
+         std::ofstream(accountFolder("13800138000")) << "not a folder";
+         login("13800138000", "123456")(std::move(done));
+       },
+       im::kErrorStoreFailed, ""},
       {"network down",
        [this, login](auto done) {
          service->setNetworkDown(true);
@@ -200,7 +208,20 @@ TEST_F(InstantMessagingTest, AccountsRegisterLogInAndFailAsTheServiceSays) {
     }
   }
   EXPECT_FALSE(client->isLoggedIn());
+  EXPECT_FALSE(service->isOnline("13800138000"));
   EXPECT_EQ(client->loginInfo(), nlohmann::json::object());
+}
+
+// The store's file opens on its writer after the login has answered: a
+// file SQLite refuses ends the session again.
+TEST_F(InstantMessagingTest, AStoreFileThatDoesNotOpenEndsTheSessionItBegan) {
+  fs::create_directories(accountFolder("gus"));
+  std::ofstream(accountFolder("gus") / "messages.sqlite") << std::string(4096, 'x');
+  ASSERT_FALSE(registerAndLogin("gus"));
+  client->storeForTesting()->waitUntilStored();
+  EXPECT_TRUE(advanceUntil([&] { return !client->isLoggedIn(); }));
+  EXPECT_FALSE(service->isOnline("gus"));
+  EXPECT_TRUE(client->storeForTesting()->folder().empty()) << "back to a store in memory";
 }
 
 TEST_F(InstantMessagingTest, ASendIsPendingThenDeliveredOrFailedOnTheMainLoop) {
