@@ -516,9 +516,9 @@ void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int coun
                          std::make_move_iterator(rows.end()));
         return page;
       },
-      [weak = weakSelf<ChatViewController>(), append](Page page) {
-        if (auto self = weak.lock()) self->applyPage(std::move(page), append);
-      });
+      platform::weakBind(this, [append](ChatViewController& self, Page page) {
+        self.applyPage(std::move(page), append);
+      }));
 }
 
 void ChatViewController::applyPage(Page page, bool append) {
@@ -771,9 +771,8 @@ void ChatViewController::didReceiveOfflineMessages(const std::vector<IMMessagePt
   batch->count = messages.size();
   // The first slice in a pass of its own too: the hand-over's pass holds
   // the sorting of the whole batch.
-  platform::RunLoop::main().post([weak = weakSelf<ChatViewController>(), batch] {
-    if (auto self = weak.lock()) self->measureOfflineRows(batch);
-  });
+  platform::RunLoop::main().post(
+      platform::weakBind(this, &ChatViewController::measureOfflineRows, batch));
 }
 
 // The batch's rows are measured first, a slice per pass of the main loop,
@@ -792,9 +791,8 @@ void ChatViewController::measureOfflineRows(const std::shared_ptr<OfflineRows>& 
     if (std::chrono::steady_clock::now() - started >= kMeasuringPerPass) break;
   }
   if (batch->measured < batch->ours.size()) {
-    platform::RunLoop::main().post([weak = weakSelf<ChatViewController>(), batch] {
-      if (auto self = weak.lock()) self->measureOfflineRows(batch);
-    });
+    platform::RunLoop::main().post(
+        platform::weakBind(this, &ChatViewController::measureOfflineRows, batch));
     return;
   }
   if (!messageQueue_ || !conversation_) return;

@@ -177,9 +177,9 @@ void InstantMessagingClient::asyncLogin(const std::string& username, const std::
         accountsRoot() / accountFolderName(username),
         [weak = weakSelf<InstantMessagingClient>(), opening, username](bool ok) {
           if (ok) return;
-          later([weak, opening, username] {
-            if (auto client = weak.lock()) client->endSessionOf(*opening, username);
-          });
+          later(platform::weakBind(weak, [opening, username](InstantMessagingClient& client) {
+            client.endSessionOf(*opening, username);
+          }));
         });
     if (!opened) {
       service()->logoff(username);
@@ -266,9 +266,9 @@ void InstantMessagingClient::forEachDelegate(const std::function<void(IMChatDele
 }
 
 void InstantMessagingClient::forEachDelegateLater(std::function<void(IMChatDelegate&)> call) {
-  later([weak = weakSelf<InstantMessagingClient>(), call = std::move(call)] {
-    if (auto client = weak.lock()) client->forEachDelegate(call);
-  });
+  later(platform::weakBind(this, [call = std::move(call)](InstantMessagingClient& client) {
+    client.forEachDelegate(call);
+  }));
 }
 
 void InstantMessagingClient::leaveGroupForTesting(const im::IMGroup& group, int reason,
@@ -431,9 +431,7 @@ void InstantMessagingClient::sendReadAckForMessage(const IMMessagePtr& message) 
     receiptsWaiting_.push_back(message);
   }
   if (!first) return;
-  later([self = weakSelf<InstantMessagingClient>()] {
-    if (auto client = self.lock()) client->sendWaitingReceipts();
-  });
+  later(platform::weakBind(this, &InstantMessagingClient::sendWaitingReceipts));
 }
 
 void InstantMessagingClient::sendWaitingReceipts() {
@@ -448,9 +446,7 @@ void InstantMessagingClient::sendWaitingReceipts() {
     more = !receiptsWaiting_.empty();
   }
   if (more) {
-    later([self = weakSelf<InstantMessagingClient>()] {
-      if (auto client = self.lock()) client->sendWaitingReceipts();
-    });
+    later(platform::weakBind(this, &InstantMessagingClient::sendWaitingReceipts));
   }
   if (!isLoggedIn()) return;
   for (const auto& message : due) {
@@ -631,9 +627,7 @@ void InstantMessagingClient::receiveOffline(const std::shared_ptr<OfflineBatch>&
   makeOfflineRows(*batch, kOfflineSlice);
   auto self = weakSelf<InstantMessagingClient>();
   if (batch->messages.size() < batch->wire.size()) {
-    later([self, batch] {
-      if (auto client = self.lock()) client->receiveOffline(batch);
-    });
+    later(platform::weakBind(this, &InstantMessagingClient::receiveOffline, batch));
     return;
   }
   std::erase(offlineUnderWay_, batch);
