@@ -106,6 +106,9 @@ TEST(FakeServerTest, AScopedDispatcherGoingAwayWaitsForItsCallInProgress) {
   std::optional<FakeServer::ScopedDispatcher> answers;
   answers.emplace(server, [&](const FakeServer::Request&) {
     std::unique_lock lock(mutex);
+    // Only the held call waits: a probe that still meets this dispatcher
+    // (the leaving thread has not released it yet) is answered at once.
+    if (entered) return Reply::json("{}");
     entered = true;
     changed.notify_all();
     changed.wait(lock, [&] { return open; });
