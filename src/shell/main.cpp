@@ -46,7 +46,9 @@ void printUsage() {
 std::future<std::unique_ptr<demo::DemoServer>> startDemoServerIfNeeded() {
   if (!platform::Settings::shared().serverBaseURL().empty()) return {};
   return std::async(std::launch::async, [] {
-    auto server = std::make_unique<demo::DemoServer>();
+    demo::DemoServer::Options options;
+    options.workers = demo::DemoServer::kOneAppWorkers;
+    auto server = std::make_unique<demo::DemoServer>(std::move(options));
     if (server->start(0).empty()) server.reset();
     return server;
   });
