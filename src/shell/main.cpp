@@ -1,6 +1,5 @@
 // talvenor: the campus-life app.
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,23 +40,16 @@ void printUsage() {
 }
 
 // With no server named in the settings, the app brings its own demo server,
-// so a new user sees a working app at once. It reads its data and begins
-// listening on a thread of its own while the main thread goes on starting.
-std::future<std::unique_ptr<demo::DemoServer>> startDemoServerIfNeeded() {
-  if (!platform::Settings::shared().serverBaseURL().empty()) return {};
-  return std::async(std::launch::async, [] {
-    auto server = std::make_unique<demo::DemoServer>();
-    if (server->start(0).empty()) server.reset();
-    return server;
-  });
-}
-
-// Waits for the demo server, if one is starting, and points the settings at it.
-std::unique_ptr<demo::DemoServer> useDemoServer(
-    std::future<std::unique_ptr<demo::DemoServer>> starting) {
-  if (!starting.valid()) return nullptr;
-  auto server = starting.get();
-  if (!server) {
+// so a new user sees a working app at once, and points the settings at it.
+// It is made here: the start needs its address before going on, and reading
+// its data and binding its port take about as long as handing them to a
+// thread of their own would cost; it then listens on a thread of its own.
+std::unique_ptr<demo::DemoServer> startDemoServerIfNeeded() {
+  if (!platform::Settings::shared().serverBaseURL().empty()) return nullptr;
+  demo::DemoServer::Options options;
+  options.workers = demo::DemoServer::kOneAppWorkers;
+  auto server = std::make_unique<demo::DemoServer>(std::move(options));
+  if (server->start(0).empty()) {
     platform::log("cannot start the demo server on 127.0.0.1");
     return nullptr;
   }
@@ -209,13 +201,12 @@ int main(int argc, char** argv) {
   // opened on a thread of its own while this one starts the app.
   const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
 
-  auto demoServerStarting = startDemoServerIfNeeded();
   platform::AppFolders::preferences();
   platform::AppFolders::caches();
   platform::AppFolders::documents();
   // A session killed outright left its payment keys behind.
   shell::DemoPayments::removeKeysOfEndedSessions(platform::AppFolders::tmp());
-  auto demoServer = useDemoServer(std::move(demoServerStarting));
+  auto demoServer = startDemoServerIfNeeded();
   const auto demoPayments = demoServer ? startDemoServices(*demoServer) : nullptr;
   // The shared objects end before main returns: in their one order, while the
   // run loop, the notification centre and the registries still exist, and

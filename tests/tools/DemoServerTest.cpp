@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -108,6 +109,30 @@ TEST_F(DemoServerTest, StartsOnAFreeLoopbackPortAndStops) {
   httplib::Client client("127.0.0.1", port);
   EXPECT_FALSE(client.Get("/ugw-web/logout"));
   EXPECT_FALSE(one.start(0).empty()) << "a stopped server starts again";
+}
+
+// With fewer workers than clients, a connection waits for a worker instead
+// of being dropped, and stop() still returns.
+TEST_F(DemoServerTest, MoreClientsThanWorkersAreAnsweredInTurn) {
+  DemoServer::Options options;
+  options.dataDir = data_;
+  options.workers = 1;
+  server_ = std::make_unique<DemoServer>(options);
+  ASSERT_FALSE(server_->start(0).empty());
+  constexpr int kClients = 3;
+  std::vector<std::string> codes(kClients);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      AppClient app(server_->port());
+      app.call("logout");
+      codes[static_cast<std::size_t>(i)] = app.call("logout").value("code", "none");
+    });
+  }
+  for (auto& client : clients) client.join();
+  EXPECT_EQ(codes, std::vector<std::string>(kClients, "0"));
+  server_->stop();
+  EXPECT_FALSE(server_->isRunning());
 }
 
 TEST_F(DemoServerTest, LoginGivesASessionCookieThatLogoutEnds) {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +38,67 @@
 
 namespace demo {
 namespace {
+
+// httplib hands each accepted connection to its task queue as one task that
+// serves the connection's requests until it closes or idles out. A thread
+// is made only when a connection finds none free, up to `limit`, so a
+// server that one app talks to runs as many threads as the app keeps
+// connections, not one per core.
+class WorkersOnDemand : public httplib::TaskQueue {
+ public:
+  explicit WorkersOnDemand(std::size_t limit) : limit_(std::max<std::size_t>(limit, 1)) {}
+  ~WorkersOnDemand() override { shutdown(); }
+
+  void enqueue(std::function<void()> task) override {
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+      const std::size_t free = threads_.size() - busy_;
+      if (!stopping_ && tasks_.size() > free && threads_.size() < limit_) {
+        threads_.emplace_back([this] { work(); });
+      }
+    }
+    wake_.notify_one();
+  }
+
+  // The tasks queued still run; returns once every worker has ended.
+  void shutdown() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      ++busy_;
+      lock.unlock();
+      task();
+      task = nullptr;
+      lock.lock();
+      --busy_;
+    }
+  }
+
+  const std::size_t limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  std::size_t busy_ = 0;
+  bool stopping_ = false;
+  // Only grows, under mutex_, until stopping_.
+  std::vector<std::thread> threads_;
+};
 
 // httplib keeps an idle keep-alive connection waiting for its next request
 // until the keep-alive time-out, and its stop() waits for every connection.
@@ -548,6 +612,10 @@ std::filesystem::path DemoServer::defaultDataDir() {
   return std::filesystem::path(TALVENOR_DEMO_SERVER_DIR) / "data";
 }
 
+std::size_t DemoServer::severalClientsWorkers() {
+  return std::max<std::size_t>(8, std::thread::hardware_concurrency());
+}
+
 std::filesystem::path DemoServer::defaultPicturesDir() {
   return std::filesystem::path(TALVENOR_DEMO_SERVER_DIR) / "pictures";
 }
@@ -563,6 +631,9 @@ DemoServer::~DemoServer() {
 std::string DemoServer::start(int port) {
   if (isRunning()) return baseURL();
   auto server = std::make_unique<httplib::Server>();
+  server->new_task_queue = [workers = impl_->options.workers] {
+    return new WorkersOnDemand(workers);
+  };
   impl_->install(*server);
   int bound = port == 0 ? server->bind_to_any_port("127.0.0.1")
                         : (server->bind_to_port("127.0.0.1", port) ? port : -1);

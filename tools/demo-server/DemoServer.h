@@ -19,6 +19,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,7 +40,16 @@ class DemoServer {
     // line per code issued (the demo sends no text messages).
     std::chrono::seconds codeLifetime{300};
     std::function<void(const std::string&)> codeLog;
+    // At most this many connections served at once, each on a thread made
+    // when a connection finds no free one; more wait for one to close.
+    std::size_t workers = severalClientsWorkers();
   };
+
+  // Enough for one app's connections at once (its clients' exchanges, the
+  // picture downloads and a page): what the app's own server needs.
+  static constexpr std::size_t kOneAppWorkers = 8;
+  // Enough for several clients at once: the stand-alone program's.
+  static std::size_t severalClientsWorkers();
 
   // The data and pictures beside this file in the source tree.
   static std::filesystem::path defaultDataDir();

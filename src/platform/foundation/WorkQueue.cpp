@@ -1,12 +1,11 @@
 #include "platform/foundation/WorkQueue.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
 
-WorkQueue::WorkQueue(int workers) {
-  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { run(); });
-}
+WorkQueue::WorkQueue(int workers) : maxWorkers_(static_cast<std::size_t>(std::max(workers, 0))) {}
 
 WorkQueue::~WorkQueue() {
   {
@@ -22,6 +21,10 @@ void WorkQueue::add(std::shared_ptr<WorkOperation> op, std::function<void()> job
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back({std::move(op), std::move(job), always});
+    const std::size_t free = threads_.size() - static_cast<std::size_t>(running_);
+    if (!stopping_ && jobs_.size() > free && threads_.size() < maxWorkers_) {
+      threads_.emplace_back([this] { run(); });
+    }
   }
   wake_.notify_one();
 }
@@ -45,11 +48,16 @@ void WorkQueue::setSuspendedForTesting(bool suspended) {
 
 void WorkQueue::waitUntilIdle() {
   std::unique_lock lock(mutex_);
-  if (threads_.empty()) return;
+  if (maxWorkers_ == 0) return;
   draining_ = true;
   wake_.notify_all();
   idle_.wait(lock, [this] { return stopping_ || (running_ == 0 && jobs_.empty()); });
   draining_ = false;
+}
+
+std::size_t WorkQueue::workersForTesting() {
+  std::lock_guard lock(mutex_);
+  return threads_.size();
 }
 
 void WorkQueue::run() {

@@ -1,6 +1,7 @@
-// WorkQueue: a few worker threads over a first-in, first-out list of jobs,
-// each tied to a cancellable operation (the platform's stand-in for an
-// operation queue). The image cache's disk work and the picture decoder run
+// WorkQueue: up to a few worker threads over a first-in, first-out list of
+// jobs, each tied to a cancellable operation (the platform's stand-in for an
+// operation queue). A worker is made when a job finds none free, so a queue
+// that never gets work costs no thread. The image cache's disk work and the picture decoder run
 // on such queues. Jobs must hold no reference whose last release would run a
 // view's, delegate's or downloader's destructor off the main thread: they
 // post their results to the main run loop.
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -33,6 +35,7 @@ class WorkOperation {
 
 class WorkQueue {
  public:
+  // At most `workers` jobs run at once.
   explicit WorkQueue(int workers);
   ~WorkQueue();
   WorkQueue(const WorkQueue&) = delete;
@@ -48,6 +51,8 @@ class WorkQueue {
   // Returns once no job runs and none waits (waiting jobs of a suspended
   // queue are run first): what was added before has then finished.
   void waitUntilIdle();
+  // The worker threads made so far.
+  std::size_t workersForTesting();
 
  private:
   struct Job {
@@ -65,6 +70,8 @@ class WorkQueue {
   std::deque<Job> jobs_;
   bool suspended_ = false;
   bool stopping_ = false;
+  const std::size_t maxWorkers_;
+  // Only grows, under mutex_, until stopping_.
   std::vector<std::thread> threads_;
 };
 

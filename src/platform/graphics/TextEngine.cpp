@@ -147,6 +147,11 @@ struct ThreadText {
     FcConfig* config = pinnedConfig();
     fontMap.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap.get()), config);
+    // Pango makes contexts of its own from the font map (a font's metrics
+    // are measured in one): at the map's resolution they ask for the same
+    // font sets as ours, which fontconfig then sorts once, not once per
+    // resolution.
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap.get()), 72);
     context.reset(pango_font_map_create_context(fontMap.get()));
     pango_cairo_context_set_resolution(context.get(), 72);
     pango_cairo_context_set_font_options(context.get(), fontOptions());

@@ -102,3 +102,43 @@ TEST(WorkQueue, DestructionDropsWaitingJobs) {
   }  // joins the workers
   EXPECT_TRUE(ran.snapshot().empty());
 }
+
+// Workers are made when a job finds none free: none for a queue without
+// work, one for jobs that come one after another, and a second only when a
+// job waits while the first is busy, never more than the limit.
+TEST(WorkQueue, MakesWorkersAsJobsNeedThemUpToItsLimit) {
+  WorkQueue queue(2);
+  EXPECT_EQ(queue.workersForTesting(), 0u);
+  queue.waitUntilIdle();
+
+  Ran ran;
+  for (const char* name : {"a", "b", "c"}) {
+    queue.add(std::make_shared<WorkOperation>(), ran.note(name));
+    queue.waitUntilIdle();
+  }
+  EXPECT_EQ(ran.snapshot(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(queue.workersForTesting(), 1u) << "an idle worker takes the next job";
+
+  // The first job runs only once the second has started beside it.
+  Gate second;
+  std::promise<void> firstDone;
+  queue.add(std::make_shared<WorkOperation>(), [&] {
+    second.entered.get_future().wait();
+    firstDone.set_value();
+  });
+  queue.add(std::make_shared<WorkOperation>(), [&] { second.entered.set_value(); });
+  ASSERT_EQ(firstDone.get_future().wait_for(kWorkWatchdog), std::future_status::ready);
+  queue.waitUntilIdle();
+  EXPECT_EQ(queue.workersForTesting(), 2u);
+
+  Gate held[2];
+  for (auto& gate : held) queue.add(std::make_shared<WorkOperation>(), gate.job());
+  queue.add(std::make_shared<WorkOperation>(), ran.note("after the held ones"));
+  for (auto& gate : held) {
+    ASSERT_EQ(gate.entered.get_future().wait_for(kWorkWatchdog), std::future_status::ready);
+  }
+  EXPECT_EQ(queue.workersForTesting(), 2u) << "the third job waits for a worker";
+  for (auto& gate : held) gate.open.set_value();
+  queue.waitUntilIdle();
+  EXPECT_EQ(ran.snapshot().back(), "after the held ones");
+}
