@@ -4,6 +4,7 @@
 
 #include "map/TLMapModel.h"
 #include "net/TLModel.h"
+#include "net/TLReplyParsing.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 #include "platform/foundation/JSONValue.h"
@@ -37,13 +38,19 @@ void MapDAO::fetchData() {
   setup->setFunctionId(kGetSchoolMapListFunctionId);
   setup->setParams({{"schoolId", schoolId_}, {"location", kLocation}});
   // A school's places may be a hundred thousand: their models are made
-  // where the long reply is read, off the main thread.
-  setup->setReplyRecordMaker([](const nlohmann::json& reply) {
-    const auto* items = platform::json::find(reply, "items");
-    if (!items || !items->is_array()) return TLRequestSetup::ReplyRecord();
+  // where the long reply is read, off the main thread, and the list they
+  // were made of is let go of there, so the reply's values and the models
+  // are never all held on the main thread.
+  setup->setReplyRecordMaker([](nlohmann::json& reply) {
+    if (!reply.is_object()) return TLRequestSetup::ReplyRecord();
+    const auto found = reply.find("items");
+    if (found == reply.end() || !found->is_array()) return TLRequestSetup::ReplyRecord();
+    auto* items = &*found;
     auto made = std::make_shared<TLBaseDAO::Items>();
     made->reserve(items->size());
     for (const auto& item : *items) made->push_back(TLMapModel::modelWithDic(item));
+    releaseReply(*items);
+    reply.erase("items");
     return TLRequestSetup::ReplyRecord::of(std::move(made));
   });
   placesSetup_ = setup;
@@ -57,21 +64,23 @@ void MapDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<N
     isReloading = false;
   }
   if (error) return reportFail({{"NetError", true}});
+  // The places made where the reply was read, whose list the reply then
+  // left out; else (no maker ran) the reply's own list.
+  std::shared_ptr<TLBaseDAO::Items> made;
+  if (auto setup = placesSetup_.lock()) made = setup->takeReplyRecord().take<TLBaseDAO::Items>();
   if (TLModel::descriptionForKey(reply, "code") != "0") return reportFail(nullptr);
-  const auto* items = platform::json::find(reply, "items");
-  if (!items || !items->is_array() || items->empty()) {
+  if (!made) {
+    const auto* items = platform::json::find(reply, "items");
+    if (items && items->is_array()) {
+      made = std::make_shared<TLBaseDAO::Items>();
+      for (const auto& item : *items) made->push_back(TLMapModel::modelWithDic(item));
+    }
+  }
+  if (!made || made->empty()) {
     return reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
   }
-  std::shared_ptr<TLBaseDAO::Items> made;
-  if (auto setup = placesSetup_.lock()) {
-    made = setup->takeReplyRecord().take<TLBaseDAO::Items>();
-  }
-  if (made && made->size() == items->size()) {
-    auto& list = dataArr();
-    list.reserve(list.size() + made->size());
-    for (auto& place : *made) list.push_back(std::move(place));
-  } else {
-    for (const auto& item : *items) dataArr().push_back(TLMapModel::modelWithDic(item));
-  }
+  auto& list = dataArr();
+  list.reserve(list.size() + made->size());
+  for (auto& place : *made) list.push_back(std::move(place));
   reportFinish(nullptr);
 }

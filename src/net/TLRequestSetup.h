@@ -87,7 +87,10 @@ class TLRequestSetup : public NSObject {
   };
   // Makes the caller's record (its models) from a good JSON reply, where the
   // reply is read: on a worker for a long one, so it reads the reply alone.
-  using ReplyRecordMaker = std::function<ReplyRecord(const nlohmann::json& reply)>;
+  // It may take out of the reply what it made its record of (a long list),
+  // so those values are let go of there, before the finish callback gets
+  // the rest of the reply.
+  using ReplyRecordMaker = std::function<ReplyRecord(nlohmann::json& reply)>;
   // Bytes done and the total (-1 when unknown).
   using ProgressBlock = std::function<void(std::uint64_t done, std::int64_t total)>;
   using Headers = std::map<std::string, std::string>;
