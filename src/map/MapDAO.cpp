@@ -4,7 +4,6 @@
 
 #include "map/TLMapModel.h"
 #include "net/TLModel.h"
-#include "net/TLReplyParsing.h"
 #include "net/TLRequestSetup.h"
 #include "net/TLZNetwork.h"
 #include "platform/foundation/JSONValue.h"
@@ -38,20 +37,10 @@ void MapDAO::fetchData() {
   setup->setFunctionId(kGetSchoolMapListFunctionId);
   setup->setParams({{"schoolId", schoolId_}, {"location", kLocation}});
   // A school's places may be a hundred thousand: their models are made
-  // where the long reply is read, off the main thread, and the list they
-  // were made of is let go of there, so the reply's values and the models
-  // are never all held on the main thread.
-  setup->setReplyRecordMaker([](nlohmann::json& reply) {
-    if (!reply.is_object()) return TLRequestSetup::ReplyRecord();
-    const auto found = reply.find("items");
-    if (found == reply.end() || !found->is_array()) return TLRequestSetup::ReplyRecord();
-    auto* items = &*found;
-    auto made = std::make_shared<TLBaseDAO::Items>();
-    made->reserve(items->size());
-    for (const auto& item : *items) made->push_back(TLMapModel::modelWithDic(item));
-    releaseReply(*items);
-    reply.erase("items");
-    return TLRequestSetup::ReplyRecord::of(std::move(made));
+  // one by one as the long reply is read, off the main thread, so the
+  // reply's list is never held whole beside them.
+  setup->setReplyListMaker("items", [](const nlohmann::json& item) -> std::shared_ptr<NSObject> {
+    return TLMapModel::modelWithDic(item);
   });
   placesSetup_ = setup;
   network_->startWithSetup(setup, replyHandler(&MapDAO::didFinishRequest), [] {});
@@ -67,7 +56,8 @@ void MapDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<N
   // The places made where the reply was read, whose list the reply then
   // left out; else (no maker ran) the reply's own list.
   std::shared_ptr<TLBaseDAO::Items> made;
-  if (auto setup = placesSetup_.lock()) made = setup->takeReplyRecord().take<TLBaseDAO::Items>();
+  if (auto setup = placesSetup_.lock())
+    made = setup->takeReplyRecord().take<TLRequestSetup::ListRecord>();
   if (TLModel::descriptionForKey(reply, "code") != "0") return reportFail(nullptr);
   if (!made) {
     const auto* items = platform::json::find(reply, "items");
