@@ -382,6 +382,9 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
             result.requestSetupModel->setReplyRecord(std::move(read.record));
             owner->useReply(*carrier, result, false, read.reply, std::move(read.error));
           }
+          // Read, stored and reported: nothing looks at the long reply's
+          // bytes again, though its transport stays until the next call.
+          if (result.requestInstance) result.requestInstance->releaseResponseData();
           // A long reply's values, and a record nobody took, go back to the
           // queue to be let go of.
           platform::DispatchQueue::global()->async(
