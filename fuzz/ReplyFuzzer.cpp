@@ -60,6 +60,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(!error || !error->domain.empty());
 
+  // The long list read element by element: the same outcome, the list's
+  // elements handed over once each and in order, the reply left without it.
+  {
+    nlohmann::json rest;
+    nlohmann::json handed = nlohmann::json::array();
+    bool listRead = false;
+    const auto listError = parseJSONReplyReadingList(
+        bytes, rest, "items", [&](const nlohmann::json& element) { handed.push_back(element); },
+        [&] { handed = nlohmann::json::array(); }, listRead);
+    nlohmann::json whole;
+    const auto wholeError = parseJSONReply(bytes, whole);
+    check(listError.has_value() == wholeError.has_value());
+    if (!wholeError) {
+      const bool hasList =
+          whole.is_object() && whole.contains("items") && whole["items"].is_array();
+      check(listRead == hasList);
+      if (hasList) {
+        check(handed == whole["items"]);
+        whole.erase("items");
+      }
+      check(rest == whole);
+    }
+  }
+
   // Server text as it meets the codings.
   const std::string key = TLURICode::escapeCacheKey(bytes);
   check(key.find_first_of(":/?&=;+!@#$()~',* ") == std::string::npos);

@@ -73,6 +73,7 @@ double perStore(const std::filesystem::path& folder, int entries) {
         cache->put(keyOf(changed), replyOf(changed, s), 2000, 3600);
       }
     }
+    cache->flush();
     perStoreUs = (processSeconds() - start) / kStores * 1e6;
   }
   for (const char* suffix : {"", "-wal", "-shm"}) {

@@ -68,6 +68,33 @@ std::shared_ptr<T> ownedSelf(T& object) {
   return owner ? std::shared_ptr<T>(std::move(owner), &object) : nullptr;
 }
 
+// A JSON reply read, and the caller's record made from it where it is
+// read: the models of its long list as the list is read, or what the
+// record maker makes of the whole reply. A reply that did not read well
+// makes no record.
+std::optional<NSError> readReply(std::string_view bytes, nlohmann::json& reply,
+                                 TLRequestSetup::ReplyRecord& record,
+                                 const TLRequestSetup::ReplyRecordMaker& maker,
+                                 const std::string& listKey,
+                                 const TLRequestSetup::ReplyElementMaker& elementMaker) {
+  std::optional<NSError> error;
+  if (elementMaker) {
+    auto made = std::make_shared<TLRequestSetup::ListRecord>();
+    bool listRead = false;
+    error = parseJSONReplyReadingList(
+        bytes, reply, listKey,
+        [&](const nlohmann::json& element) {
+          if (auto model = elementMaker(element)) made->push_back(std::move(model));
+        },
+        [&] { made->clear(); }, listRead);
+    if (!error && listRead) record = TLRequestSetup::ReplyRecord::of(std::move(made));
+  } else {
+    error = TLNetwork::parserJsonWithData(bytes, reply);
+  }
+  if (maker && !record && !error && !reply.is_null()) record = maker(reply);
+  return error;
+}
+
 const nlohmann::json& nullJSONValue() {
   static const nlohmann::json value;
   return value;
@@ -341,10 +368,10 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
       TLRequestSetup::ReplyRecord record;
     };
     platform::DispatchQueue::global()->async(
-        [result, bytes, maker = setup->replyRecordMaker()] {
+        [result, bytes, maker = setup->replyRecordMaker(), listKey = setup->replyListKey(),
+         elementMaker = setup->replyElementMaker()] {
           Read read;
-          read.error = parserJsonWithData(bytes, read.reply);
-          if (maker && !read.error && !read.reply.is_null()) read.record = maker(read.reply);
+          read.error = readReply(bytes, read.reply, read.record, maker, listKey, elementMaker);
           return read;
         },
         [manager = weakSelf<TLNetwork>(), transport = std::weak_ptr<TLBaseNetwork>(keepTransport),
@@ -355,6 +382,9 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
             result.requestSetupModel->setReplyRecord(std::move(read.record));
             owner->useReply(*carrier, result, false, read.reply, std::move(read.error));
           }
+          // Read, stored and reported: nothing looks at the long reply's
+          // bytes again, though its transport stays until the next call.
+          if (result.requestInstance) result.requestInstance->releaseResponseData();
           // A long reply's values, and a record nobody took, go back to the
           // queue to be let go of.
           platform::DispatchQueue::global()->async(
@@ -368,15 +398,14 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
   nlohmann::json reply;
   std::optional<NSError> error;
   if (setup->parseType() == 0) {
-    error = parserJsonWithData(bytes, reply);
+    TLRequestSetup::ReplyRecord record;
+    error = readReply(bytes, reply, record, setup->replyRecordMaker(), setup->replyListKey(),
+                      setup->replyElementMaker());
+    if (record) setup->setReplyRecord(std::move(record));
   } else if (setup->parseType() == 1) {
     error = parseXMLWithData(bytes, reply);
   } else {
     reply = nlohmann::json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  }
-  if (const auto& maker = setup->replyRecordMaker();
-      maker && setup->parseType() == 0 && !error && !reply.is_null()) {
-    setup->setReplyRecord(maker(reply));
   }
   useReply(network, result, fromCache, reply, std::move(error));
   releaseReply(reply);

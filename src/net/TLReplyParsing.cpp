@@ -70,6 +70,12 @@ void appendUTF8(std::string& out, std::uint32_t cp) {
 class ReplyReader {
  public:
   explicit ReplyReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  // The elements of the list under `key` at the top go to `element`, one
+  // at a time, instead of into the value read.
+  ReplyReader(std::string_view text, std::string_view key,
+              const std::function<void(const nlohmann::json&)>& element)
+      : p_(text.data()), end_(text.data() + text.size()), listKey_(key), element_(&element) {}
+  bool listRead() const { return listRead_; }
 
   bool read(nlohmann::json& out) {
     skipSpace();
@@ -151,6 +157,14 @@ class ReplyReader {
       if (peek() != ':') return false;
       ++p_;
       skipSpace();
+      if (depth == 0 && element_ && peek() == '[' && key == listKey_) {
+        // A second such list would replace elements handed over already:
+        // the library's reader decides that reply.
+        if (listRead_) return false;
+        listRead_ = true;
+        members.erase(key);
+        return list(depth + 1);
+      }
       // Read into its place: a later member of the key replaces the earlier.
       return value(members.try_emplace(std::move(key)).first->second, depth + 1);
     });
@@ -164,6 +178,17 @@ class ReplyReader {
       // element, not grown from one.
       if (elements.empty()) elements.reserve(kFirstListRoom);
       return value(elements.emplace_back(), depth + 1);
+    });
+  }
+
+  // The streamed list: each element read, handed over and let go of.
+  bool list(int depth) {
+    nlohmann::json element;
+    return items(']', depth, [&] {
+      if (!value(element, depth + 1)) return false;
+      (*element_)(element);
+      releaseReply(element);
+      return true;
     });
   }
 
@@ -312,6 +337,9 @@ class ReplyReader {
 
   const char* p_;
   const char* end_;
+  std::string_view listKey_;
+  const std::function<void(const nlohmann::json&)>* element_ = nullptr;
+  bool listRead_ = false;
 };
 
 }  // namespace
@@ -347,6 +375,36 @@ std::optional<NSError> parseJSONReply(std::string_view bytes, nlohmann::json& ob
     return NSError{kParserJsonErrorDomain, kParserJsonErrorEmpty, kParserJsonEmptyText};
   }
   return std::nullopt;
+}
+
+std::optional<NSError> parseJSONReplyReadingList(
+    std::string_view bytes, nlohmann::json& object, std::string_view listKey,
+    const std::function<void(const nlohmann::json& element)>& element,
+    const std::function<void()>& startOver, bool& listRead) {
+  listRead = false;
+  object = nullptr;
+  if (bytes.empty() || (bytes.front() != '{' && bytes.front() != '[')) {
+    return parseJSONReply(bytes, object);
+  }
+  ReplyReader reader(bytes, listKey, element);
+  if (reader.read(object)) {
+    listRead = reader.listRead();
+    if (bytes == "{}" || bytes == "[]") {
+      return NSError{kParserJsonErrorDomain, kParserJsonErrorEmpty, kParserJsonEmptyText};
+    }
+    return std::nullopt;
+  }
+  // The library's reader decides; its list is handed over from the value.
+  if (reader.listRead()) startOver();
+  auto error = parseJSONReply(bytes, object);
+  if (error || !object.is_object()) return error;
+  const auto found = object.find(listKey);
+  if (found == object.end() || !found->is_array()) return error;
+  listRead = true;
+  for (const auto& item : *found) element(item);
+  releaseReply(*found);
+  object.erase(found);
+  return error;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // Free functions, no state. Thread: any.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,18 @@ bool isValidUTF8(std::string_view bytes);
 // the code-2 error; text that does not start with "{" or "[" (leading white
 // space, empty text, bytes that are not UTF-8) gives the code-1 error.
 std::optional<NSError> parseJSONReply(std::string_view bytes, nlohmann::json& object);
+
+// What parseJSONReply() gives, except for the list under `listKey` at the top
+// of a reply object: each of its elements goes to `element` as it is read
+// and is let go of at once, so a long list is never held whole; `object`
+// leaves the key out. When the reading has to start over (a reply the one-
+// pass reader leaves to the library's), `startOver` runs first and the
+// elements come again. `listRead` tells whether there was such a list (as
+// a list); after an error, whatever the elements made is nobody's.
+std::optional<NSError> parseJSONReplyReadingList(
+    std::string_view bytes, nlohmann::json& object, std::string_view listKey,
+    const std::function<void(const nlohmann::json& element)>& element,
+    const std::function<void()>& startOver, bool& listRead);
 
 // Only a good reply is worth serving again: a dictionary whose "code" is
 // the text "0".

@@ -87,7 +87,18 @@ class TLRequestSetup : public NSObject {
   };
   // Makes the caller's record (its models) from a good JSON reply, where the
   // reply is read: on a worker for a long one, so it reads the reply alone.
-  using ReplyRecordMaker = std::function<ReplyRecord(const nlohmann::json& reply)>;
+  // It may take out of the reply what it made its record of (a long list),
+  // so those values are let go of there, before the finish callback gets
+  // the rest of the reply.
+  using ReplyRecordMaker = std::function<ReplyRecord(nlohmann::json& reply)>;
+  // Makes the model of one element of the reply's long list (replyListKey()
+  // at the top of a JSON reply), as the reply is read, where it is read:
+  // the list is never held whole. The record of a good reply that had the
+  // list is then its models in order (a ListRecord, possibly empty), and
+  // the reply the finish callback gets leaves the list out. A maker that
+  // gives none skips the element.
+  using ReplyElementMaker = std::function<std::shared_ptr<NSObject>(const nlohmann::json& element)>;
+  using ListRecord = std::vector<std::shared_ptr<NSObject>>;
   // Bytes done and the total (-1 when unknown).
   using ProgressBlock = std::function<void(std::uint64_t done, std::int64_t total)>;
   using Headers = std::map<std::string, std::string>;
@@ -189,6 +200,12 @@ class TLRequestSetup : public NSObject {
   // that did not parse.
   const ReplyRecordMaker& replyRecordMaker() const { return replyRecordMaker_; }
   void setReplyRecordMaker(ReplyRecordMaker v) { replyRecordMaker_ = std::move(v); }
+  const std::string& replyListKey() const { return replyListKey_; }
+  const ReplyElementMaker& replyElementMaker() const { return replyElementMaker_; }
+  void setReplyListMaker(std::string key, ReplyElementMaker make) {
+    replyListKey_ = std::move(key);
+    replyElementMaker_ = std::move(make);
+  }
   void setReplyRecord(ReplyRecord v) { replyRecord_ = std::move(v); }
   ReplyRecord takeReplyRecord() { return std::exchange(replyRecord_, {}); }
   const ProgressBlock& progressView() const { return progressView_; }
@@ -232,5 +249,7 @@ class TLRequestSetup : public NSObject {
   SpecialParamsBlock specialParamsBlock_;
   ProgressBlock progressView_;
   ReplyRecordMaker replyRecordMaker_;
+  std::string replyListKey_;
+  ReplyElementMaker replyElementMaker_;
   ReplyRecord replyRecord_;
 };

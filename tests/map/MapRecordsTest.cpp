@@ -9,6 +9,7 @@
 #include "map/MapTypeDAO.h"
 #include "map/MapTypeModel.h"
 #include "map/TLMapModel.h"
+#include "net/TLNetwork.h"
 #include "support/DAOTest.h"
 
 namespace map_records_test {
@@ -112,8 +113,15 @@ TEST_F(MapRequestsTest, ThePlaceListReportsEachKindOfReplyAndEmptiesOnlyAfterARe
     DAOReportScreen::Report report;
     std::size_t kept;
   };
+  // Past the request layer's worker size: read, and its places made, off
+  // the main thread.
+  json many = json::array();
+  for (int i = 0; i < 12'000; ++i) many.push_back(place(i));
+  ASSERT_GE(places(many).dump().size(), TLNetwork::kReadOnWorkerBytes);
   const Case cases[] = {
       {"places", true, reply(places({place(1), place(2)})), {"finish", nullptr}, 2},
+      {"a long list after a reload", true, reply(places(many)), {"finish", nullptr}, 12'000},
+      {"a short one after it", true, reply(places({place(1), place(2)})), {"finish", nullptr}, 2},
       {"more places without a reload are added",
        false,
        reply(places(json::array({place(3)}))),

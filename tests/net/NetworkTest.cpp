@@ -575,6 +575,10 @@ TEST_F(NetworkTest, TheRecordOfAGoodReplyIsMadeWhereTheReplyIsRead) {
     });
     auto outcome = start(*net, setup);
     ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }));
+    // A long reply's bytes go once it is reported, though its transport
+    // stays; a short one's stay with its request.
+    const auto& transport = net->requestList().at(*TLNetwork::keyForSetup(*setup));
+    EXPECT_EQ(transport->httpRequest()->responseData().empty(), !c.onMain);
     if (c.recorded) {
       ASSERT_TRUE(outcome->record);
       const auto made = outcome->record.take<std::string>();

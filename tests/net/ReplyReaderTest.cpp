@@ -233,3 +233,55 @@ TEST(ReplyReaderTest, ReleasedRepliesEndNullWhateverTheirDepth) {
 }
 
 }  // namespace
+
+// The long list read element by element: the elements handed over are the
+// library's list in order (each once, also when the reading starts over),
+// and the reply is the library's without that list.
+TEST(ReplyReaderTest, AListReadElementByElementIsTheLibrarysListLeftOut) {
+  const std::string deep = std::string(130, '[') + std::string(130, ']');
+  const std::vector<std::string> replies = {
+      R"({"code":"0","items":[{"id":1},{"id":2,"name":"教学楼"},3],"count":3})",
+      R"({"items":[],"code":"0"})",
+      R"({"code":"0"})",
+      R"({"code":"0","items":3})",
+      R"({"code":"0","more":{"items":[1,2]}})",
+      // Left to the library: an element nested past the one-pass reader's
+      // depth, and a second list under the key.
+      R"({"code":"0","items":[1,)" + deep + "]}",
+      R"({"items":[1,2],"code":"0","items":[3]})",
+      R"({"code":"0","items":[1,2)",
+      R"([{"items":[1]}])",
+      "{}",
+  };
+  for (const auto& bytes : replies) {
+    SCOPED_TRACE(bytes);
+    std::vector<json> handed;
+    int startedOver = 0;
+    bool listRead = true;
+    json object = "untouched";
+    const auto error = parseJSONReplyReadingList(
+        bytes, object, "items", [&](const json& element) { handed.push_back(element); },
+        [&] {
+          ++startedOver;
+          handed.clear();
+        },
+        listRead);
+    ReadOutcome expected = libraryReading(bytes);
+    ASSERT_EQ(error.has_value(), expected.error.has_value());
+    if (error) {
+      EXPECT_EQ(error->code, expected.error->code);
+      continue;
+    }
+    json list;
+    if (expected.object.is_object() && expected.object.contains("items") &&
+        expected.object["items"].is_array()) {
+      list = expected.object["items"];
+      expected.object.erase("items");
+    }
+    EXPECT_EQ(listRead, list.is_array());
+    EXPECT_TRUE(sameTree(object, expected.object)) << object.dump();
+    EXPECT_TRUE(sameTree(json(handed), list.is_array() ? list : json::array()))
+        << json(handed).dump();
+    EXPECT_LE(startedOver, 1);
+  }
+}

@@ -66,6 +66,18 @@ struct Returner {
   }
 };
 
+// A block of kMappedFrom or more (a long reply's bytes, the lists of its
+// hundred thousand models) is mapped on its own and unmapped when it is
+// freed. By default the allocator raises that bound to the largest block
+// freed so far, so after the first long reply the next ones come from its
+// heaps, where whatever small block outlives them between keeps their
+// pages: a campus map left after a 25 MB reply kept a hundred megabytes
+// that way. A fixed bound also keeps the heaps' own trimming at its
+// default.
+const bool kLargeBlocksMapped = [] {
+  return ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedFrom)) == 1;
+}();
+
 Returner& returner() {
   static Returner r;
   return r;

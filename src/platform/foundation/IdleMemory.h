@@ -27,6 +27,9 @@ inline constexpr std::chrono::milliseconds kIdleCheckInterval{500};
 inline constexpr std::chrono::milliseconds kQuietBefore{1000};
 inline constexpr std::size_t kWorthChecking = std::size_t{64} << 20;
 inline constexpr std::size_t kWorthReturning = std::size_t{32} << 20;
+// Blocks of this size or more are mapped on their own, from the process's
+// start, and so given back the moment they are freed.
+inline constexpr std::size_t kMappedFrom = std::size_t{128} << 10;
 
 // The loop begins to wait for input.
 void returnFreedMemoryWhenIdle();

@@ -137,6 +137,9 @@ class HTTPRequest : public NSObject {
   std::int64_t expectedContentLength() const { return expectedLength_; }
   // The body; empty when the reply had none (or a data block took it).
   const std::string& responseData() const { return data_; }
+  // Lets go of the body once the one who reads it is done (a long reply,
+  // read and reported): responseData() is empty from then on.
+  void releaseResponseData() { std::string().swap(data_); }
   const std::optional<HTTPError>& error() const { return error_; }
 
  private:
