@@ -573,10 +573,13 @@ Renderer& Renderer::operator=(Renderer&&) noexcept = default;
 
 CGContext* Renderer::canvas(CGSize points, bool opaque, bool covered) {
   const int w = pixels(points.width, scale_), h = pixels(points.height, scale_);
-  // The last picture's context serves again when it fits: a fresh one costs
-  // more than clearing (new memory is zeroed page by page as it is touched).
-  if (!canvas_ || canvas_->pixelWidth() != w || canvas_->pixelHeight() != h ||
-      canvasOpaque_ != opaque) {
+  // The last picture holds its canvas's bitmap while it lives (the window
+  // shows it until the next frame), so frames take turns with two canvases;
+  // one that still fits and is no longer held serves again, since a fresh
+  // one costs more than clearing (new memory is zeroed page by page).
+  if (canvas_ && canvas_->sharesPixels()) std::swap(canvas_, spare_);
+  if (!canvas_ || canvas_->sharesPixels() || canvas_->pixelWidth() != w ||
+      canvas_->pixelHeight() != h || canvasOpaque_ != opaque) {
     canvas_ = CGContext::makeForImage(w, h, scale_, opaque);
     canvasOpaque_ = opaque;
     return canvas_.get();
@@ -589,19 +592,9 @@ CGContext* Renderer::canvas(CGSize points, bool opaque, bool covered) {
 
 std::shared_ptr<UIImage> Renderer::finish(CGContext& context, const Pass& pass) {
   animates_ = pass.animates;
-  // A renderer's first picture is drawn straight into its own bitmap: a
-  // start (the first frame, a one-shot run's shot) pays for one fresh bitmap,
-  // not two. From the second picture on, the canvas is kept and copied, so
-  // a window's later frames draw into memory already in use.
-  if (!keepsCanvas_ && &context == canvas_.get()) {
-    keepsCanvas_ = true;
-    auto image = context.takeImage();
-    canvas_.reset();
-    return image;
-  }
-  auto image = context.makeImage();
+  // Made in the outermost state, the picture shares the canvas's bitmap.
   context.restoreGState();
-  return image;
+  return context.makeImage();
 }
 
 std::shared_ptr<UIImage> Renderer::renderWindow(UIWindow& window) {

@@ -737,6 +737,12 @@ TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
   EXPECT_NEAR(grey[0], 128, 1);
   EXPECT_EQ(grey[0], grey[1]);
   EXPECT_EQ(at(*first, 10, 10), (Pixel{255, 0, 0, 255}));
+  // A frame's picture kept while later frames are drawn keeps what it showed.
+  const auto kept = renderer.renderWindow(*redWindow);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(at(*renderer.renderWindow(*bare), 10, 10), (Pixel{0, 0, 0, 255})) << i;
+  }
+  EXPECT_EQ(at(*kept, 10, 10), kRed);
 }
 
 }  // namespace
