@@ -1,6 +1,7 @@
 #include "base/TLViewController.h"
 
 #include <array>
+#include <string>
 
 #include "base/TLBrand.h"
 #include "base/TLNavigationBar.h"
@@ -27,6 +28,28 @@ std::shared_ptr<UIColor> rgb(unsigned hex) {
   return UIColor::colorWithRed(((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0,
                                (hex & 0xff) / 255.0, 1);
 }
+
+// The no-data view stays hidden on most screens for their whole life, so its
+// picture is decoded the first time it is shown, not when the screen is made.
+class NullDataView : public UIView {
+ public:
+  NullDataView(Key key, const CGRect& frame) : UIView(key, frame) {}
+  void setPicture(std::weak_ptr<UIImageView> picture, std::string name) {
+    picture_ = std::move(picture);
+    pictureName_ = std::move(name);
+  }
+  void setHidden(bool hidden) override {
+    if (!hidden && !pictureName_.empty()) {
+      if (auto picture = picture_.lock()) picture->setImage(UIImage::imageNamed(pictureName_));
+      pictureName_.clear();
+    }
+    UIView::setHidden(hidden);
+  }
+
+ private:
+  std::weak_ptr<UIImageView> picture_;
+  std::string pictureName_;
+};
 
 // The bar's delegate for one screen. A separate object, so that screens
 // keep goBackByNavigationBar() without an argument to override.
@@ -134,8 +157,9 @@ void TLViewController::setupRealTopView() {
 
 void TLViewController::setupNullDataView() {
   const CGRect screen = UIScreen::mainScreen()->bounds();
-  vi_nullData = UIView::make<UIView>(
+  auto nullData = UIView::make<NullDataView>(
       CGRectMake(0, kTopStripHeight, screen.size.width, screen.size.height - kTopStripHeight));
+  vi_nullData = nullData;
   vi_nullData->setBackgroundColor(rgb(0xf6f6f6));
   vi_nullData->setHidden(true);
   view()->addSubview(vi_nullData);
@@ -145,7 +169,7 @@ void TLViewController::setupNullDataView() {
   // middle suggests; list screens were laid out around that place.
   const CGRect nullFrame = vi_nullData->frame();
   img_null = UIView::make<UIImageView>(CGRectMake(0, 0, 95, 120));
-  img_null->setImage(UIImage::imageNamed(kNullDataImage));
+  nullData->setPicture(img_null, kNullDataImage);
   img_null->setCenter({nullFrame.midX(), nullFrame.midY() - 100});
   vi_nullData->addSubview(img_null);
 

@@ -21,6 +21,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -113,6 +114,16 @@ TEST_F(BaseScreenTest, BuildsTheTopStripBarAndHiddenEmptyDataView) {
   EXPECT_EQ(screen->nullImage()->bounds().size, (CGSize{95, 120}));
   EXPECT_EQ(screen->explain()->frame(), CGRectMake(0, 346, 375, 20));
   EXPECT_EQ(screen->action()->frame(), CGRectMake(87.5, 446, 200, 48));
+
+  // The picture is decoded only once the view shows, and then kept.
+  EXPECT_EQ(screen->nullImage()->image(), nullptr);
+  screen->nullData()->setHidden(false);
+  const auto picture = screen->nullImage()->image();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture, UIImage::imageNamed(TLViewController::kNullDataImage));
+  screen->nullData()->setHidden(true);
+  screen->nullData()->setHidden(false);
+  EXPECT_EQ(screen->nullImage()->image(), picture);
 }
 
 TEST_F(BaseScreenTest, TitleShowsInTheBarOnlyOnceTheViewHasLoaded) {

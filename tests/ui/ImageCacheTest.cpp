@@ -455,7 +455,9 @@ TEST_F(ImageCacheTest, ADiskReadComesBackShrunkForItsViewAndReadyToDraw) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixelWidth(), 10);  // twice the 5-point box
   EXPECT_EQ(image->pixelHeight(), 5);
-  EXPECT_EQ(image->byteCost(), 2u * 10 * 5 * 4);  // the drawing copy is made
+  // Shrunk in a drawing context, it draws from the bytes it was drawn in:
+  // ready to draw with no second copy.
+  EXPECT_EQ(image->byteCost(), 1u * 10 * 5 * 4);
 }
 
 TEST_F(ImageCacheTest, PicturesOfTheAppsServerOnThisMachineOutliveItsPort) {

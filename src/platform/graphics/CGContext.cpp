@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -176,8 +177,9 @@ class PathKept {
 }  // namespace
 
 struct CGContext::Impl {
-  // The bitmap cairo draws into, in cairo's layout until a picture takes it.
-  std::vector<std::uint8_t> pixels;
+  // The bitmap cairo draws into, in cairo's layout; shared with the pictures
+  // made of it until the context draws again (own()).
+  std::shared_ptr<std::vector<std::uint8_t>> pixels;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   int width = 0;
@@ -187,6 +189,9 @@ struct CGContext::Impl {
   bool opaque = false;
   cairo_matrix_t base;  // base space (points, or y-up pixels) to pixels
   std::vector<GState> states{GState{}};
+  // Whether the outermost state was clipped: its clip could not be carried
+  // to another bitmap, so pictures are then copied instead of shared.
+  bool clippedAtBase = false;
 
   ~Impl() {
     for (auto& state : states) {
@@ -197,6 +202,16 @@ struct CGContext::Impl {
   }
 
   GState& state() { return states.back(); }
+
+  // A picture may share the bitmap when all the state drawing goes on with
+  // can be carried to a copy of it (own()): the outermost state, unclipped,
+  // with no masked drawing pending.
+  bool canShare() const {
+    return surface && states.size() == 1 && states.front().masks.empty() && !clippedAtBase;
+  }
+  // Before drawing: a bitmap still shared with a picture is copied, and
+  // drawing goes on in the copy, so the picture keeps what it showed.
+  void own();
 
   void setSource(const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * state().alpha); }
 
@@ -312,10 +327,11 @@ std::unique_ptr<CGContext::Impl> makeImpl(int width, int height, double scale, b
   const int stride = width * 4;
   if (cairo_format_stride_for_width(format, width) != stride) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(stride) * height;
-  reservePresent(impl->pixels, bytes);
-  impl->pixels.resize(bytes);
+  impl->pixels = std::make_shared<std::vector<std::uint8_t>>();
+  reservePresent(*impl->pixels, bytes);
+  impl->pixels->resize(bytes);
   impl->surface =
-      cairo_image_surface_create_for_data(impl->pixels.data(), format, width, height, stride);
+      cairo_image_surface_create_for_data(impl->pixels->data(), format, width, height, stride);
   if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
   impl->cr = cairo_create(impl->surface);
   // cairo takes a bitmap it did not make for unknown: cleared, it is known
@@ -342,6 +358,41 @@ std::unique_ptr<CGContext::Impl> makeImpl(int width, int height, double scale, b
 }
 
 }  // namespace
+
+void CGContext::Impl::own() {
+  if (!pixels || pixels.use_count() == 1) return;
+  auto copy = std::make_shared<std::vector<std::uint8_t>>();
+  reservePresent(*copy, pixels->size());
+  copy->resize(pixels->size());
+  cairo_surface_flush(surface);
+  std::memcpy(copy->data(), pixels->data(), pixels->size());
+  cairo_surface_t* moved = cairo_image_surface_create_for_data(
+      copy->data(), cairo_image_surface_get_format(surface), width, height, width * 4);
+  cairo_t* next = cairo_create(moved);
+  // The path moves in device space, where cairo keeps it, so it lands on
+  // the same pixels.
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_identity_matrix(cr);
+  cairo_path_t* path = cairo_copy_path(cr);
+  if (path->status == CAIRO_STATUS_SUCCESS && path->num_data > 0) cairo_append_path(next, path);
+  cairo_path_destroy(path);
+  cairo_set_matrix(next, &matrix);
+  cairo_set_source(next, cairo_get_source(cr));
+  cairo_set_operator(next, cairo_get_operator(cr));
+  cairo_set_line_width(next, cairo_get_line_width(cr));
+  cairo_set_line_cap(next, cairo_get_line_cap(cr));
+  cairo_set_line_join(next, cairo_get_line_join(cr));
+  cairo_set_miter_limit(next, cairo_get_miter_limit(cr));
+  cairo_set_antialias(next, cairo_get_antialias(cr));
+  cairo_set_fill_rule(next, cairo_get_fill_rule(cr));
+  cairo_set_tolerance(next, cairo_get_tolerance(cr));
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  cr = next;
+  surface = moved;
+  pixels = std::move(copy);
+}
 
 std::unique_ptr<CGContext> CGContext::makeForImage(int pixelWidth, int pixelHeight, CGFloat scale,
                                                    bool opaque) {
@@ -374,7 +425,11 @@ std::shared_ptr<UIImage> CGContext::makeImage() {
   impl_->landOutermostMasks();
   cairo_surface_flush(impl_->surface);
   const int w = impl_->width, h = impl_->height;
-  // A frame's picture is a fresh screenful each time.
+  if (impl_->canShare()) {
+    auto storage = std::make_shared<UIImage::Storage>(w, h, impl_->pixels, impl_->opaque);
+    return std::make_shared<UIImage>(UIImage::PrivateTag{}, std::move(storage), impl_->scale,
+                                     UIImageOrientation::Up);
+  }
   std::vector<std::uint8_t> rgba;
   reservePresent(rgba, static_cast<std::size_t>(w) * h * 4);
   rgba.resize(static_cast<std::size_t>(w) * h * 4);
@@ -382,6 +437,10 @@ std::shared_ptr<UIImage> CGContext::makeImage() {
                                cairo_image_surface_get_stride(impl_->surface), w, h, impl_->opaque,
                                rgba.data());
   return std::make_shared<UIImage>(w, h, std::move(rgba), impl_->scale);
+}
+
+bool CGContext::sharesPixels() const {
+  return impl_->pixels && impl_->pixels.use_count() > 1;
 }
 
 std::shared_ptr<UIImage> CGContext::takeImage() {
@@ -393,16 +452,15 @@ std::shared_ptr<UIImage> CGContext::takeImage() {
   impl_->cr = nullptr;
   cairo_surface_destroy(impl_->surface);
   impl_->surface = nullptr;
-  // Each pixel is read whole before it is written, so the bytes convert where
-  // they lie.
-  auto& pixels = impl_->pixels;
-  platform::image::cairoToRgba(pixels.data(), w * 4, w, h, impl_->opaque, pixels.data());
-  return std::make_shared<UIImage>(w, h, std::move(pixels), impl_->scale);
+  auto storage = std::make_shared<UIImage::Storage>(w, h, std::move(impl_->pixels), impl_->opaque);
+  return std::make_shared<UIImage>(UIImage::PrivateTag{}, std::move(storage), impl_->scale,
+                                   UIImageOrientation::Up);
 }
 
 // ---- graphics state --------------------------------------------------------
 
 void CGContext::saveGState() {
+  impl_->own();
   GState copy = impl_->state();
   copy.masks.clear();
   cairo_save(impl_->cr);
@@ -410,6 +468,7 @@ void CGContext::saveGState() {
 }
 
 void CGContext::restoreGState() {
+  impl_->own();
   if (impl_->states.size() < 2) return;  // unbalanced: nothing saved
   auto& masks = impl_->state().masks;
   for (auto it = masks.rbegin(); it != masks.rend(); ++it) impl_->applyMask(*it);
@@ -477,16 +536,21 @@ void CGContext::setShouldAntialias(bool antialias) {
 // ---- clipping ----------------------------------------------------------------
 
 void CGContext::clipToRect(const CGRect& rect) {
+  impl_->own();
+  if (impl_->states.size() == 1) impl_->clippedAtBase = true;
   const PathKept kept(impl_->cr);
   cairo_rectangle(impl_->cr, rect.minX(), rect.minY(), rect.width(), rect.height());
   cairo_clip(impl_->cr);
 }
 
 void CGContext::clip() {
+  impl_->own();
+  if (impl_->states.size() == 1) impl_->clippedAtBase = true;
   cairo_clip(impl_->cr);
 }
 
 void CGContext::clipToMask(const CGRect& rect, const UIImage& mask) {
+  impl_->own();
   if (rect.isEmpty() || mask.pixelWidth() == 0 || mask.pixelHeight() == 0) {
     clipToRect(CGRectZero);  // nothing can show through an empty mask
     return;
@@ -586,28 +650,33 @@ void CGContext::closePath() {
 }
 
 void CGContext::fillPath() {
+  impl_->own();
   impl_->setSource(impl_->state().fill);
   impl_->fillCurrentPath();
 }
 
 void CGContext::strokePath() {
+  impl_->own();
   impl_->setSource(impl_->state().stroke);
   cairo_stroke(impl_->cr);
 }
 
 void CGContext::fillRect(const CGRect& rect) {
+  impl_->own();
   const PathKept kept(impl_->cr);
   addRect(rect);
   fillPath();
 }
 
 void CGContext::fillEllipseInRect(const CGRect& rect) {
+  impl_->own();
   const PathKept kept(impl_->cr);
   addEllipseInRect(rect);
   fillPath();
 }
 
 void CGContext::clearRect(const CGRect& rect) {
+  impl_->own();
   cairo_t* cr = impl_->cr;
   const PathKept kept(cr);
   cairo_save(cr);
@@ -621,6 +690,7 @@ void CGContext::clearRect(const CGRect& rect) {
 
 void CGContext::drawLinearGradient(const std::vector<std::shared_ptr<UIColor>>& colors,
                                    CGPoint start, CGPoint end, bool extended) {
+  impl_->own();
   if (colors.empty()) return;
   cairo_t* cr = impl_->cr;
   if (colors.size() == 1) {
@@ -650,6 +720,7 @@ void CGContext::drawLinearGradient(const std::vector<std::shared_ptr<UIColor>>& 
 // ---- images ------------------------------------------------------------------
 
 void CGContext::drawImage(const CGRect& rect, const UIImage& image) {
+  impl_->own();
   if (rect.isEmpty() || image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
   impl_->paintSurface(image.storage_->surface(),
                       picturePlacedYUp(rect, image.pixelWidth(), image.pixelHeight()), rect,
@@ -657,6 +728,7 @@ void CGContext::drawImage(const CGRect& rect, const UIImage& image) {
 }
 
 void CGContext::drawImageInRect(const UIImage& image, const CGRect& rect) {
+  impl_->own();
   if (rect.isEmpty() || image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
   cairo_surface_t* source = image.storage_->surface();
   if (image.isResizable()) {
@@ -676,6 +748,7 @@ void CGContext::drawImageInRect(const UIImage& image, const CGRect& rect) {
 
 void CGContext::drawImageInRect(const UIImage& image, const CGRect& bounds,
                                 UIViewContentMode mode) {
+  impl_->own();
   CGSize content = image.size();
   if (swapsSides(image.imageOrientation())) std::swap(content.width, content.height);
   drawImageInRect(image, platform::rectForContentMode(mode, content, bounds));
@@ -790,6 +863,7 @@ platform::TextLayout::Options textOptions(const CGRect& rect, NSTextAlignment al
 void CGContext::drawText(std::string_view text, const CGRect& rect, const UIFont& font,
                          const UIColor& color, NSTextAlignment alignment, NSLineBreakMode mode,
                          int numberOfLines) {
+  impl_->own();
   if (text.empty()) return;
   const platform::TextLayout layout(text, font, textOptions(rect, alignment, mode, numberOfLines));
   drawTextLayout(layout, rect.origin, color);
@@ -799,6 +873,7 @@ void CGContext::drawAttributedText(const NSAttributedString& text, const CGRect&
                                    const UIFont& font, const UIColor& color,
                                    NSTextAlignment alignment, NSLineBreakMode mode,
                                    int numberOfLines) {
+  impl_->own();
   if (text.length() == 0) return;
   const platform::TextLayout layout(text, textOptions(rect, alignment, mode, numberOfLines), &font);
   drawTextLayout(layout, rect.origin, color);
@@ -806,6 +881,7 @@ void CGContext::drawAttributedText(const NSAttributedString& text, const CGRect&
 
 void CGContext::drawTextLayout(const platform::TextLayout& layout, CGPoint origin,
                                const UIColor& color) {
+  impl_->own();
   const platform::TextLayout::Impl& text = *layout.impl_;
   cairo_t* cr = impl_->cr;
   const double alpha = impl_->state().alpha;

@@ -87,11 +87,18 @@ class CGContext {
   CGFloat scale() const;
   bool isYUp() const;
 
-  // The picture so far, with the context's scale.
+  // The picture so far, with the context's scale. It shares the context's
+  // bitmap, so handing a frame over costs no copy; drawing into the context
+  // again while the picture lives first moves the drawing to a copy of its
+  // own, and the picture keeps what it showed. (Made inside a saved or
+  // clipped state, the picture is a copy at once.)
   std::shared_ptr<UIImage> makeImage();
-  // The same picture made of the context's own bitmap, converted where it
-  // lies: no second bitmap, no copy. The context is spent by it: it may only
-  // be destroyed afterwards (a second takeImage gives null).
+  // Whether a picture made by makeImage() still holds the bitmap, so that
+  // drawing again would first copy it.
+  bool sharesPixels() const;
+  // The same picture made of the context's own bitmap, which it takes
+  // over. The context is spent by it: it may only be destroyed afterwards
+  // (a second takeImage gives null).
   std::shared_ptr<UIImage> takeImage();
 
   // ---- graphics state

@@ -23,25 +23,50 @@ namespace fs = std::filesystem;
 // ---- storage -------------------------------------------------------------
 
 UIImage::Storage::Storage(int w, int h, std::vector<std::uint8_t> rgba)
-    : pixels(std::move(rgba)), width(w), height(h) {}
+    : width(w), height(h), rgba_(std::move(rgba)) {}
+
+UIImage::Storage::Storage(int w, int h, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                          bool opaque)
+    : width(w), height(h), cairoBytes_(std::move(bytes)), opaque_(opaque) {}
 
 UIImage::Storage::~Storage() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
-bool UIImage::Storage::hasSurface() const {
+const std::vector<std::uint8_t>& UIImage::Storage::pixels() const {
+  if (cairoBytes_) {
+    std::call_once(rgbaOnce_, [this] {
+      rgba_.resize(static_cast<std::size_t>(width) * height * 4);
+      platform::image::cairoToRgba(cairoBytes_->data(), width * 4, width, height, opaque_,
+                                   rgba_.data());
+      rgbaMade_.store(true, std::memory_order_release);
+    });
+  }
+  return rgba_;
+}
+
+bool UIImage::Storage::hasSecondCopy() const {
+  if (cairoBytes_) return rgbaMade_.load(std::memory_order_acquire);
   return made_.load(std::memory_order_acquire);
 }
 
 cairo_surface_t* UIImage::Storage::surface() const {
   std::call_once(once_, [this] {
-    surface_ =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
-    cairo_surface_flush(surface_);
-    platform::image::rgbaToCairo(pixels.data(), width, height,
-                                 cairo_image_surface_get_data(surface_),
-                                 cairo_image_surface_get_stride(surface_));
-    cairo_surface_mark_dirty(surface_);
+    if (cairoBytes_ && width > 0 && height > 0) {
+      // cairo only reads a source surface, so the shared bytes serve as they are.
+      surface_ = cairo_image_surface_create_for_data(
+          const_cast<unsigned char*>(cairoBytes_->data()),
+          opaque_ ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    } else {
+      surface_ =
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
+      cairo_surface_flush(surface_);
+      const auto& rgba = pixels();
+      platform::image::rgbaToCairo(rgba.data(), width, height,
+                                   cairo_image_surface_get_data(surface_),
+                                   cairo_image_surface_get_stride(surface_));
+      cairo_surface_mark_dirty(surface_);
+    }
     made_.store(true, std::memory_order_release);
   });
   return surface_;
@@ -128,7 +153,7 @@ CGSize UIImage::size() const {
 }
 
 const std::vector<std::uint8_t>& UIImage::pixels() const {
-  return storage_->pixels;
+  return storage_->pixels();
 }
 
 void UIImage::prepareForDrawing() const {
@@ -137,7 +162,7 @@ void UIImage::prepareForDrawing() const {
 
 std::uint64_t UIImage::byteCost() const {
   const std::uint64_t pixelBytes = static_cast<std::uint64_t>(pixelWidth_) * pixelHeight_ * 4;
-  return storage_->hasSurface() ? 2 * pixelBytes : pixelBytes;
+  return storage_->hasSecondCopy() ? 2 * pixelBytes : pixelBytes;
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes, CGFloat scale) {

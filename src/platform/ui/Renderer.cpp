@@ -77,6 +77,13 @@ CGRect drawnExtent(const UIView& view) {
   return extent;
 }
 
+// Whether the view's own background covers every point of its bounds.
+bool paintsItsBounds(const UIView& view) {
+  const auto& background = view.backgroundColor();
+  return background && background->alpha() >= 1 && view.alpha() >= 1 &&
+         view.layer()->cornerRadius() <= 0;
+}
+
 // Views that draw a single thing can fade by the context's alpha; the rest
 // need their drawing gathered first so overlaps fade as one.
 bool drawsOneThing(const UIView& view) {
@@ -215,12 +222,85 @@ struct Renderer::Pass {
   // outside is skipped with its subviews: a long scroll view then costs what
   // its visible part costs.
   std::vector<std::optional<CGRect>> visible;
+  // How many clipping ancestors cover some pixels only in part (rounded, or
+  // edges between pixels): under one, a pixel covered twice differs from
+  // one covered once, so nothing is left out as hidden under a sibling.
+  int softClips = 0;
 
   bool outsideVisible(const UIView& view, const CGContext& context) const {
     if (visible.empty() || !visible.back()) return false;
     // A margin for what strays past a view's extent (antialiasing, glyph ink).
     const CGRect extent = drawnExtent(view).insetBy(-kCullMargin, -kCullMargin);
     return !context.getCTM().apply(extent).intersects(*visible.back());
+  }
+
+  // For each of `subviews`, whether a later sibling's opaque background
+  // paints every pixel it could touch, so that drawing it (and its
+  // subviews) would change no pixel. A coverer counts only when its bounds
+  // lie square to the pixels (no turn), filled by an opaque colour without
+  // corner radius at full alpha, and it is itself drawn; only the pixels it
+  // covers whole count, so its antialiased edges still show what is under.
+  std::vector<bool> hiddenUnderSiblings(const std::vector<std::shared_ptr<UIView>>& subviews,
+                                        const CGContext& context) const {
+    std::vector<bool> hidden(subviews.size(), false);
+    if (softClips > 0 || context.isYUp() || subviews.size() < 2) return hidden;
+    const CGAffineTransform toBase = context.getCTM();
+    const CGAffineTransform baseToDevice =
+        CGAffineTransformMakeScale(context.scale(), context.scale());
+    std::vector<CGRect> solid;  // device pixels wholly painted by later siblings
+    for (std::size_t i = subviews.size(); i-- > 0;) {
+      const UIView& sub = *subviews[i];
+      if (sub.isHidden() || sub.alpha() <= 0) continue;
+      const CGAffineTransform subToBase = boundsToSuperview(sub).concat(toBase);
+      const CGAffineTransform subToDevice = subToBase.concat(baseToDevice);
+      if (!solid.empty()) {
+        const CGRect reach =
+            subToDevice.apply(drawnExtent(sub).insetBy(-kCullMargin, -kCullMargin));
+        const CGRect pixels{{std::floor(reach.minX()), std::floor(reach.minY())},
+                            {std::ceil(reach.maxX()) - std::floor(reach.minX()),
+                             std::ceil(reach.maxY()) - std::floor(reach.minY())}};
+        for (const CGRect& area : solid) {
+          if (area.minX() <= pixels.minX() && area.minY() <= pixels.minY() &&
+              area.maxX() >= pixels.maxX() && area.maxY() >= pixels.maxY()) {
+            hidden[i] = true;
+            break;
+          }
+        }
+        if (hidden[i]) continue;
+      }
+      const bool square =
+          subToDevice.b == 0 && subToDevice.c == 0 && subToDevice.a > 0 && subToDevice.d > 0;
+      if (!square || !paintsItsBounds(sub) || culled(sub, subToBase)) continue;
+      const CGRect painted = subToDevice.apply(sub.bounds());
+      // Edges within a rounding error of a pixel's edge count as on it.
+      constexpr CGFloat kSlack = 1e-6;
+      const CGFloat x0 = std::ceil(painted.minX() - kSlack),
+                    y0 = std::ceil(painted.minY() - kSlack);
+      const CGFloat x1 = std::floor(painted.maxX() + kSlack);
+      const CGFloat y1 = std::floor(painted.maxY() + kSlack);
+      if (x1 > x0 && y1 > y0) solid.push_back({{x0, y0}, {x1 - x0, y1 - y0}});
+    }
+    return hidden;
+  }
+
+  // Whether `view`, drawn through `toBase`, falls wholly outside what the
+  // nearest clipping ancestor lets through (as outsideVisible).
+  bool culled(const UIView& view, const CGAffineTransform& toBase) const {
+    if (visible.empty() || !visible.back()) return false;
+    const CGRect extent = drawnExtent(view).insetBy(-kCullMargin, -kCullMargin);
+    return !toBase.apply(extent).intersects(*visible.back());
+  }
+
+  // Whether a clip to `bounds` (rounded by `radius`) covers every pixel
+  // either whole or not at all.
+  static bool clipsWholePixels(const CGRect& bounds, CGFloat radius, const CGContext& context) {
+    if (radius > 0 || context.isYUp()) return false;
+    const CGAffineTransform toDevice =
+        context.getCTM().concat(CGAffineTransformMakeScale(context.scale(), context.scale()));
+    if (toDevice.b != 0 || toDevice.c != 0) return false;
+    const CGRect area = toDevice.apply(bounds);
+    const auto whole = [](CGFloat v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(area.minX()) && whole(area.minY()) && whole(area.maxX()) && whole(area.maxY());
   }
 
   void pushVisible(const CGRect& bounds, const CGContext& context) {
@@ -320,12 +400,14 @@ struct Renderer::Pass {
 
     context.saveGState();
     const bool clips = layer.masksToBounds();
+    const bool softClip = clips && !clipsWholePixels(b, radius, context);
     if (clips) {
       context.beginPath();
       context.addRoundedRect(b, radius);
       context.clip();
       pushVisible(b, context);
     }
+    if (softClip) ++softClips;
     drawKnownContent(view, context);
     context.saveGState();
     UIGraphicsPushContext(context);
@@ -335,7 +417,11 @@ struct Renderer::Pass {
     view.clearNeedsDisplay();
     // Copied: drawing must not be disturbed by a tree that changes under it.
     const auto subviews = view.subviews();
-    for (const auto& sub : subviews) drawTree(*sub, context);
+    const std::vector<bool> hidden = hiddenUnderSiblings(subviews, context);
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+      if (!hidden[i]) drawTree(*subviews[i], context);
+    }
+    if (softClip) --softClips;
     if (clips) visible.pop_back();
     context.restoreGState();
 
@@ -549,13 +635,6 @@ int pixels(CGFloat points, CGFloat scale) {
   return static_cast<int>(std::lround(points * scale));
 }
 
-// Whether the view's own background covers every point of its bounds.
-bool paintsItsBounds(const UIView& view) {
-  const auto& background = view.backgroundColor();
-  return background && background->alpha() >= 1 && view.alpha() >= 1 &&
-         view.layer()->cornerRadius() <= 0;
-}
-
 // Layout runs for the whole tree the view belongs to.
 void layOut(UIView& view) {
   if (auto window = view.window()) {
@@ -573,10 +652,13 @@ Renderer& Renderer::operator=(Renderer&&) noexcept = default;
 
 CGContext* Renderer::canvas(CGSize points, bool opaque, bool covered) {
   const int w = pixels(points.width, scale_), h = pixels(points.height, scale_);
-  // The last picture's context serves again when it fits: a fresh one costs
-  // more than clearing (new memory is zeroed page by page as it is touched).
-  if (!canvas_ || canvas_->pixelWidth() != w || canvas_->pixelHeight() != h ||
-      canvasOpaque_ != opaque) {
+  // The last picture holds its canvas's bitmap while it lives (the window
+  // shows it until the next frame), so frames take turns with two canvases;
+  // one that still fits and is no longer held serves again, since a fresh
+  // one costs more than clearing (new memory is zeroed page by page).
+  if (canvas_ && canvas_->sharesPixels()) std::swap(canvas_, spare_);
+  if (!canvas_ || canvas_->sharesPixels() || canvas_->pixelWidth() != w ||
+      canvas_->pixelHeight() != h || canvasOpaque_ != opaque) {
     canvas_ = CGContext::makeForImage(w, h, scale_, opaque);
     canvasOpaque_ = opaque;
     return canvas_.get();
@@ -589,19 +671,9 @@ CGContext* Renderer::canvas(CGSize points, bool opaque, bool covered) {
 
 std::shared_ptr<UIImage> Renderer::finish(CGContext& context, const Pass& pass) {
   animates_ = pass.animates;
-  // A renderer's first picture is drawn straight into its own bitmap: a
-  // start (the first frame, a one-shot run's shot) pays for one fresh bitmap,
-  // not two. From the second picture on, the canvas is kept and copied, so
-  // a window's later frames draw into memory already in use.
-  if (!keepsCanvas_ && &context == canvas_.get()) {
-    keepsCanvas_ = true;
-    auto image = context.takeImage();
-    canvas_.reset();
-    return image;
-  }
-  auto image = context.makeImage();
+  // Made in the outermost state, the picture shares the canvas's bitmap.
   context.restoreGState();
-  return image;
+  return context.makeImage();
 }
 
 std::shared_ptr<UIImage> Renderer::renderWindow(UIWindow& window) {

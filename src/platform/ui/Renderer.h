@@ -12,9 +12,9 @@
 // centre. Hidden views are left out with their subviews.
 //
 // Ownership: a plain object, one per user (the desktop window, the UI
-// driver, the snapshot helper); from its second picture on it keeps the last
-// picture's drawing context, and always recently laid-out texts, for the
-// next one. Thread: main.
+// driver, the snapshot helper); it keeps two drawing contexts that frames
+// take turns with (a picture shares its context's bitmap, no copy), and
+// recently laid-out texts, for the next picture. Thread: main.
 #pragma once
 
 #include <memory>
@@ -74,10 +74,9 @@ class Renderer {
   CGFloat scale_;
   bool animates_ = false;
   std::unique_ptr<CGContext> canvas_;
+  // The canvas before, whose bitmap the last picture may still hold.
+  std::unique_ptr<CGContext> spare_;
   bool canvasOpaque_ = false;
-  // Whether the canvas outlives a picture; a renderer's first one gives its
-  // bitmap to the picture instead.
-  bool keepsCanvas_ = false;
   std::unique_ptr<TextCache> texts_;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -277,6 +278,70 @@ TEST_F(RendererTest, ViewsWhollyOutsideAClippingAncestorAreSkipped) {
     EXPECT_EQ(at(*image, 50, 5), kBlue);    // row 40
     EXPECT_EQ(at(*image, 15, 15), kRed);    // the stray square
     EXPECT_EQ(at(*image, 50, 30), kWhite);  // row 41
+  }
+}
+
+// What a later opaque sibling paints over whole is not drawn; what it covers
+// in part, or what shows through a coverer with a corner radius, alpha or a
+// translucent colour, or through one square edge between pixels, still is.
+TEST_F(RendererTest, ViewsWhollyUnderALaterOpaqueSiblingAreSkipped) {
+  struct Case {
+    const char* name;
+    CGRect under;                        // the counted view, with a red background
+    std::function<void(UIView&)> cover;  // on a blue 40 × 40 view at (10, 10)
+    bool drawn;
+  };
+  const std::vector<Case> cases = {
+      {"wholly under", {{20, 20}, {10, 10}}, [](UIView&) {}, false},
+      {"partly out", {{5, 20}, {10, 10}}, [](UIView&) {}, true},
+      {"within the edge's stray margin", {{11, 20}, {10, 10}}, [](UIView&) {}, true},
+      {"rounded cover",
+       {{20, 20}, {10, 10}},
+       [](UIView& v) { v.layer()->setCornerRadius(4); },
+       true},
+      {"faded cover", {{20, 20}, {10, 10}}, [](UIView& v) { v.setAlpha(0.99); }, true},
+      {"translucent cover",
+       {{20, 20}, {10, 10}},
+       [](UIView& v) { v.setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 0.5)); },
+       true},
+      {"turned cover",
+       {{20, 20}, {10, 10}},
+       [](UIView& v) { v.setTransform(CGAffineTransformMakeRotation(0.1)); },
+       true},
+      {"hidden cover", {{20, 20}, {10, 10}}, [](UIView& v) { v.setHidden(true); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = box({{0, 0}, {60, 60}}, UIColor::whiteColor());
+    auto under = UIView::make<CountingView>(c.under);
+    under->setBackgroundColor(UIColor::redColor());
+    root->addSubview(under);
+    auto cover = box({{10, 10}, {40, 40}}, UIColor::blueColor());
+    c.cover(*cover);
+    root->addSubview(cover);
+    const auto image = render(*root);
+    EXPECT_EQ(under->draws, c.drawn ? 1 : 0);
+    if (std::string_view(c.name) == "partly out") {
+      EXPECT_EQ(at(*image, 7, 25), kRed) << "the part outside shows";
+    }
+  }
+  // A cover's edge between pixels blends it with what is under at the edge
+  // pixel, so a view reaching that pixel is still drawn; a subview straying
+  // out of the cover keeps its parent drawn.
+  for (const CGFloat edge : {10.0, 10.25}) {
+    SCOPED_TRACE(edge);
+    auto root = box({{0, 0}, {60, 60}}, UIColor::whiteColor());
+    auto under = UIView::make<CountingView>(CGRect{{12.25, 20}, {10, 10}});
+    under->setBackgroundColor(UIColor::redColor());
+    root->addSubview(under);
+    auto subtree = box({{16, 16}, {2, 2}}, UIColor::redColor());
+    root->addSubview(subtree);
+    subtree->addSubview(box({{-14, 8}, {4, 4}}, UIColor::redColor()));
+    root->addSubview(box({{edge, 10}, {40, 40}}, UIColor::blueColor()));
+    const auto image = render(*root);
+    EXPECT_EQ(under->draws, edge == 10.0 ? 0 : 1);
+    EXPECT_EQ(at(*image, 3, 25), kRed);
+    EXPECT_EQ(at(*image, 25, 25), kBlue);
   }
 }
 
@@ -737,6 +802,12 @@ TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
   EXPECT_NEAR(grey[0], 128, 1);
   EXPECT_EQ(grey[0], grey[1]);
   EXPECT_EQ(at(*first, 10, 10), (Pixel{255, 0, 0, 255}));
+  // A frame's picture kept while later frames are drawn keeps what it showed.
+  const auto kept = renderer.renderWindow(*redWindow);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(at(*renderer.renderWindow(*bare), 10, 10), (Pixel{0, 0, 0, 255})) << i;
+  }
+  EXPECT_EQ(at(*kept, 10, 10), kRed);
 }
 
 }  // namespace

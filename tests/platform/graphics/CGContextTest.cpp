@@ -26,6 +26,7 @@ using graphics_test::Pixel;
 using graphics_test::pixelAt;
 
 constexpr Pixel kClear{0, 0, 0, 0};
+constexpr Pixel kBlack{0, 0, 0, 255};
 constexpr Pixel kRed{255, 0, 0, 255};
 constexpr Pixel kGreen{0, 255, 0, 255};
 constexpr Pixel kBlue{0, 0, 255, 255};
@@ -134,6 +135,64 @@ TEST(CGContextTest, ATakenPictureIsTheMadeOneAndSpendsTheContext) {
     EXPECT_EQ(taken->pixels(), made->pixels()) << opaque;
     EXPECT_FALSE(context->takeImage()) << opaque;
   }
+}
+
+TEST(CGContextTest, APictureSharesTheBitmapAndKeepsWhatItShowedWhenTheContextDrawsOn) {
+  // The drawing goes on with its transform, stroke state and half-built path
+  // carried over, pixel for pixel what a context that made no picture draws.
+  const auto draw = [](CGContext& context, bool makePictures,
+                       std::vector<std::shared_ptr<UIImage>>& pictures) {
+    context.translateCTM(10, 0);
+    context.setFillColor(*UIColor::redColor());
+    context.fillRect(CGRectMake(0, 0, 5, 5));
+    context.beginPath();
+    context.addEllipseInRect(CGRectMake(1, 1, 7, 6));
+    if (makePictures) pictures.push_back(context.makeImage());
+    context.setFillColor(*UIColor::blueColor());
+    context.fillPath();
+    context.setLineWidth(1.5);
+    context.setStrokeColor(*UIColor::colorWithRed(0, 1, 0, 0.5));
+    context.addRect(CGRectMake(-8, 1, 5, 5));
+    if (makePictures) pictures.push_back(context.makeImage());
+    context.strokePath();
+  };
+  for (const bool opaque : {false, true}) {
+    auto plain = CGContext::makeForImage(20, 10, 1, opaque);
+    std::vector<std::shared_ptr<UIImage>> none;
+    draw(*plain, false, none);
+    auto context = CGContext::makeForImage(20, 10, 1, opaque);
+    std::vector<std::shared_ptr<UIImage>> pictures;
+    draw(*context, true, pictures);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_FALSE(context->sharesPixels()) << "drawing moved it to a copy";
+    const auto last = context->makeImage();
+    EXPECT_TRUE(context->sharesPixels());
+    EXPECT_EQ(last->pixels(), plain->makeImage()->pixels()) << opaque;
+    // The first picture shows only the red square; the second also the ellipse.
+    expectPixels(*pictures[0], {{10, 0, kRed}, {14, 4, kRed}, {2, 3, opaque ? kBlack : kClear}});
+    expectPixels(*pictures[1], {{14, 4, kBlue}, {10, 0, kRed}, {2, 1, opaque ? kBlack : kClear}});
+    // A picture drawn into the context it shares is read before it is written.
+    context->drawImage(CGRectMake(-10, 0, 20, 10), *pictures[0]);
+    EXPECT_NE(context->makeImage()->pixels(), last->pixels());
+  }
+}
+
+TEST(CGContextTest, APictureMadeInASavedOrClippedStateIsACopy) {
+  auto context = CGContext::makeForImage(10, 10, 1);
+  context->saveGState();
+  context->setFillColor(*UIColor::redColor());
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  const auto saved = context->makeImage();
+  EXPECT_FALSE(context->sharesPixels());
+  context->restoreGState();
+  context->clipToRect(CGRectMake(0, 0, 5, 5));
+  const auto clipped = context->makeImage();
+  EXPECT_FALSE(context->sharesPixels());
+  context->setFillColor(*UIColor::blueColor());
+  context->fillRect(CGRectMake(0, 0, 10, 10));
+  expectPixels(*saved, {{2, 2, kRed}, {7, 7, kRed}});
+  expectPixels(*clipped, {{2, 2, kRed}, {7, 7, kRed}});
+  expectPixels(*context->makeImage(), {{2, 2, kBlue}, {7, 7, kRed}});
 }
 
 TEST(CGContextTest, StateTransformsAndClipsRestore) {
