@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -52,8 +53,23 @@ std::shared_ptr<UIImage> imageFromPixbuf(GdkPixbuf* pixbuf, CGFloat scale,
     if (rows && (row >= rows->size() || !(*rows)[row])) continue;
     const guint8* in = data + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint8_t* out = rgba.data() + static_cast<std::ptrdiff_t>(y) * width * 4;
+    if (!alpha) {
+      // Opaque: premultiplying by 255 keeps every colour, so the row is only
+      // widened, without the arithmetic.
+      for (int x = 0; x < width; ++x, in += channels, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+      }
+      continue;
+    }
     for (int x = 0; x < width; ++x, in += channels, out += 4) {
-      const unsigned a = alpha ? in[3] : 255u;
+      const unsigned a = in[3];
+      if (a == 255) {
+        std::memcpy(out, in, 4);
+        continue;
+      }
       out[0] = static_cast<std::uint8_t>((in[0] * a + 127) / 255);
       out[1] = static_cast<std::uint8_t>((in[1] * a + 127) / 255);
       out[2] = static_cast<std::uint8_t>((in[2] * a + 127) / 255);
