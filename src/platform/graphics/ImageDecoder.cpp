@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -46,19 +47,44 @@ std::shared_ptr<UIImage> imageFromPixbuf(GdkPixbuf* pixbuf, CGFloat scale,
   const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
   if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3) return nullptr;
   const guint8* data = gdk_pixbuf_read_pixels(pixbuf);
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+  // Each row is converted into a small buffer that stays in the cache and
+  // then appended: the picture's own buffer is written once, not first
+  // cleared and then written again.
+  const auto rowBytes = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(rowBytes * static_cast<std::size_t>(height));
+  std::vector<std::uint8_t> converted(rowBytes);
   for (int y = 0; y < height; ++y) {
     const auto row = static_cast<std::size_t>(y);
-    if (rows && (row >= rows->size() || !(*rows)[row])) continue;
-    const guint8* in = data + static_cast<std::ptrdiff_t>(y) * stride;
-    std::uint8_t* out = rgba.data() + static_cast<std::ptrdiff_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x, in += channels, out += 4) {
-      const unsigned a = alpha ? in[3] : 255u;
-      out[0] = static_cast<std::uint8_t>((in[0] * a + 127) / 255);
-      out[1] = static_cast<std::uint8_t>((in[1] * a + 127) / 255);
-      out[2] = static_cast<std::uint8_t>((in[2] * a + 127) / 255);
-      out[3] = static_cast<std::uint8_t>(a);
+    if (rows && (row >= rows->size() || !(*rows)[row])) {
+      rgba.insert(rgba.end(), rowBytes, 0);
+      continue;
     }
+    const guint8* in = data + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint8_t* out = converted.data();
+    if (!alpha) {
+      // Opaque: premultiplying by 255 keeps every colour, so the row is only
+      // widened, without the arithmetic.
+      for (int x = 0; x < width; ++x, in += channels, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+      }
+    } else {
+      for (int x = 0; x < width; ++x, in += channels, out += 4) {
+        const unsigned a = in[3];
+        if (a == 255) {
+          std::memcpy(out, in, 4);
+          continue;
+        }
+        out[0] = static_cast<std::uint8_t>((in[0] * a + 127) / 255);
+        out[1] = static_cast<std::uint8_t>((in[1] * a + 127) / 255);
+        out[2] = static_cast<std::uint8_t>((in[2] * a + 127) / 255);
+        out[3] = static_cast<std::uint8_t>(a);
+      }
+    }
+    rgba.insert(rgba.end(), converted.begin(), converted.end());
   }
   return std::make_shared<UIImage>(
       width, height, std::move(rgba), scale,
