@@ -131,6 +131,7 @@ struct DesktopWindow::Impl {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  bool textureOpaque = false;
   int pointScale = 1;  // window pixels per point
   CGSize screen;
   platform::Renderer painter;
@@ -213,19 +214,24 @@ struct DesktopWindow::Impl {
     keyboardDrawn = keyboardAppearance();
     exposed = false;
     if (!image) return;
-    if (!texture || textureWidth != image->pixelWidth() || textureHeight != image->pixelHeight()) {
+    // The frame goes up in the layout it was drawn in: no conversion of its
+    // pixels between the drawing and the screen.
+    const auto bytes = image->drawingBytes();
+    if (!texture || textureWidth != image->pixelWidth() || textureHeight != image->pixelHeight() ||
+        textureOpaque != bytes.opaque) {
       if (texture) sdl->SDL_DestroyTexture(texture);
-      texture =
-          sdl->SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                 image->pixelWidth(), image->pixelHeight());
+      texture = sdl->SDL_CreateTexture(
+          renderer, bytes.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+          SDL_TEXTUREACCESS_STREAMING, image->pixelWidth(), image->pixelHeight());
       textureWidth = image->pixelWidth();
       textureHeight = image->pixelHeight();
+      textureOpaque = bytes.opaque;
       if (!texture) {
         platform::log(std::string("cannot make the window's texture: ") + sdl->SDL_GetError());
         return;
       }
     }
-    sdl->SDL_UpdateTexture(texture, nullptr, image->pixels().data(), image->pixelWidth() * 4);
+    sdl->SDL_UpdateTexture(texture, nullptr, bytes.data, bytes.stride);
     sdl->SDL_RenderClear(renderer);
     sdl->SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     sdl->SDL_RenderPresent(renderer);

@@ -156,6 +156,12 @@ const std::vector<std::uint8_t>& UIImage::pixels() const {
   return storage_->pixels();
 }
 
+UIImage::DrawingBytes UIImage::drawingBytes() const {
+  cairo_surface_t* surface = storage_->surface();
+  return {cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+          cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24};
+}
+
 void UIImage::prepareForDrawing() const {
   storage_->surface();
 }

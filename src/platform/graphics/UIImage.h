@@ -78,6 +78,17 @@ class UIImage : public NSObject {
   // first draw does no conversion: a worker calls it before handing a
   // picture to the main thread.
   void prepareForDrawing() const;
+  // The pixels in the drawing layout, for a screen that takes them as they
+  // are: premultiplied native-endian 32-bit words 0xAARRGGBB (the top byte
+  // unused when `opaque`), rows of `stride` bytes. A frame's picture has
+  // them already; other pictures make their drawing copy once. Valid as long
+  // as the picture.
+  struct DrawingBytes {
+    const std::uint8_t* data;
+    int stride;
+    bool opaque;
+  };
+  DrawingBytes drawingBytes() const;
   // The bytes the picture holds: its pixels, and their drawing copy once made.
   std::uint64_t byteCost() const;
 
