@@ -288,11 +288,24 @@ void VQChatTimeCell::setUp() {
 // --- heights ------------------------------------------------------------------------
 
 CGFloat ChatRowHeightCache::heightForModel(const MessageModel& model) {
+  const im::IMMessage* object = model.message.get();
+  if (object) {
+    if (auto it = byMessage_.find(object);
+        it != byMessage_.end() && !it->second.message.expired()) {
+      return it->second.height;
+    }
+  }
   const std::string id = model.messageId();
   if (id.empty()) return VQChatViewCell::heightForModel(model);
-  if (auto it = heights_.find(id); it != heights_.end()) return it->second;
-  if (heights_.size() >= kMaxEntries) heights_.clear();
-  const CGFloat height = VQChatViewCell::heightForModel(model);
-  heights_.emplace(id, height);
+  CGFloat height = 0;
+  if (auto it = heights_.find(id); it != heights_.end()) {
+    height = it->second;
+  } else {
+    if (heights_.size() >= kMaxEntries) clear();
+    height = VQChatViewCell::heightForModel(model);
+    heights_.emplace(id, height);
+  }
+  if (byMessage_.size() >= kMaxEntries) byMessage_.clear();
+  byMessage_[object] = Known{model.message, height};
   return height;
 }

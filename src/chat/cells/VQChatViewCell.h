@@ -28,6 +28,9 @@ class UIGestureRecognizer;
 class UIImageView;
 class UILabel;
 class VQChatBaseBubbleView;
+namespace im {
+class IMMessage;
+}
 
 class VQChatViewBaseCell : public UITableViewCell {
  public:
@@ -111,14 +114,26 @@ class VQChatTimeCell : public UITableViewCell {
 
 // One chat screen's row heights by message id. Rows without an id are
 // measured every time. Bounded: past kMaxEntries it starts afresh.
+// A message object met before is found by its address first: a reload of
+// thousands of rows asks each one's height, and reading an id copies it
+// under the message's lock. The address counts only while the object it
+// was taken from lives (a freed one's address may be another message's).
 class ChatRowHeightCache {
  public:
   static constexpr std::size_t kMaxEntries = 50'000;
 
   CGFloat heightForModel(const MessageModel& model);
   std::size_t size() const { return heights_.size(); }
-  void clear() { heights_.clear(); }
+  void clear() {
+    heights_.clear();
+    byMessage_.clear();
+  }
 
  private:
+  struct Known {
+    std::weak_ptr<const im::IMMessage> message;
+    CGFloat height = 0;
+  };
   std::unordered_map<std::string, CGFloat> heights_;
+  std::unordered_map<const im::IMMessage*, Known> byMessage_;
 };

@@ -111,6 +111,20 @@ bool isTimeRow(const ChatViewController::Row& row) {
   return std::holds_alternative<std::string>(row);
 }
 
+// Whether two rows show the same thing: the same time text, or the same
+// message (the very object, else the same id).
+bool sameRow(const ChatViewController::Row& a, const ChatViewController::Row& b) {
+  if (const auto* text = std::get_if<std::string>(&a)) {
+    const auto* other = std::get_if<std::string>(&b);
+    return other && *text == *other;
+  }
+  const auto* left = modelOf(a);
+  const auto* right = modelOf(b);
+  if (!left || !right || !*left || !*right) return false;
+  if ((*left)->message && (*left)->message == (*right)->message) return true;
+  return (*left)->messageId() == (*right)->messageId();
+}
+
 int firstBodyKind(const IMMessagePtr& message) {
   return message && !message->bodies().empty() ? message->bodies().front()->kind() : 0;
 }
@@ -539,8 +553,28 @@ void ChatViewController::applyPage(Page page, bool append) {
     }
     messages_ = std::move(page.loaded);
     messages_.insert(messages_.end(), onTheirWay.begin(), onTheirWay.end());
+    // A page read back after a batch mostly repeats the rows shown and adds
+    // the batch's below them: then only the added rows go into the table,
+    // and the pass costs what the batch adds, not the whole list again.
+    const std::size_t shown = dataSource_.size();
+    const bool extends =
+        tableView_ && shown > 0 && page.rows.size() > shown &&
+        std::equal(dataSource_.begin(), dataSource_.end(), page.rows.begin(), sameRow);
+    // The rows kept take the page's fresh models; only those with a cell
+    // need it told.
+    const auto onScreen =
+        extends ? tableView_->indexPathsForVisibleRows() : std::vector<NSIndexPath>{};
     dataSource_ = std::move(page.rows);
-    reloadTable();
+    if (extends) {
+      std::vector<NSIndexPath> added;
+      added.reserve(dataSource_.size() - shown);
+      for (std::size_t i = shown; i < dataSource_.size(); ++i) added.push_back(rowPath(i));
+      tableView_->insertRowsAtIndexPaths(added, UITableViewRowAnimation::None);
+      if (!onScreen.empty())
+        tableView_->reloadRowsAtIndexPaths(onScreen, UITableViewRowAnimation::None);
+    } else {
+      reloadTable();
+    }
     if (tableView_ && !dataSource_.empty()) {
       tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1),
                                          UITableViewScrollPosition::Top, false);

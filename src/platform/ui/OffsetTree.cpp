@@ -178,6 +178,24 @@ void OffsetTree::insert(std::size_t index, CGFloat length) {
   root_ = merge(merge(left, newNode(length, nextPriority())), right);
 }
 
+void OffsetTree::insert(std::size_t index, const std::vector<CGFloat>& lengths) {
+  if (lengths.empty()) return;
+  index = std::min(index, size());
+  // The run is built as a tree of its own and joined in one split and two
+  // merges: a thousand appended rows cost a thousand nodes, not a thousand
+  // walks down the whole tree.
+  std::vector<std::uint32_t> priorities(lengths.size());
+  for (auto& p : priorities) p = nextPriority();
+  std::sort(priorities.begin(), priorities.end(), std::greater<>());
+  nodes_.reserve(nodes_.size() + lengths.size());
+  std::size_t next = 0;
+  const std::int32_t run = build(lengths, priorities, 0, lengths.size(), next);
+  std::int32_t left = -1;
+  std::int32_t right = -1;
+  split(root_, index, left, right);
+  root_ = merge(merge(left, run), right);
+}
+
 void OffsetTree::erase(std::size_t index) {
   if (index >= size()) return;
   std::int32_t left = -1;

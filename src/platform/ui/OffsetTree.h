@@ -1,6 +1,7 @@
 // OffsetTree: a sequence of lengths (row heights, section heights) that
 // answers "where does entry i start" and "which entry covers offset y", and
-// takes insertions, removals and changes anywhere, each in O(log n).
+// takes insertions, removals and changes anywhere, each in O(log n); a run
+// of k insertions in one place costs O(k + log n).
 //
 // A list of 10,000 rows must take one new row or one changed height without
 // summing every row again; a plain array of running sums would shift and
@@ -47,6 +48,8 @@ class OffsetTree {
 
   // `index` <= size(); the new entry takes that position.
   void insert(std::size_t index, CGFloat length);
+  // Inserts a run of entries at `index`, in O(k + log n).
+  void insert(std::size_t index, const std::vector<CGFloat>& lengths);
   void erase(std::size_t index);
   void set(std::size_t index, CGFloat length);
 

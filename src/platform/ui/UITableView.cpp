@@ -684,11 +684,20 @@ bool UITableView::insertRowsInModel(const std::set<NSIndexPath>& rows) {
   }
   if (!countsAgree(sections_.size(), expected)) return false;
   // In ascending order each path names its final row, which is also its
-  // place once the earlier ones are in.
-  for (const auto& p : rows) {
-    Section& sec = *sections_[static_cast<std::size_t>(p.section())];
-    if (p.row() < 0 || p.row() > sec.rows()) return false;
-    sec.rowHeights.insert(static_cast<std::size_t>(p.row()), rowHeightFor(p));
+  // place once the earlier ones are in; rows next to each other go in as
+  // one run (a page appended below takes one join, not one walk a row).
+  std::vector<CGFloat> run;
+  for (auto it = rows.begin(); it != rows.end();) {
+    const int section = it->section();
+    Section& sec = *sections_[static_cast<std::size_t>(section)];
+    const int first = it->row();
+    if (first < 0 || first > sec.rows()) return false;
+    run.clear();
+    int row = first;
+    for (; it != rows.end() && it->section() == section && it->row() == row; ++it, ++row) {
+      run.push_back(rowHeightFor(*it));
+    }
+    sec.rowHeights.insert(static_cast<std::size_t>(first), run);
   }
   for (const auto& [section, count] : expected) refreshSectionHeight(section);
   return true;

@@ -454,6 +454,28 @@ class MixedRows : public UITableViewDataSource, public UITableViewDelegate {
   ChatRowHeightCache heights;
 };
 
+// Heights are found by the message object and, for a copy of it, by its
+// id; a message made where a freed one was is measured afresh.
+TEST_F(ChatCellsTest, RowHeightsFollowTheMessageNotItsAddress) {
+  ChatRowHeightCache heights;
+  const std::string longText(400, 'a');
+  auto tall = textModel(longText, false);
+  const CGFloat tallHeight = heights.heightForModel(*tall);
+  EXPECT_GT(tallHeight, VQChatViewCell::heightForModel(*textModel("短", false)));
+
+  auto copy = textModel("短", false);
+  copy->message->setRouting(tall->messageId(), "kefu1001", "me", "kefu1001", 0);
+  EXPECT_EQ(heights.heightForModel(*copy), tallHeight) << "the same id";
+
+  // Freed, then the next messages may take its place in memory.
+  tall.reset();
+  copy.reset();
+  for (int i = 0; i < 20; ++i) {
+    auto small = textModel("短", false);
+    EXPECT_EQ(heights.heightForModel(*small), VQChatViewCell::heightForModel(*small)) << i;
+  }
+}
+
 TEST_F(ChatCellsTest, ScrollingReusesCellsPerIdentifierAndHeightsAreMeasuredOnce) {
   platform::setTextMeasurementCacheLimitsForTesting(0, 0);  // empty, counts zeroed
   auto rows = std::make_shared<MixedRows>();

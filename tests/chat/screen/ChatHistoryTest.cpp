@@ -99,7 +99,8 @@ TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
     const std::vector<std::weak_ptr<im::IMMessage>> handed(offline.begin(), offline.end());
     offline.clear();
     drain();
-    EXPECT_EQ(chat->tableReloadsForTesting(), reloads + 1);
+    EXPECT_EQ(chat->tableReloadsForTesting(), reloads)
+        << "the page repeats the rows shown: only the batch's rows go in";
     ASSERT_EQ(chat->messages().size(), 30 + batch);
     std::vector<std::string> last;
     for (std::size_t i = 30; i < chat->messages().size(); ++i) {
@@ -110,6 +111,10 @@ TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
     EXPECT_EQ(rowTexts().front(), "@") << "formatted from a cleared cursor";
     EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0),
               static_cast<int>(chat->dataSource().size()));
+    // Every row's place agrees with a table reloaded from the same rows.
+    const CGFloat inserted = chat->tableView()->contentSize().height;
+    chat->tableView()->reloadData();
+    EXPECT_EQ(chat->tableView()->contentSize().height, inserted);
   }
 }
 

@@ -301,8 +301,15 @@ TEST(OffsetTreeTest, AgreesWithPlainSumsThroughEveryKindOfChange) {
   };
   check();
   for (int step = 0; step < 2000; ++step) {
-    const int kind = pick(3);
-    if (kind == 0 || plain.empty()) {
+    const int kind = pick(4);
+    if (kind == 3) {
+      // A run, empty now and then, anywhere including both ends.
+      const std::size_t at = static_cast<std::size_t>(pick(static_cast<int>(plain.size()) + 1));
+      std::vector<CGFloat> run(static_cast<std::size_t>(pick(7)));
+      for (auto& length : run) length = pick(50);
+      plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
+      tree.insert(at, run);
+    } else if (kind == 0 || plain.empty()) {
       const std::size_t at = static_cast<std::size_t>(pick(static_cast<int>(plain.size()) + 1));
       const CGFloat length = pick(50);
       plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), length);
