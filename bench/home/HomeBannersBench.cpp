@@ -84,11 +84,11 @@ std::string bannerPNG(int n) {
 // What the loopback server sends, made by the parent before any child
 // starts (a child inherits it), so that a child's processor time is the
 // app's and the serving, not the making of the benchmark's own pictures
-// and replies. The banner reply is kept in pieces around its origin, which
+// and replies. The banner reply is kept as the runs around its origin, which
 // only the child knows once its server has a port.
 struct Served {
   std::vector<std::string> pictures;
-  std::vector<std::string> replyPieces[2];  // by size; joined with the origin
+  std::vector<std::string> replyRuns[2];  // by size; joined with the origin
 };
 Served served;
 
@@ -105,10 +105,10 @@ void makeServed(const int (&sizes)[2]) {
            {"detailUrl", std::string(kOrigin) + "/page/" + std::to_string(i + 1)}});
     }
     const std::string reply = nlohmann::json({{"code", "0"}, {"schoolItems", items}}).dump();
-    auto& pieces = served.replyPieces[s];
+    auto& runs = served.replyRuns[s];
     for (std::size_t from = 0;;) {
       const std::size_t at = reply.find(kOrigin, from);
-      pieces.push_back(reply.substr(from, at == std::string::npos ? at : at - from));
+      runs.push_back(reply.substr(from, at == std::string::npos ? at : at - from));
       if (at == std::string::npos) break;
       from = at + std::strlen(kOrigin);
     }
@@ -122,9 +122,9 @@ bool showHomePage(int size, int banners) {
   const auto& pictures = served.pictures;
   const int port = server.bind_to_any_port("127.0.0.1");
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-  const auto& pieces = served.replyPieces[size];
-  std::string bannerReply = pieces.front();
-  for (std::size_t i = 1; i < pieces.size(); ++i) bannerReply += origin + pieces[i];
+  const auto& runs = served.replyRuns[size];
+  std::string bannerReply = runs.front();
+  for (std::size_t i = 1; i < runs.size(); ++i) bannerReply += origin + runs[i];
   server.Get(R"(/p/(\d)\.png)", [&](const httplib::Request& request, httplib::Response& response) {
     response.set_content(pictures[std::stoul(request.matches[1].str()) % kPictures], "image/png");
   });

@@ -4,7 +4,7 @@
 //
 // A message is shared: the client hands the same object to the sender, the
 // callbacks and history loads while it lives, so its delivery state and
-// extension are read from it each time. Its changeable parts (delivery
+// extension are read from it each time. Its changeable fields (delivery
 // state, read flags, extension, a body's files and download states) are
 // guarded, so the chat screen's serial queue may read and store them while
 // the main loop moves them.

@@ -1,6 +1,6 @@
 // UISearchBar: the platform's search bar: a one-line search field over a
 // background, with a cancel button at its right end while
-// showsCancelButton() is set. Its three parts are its direct subviews, the
+// showsCancelButton() is set. Its three views are its direct subviews, the
 // background and the field of their own classes (UISearchBarBackground,
 // UISearchBarTextField) as the phone names them, so a kit that restyles
 // the bar finds them by class. Typing in the field reports the whole text

@@ -322,7 +322,7 @@ TEST_F(RendererTest, ViewsWhollyUnderALaterOpaqueSiblingAreSkipped) {
     const auto image = render(*root);
     EXPECT_EQ(under->draws, c.drawn ? 1 : 0);
     if (std::string_view(c.name) == "partly out") {
-      EXPECT_EQ(at(*image, 7, 25), kRed) << "the part outside shows";
+      EXPECT_EQ(at(*image, 7, 25), kRed) << "what lies outside shows";
     }
   }
   // A cover's edge between pixels blends it with what is under at the edge
