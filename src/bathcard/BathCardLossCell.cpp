@@ -65,14 +65,7 @@ void BathCardLossCell::setUp() {
 
 void BathCardLossCell::setEntity(const std::shared_ptr<FaultPairModel>& entity) {
   entity_ = entity;
-  std::string status;
-  if (entity && entity->statusCount() > 0) {
-    const auto& newest = entity->statusItems()[0];
-    if (newest.is_object()) {
-      const auto found = newest.find("status");
-      if (found != newest.end() && found->is_string()) status = found->get<std::string>();
-    }
-  }
+  const std::string status = entity ? entity->newestStepText("status").value_or("") : "";
   labStatus_->setText(status);
   labTime_->setText(entity ? entity->dateTime().value_or("") : "");
   labPhone_->setText("电话: " + (entity ? entity->phone().value_or("") : std::string()));

@@ -26,23 +26,13 @@ constexpr CGFloat kLineGap = 6;
 constexpr CGFloat kIconSide = 50;
 constexpr CGFloat kGapBelow = 10;
 
-// A text of the newest step; none without steps.
-std::optional<std::string> newestStep(const FaultPairModel& entity, const char* key) {
-  if (entity.statusCount() == 0) return std::nullopt;
-  const auto& newest = entity.statusItems()[0];
-  if (!newest.is_object()) return std::nullopt;
-  const auto found = newest.find(key);
-  if (found == newest.end() || !found->is_string()) return std::string();
-  return found->get<std::string>();
-}
-
 std::string newestStatus(const FaultPairModel& entity) {
-  return newestStep(entity, "status").value_or("");
+  return entity.newestStepText("status").value_or("");
 }
 
 // The newest step's message stands for the report's own once there are steps.
 std::string description(const FaultPairModel& entity) {
-  if (auto message = newestStep(entity, "message")) return *message;
+  if (auto message = entity.newestStepText("message")) return *message;
   return entity.message().value_or("");
 }
 

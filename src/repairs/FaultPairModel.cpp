@@ -34,3 +34,12 @@ void FaultPairModel::setDataWithDic(const nlohmann::json& dic) {
     start = comma + 1;
   }
 }
+
+FaultPairModel::Text FaultPairModel::newestStepText(const char* key) const {
+  if (statusCount() == 0) return std::nullopt;
+  const auto& newest = statusItems_[0];
+  if (!newest.is_object()) return std::nullopt;
+  const auto found = newest.find(key);
+  if (found == newest.end() || !found->is_string()) return std::string();
+  return found->get<std::string>();
+}

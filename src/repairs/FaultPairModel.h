@@ -49,6 +49,9 @@ class FaultPairModel : public TLModelOf<FaultPairModel> {
   const nlohmann::json& statusItems() const { return statusItems_; }
   void setStatusItems(nlohmann::json items) { statusItems_ = std::move(items); }
   std::size_t statusCount() const { return statusItems_.is_array() ? statusItems_.size() : 0; }
+  // A text of the newest step: none without steps or when the newest is no
+  // dictionary, the empty text when the key holds no text.
+  Text newestStepText(const char* key) const;
   const Text& verfiUrl() const { return verfiUrl_; }
   const Text& schoolName() const { return schoolName_; }
   const Text& studentId() const { return studentId_; }

@@ -69,15 +69,7 @@ void NewFaultPairCell::setUp() {
 
 void NewFaultPairCell::setEntity(const std::shared_ptr<FaultPairModel>& entity) {
   entity_ = entity;
-  std::string status;
-  if (entity && entity->statusCount() > 0) {
-    const auto& newest = entity->statusItems()[0];
-    if (newest.is_object()) {
-      if (const auto found = newest.find("status"); found != newest.end() && found->is_string()) {
-        status = found->get<std::string>();
-      }
-    }
-  }
+  const std::string status = entity ? entity->newestStepText("status").value_or("") : "";
   labStatus_->setText(status);
   labTime_->setText(entity ? entity->dateTime().value_or("") : "");
   labDesc_->setText("报修描述：" + (entity ? entity->content().value_or("") : std::string()));
