@@ -141,6 +141,10 @@ TEST(UIButton, LaysOutTheImageLeftOfTheTitleCentredTogether) {
 // show.
 TEST(UIButton, ATitleThatCannotShowIsMeasuredOnlyWhenAskedForOrShown) {
   const auto measured = [] { return platform::textMeasurementCacheStatsForTesting().misses; };
+  // The measurement cache lives for the process: each run titles anew, so a
+  // repeat of this test in one process measures as the first did.
+  static int runs = 0;
+  const std::string run = std::to_string(++runs);
   auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 200, 100));
   window->makeKeyAndVisible();
   const auto button = [&](const std::string& title, std::shared_ptr<UIColor> color) {
@@ -148,7 +152,7 @@ TEST(UIButton, ATitleThatCannotShowIsMeasuredOnlyWhenAskedForOrShown) {
     made->setFrame(CGRectMake(0, 0, 120, 40));
     made->setBackgroundColor(UIColor::whiteColor());
     made->setTitleColor(std::move(color), S::Normal);
-    made->setTitle(title, S::Normal);
+    made->setTitle(title + run, S::Normal);
     window->addSubview(made);
     return made;
   };
@@ -183,7 +187,7 @@ TEST(UIButton, ATitleThatCannotShowIsMeasuredOnlyWhenAskedForOrShown) {
   const auto retitled = button("白底白字之三", UIColor::whiteColor());
   window->layoutIfNeeded();
   before = measured();
-  retitled->setTitle("白底白字之四", S::Normal);
+  retitled->setTitle("白底白字之四" + run, S::Normal);
   retitled->titleLabel()->setFont(UIFont::systemFontOfSize(12));
   window->layoutIfNeeded();
   EXPECT_EQ(measured(), before);
