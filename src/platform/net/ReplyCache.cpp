@@ -624,7 +624,7 @@ int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double
     sqlite3_reset(oldest);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
   }
-  if (last == 0 && left == total) return SQLITE_OK;
+  if (last == 0) return SQLITE_OK;
   sqlite3_stmt* erase = statement("DELETE FROM replies_by_use WHERE rowid <= ?1", rc);
   if (!erase) return rc;
   sqlite3_bind_int64(erase, 1, last);
