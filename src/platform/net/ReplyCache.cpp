@@ -201,8 +201,11 @@ struct ReplyCache::Db {
   // finds either the earlier layout or the finished one, never half of
   // each.
   int prepareTables() {
-    int rc = exec("BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) return rc;
+    // A file already in this layout is only read: an open takes no write
+    // lock that another process's open or writes would wait for.
+    int rc = isPrepared();
+    if (rc != SQLITE_DONE) return rc;
+    if ((rc = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return rc;
     rc = exec(kSchema);
     for (const char* table : kEarlierTables) {
       if (rc == SQLITE_OK) rc = moveEntriesOf(table);
@@ -213,17 +216,34 @@ struct ReplyCache::Db {
     return rc;
   }
 
+  // SQLITE_ROW when the table `name` exists, SQLITE_DONE when not.
+  int findTable(const char* name) {
+    Statement exists(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    exists.bind(1, std::string_view(name));
+    return exists.step();
+  }
+
+  // SQLITE_OK when the file has this layout's tables, none of an earlier
+  // one and its count; SQLITE_DONE when something is to be done.
+  int isPrepared() {
+    int rc;
+    for (const char* table : {"replies_by_use", "reply_totals"}) {
+      if ((rc = findTable(table)) != SQLITE_ROW) return rc;
+    }
+    for (const char* table : kEarlierTables) {
+      if ((rc = findTable(table)) != SQLITE_DONE) return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+    }
+    Statement counted(handle, "SELECT 1 FROM reply_totals");
+    rc = counted.step();
+    return rc == SQLITE_ROW ? SQLITE_OK : rc;
+  }
+
   // Moves the rows of the earlier table `table` to the end of the table of
   // use, least recently used first, and drops it (with its indexes).
   int moveEntriesOf(const char* table) {
-    int rc;
-    {
-      // Done with before the earlier table is dropped: a statement still
-      // running would hold it.
-      Statement exists(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-      exists.bind(1, std::string_view(table));
-      rc = exists.step();
-    }
+    // The look-up is done with before the earlier table is dropped: a
+    // statement still running would hold it.
+    int rc = findTable(table);
     if (rc == SQLITE_DONE) return SQLITE_OK;
     if (rc != SQLITE_ROW) return rc;
     const std::string name = table;  // one of kEarlierTables, never outside input

@@ -216,6 +216,23 @@ TEST_F(ReplyCacheTest, WhatWasCommittedIsSeenByAnotherInstanceAndSurvivesACrash)
   EXPECT_EQ(bytesAt(*second, "shared"), "from the first");
 }
 
+// Opening a file of this layout only reads it, so another process in the
+// middle of a write does not keep the cache from its entries.
+TEST_F(ReplyCacheTest, AFileOpensWhileAnotherProcessHoldsItsWriteLock) {
+  ReplyCache::open(path_)->put("kept", "reply", 0, kFiveDays);  // closed, its writes landed
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  logLines().clear();
+  {
+    auto cache = ReplyCache::open(path_);
+    EXPECT_EQ(bytesAt(*cache, "kept"), "reply");
+    EXPECT_TRUE(logLines().empty()) << logLines()[0];
+    ASSERT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  sqlite3_close(writer);
+}
+
 // Writes land on the cache's own thread: whoever reads afterwards sees them
 // in the order they were handed over, whichever thread handed them, and
 // closing the cache lands what is still waiting. A healthy file is never
