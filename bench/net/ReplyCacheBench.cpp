@@ -2,10 +2,10 @@
 //
 // A fresh cache file is filled with N entries (N = 1,000 or 10,000) of the
 // size a list reply has (a key of some 120 bytes, a reply of 0.5 to 1.5 KB),
-// every write landed; then a burst of 400 stores is handed over and
-// landed (the cache's thread gathers what comes close together into one
-// transaction): half new keys, half replies that changed under a key
-// already stored. What counts is the processor time of the
+// every write landed, and opened again; then a burst of 400 stores is
+// handed over and landed (the cache's thread gathers what comes close
+// together into one transaction): half new keys, half replies that changed
+// under a key already stored. What counts is the processor time of the
 // whole process over those stores (the cache's own thread does the
 // writing; a busy machine's waits for a core do not count), per store.
 // Each round fills both sizes, the order reversed every other round; the
@@ -60,8 +60,24 @@ double perStore(const std::filesystem::path& folder, int entries) {
   std::filesystem::remove(file);
   double perStoreUs = 0;
   {
+    // Filled a burst at a time, as an app fills it. Handing every entry
+    // over at once left the allocator with a freed block for each key and
+    // reply (freed on the cache's thread), ten times as many at 10,000 as
+    // at 1,000, which the timed stores' own copies then searched: the
+    // handing over took the main thread 2.8 ms instead of 1.2, a cost of
+    // the filling, not of the cache.
     auto cache = platform::ReplyCache::open(file);
-    for (int i = 0; i < entries; ++i) cache->put(keyOf(i), replyOf(i, 0), 1000, 3600);
+    for (int i = 0; i < entries; ++i) {
+      cache->put(keyOf(i), replyOf(i, 0), 1000, 3600);
+      if (i % kStores == kStores - 1) cache->flush();
+    }
+  }
+  {
+    // The file as a later start finds it: closing folded the log into the
+    // file. Otherwise whether the timed burst pays for folding the fill's
+    // log depends on where the filling left it: a fill of 10,000 entries
+    // writes several logs' worth and one of 1,000 never reaches one.
+    auto cache = platform::ReplyCache::open(file);
     cache->flush();
     const double start = processSeconds();
     for (int s = 0; s < kStores; ++s) {

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -28,23 +27,38 @@ namespace {
 // whole key to tell a digest's keys apart: keys are long (an address, its
 // parameters, the user) and alike, and an index of them grew with the
 // cache until a burst of stores rewrote several times the pages its
-// replies took. Rows keep their order of writing (the rowid), so a burst's
-// new rows land together at the end.
+// replies took.
+//
+// The rowid is the order of use: storing under a key, or reading it, moves
+// its row to the end, so the least recently used entries are the first
+// rows and eviction takes them from the front. Nothing else orders the
+// rows, so a store writes the page its row leaves, the pages at the end
+// (which a burst's rows share) and one page of the small digest index;
+// an index of use, or an entry changed where it stood, had every store of
+// a large cache rewrite pages scattered through the file (its index's and
+// its row's neighbours').
+//
+// The bytes counted against the cap are kept in a row of their own, so an
+// open, or a write after another process wrote, reads one row instead of
+// summing the file.
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS reply_entries("
+    "CREATE TABLE IF NOT EXISTS replies_by_use("
     "  key_digest INTEGER NOT NULL,"
     "  key TEXT NOT NULL,"
     "  bytes BLOB NOT NULL,"
     "  stored_at REAL NOT NULL,"
     "  max_age REAL NOT NULL,"
-    "  used INTEGER NOT NULL,"  // recency: larger is more recent
     "  size INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS reply_entries_digest ON reply_entries(key_digest);"
-    "CREATE INDEX IF NOT EXISTS reply_entries_used ON reply_entries(used);";
+    "CREATE INDEX IF NOT EXISTS replies_by_use_digest ON replies_by_use(key_digest);"
+    "CREATE TABLE IF NOT EXISTS reply_totals("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1),"
+    "  bytes INTEGER NOT NULL);";
 
-// The table of earlier versions, whose key was its primary key: its rows
-// are moved over once, then it goes.
-constexpr const char* kEarlierTable = "replies";
+// The tables of earlier versions, oldest first, each with the recency mark
+// `used` (larger is more recent): their rows are moved over once, in their
+// order of use, then they go. The first had the key as its primary key; the
+// second found keys by their digest and kept an index of use.
+constexpr const char* kEarlierTables[] = {"replies", "reply_entries"};
 
 // FNV-1a over the key's bytes, as a signed 64-bit value (SQLite's integer);
 // kept in the file, so it never changes.
@@ -120,12 +134,13 @@ struct ReplyCache::Db {
   std::filesystem::path path;
   // Statements kept prepared for the life of the connection, by their text.
   std::unordered_map<const char*, sqlite3_stmt*> prepared;
-  // The bytes counted against the cap and the next recency mark, kept by the
-  // cache's thread between its transactions instead of summing the table
-  // each time. They are read again from the table when another connection
-  // (another process) has committed since (PRAGMA data_version).
+  // The bytes counted against the cap, kept by the cache's thread between
+  // its transactions; read again from the file's count when another
+  // connection (another process) has committed since (PRAGMA
+  // data_version), and written back to it by each transaction that moved
+  // it (`stored`: the file's count as last read or written).
   std::uint64_t total = 0;
-  std::int64_t nextUsed = 1;
+  std::uint64_t stored = 0;
   std::int64_t seenVersion = -1;
 
   ~Db() { close(); }
@@ -177,29 +192,68 @@ struct ReplyCache::Db {
     // No check of the whole file here: on a healthy start it would read
     // every page. Damage shows up as a failing statement, and only then is
     // the file checked (recoverFrom).
-    if ((rc = exec(kSchema)) != SQLITE_OK) return rc;
-    return moveEarlierEntries();
+    return prepareTables();
   }
 
-  // Moves the entries of an earlier version's table into the table of
-  // digests, in one transaction, and drops the earlier table.
-  int moveEarlierEntries() {
-    int rc;
-    {
-      // Done with before the earlier table is dropped: a statement still
-      // running would hold it.
-      Statement exists(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-      exists.bind(1, std::string_view(kEarlierTable));
-      rc = exists.step();
+  // Makes the tables, moves the entries of an earlier version's tables
+  // over and counts the bytes of a file that has no count yet, in one
+  // transaction: a second process opening the same file at the same time
+  // finds either the earlier layout or the finished one, never half of
+  // each.
+  int prepareTables() {
+    // A file already in this layout is only read: an open takes no write
+    // lock that another process's open or writes would wait for.
+    int rc = isPrepared();
+    if (rc != SQLITE_DONE) return rc;
+    if ((rc = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return rc;
+    rc = exec(kSchema);
+    for (const char* table : kEarlierTables) {
+      if (rc == SQLITE_OK) rc = moveEntriesOf(table);
     }
+    if (rc == SQLITE_OK) rc = countBytesOnce();
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    if (rc != SQLITE_OK) exec("ROLLBACK");
+    return rc;
+  }
+
+  // SQLITE_ROW when the table `name` exists, SQLITE_DONE when not.
+  int findTable(const char* name) {
+    Statement exists(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    exists.bind(1, std::string_view(name));
+    return exists.step();
+  }
+
+  // SQLITE_OK when the file has this layout's tables, none of an earlier
+  // one and its count; SQLITE_DONE when something is to be done.
+  int isPrepared() {
+    int rc;
+    for (const char* table : {"replies_by_use", "reply_totals"}) {
+      if ((rc = findTable(table)) != SQLITE_ROW) return rc;
+    }
+    for (const char* table : kEarlierTables) {
+      if ((rc = findTable(table)) != SQLITE_DONE) return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+    }
+    Statement counted(handle, "SELECT 1 FROM reply_totals");
+    rc = counted.step();
+    return rc == SQLITE_ROW ? SQLITE_OK : rc;
+  }
+
+  // Moves the rows of the earlier table `table` to the end of the table of
+  // use, least recently used first, and drops it (with its indexes).
+  int moveEntriesOf(const char* table) {
+    // The look-up is done with before the earlier table is dropped: a
+    // statement still running would hold it.
+    int rc = findTable(table);
     if (rc == SQLITE_DONE) return SQLITE_OK;
     if (rc != SQLITE_ROW) return rc;
-    if ((rc = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return rc;
+    const std::string name = table;  // one of kEarlierTables, never outside input
     {
-      Statement rows(handle, "SELECT key, bytes, stored_at, max_age, used, size FROM replies");
+      Statement rows(handle, ("SELECT key, bytes, stored_at, max_age, size FROM " + name +
+                              " ORDER BY used ASC")
+                                 .c_str());
       Statement insert(handle,
-                       "INSERT INTO reply_entries(key_digest, key, bytes, stored_at, max_age, "
-                       "used, size) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                       "INSERT INTO replies_by_use(key_digest, key, bytes, stored_at, max_age, "
+                       "size) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
       while ((rc = rows.step()) == SQLITE_ROW) {
         const std::string key = rows.text(0);
         insert.reset();
@@ -209,14 +263,27 @@ struct ReplyCache::Db {
         insert.bind(4, rows.real(2));
         insert.bind(5, rows.real(3));
         insert.bind(6, rows.integer(4));
-        insert.bind(7, rows.integer(5));
         if ((rc = insert.step()) != SQLITE_DONE) break;
       }
     }
-    if (rc == SQLITE_DONE) rc = exec("DROP TABLE replies");
-    if (rc == SQLITE_OK) rc = exec("COMMIT");
-    if (rc != SQLITE_OK) exec("ROLLBACK");
-    return rc;
+    if (rc != SQLITE_DONE) return rc;
+    if ((rc = exec(("DROP TABLE " + name).c_str())) != SQLITE_OK) return rc;
+    // The entries moved over change the count.
+    return exec("DELETE FROM reply_totals");
+  }
+
+  // A file without a count (a new one, or one just moved over) gets one:
+  // the only time the entries are summed.
+  int countBytesOnce() {
+    int rc;
+    {
+      Statement counted(handle, "SELECT 1 FROM reply_totals");
+      rc = counted.step();
+    }
+    if (rc == SQLITE_ROW) return SQLITE_OK;
+    if (rc != SQLITE_DONE) return rc;
+    return exec(
+        "INSERT INTO reply_totals(id, bytes) SELECT 1, IFNULL(SUM(size), 0) FROM replies_by_use");
   }
 
   // The full check of the open file: SQLITE_OK, or why it is not sound.
@@ -270,9 +337,11 @@ struct ReplyCache::Db {
     return true;
   }
 
-  // Inside a write transaction: reads the total and the recency mark again
-  // when the table may have changed under another connection.
+  // Inside a write transaction: reads the count again when the file may
+  // have changed under another connection.
   int refreshTotals();
+  // Inside a write transaction, last: writes the count back when it moved.
+  int storeTotals();
   // The writes of one batch, inside the caller's transaction. SQLITE_OK or
   // the first failing result code.
   int put(const std::string& key, const std::string& bytes, double storedAt, double maxAge,
@@ -426,10 +495,11 @@ struct ReplyCache::Writer {
         }
       }
     }
+    if (rc == SQLITE_OK) rc = db.storeTotals();
     if (rc == SQLITE_OK) rc = db.exec("COMMIT");
     if (rc != SQLITE_OK) {
       db.exec("ROLLBACK");
-      db.seenVersion = -1;  // the totals may have moved with the rolled-back writes
+      db.seenVersion = -1;  // the count may have moved with the rolled-back writes
     }
     return rc;
   }
@@ -494,15 +564,33 @@ int ReplyCache::Db::refreshTotals() {
   sqlite3_reset(version);
   if (rc != SQLITE_ROW) return rc;
   if (now == seenVersion) return SQLITE_OK;
-  sqlite3_stmt* sums =
-      statement("SELECT IFNULL(SUM(size), 0), IFNULL(MAX(used), 0) FROM reply_entries", rc);
-  if (!sums) return rc;
-  rc = sqlite3_step(sums);
-  total = static_cast<std::uint64_t>(sqlite3_column_int64(sums, 0));
-  nextUsed = sqlite3_column_int64(sums, 1) + 1;
-  sqlite3_reset(sums);
+  sqlite3_stmt* count = statement("SELECT bytes FROM reply_totals", rc);
+  if (!count) return rc;
+  rc = sqlite3_step(count);
+  stored = total = static_cast<std::uint64_t>(sqlite3_column_int64(count, 0));
+  sqlite3_reset(count);
+  if (rc == SQLITE_DONE) {
+    // Every open makes the count; only a file changed by hand lacks it.
+    rc = exec(
+        "INSERT INTO reply_totals(id, bytes) SELECT 1, IFNULL(SUM(size), 0) FROM replies_by_use");
+    seenVersion = -1;
+    return rc == SQLITE_OK ? refreshTotals() : rc;
+  }
   if (rc != SQLITE_ROW) return rc;
   seenVersion = now;
+  return SQLITE_OK;
+}
+
+int ReplyCache::Db::storeTotals() {
+  if (total == stored) return SQLITE_OK;
+  int rc;
+  sqlite3_stmt* count = statement("UPDATE reply_totals SET bytes = ?1", rc);
+  if (!count) return rc;
+  sqlite3_bind_int64(count, 1, static_cast<std::int64_t>(total));
+  rc = sqlite3_step(count);
+  sqlite3_reset(count);
+  if (rc != SQLITE_DONE) return rc;
+  stored = total;
   return SQLITE_OK;
 }
 
@@ -514,120 +602,63 @@ void bindKey(sqlite3_stmt* statement, const std::string& key) {
   sqlite3_bind_text(statement, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
-// Binds an entry's bytes, times, use and size to ?first and the four after.
-void bindEntry(sqlite3_stmt* statement, int first, const std::string& bytes, double storedAt,
-               double maxAge, std::int64_t used, std::uint64_t size) {
-  sqlite3_bind_blob64(statement, first, bytes.data(), bytes.size(), SQLITE_STATIC);
-  sqlite3_bind_double(statement, first + 1, storedAt);
-  sqlite3_bind_double(statement, first + 2, maxAge);
-  sqlite3_bind_int64(statement, first + 3, used);
-  sqlite3_bind_int64(statement, first + 4, static_cast<std::int64_t>(size));
-}
-
 }  // namespace
 
 int ReplyCache::Db::put(const std::string& key, const std::string& bytes, double storedAt,
                         double maxAge, std::uint64_t maxBytes) {
   const std::uint64_t size = key.size() + bytes.size();
-  int rc;
-  sqlite3_stmt* find = statement(
-      "SELECT rowid, size, bytes FROM reply_entries WHERE key_digest = ?1 AND key = ?2", rc);
-  if (!find) return rc;
-  bindKey(find, key);
-  std::optional<std::uint64_t> oldSize;
-  std::int64_t row = 0;
-  bool same = false;
-  if ((rc = sqlite3_step(find)) == SQLITE_ROW) {
-    row = sqlite3_column_int64(find, 0);
-    oldSize = static_cast<std::uint64_t>(sqlite3_column_int64(find, 1));
-    const void* stored = sqlite3_column_blob(find, 2);
-    const auto storedSize = static_cast<std::size_t>(sqlite3_column_bytes(find, 2));
-    same = storedSize == bytes.size() &&
-           (bytes.empty() || (stored && std::memcmp(stored, bytes.data(), bytes.size()) == 0));
-  }
-  sqlite3_reset(find);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
-
-  if (same) {
-    // The same reply again: its bytes stay where they are; only its time
-    // and its use are new. Nothing grows, so nothing is evicted.
-    sqlite3_stmt* renew = statement(
-        "UPDATE reply_entries SET stored_at = ?2, max_age = ?3, used = ?4 WHERE rowid = ?1", rc);
-    if (!renew) return rc;
-    sqlite3_bind_int64(renew, 1, row);
-    sqlite3_bind_double(renew, 2, storedAt);
-    sqlite3_bind_double(renew, 3, maxAge);
-    sqlite3_bind_int64(renew, 4, nextUsed);
-    rc = sqlite3_step(renew);
-    sqlite3_reset(renew);
-    if (rc != SQLITE_DONE) return rc;
-    ++nextUsed;
-    return SQLITE_OK;
-  }
-
-  if (oldSize) {
-    // A changed reply takes its row's place: only that row's page and its
-    // use are written, and the key's digest stays where it is.
-    sqlite3_stmt* replace = statement(
-        "UPDATE reply_entries SET bytes = ?2, stored_at = ?3, max_age = ?4, used = ?5, size = ?6 "
-        "WHERE rowid = ?1",
-        rc);
-    if (!replace) return rc;
-    sqlite3_bind_int64(replace, 1, row);
-    bindEntry(replace, 2, bytes, storedAt, maxAge, nextUsed, size);
-    rc = sqlite3_step(replace);
-    sqlite3_reset(replace);
-  } else {
-    sqlite3_stmt* insert = statement(
-        "INSERT INTO reply_entries(key_digest, key, bytes, stored_at, max_age, used, size) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-        rc);
-    if (!insert) return rc;
-    bindKey(insert, key);
-    bindEntry(insert, 3, bytes, storedAt, maxAge, nextUsed, size);
-    rc = sqlite3_step(insert);
-    sqlite3_reset(insert);
-    row = sqlite3_last_insert_rowid(handle);
-  }
+  // What was stored under the key goes, and the reply takes a new row at
+  // the end: the most recently used.
+  int rc = remove(key);
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_stmt* insert = statement(
+      "INSERT INTO replies_by_use(key_digest, key, bytes, stored_at, max_age, size) "
+      "VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+      rc);
+  if (!insert) return rc;
+  bindKey(insert, key);
+  sqlite3_bind_blob64(insert, 3, bytes.data(), bytes.size(), SQLITE_STATIC);
+  sqlite3_bind_double(insert, 4, storedAt);
+  sqlite3_bind_double(insert, 5, maxAge);
+  sqlite3_bind_int64(insert, 6, static_cast<std::int64_t>(size));
+  rc = sqlite3_step(insert);
+  sqlite3_reset(insert);
   if (rc != SQLITE_DONE) return rc;
-  ++nextUsed;
-  total = total - oldSize.value_or(0) + size;
-
+  const std::int64_t row = sqlite3_last_insert_rowid(handle);
+  total += size;
   if (total <= maxBytes) return SQLITE_OK;
-  std::vector<std::pair<std::int64_t, std::uint64_t>> victims;
+
+  // The least recently used are the first rows: they go, in one range,
+  // until the rest fits. The new row is the last and fits on its own.
+  std::int64_t last = 0;
+  std::uint64_t left = total;
   {
-    sqlite3_stmt* oldest =
-        statement("SELECT rowid, size FROM reply_entries WHERE rowid <> ?1 ORDER BY used ASC", rc);
+    sqlite3_stmt* oldest = statement("SELECT rowid, size FROM replies_by_use ORDER BY rowid", rc);
     if (!oldest) return rc;
-    sqlite3_bind_int64(oldest, 1, row);
-    std::uint64_t left = total;
     while (left > maxBytes && (rc = sqlite3_step(oldest)) == SQLITE_ROW) {
-      const auto victimSize = static_cast<std::uint64_t>(sqlite3_column_int64(oldest, 1));
-      victims.emplace_back(sqlite3_column_int64(oldest, 0), victimSize);
-      left -= victimSize;
+      const std::int64_t victim = sqlite3_column_int64(oldest, 0);
+      if (victim == row) break;
+      last = victim;
+      left -= static_cast<std::uint64_t>(sqlite3_column_int64(oldest, 1));
     }
     sqlite3_reset(oldest);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
   }
-  sqlite3_stmt* erase = statement("DELETE FROM reply_entries WHERE rowid = ?1", rc);
+  if (last == 0) return SQLITE_OK;
+  sqlite3_stmt* erase = statement("DELETE FROM replies_by_use WHERE rowid <= ?1", rc);
   if (!erase) return rc;
-  for (const auto& [victim, victimSize] : victims) {
-    sqlite3_reset(erase);
-    sqlite3_bind_int64(erase, 1, victim);
-    if ((rc = sqlite3_step(erase)) != SQLITE_DONE) {
-      sqlite3_reset(erase);
-      return rc;
-    }
-    total -= victimSize;
-  }
+  sqlite3_bind_int64(erase, 1, last);
+  rc = sqlite3_step(erase);
   sqlite3_reset(erase);
+  if (rc != SQLITE_DONE) return rc;
+  total = left;
   return SQLITE_OK;
 }
 
 int ReplyCache::Db::remove(const std::string& key) {
   int rc;
   sqlite3_stmt* erase =
-      statement("DELETE FROM reply_entries WHERE key_digest = ?1 AND key = ?2 RETURNING size", rc);
+      statement("DELETE FROM replies_by_use WHERE key_digest = ?1 AND key = ?2 RETURNING size", rc);
   if (!erase) return rc;
   bindKey(erase, key);
   while ((rc = sqlite3_step(erase)) == SQLITE_ROW) {
@@ -638,23 +669,42 @@ int ReplyCache::Db::remove(const std::string& key) {
 }
 
 int ReplyCache::Db::clear() {
-  int rc = exec("DELETE FROM reply_entries");
+  int rc = exec("DELETE FROM replies_by_use");
   if (rc == SQLITE_OK) total = 0;
   return rc;
 }
 
 int ReplyCache::Db::touch(const std::string& key) {
   int rc;
-  sqlite3_stmt* mark =
-      statement("UPDATE reply_entries SET used = ?3 WHERE key_digest = ?1 AND key = ?2", rc);
-  if (!mark) return rc;
-  bindKey(mark, key);
-  sqlite3_bind_int64(mark, 3, nextUsed);
-  rc = sqlite3_step(mark);
-  sqlite3_reset(mark);
+  sqlite3_stmt* find = statement(
+      "SELECT rowid, rowid = (SELECT MAX(rowid) FROM replies_by_use) FROM replies_by_use "
+      "WHERE key_digest = ?1 AND key = ?2",
+      rc);
+  if (!find) return rc;
+  bindKey(find, key);
+  rc = sqlite3_step(find);
+  const std::int64_t row = sqlite3_column_int64(find, 0);
+  const bool last = sqlite3_column_int(find, 1) != 0;
+  sqlite3_reset(find);
+  // Gone since it was read, or already the most recently used.
+  if (rc == SQLITE_DONE || (rc == SQLITE_ROW && last)) return SQLITE_OK;
+  if (rc != SQLITE_ROW) return rc;
+  sqlite3_stmt* move = statement(
+      "INSERT INTO replies_by_use(key_digest, key, bytes, stored_at, max_age, size) "
+      "SELECT key_digest, key, bytes, stored_at, max_age, size FROM replies_by_use "
+      "WHERE rowid = ?1",
+      rc);
+  if (!move) return rc;
+  sqlite3_bind_int64(move, 1, row);
+  rc = sqlite3_step(move);
+  sqlite3_reset(move);
   if (rc != SQLITE_DONE) return rc;
-  ++nextUsed;
-  return SQLITE_OK;
+  sqlite3_stmt* erase = statement("DELETE FROM replies_by_use WHERE rowid = ?1", rc);
+  if (!erase) return rc;
+  sqlite3_bind_int64(erase, 1, row);
+  rc = sqlite3_step(erase);
+  sqlite3_reset(erase);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 std::optional<ReplyCache::Entry> ReplyCache::get(std::string_view key) {
@@ -671,7 +721,8 @@ std::optional<ReplyCache::Entry> ReplyCache::read(std::string_view key) {
   Entry entry;
   int rc;
   sqlite3_stmt* find = db_->statement(
-      "SELECT bytes, stored_at, max_age FROM reply_entries WHERE key_digest = ?1 AND key = ?2", rc);
+      "SELECT bytes, stored_at, max_age FROM replies_by_use WHERE key_digest = ?1 AND key = ?2",
+      rc);
   if (find) {
     sqlite3_bind_int64(find, 1, keyDigest(key));
     sqlite3_bind_text(find, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -704,7 +755,7 @@ std::uint64_t ReplyCache::totalBytesForTesting() {
   writer_->flush();
   std::lock_guard lock(db_->mutex);
   if (!db_->handle) return 0;
-  Statement sum(db_->handle, "SELECT IFNULL(SUM(size), 0) FROM reply_entries");
+  Statement sum(db_->handle, "SELECT IFNULL(SUM(size), 0) FROM replies_by_use");
   int rc = sum.step();
   if (rc != SQLITE_ROW) {
     db_->recoverFrom(rc);

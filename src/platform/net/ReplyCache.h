@@ -13,14 +13,16 @@
 // Writes (put, remove, clear, and the use a read records) go to the cache's
 // own thread, so the caller never waits for the disk; the file is opened
 // there too. Writes handed over within a few milliseconds of each other land
-// in one transaction; a reply equal to the one stored only renews its time
-// and use. A read first lets the writes handed over before it land, so it
-// sees them, then answers with one indexed look-up. The index holds a
-// 64-bit digest of each key, not the key (keys are long and alike: an
-// index of them made a burst of stores into a large cache rewrite many of
-// its pages); a file of the earlier layout is moved over when opened. The full check of the
-// file (quick_check) runs only after an open fails or a statement finds
-// damage, never on a healthy start.
+// in one transaction. A read first lets the writes handed over before it
+// land, so it sees them, then answers with one indexed look-up. The index
+// holds a 64-bit digest of each key, not the key (keys are long and alike:
+// an index of them made a burst of stores into a large cache rewrite many
+// of its pages). The rows are kept in their order of use, a stored or read
+// entry moving to the end, so a store writes about as many pages into a
+// large cache as into a small one, and eviction takes the first rows. A
+// file of an earlier layout is moved over when opened. The full check of
+// the file (quick_check) runs only after an open fails or a statement
+// finds damage, never on a healthy start.
 //
 // The cache only stores and finds: the request layer decides what to store
 // and whether an old reply may be served (get() answers whatever the age).

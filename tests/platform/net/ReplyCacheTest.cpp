@@ -89,36 +89,63 @@ TEST_F(ReplyCacheTest, AnswersAcrossARestartWhateverTheAge) {
   EXPECT_FALSE(cache->get("never stored"));
 }
 
-// A file an earlier version wrote, its key the table's primary key, keeps
-// its entries, their ages and their order of use.
+// A file an earlier version wrote keeps its entries, their ages and their
+// order of use (which is not the order its rows were written in): the
+// first layout had the key as its primary key, the second found keys by
+// their digest (made again from the keys when moved) and kept an index of
+// use.
 TEST_F(ReplyCacheTest, AFileOfTheEarlierLayoutKeepsItsEntries) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TABLE replies(key TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT NULL,"
-                         " stored_at REAL NOT NULL, max_age REAL NOT NULL, used INTEGER NOT NULL,"
-                         " size INTEGER NOT NULL);"
-                         "CREATE INDEX replies_used ON replies(used);"
-                         "INSERT INTO replies VALUES('old', X'7B7D', 100, 50, 1, 5);"
-                         "INSERT INTO replies VALUES('newer', 'reply', 200, 60, 2, 10);",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  struct Layout {
+    const char* name;
+    const char* sql;
+  };
+  const Layout layouts[] = {
+      {"key as primary key",
+       "CREATE TABLE replies(key TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT NULL,"
+       " stored_at REAL NOT NULL, max_age REAL NOT NULL, used INTEGER NOT NULL,"
+       " size INTEGER NOT NULL);"
+       "CREATE INDEX replies_used ON replies(used);"
+       "INSERT INTO replies VALUES('newer', 'reply', 200, 60, 2, 10);"
+       "INSERT INTO replies VALUES('old', X'7B7D', 100, 50, 1, 5);"},
+      {"digests and an index of use",
+       "CREATE TABLE reply_entries(key_digest INTEGER NOT NULL, key TEXT NOT NULL,"
+       " bytes BLOB NOT NULL, stored_at REAL NOT NULL, max_age REAL NOT NULL,"
+       " used INTEGER NOT NULL, size INTEGER NOT NULL);"
+       "CREATE INDEX reply_entries_digest ON reply_entries(key_digest);"
+       "CREATE INDEX reply_entries_used ON reply_entries(used);"
+       "INSERT INTO reply_entries VALUES(1, 'newer', 'reply', 200, 60, 7, 10);"
+       "INSERT INTO reply_entries VALUES(2, 'old', X'7B7D', 100, 50, 3, 5);"},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, layout.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 
-  // Room for one of them and a new entry: the least recently used goes.
-  auto cache = ReplyCache::open(path_, 20);
-  EXPECT_EQ(cache->totalBytesForTesting(), 15u);
-  const auto newer = cache->get("newer");
-  ASSERT_TRUE(newer);
-  EXPECT_EQ(newer->bytes, "reply");
-  EXPECT_DOUBLE_EQ(newer->storedAt, 200);
-  EXPECT_DOUBLE_EQ(newer->maxAge, 60);
-  cache->put("new", "1234", 300, 10);
-  EXPECT_EQ(bytesAt(*cache, "old"), "<none>");
-  EXPECT_EQ(bytesAt(*cache, "newer"), "reply");
-  EXPECT_EQ(bytesAt(*cache, "new"), "1234");
-  cache.reset();
-  EXPECT_EQ(bytesAt(*ReplyCache::open(path_), "newer"), "reply");
+    // Room for one of them and a new entry: the least recently used goes.
+    auto cache = ReplyCache::open(path_, 20);
+    EXPECT_EQ(cache->totalBytesForTesting(), 15u);
+    cache->put("new", "1234", 300, 10);
+    EXPECT_EQ(bytesAt(*cache, "old"), "<none>");
+    const auto newer = cache->get("newer");
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->bytes, "reply");
+    EXPECT_DOUBLE_EQ(newer->storedAt, 200);
+    EXPECT_DOUBLE_EQ(newer->maxAge, 60);
+    EXPECT_EQ(bytesAt(*cache, "new"), "1234");
+    cache.reset();
+
+    // Moved once: a second open finds the same entries and the same count.
+    cache = ReplyCache::open(path_, 20);
+    EXPECT_EQ(cache->totalBytesForTesting(), 17u);
+    EXPECT_EQ(bytesAt(*cache, "newer"), "reply");
+    cache->put("next", "12345", 400, 10);  // 24 bytes now: "new" is the oldest
+    EXPECT_EQ(bytesAt(*cache, "new"), "<none>");
+    EXPECT_EQ(bytesAt(*cache, "newer"), "reply");
+  }
 }
 
 // SQLite makes the file and its -wal and -shm companions itself, with modes
@@ -187,6 +214,23 @@ TEST_F(ReplyCacheTest, WhatWasCommittedIsSeenByAnotherInstanceAndSurvivesACrash)
   first->put("shared", "from the first", now, kFiveDays);
   first->flush();
   EXPECT_EQ(bytesAt(*second, "shared"), "from the first");
+}
+
+// Opening a file of this layout only reads it, so another process in the
+// middle of a write does not keep the cache from its entries.
+TEST_F(ReplyCacheTest, AFileOpensWhileAnotherProcessHoldsItsWriteLock) {
+  ReplyCache::open(path_)->put("kept", "reply", 0, kFiveDays);  // closed, its writes landed
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  logLines().clear();
+  {
+    auto cache = ReplyCache::open(path_);
+    EXPECT_EQ(bytesAt(*cache, "kept"), "reply");
+    EXPECT_TRUE(logLines().empty()) << logLines()[0];
+    ASSERT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  sqlite3_close(writer);
 }
 
 // Writes land on the cache's own thread: whoever reads afterwards sees them
