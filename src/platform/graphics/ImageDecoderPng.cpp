@@ -1,10 +1,13 @@
 #include "platform/graphics/ImageDecoderPng.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace platform {
@@ -25,7 +28,169 @@ void premultiplyRow(std::uint8_t* row, std::size_t pixels) {
   }
 }
 
+std::uint32_t bigEndian32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+int paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// Undoes a row's filter in place, `prior` being the row above unfiltered
+// (zeros above the first). False for a filter the format does not have.
+template <std::size_t bpp>
+bool unfilterRow(unsigned filter, std::uint8_t* __restrict row,
+                 const std::uint8_t* __restrict prior, std::size_t n) {
+  switch (filter) {
+    case 0:
+      return true;
+    case 1:
+      for (std::size_t i = bpp; i < n; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      return true;
+    case 3:
+      for (std::size_t i = 0; i < bpp; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + (prior[i] >> 1));
+      for (std::size_t i = bpp; i < n; ++i) {
+        row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - bpp] + prior[i]) >> 1));
+      }
+      return true;
+    case 4:
+      for (std::size_t i = 0; i < bpp; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      for (std::size_t i = bpp; i < n; ++i) {
+        row[i] = static_cast<std::uint8_t>(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One unfiltered row of R, G, B(, A) samples into the drawing layout.
+template <std::size_t bpp>
+void toDrawingLayout(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                     std::size_t pixels) {
+  for (std::size_t x = 0; x < pixels; ++x, in += bpp, out += kBytesPerPixel) {
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
+    out[3] = bpp == 4 ? in[3] : 0xFF;
+  }
+  if constexpr (bpp == 4) premultiplyRow(out - pixels * kBytesPerPixel, pixels);
+}
+
 }  // namespace
+
+bool PngRead::readWhole(std::string_view file) {
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  const std::size_t size = file.size();
+  if (size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0) {
+    return false;
+  }
+  std::uint32_t width = 0, height = 0;
+  std::size_t bpp = 0;
+  bool header = false, end = false, dataEnded = false;
+  std::vector<std::string_view> data;
+  std::size_t dataBytes = 0;
+  for (std::size_t at = sizeof kSignature; !end;) {
+    if (size - at < 12) return false;
+    const std::uint32_t length = bigEndian32(bytes + at);
+    if (length > 0x7FFFFFFFu || size - at - 12 < length) return false;
+    const unsigned char* type = bytes + at + 4;
+    const unsigned char* body = type + 4;
+    const std::string_view name(reinterpret_cast<const char*>(type), 4);
+    const bool critical = (type[0] & 0x20) == 0;
+    if (critical && libdeflate_crc32(0, type, length + 4) != bigEndian32(body + length)) {
+      return false;
+    }
+    if (!header) {
+      if (name != "IHDR" || length != 13) return false;
+      width = bigEndian32(body);
+      height = bigEndian32(body + 4);
+      const unsigned depth = body[8], colour = body[9];
+      // Compression, filter method, interlace.
+      if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 ||
+          body[12] != 0) {
+        return false;
+      }
+      if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(maxSide_) ||
+          height > static_cast<std::uint32_t>(maxSide_) ||
+          static_cast<std::int64_t>(width) * height > maxCount_) {
+        return false;
+      }
+      bpp = colour == 6 ? 4 : 3;
+      header = true;
+    } else if (name == "IDAT") {
+      if (dataEnded) return false;
+      data.emplace_back(reinterpret_cast<const char*>(body), length);
+      dataBytes += length;
+    } else if (name == "IEND") {
+      end = true;
+    } else if (name == "tRNS" || (critical && name != "PLTE")) {
+      return false;
+    } else if (!data.empty()) {
+      dataEnded = true;
+      if (critical) return false;
+    }
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  if (data.empty()) return false;
+
+  std::string joined;
+  std::string_view compressed = data.front();
+  if (data.size() > 1) {
+    joined.reserve(dataBytes);
+    for (const auto part : data) joined.append(part);
+    compressed = joined;
+  }
+  // The data is inflated into the end of the picture's own buffer and each
+  // row, unfiltered beside it, is written at the front: a row written never
+  // reaches the rows still to be read, so the picture takes one buffer of
+  // fresh memory, not two.
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * bpp;
+  const std::size_t rawBytes = (rowBytes + 1) * height;
+  const std::size_t outRowBytes = static_cast<std::size_t>(width) * kBytesPerPixel;
+  const std::size_t outBytes = outRowBytes * height;
+  std::vector<std::uint8_t> pixels(std::max(outBytes, rawBytes));
+  std::uint8_t* raw = pixels.data() + (pixels.size() - rawBytes);
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (!inflater) return false;
+  std::size_t inflated = 0;
+  const libdeflate_result result = libdeflate_zlib_decompress(
+      inflater, compressed.data(), compressed.size(), raw, rawBytes, &inflated);
+  libdeflate_free_decompressor(inflater);
+  if (result != LIBDEFLATE_SUCCESS || inflated != rawBytes) return false;
+
+  std::vector<std::uint8_t> prior(rowBytes, 0), row(rowBytes);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* line = raw + (rowBytes + 1) * y;
+    std::memcpy(row.data(), line + 1, rowBytes);
+    const bool known = bpp == 4 ? unfilterRow<4>(line[0], row.data(), prior.data(), rowBytes)
+                                : unfilterRow<3>(line[0], row.data(), prior.data(), rowBytes);
+    if (!known) return false;
+    std::uint8_t* out = pixels.data() + outRowBytes * y;
+    if (bpp == 4) {
+      toDrawingLayout<4>(row.data(), out, width);
+    } else {
+      toDrawingLayout<3>(row.data(), out, width);
+    }
+    prior.swap(row);
+  }
+  pixels.resize(outBytes);
+  size_ = Size{static_cast<int>(width), static_cast<int>(height)};
+  alpha_ = bpp == 4;
+  pixels_ = std::move(pixels);
+  rows_ = static_cast<int>(height);
+  ended_ = true;
+  return true;
+}
 
 // libpng's callbacks. A failure leaves by png_error's jump back into feed():
 // no object with a destructor may be alive in a callback when it calls one.
@@ -136,6 +301,8 @@ PngRead::~PngRead() {
 bool PngRead::feed(std::string_view bytes) {
   if (failed_) return false;
   if (ended_ || bytes.empty()) return true;
+  if (!begun_ && readWhole(bytes)) return true;
+  begun_ = true;
   auto png = static_cast<png_structp>(png_);
   auto info = static_cast<png_infop>(info_);
   // libpng reports a failure by a jump back to here.

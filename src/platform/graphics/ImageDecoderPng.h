@@ -10,6 +10,15 @@
 // widened, transparency chunks made alpha, 16 bits cut to their high byte,
 // no gamma applied.
 //
+// A file that arrives whole in its first bytes (a picture read from disk)
+// and is of the kinds pictures nearly always are, 8-bit RGB or RGBA without
+// interlacing or a transparency chunk, is read without libpng: its chunks'
+// checksums are checked, its data inflated in one step by libdeflate (zlib
+// copies the long repeats of drawn pictures a byte at a time; a tenth of
+// the time) and its rows unfiltered as the format defines. Any other file,
+// or one this reading finds anything wrong with, goes to libpng, which
+// decides as it always has.
+//
 // Private to the graphics folder. Owned by its ImageDecoder; one thread at
 // a time.
 #pragma once
@@ -63,6 +72,10 @@ class PngRead {
  private:
   struct Callbacks;
 
+  // Decodes `file` whole when it is of the kinds above; false (nothing
+  // changed) for libpng to read it.
+  bool readWhole(std::string_view file);
+
   void* png_ = nullptr;   // png_structp
   void* info_ = nullptr;  // png_infop
   int maxSide_;
@@ -71,6 +84,7 @@ class PngRead {
   bool failed_ = false;
   bool tooLarge_ = false;
   bool ended_ = false;
+  bool begun_ = false;  // bytes have gone to libpng
   bool alpha_ = false;
   bool interlaced_ = false;
   std::string error_;

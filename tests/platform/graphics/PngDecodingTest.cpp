@@ -32,6 +32,8 @@ struct PngSpec {
   std::vector<png_byte> paletteAlpha = {};       // a palette's tRNS
   std::optional<png_color_16> transparent = {};  // a grey or RGB file's tRNS
   bool gamma = false;                            // a gAMA chunk of 1/2.2
+  int filters = PNG_ALL_FILTERS;                 // the row filters the writer may choose
+  std::size_t dataChunkBytes = 0;                // when set, the data in chunks this long
 };
 
 constexpr int kWidth = 7, kHeight = 5;
@@ -94,6 +96,8 @@ std::string writePng(const PngSpec& spec, int width = kWidth, int height = kHeig
     png_set_tRNS(png, info, nullptr, 0, &t);
   }
   if (spec.gamma) png_set_gAMA(png, info, 1 / 2.2);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
+  if (spec.dataChunkBytes) png_set_compression_buffer_size(png, spec.dataChunkBytes);
   const int channels = channelsOf(spec.colour);
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * channels * spec.depth + 7) / 8;
   std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height),
@@ -155,10 +159,11 @@ std::array<unsigned, 4> straightPixel(const PngSpec& spec, int x, int y) {
   return out;
 }
 
-std::vector<std::uint8_t> expectedPixels(const PngSpec& spec) {
+std::vector<std::uint8_t> expectedPixels(const PngSpec& spec, int width = kWidth,
+                                         int height = kHeight) {
   std::vector<std::uint8_t> px;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       const auto p = straightPixel(spec, x, y);
       for (int c = 0; c < 3; ++c)
         px.push_back(static_cast<std::uint8_t>((p[c] * p[3] + 127) / 255));
@@ -272,6 +277,41 @@ TEST(PngDecoding, EveryKindOfPngGivesThePixelsItsSamplesMean) {
     const bool seeThrough = (spec.colour & PNG_COLOR_MASK_ALPHA) != 0 ||
                             !spec.paletteAlpha.empty() || spec.transparent.has_value();
     EXPECT_EQ(image->drawingBytes().opaque, !seeThrough);
+  }
+}
+
+// Files read whole without libpng: every row filter, data in several
+// chunks; the same files arriving in pieces (libpng's reading) agree.
+TEST(PngDecoding, EveryRowFilterAndSplitDataGiveThePixelsItsSamplesMean) {
+  struct Filter {
+    const char* name;
+    int flag;
+  };
+  const Filter filters[] = {{"none", PNG_FILTER_NONE},   {"sub", PNG_FILTER_SUB},
+                            {"up", PNG_FILTER_UP},       {"average", PNG_FILTER_AVG},
+                            {"Paeth", PNG_FILTER_PAETH}, {"any", PNG_ALL_FILTERS}};
+  for (const int colour : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA}) {
+    for (const auto& filter : filters) {
+      for (const std::size_t chunk : {std::size_t{0}, std::size_t{100}}) {
+        SCOPED_TRACE(testing::Message() << (colour == PNG_COLOR_TYPE_RGB ? "RGB " : "RGBA ")
+                                        << filter.name << " chunks " << chunk);
+        PngSpec spec{"filtered", colour, 8};
+        spec.filters = filter.flag;
+        spec.dataChunkBytes = chunk;
+        const std::string file = writePng(spec, 41, 29);
+        const auto whole = UIImage::imageWithData(file);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->pixels(), expectedPixels(spec, 41, 29));
+        EXPECT_EQ(whole->drawingBytes().opaque, colour == PNG_COLOR_TYPE_RGB);
+        ImageDecoder pieces;
+        for (std::size_t at = 0; at < file.size(); at += 333) {
+          pieces.feed(std::string_view(file).substr(at, 333));
+        }
+        const auto read = pieces.finish();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->pixels(), whole->pixels());
+      }
+    }
   }
 }
 
