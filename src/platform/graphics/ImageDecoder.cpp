@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/ImageDecoderPng.h"
 #include "platform/graphics/ImageEndWatch.h"
+#include "platform/graphics/ImageStorage.h"
 #include "platform/graphics/UIImage.h"
 
 namespace {
@@ -96,8 +98,11 @@ std::shared_ptr<UIImage> imageFromPixbuf(GdkPixbuf* pixbuf, CGFloat scale,
 // The formats accepted, by their first bytes. Naming the format up front
 // lets the decoder start at once (a loader left to guess waits for a whole
 // kilobyte first) and keeps every other loader, with its own parser, out.
-// JPEG and PNG are watched for their own end (see ImageEndWatch); GIF is
-// left to its loader.
+// A PNG is read by libpng straight into the drawing layout (PngRead), unless
+// it is to be decoded smaller, which its loader does; JPEG and GIF go to
+// their loaders. JPEG and PNG are watched for their own end (see
+// ImageEndWatch; PngRead sees its end chunk itself); GIF is left to its
+// loader.
 struct Format {
   std::string_view magic;
   const char* type;
@@ -111,8 +116,10 @@ const Format kFormats[] = {
 
 struct ImageDecoder::Impl {
   CGFloat scale;
-  GdkPixbufLoader* loader = nullptr;  // owned; made once the format is known
-  std::string head;                   // bytes kept until the format is known
+  GdkPixbufLoader* loader = nullptr;       // owned; made once the format is known
+  std::unique_ptr<platform::PngRead> png;  // or this, for a PNG read whole
+  std::shared_ptr<UIImage> finished;       // what PngRead gave at the end
+  std::string head;                        // bytes kept until the format is known
   bool closed = false;
   bool failed = false;
   bool tooLarge = false;
@@ -131,7 +138,9 @@ struct ImageDecoder::Impl {
     g_object_unref(loader);
   }
 
-  // Whether the format is settled: a loader made, or the bytes refused.
+  bool started() const { return loader || png; }
+
+  // Whether the format is settled: a reader made, or the bytes refused.
   // `final`: no more bytes will come.
   bool chooseFormat(bool final) {
     bool couldStillMatch = false;
@@ -141,6 +150,10 @@ struct ImageDecoder::Impl {
       if (n < f.magic.size()) {
         couldStillMatch = true;
         continue;
+      }
+      if (f.ends == platform::ImageEndWatch::Format::Png && !cover) {
+        png = std::make_unique<platform::PngRead>(kMaxPixelSide, kMaxPixelCount);
+        return true;
       }
       GError* e = nullptr;
       loader = gdk_pixbuf_loader_new_with_type(f.type, &e);
@@ -159,6 +172,15 @@ struct ImageDecoder::Impl {
   }
 
   bool write(std::string_view bytes) {
+    if (png) {
+      const bool fed = png->feed(bytes);
+      size = pngSize();
+      if (!fed) {
+        tooLarge = png->refusedAsTooLarge();
+        fail(png->error().c_str());
+      }
+      return fed;
+    }
     if (end) end->feed(bytes);
     GError* e = nullptr;
     if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
@@ -202,6 +224,31 @@ struct ImageDecoder::Impl {
     }
   }
 
+  std::optional<PixelSize> pngSize() const {
+    const auto s = png->size();
+    if (!s) return std::nullopt;
+    return PixelSize{s->width, s->height};
+  }
+
+  std::shared_ptr<UIImage> imageOf(platform::PngRead::Pixels pixels) const {
+    const int w = size->width, h = size->height;
+    auto storage = std::make_shared<UIImage::Storage>(
+        w, h, std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels.bytes)),
+        pixels.opaque);
+    return std::make_shared<UIImage>(UIImage::PrivateTag{}, std::move(storage), scale,
+                                     UIImageOrientation::Up);
+  }
+
+  std::shared_ptr<UIImage> finishPng() {
+    if (failed) return nullptr;
+    if (!png->complete()) {
+      fail(kEndedEarly);
+      return nullptr;
+    }
+    finished = imageOf(png->take());
+    return finished;
+  }
+
   void fail(const char* reason) {
     failed = true;
     error = tooLarge ? "the picture is larger than allowed" : reason;
@@ -225,7 +272,7 @@ bool ImageDecoder::feed(std::string_view bytes) {
   Impl& d = *impl_;
   if (d.failed || d.closed) return false;
   if (bytes.empty()) return true;
-  if (!d.loader) {
+  if (!d.started()) {
     d.head.append(bytes);
     if (!d.chooseFormat(false)) return true;
     if (d.failed) return false;
@@ -240,10 +287,11 @@ std::shared_ptr<UIImage> ImageDecoder::finish() {
   Impl& d = *impl_;
   if (d.closed) return nullptr;
   d.closed = true;
-  if (!d.loader && !d.failed && d.chooseFormat(true) && !d.failed) {
+  if (!d.started() && !d.failed && d.chooseFormat(true) && !d.failed) {
     const std::string head = std::move(d.head);
     d.write(head);
   }
+  if (d.png) return d.finishPng();
   if (!d.loader) {
     if (!d.failed) d.fail("not a picture");
     return nullptr;
@@ -277,7 +325,13 @@ std::optional<ImageDecoder::PixelSize> ImageDecoder::pixelSizeForTesting() const
 }
 
 std::shared_ptr<UIImage> ImageDecoder::currentImage() const {
-  if (impl_->failed || !impl_->loader) return nullptr;
+  if (impl_->failed) return nullptr;
+  if (impl_->png) {
+    if (impl_->finished) return impl_->finished;
+    auto shot = impl_->png->snapshot();
+    return shot ? impl_->imageOf(std::move(*shot)) : nullptr;
+  }
+  if (!impl_->loader) return nullptr;
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(impl_->loader);
   if (!pixbuf) return nullptr;
   if (impl_->closed) return imageFromPixbuf(pixbuf, impl_->scale, nullptr);

@@ -15,9 +15,10 @@
 struct UIImage::Storage {
   Storage(int width, int height, std::vector<std::uint8_t> rgba);
   // Pixels already in cairo's layout (rows of width × 4 bytes, RGB24 when
-  // `opaque`), shared with the drawing context that made them: a frame's
-  // picture costs no copy. The bytes never change while a storage holds
-  // them (the context moves to a copy of its own before drawing again).
+  // `opaque`): shared with the drawing context that made them, so a frame's
+  // picture costs no copy, or decoded straight into it (a PNG). The bytes
+  // never change while a storage holds them (a context moves to a copy of
+  // its own before drawing again).
   Storage(int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> cairoBytes,
           bool opaque);
   ~Storage();

@@ -123,6 +123,7 @@ class UIImage : public NSObject {
 
  private:
   friend class CGContext;
+  friend class ImageDecoder;
 
   int pixelWidth_;
   int pixelHeight_;
