@@ -793,10 +793,14 @@ void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
   const std::set<NSIndexPath> inserted(indexPaths.begin(), indexPaths.end());
+  // A shown row moves down by the insertions at or above its new place;
+  // the walk stops at the first one below it, so rows shown above a long
+  // run of insertions cost nothing for them.
   remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
     int row = p.row();
-    for (const auto& q : inserted) {
-      if (q.section() == p.section() && q.row() <= row) ++row;
+    for (auto q = inserted.lower_bound(NSIndexPath(p.section(), 0));
+         q != inserted.end() && q->section() == p.section() && q->row() <= row; ++q) {
+      ++row;
     }
     return NSIndexPath(p.section(), row);
   });
@@ -812,8 +816,9 @@ void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
   remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
     if (deleted.count(p)) return std::nullopt;
     int row = p.row();
-    for (const auto& q : deleted) {
-      if (q.section() == p.section() && q.row() < p.row()) --row;
+    for (auto q = deleted.lower_bound(NSIndexPath(p.section(), 0)); q != deleted.end() && *q < p;
+         ++q) {
+      --row;
     }
     return NSIndexPath(p.section(), row);
   });
