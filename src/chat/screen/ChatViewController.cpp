@@ -628,7 +628,7 @@ void ChatViewController::applyPage(Page page, bool append) {
     }
   }
   for (const auto& message : page.withAttachments) downloadMessageAttachments(message);
-  if (shouldMarkMessageAsRead()) sendHasReadResponseForMessages(page.toAcknowledge);
+  if (shouldMarkMessageAsRead()) sendHasReadResponseForMessages(std::move(page.toAcknowledge));
 }
 
 void ChatViewController::clearCursor() {
@@ -729,11 +729,14 @@ bool ChatViewController::shouldAckMessageFrom(const IMMessagePtr& message, bool 
   return !opened || read;
 }
 
-void ChatViewController::sendHasReadResponseForMessages(const std::vector<IMMessagePtr>& messages) {
+void ChatViewController::sendHasReadResponseForMessages(std::vector<IMMessagePtr> messages) {
   if (!messageQueue_ || messages.empty()) return;
   messageQueue_->async(
-      [client = InstantMessagingClient::shared(), messages] {
+      [client = InstantMessagingClient::shared(), messages = std::move(messages)]() mutable {
         for (const auto& message : messages) client->sendReadAckForMessage(message);
+        // Let go of here, not with the job on the main thread: a page's
+        // acknowledgements are thousands.
+        messages.clear();
       },
       [] {});
 }
@@ -756,7 +759,7 @@ void ChatViewController::ackAndMarkDue() {
       if (shouldAckMessageFrom(message, false, me)) due.push_back(message);
     }
   }
-  if (!due.empty()) sendHasReadResponseForMessages(due);
+  if (!due.empty()) sendHasReadResponseForMessages(std::move(due));
   conversation_->markAllMessagesAsRead(true);
 }
 

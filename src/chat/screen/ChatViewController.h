@@ -186,7 +186,8 @@ class ChatViewController : public TLSubViewController,
   // --- read state
   bool shouldAckMessage(const IMMessagePtr& message, bool read) const;
   bool shouldMarkMessageAsRead() const;
-  void sendHasReadResponseForMessages(const std::vector<IMMessagePtr>& messages);
+  // Taken by value: a page hands over its thousands without a copy.
+  void sendHasReadResponseForMessages(std::vector<IMMessagePtr> messages);
   void markMessagesAsRead(const std::vector<IMMessagePtr>& messages);
   void downloadMessageAttachments(const IMMessagePtr& message);
 

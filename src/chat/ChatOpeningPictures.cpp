@@ -1,0 +1,19 @@
+#include "chat/ChatOpeningPictures.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Settings.h"
+#include "platform/graphics/UIImage.h"
+
+namespace chat {
+
+void decodeOpeningPicturesAhead() {
+  const double scale = platform::Settings::shared().screenScale();
+  const std::vector<std::string> lastFirst(kOpeningPictures.rbegin(), kOpeningPictures.rend());
+  platform::DispatchQueue::global()->async(
+      [lastFirst, scale] { UIImage::preloadNamed(lastFirst, scale); });
+}
+
+}  // namespace chat
