@@ -11,9 +11,8 @@ namespace chat {
 
 void decodeOpeningPicturesAhead() {
   const double scale = platform::Settings::shared().screenScale();
-  const std::vector<std::string> lastFirst(kOpeningPictures.rbegin(), kOpeningPictures.rend());
-  platform::DispatchQueue::global()->async(
-      [lastFirst, scale] { UIImage::preloadNamed(lastFirst, scale); });
+  const std::vector<std::string> names(kOpeningPictures.begin(), kOpeningPictures.end());
+  platform::DispatchQueue::global()->async([names, scale] { UIImage::preloadNamed(names, scale); });
 }
 
 }  // namespace chat

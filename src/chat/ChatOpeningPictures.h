@@ -9,11 +9,11 @@
 // decodes them into UIImage::imageNamed's cache on the global queue. A
 // picture the screen asks for before the queue has it is decoded where it
 // is asked, as it always was (the first one decoded is kept), so the main
-// thread never waits for the queue; the queue goes through the list from
-// the end, from the last picture the screen asks for, so the two meet
-// instead of decoding the same pictures side by side.
+// thread never waits for the queue. The queue goes through the list in the
+// order the screen asks for it: with the login's head start it stays ahead
+// of the screen.
 //
-// A chat tests checks that the screen asks for no picture outside the list.
+// A chat test checks that the screen asks for no picture outside the list.
 //
 // Free functions and constants. Thread: main.
 #pragma once
