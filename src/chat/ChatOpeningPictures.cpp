@@ -1,7 +1,6 @@
 #include "chat/ChatOpeningPictures.h"
 
 #include <string>
-#include <vector>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Settings.h"
@@ -11,8 +10,12 @@ namespace chat {
 
 void decodeOpeningPicturesAhead() {
   const double scale = platform::Settings::shared().screenScale();
-  const std::vector<std::string> names(kOpeningPictures.begin(), kOpeningPictures.end());
-  platform::DispatchQueue::global()->async([names, scale] { UIImage::preloadNamed(names, scale); });
+  // A job a picture: the queue's workers share them out, so the list is
+  // decoded in a fraction of the login's time.
+  const auto queue = platform::DispatchQueue::global();
+  for (const char* name : kOpeningPictures) {
+    queue->async([name = std::string(name), scale] { UIImage::preloadNamed({name}, scale); });
+  }
 }
 
 }  // namespace chat

@@ -9,9 +9,9 @@
 // decodes them into UIImage::imageNamed's cache on the global queue. A
 // picture the screen asks for before the queue has it is decoded where it
 // is asked, as it always was (the first one decoded is kept), so the main
-// thread never waits for the queue. The queue goes through the list in the
-// order the screen asks for it: with the login's head start it stays ahead
-// of the screen.
+// thread never waits for the queue. Each picture is a job of its own, so
+// the queue's workers decode several at once, taken in the order the screen
+// asks for them: with the login's head start they stay ahead of the screen.
 //
 // A chat test checks that the screen asks for no picture outside the list.
 //
