@@ -5,7 +5,9 @@
 // arrives.
 //
 // Each open is a fresh launch (every shared object ended and made again):
-// the chat account logs in, which opens its store from disk, and the real
+// the chat account logs in, which opens its store from disk (its call
+// starts decoding the chat's pictures ahead, as the service centre's
+// connect flow does before its login), and the real
 // ChatViewController is made for "kefu1001" and pushed as the service
 // centre shows it, until its first frame is drawn with the newest messages.
 // On the way the screen marks the conversation read (as it is made, as it
@@ -62,6 +64,7 @@
 #include "../MainLoopPasses.h"
 #include "../ui/BenchGoals.h"
 #include "ChatScreenHost.h"
+#include "chat/ChatOpeningPictures.h"
 #include "chat/screen/ChatViewController.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -108,13 +111,16 @@ double millisSince(Clock::time_point start) {
 }
 
 // The login's call is the input of a pass of `passes`, when given, as a
-// tap's would be; `answered` runs in the login's answer.
+// tap's would be; `answered` runs in the login's answer. As the service
+// centre's connect flow does before its login, the call starts decoding
+// the chat's pictures ahead.
 bool logIn(const std::string& account, bench::MainLoopPasses* passes = nullptr,
            const std::function<void()>& answered = {}) {
   auto& loop = RunLoop::main();
   auto client = InstantMessagingClient::shared();
   bool done = false, loggedIn = false;
   const auto call = [&] {
+    chat::decodeOpeningPicturesAhead();
     client->asyncLogin(account, kPassword, [&](auto&, const IMError& e) {
       done = true;
       loggedIn = !e;

@@ -54,6 +54,9 @@ class MessageModel {
   double longitude = 0;
   std::shared_ptr<im::IMMessageBody> messageBody;
   std::shared_ptr<im::IMMessage> message;
+  // The row's height, measured where the model was made (none: not yet),
+  // so the list's main thread reads it instead of measuring text.
+  std::optional<CGFloat> rowHeight;
 
   // Empty when there is no message.
   std::string messageId() const { return message ? message->messageId() : std::string(); }

@@ -11,6 +11,7 @@
 #include "base/TLScreenNames.h"
 #include "base/TLViewController.h"
 #include "base/screens/TLChatScreen.h"
+#include "chat/ChatOpeningPictures.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUndoManager.h"
 #include "platform/foundation/Settings.h"
@@ -102,6 +103,8 @@ void connect(const Host& weak, int round) {
 }  // namespace
 
 void ServiceChatConnect::start(TLViewController& host, Start from) {
+  // The chat's pictures decode while its account registers and logs in.
+  chat::decodeOpeningPicturesAhead();
   const Host weak = host.weakSelf<TLViewController>();
   if (from == Start::Registration) {
     registerAccount(weak, 1);

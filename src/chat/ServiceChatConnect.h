@@ -7,7 +7,9 @@
 // at most kRounds logins per flow, after which the HUD goes and a failure
 // box says so. Logged out, the flow stops at the login screen and resumes
 // with registration, login and push once the login succeeds, so no chat
-// opens under no account or under an earlier student's.
+// opens under no account or under an earlier student's. A flow starts by
+// decoding the chat's pictures ahead (ChatOpeningPictures.h), so the push
+// finds them decoded.
 //
 // The chat password is the deployment's "chatPassword" setting (the demo
 // session sets its own); it is never written to the log or shown.

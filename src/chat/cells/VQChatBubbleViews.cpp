@@ -145,6 +145,13 @@ bool VQChatTextBubbleView::isIndexInRange(std::size_t index, std::size_t locatio
 }
 
 void VQChatTextBubbleView::highlightLinksWithIndex(std::size_t index) {
+  // A text without links or line spacing is the label's plain text in its
+  // font: the label then measures and draws it through the one cached
+  // layout, where an attributed text is laid out again for each.
+  if (urlMatches_.empty() && lineSpacing() == 0) {
+    textLabel_->setText(shownText_);
+    return;
+  }
   NSTextAttributes base;
   base.font = textLabelFont();
   base.lineSpacing = lineSpacing();

@@ -5,12 +5,14 @@
 // same identifier (side and kind), and setMessageModel and layout set every
 // view they touch, so a reused cell shows its new model alone.
 //
-// Row heights: VQChatViewCell::heightForModel measures; ChatRowHeightCache
-// keeps the answers of one chat screen by message id (a message's content,
-// size, side and kind never change), so a reload of ten thousand rows
-// measures nothing twice.
+// Row heights: VQChatViewCell::heightForModel measures, on any thread (it
+// asks only the bubble classes' height functions); ChatRowHeightCache keeps
+// the answers of one chat screen by message id (a message's content, size,
+// side and kind never change), so rows made again measure nothing twice.
 //
-// Ownership: cells are views held by their table. Thread: main.
+// Ownership: cells are views held by their table. Thread: main, but for
+// the heights: a ChatRowHeightCache belongs to the one thread that asks it
+// (the chat screen's queue).
 #pragma once
 
 #include <cstddef>
@@ -114,8 +116,8 @@ class VQChatTimeCell : public UITableViewCell {
 
 // One chat screen's row heights by message id. Rows without an id are
 // measured every time. Bounded: past kMaxEntries it starts afresh.
-// A message object met before is found by its address first: a reload of
-// thousands of rows asks each one's height, and reading an id copies it
+// A message object met before is found by its address first: a page read
+// back holds thousands of rows met before, and reading an id copies it
 // under the message's lock. The address counts only while the object it
 // was taken from lives (a freed one's address may be another message's).
 class ChatRowHeightCache {

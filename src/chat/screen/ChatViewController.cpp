@@ -1,7 +1,6 @@
 #include "chat/screen/ChatViewController.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -44,34 +43,37 @@
 
 namespace fs = std::filesystem;
 
-// The formatting cursor: the moment of the last time row (none: cleared,
-// read as the epoch). Only jobs on the message queue touch it.
+// What the jobs that make rows keep between them: the formatting cursor,
+// the moment of the last time row (none: cleared, read as the epoch), and
+// the heights of the rows made so far. Only jobs on the message queue
+// touch it.
 struct ChatViewController::Cursor {
   std::optional<double> tagDate;
+  ChatRowHeightCache heights;
 };
 
 // What a history job hands to the main thread, in the list's own
-// containers: a long page (an offline batch read back) is laid out on the
-// queue, and the main thread takes it over instead of allocating its rows.
+// containers: a long page (an offline batch read back) is laid out and
+// measured on the queue, and the main thread takes it over instead of
+// allocating its rows. The queue also sorts out the messages the main
+// thread still acts on: those with an attachment to fetch, and those to
+// acknowledge once the screen shows them.
 struct ChatViewController::Page {
   std::deque<IMMessagePtr> loaded;
   std::deque<Row> rows;
-};
-
-// An offline batch on its way to the list: this chat's messages of it,
-// how many of them are measured, and the batch's size.
-struct ChatViewController::OfflineRows {
-  std::vector<IMMessagePtr> ours;
-  std::size_t measured = 0;
-  std::size_t count = 0;
+  std::vector<IMMessagePtr> withAttachments;
+  std::vector<IMMessagePtr> toAcknowledge;
 };
 
 namespace {
 
-// The row model of `message`, named by the delegate when it answers.
+// The row model of `message`, named by the delegate when it answers, with
+// its row's height (`heights` is the queue's).
 std::shared_ptr<MessageModel> modelFor(const IMMessagePtr& message,
-                                       const std::weak_ptr<ChatViewControllerDelegate>& source) {
+                                       const std::weak_ptr<ChatViewControllerDelegate>& source,
+                                       ChatRowHeightCache& heights) {
   auto model = MessageModelManager::modelWithMessage(message);
+  model->rowHeight = heights.heightForModel(*model);
   const auto delegate = source.lock();
   const auto nickName = delegate ? delegate->nickNameWithChatter(model->username) : std::nullopt;
   model->nickName = nickName && !nickName->empty() ? *nickName : model->username;
@@ -84,10 +86,11 @@ std::shared_ptr<MessageModel> modelFor(const IMMessagePtr& message,
 }
 
 // The rows of `messages`, moving the cursor (the phone's formatMessages:).
-template <class Messages>
+template <class Messages, class Cursor>
 std::vector<ChatViewController::Row> formatMessages(
-    const Messages& messages, std::optional<double>& tagDate,
+    const Messages& messages, Cursor& cursor,
     const std::weak_ptr<ChatViewControllerDelegate>& delegate) {
+  auto& tagDate = cursor.tagDate;
   std::vector<ChatViewController::Row> rows;
   rows.reserve(messages.size() + 1);
   for (const auto& message : messages) {
@@ -98,7 +101,7 @@ std::vector<ChatViewController::Row> formatMessages(
       rows.emplace_back(formattedTime(date));
       tagDate = seconds;
     }
-    rows.emplace_back(modelFor(message, delegate));
+    rows.emplace_back(modelFor(message, delegate, cursor.heights));
   }
   return rows;
 }
@@ -132,6 +135,14 @@ int firstBodyKind(const IMMessagePtr& message) {
 std::optional<im::IMBodyData> firstBody(const IMMessagePtr& message) {
   if (!message || message->bodies().empty()) return std::nullopt;
   return message->bodies().front()->data();
+}
+
+// Whether the first body of `message` is a kind with a file to fetch: a
+// picture, a video or a voice (a body keeps its kind).
+bool mayHaveAttachment(const IMMessagePtr& message) {
+  const int kind = firstBodyKind(message);
+  return kind == im::IMBodyData::Image || kind == im::IMBodyData::Video ||
+         kind == im::IMBodyData::Voice;
 }
 
 std::int64_t nowMilliseconds() {
@@ -470,8 +481,15 @@ std::optional<CGFloat> ChatViewController::heightForRowAtIndexPath(UITableView&,
                                                                    const NSIndexPath& indexPath) {
   const auto index = static_cast<std::size_t>(indexPath.row());
   if (index >= dataSource_.size()) return 0;
-  if (const auto* model = modelOf(dataSource_[index])) return heights_.heightForModel(**model);
-  return kTimeRowHeight;
+  const auto* model = modelOf(dataSource_[index]);
+  if (!model) return kTimeRowHeight;
+  // Rows come measured from the queue; one made here is measured once.
+  MessageModel& m = **model;
+  if (!m.rowHeight) {
+    m.rowHeight = VQChatViewCell::heightForModel(m);
+    ++rowsMeasuredHere_;
+  }
+  return *m.rowHeight;
 }
 
 void ChatViewController::scrollViewToBottom(bool animated) {
@@ -516,14 +534,20 @@ void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int coun
   }
   messageQueue_->async(
       [conversation = conversation_, cursor = cursor_, timestampMs, count, append, clearCursor,
-       newest, delegate = delelgate_]() {
+       newest, delegate = delelgate_, me = loggedInName()]() {
         if (clearCursor) cursor->tagDate.reset();
         Page page;
         auto loaded = conversation->loadMessagesBefore(timestampMs, count);
         if (loaded.empty()) return page;
         if (!append) cursor->tagDate.reset();
-        auto rows = formatMessages(loaded, cursor->tagDate, delegate);
+        auto rows = formatMessages(loaded, *cursor, delegate);
         if (append && newest) cursor->tagDate = newest;
+        // A batch's page holds thousands of messages: the main thread gets
+        // the ones it acts on, not every message to look through.
+        for (const auto& message : loaded) {
+          if (mayHaveAttachment(message)) page.withAttachments.push_back(message);
+          if (shouldAckMessageFrom(message, false, me)) page.toAcknowledge.push_back(message);
+        }
         page.loaded.assign(std::make_move_iterator(loaded.begin()),
                            std::make_move_iterator(loaded.end()));
         page.rows.assign(std::make_move_iterator(rows.begin()),
@@ -537,9 +561,6 @@ void ChatViewController::loadMoreMessagesFrom(std::int64_t timestampMs, int coun
 
 void ChatViewController::applyPage(Page page, bool append) {
   if (page.loaded.empty()) return;
-  // The page's messages lead the list either way: they are read there once
-  // the rows have changed.
-  const std::size_t loadedCount = page.loaded.size();
   if (!append) {
     // A message received while this page was read may be in it already, or
     // still on its way to a row of its own: kept once either way.
@@ -606,17 +627,8 @@ void ChatViewController::applyPage(Page page, bool append) {
       tableView_->scrollToRowAtIndexPath(rowPath(added - 1), UITableViewScrollPosition::Top, false);
     }
   }
-  std::vector<IMMessagePtr> due;
-  // The name and the screen's state asked once for the page, not once a
-  // message: a batch's page holds thousands.
-  const std::string me = loggedInName();
-  const bool marking = shouldMarkMessageAsRead();
-  for (std::size_t i = 0; i < loadedCount; ++i) {
-    const IMMessagePtr message = messages_[i];
-    downloadMessageAttachments(message);
-    if (marking && shouldAckMessageFrom(message, false, me)) due.push_back(message);
-  }
-  if (!due.empty()) sendHasReadResponseForMessages(due);
+  for (const auto& message : page.withAttachments) downloadMessageAttachments(message);
+  if (shouldMarkMessageAsRead()) sendHasReadResponseForMessages(std::move(page.toAcknowledge));
 }
 
 void ChatViewController::clearCursor() {
@@ -645,7 +657,7 @@ void ChatViewController::addMessage(const IMMessagePtr& message) {
   pendingRows_.insert(id);
   messageQueue_->async(
       [cursor = cursor_, message, delegate = delelgate_]() {
-        return formatMessages(std::vector<IMMessagePtr>{message}, cursor->tagDate, delegate);
+        return formatMessages(std::vector<IMMessagePtr>{message}, *cursor, delegate);
       },
       [weak = weakSelf<ChatViewController>(), id](std::vector<Row> rows) {
         auto self = weak.lock();
@@ -666,7 +678,7 @@ void ChatViewController::reloadData() {
   messageQueue_->async(
       [cursor = cursor_, messages = messages_, delegate = delelgate_]() {
         cursor->tagDate.reset();
-        return formatMessages(messages, cursor->tagDate, delegate);
+        return formatMessages(messages, *cursor, delegate);
       },
       [weak = weakSelf<ChatViewController>()](std::vector<Row> rows) {
         auto self = weak.lock();
@@ -681,7 +693,9 @@ void ChatViewController::reloadData() {
 void ChatViewController::reloadTableViewDataWithMessage(const IMMessagePtr& message) {
   if (!message || !messageQueue_ || message->conversationChatter() != chatter_) return;
   messageQueue_->async(
-      [message, delegate = delelgate_] { return modelFor(message, delegate); },
+      [message, delegate = delelgate_, cursor = cursor_] {
+        return modelFor(message, delegate, cursor->heights);
+      },
       [weak = weakSelf<ChatViewController>()](std::shared_ptr<MessageModel> model) {
         auto self = weak.lock();
         if (!self) return;
@@ -706,7 +720,7 @@ bool ChatViewController::shouldAckMessage(const IMMessagePtr& message, bool read
 }
 
 bool ChatViewController::shouldAckMessageFrom(const IMMessagePtr& message, bool read,
-                                              const std::string& me) const {
+                                              const std::string& me) {
   if (!message || message->chatType() != im::kChatTypeChat || message->isReadAcked()) return false;
   if (message->from() == me) return false;
   const int kind = firstBodyKind(message);
@@ -715,11 +729,14 @@ bool ChatViewController::shouldAckMessageFrom(const IMMessagePtr& message, bool 
   return !opened || read;
 }
 
-void ChatViewController::sendHasReadResponseForMessages(const std::vector<IMMessagePtr>& messages) {
+void ChatViewController::sendHasReadResponseForMessages(std::vector<IMMessagePtr> messages) {
   if (!messageQueue_ || messages.empty()) return;
   messageQueue_->async(
-      [client = InstantMessagingClient::shared(), messages] {
+      [client = InstantMessagingClient::shared(), messages = std::move(messages)]() mutable {
         for (const auto& message : messages) client->sendReadAckForMessage(message);
+        // Let go of here, not with the job on the main thread: a page's
+        // acknowledgements are thousands.
+        messages.clear();
       },
       [] {});
 }
@@ -742,7 +759,7 @@ void ChatViewController::ackAndMarkDue() {
       if (shouldAckMessageFrom(message, false, me)) due.push_back(message);
     }
   }
-  if (!due.empty()) sendHasReadResponseForMessages(due);
+  if (!due.empty()) sendHasReadResponseForMessages(std::move(due));
   conversation_->markAllMessagesAsRead(true);
 }
 
@@ -752,12 +769,9 @@ void ChatViewController::setIsInvisible(bool invisible) {
 }
 
 void ChatViewController::downloadMessageAttachments(const IMMessagePtr& message) {
-  // Asked of every message of a page, most of them text: the body's fields
-  // are read only for one that may have something to fetch.
-  const int kind = firstBodyKind(message);
-  if (kind != im::IMBodyData::Image && kind != im::IMBodyData::Video &&
-      kind != im::IMBodyData::Voice)
-    return;
+  // The body's fields are read only for a message that may have something
+  // to fetch.
+  if (!mayHaveAttachment(message)) return;
   const auto body = firstBody(message);
   if (!body) return;
   auto client = InstantMessagingClient::shared();
@@ -796,51 +810,22 @@ void ChatViewController::didReceiveCmdMessage(const IMMessagePtr& message) {
   }
 }
 
+// The list is read back with the batch on the queue, which also measures
+// the batch's rows there: the main thread only takes the page over. The
+// marking runs on the queue, ahead of the page it is read back in.
 void ChatViewController::didReceiveOfflineMessages(const std::vector<IMMessagePtr>& messages) {
-  if (messages.empty()) return;
-  auto batch = std::make_shared<OfflineRows>();
-  for (const auto& message : messages) {
-    if (message && message->conversationChatter() == chatter_) batch->ours.push_back(message);
-  }
-  batch->count = messages.size();
-  // The first slice in a pass of its own too: the hand-over's pass holds
-  // the sorting of the whole batch.
-  platform::RunLoop::main().post(
-      platform::weakBind(this, &ChatViewController::measureOfflineRows, batch));
-}
-
-// The batch's rows are measured first, a slice per pass of the main loop,
-// so the reload that follows finds every height known: a batch of a
-// thousand holds no pass for all of them. The marking runs on the queue,
-// ahead of the page it is read back in.
-void ChatViewController::measureOfflineRows(const std::shared_ptr<OfflineRows>& batch) {
-  const std::size_t end = std::min(batch->ours.size(), batch->measured + kRowsMeasuredPerPass);
-  // A slice also ends when its pass has measured for a while: the first
-  // rows of a batch meet its characters' shapes cold, and cost several
-  // times what the rest do.
-  const auto started = std::chrono::steady_clock::now();
-  while (batch->measured < end) {
-    heights_.heightForModel(*MessageModelManager::modelWithMessage(batch->ours[batch->measured]));
-    ++batch->measured;
-    if (std::chrono::steady_clock::now() - started >= kMeasuringPerPass) break;
-  }
-  if (batch->measured < batch->ours.size()) {
-    platform::RunLoop::main().post(
-        platform::weakBind(this, &ChatViewController::measureOfflineRows, batch));
-    return;
-  }
-  if (!messageQueue_ || !conversation_) return;
+  if (messages.empty() || !messageQueue_ || !conversation_) return;
   if (shouldMarkMessageAsRead()) {
     messageQueue_->async(
         [conversation = conversation_] { conversation->markAllMessagesAsRead(true); }, [] {});
   }
-  loadMoreMessagesFrom(nowMilliseconds(), static_cast<int>(messages_.size() + batch->count), false,
-                       true);
+  loadMoreMessagesFrom(nowMilliseconds(), static_cast<int>(messages_.size() + messages.size()),
+                       false, true);
   // The batch's messages are held until the read back has met them, on the
   // queue behind it: the page then holds the very objects, and a batch of
   // thousands is neither taken apart in this pass nor made again from the
   // store.
-  messageQueue_->async([held = std::move(batch->ours)]() mutable { held.clear(); });
+  messageQueue_->async([held = messages]() mutable { held.clear(); });
 }
 
 void ChatViewController::didSendMessage(const IMMessagePtr& message, const IMError&) {

@@ -5,13 +5,16 @@
 // events of the rows (links, voice, pictures, videos, locations, resend)
 // and the long-press menu (copy, delete, delete all).
 //
-// Threads: loading pages, formatting rows, making the models of rebuilt
-// rows, read acknowledgements and marking messages read run as jobs on the
-// screen's serial messageQueue; their results come back to the main loop in
-// queue order, where the rows and the table change. Jobs hold the screen
-// weakly; the formatting cursor (chatTagDate) lives with the jobs and is
-// only touched there. Everything else runs on the main thread, where the
-// client calls it.
+// Threads: loading pages, formatting rows and measuring their heights,
+// making the models of rebuilt rows, read acknowledgements and marking
+// messages read run as jobs on the screen's serial messageQueue; their
+// results come back to the main loop in queue order, where the rows and the
+// table change. Jobs hold the screen weakly; the formatting cursor
+// (chatTagDate) and the heights measured lie with the jobs and are only
+// touched there: a row reaches the main thread with its height (its model's
+// rowHeight), so neither a page nor an offline batch of thousands measures
+// text on the main thread. Everything else runs on the main thread, where
+// the client calls it.
 //
 // The long-press menu keeps the pressed message's id, not its row, and
 // finds the row when an item is chosen: a reload or a page in between
@@ -23,7 +26,6 @@
 // device manager and the read manager hold it weakly. Thread: main.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -93,11 +95,6 @@ class ChatViewController : public TLSubViewController,
   static constexpr const char* kTitle = "在线客服";
   static constexpr const char* kTimeCellIdentifier = "MessageCellTime";
   static constexpr int kPageSize = 20;
-  // Rows of an offline batch measured per pass of the main loop before the
-  // list is read back with them.
-  static constexpr std::size_t kRowsMeasuredPerPass = 50;
-  // ... or fewer, once a pass has measured them for this long.
-  static constexpr std::chrono::milliseconds kMeasuringPerPass{4};
   static constexpr double kTimeRowGap = 60;
   static constexpr CGFloat kTimeRowHeight = 40;
   // The list ends this far below the tool bar's top, as the phone's layout has it.
@@ -173,6 +170,8 @@ class ChatViewController : public TLSubViewController,
   const std::string& pressedMessageId() const { return pressedMessageId_; }
   // How many whole reloads of the table this screen made.
   int tableReloadsForTesting() const { return tableReloads_; }
+  // How many rows the main thread measured itself (rows made there).
+  int rowsMeasuredHereForTesting() const { return rowsMeasuredHere_; }
 
   // --- list and history
   void scrollViewToBottom(bool animated);
@@ -187,7 +186,8 @@ class ChatViewController : public TLSubViewController,
   // --- read state
   bool shouldAckMessage(const IMMessagePtr& message, bool read) const;
   bool shouldMarkMessageAsRead() const;
-  void sendHasReadResponseForMessages(const std::vector<IMMessagePtr>& messages);
+  // Taken by value: a page hands over its thousands without a copy.
+  void sendHasReadResponseForMessages(std::vector<IMMessagePtr> messages);
   void markMessagesAsRead(const std::vector<IMMessagePtr>& messages);
   void downloadMessageAttachments(const IMMessagePtr& message);
 
@@ -295,18 +295,17 @@ class ChatViewController : public TLSubViewController,
  private:
   struct Cursor;
   struct Page;
-  struct OfflineRows;
 
   // shouldAckMessage with the logged-in name `me` already known, once the
-  // caller has asked shouldMarkMessageAsRead (once for many messages).
-  bool shouldAckMessageFrom(const IMMessagePtr& message, bool read, const std::string& me) const;
+  // caller has asked shouldMarkMessageAsRead (once for many messages). It
+  // reads only the message, so the queue asks it too.
+  static bool shouldAckMessageFrom(const IMMessagePtr& message, bool read, const std::string& me);
   void setupViews();
   void buildMoreView();
   void observeNotifications();
   CGFloat tableHeightForBarHeight(CGFloat barHeight);
   void clearCursor();
   void applyPage(Page page, bool append);
-  void measureOfflineRows(const std::shared_ptr<OfflineRows>& batch);
   void reloadTable();
   void ackAndMarkDue();
   // Movies are offered only with `movies` (the more panel's camera).
@@ -346,6 +345,7 @@ class ChatViewController : public TLSubViewController,
   std::shared_ptr<UIBarButtonItem> rightBarButtonItem_;
   std::string pressedMessageId_;
   int tableReloads_ = 0;
+  int rowsMeasuredHere_ = 0;
 
   std::shared_ptr<UITableView> tableView_;
   std::shared_ptr<PullToRefreshHeaderView> slimeView_;
@@ -354,5 +354,4 @@ class ChatViewController : public TLSubViewController,
   std::shared_ptr<UIView> moreVi_;
   CGFloat popUpBarTop_ = 0;
   std::shared_ptr<UIImagePickerController> imagePicker_;
-  ChatRowHeightCache heights_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/UIColor.h"
@@ -188,7 +187,10 @@ void UITableView::rebuildModel() {
 }
 
 CGFloat UITableView::rowHeightFor(const NSIndexPath& indexPath) {
-  auto d = delegate();
+  return rowHeightFor(delegate().get(), indexPath);
+}
+
+CGFloat UITableView::rowHeightFor(UITableViewDelegate* d, const NSIndexPath& indexPath) {
   std::optional<CGFloat> h = d ? d->heightForRowAtIndexPath(*this, indexPath) : std::nullopt;
   return std::max<CGFloat>(0, h.value_or(rowHeight_));
 }
@@ -220,7 +222,8 @@ std::unique_ptr<UITableView::Section> UITableView::makeSection(int s) {
   sec->footerHeight = std::max<CGFloat>(0, *footer);
 
   std::vector<CGFloat> heights(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) heights[static_cast<std::size_t>(r)] = rowHeightFor({s, r});
+  for (int r = 0; r < rows; ++r)
+    heights[static_cast<std::size_t>(r)] = rowHeightFor(d.get(), {s, r});
   sec->rowHeights.assign(heights);
   return sec;
 }
@@ -658,6 +661,15 @@ void UITableView::reloadData() {
 
 // --- changes without a reload ---------------------------------------------------------
 
+// A change names its rows mostly in order already (a page's rows, one
+// after another): then this is a copy, with no tree of paths to build.
+UITableView::SortedPaths UITableView::sortedPaths(const std::vector<NSIndexPath>& indexPaths) {
+  SortedPaths paths(indexPaths);
+  if (!std::is_sorted(paths.begin(), paths.end())) std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
 bool UITableView::countsAgree(std::size_t expectedSections,
                               const std::map<int, int>& expectedRows) {
   auto source = dataSource();
@@ -674,7 +686,7 @@ bool UITableView::countsAgree(std::size_t expectedSections,
   return true;
 }
 
-bool UITableView::insertRowsInModel(const std::set<NSIndexPath>& rows) {
+bool UITableView::insertRowsInModel(const SortedPaths& rows) {
   std::map<int, int> expected;
   for (const auto& p : rows) {
     if (p.section() < 0 || p.section() >= static_cast<int>(sections_.size())) return false;
@@ -683,6 +695,7 @@ bool UITableView::insertRowsInModel(const std::set<NSIndexPath>& rows) {
     ++it->second;
   }
   if (!countsAgree(sections_.size(), expected)) return false;
+  auto d = delegate();
   // In ascending order each path names its final row, which is also its
   // place once the earlier ones are in; rows next to each other go in as
   // one run (a page appended below takes one join, not one walk a row).
@@ -695,7 +708,7 @@ bool UITableView::insertRowsInModel(const std::set<NSIndexPath>& rows) {
     run.clear();
     int row = first;
     for (; it != rows.end() && it->section() == section && it->row() == row; ++it, ++row) {
-      run.push_back(rowHeightFor(*it));
+      run.push_back(rowHeightFor(d.get(), *it));
     }
     sec.rowHeights.insert(static_cast<std::size_t>(first), run);
   }
@@ -703,7 +716,7 @@ bool UITableView::insertRowsInModel(const std::set<NSIndexPath>& rows) {
   return true;
 }
 
-bool UITableView::deleteRowsInModel(const std::set<NSIndexPath>& rows) {
+bool UITableView::deleteRowsInModel(const SortedPaths& rows) {
   std::map<int, int> expected;
   for (const auto& p : rows) {
     if (!validIndexPath(p)) return false;
@@ -720,7 +733,7 @@ bool UITableView::deleteRowsInModel(const std::set<NSIndexPath>& rows) {
   return true;
 }
 
-bool UITableView::reloadRowsInModel(const std::set<NSIndexPath>& rows) {
+bool UITableView::reloadRowsInModel(const SortedPaths& rows) {
   std::map<int, int> expected;
   for (const auto& p : rows) {
     if (!validIndexPath(p)) return false;
@@ -753,10 +766,10 @@ void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
   heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
-  const std::set<NSIndexPath> reloaded(indexPaths.begin(), indexPaths.end());
+  const SortedPaths reloaded = sortedPaths(indexPaths);
   std::vector<Visible> kept;
   for (auto& v : visible_) {
-    if (reloaded.count(v.indexPath)) {
+    if (std::binary_search(reloaded.begin(), reloaded.end(), v.indexPath)) {
       recycle(v);
     } else {
       kept.push_back(std::move(v));
@@ -792,11 +805,15 @@ void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
   heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
-  const std::set<NSIndexPath> inserted(indexPaths.begin(), indexPaths.end());
+  const SortedPaths inserted = sortedPaths(indexPaths);
+  // A shown row moves down by the insertions at or above its new place;
+  // the walk stops at the first one below it, so rows shown above a long
+  // run of insertions cost nothing for them.
   remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
     int row = p.row();
-    for (const auto& q : inserted) {
-      if (q.section() == p.section() && q.row() <= row) ++row;
+    for (auto q = std::lower_bound(inserted.begin(), inserted.end(), NSIndexPath(p.section(), 0));
+         q != inserted.end() && q->section() == p.section() && q->row() <= row; ++q) {
+      ++row;
     }
     return NSIndexPath(p.section(), row);
   });
@@ -808,12 +825,13 @@ void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
   heightCache_.clear();
   auto keepAlive = sharedSelf();
   const bool incremental = !modelDirty_;
-  const std::set<NSIndexPath> deleted(indexPaths.begin(), indexPaths.end());
+  const SortedPaths deleted = sortedPaths(indexPaths);
   remapRows([&](const NSIndexPath& p) -> std::optional<NSIndexPath> {
-    if (deleted.count(p)) return std::nullopt;
+    if (std::binary_search(deleted.begin(), deleted.end(), p)) return std::nullopt;
     int row = p.row();
-    for (const auto& q : deleted) {
-      if (q.section() == p.section() && q.row() < p.row()) --row;
+    for (auto q = std::lower_bound(deleted.begin(), deleted.end(), NSIndexPath(p.section(), 0));
+         q != deleted.end() && *q < p; ++q) {
+      --row;
     }
     return NSIndexPath(p.section(), row);
   });

@@ -39,7 +39,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -231,6 +230,9 @@ class UITableView : public UIScrollView {
     std::shared_ptr<UITableViewCell> cell;
   };
   using Remap = std::function<std::optional<NSIndexPath>(const NSIndexPath&)>;
+  // Index paths without repeats, in ascending order.
+  using SortedPaths = std::vector<NSIndexPath>;
+  static SortedPaths sortedPaths(const std::vector<NSIndexPath>& indexPaths);
 
   void ensureModel();
   void rebuildModel();
@@ -243,12 +245,14 @@ class UITableView : public UIScrollView {
   bool countsAgree(std::size_t expectedSections, const std::map<int, int>& expectedRows);
   // Each changes the model for the rows named (deduplicated and
   // sorted) and asks only those; false when the data source disagrees.
-  bool insertRowsInModel(const std::set<NSIndexPath>& rows);
-  bool deleteRowsInModel(const std::set<NSIndexPath>& rows);
-  bool reloadRowsInModel(const std::set<NSIndexPath>& rows);
+  bool insertRowsInModel(const SortedPaths& rows);
+  bool deleteRowsInModel(const SortedPaths& rows);
+  bool reloadRowsInModel(const SortedPaths& rows);
   void afterIncrementalChange(bool applied);
   void refreshSectionHeight(int section);
+  // With `d` the delegate, locked once by a caller that asks many rows.
   CGFloat rowHeightFor(const NSIndexPath& indexPath);
+  CGFloat rowHeightFor(UITableViewDelegate* d, const NSIndexPath& indexPath);
   CGFloat sectionTop(int section) const;
   CGFloat sectionsBottom() const;
   void replaceEndView(std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view);

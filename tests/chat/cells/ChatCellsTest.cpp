@@ -11,12 +11,14 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/NSIndexPath.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "support/NSAttributedStringTestApi.h"
+#include "support/Snapshot.h"
 #include "support/UITableViewTestApi.h"
 
 namespace chat_cells_test {
@@ -265,6 +267,40 @@ TEST_F(ChatCellsTest, ALinkTakesTapsOnItsInnerCharactersOnly) {
       NSAttributedStringTestApi::attributesAtIndex(*bubble->textLabel()->attributedText(), 5)
           .foregroundColor->isEqual(*UIColor::grayColor()));
   EXPECT_FALSE(NSAttributedStringTestApi::attributesAtIndex(text, 0).underlineStyle.has_value());
+}
+
+// A text without links is its label's plain text in the bubble's font,
+// which the label measures and draws through its one cached layout; it
+// draws what the same text given as attributed text draws. A text with a
+// link stays attributed (its colour and underline).
+TEST_F(ChatCellsTest, ATextWithoutLinksIsThePlainTextOfItsLabelAndDrawsTheSame) {
+  for (const char* text :
+       {"好", "校园卡充值没到账，请帮忙查一下，谢谢！第二句也在这里，够长才折行😀"}) {
+    SCOPED_TRACE(text);
+    auto cell = cellFor(textModel(text, false));
+    auto bubble = std::dynamic_pointer_cast<VQChatTextBubbleView>(cell->bubbleView());
+    ASSERT_TRUE(bubble);
+    bubble->layoutIfNeeded();
+    auto& label = *bubble->textLabel();
+    EXPECT_FALSE(label.attributedText());
+    EXPECT_EQ(label.text(), text);
+    EXPECT_EQ(label.font()->fontName(), VQChatTextBubbleView::textLabelFont()->fontName());
+    EXPECT_EQ(label.font()->pointSize(), VQChatTextBubbleView::textLabelFont()->pointSize());
+    platform::Renderer renderer;
+    const auto plain = renderer.renderView(*bubble);
+    NSTextAttributes base;
+    base.font = VQChatTextBubbleView::textLabelFont();
+    label.setAttributedText(std::make_shared<NSMutableAttributedString>(text, base));
+    const auto attributed = renderer.renderView(*bubble);
+    ASSERT_TRUE(plain && attributed);
+    const auto difference = platform::compareImages(*plain, *attributed);
+    EXPECT_TRUE(difference.sameSize);
+    EXPECT_EQ(difference.differingPixels, 0);
+  }
+  auto linked = cellFor(textModel("见 www.talvenor.cn/r/1", false));
+  auto bubble = std::dynamic_pointer_cast<VQChatTextBubbleView>(linked->bubbleView());
+  ASSERT_TRUE(bubble);
+  EXPECT_TRUE(bubble->textLabel()->attributedText());
 }
 
 TEST_F(ChatCellsTest, EveryTapSendsItsEventWithItsObjects) {

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "ChatScreenFixture.h"
+#include "chat/cells/VQChatViewCell.h"
 #include "platform/services/IMStore.h"
 #include "platform/ui/PullToRefreshHeaderView.h"
+#include "support/IMServiceTestApi.h"
 
 namespace chat_screen_test {
 
@@ -72,11 +74,9 @@ TEST_F(ChatScreenTest, ThePageSeamKeepsOneTimeRowOfTheSameText) {
   EXPECT_EQ(rows[2], "n0");
 }
 
-// A short batch, and one whose rows are measured over several passes
-// before the list is read back with them.
+// A short batch, and a long one.
 TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
-  for (const std::size_t batch :
-       {std::size_t{5}, ChatViewController::kRowsMeasuredPerPass * 2 + 5}) {
+  for (const std::size_t batch : {std::size_t{5}, std::size_t{105}}) {
     SCOPED_TRACE(batch);
     navigation->popToRootViewControllerAnimated(false);
     chat.reset();
@@ -116,6 +116,45 @@ TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
     chat->tableView()->reloadData();
     EXPECT_EQ(chat->tableView()->contentSize().height, inserted);
   }
+}
+
+// Rows reach the main thread measured on the screen's queue, a page and an
+// offline batch alike: the table's heights are theirs and the main thread
+// measures nothing. A row the main thread makes itself (a failed send's)
+// is measured there once, when the table first asks.
+TEST_F(ChatScreenTest, RowsComeMeasuredFromTheQueueAndOnlyARowMadeHereIsMeasuredHere) {
+  store("短", 3700);
+  store(std::string(400, 'x'), 3650, true);  // many lines
+  store("第三条：校园卡充值没到账，请帮忙查一下，谢谢！", 3600);
+  open();
+  std::vector<IMMessagePtr> offline;
+  for (int i = 0; i < 30; ++i) offline.push_back(store("离线 " + std::to_string(i), 30 - i));
+  chat->didReceiveOfflineMessages(offline);
+  drain();
+  ASSERT_EQ(chat->messages().size(), 33u);
+  const auto rowsAgree = [&] {
+    std::size_t measured = 0;
+    for (std::size_t row = 0; row < chat->dataSource().size(); ++row) {
+      if (std::holds_alternative<std::string>(chat->dataSource()[row])) continue;
+      const auto model = modelAtRow(*chat, row);
+      if (!model->rowHeight) continue;
+      ++measured;
+      EXPECT_EQ(*model->rowHeight, VQChatViewCell::heightForModel(*model)) << row;
+      EXPECT_EQ(chat->tableView()->rectForRowAtIndexPath({0, static_cast<int>(row)}).height(),
+                *model->rowHeight)
+          << row;
+    }
+    return measured;
+  };
+  EXPECT_EQ(rowsAgree(), 33u);
+  EXPECT_EQ(chat->rowsMeasuredHereForTesting(), 0);
+
+  im::IMServiceTestApi::failNextSends(*im::IMService::shared(), im::kErrorNetworkDown);
+  chat->sendTextMessage("发不出去的一条");
+  carry(0.5);
+  ASSERT_EQ(modelAtRow(*chat, chat->dataSource().size() - 1)->status(), im::kDeliveryFailed);
+  EXPECT_EQ(rowsAgree(), 34u);
+  EXPECT_EQ(chat->rowsMeasuredHereForTesting(), 1);
 }
 
 // The history page is read on the screen's queue while the client may
@@ -217,6 +256,62 @@ TEST_F(ChatScreenTest, ReceivedMessagesAreAcknowledgedByTheRule) {
   im::IMService::shared()->peer("kefu2002")->sendText(kStudent, "别的会话");
   carry(0.5);
   EXPECT_EQ(chat->dataSource().size(), rows);
+}
+
+// A page read from the store as the chat opens: the peer's messages not
+// yet acknowledged are acknowledged once, and the pictures and voices whose
+// files are missing are fetched; nothing else is. The queue sorts these
+// out of the page, so a page of thousands hands the main thread only them.
+TEST_F(ChatScreenTest, AnOpenedPageAcknowledgesAndFetchesOnlyWhatItsRulesSay) {
+  struct Case {
+    const char* text;
+    int kind;
+    bool own;
+    bool ackedBefore;
+    bool acknowledged;
+    bool fetched;  // its thumbnail (a picture) or its file (a voice)
+  };
+  const Case cases[] = {
+      {"a text", im::IMBodyData::Text, false, false, true, false},
+      {"an acknowledged text", im::IMBodyData::Text, false, true, false, false},
+      {"an own text", im::IMBodyData::Text, true, false, false, false},
+      {"a picture", im::IMBodyData::Image, false, false, false, true},
+      {"a voice", im::IMBodyData::Voice, false, false, false, true},
+  };
+  std::vector<std::string> ids;
+  int n = 0;
+  for (const auto& c : cases) {
+    im::IMBodyData body;
+    body.kind = c.kind;
+    body.text = c.text;
+    body.duration = 2;
+    body.downloadState = im::kDownloadNotStarted;
+    body.thumbnailDownloadState = im::kDownloadNotStarted;
+    auto message = im::IMMessage::make(kPeer, {im::IMMessageBody::withData(body)});
+    const auto when =
+        static_cast<std::int64_t>((NSDate::now().timeIntervalSince1970() - 600 + ++n) * 1000);
+    message->setRouting("page-" + std::to_string(n), c.own ? kStudent : kPeer,
+                        c.own ? kPeer : kStudent, kPeer, when);
+    message->setDeliveryState(im::kDeliveryDelivered);
+    message->setIsReadAcked(c.ackedBefore);
+    InstantMessagingClient::shared()->insertMessage(message);
+    ids.push_back(message->messageId());
+  }
+  auto peer = im::IMService::shared()->peer(kPeer);
+  open();
+  carry(0.5);
+  ASSERT_EQ(chat->messages().size(), std::size(cases));
+  const auto& receipts = peer->readReceipts();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    EXPECT_EQ(std::count(receipts.begin(), receipts.end(), ids[i]), cases[i].acknowledged ? 1 : 0);
+    const auto row = chat->rowOfMessageId(ids[i]);
+    ASSERT_TRUE(row);
+    const auto data = modelAtRow(*chat, *row)->message->bodies()[0]->data();
+    const int state =
+        cases[i].kind == im::IMBodyData::Image ? data.thumbnailDownloadState : data.downloadState;
+    EXPECT_EQ(state != im::kDownloadNotStarted, cases[i].fetched);
+  }
 }
 
 TEST_F(ChatScreenTest, NothingIsAcknowledgedInTheBackground) {
