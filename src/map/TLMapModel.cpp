@@ -34,44 +34,73 @@ void TLMapModel::Texts::Free::operator()(char* bytes) const noexcept {
 }
 
 TLMapModel::Text TLMapModel::Texts::get(Field field) const {
-  if (!(present_ & (1u << field))) return std::nullopt;
-  return std::string(view(field));
+  const auto text = view(field);
+  return text ? Text(std::string(*text)) : std::nullopt;
 }
 
-std::string_view TLMapModel::Texts::view(Field field) const {
-  const std::uint32_t begin = field == 0 ? 0 : ends_[field - 1];
-  return {bytes_.get() + begin, ends_[field] - begin};
+std::optional<std::string_view> TLMapModel::Texts::view(Field field) const {
+  if (!block_) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block_.get());
+  const unsigned present = bytes[0];
+  if (!(present & (1u << field))) return std::nullopt;
+  std::size_t at = 1, before = 0, length = 0;
+  for (int f = 0; f < kFields; ++f) {
+    if (!(present & (1u << f))) continue;
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      const unsigned char b = bytes[at++];
+      n |= static_cast<std::size_t>(b & 0x7f) << shift;
+      if (b < 0x80) break;
+    }
+    if (f < field) before += n;
+    if (f == field) length = n;
+  }
+  return std::string_view(block_.get() + at + before, length);
 }
 
 void TLMapModel::Texts::set(Field field, const Text& text) {
   std::array<std::optional<std::string_view>, kFields> all;
-  for (int f = 0; f < kFields; ++f) {
-    if (present_ & (1u << f)) all[f] = view(static_cast<Field>(f));
-  }
+  for (int f = 0; f < kFields; ++f) all[f] = view(static_cast<Field>(f));
   all[field] = text ? std::optional<std::string_view>(*text) : std::nullopt;
   // The new block is made before the old one goes: the views read it.
   Texts made;
   made.setAll(all);
-  *this = std::move(made);
+  block_ = std::move(made.block_);
 }
 
 void TLMapModel::Texts::setAll(const std::array<std::optional<std::string_view>, kFields>& texts) {
-  std::size_t total = 0;
-  for (const auto& text : texts) total += text ? text->size() : 0;
-  std::unique_ptr<char[], Free> bytes(total ? static_cast<char*>(place_memory::allocate(total, 1))
-                                            : nullptr);
-  std::uint32_t end = 0;
-  std::uint8_t present = 0;
+  unsigned present = 0;
+  std::size_t size = 1;
   for (int f = 0; f < kFields; ++f) {
-    if (const auto& text = texts[f]) {
-      if (!text->empty()) std::memcpy(bytes.get() + end, text->data(), text->size());
-      end += static_cast<std::uint32_t>(text->size());
-      present |= static_cast<std::uint8_t>(1u << f);
+    if (!texts[f]) continue;
+    present |= 1u << f;
+    for (std::size_t n = texts[f]->size();; n >>= 7) {
+      ++size;
+      if (n < 0x80) break;
     }
-    ends_[f] = end;
+    size += texts[f]->size();
   }
-  bytes_ = std::move(bytes);
-  present_ = present;
+  if (!present) {
+    block_.reset();
+    return;
+  }
+  std::unique_ptr<char[], Free> block(static_cast<char*>(place_memory::allocate(size, 1)));
+  auto* bytes = reinterpret_cast<unsigned char*>(block.get());
+  std::size_t at = 0;
+  bytes[at++] = static_cast<unsigned char>(present);
+  for (const auto& text : texts) {
+    if (!text) continue;
+    for (std::size_t n = text->size();; n >>= 7) {
+      bytes[at++] = static_cast<unsigned char>(n < 0x80 ? n : (n & 0x7f) | 0x80);
+      if (n < 0x80) break;
+    }
+  }
+  for (const auto& text : texts) {
+    if (!text || text->empty()) continue;
+    std::memcpy(block.get() + at, text->data(), text->size());
+    at += text->size();
+  }
+  block_ = std::move(block);
 }
 
 void TLMapModel::setLongitude(const Text& v) {

@@ -11,10 +11,11 @@
 // leaves the record empty.
 //
 // A school may have a hundred thousand places, so a place is small: its
-// five texts lie back to back in one block of their own (an empty or
-// absent text takes no room in it), nothing of the reply's element is kept
-// beside the fields, and the record and its texts are cut from the places'
-// own slabs (place_memory), which go back to the system as the places go.
+// five texts lie back to back in one block of their own, with their
+// lengths (an absent text takes no room in it, an empty one a byte);
+// nothing of the reply's element is kept beside the fields; and the record
+// and its texts are cut from the places' own slabs (place_memory), which
+// go back to the system as the places go.
 //
 // Ownership: shared (model(), modelWithDic()); held by MapDAO, the screens
 // and the pins made for it. Thread: made where its reply is read (the
@@ -64,7 +65,9 @@ class TLMapModel : public TLModelOf<TLMapModel> {
  private:
   enum Field : std::uint8_t { kName, kImageUrl, kLongitude, kLatitude, kIconUrl, kFields };
 
-  // Up to kFields texts, each present or absent, in one block.
+  // Up to kFields texts, each present or absent, in one block: a byte of
+  // which are present, their lengths (seven bits a byte, the last byte of
+  // each under 128), then their bytes back to back. No block when none is.
   class Texts {
    public:
     Text get(Field field) const;
@@ -73,15 +76,12 @@ class TLMapModel : public TLModelOf<TLMapModel> {
     void setAll(const std::array<std::optional<std::string_view>, kFields>& texts);
 
    private:
-    std::string_view view(Field field) const;
+    std::optional<std::string_view> view(Field field) const;
 
     struct Free {
       void operator()(char* bytes) const noexcept;
     };
-    std::unique_ptr<char[], Free> bytes_;
-    // Where each text ends in bytes_; each begins where the one before ends.
-    std::array<std::uint32_t, kFields> ends_{};
-    std::uint8_t present_ = 0;  // a bit per field
+    std::unique_ptr<char[], Free> block_;
   };
 
   void reckonCoordinate();
