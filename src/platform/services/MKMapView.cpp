@@ -292,9 +292,10 @@ void MKMapView::removeAnnotations(const Annotations& list) {
       views_.erase(it);
     }
   }
-  if (kept.size() == annotations_.size()) return;
+  const bool removed = kept.size() != annotations_.size();
   annotations_ = std::move(kept);
-  refileAll();
+  // The positions after a removed one have moved down.
+  if (removed) refileAll();
 }
 
 void MKMapView::removeAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {

@@ -444,6 +444,12 @@ TEST_F(MapKitTest, ALongListShowsWhatALookAtEveryPinWouldShow) {
   second->layoutIfNeeded();
   EXPECT_EQ(shown(*second), expected(*second));
   check("a second map beside");
+  auto onlyThere = place("only on the second", 30.515, 114.415);
+  second->addAnnotation(onlyThere);
+  wide->removeAnnotations({onlyThere});  // on a map, not this one: harmless
+  EXPECT_EQ(wide->annotations().size(), all.size());
+  EXPECT_EQ(wide->annotations().front(), all.front());
+  check("one of another map removed");
   wide->removeAnnotations({all.begin(), all.begin() + 2000});
   EXPECT_EQ(wide->annotations().size(), all.size() - 2000);
   EXPECT_EQ(wide->annotations().front(), all[2000]) << "the rest keep their order";
