@@ -60,6 +60,7 @@ thread_local Cutting cutting;
 }  // namespace
 
 void* allocate(std::size_t bytes, std::size_t alignment) {
+  if (alignment > alignof(Slab) || (alignment & (alignment - 1)) != 0) throw std::bad_alloc();
   if (bytes == 0) bytes = 1;
   if (bytes > kSlabBytes / 4) {
     // A mapping of its own, held by this block alone.
