@@ -2,6 +2,7 @@
 
 #include "map/MapAnnotationView.h"
 #include "map/MapPlaceAnnotation.h"
+#include "map/PlaceMemory.h"
 #include "map/TLMapModel.h"
 #include "net/TLUtil.h"
 #include "platform/ui/UIImageView.h"
@@ -19,8 +20,8 @@ std::shared_ptr<MKAnnotationView> makePlaceAnnotationView(
   view->setDraggable(false);
   view->setPinColor(MKPinAnnotationColor::Purple);
   view->setAccessibilityIdentifier("map.pin." + place->title().value_or(""));
-  if (place->imageUrl() && !place->imageUrl()->empty()) {
-    setImageWithURL(*view->annotationImageView(), *place->imageUrl(), nullptr);
+  if (const auto url = place->imageUrl(); url && !url->empty()) {
+    setImageWithURL(*view->annotationImageView(), *url, nullptr);
   }
   return view;
 }
@@ -68,11 +69,7 @@ void MapDetailViewController::addAnnoations() {
   for (const auto& place : dataArr_) {
     const auto coordinate = place->coordinate();
     mapView_->setCenterCoordinate(coordinate, true);
-    auto annotation = std::make_shared<MapPlaceAnnotation>();
-    annotation->setCoordinate(coordinate);
-    annotation->setTitle(place->name());
-    annotation->setImageUrl(place->imageUrl());
-    annotaionArr_.push_back(annotation);
+    annotaionArr_.push_back(place_memory::makeShared<MapPlaceAnnotation>(place));
     centerCoordinate_ = coordinate;
   }
   mapView_->addAnnotations({annotaionArr_.begin(), annotaionArr_.end()});

@@ -16,6 +16,7 @@
 #include "map/MapSearchAnnotation.h"
 #include "map/MapTypeDAO.h"
 #include "map/MapTypeModel.h"
+#include "map/PlaceMemory.h"
 #include "map/TLMapModel.h"
 #include "net/TLUtil.h"
 #include "platform/foundation/Log.h"
@@ -204,40 +205,41 @@ void MapViewController::removePointAnnotations() {
 void MapViewController::addPointAnnotations() {
   removePointAnnotations();
   annotationArr_.clear();
-  const auto places =
-      std::make_shared<const std::vector<std::shared_ptr<TLMapModel>>>(mapDAO_->places());
+  const auto& places = mapDAO_->dataArr();
   // The map stands on the last place, with the span of the places.
-  if (!places->empty()) {
-    centerCoordinate_ = places->back()->coordinate();
-    mapView_->setCenterCoordinate(centerCoordinate_, true);
+  if (!places.empty()) {
+    if (const auto* last = dynamic_cast<const TLMapModel*>(places.back().get())) {
+      centerCoordinate_ = last->coordinate();
+      mapView_->setCenterCoordinate(centerCoordinate_, true);
+    }
   }
   mapView_->setRegion({centerCoordinate_, {kPlacesSpan, kPlacesSpan}}, true);
-  annotationArr_.reserve(places->size());
-  makePointAnnotations(places, 0, ++annotationsGeneration_);
+  annotationArr_.reserve(places.size());
+  makePointAnnotations(0, ++annotationsGeneration_);
 }
 
-void MapViewController::makePointAnnotations(
-    const std::shared_ptr<const std::vector<std::shared_ptr<TLMapModel>>>& places, std::size_t from,
-    std::uint64_t generation) {
+void MapViewController::makePointAnnotations(std::size_t from, std::uint64_t generation) {
   // A long list goes on the map a slice a pass, so no pass holds a frame.
-  const std::size_t end = std::min(places->size(), from + kAnnotationsMadePerPass);
+  // The slices read the place list as it stands: each reply that changes it
+  // starts the pins again (a new generation), and one that empties it ends
+  // the slices.
+  const auto& places = mapDAO_->dataArr();
+  const std::size_t end = std::min(places.size(), from + kAnnotationsMadePerPass);
   MKMapView::Annotations slice;
-  slice.reserve(end - from);
+  slice.reserve(end > from ? end - from : 0);
   for (std::size_t i = from; i < end; ++i) {
-    const auto& place = (*places)[i];
-    auto annotation = std::make_shared<MapPlaceAnnotation>();
-    annotation->setCoordinate(place->coordinate());
-    annotation->setTitle(place->name());
-    annotation->setImageUrl(place->imageUrl());
+    auto place = std::dynamic_pointer_cast<const TLMapModel>(places[i]);
+    if (!place) continue;
+    auto annotation = place_memory::makeShared<MapPlaceAnnotation>(std::move(place));
     slice.push_back(annotation);
     annotationArr_.push_back(std::move(annotation));
   }
   mapView_->addAnnotations(slice);
-  if (end == places->size()) return;
-  platform::RunLoop::main().post([weak = weakSelf<MapViewController>(), places, end, generation] {
+  if (end >= places.size()) return;
+  platform::RunLoop::main().post([weak = weakSelf<MapViewController>(), end, generation] {
     auto self = weak.lock();
     if (self && self->annotationsGeneration_ == generation) {
-      self->makePointAnnotations(places, end, generation);
+      self->makePointAnnotations(end, generation);
     }
   });
 }

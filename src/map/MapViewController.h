@@ -67,7 +67,8 @@ class MapViewController : public TLSubViewController,
   static constexpr const char* kNothingFound = "在附近未搜到您要查询的地点";
   static constexpr double kPlacesSpan = 0.01;
   static constexpr double kZoomLevel = 17;
-  // A longer place list has its pins made over several passes.
+  // A longer place list has its pins made over several passes, each slice
+  // read from the place list as it then stands.
   static constexpr std::size_t kAnnotationsMadePerPass = 2500;
   static constexpr const char* kLocatingStartedLog = "开始调用";
   static constexpr const char* kLocatingStoppedLog = "定位结束";
@@ -153,9 +154,9 @@ class MapViewController : public TLSubViewController,
   // The floating buttons stand on the screen's base line, or just above the
   // open place-type grid, whose bottom row of names they would hide.
   void placeFloatingButtons(bool aboveGrid, bool animated);
-  void makePointAnnotations(
-      const std::shared_ptr<const std::vector<std::shared_ptr<TLMapModel>>>& places,
-      std::size_t from, std::uint64_t generation);
+  // The pins of the places from `from` on, a slice now and the rest in
+  // later passes, while `generation` is the list's.
+  void makePointAnnotations(std::size_t from, std::uint64_t generation);
   void pushPlaceMap(std::optional<std::string> title,
                     std::vector<std::shared_ptr<TLMapModel>> places);
   std::vector<std::shared_ptr<SchoolModel>> districts() const;

@@ -1,13 +1,21 @@
 // The campus map's records and requests: the crossed keys and the edge
-// cases of reading a place or a type, and the place and type requests'
+// cases of reading a place or a type, a place's texts kept whole, a pin
+// pointing at its place, the places' own memory given back, and the place and type requests'
 // reports, reload and failure rules, against the fake server.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "map/MapDAO.h"
+#include "map/MapPlaceAnnotation.h"
 #include "map/MapTypeDAO.h"
 #include "map/MapTypeModel.h"
+#include "map/PlaceMemory.h"
 #include "map/TLMapModel.h"
 #include "net/TLNetwork.h"
 #include "support/DAOTest.h"
@@ -95,6 +103,89 @@ TEST(MapRecordsTest, APlaceReadsItsCrossedKeysAndEdgeCases) {
   EXPECT_EQ(type->name(), "食堂");
   EXPECT_EQ(type->imageUrl(), "u");
   EXPECT_EQ(MapTypeModel::modelWithDic("食堂")->name(), std::nullopt);
+}
+
+// The texts share one block: each must come back as the reply gave it,
+// whatever its length (none, empty, short, longer than a slab's quarter),
+// and setting one leaves the others and keeps the degrees in step.
+TEST(MapRecordsTest, APlaceKeepsEveryTextAsGivenAndEachSetterChangesOnlyItsOwn) {
+  const std::string longName(300'000, 'x');
+  const json element = {{"id", 9},           {"districtId", "4"},
+                        {"typeId", 6},       {"name", longName},
+                        {"icon", ""},        {"imageUrl", "http://h/图书馆.png"},
+                        {"lot", "114.4101"}, {"lat", 30.5123}};
+  const auto place = TLMapModel::modelWithDic(element);
+  EXPECT_EQ(place->itemId(), 9);
+  EXPECT_EQ(place->districtId(), 4);
+  EXPECT_EQ(place->typeId(), 6);
+  EXPECT_EQ(place->name(), longName);
+  EXPECT_EQ(place->imageUrl(), "");
+  EXPECT_EQ(place->iconUrl(), "http://h/图书馆.png");
+  EXPECT_EQ(place->longitude(), "114.4101");
+  EXPECT_EQ(place->latitude(), "30.5123");
+  EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(30.5123, 114.4101));
+
+  place->setName(std::nullopt);
+  place->setImageUrl("http://h/pin.png");
+  place->setLatitude("north");
+  EXPECT_EQ(place->name(), std::nullopt);
+  EXPECT_EQ(place->imageUrl(), "http://h/pin.png");
+  EXPECT_EQ(place->iconUrl(), "http://h/图书馆.png");
+  EXPECT_EQ(place->longitude(), "114.4101");
+  EXPECT_EQ(place->latitude(), "north");
+  EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(0, 114.4101));
+  place->setLongitude(std::nullopt);
+  place->setName("");
+  EXPECT_EQ(place->name(), "");
+  EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(0, 0));
+  const auto blank = TLMapModel::model();
+  EXPECT_EQ(blank->name(), std::nullopt);
+  EXPECT_EQ(blank->coordinate(), CLLocationCoordinate2DMake(0, 0));
+}
+
+// A pin points at its place: its coordinate, title and picture address are
+// the place's, until the pin is given its own.
+TEST(MapRecordsTest, APinTellsItsPlacesNameAndPictureUntilGivenItsOwn) {
+  const auto place = TLMapModel::modelWithDic(
+      {{"name", "第一食堂"}, {"icon", "http://h/a.png"}, {"lat", "30.5"}, {"lot", "114.4"}});
+  const auto pin = place_memory::makeShared<MapPlaceAnnotation>(place);
+  EXPECT_EQ(pin->place(), place);
+  EXPECT_EQ(pin->coordinate(), CLLocationCoordinate2DMake(30.5, 114.4));
+  EXPECT_EQ(pin->title(), "第一食堂");
+  EXPECT_EQ(pin->imageUrl(), "http://h/a.png");
+  EXPECT_EQ(pin->subtitle(), std::nullopt);
+  pin->setTitle(std::nullopt);
+  pin->setImageUrl(std::nullopt);
+  EXPECT_EQ(pin->title(), std::nullopt);
+  EXPECT_EQ(pin->imageUrl(), std::nullopt);
+  EXPECT_EQ(place->name(), "第一食堂") << "the place keeps its own";
+  const auto bare = std::make_shared<MapPlaceAnnotation>();
+  EXPECT_EQ(bare->title(), std::nullopt);
+  bare->setImageUrl("u");
+  EXPECT_EQ(bare->imageUrl(), "u");
+}
+
+// Places come from one thread and go on another; a slab goes back to the
+// system once its blocks have gone and no thread cuts from it.
+TEST(MapRecordsTest, ThePlacesMemoryIsGivenBackWhenThePlacesGo) {
+  const std::size_t before = place_memory::mappedSlabs();
+  std::vector<std::shared_ptr<TLMapModel>> places;
+  std::thread reader([&] {
+    for (int i = 0; i < 20'000; ++i) {
+      places.push_back(TLMapModel::modelWithDic(
+          {{"id", i}, {"name", "教学楼" + std::to_string(i)}, {"lat", "30.5"}, {"lot", "114.4"}}));
+    }
+    auto* odd = static_cast<char*>(place_memory::allocate(3, 1));
+    auto* aligned = place_memory::allocate(40, 64);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 64, 0u);
+    place_memory::deallocate(odd);
+    place_memory::deallocate(aligned);
+  });
+  reader.join();
+  EXPECT_GT(place_memory::mappedSlabs(), before + 10);
+  for (int i : {0, 19'999}) EXPECT_EQ(places[i]->name(), "教学楼" + std::to_string(i));
+  places.clear();
+  EXPECT_EQ(place_memory::mappedSlabs(), before);
 }
 
 class MapRequestsTest : public DAOTest {

@@ -57,6 +57,7 @@ MKMapView::~MKMapView() {
   auto& loop = platform::RunLoop::main();
   if (loadReport_) loop.cancel(loadReport_);
   if (regionReport_) loop.cancel(regionReport_);
+  for (const auto& annotation : annotations_) --annotation->maps_;
 }
 
 void MKMapView::setUp() {
@@ -153,15 +154,22 @@ void MKMapView::reportRegionChange(bool animated) {
 // --- annotations ---
 
 void MKMapView::addAnnotations(const Annotations& list) {
-  // One look-up table, one placing pass and one drop for the whole list: a
-  // long list added one by one would search and place all earlier pins,
-  // and book an animation of its own, at every pin.
-  annotations_.reserve(annotations_.size() + list.size());
-  annotationViews_.reserve(annotationViews_.size() + list.size());
+  // One filing, one placing pass and one drop for the whole list: a long
+  // list added one by one would place the pins near the screen, and book an
+  // animation of its own, at every pin.
+  refileIfMoved();
+  if (annotations_.capacity() - annotations_.size() < list.size()) {
+    // Grown by half at least, so a list added in slices is not moved at each.
+    annotations_.reserve(
+        std::max(annotations_.size() + list.size(), annotations_.capacity() * 3 / 2));
+    filing_.reserve(annotations_.capacity());
+  }
   for (const auto& annotation : list) {
-    if (!annotation || !held_.insert(annotation.get()).second) continue;
+    // One on no map is new here; one on some map may be on this one.
+    if (!annotation || (annotation->maps_ > 0 && holds(*annotation))) continue;
+    ++annotation->maps_;
     annotations_.push_back(annotation);
-    annotationViews_.emplace_back();
+    file(static_cast<std::uint32_t>(annotations_.size() - 1));
   }
   std::vector<std::shared_ptr<MKPinAnnotationView>> dropping;
   placeAnnotationViews(&dropping);
@@ -169,8 +177,74 @@ void MKMapView::addAnnotations(const Annotations& list) {
 }
 
 void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
-  if (!annotation || held_.count(annotation.get())) return;
   addAnnotations({annotation});
+}
+
+namespace {
+
+// Where a coordinate stands as a fraction of the world's side, from the
+// top left; none for one that cannot be projected.
+std::optional<CGPoint> worldFraction(CLLocationCoordinate2D coordinate) {
+  const CGPoint p = mercator::project(coordinate, 0);
+  const double side = mercator::worldSize(0);
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+  return CGPoint{p.x / side, p.y / side};
+}
+
+}  // namespace
+
+MKMapView::Square MKMapView::squareOf(CGPoint fraction) {
+  return {static_cast<std::int64_t>(std::floor(fraction.x * kFilingCells)),
+          static_cast<std::int64_t>(std::floor(fraction.y * kFilingCells))};
+}
+
+void MKMapView::file(std::uint32_t position) {
+  const auto fraction = worldFraction(annotations_[position]->coordinate());
+  if (!fraction) {
+    unplaceable_.push_back(position);
+    return;
+  }
+  const Square square = squareOf(*fraction);
+  const auto entry = static_cast<std::uint32_t>(filing_.size());
+  filing_.push_back(
+      {position, kNoEntry,
+       static_cast<float>(fraction->x * kFilingCells - static_cast<double>(square.x)),
+       static_cast<float>(fraction->y * kFilingCells - static_cast<double>(square.y))});
+  const auto [it, added] = squares_.try_emplace(square, SquareEntries{entry, entry});
+  if (!added) {
+    filing_[it->second.last].next = entry;
+    it->second.last = entry;
+  }
+}
+
+void MKMapView::refileAll() {
+  filing_.clear();
+  squares_.clear();
+  unplaceable_.clear();
+  for (std::size_t k = 0; k < annotations_.size(); ++k) file(static_cast<std::uint32_t>(k));
+  movesFiled_ = MKPointAnnotation::movesOnMaps();
+}
+
+void MKMapView::refileIfMoved() {
+  // A move anywhere files this map's annotations again: moving a pin that
+  // is on a map is rare, placing is not.
+  if (movesFiled_ != MKPointAnnotation::movesOnMaps()) refileAll();
+}
+
+bool MKMapView::holds(const MKPointAnnotation& annotation) const {
+  // Filed by its coordinate of now (the filing is current), so it can only
+  // be in its own square.
+  const auto is = [&](std::uint32_t position) {
+    return annotations_[position].get() == &annotation;
+  };
+  const auto fraction = worldFraction(annotation.coordinate());
+  if (!fraction) return std::any_of(unplaceable_.begin(), unplaceable_.end(), is);
+  const auto it = squares_.find(squareOf(*fraction));
+  if (it == squares_.end()) return false;
+  for (std::uint32_t e = it->second.first; e != kNoEntry; e = filing_[e].next) {
+    if (is(filing_[e].position)) return true;
+  }
+  return false;
 }
 
 bool MKMapView::isNearTheShownArea(CGPoint point) const {
@@ -201,46 +275,41 @@ void MKMapView::drop(std::vector<std::shared_ptr<MKPinAnnotationView>> pins) {
 
 void MKMapView::removeAnnotations(const Annotations& list) {
   std::unordered_set<const MKPointAnnotation*> leaving;
-  leaving.reserve(list.size());
-  for (const auto& annotation : list) leaving.insert(annotation.get());
+  for (const auto& annotation : list) {
+    if (annotation && annotation->maps_ > 0) leaving.insert(annotation.get());
+  }
+  if (leaving.empty()) return;
   Annotations kept;
-  std::vector<std::shared_ptr<MKAnnotationView>> keptViews;
-  for (std::size_t i = 0; i < annotations_.size(); ++i) {
-    if (leaving.count(annotations_[i].get())) {
-      held_.erase(annotations_[i].get());
-      if (annotationViews_[i]) annotationViews_[i]->removeFromSuperview();
+  kept.reserve(annotations_.size());
+  for (auto& annotation : annotations_) {
+    if (!leaving.count(annotation.get())) {
+      kept.push_back(std::move(annotation));
       continue;
     }
-    kept.push_back(std::move(annotations_[i]));
-    keptViews.push_back(std::move(annotationViews_[i]));
+    --annotation->maps_;
+    if (auto it = views_.find(annotation.get()); it != views_.end()) {
+      it->second.view->removeFromSuperview();
+      views_.erase(it);
+    }
   }
+  const bool removed = kept.size() != annotations_.size();
   annotations_ = std::move(kept);
-  annotationViews_ = std::move(keptViews);
+  // The positions after a removed one have moved down.
+  if (removed) refileAll();
 }
 
 void MKMapView::removeAnnotation(const std::shared_ptr<MKPointAnnotation>& annotation) {
-  auto it = std::find(annotations_.begin(), annotations_.end(), annotation);
-  if (it == annotations_.end()) return;
-  const auto index = it - annotations_.begin();
-  held_.erase(it->get());
-  annotations_.erase(it);
-  auto view = annotationViews_[static_cast<std::size_t>(index)];
-  annotationViews_.erase(annotationViews_.begin() + index);
-  if (view) view->removeFromSuperview();
+  removeAnnotations({annotation});
 }
 
 std::shared_ptr<MKAnnotationView> MKMapView::viewForAnnotation(
     const MKPointAnnotation& annotation) const {
-  for (std::size_t i = 0; i < annotations_.size(); ++i) {
-    if (annotations_[i].get() == &annotation) return annotationViews_[i];
-  }
-  return nullptr;
+  const auto it = views_.find(&annotation);
+  return it == views_.end() ? nullptr : it->second.view;
 }
 
 void MKMapView::deselectAll() {
-  for (const auto& view : annotationViews_) {
-    if (view) view->setSelected(false);
-  }
+  for (const auto& [annotation, made] : views_) made.view->setSelected(false);
 }
 
 void MKMapView::select(const std::shared_ptr<MKAnnotationView>& view) {
@@ -378,6 +447,8 @@ void MKMapView::layoutSubviews() {
 }
 
 void MKMapView::placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotationView>>* dropping) {
+  refileIfMoved();
+  ++placings_;
   // Where pins crowd, one pin a cell shows: the one drawn on top, the last
   // added. The ones under it would be hidden by it anyway.
   const CGRect shown = bounds();
@@ -385,44 +456,72 @@ void MKMapView::placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotation
       static_cast<std::size_t>((shown.size.width + 2 * kAnnotationViewMargin) / kPinCell) + 1;
   const auto rows =
       static_cast<std::size_t>((shown.size.height + 2 * kAnnotationViewMargin) / kPinCell) + 1;
-  std::vector<bool> taken(columns * rows, false);
-  std::vector<CGPoint> points(annotations_.size());
-  std::vector<bool> showing(annotations_.size(), false);
-  // As pointForCoordinate reckons, each annotation's projection kept from
-  // the last placing while its coordinate and the zoom stay.
-  projected_.resize(annotations_.size());
+  // By cell: the last added position standing in it, or none (-1).
+  std::vector<std::int64_t> top(columns * rows, -1);
+  // The shown area and its margin in the world's points at this zoom, and
+  // in filing squares.
   const CGPoint c = mercator::project(center_, zoomLevel_);
-  const CGPoint half{shown.width() / 2, shown.height() / 2};
-  for (std::size_t k = annotations_.size(); k-- > 0;) {
-    auto& kept = projected_[k];
-    const auto coordinate = annotations_[k]->coordinate();
-    if (!kept.valid || kept.zoom != zoomLevel_ || !(kept.coordinate == coordinate)) {
-      kept = {coordinate, zoomLevel_, mercator::project(coordinate, zoomLevel_), true};
+  const CGPoint origin{c.x - shown.width() / 2, c.y - shown.height() / 2};
+  const double squareSide = mercator::worldSize(zoomLevel_) / kFilingCells;
+  const double left = std::floor((origin.x - kAnnotationViewMargin) / squareSide);
+  const double right = std::floor((origin.x + shown.width() + kAnnotationViewMargin) / squareSide);
+  const double upper = std::floor((origin.y - kAnnotationViewMargin) / squareSide);
+  const double lower = std::floor((origin.y + shown.height() + kAnnotationViewMargin) / squareSide);
+  const auto consider = [&](const Square& square, const SquareEntries& entries) {
+    const double baseX = static_cast<double>(square.x) * squareSide - origin.x;
+    const double baseY = static_cast<double>(square.y) * squareSide - origin.y;
+    for (std::uint32_t e = entries.first; e != kNoEntry; e = filing_[e].next) {
+      const Filed& f = filing_[e];
+      const CGPoint p{baseX + f.x * squareSide, baseY + f.y * squareSide};
+      if (!isNearTheShownArea(p)) continue;
+      const auto column = static_cast<std::size_t>((p.x + kAnnotationViewMargin) / kPinCell);
+      const auto row = static_cast<std::size_t>((p.y + kAnnotationViewMargin) / kPinCell);
+      auto& cell = top[std::min(row, rows - 1) * columns + std::min(column, columns - 1)];
+      cell = std::max<std::int64_t>(cell, f.position);
     }
-    const CGPoint p = points[k] = {kept.point.x - c.x + half.x, kept.point.y - c.y + half.y};
-    if (!isNearTheShownArea(p)) continue;
-    const auto column = static_cast<std::size_t>((p.x + kAnnotationViewMargin) / kPinCell);
-    const auto row = static_cast<std::size_t>((p.y + kAnnotationViewMargin) / kPinCell);
-    const std::size_t cell = std::min(row, rows - 1) * columns + std::min(column, columns - 1);
-    showing[k] = !taken[cell];
-    taken[cell] = true;
+  };
+  const double squaresNear = (right - left + 1) * (lower - upper + 1);
+  if (std::isfinite(squaresNear) && squaresNear <= static_cast<double>(squares_.size())) {
+    for (double y = upper; y <= lower; ++y) {
+      for (double x = left; x <= right; ++x) {
+        const Square square{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)};
+        if (auto it = squares_.find(square); it != squares_.end()) consider(square, it->second);
+      }
+    }
+  } else {
+    for (const auto& [square, entries] : squares_) {
+      const auto x = static_cast<double>(square.x), y = static_cast<double>(square.y);
+      if (x >= left && x <= right && y >= upper && y <= lower) consider(square, entries);
+    }
+  }
+  std::vector<std::uint32_t> showing;
+  for (const std::int64_t position : top) {
+    if (position >= 0) showing.push_back(static_cast<std::uint32_t>(position));
   }
   // In the order they were added, so a later pin is drawn over an earlier.
-  for (std::size_t k = 0; k < annotations_.size(); ++k) {
-    auto& view = annotationViews_[k];
-    if (!showing[k]) {
-      // Kept for when it shows again, off the view tree meanwhile.
-      if (view && view->superview()) view->removeFromSuperview();
-      continue;
-    }
-    if (!view) {
-      view = makeAnnotationView(annotations_[k]);
+  std::sort(showing.begin(), showing.end());
+  const CGPoint half{shown.width() / 2, shown.height() / 2};
+  for (const std::uint32_t k : showing) {
+    const auto annotation = annotations_[k];
+    auto it = views_.find(annotation.get());
+    if (it == views_.end()) {
+      auto view = makeAnnotationView(annotation);
       auto pin = std::dynamic_pointer_cast<MKPinAnnotationView>(view);
       if (dropping && pin && pin->animatesDrop()) dropping->push_back(std::move(pin));
+      it = views_.insert_or_assign(annotation.get(), MadeView{std::move(view)}).first;
     }
+    it->second.shownAt = placings_;
+    const auto view = it->second.view;
     if (!view->superview()) addSubview(view);
+    // As pointForCoordinate reckons, exactly.
+    const CGPoint p = mercator::project(annotation->coordinate(), zoomLevel_);
     const CGPoint offset = view->placementOffset();
-    view->setCenter({points[k].x + offset.x, points[k].y + offset.y});
+    view->setCenter({p.x - c.x + half.x + offset.x, p.y - c.y + half.y + offset.y});
+  }
+  // The others made are kept for when they show again, off the view tree
+  // meanwhile.
+  for (const auto& [annotation, made] : views_) {
+    if (made.shownAt != placings_ && made.view->superview()) made.view->removeFromSuperview();
   }
 }
 

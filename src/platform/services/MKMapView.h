@@ -21,7 +21,10 @@
 // map, and where pins crowd, one a kPinCell square (the last added, which
 // is drawn on top): a campus of a hundred thousand places lays out and
 // draws the few hundred a screen can show, and one added far away costs no
-// view until the map is moved to it.
+// view until the map is moved to it. The annotations are filed by where
+// they stand, so placing them looks only at those near the shown area;
+// one moved (setCoordinate) while on the map is filed again at the next
+// placing (a layout or an added list).
 //
 // Test hooks (…ForTesting) stand for a pan, a double tap, a long press, a
 // tap on a pin, a location fix or failure, and the finished-loading report.
@@ -41,7 +44,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/NSError.h"
@@ -199,6 +202,13 @@ class MKMapView : public UIView {
   // takes the others' views off the map.
   void placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotationView>>* dropping = nullptr);
   bool isNearTheShownArea(CGPoint point) const;
+  // Files the annotation at `position` by its coordinate.
+  void file(std::uint32_t position);
+  // Files every annotation again when one on a map has moved since.
+  void refileIfMoved();
+  void refileAll();
+  // Whether `annotation` (held by some map) is on this one.
+  bool holds(const MKPointAnnotation& annotation) const;
   // The delegate's view for `annotation`, else a red pin.
   std::shared_ptr<MKAnnotationView> makeAnnotationView(
       const std::shared_ptr<MKPointAnnotation>& annotation);
@@ -224,21 +234,47 @@ class MKMapView : public UIView {
   CLLocationCoordinate2D center_;
   std::optional<MKCoordinateRegion> regionAsSet_;
   Annotations annotations_;
-  // By annotation: its view, made when it first came near the shown area
-  // (null until then).
-  std::vector<std::shared_ptr<MKAnnotationView>> annotationViews_;
-  // The projections the last placing reckoned, by position (an entry is
-  // used only while its coordinate and zoom are the annotation's and the
-  // map's).
-  struct Projected {
-    CLLocationCoordinate2D coordinate;
-    double zoom = 0;
-    CGPoint point;
-    bool valid = false;
+  // The annotations filed by where they stand: the world cut into squares
+  // of 1/kFilingCells of its side. A placing looks only into the squares
+  // near the shown area, so a long list costs a pass no more than the pins
+  // near the screen. All entries lie in one list (filing_), each square's
+  // linked from its first to its last in the order they were added, so a
+  // hundred thousand pins make no block of their own.
+  struct Filed {
+    std::uint32_t position;  // in annotations_
+    std::uint32_t next;      // the square's next entry in filing_, or kNoEntry
+    float x, y;              // where in the square, as fractions of its side
   };
-  std::vector<Projected> projected_;
-  // The annotations on the map, to skip one added again.
-  std::unordered_set<const MKPointAnnotation*> held_;
+  struct Square {
+    std::int64_t x, y;
+    friend bool operator==(const Square&, const Square&) = default;
+  };
+  struct SquareHash {
+    std::size_t operator()(const Square& s) const {
+      return std::hash<std::int64_t>()(s.x * 0x9E3779B97F4A7C15LL ^ s.y);
+    }
+  };
+  struct SquareEntries {
+    std::uint32_t first, last;
+  };
+  static constexpr double kFilingCells = 1 << 18;
+  static constexpr std::uint32_t kNoEntry = ~std::uint32_t{0};
+  // The square of a point given as a fraction of the world's side.
+  static Square squareOf(CGPoint fraction);
+  std::vector<Filed> filing_;
+  std::unordered_map<Square, SquareEntries, SquareHash> squares_;
+  // Positions of annotations whose coordinate cannot be projected: they
+  // stand nowhere on the map.
+  std::vector<std::uint32_t> unplaceable_;
+  // MKPointAnnotation::movesOnMaps() when the annotations were last filed.
+  std::uint64_t movesFiled_ = 0;
+  // The views made, by annotation, and the placing that last showed each.
+  struct MadeView {
+    std::shared_ptr<MKAnnotationView> view;
+    std::uint64_t shownAt = 0;
+  };
+  std::unordered_map<const MKPointAnnotation*, MadeView> views_;
+  std::uint64_t placings_ = 0;
   bool showsUserLocation_ = false;
   MKUserTrackingMode trackingMode_ = MKUserTrackingMode::None;
   std::optional<CLLocation> userLocation_;

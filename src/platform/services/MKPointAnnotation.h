@@ -1,11 +1,20 @@
 // MKPointAnnotation: a point of the map kit's map: a coordinate in degrees
 // with a title and a subtitle for its callout. App classes extend it with
-// what their pins show.
+// what their pins show, and may tell their title from what they stand for
+// (title() is theirs to answer until a title is set).
+//
+// A campus may pin a hundred thousand of these, so one costs little: the
+// texts are kept apart and made only when set. The map views holding an
+// annotation are counted on it, so moving one that is on a map (a new
+// coordinate) is noticed by the maps at their next placing, and one on no
+// map is known to be new to any map at once.
 //
 // Ownership: shared (std::make_shared); held by the map views it is given
 // to, by its annotation view and by the app. Thread: main.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,14 +27,34 @@ class MKPointAnnotation : public NSObject {
   ~MKPointAnnotation() override;
 
   CLLocationCoordinate2D coordinate() const { return coordinate_; }
-  void setCoordinate(CLLocationCoordinate2D coordinate) { coordinate_ = coordinate; }
-  const std::optional<std::string>& title() const { return title_; }
-  void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
-  const std::optional<std::string>& subtitle() const { return subtitle_; }
-  void setSubtitle(std::optional<std::string> subtitle) { subtitle_ = std::move(subtitle); }
+  void setCoordinate(CLLocationCoordinate2D coordinate);
+  // The title set; none until one is set, unless a subclass tells one.
+  virtual std::optional<std::string> title() const;
+  void setTitle(std::optional<std::string> title);
+  std::optional<std::string> subtitle() const;
+  void setSubtitle(std::optional<std::string> subtitle);
+
+  // Coordinate changes of annotations standing on a map, ever: a map that
+  // saw this count at its last placing has no moved annotation to file again.
+  static std::uint64_t movesOnMaps() { return movesOnMaps_; }
+
+ protected:
+  // Whether setTitle() was called: a set title stands over a subclass's own.
+  bool hasTitleSet() const { return texts_ && texts_->titleSet; }
 
  private:
+  friend class MKMapView;
+
+  struct Texts {
+    std::optional<std::string> title, subtitle;
+    bool titleSet = false;
+  };
+  Texts& texts();
+
+  static inline std::uint64_t movesOnMaps_ = 0;
+
   CLLocationCoordinate2D coordinate_;
-  std::optional<std::string> title_;
-  std::optional<std::string> subtitle_;
+  // The map views holding it (MKMapView counts itself in and out).
+  std::uint32_t maps_ = 0;
+  std::unique_ptr<Texts> texts_;
 };

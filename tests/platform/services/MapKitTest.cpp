@@ -4,9 +4,13 @@
 // manager, the geocoder, and a drawn map with two picture pins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -323,6 +327,137 @@ TEST_F(MapKitTest, OfPinsOnOneSpotOnlyTheLastAddedShows) {
   ASSERT_TRUE(map->viewForAnnotation(*first));
   EXPECT_EQ(map->viewForAnnotation(*first)->superview(), map);
   EXPECT_EQ(map->viewForAnnotation(*second)->superview(), map);
+}
+
+// A long list, filed by where its pins stand: at every move and zoom the
+// pins with a view on the map are exactly those a look at every pin gives
+// (near the shown area, the last added of each crowded cell), a pin moved
+// while on the map is placed anew, a second map holds the same pins apart,
+// and one already on the map is not added twice.
+TEST_F(MapKitTest, ALongListShowsWhatALookAtEveryPinWouldShow) {
+  // Halves of whole cells, so the test's points keep off the cells' edges
+  // at the next zoom in and out too.
+  auto wide = UIView::make<MKMapView>(CGRectMake(0, 0, 320, 448));
+  wide->setDelegate(delegate);
+  wide->setMinZoomLevel(3);
+  wide->setMaxZoomLevel(19);
+  wide->setRegion({{30.515, 114.415}, {0.01, 0.01}}, false);
+  const CGFloat cell = MKMapView::kPinCell, margin = MKMapView::kAnnotationViewMargin;
+  std::mt19937 random(78);
+  const auto within = [&](int cells) {
+    // A whole cell and a part of one that keeps half a point off its edges
+    // and off its middle.
+    const double part = std::uniform_real_distribution<double>(0.5, 7.5)(random);
+    return cell * std::uniform_int_distribution<int>(-cells, cells)(random) +
+           (random() % 2 ? part : part + cell / 2);
+  };
+  MKMapView::Annotations all;
+  for (int i = 0; i < 6000; ++i) {
+    const CGPoint p{160 + within(20), 224 + within(26)};
+    all.push_back(place(std::to_string(i).c_str(), 0, 0));
+    all.back()->setCoordinate(wide->coordinateForPoint(p));
+  }
+  for (int i = 0; i < 1500; ++i) {  // anywhere in the world
+    all.push_back(place("far", std::uniform_real_distribution<double>(-70, 70)(random),
+                        std::uniform_real_distribution<double>(-179, 179)(random)));
+  }
+  std::shuffle(all.begin(), all.end(), random);
+  const auto last = place("last", -60, -100);  // added last: on top wherever it stands
+  all.push_back(last);
+  for (std::size_t from = 0; from < all.size(); from += 1000) {
+    wide->addAnnotations({all.begin() + static_cast<long>(from),
+                          all.begin() + static_cast<long>(std::min(all.size(), from + 1000))});
+  }
+  const auto expected = [&](const MKMapView& of) {
+    const CGRect b = of.bounds();
+    const auto columns = static_cast<std::size_t>((b.width() + 2 * margin) / cell) + 1;
+    std::map<std::size_t, const MKPointAnnotation*> top;
+    for (const auto& a : of.annotations()) {
+      const CGPoint p = of.pointForCoordinate(a->coordinate());
+      if (p.x < -margin || p.y < -margin || p.x > b.width() + margin || p.y > b.height() + margin) {
+        continue;
+      }
+      top[static_cast<std::size_t>((p.y + margin) / cell) * columns +
+          static_cast<std::size_t>((p.x + margin) / cell)] = a.get();
+    }
+    std::set<const MKPointAnnotation*> picked;
+    for (const auto& [at, a] : top) picked.insert(a);
+    return picked;
+  };
+  const auto shown = [&](const MKMapView& of) {
+    std::set<const MKPointAnnotation*> onIt;
+    for (const auto& a : of.annotations()) {
+      const auto view = of.viewForAnnotation(*a);
+      if (view && view->superview().get() == &of) onIt.insert(a.get());
+    }
+    return onIt;
+  };
+  const auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    wide->layoutIfNeeded();
+    const auto want = expected(*wide);
+    EXPECT_GT(want.size(), 20u);
+    EXPECT_EQ(shown(*wide), want);
+  };
+  check("added in slices");
+  wide->panForTesting({3 * cell, -2 * cell});
+  check("moved");
+  const double zoom = wide->zoomLevel();
+  wide->setZoomLevel(zoom + 1);
+  check("one level in");
+  wide->setZoomLevel(zoom - 1);
+  check("one level out");
+  wide->setZoomLevel(3);
+  wide->setCenterCoordinate({20, 100}, false);
+  check("the world");
+  wide->setZoomLevel(zoom);
+  wide->setCenterCoordinate({30.515, 114.415}, false);
+  wide->panForTesting({-3 * cell, 2 * cell});
+  check("back");
+
+  // Every view was asked for once.
+  std::set<std::string> asked;
+  for (const auto& title : delegate->asked) {
+    if (title != "far") {
+      EXPECT_TRUE(asked.insert(title).second) << title << " asked twice";
+    }
+  }
+
+  // Moved while on the map: one shown goes, the last one comes.
+  const auto before = shown(*wide);
+  auto* near = const_cast<MKPointAnnotation*>(*before.begin());
+  near->setCoordinate({-33.9, 151.2});
+  last->setCoordinate(wide->coordinateForPoint({100.25, 100.25}));
+  wide->setNeedsLayout();
+  check("pins moved");
+  EXPECT_FALSE(shown(*wide).count(near));
+  EXPECT_TRUE(shown(*wide).count(last.get()));
+
+  // A second map holds the same pins apart; adding them again adds nothing.
+  auto second = UIView::make<MKMapView>(CGRectMake(0, 0, 320, 448));
+  second->setRegion({{30.515, 114.415}, {0.01, 0.01}}, false);
+  second->addAnnotations({all.begin(), all.begin() + 3000});
+  wide->addAnnotations(all);
+  wide->addAnnotation(last);
+  EXPECT_EQ(second->annotations().size(), 3000u);
+  EXPECT_EQ(wide->annotations().size(), all.size());
+  second->layoutIfNeeded();
+  EXPECT_EQ(shown(*second), expected(*second));
+  check("a second map beside");
+  auto onlyThere = place("only on the second", 30.515, 114.415);
+  second->addAnnotation(onlyThere);
+  wide->removeAnnotations({onlyThere});  // on a map, not this one: harmless
+  EXPECT_EQ(wide->annotations().size(), all.size());
+  EXPECT_EQ(wide->annotations().front(), all.front());
+  check("one of another map removed");
+  wide->removeAnnotations({all.begin(), all.begin() + 2000});
+  EXPECT_EQ(wide->annotations().size(), all.size() - 2000);
+  EXPECT_EQ(wide->annotations().front(), all[2000]) << "the rest keep their order";
+  check("some removed");
+  second.reset();
+  wide->addAnnotations({all.begin(), all.begin() + 10});
+  EXPECT_EQ(wide->annotations().size(), all.size() - 1990);
+  check("some added again");
 }
 
 TEST_F(MapKitTest, ADrawnMapShowsTwoPicturePinsAtTheirProjectedPoints) {
