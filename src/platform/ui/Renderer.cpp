@@ -393,9 +393,7 @@ struct Renderer::Pass {
     }
     if (background && background->alpha() > 0) {
       context.setFillColor(*background);
-      context.beginPath();
-      context.addRoundedRect(b, radius);
-      context.fillPath();
+      context.fillRoundedRect(b, radius);
     }
 
     context.saveGState();
