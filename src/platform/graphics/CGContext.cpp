@@ -477,7 +477,7 @@ struct CGContext::Impl {
   // Fills the rounded rect from its kept coverage when the fill would be
   // cairo's plain one of an opaque colour on whole pixels (see
   // fillRoundedRect); false when it is not, or the shape is new.
-  bool fillFromCoverage(const CGRect& rect, CGFloat radius);
+  bool fillFromCoverage(const CGRect& rect, CGFloat radius, const CGRect& paintedOver);
 };
 
 CGContext::CGContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -846,15 +846,21 @@ void CGContext::fillRect(const CGRect& rect) {
 }
 
 void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius) {
+  fillRoundedRect(rect, cornerRadius, CGRectZero);
+}
+
+void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius,
+                                const CGRect& paintedOver) {
   impl_->own();
   const double r = clampedRadius(rect, cornerRadius);
-  if (r > 0 && impl_->fillFromCoverage(rect, r)) return;
+  if (r > 0 && impl_->fillFromCoverage(rect, r, paintedOver)) return;
   const PathKept kept(impl_->cr);
   appendRoundedRect(impl_->cr, rect, r);
   fillPath();
 }
 
-bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius) {
+bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
+                                       const CGRect& paintedOver) {
   const Rgba& fill = state().fill;
   if (fill.a * state().alpha < 1 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
       cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT || cairo_get_group_target(cr) != surface) {
@@ -926,19 +932,33 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius) {
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const std::uint32_t pixel = opaquePixel(fill);
+  // Pixels a later fill paints over whole are left: in those rows, a run is
+  // laid down only outside them.
+  const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };
+  const int overX0 = whole(paintedOver.minX()), overX1 = whole(paintedOver.maxX());
+  const int overY0 = whole(paintedOver.minY()), overY1 = whole(paintedOver.maxY());
+  const auto lay = [&](std::uint32_t* line, int from, int to, std::uint8_t covered) {
+    if (from >= to) return;
+    if (covered == 255) {
+      std::fill(line + from, line + to, pixel);
+    } else {
+      for (int x = from; x < to; ++x) line[x] = blendCovered(pixel, covered, line[x]);
+    }
+  };
   for (int row = rowFrom; row < rowTo; ++row) {
     auto* line = reinterpret_cast<std::uint32_t*>(
         data + static_cast<std::ptrdiff_t>(originY + row) * stride);
+    const bool over = originY + row >= overY0 && originY + row < overY1 && overX1 > overX0;
     for (std::uint32_t i = coverage->rows[row]; i < coverage->rows[row + 1]; ++i) {
       const Coverage::Run& run = coverage->runs[i];
       const int from = std::max(clipX0, originX + run.x);
       const int to = std::min(clipX1, originX + run.x + run.length);
-      if (from >= to) continue;
-      if (run.coverage == 255) {
-        std::fill(line + from, line + to, pixel);
-      } else {
-        for (int x = from; x < to; ++x) line[x] = blendCovered(pixel, run.coverage, line[x]);
+      if (!over) {
+        lay(line, from, to, run.coverage);
+        continue;
       }
+      lay(line, from, std::min(to, overX0), run.coverage);
+      lay(line, std::max(from, overX1), to, run.coverage);
     }
   }
   const int markX0 = std::max(clipX0, originX), markY0 = originY + rowFrom;

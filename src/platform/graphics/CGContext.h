@@ -153,6 +153,11 @@ class CGContext {
   // same size, radius and place within a pixel), the same pixels a fill
   // of the path gives.
   void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius);
+  // The same, where the pixels within `paintedOver` (device pixels, whole)
+  // are painted over whole by an opaque fill that follows: laid down from
+  // a kept coverage, the fill leaves them as they are (the picture is the
+  // same); filled by cairo, it fills them too.
+  void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius, const CGRect& paintedOver);
   void fillEllipseInRect(const CGRect& rect);
   // Makes the rect transparent, whatever the blend mode.
   void clearRect(const CGRect& rect);
