@@ -237,6 +237,19 @@ struct Renderer::Pass {
     return !context.getCTM().apply(extent).intersects(*visible.back());
   }
 
+  // The whole device pixels within `area` less `insetY` at its top and
+  // bottom (empty when none); edges within a rounding error of a pixel's
+  // edge count as on it.
+  static CGRect wholePixelsWithin(const CGRect& area, CGFloat insetY) {
+    constexpr CGFloat kSlack = 1e-6;
+    const CGFloat x0 = std::ceil(area.minX() - kSlack);
+    const CGFloat x1 = std::floor(area.maxX() + kSlack);
+    const CGFloat y0 = std::ceil(area.minY() + insetY - kSlack);
+    const CGFloat y1 = std::floor(area.maxY() - insetY + kSlack);
+    if (!(x1 > x0 && y1 > y0)) return CGRectZero;
+    return {{x0, y0}, {x1 - x0, y1 - y0}};
+  }
+
   // For each of `subviews`, whether a later sibling's opaque background
   // paints every pixel it could touch, so that drawing it (and its
   // subviews) would change no pixel. A coverer counts only when its bounds
@@ -274,14 +287,8 @@ struct Renderer::Pass {
       const bool square =
           subToDevice.b == 0 && subToDevice.c == 0 && subToDevice.a > 0 && subToDevice.d > 0;
       if (!square || !paintsItsBounds(sub) || culled(sub, subToBase)) continue;
-      const CGRect painted = subToDevice.apply(sub.bounds());
-      // Edges within a rounding error of a pixel's edge count as on it.
-      constexpr CGFloat kSlack = 1e-6;
-      const CGFloat x0 = std::ceil(painted.minX() - kSlack),
-                    y0 = std::ceil(painted.minY() - kSlack);
-      const CGFloat x1 = std::floor(painted.maxX() + kSlack);
-      const CGFloat y1 = std::floor(painted.maxY() + kSlack);
-      if (x1 > x0 && y1 > y0) solid.push_back({{x0, y0}, {x1 - x0, y1 - y0}});
+      const CGRect whole = wholePixelsWithin(subToDevice.apply(sub.bounds()), 0);
+      if (!whole.isEmpty()) solid.push_back(whole);
     }
     return hidden;
   }
@@ -320,13 +327,8 @@ struct Renderer::Pass {
       const CGFloat radius = std::clamp<CGFloat>(
           sub.layer()->cornerRadius(), 0,
           std::max<CGFloat>(0, std::min(sub.bounds().width(), sub.bounds().height()) / 2));
-      const CGFloat corner = radius * subToDevice.d;
-      constexpr CGFloat kSlack = 1e-6;
-      const CGFloat x0 = std::ceil(painted.minX() - kSlack);
-      const CGFloat x1 = std::floor(painted.maxX() + kSlack);
-      const CGFloat y0 = std::ceil(painted.minY() + corner - kSlack);
-      const CGFloat y1 = std::floor(painted.maxY() - corner + kSlack);
-      if (x1 > x0 && y1 > y0) band = {{x0, y0}, {x1 - x0, y1 - y0}};
+      const CGRect inner = wholePixelsWithin(painted, radius * subToDevice.d);
+      if (!inner.isEmpty()) band = inner;
     }
     return over;
   }
