@@ -351,6 +351,16 @@ inline std::uint32_t blendCovered(std::uint32_t source, std::uint32_t a,
              << 8;
 }
 
+// `count` pixels set to `pixel`, four at a time: a block's rows are most
+// of what a frame writes.
+inline void fillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel) {
+  using Four = std::uint32_t __attribute__((vector_size(16)));
+  const Four four = {pixel, pixel, pixel, pixel};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(pixels + i, &four, sizeof four);
+  for (; i < count; ++i) pixels[i] = pixel;
+}
+
 // An opaque colour as cairo stores it in a pixel (each channel from its
 // 16-bit form).
 std::uint32_t opaquePixel(const Rgba& c) {
@@ -940,7 +950,7 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
   const auto lay = [&](std::uint32_t* line, int from, int to, std::uint8_t covered) {
     if (from >= to) return;
     if (covered == 255) {
-      std::fill(line + from, line + to, pixel);
+      fillPixels(line + from, to - from, pixel);
     } else {
       for (int x = from; x < to; ++x) line[x] = blendCovered(pixel, covered, line[x]);
     }
