@@ -24,7 +24,7 @@ void CurriculumView::drawWithPoisition(CGPoint point, const std::shared_ptr<UICo
   caption_ = UIView::make<UILabel>(CGRect{{3, 3}, {w - 5, h - 5}});
   caption_->setText(title_);
   caption_->setTextColor(UIColor::whiteColor());
-  caption_->setFont(UIFont::systemFontOfSize(11));
+  caption_->setFont(UIFont::systemFontOfSize(kCaptionFontSize));
   caption_->setNumberOfLines(0);
   caption_->setBackgroundColor(UIColor::clearColor());
   addSubview(caption_);

@@ -30,6 +30,9 @@ class CurriculumViewDelegate {
 
 class CurriculumView : public UIView {
  public:
+  // The course name's size, in points.
+  static constexpr CGFloat kCaptionFontSize = 11;
+
   using UIView::UIView;
   ~CurriculumView() override;
 

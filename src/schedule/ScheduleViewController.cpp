@@ -12,7 +12,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
@@ -58,6 +60,9 @@ ScheduleViewController::~ScheduleViewController() {
 
 void ScheduleViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
+  // The blocks' names are the screen's only text at their size: its faces
+  // are looked up while the week is fetched, not when it is first drawn.
+  platform::prepareFontForLayout(*UIFont::systemFontOfSize(CurriculumView::kCaptionFontSize));
   setupUI();
   currentWeek_ = readCurrentWeek(manager());
   if (currentWeek_ == 0) {

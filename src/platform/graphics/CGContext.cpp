@@ -9,7 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <list>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/graphics/ImageDecoder.h"
@@ -174,6 +178,198 @@ class PathKept {
   cairo_path_t* path_;
 };
 
+double clampedRadius(const CGRect& rect, CGFloat cornerRadius) {
+  return std::clamp(cornerRadius, 0.0, std::max(0.0, std::min(rect.width(), rect.height()) / 2));
+}
+
+// The phone's rounded rect on cairo's path: four quarter circles of the
+// radius (at most half the shorter side), or the plain rect without one.
+void appendRoundedRect(cairo_t* cr, const CGRect& rect, CGFloat cornerRadius) {
+  const double r = clampedRadius(rect, cornerRadius);
+  if (r <= 0) {
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    return;
+  }
+  constexpr double kQuarter = std::numbers::pi / 2;
+  const double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x1 - r, y0 + r, r, -kQuarter, 0);
+  cairo_arc(cr, x1 - r, y1 - r, r, 0, kQuarter);
+  cairo_arc(cr, x0 + r, y1 - r, r, kQuarter, 2 * kQuarter);
+  cairo_arc(cr, x0 + r, y0 + r, r, 2 * kQuarter, 3 * kQuarter);
+  cairo_close_path(cr);
+}
+
+// A shape's coverage of the pixels, as cairo's rasteriser gives it: for
+// each row, the runs of equal, non-zero coverage.
+struct Coverage {
+  struct Run {
+    std::int32_t x;
+    std::int32_t length;
+    std::uint8_t coverage;
+  };
+  std::vector<Run> runs;
+  std::vector<std::uint32_t> rows;  // row y's runs: [rows[y], rows[y + 1])
+};
+
+// What a rounded rect's coverage depends on: its size and radius in user
+// space, the transform's scale, where within a pixel it starts, and the
+// tolerance its arcs are flattened to. Exact values but for the rounding
+// error of the place: a shape that differs in the least is another shape.
+struct ShapeKey {
+  double xx, yy, width, height, radius, phaseX, phaseY, tolerance;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct ShapeKeyHash {
+  std::size_t operator()(const ShapeKey& k) const {
+    std::size_t h = 0;
+    for (const double v :
+         {k.xx, k.yy, k.width, k.height, k.radius, k.phaseX, k.phaseY, k.tolerance}) {
+      h ^= std::hash<double>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h;
+  }
+};
+
+// This thread's recently filled rounded rects, least recently used out. A
+// shape's coverage is kept from its second fill on: most shapes a screen
+// fills once are never filled again, and for them rasterising into a
+// coverage first would only add to the fill.
+class RoundedRectCoverages {
+ public:
+  static constexpr std::size_t kCapacity = 64;
+  // Pixels on a side: larger shapes are rare and would hold much memory.
+  static constexpr int kMaxSide = 512;
+
+  static RoundedRectCoverages& forThisThread() {
+    thread_local RoundedRectCoverages coverages;
+    return coverages;
+  }
+
+  // The kept coverage of `key`, made by `make` now if the shape was seen
+  // before; none on its first fill.
+  template <typename Make>
+  const Coverage* find(const ShapeKey& key, Make&& make) {
+    if (auto it = index_.find(key); it != index_.end()) {
+      order_.splice(order_.begin(), order_, it->second);
+      Entry& entry = order_.front();
+      if (entry.coverage) {
+        ++reused_;
+      } else {
+        entry.coverage = make();
+      }
+      return entry.coverage ? &*entry.coverage : nullptr;
+    }
+    order_.push_front({key, std::nullopt});
+    index_.emplace(key, order_.begin());
+    if (order_.size() > kCapacity) {
+      index_.erase(order_.back().key);
+      order_.pop_back();
+    }
+    return nullptr;
+  }
+
+  CGContext::RoundedRectCoverageStats stats() const {
+    std::size_t kept = 0;
+    for (const auto& entry : order_) kept += entry.coverage ? 1 : 0;
+    return {kept, reused_};
+  }
+  void clear() {
+    index_.clear();
+    order_.clear();
+    reused_ = 0;
+  }
+
+ private:
+  struct Entry {
+    ShapeKey key;
+    std::optional<Coverage> coverage;
+  };
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<ShapeKey, std::list<Entry>::iterator, ShapeKeyHash> index_;
+  std::size_t reused_ = 0;
+};
+
+// The coverage of `rect` rounded by `radius` through `matrix` (user space
+// to a pixel grid whose origin is the shape's first pixel), `width` by
+// `height` pixels: cairo fills it into a mask, which then holds the
+// coverage itself.
+Coverage rasterise(const CGRect& rect, CGFloat radius, const cairo_matrix_t& matrix,
+                   double tolerance, int width, int height) {
+  Coverage coverage;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_matrix(cr, &matrix);
+  cairo_set_tolerance(cr, tolerance);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  appendRoundedRect(cr, rect, radius);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  const unsigned char* data = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  coverage.rows.reserve(static_cast<std::size_t>(height) + 1);
+  for (int y = 0; y < height; ++y) {
+    coverage.rows.push_back(static_cast<std::uint32_t>(coverage.runs.size()));
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width;) {
+      const unsigned char c = row[x];
+      int end = x + 1;
+      while (end < width && row[end] == c) ++end;
+      if (c != 0) coverage.runs.push_back({x, end - x, c});
+      x = end;
+    }
+  }
+  coverage.rows.push_back(static_cast<std::uint32_t>(coverage.runs.size()));
+  cairo_surface_destroy(mask);
+  return coverage;
+}
+
+// Two of a pixel's channels at once (bits 0–7 and 16–23) times a / 255,
+// rounded, as cairo's span filler computes them.
+inline std::uint32_t scaleTwoChannels(std::uint32_t pixel, std::uint32_t a) {
+  const std::uint32_t t = (pixel & 0xff00ff) * a + 0x7f007f;
+  return ((t + ((t >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+}
+
+inline std::uint32_t addTwoChannels(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t t = a + b;
+  t |= 0x1000100 - ((t >> 8) & 0xff00ff);
+  return t & 0xff00ff;
+}
+
+// `source` over `destination` where `a` of 255 of the pixel is covered:
+// what cairo lays down at the edge of an opaque colour's fill.
+inline std::uint32_t blendCovered(std::uint32_t source, std::uint32_t a,
+                                  std::uint32_t destination) {
+  const std::uint32_t rest = 255 - a;
+  return addTwoChannels(scaleTwoChannels(source, a), scaleTwoChannels(destination, rest)) |
+         addTwoChannels(scaleTwoChannels(source >> 8, a), scaleTwoChannels(destination >> 8, rest))
+             << 8;
+}
+
+// `count` pixels set to `pixel`, four at a time: a block's rows are most
+// of what a frame writes.
+inline void fillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel) {
+  using Four = std::uint32_t __attribute__((vector_size(16)));
+  const Four four = {pixel, pixel, pixel, pixel};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(pixels + i, &four, sizeof four);
+  for (; i < count; ++i) pixels[i] = pixel;
+}
+
+// An opaque colour as cairo stores it in a pixel (each channel from its
+// 16-bit form).
+std::uint32_t opaquePixel(const Rgba& c) {
+  const auto channel = [](double v) {
+    const auto wide = static_cast<std::uint16_t>(std::clamp(v, 0.0, 1.0) * (65536.0 - 1e-5));
+    return static_cast<std::uint32_t>(wide >> 8);
+  };
+  return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
 }  // namespace
 
 struct CGContext::Impl {
@@ -288,6 +484,10 @@ struct CGContext::Impl {
   }
 
   void drawNinePart(const UIImage& image, cairo_surface_t* source, const CGRect& rect);
+  // Fills the rounded rect from its kept coverage when the fill would be
+  // cairo's plain one of an opaque colour on whole pixels (see
+  // fillRoundedRect); false when it is not, or the shape is new.
+  bool fillFromCoverage(const CGRect& rect, CGFloat radius, const CGRect& paintedOver);
 };
 
 CGContext::CGContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -583,20 +783,7 @@ void CGContext::addRect(const CGRect& rect) {
 }
 
 void CGContext::addRoundedRect(const CGRect& rect, CGFloat cornerRadius) {
-  const double r = std::clamp(cornerRadius, 0.0, std::min(rect.width(), rect.height()) / 2);
-  if (r <= 0) {
-    addRect(rect);
-    return;
-  }
-  constexpr double kQuarter = std::numbers::pi / 2;
-  cairo_t* cr = impl_->cr;
-  const double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x1 - r, y0 + r, r, -kQuarter, 0);
-  cairo_arc(cr, x1 - r, y1 - r, r, 0, kQuarter);
-  cairo_arc(cr, x0 + r, y1 - r, r, kQuarter, 2 * kQuarter);
-  cairo_arc(cr, x0 + r, y0 + r, r, 2 * kQuarter, 3 * kQuarter);
-  cairo_close_path(cr);
+  appendRoundedRect(impl_->cr, rect, cornerRadius);
 }
 
 void CGContext::addEllipseInRect(const CGRect& rect) {
@@ -666,6 +853,138 @@ void CGContext::fillRect(const CGRect& rect) {
   const PathKept kept(impl_->cr);
   addRect(rect);
   fillPath();
+}
+
+void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius) {
+  fillRoundedRect(rect, cornerRadius, CGRectZero);
+}
+
+void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius,
+                                const CGRect& paintedOver) {
+  impl_->own();
+  const double r = clampedRadius(rect, cornerRadius);
+  if (r > 0 && impl_->fillFromCoverage(rect, r, paintedOver)) return;
+  const PathKept kept(impl_->cr);
+  appendRoundedRect(impl_->cr, rect, r);
+  fillPath();
+}
+
+bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
+                                       const CGRect& paintedOver) {
+  const Rgba& fill = state().fill;
+  if (fill.a * state().alpha < 1 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+      cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT || cairo_get_group_target(cr) != surface) {
+    return false;
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+  const double left = m.xx * rect.minX() + m.x0, top = m.yy * rect.minY() + m.y0;
+  const double wide = m.xx * rect.width(), tall = m.yy * rect.height();
+  if (!std::isfinite(left) || !std::isfinite(top) || !(wide > 0) || !(tall > 0) ||
+      wide > RoundedRectCoverages::kMaxSide || tall > RoundedRectCoverages::kMaxSide) {
+    return false;
+  }
+  // The clip: none, or one rectangle on whole pixels, where cairo's fill
+  // keeps the coverage it would give unclipped.
+  int clipX0 = 0, clipY0 = 0, clipX1 = width, clipY1 = height;
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+  bool onPixels = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
+  if (onPixels && clips->num_rectangles == 1) {
+    const cairo_rectangle_t& c = clips->rectangles[0];
+    const double edges[4] = {m.xx * c.x + m.x0, m.yy * c.y + m.y0, m.xx * (c.x + c.width) + m.x0,
+                             m.yy * (c.y + c.height) + m.y0};
+    int whole[4];
+    for (int i = 0; i < 4 && onPixels; ++i) {
+      const double rounded = std::round(edges[i]);
+      onPixels = std::abs(edges[i] - rounded) < 1e-6 && std::abs(rounded) < 1e7;
+      whole[i] = static_cast<int>(rounded);
+    }
+    if (onPixels) {
+      clipX0 = std::max(clipX0, whole[0]), clipY0 = std::max(clipY0, whole[1]);
+      clipX1 = std::min(clipX1, whole[2]), clipY1 = std::min(clipY1, whole[3]);
+    }
+  } else if (onPixels) {
+    clipX1 = clipX0;  // clipped away wholly
+  }
+  cairo_rectangle_list_destroy(clips);
+  if (!onPixels) return false;
+
+  const double firstX = std::floor(left), firstY = std::floor(top);
+  if (std::abs(firstX) > 1e7 || std::abs(firstY) > 1e7) return false;
+  // Places within a pixel that differ only by the rounding of the sums
+  // that found them are one place.
+  const auto phase = [](double v) { return std::round(v * 0x1p40) / 0x1p40; };
+  const ShapeKey key{m.xx,
+                     m.yy,
+                     rect.width(),
+                     rect.height(),
+                     radius,
+                     phase(left - firstX),
+                     phase(top - firstY),
+                     cairo_get_tolerance(cr)};
+  const int maskWidth = static_cast<int>(std::ceil(key.phaseX + wide)) + 1;
+  const int maskHeight = static_cast<int>(std::ceil(key.phaseY + tall)) + 1;
+  const Coverage* coverage = RoundedRectCoverages::forThisThread().find(key, [&] {
+    cairo_matrix_t shifted = m;
+    shifted.x0 -= firstX;
+    shifted.y0 -= firstY;
+    return std::optional<Coverage>(
+        rasterise(rect, radius, shifted, key.tolerance, maskWidth, maskHeight));
+  });
+  if (!coverage) return false;
+
+  const int originX = static_cast<int>(firstX), originY = static_cast<int>(firstY);
+  const int rowFrom = std::max(0, clipY0 - originY);
+  const int rowTo = std::min(maskHeight, clipY1 - originY);
+  if (rowFrom >= rowTo || clipX0 >= clipX1) return true;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const std::uint32_t pixel = opaquePixel(fill);
+  // Pixels a later fill paints over whole are left: in those rows, a run is
+  // laid down only outside them.
+  const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };
+  const int overX0 = whole(paintedOver.minX()), overX1 = whole(paintedOver.maxX());
+  const int overY0 = whole(paintedOver.minY()), overY1 = whole(paintedOver.maxY());
+  const auto lay = [&](std::uint32_t* line, int from, int to, std::uint8_t covered) {
+    if (from >= to) return;
+    if (covered == 255) {
+      fillPixels(line + from, to - from, pixel);
+    } else {
+      for (int x = from; x < to; ++x) line[x] = blendCovered(pixel, covered, line[x]);
+    }
+  };
+  for (int row = rowFrom; row < rowTo; ++row) {
+    auto* line = reinterpret_cast<std::uint32_t*>(
+        data + static_cast<std::ptrdiff_t>(originY + row) * stride);
+    const bool over = originY + row >= overY0 && originY + row < overY1 && overX1 > overX0;
+    for (std::uint32_t i = coverage->rows[row]; i < coverage->rows[row + 1]; ++i) {
+      const Coverage::Run& run = coverage->runs[i];
+      const int from = std::max(clipX0, originX + run.x);
+      const int to = std::min(clipX1, originX + run.x + run.length);
+      if (!over) {
+        lay(line, from, to, run.coverage);
+        continue;
+      }
+      lay(line, from, std::min(to, overX0), run.coverage);
+      lay(line, std::max(from, overX1), to, run.coverage);
+    }
+  }
+  const int markX0 = std::max(clipX0, originX), markY0 = originY + rowFrom;
+  const int markX1 = std::min(clipX1, originX + maskWidth);
+  if (markX1 > markX0) {
+    cairo_surface_mark_dirty_rectangle(surface, markX0, markY0, markX1 - markX0, rowTo - rowFrom);
+  }
+  return true;
+}
+
+CGContext::RoundedRectCoverageStats CGContext::roundedRectCoverageStatsForTesting() {
+  return RoundedRectCoverages::forThisThread().stats();
+}
+
+void CGContext::forgetRoundedRectCoveragesForTesting() {
+  RoundedRectCoverages::forThisThread().clear();
 }
 
 void CGContext::fillEllipseInRect(const CGRect& rect) {

@@ -20,6 +20,7 @@
 // Owned by one user (std::unique_ptr); used by one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -144,6 +145,19 @@ class CGContext {
   void fillPath();
   void strokePath();
   void fillRect(const CGRect& rect);
+  // addRoundedRect's shape filled with the fill colour, the current path
+  // left alone. Views draw the same few rounded backgrounds over and over:
+  // under a transform that keeps the axes, with no clip but a rectangle
+  // on whole pixels, an opaque colour drawn normally lays down the
+  // coverage this thread's rasteriser gave the same shape before (at the
+  // same size, radius and place within a pixel), the same pixels a fill
+  // of the path gives.
+  void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius);
+  // The same, where the pixels within `paintedOver` (device pixels, whole)
+  // are painted over whole by an opaque fill that follows: laid down from
+  // a kept coverage, the fill leaves them as they are (the picture is the
+  // same); filled by cairo, it fills them too.
+  void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius, const CGRect& paintedOver);
   void fillEllipseInRect(const CGRect& rect);
   // Makes the rect transparent, whatever the blend mode.
   void clearRect(const CGRect& rect);
@@ -174,6 +188,16 @@ class CGContext {
                           int numberOfLines = 0);
   // A layout made on this thread, its top left at `origin`.
   void drawTextLayout(const platform::TextLayout& layout, CGPoint origin, const UIColor& color);
+
+  // The kept rounded-rect coverages of this thread: how many shapes are
+  // kept, and how many fills laid one down instead of rasterising. Tests
+  // read them; emptying them also forgets the shapes seen.
+  struct RoundedRectCoverageStats {
+    std::size_t kept;
+    std::size_t reused;
+  };
+  static RoundedRectCoverageStats roundedRectCoverageStatsForTesting();
+  static void forgetRoundedRectCoveragesForTesting();
 
   // Defined inside the graphics folder only.
   struct Impl;

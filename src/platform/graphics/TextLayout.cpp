@@ -601,6 +601,19 @@ void setTextMeasurementCacheLimitsForTesting(std::size_t entries, std::size_t by
   MeasurementCache::shared().setLimits(entries, bytes);
 }
 
+void prepareFontForLayout(const UIFont& font) {
+  PangoContext* context = textengine::threadContext();
+  const auto description = textengine::fontDescription(font);
+  // The texts' own language, and the one their Latin letters and digits
+  // are looked up in.
+  for (PangoLanguage* language : {pango_context_get_language(context),
+                                  pango_script_get_sample_language(PANGO_SCRIPT_LATIN)}) {
+    if (PangoFontset* fontset = pango_context_load_fontset(context, description.get(), language)) {
+      g_object_unref(fontset);
+    }
+  }
+}
+
 CGSize sizeOfText(std::string_view text, const UIFont& font) {
   return boundingSizeOfText(text, font, CGSizeZero, NSLineBreakMode::ByWordWrapping, 0);
 }

@@ -55,6 +55,13 @@ CGSize boundingSizeOfAttributedText(const NSAttributedString& text, CGSize const
                                     NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping,
                                     int numberOfLines = 0, const UIFont* font = nullptr);
 
+// Starts this thread's text engine finding the faces `font` draws with and
+// returns without waiting for them. The engine looks a font size up on
+// threads of its own the first time it is used, and a layout then waits for
+// them; a screen asks for the sizes it will draw with when it loads, while
+// it waits for its data, so its first layout finds them found.
+void prepareFontForLayout(const UIFont& font);
+
 // The measurement cache of the two functions above: least recently used out
 // past 65,536 entries or 16 MB. Tests read its figures, and set smaller
 // limits (0: the default), which also empties it and zeroes the counts.

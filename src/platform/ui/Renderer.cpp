@@ -226,12 +226,28 @@ struct Renderer::Pass {
   // edges between pixels): under one, a pixel covered twice differs from
   // one covered once, so nothing is left out as hidden under a sibling.
   int softClips = 0;
+  // Device pixels that a later sibling of the view about to be drawn paints
+  // over whole (see paintedOverBySiblings); taken by that view's background.
+  CGRect paintedOver = CGRectZero;
 
   bool outsideVisible(const UIView& view, const CGContext& context) const {
     if (visible.empty() || !visible.back()) return false;
     // A margin for what strays past a view's extent (antialiasing, glyph ink).
     const CGRect extent = drawnExtent(view).insetBy(-kCullMargin, -kCullMargin);
     return !context.getCTM().apply(extent).intersects(*visible.back());
+  }
+
+  // The whole device pixels within `area` less `insetY` at its top and
+  // bottom (empty when none); edges within a rounding error of a pixel's
+  // edge count as on it.
+  static CGRect wholePixelsWithin(const CGRect& area, CGFloat insetY) {
+    constexpr CGFloat kSlack = 1e-6;
+    const CGFloat x0 = std::ceil(area.minX() - kSlack);
+    const CGFloat x1 = std::floor(area.maxX() + kSlack);
+    const CGFloat y0 = std::ceil(area.minY() + insetY - kSlack);
+    const CGFloat y1 = std::floor(area.maxY() - insetY + kSlack);
+    if (!(x1 > x0 && y1 > y0)) return CGRectZero;
+    return {{x0, y0}, {x1 - x0, y1 - y0}};
   }
 
   // For each of `subviews`, whether a later sibling's opaque background
@@ -271,16 +287,50 @@ struct Renderer::Pass {
       const bool square =
           subToDevice.b == 0 && subToDevice.c == 0 && subToDevice.a > 0 && subToDevice.d > 0;
       if (!square || !paintsItsBounds(sub) || culled(sub, subToBase)) continue;
-      const CGRect painted = subToDevice.apply(sub.bounds());
-      // Edges within a rounding error of a pixel's edge count as on it.
-      constexpr CGFloat kSlack = 1e-6;
-      const CGFloat x0 = std::ceil(painted.minX() - kSlack),
-                    y0 = std::ceil(painted.minY() - kSlack);
-      const CGFloat x1 = std::floor(painted.maxX() + kSlack);
-      const CGFloat y1 = std::floor(painted.maxY() + kSlack);
-      if (x1 > x0 && y1 > y0) solid.push_back({{x0, y0}, {x1 - x0, y1 - y0}});
+      const CGRect whole = wholePixelsWithin(subToDevice.apply(sub.bounds()), 0);
+      if (!whole.isEmpty()) solid.push_back(whole);
     }
     return hidden;
+  }
+
+  // For each of `subviews`, the device pixels that a later sibling's
+  // background paints over whole, so that its own background may leave
+  // them (none: empty). The later sibling counts as hiddenUnderSiblings's
+  // coverers do, a corner radius allowed: between its straight sides, the
+  // band from below its top corners to above its bottom ones.
+  std::vector<CGRect> paintedOverBySiblings(const std::vector<std::shared_ptr<UIView>>& subviews,
+                                            const std::vector<bool>& hidden,
+                                            const CGContext& context) const {
+    std::vector<CGRect> over(subviews.size(), CGRectZero);
+    if (softClips > 0 || context.isYUp() || subviews.size() < 2) return over;
+    const CGAffineTransform toBase = context.getCTM();
+    const CGAffineTransform baseToDevice =
+        CGAffineTransformMakeScale(context.scale(), context.scale());
+    CGRect band = CGRectZero;  // of the nearest later sibling that paints one
+    for (std::size_t i = subviews.size(); i-- > 0;) {
+      const UIView& sub = *subviews[i];
+      if (sub.isHidden() || sub.alpha() <= 0 || hidden[i]) continue;
+      const CGAffineTransform subToBase = boundsToSuperview(sub).concat(toBase);
+      const CGAffineTransform subToDevice = subToBase.concat(baseToDevice);
+      if (!band.isEmpty() && sub.alpha() >= 1) {
+        const CGRect reach = subToDevice.apply(drawnExtent(sub));
+        if (reach.intersects(band)) over[i] = band;
+      }
+      const auto& background = sub.backgroundColor();
+      const bool square =
+          subToDevice.b == 0 && subToDevice.c == 0 && subToDevice.a > 0 && subToDevice.d > 0;
+      if (!square || !background || background->alpha() < 1 || sub.alpha() < 1 ||
+          culled(sub, subToBase)) {
+        continue;
+      }
+      const CGRect painted = subToDevice.apply(sub.bounds());
+      const CGFloat radius = std::clamp<CGFloat>(
+          sub.layer()->cornerRadius(), 0,
+          std::max<CGFloat>(0, std::min(sub.bounds().width(), sub.bounds().height()) / 2));
+      const CGRect inner = wholePixelsWithin(painted, radius * subToDevice.d);
+      if (!inner.isEmpty()) band = inner;
+    }
+    return over;
   }
 
   // Whether `view`, drawn through `toBase`, falls wholly outside what the
@@ -383,6 +433,7 @@ struct Renderer::Pass {
   }
 
   void drawContents(UIView& view, CGContext& context) {
+    const CGRect paintedOverLater = std::exchange(paintedOver, CGRectZero);
     const CALayer& layer = *view.layer();
     const CGRect& b = view.bounds();
     const CGFloat radius = layer.cornerRadius();
@@ -393,9 +444,7 @@ struct Renderer::Pass {
     }
     if (background && background->alpha() > 0) {
       context.setFillColor(*background);
-      context.beginPath();
-      context.addRoundedRect(b, radius);
-      context.fillPath();
+      context.fillRoundedRect(b, radius, paintedOverLater);
     }
 
     context.saveGState();
@@ -418,8 +467,12 @@ struct Renderer::Pass {
     // Copied: drawing must not be disturbed by a tree that changes under it.
     const auto subviews = view.subviews();
     const std::vector<bool> hidden = hiddenUnderSiblings(subviews, context);
+    const std::vector<CGRect> over = paintedOverBySiblings(subviews, hidden, context);
     for (std::size_t i = 0; i < subviews.size(); ++i) {
-      if (!hidden[i]) drawTree(*subviews[i], context);
+      if (hidden[i]) continue;
+      paintedOver = over[i];
+      drawTree(*subviews[i], context);
+      paintedOver = CGRectZero;
     }
     if (softClip) --softClips;
     if (clips) visible.pop_back();

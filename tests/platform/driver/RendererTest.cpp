@@ -811,3 +811,52 @@ TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
 }
 
 }  // namespace
+
+// A course block's two faces, the second one point in from the first and
+// of the same colour, rounded, at places between pixels, over stripes:
+// the first face leaves what the second paints over whole, and the picture
+// is, to the bit, what filling each face's path in turn draws.
+TEST_F(RendererTest, ABackgroundLeavesWhatALaterRoundedSiblingPaintsOverWhole) {
+  const CGFloat w = 46.875, h = 60;
+  const auto blue = UIColor::colorWithRed(0.227, 0.482, 0.835, 1);
+  const auto stripe = UIColor::colorWithRed(0.9, 0.3, 0.2, 0.7);
+  auto root = box({{0, 0}, {200, 140}}, UIColor::whiteColor());
+  std::vector<CGRect> faces;
+  for (int i = 0; i < 4; ++i) {
+    root->addSubview(box({{0, 10.0 + 30 * i}, {200, 15}}, stripe));
+  }
+  for (int i = 0; i < 4; ++i) {
+    const CGPoint at{3 + w * i, 5.0 + 7 * i};
+    auto block = box({at, {w, h}}, UIColor::clearColor());
+    for (const CGFloat inset : {1.0, 2.0}) {
+      auto face = box({{inset, inset}, {w - 3, h - 3}}, blue);
+      face->layer()->setCornerRadius(4);
+      block->addSubview(face);
+      faces.push_back({{at.x + inset, at.y + inset}, {w - 3, h - 3}});
+    }
+    root->addSubview(block);
+  }
+  platform::Renderer renderer(2);
+  platform::RendererTestApi api(renderer);
+  api.renderView(*root, UIColor::whiteColor().get());  // the shapes are kept from here on
+  const auto drawn = api.renderView(*root, UIColor::whiteColor().get());
+
+  auto expected = CGContext::makeForImage(400, 280, 2);
+  const auto fill = [&](const CGRect& rect, const UIColor& color, CGFloat radius) {
+    expected->setFillColor(color);
+    expected->beginPath();
+    expected->addRoundedRect(rect, radius);
+    expected->fillPath();
+  };
+  fill({{0, 0}, {200, 140}}, *UIColor::whiteColor(), 0);
+  fill({{0, 0}, {200, 140}}, *UIColor::whiteColor(), 0);
+  for (int i = 0; i < 4; ++i) fill({{0, 10.0 + 30 * i}, {200, 15}}, *stripe, 0);
+  for (const CGRect& face : faces) fill(face, *blue, 4);
+  const auto reference = expected->makeImage();
+  ASSERT_EQ(drawn->pixels().size(), reference->pixels().size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < reference->pixels().size(); ++i) {
+    differing += drawn->pixels()[i] != reference->pixels()[i] ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0u);
+}

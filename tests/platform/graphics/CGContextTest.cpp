@@ -547,3 +547,126 @@ TEST(UIGraphicsTest, ImageContextStack) {
   EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
   platform::Settings::setForTesting(nlohmann::json::object());
 }
+
+namespace {
+
+// What a rounded rect's fill draws over a backdrop of stripes (opaque and
+// see-through), filled `times` over at each of `places`: with `kept`
+// through fillRoundedRect, else as a path.
+struct RoundedFillCase {
+  const char* name;
+  CGFloat scale;
+  bool opaqueCanvas;
+  CGRect rect;  // at the first place
+  CGFloat radius;
+  std::shared_ptr<UIColor> color;
+  CGFloat alpha;
+  CGRect clip;  // empty: none
+  bool roundedClip;
+  bool keeps;  // whether the coverage may be taken
+};
+
+std::vector<std::uint8_t> roundedFills(const RoundedFillCase& c, bool kept) {
+  auto context =
+      CGContext::makeForImage(static_cast<int>(std::ceil(60 * c.scale)),
+                              static_cast<int>(std::ceil(50 * c.scale)), c.scale, c.opaqueCanvas);
+  for (int i = 0; i < 6; ++i) {
+    context->setFillColor(*UIColor::colorWithRed(0.1 * i, 0.8 - 0.1 * i, 0.5, 0.4 + 0.12 * i));
+    context->fillRect(CGRectMake(0, i * 8.5, 60, 8.5));
+  }
+  context->saveGState();
+  if (!c.clip.isEmpty()) {
+    context->beginPath();
+    context->addRoundedRect(c.clip, c.roundedClip ? 6 : 0);
+    context->clip();
+  }
+  context->setAlpha(c.alpha);
+  context->setFillColor(*c.color);
+  // The same shape again and again, at whole points and at other phases,
+  // some partly off the canvas.
+  const CGPoint places[] = {{0, 0}, {0, 0}, {13, 7}, {-9, 4}, {30.25, -6}, {41, 30}, {0.5, 21}};
+  for (const CGPoint& place : places) {
+    const CGRect rect = c.rect.offsetBy(place.x, place.y);
+    if (kept) {
+      context->fillRoundedRect(rect, c.radius);
+    } else {
+      context->beginPath();
+      context->addRoundedRect(rect, c.radius);
+      context->fillPath();
+    }
+  }
+  context->restoreGState();
+  return context->makeImage()->pixels();
+}
+
+}  // namespace
+
+// The kept coverages must draw what cairo's own fill draws, to the bit
+// (pictures are compared exactly), wherever they are taken or refused.
+TEST(CGContextTest, AKeptRoundedRectCoverageDrawsWhatTheFillDraws) {
+  const auto blue = UIColor::colorWithRed(0.227, 0.482, 0.835, 1);
+  const auto orange = UIColor::colorWithRed(0.902, 0.494, 0.133, 1);
+  const RoundedFillCase cases[] = {
+      {"block at scale 2", 2, false, CGRectMake(1, 1, 43.875, 57), 4, blue, 1, CGRectZero, false,
+       true},
+      {"opaque canvas", 2, true, CGRectMake(2.3, 1.7, 20, 30), 4, orange, 1, CGRectZero, false,
+       true},
+      {"scale 3, a third off", 3, false, CGRectMake(1.0 / 3, 2, 17, 9), 3.5, blue, 1, CGRectZero,
+       false, true},
+      {"scale 1", 1, false, CGRectMake(0.5, 0.25, 25, 12), 6, orange, 1, CGRectZero, false, true},
+      {"radius past half", 2, false, CGRectMake(1, 1, 10, 30), 40, blue, 1, CGRectZero, false,
+       true},
+      {"small radius", 2, false, CGRectMake(1.1, 1, 15, 15), 0.3, UIColor::whiteColor(), 1,
+       CGRectZero, false, true},
+      {"clip on pixels", 2, false, CGRectMake(1, 1, 22, 26), 4, blue, 1, CGRectMake(5, 3.5, 30, 20),
+       false, true},
+      {"clip between pixels", 2, false, CGRectMake(1, 1, 22, 26), 4, blue, 1,
+       CGRectMake(5.2, 3, 30, 20), false, false},
+      {"rounded clip", 2, false, CGRectMake(1, 1, 22, 26), 4, orange, 1, CGRectMake(4, 3, 30, 25),
+       true, false},
+      {"see-through colour", 2, false, CGRectMake(1, 1, 22, 26), 4,
+       UIColor::colorWithRed(0.2, 0.4, 0.6, 0.5), 1, CGRectZero, false, false},
+      {"faded", 2, false, CGRectMake(1, 1, 22, 26), 4, blue, 0.6, CGRectZero, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGContext::forgetRoundedRectCoveragesForTesting();
+    const auto direct = roundedFills(c, false);
+    const auto kept = roundedFills(c, true);
+    // Where the coverage may be taken it is, so the comparison means something.
+    EXPECT_EQ(CGContext::roundedRectCoverageStatsForTesting().reused > 0, c.keeps);
+    ASSERT_EQ(direct.size(), kept.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) differing += direct[i] != kept[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+TEST(CGContextTest, OnlyRepeatedOpaqueRoundedRectsOnWholePixelsAreFilledFromAKeptCoverage) {
+  struct Case {
+    const char* name;
+    CGFloat alpha;
+    bool turned;
+    CGRect clip;
+    std::size_t kept, reused;
+  } cases[] = {
+      {"plain: kept at the second fill, reused from the third", 1, false, CGRectZero, 1, 2},
+      {"faded", 0.5, false, CGRectZero, 0, 0},
+      {"turned", 1, true, CGRectZero, 0, 0},
+      {"clipped between pixels", 1, false, CGRectMake(0.25, 0, 40, 40), 0, 0},
+      {"clipped on pixels", 1, false, CGRectMake(0.5, 0, 40, 40), 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGContext::forgetRoundedRectCoveragesForTesting();
+    auto context = CGContext::makeForImage(100, 100, 2);
+    if (!c.clip.isEmpty()) context->clipToRect(c.clip);
+    if (c.turned) context->concatCTM(CGAffineTransformMakeRotation(0.3));
+    context->setAlpha(c.alpha);
+    context->setFillColor(*UIColor::redColor());
+    for (int i = 0; i < 4; ++i) context->fillRoundedRect(CGRectMake(2 + 10 * i, 3, 8, 12), 4);
+    const auto stats = CGContext::roundedRectCoverageStatsForTesting();
+    EXPECT_EQ(stats.kept, c.kept);
+    EXPECT_EQ(stats.reused, c.reused);
+  }
+}

@@ -1,8 +1,10 @@
 // Fonts, measurement and layout: the relations labels and cells rely on, and
 // the pinned fonts really being the ones drawn with.
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -449,4 +451,38 @@ TEST(TextMeasurementCacheTest, TheLeastRecentlyUsedGoFirstByCountAndByBytes) {
   EXPECT_STREQ(measure("t" + longText), "hit");
   EXPECT_STREQ(measure("p" + longText), "miss");
   platform::setTextMeasurementCacheLimitsForTesting(0, 0);
+}
+
+namespace {
+
+// The threads the text engine starts to look a font size up: counted as
+// they are made, by standing in front of GLib's thread maker.
+std::atomic<int> lookUpThreadsMade{0};
+
+}  // namespace
+
+// GLib's own declaration, in plain C types (a thread handle, its body).
+extern "C" void* g_thread_new(const char* name, void* (*func)(void*), void* data) {
+  using Maker = void* (*)(const char*, void* (*)(void*), void*);
+  static const auto real = reinterpret_cast<Maker>(dlsym(RTLD_NEXT, "g_thread_new"));
+  if (name && std::string(name).starts_with("[pango] FcFontSet")) ++lookUpThreadsMade;
+  return real(name, func, data);
+}
+
+TEST(TextLayoutTest, APreparedFontSizeIsLaidOutWithoutStartingTheLookUpThreads) {
+  // A thread of its own: a text engine that has looked no size up yet.
+  std::thread([] {
+    const auto laidOutAt = [](CGFloat size, bool prepared) {
+      const auto font = UIFont::systemFontOfSize(size);
+      if (prepared) platform::prepareFontForLayout(*font);
+      const int before = lookUpThreadsMade;
+      const platform::TextLayout layout("高等数学A（实验班）12", *font, {});
+      EXPECT_GT(layout.size().width, 0);
+      return lookUpThreadsMade - before;
+    };
+    // Without it, the first layout starts them (and waits for them), so
+    // the count would see a preparation that did nothing.
+    EXPECT_GT(laidOutAt(23, false), 0);
+    EXPECT_EQ(laidOutAt(27, true), 0);
+  }).join();
 }
