@@ -201,7 +201,7 @@ talvenor_layer(personal app_personal
 # The demo session's payments settle on the demo server through the stand-ins.
 talvenor_layer(shell talvenor
   USES platform/foundation platform/graphics platform/net platform/media platform/ui
-       platform/services platform/driver demo-server net base account security payments
+       platform/services platform/driver demo-server net base ui account security payments
        schedule forum campus map repairs app/frame
        app/home bathcard ordering/shop ordering/canteen ordering/cart ordering/orders personal chat/screen
        chat/service)

@@ -28,6 +28,7 @@
 #include "shell/HeadlessRunner.h"
 #include "shell/LaunchPictures.h"
 #include "shell/SettingsCheck.h"
+#include "ui/ScreenFonts.h"
 
 namespace {
 
@@ -140,6 +141,10 @@ int launchAndRun(const Arguments& asked, const std::optional<shell::ParsedScript
   // The push service's reply to the launch's registration comes after it.
   shell::answerPushRegistration(demoServer);
   if (firstHomeFrame) firstHomeFrame->check();
+  // Once the home page has had its first frames, the faces of the screens'
+  // font sizes are looked up, so that no screen's first frame waits for it.
+  platform::RunLoop::main().schedule(talvenor::kScreenFontsAfterLaunch,
+                                     talvenor::prepareScreenFonts);
 
   if (asked.headless) return shell::runHeadlessScript(*script, asked.scriptPath, asked.shotsDir);
   std::string error;
