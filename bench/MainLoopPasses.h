@@ -205,6 +205,18 @@ class MainLoopPasses {
   int passes_ = 0;
 };
 
+// As the app does a moment after its start, long before a first tap: the
+// screens' font sizes are looked up. A text laid out at each waits until
+// they are found, as the time between a start and a tap would.
+inline void lookUpScreenFontsAsTheAppDoes() {
+  talvenor::prepareScreenFonts();
+  for (const auto& [sizes, font] :
+       {std::pair{talvenor::screenFontSizes(), &UIFont::systemFontOfSize},
+        std::pair{talvenor::boldScreenFontSizes(), &UIFont::boldSystemFontOfSize}}) {
+    for (const double size : sizes) platform::sizeOfText("课A1", *font(size));
+  }
+}
+
 // A key window whose navigation shows a first screen (one label with
 // `text`), laid out and drawn twice, as the app's start leaves it: the
 // screen a benchmark opens is pushed over warm fonts and a drawn frame.
@@ -225,15 +237,7 @@ inline FirstScreen showFirstScreen(platform::Renderer& renderer, const std::stri
   shown.window->makeKeyAndVisible();
   shown.window->layoutIfNeeded();
   for (int frame = 0; frame < 2; ++frame) renderer.renderWindow(*shown.window);
-  // As the app does a moment after its start, long before a first tap: the
-  // screens' font sizes are looked up. A text laid out at each waits until
-  // they are found, as the time between a start and a tap would.
-  talvenor::prepareScreenFonts();
-  for (const auto& [sizes, font] :
-       {std::pair{talvenor::screenFontSizes(), &UIFont::systemFontOfSize},
-        std::pair{talvenor::boldScreenFontSizes(), &UIFont::boldSystemFontOfSize}}) {
-    for (const double size : sizes) platform::sizeOfText("课A1", *font(size));
-  }
+  lookUpScreenFontsAsTheAppDoes();
   return shown;
 }
 

@@ -291,7 +291,8 @@ Figures figuresOf(std::vector<double> values) {
 }
 
 // What the app's start has drawn before any chat opens: a screen of text
-// (its fonts), a text view measured, a picture decoded.
+// (its fonts), a text view measured, a picture decoded; and the screens'
+// font sizes looked up, as the app does a moment after it starts.
 void drawFirstScreen() {
   auto [window, navigation] = bench::ChatScreenHost::make();
   auto screen = std::make_shared<UIViewController>();
@@ -310,6 +311,7 @@ void drawFirstScreen() {
   // More than one frame, as a start draws: the renderer's canvas is then
   // its own, as the window's is when a chat opens.
   for (int frame = 0; frame < 2; ++frame) windowRenderer().renderWindow(*window);
+  bench::lookUpScreenFontsAsTheAppDoes();
 }
 
 // In a process of its own (--cold-open): the first chat screen over the
