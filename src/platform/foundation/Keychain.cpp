@@ -107,11 +107,13 @@ FileState privateFile(const fs::path& file) {
   return FileState::Private;
 }
 
-bool preparePaths(Paths& p) {
-  p.folder = AppFolders::library() / "Keychain";
+// Where the items are; names only, no file is touched.
+Paths pathsOf(const fs::path& home) {
+  Paths p;
+  p.folder = home / "Library" / "Keychain";
   p.items = p.folder / "items";
   p.key = p.folder / "key";
-  return preparePrivateFolder(p.folder);
+  return p;
 }
 
 // --- the plain form: length-prefixed (service, account, secret) triples ----
@@ -259,6 +261,8 @@ Keychain::Error load(const Paths& p, Items& items) {
 
 // Seals the items' plain form and replaces both files with it.
 bool save(const Paths& p, const Secret& plain) {
+  // The folder may have been changed since the items were read.
+  if (!preparePrivateFolder(p.folder)) return false;
   std::optional<Secret> key = readKey(p);
   if (!key) {
     Secret fresh(std::string(kKeySize, '\0'));
@@ -314,8 +318,10 @@ class KeychainStore {
   auto withItems(Body body) -> decltype(body(std::declval<Items&>(), std::function<void()>{})) {
     using Result = decltype(body(std::declval<Items&>(), std::function<void()>{}));
     std::unique_lock lock(mutex_);
-    Paths p;
-    if (gForcedFailure || !preparePaths(p)) return Result{};
+    if (gForcedFailure) return Result{};
+    // Only the items' first reading prepares the folder; each write checks it
+    // again on the writer, so a call in a frame touches no file after that.
+    const Paths p = pathsOf(AppFolders::home());
     if (loaded_ && p.folder != loadedFrom_) {
       // The home moved (a test pointing it elsewhere): its items are others.
       written_.wait(lock, [&] { return writtenUpTo_ == queuedUpTo_; });
@@ -324,7 +330,7 @@ class KeychainStore {
     }
     if (!loaded_) {
       // A damaged store was set aside while loading; it starts again empty.
-      if (load(p, items_) == Keychain::Error::Unavailable) {
+      if (!preparePrivateFolder(p.folder) || load(p, items_) == Keychain::Error::Unavailable) {
         items_.clear();
         return Result{};
       }
@@ -478,7 +484,7 @@ void Keychain::resetForTesting() {
   gForcedFailure = false;
   if (auto store = KeychainStore::slot().existing()) store->forget();
   std::error_code ec;
-  fs::remove_all(AppFolders::library() / "Keychain", ec);
+  fs::remove_all(pathsOf(AppFolders::home()).folder, ec);
 }
 
 }  // namespace platform

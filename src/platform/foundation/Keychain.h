@@ -1,12 +1,12 @@
 // Keychain: the password store, one secret per (service, account).
 //
 // Items live in Library/Keychain, a folder only its owner may enter (0700)
-// holding files only the owner may read (0600); modes are tightened on every
-// call and checked after every write. The items file is encrypted with
-// AES-256-GCM under a random key kept in its own file beside it, so a copy of
-// the items alone gives nothing away and damage is detected. An unreadable
-// items file is set aside as "items.damaged" and the store starts empty.
-// Secrets, services and accounts are never logged.
+// holding files only the owner may read (0600); modes are tightened when the
+// items are first read and on every write, and checked after every write. The
+// items file is encrypted with AES-256-GCM under a random key kept in its own
+// file beside it, so a copy of the items alone gives nothing away and damage
+// is detected. An unreadable items file is set aside as "items.damaged" and
+// the store starts empty. Secrets, services and accounts are never logged.
 //
 // The items are read from disk once and kept in memory: a change is seen at
 // once by every later call, from any thread, and is written to disk behind

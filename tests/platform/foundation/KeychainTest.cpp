@@ -184,6 +184,17 @@ TEST_F(KeychainTest, RefusesAFolderThatIsASymbolicLink) {
   EXPECT_FALSE(Keychain::store("svc", "acct", "secret"));
   EXPECT_TRUE(fs::is_empty(elsewhere));
   fs::remove(folder());
+
+  // Planted after the items were read: the writer checks again and refuses.
+  ASSERT_TRUE(Keychain::store("svc", "acct", "first"));
+  Keychain::waitForWritesForTesting();
+  fs::remove_all(folder());
+  fs::create_directory_symlink(elsewhere, folder());
+  EXPECT_TRUE(Keychain::store("svc", "acct", "second")) << "kept for this run";
+  Keychain::waitForWritesForTesting();
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(Keychain::read("svc", "acct"), "second");
+  fs::remove(folder());
   fs::remove_all(elsewhere);
 }
 
