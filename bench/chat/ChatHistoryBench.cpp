@@ -66,6 +66,7 @@
 #include "ChatScreenHost.h"
 #include "chat/ChatOpeningPictures.h"
 #include "chat/screen/ChatViewController.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSDate.h"
@@ -396,6 +397,7 @@ int main(int argc, char** argv) {
   // main thread, so no measured pass pays for mapping it (each child is a
   // launch of its own).
   const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
+  const std::jthread cryptoReady = platform::crypto::prepareInBackground();
   int opens = 25;
   int longHistory = 100'000;
   int coldOpens = 8;

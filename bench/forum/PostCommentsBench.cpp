@@ -41,6 +41,7 @@
 #include "forum/PostListViewController.h"
 #include "forum/PostsDAO.h"
 #include "forum/PostsModel.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
   // As the app's main does first: the network library opens beside the
   // main thread, so no measured pass pays for mapping it.
   const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
+  const std::jthread cryptoReady = platform::crypto::prepareInBackground();
   int repetitions = 15;
   int freshOpens = 8;
   for (int i = 1; i < argc; ++i) {

@@ -69,6 +69,7 @@
 #include "map/MapViewController.h"
 #include "payments/MineTicketViewController.h"
 #include "payments/MineTickets.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -493,6 +494,7 @@ int main(int argc, char** argv) {
   // As the app's main does first: the network library opens beside the
   // main thread, so no measured pass pays for mapping it.
   const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
+  const std::jthread cryptoReady = platform::crypto::prepareInBackground();
   if (argc == 2 && std::string(argv[1]) == "--memory") {
     const auto home = bench::privateHome("list-memory-bench");
     const int status = memoryOnce();

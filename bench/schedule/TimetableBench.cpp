@@ -29,6 +29,7 @@
 #include "../BenchHome.h"
 #include "../MainLoopPasses.h"
 #include "../ui/BenchGoals.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
   // As the app's main does first: the network library opens beside the
   // main thread, so no measured pass pays for mapping it.
   const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
+  const std::jthread cryptoReady = platform::crypto::prepareInBackground();
   if (argc == 2 && std::strcmp(argv[1], "--open") == 0) return openOnce();
   const auto opens = bench::countOption(argc, argv, "--opens", 8, 1);
   if (!opens) return 2;

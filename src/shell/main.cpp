@@ -11,6 +11,7 @@
 #include "demo-server/DemoServer.h"
 #include "net/TLZNetwork.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURL.h"
@@ -205,6 +206,8 @@ int main(int argc, char** argv) {
   // The network library, with the twenty-odd libraries it brings, is
   // opened on a thread of its own while this one starts the app.
   const std::jthread curlLoading = platform::CurlLibrary::loadInBackground();
+  // libcrypto, which the first request digests with, readies beside it too.
+  const std::jthread cryptoReady = platform::crypto::prepareInBackground();
 
   platform::AppFolders::preferences();
   platform::AppFolders::caches();

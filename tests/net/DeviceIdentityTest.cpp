@@ -18,6 +18,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SharedObject.h"
 
 namespace {
 
@@ -140,6 +141,12 @@ TEST_F(DeviceIdentityTest, WithoutAConfiguredPhraseOneIsKeptPerInstallation) {
   EXPECT_EQ(TLSecrets::deviceKeyPhrase(), phrase);
   TLSecrets::resetForTesting();
   EXPECT_EQ(TLSecrets::deviceKeyPhrase(), phrase) << "read back from the keychain";
+  // The keychain writes behind the caller; its end at exit leaves the file.
+  const std::string salt = TLSecrets::listDigestSalt();
+  platform::endSharedObjects();
+  TLSecrets::resetForTesting();
+  EXPECT_EQ(TLSecrets::deviceKeyPhrase(), phrase) << "read back from the keychain's file";
+  EXPECT_EQ(TLSecrets::listDigestSalt(), salt);
   EXPECT_EQ(TLSecrets::listDigestSalt().size(), TLSecrets::kSaltLength);
   EXPECT_NE(TLSecrets::listDigestSalt(), phrase.substr(0, TLSecrets::kSaltLength));
 

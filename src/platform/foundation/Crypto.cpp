@@ -158,12 +158,20 @@ std::string md5HexUpper(ByteView data) {
   MD5(data.data(), data.size(), digest.data());
   return hexString(std::span<const std::uint8_t>(digest), true);
 }
-Bytes sha1(ByteView data) {
-  // Fetched once: through EVP_sha1() each digest looks the implementation up
-  // again, which costs three times what the digest of a short text does (a
-  // password's thousands of rounds, on the main thread at a login).
+// Fetched once: through EVP_sha1() each digest looks the implementation up
+// again, which costs three times what the digest of a short text does (a
+// password's thousands of rounds, on the main thread at a login).
+namespace {
+const EVP_MD* sha1Method() {
   static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-  return digest(fetched ? fetched : EVP_sha1(), data);
+  return fetched ? fetched : EVP_sha1();
+}
+}  // namespace
+Bytes sha1(ByteView data) {
+  return digest(sha1Method(), data);
+}
+std::jthread prepareInBackground() {
+  return std::jthread([] { sha1Method(); });
 }
 std::string sha1Hex(ByteView data) {
   return hexString(sha1(data), false);

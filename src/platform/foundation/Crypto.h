@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace platform::crypto {
@@ -51,6 +52,14 @@ std::string md5HexLower(ByteView data);
 std::string md5HexUpper(ByteView data);
 Bytes sha1(ByteView data);
 std::string sha1Hex(ByteView data);
+
+// Readies libcrypto on a thread of its own, called at the top of main beside
+// libcurl's loading: its first use in a process (reading its configuration,
+// starting its default provider, finding SHA-1, which every first request's
+// device identifier digests) costs about half a millisecond to two, which
+// would otherwise fall in the first request's frame. A digest asked for
+// meanwhile waits for it; without it (tests, tools) the first one readies it.
+std::jthread prepareInBackground();
 
 // Single DES in ECB mode with PKCS#7 padding. The key's first 8 bytes are
 // used; a shorter key is padded with zero bytes, as the phone's API reads a

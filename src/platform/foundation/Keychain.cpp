@@ -6,17 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PrivateFiles.h"
+#include "platform/foundation/SharedObject.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +35,7 @@ constexpr std::size_t kTagSize = 16;
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
-std::mutex gMutex;
-bool gForcedFailure = false;
+std::atomic<bool> gForcedFailure = false;
 
 // A string that wipes its bytes when it goes away, for keys and secrets.
 struct Secret {
@@ -103,11 +107,13 @@ FileState privateFile(const fs::path& file) {
   return FileState::Private;
 }
 
-bool preparePaths(Paths& p) {
-  p.folder = AppFolders::library() / "Keychain";
+// Where the items are; names only, no file is touched.
+Paths pathsOf(const fs::path& home) {
+  Paths p;
+  p.folder = home / "Library" / "Keychain";
   p.items = p.folder / "items";
   p.key = p.folder / "key";
-  return preparePrivateFolder(p.folder);
+  return p;
 }
 
 // --- the plain form: length-prefixed (service, account, secret) triples ----
@@ -253,7 +259,10 @@ Keychain::Error load(const Paths& p, Items& items) {
   return ec ? Keychain::Error::Unavailable : Keychain::Error::Damaged;
 }
 
-bool save(const Paths& p, const Items& items) {
+// Seals the items' plain form and replaces both files with it.
+bool save(const Paths& p, const Secret& plain) {
+  // The folder may have been changed since the items were read.
+  if (!preparePrivateFolder(p.folder)) return false;
   std::optional<Secret> key = readKey(p);
   if (!key) {
     Secret fresh(std::string(kKeySize, '\0'));
@@ -264,7 +273,7 @@ bool save(const Paths& p, const Items& items) {
     }
     key = std::move(fresh);
   }
-  std::optional<std::string> sealed = seal(*key, serialize(items));
+  std::optional<std::string> sealed = seal(*key, plain);
   if (!sealed) {
     log("keychain: cannot encrypt the items");
     return false;
@@ -277,60 +286,205 @@ bool save(const Paths& p, const Items& items) {
          privateFile(p.items) == FileState::Private;
 }
 
-// Runs one call: prepares the folder, loads the items, reports failures.
-template <class Body>
-auto withItems(Body body)
-    -> decltype(body(std::declval<const Paths&>(), std::declval<Items&>(), Keychain::Error{})) {
-  std::lock_guard lock(gMutex);
-  using Result =
-      decltype(body(std::declval<const Paths&>(), std::declval<Items&>(), Keychain::Error{}));
-  Paths p;
-  if (gForcedFailure || !preparePaths(p)) return Result{};
-  Items items;
-  const Keychain::Error loaded = load(p, items);
-  if (loaded == Keychain::Error::Unavailable) return Result{};
-  return body(p, items, loaded);
-}
+// The items of this process and the writer that makes each change durable.
+// Items are read from disk once, at the first call after the store was made;
+// every change is made here first, so every later call (from any thread) sees
+// it at once, and its writing, with the two fsyncs of an atomic replacement,
+// goes to the writer thread instead of the caller, which may be the main
+// thread inside a frame. Each change hands the writer the whole set of items
+// as they stand, so the writer only ever needs the newest one: later changes
+// land after earlier ones. Ending the store (the shared objects' end at exit,
+// or between tests) writes what is still pending before it lets go.
+class KeychainStore {
+ public:
+  static SharedObject<KeychainStore>& slot() {
+    static SharedObject<KeychainStore> slot({
+        .stage = SharedObjectStage::Service,
+        .willEnd = [](KeychainStore& store) { store.finishWrites(); },
+    });
+    return slot;
+  }
+  static std::shared_ptr<KeychainStore> shared() { return slot().get(); }
+
+  KeychainStore() = default;
+  KeychainStore(const KeychainStore&) = delete;
+  KeychainStore& operator=(const KeychainStore&) = delete;
+  ~KeychainStore() { finishWrites(); }
+
+  // Runs one call over the items: prepares the folder, loads the items on
+  // first use, and reports failures as an empty answer. `body` gets the items
+  // and a `changed()` to call once it has changed them.
+  template <class Body>
+  auto withItems(Body body) -> decltype(body(std::declval<Items&>(), std::function<void()>{})) {
+    using Result = decltype(body(std::declval<Items&>(), std::function<void()>{}));
+    std::unique_lock lock(mutex_);
+    if (gForcedFailure) return Result{};
+    // Only the items' first reading prepares the folder; each write checks it
+    // again on the writer, so a call in a frame touches no file after that.
+    const Paths p = pathsOf(AppFolders::home());
+    if (loaded_ && p.folder != loadedFrom_) {
+      // The home moved (a test pointing it elsewhere): its items are others.
+      written_.wait(lock, [&] { return writtenUpTo_ == queuedUpTo_; });
+      items_.clear();
+      loaded_ = false;
+    }
+    if (!loaded_) {
+      // A damaged store was set aside while loading; it starts again empty.
+      if (!preparePrivateFolder(p.folder) || load(p, items_) == Keychain::Error::Unavailable) {
+        items_.clear();
+        return Result{};
+      }
+      loaded_ = true;
+      loadedFrom_ = p.folder;
+    }
+    return body(items_, [&] { queueWrite(lock, p); });
+  }
+
+  // Waits until every change made so far is on disk (or failed to be).
+  void waitForWrites() {
+    std::unique_lock lock(mutex_);
+    held_ = false;
+    wake_.notify_all();
+    written_.wait(lock, [&] { return writtenUpTo_ == queuedUpTo_; });
+  }
+
+  // Waits for the pending write, then forgets the items, so the next call
+  // reads them from disk again.
+  void forget() {
+    waitForWrites();
+    std::lock_guard lock(mutex_);
+    items_.clear();
+    loaded_ = false;
+  }
+
+  void setWritesHeld(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+    wake_.notify_all();
+  }
+
+ private:
+  struct Write {
+    Paths paths;
+    Secret plain;
+  };
+
+  void queueWrite(std::unique_lock<std::mutex>& lock, const Paths& p) {
+    ++queuedUpTo_;
+    pending_ = Write{p, serialize(items_)};
+    if (stopping_) {
+      // The writer has gone (a call during the process's own end): written
+      // here, as it was before there was a writer.
+      writePending(lock);
+      return;
+    }
+    if (!writer_.joinable()) writer_ = std::thread([this] { run(); });
+    wake_.notify_all();
+  }
+
+  // Writes the newest pending set of items; called with the lock held, which
+  // it lets go of while it writes.
+  void writePending(std::unique_lock<std::mutex>& lock) {
+    Write write = std::move(*pending_);
+    pending_.reset();
+    const std::uint64_t upTo = queuedUpTo_;
+    lock.unlock();
+    if (!save(write.paths, write.plain)) {
+      log("keychain: a change could not be written; it lasts for this run");
+    }
+    lock.lock();
+    writtenUpTo_ = upTo;
+    written_.notify_all();
+  }
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || (pending_ && !held_); });
+      if (pending_) {
+        writePending(lock);
+      } else if (stopping_) {
+        return;
+      }
+    }
+  }
+
+  void finishWrites() {
+    std::thread writer;
+    {
+      std::lock_guard lock(mutex_);
+      // A write held by a test is still written: nothing is lost at the end.
+      held_ = false;
+      stopping_ = true;
+      writer = std::move(writer_);
+      wake_.notify_all();
+    }
+    if (writer.joinable()) writer.join();
+    // A call that came between the move and the stop wrote on its own thread.
+  }
+
+  std::mutex mutex_;
+  bool loaded_ = false;
+  fs::path loadedFrom_;
+  Items items_;
+  std::optional<Write> pending_;
+  std::uint64_t queuedUpTo_ = 0;
+  std::uint64_t writtenUpTo_ = 0;
+  bool held_ = false;
+  bool stopping_ = false;
+  std::condition_variable wake_;
+  std::condition_variable written_;
+  std::thread writer_;
+};
 
 }  // namespace
 
 std::optional<std::string> Keychain::read(std::string_view service, std::string_view account) {
-  return withItems([&](const Paths&, Items& items, Error loaded) -> std::optional<std::string> {
-    if (loaded != Error::None) return std::nullopt;
-    auto it = items.find({std::string(service), std::string(account)});
-    if (it == items.end()) return std::nullopt;
-    return it->second.bytes;
-  });
+  return KeychainStore::shared()->withItems(
+      [&](Items& items, const std::function<void()>&) -> std::optional<std::string> {
+        auto it = items.find({std::string(service), std::string(account)});
+        if (it == items.end()) return std::nullopt;
+        return it->second.bytes;
+      });
 }
 
 bool Keychain::store(std::string_view service, std::string_view account, std::string_view secret) {
-  // A damaged store was set aside while loading; the new item starts a fresh one.
-  return withItems([&](const Paths& p, Items& items, Error) {
-    items[{std::string(service), std::string(account)}] = Secret(std::string(secret));
-    return save(p, items);
-  });
+  return KeychainStore::shared()->withItems(
+      [&](Items& items, const std::function<void()>& changed) {
+        items[{std::string(service), std::string(account)}] = Secret(std::string(secret));
+        changed();
+        return true;
+      });
 }
 
 bool Keychain::remove(std::string_view service, std::string_view account) {
-  return withItems([&](const Paths& p, Items& items, Error loaded) {
-    if (loaded != Error::None) return false;
-    auto it = items.find({std::string(service), std::string(account)});
-    if (it == items.end()) return false;
-    items.erase(it);
-    return save(p, items);
-  });
+  return KeychainStore::shared()->withItems(
+      [&](Items& items, const std::function<void()>& changed) {
+        auto it = items.find({std::string(service), std::string(account)});
+        if (it == items.end()) return false;
+        items.erase(it);
+        changed();
+        return true;
+      });
+}
+
+void Keychain::waitForWritesForTesting() {
+  KeychainStore::shared()->waitForWrites();
+}
+
+void Keychain::holdWritesForTesting(bool held) {
+  KeychainStore::shared()->setWritesHeld(held);
 }
 
 void Keychain::setFailureForTesting(bool fail) {
-  std::lock_guard lock(gMutex);
   gForcedFailure = fail;
 }
 
 void Keychain::resetForTesting() {
-  std::lock_guard lock(gMutex);
   gForcedFailure = false;
+  if (auto store = KeychainStore::slot().existing()) store->forget();
   std::error_code ec;
-  fs::remove_all(AppFolders::library() / "Keychain", ec);
+  fs::remove_all(pathsOf(AppFolders::home()).folder, ec);
 }
 
 }  // namespace platform

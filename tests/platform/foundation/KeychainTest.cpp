@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedObject.h"
 
 namespace fs = std::filesystem;
 using platform::Keychain;
@@ -32,6 +34,8 @@ class KeychainTest : public testing::Test {
     Keychain::resetForTesting();
   }
 
+  // Ends the keychain as the app's exit does; the next call reads its files.
+  static void reopen() { platform::endSharedObjects(); }
   static fs::path folder() { return platform::AppFolders::library() / "Keychain"; }
   static unsigned mode(const fs::path& p) {
     struct stat st {};
@@ -82,6 +86,7 @@ TEST_F(KeychainTest, TheFolderAndFilesAreOwnerOnlyAfterEveryWrite) {
   fs::create_directories(folder());
   ::chmod(folder().c_str(), 0777);
   ASSERT_TRUE(Keychain::store("svc", "acct", "secret"));
+  Keychain::waitForWritesForTesting();
   EXPECT_EQ(mode(folder()), 0700u);
   EXPECT_EQ(mode(folder() / "items"), 0600u);
   EXPECT_EQ(mode(folder() / "key"), 0600u);
@@ -90,6 +95,7 @@ TEST_F(KeychainTest, TheFolderAndFilesAreOwnerOnlyAfterEveryWrite) {
   ::chmod((folder() / "key").c_str(), 0666);
   ::chmod(folder().c_str(), 0755);
   ASSERT_TRUE(Keychain::store("svc", "other", "secret2"));
+  Keychain::waitForWritesForTesting();
   EXPECT_EQ(mode(folder()), 0700u);
   EXPECT_EQ(mode(folder() / "items"), 0600u);
   EXPECT_EQ(mode(folder() / "key"), 0600u);
@@ -99,6 +105,7 @@ TEST_F(KeychainTest, TheFolderAndFilesAreOwnerOnlyAfterEveryWrite) {
 TEST_F(KeychainTest, NoSecretOrNameAppearsInTheFilesOrTheLog) {
   const std::string secret = "hunter2-very-secret";
   ASSERT_TRUE(Keychain::store("com.example.service", "ann@example.com", secret));
+  reopen();
   const std::string items = contents(folder() / "items");
   EXPECT_EQ(items.find(secret), std::string::npos);
   EXPECT_EQ(items.find("ann@example.com"), std::string::npos);
@@ -146,12 +153,14 @@ TEST_F(KeychainTest, UnreadableItemsAreSetAsideAndTheStoreStartsOver) {
     SCOPED_TRACE(damage.name);
     Keychain::resetForTesting();
     ASSERT_TRUE(Keychain::store("svc", "acct", "before"));
+    reopen();
     damage.apply(folder());
 
     EXPECT_EQ(Keychain::read("svc", "acct"), std::nullopt);
     EXPECT_TRUE(fs::exists(folder() / "items.damaged"));
 
     ASSERT_TRUE(Keychain::store("svc", "acct", "after"));
+    reopen();
     EXPECT_EQ(Keychain::read("svc", "acct"), "after");
   }
 }
@@ -175,5 +184,119 @@ TEST_F(KeychainTest, RefusesAFolderThatIsASymbolicLink) {
   EXPECT_FALSE(Keychain::store("svc", "acct", "secret"));
   EXPECT_TRUE(fs::is_empty(elsewhere));
   fs::remove(folder());
+
+  // Planted after the items were read: the writer checks again and refuses.
+  ASSERT_TRUE(Keychain::store("svc", "acct", "first"));
+  Keychain::waitForWritesForTesting();
+  fs::remove_all(folder());
+  fs::create_directory_symlink(elsewhere, folder());
+  EXPECT_TRUE(Keychain::store("svc", "acct", "second")) << "kept for this run";
+  Keychain::waitForWritesForTesting();
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(Keychain::read("svc", "acct"), "second");
+  fs::remove(folder());
   fs::remove_all(elsewhere);
+}
+
+TEST_F(KeychainTest, AStoredSecretIsReadAtOnceAndFromItsFileOnceTheStoreEnds) {
+  // Held, the write cannot have landed: the reads are the memory's.
+  Keychain::holdWritesForTesting(true);
+  ASSERT_TRUE(Keychain::store("svc", "acct", "made now"));
+  EXPECT_FALSE(fs::exists(folder() / "items"));
+  EXPECT_EQ(Keychain::read("svc", "acct"), "made now");
+  std::optional<std::string> seenElsewhere;
+  std::thread([&] { seenElsewhere = Keychain::read("svc", "acct"); }).join();
+  EXPECT_EQ(seenElsewhere, "made now");
+
+  Keychain::holdWritesForTesting(false);
+  Keychain::waitForWritesForTesting();
+  EXPECT_TRUE(fs::exists(folder() / "items"));
+  reopen();
+  EXPECT_EQ(Keychain::read("svc", "acct"), "made now");
+}
+
+TEST_F(KeychainTest, ChangesLandOnDiskInTheOrderTheyWereMade) {
+  struct Step {
+    enum { Store, Remove } kind;
+    const char* account;
+    const char* secret;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::pair<const char*, std::optional<std::string>>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a store, then a remove",
+       {{Step::Store, "a", "1"}, {Step::Remove, "a", nullptr}},
+       {{"a", std::nullopt}}},
+      {"a remove, then a store",
+       {{Step::Store, "a", "1"}, {Step::Remove, "a", nullptr}, {Step::Store, "a", "2"}},
+       {{"a", "2"}}},
+      {"replacements of one item beside another",
+       {{Step::Store, "a", "1"},
+        {Step::Store, "b", "x"},
+        {Step::Store, "a", "2"},
+        {Step::Store, "a", "3"}},
+       {{"a", "3"}, {"b", "x"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keychain::resetForTesting();
+    for (const auto& step : c.steps) {
+      if (step.kind == Step::Store) {
+        ASSERT_TRUE(Keychain::store("svc", step.account, step.secret));
+      } else {
+        ASSERT_TRUE(Keychain::remove("svc", step.account));
+      }
+    }
+    reopen();
+    for (const auto& [account, secret] : c.expected) {
+      EXPECT_EQ(Keychain::read("svc", account), secret) << account;
+    }
+  }
+
+  // Many changes while earlier ones are being written: the last one stays.
+  Keychain::resetForTesting();
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(Keychain::store("svc", "n", std::to_string(i)));
+  reopen();
+  EXPECT_EQ(Keychain::read("svc", "n"), "199");
+}
+
+TEST_F(KeychainTest, ChangesFromSeveralThreadsAreAllKept) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 25;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string account = std::to_string(t) + "-" + std::to_string(i);
+        EXPECT_TRUE(Keychain::store("svc", account, "s" + account));
+        EXPECT_EQ(Keychain::read("svc", account), "s" + account);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  reopen();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kEach; ++i) {
+      const std::string account = std::to_string(t) + "-" + std::to_string(i);
+      EXPECT_EQ(Keychain::read("svc", account), "s" + account) << account;
+    }
+  }
+}
+
+TEST_F(KeychainTest, EndingWithAWritePendingKeepsIt) {
+  ASSERT_TRUE(Keychain::store("svc", "gone", "soon removed"));
+  Keychain::waitForWritesForTesting();
+  const std::string before = contents(folder() / "items");
+
+  Keychain::holdWritesForTesting(true);
+  ASSERT_TRUE(Keychain::store("svc", "acct", "kept at the end"));
+  ASSERT_TRUE(Keychain::remove("svc", "gone"));
+  EXPECT_EQ(contents(folder() / "items"), before) << "still pending";
+  reopen();
+  EXPECT_EQ(Keychain::read("svc", "acct"), "kept at the end");
+  EXPECT_EQ(Keychain::read("svc", "gone"), std::nullopt);
+  EXPECT_EQ(mode(folder() / "items"), 0600u);
 }
