@@ -87,12 +87,18 @@ class ChatCoreTest : public testing::Test {
     for (double t = 0; t < seconds; t += 0.05) platform::RunLoop::main().advance(0.05);
   }
 
+  // The service checks a login's password on a thread of its own: the
+  // answer comes in real time, the clock still.
+  static bool awaitLogin(const bool& in) {
+    return platform::RunLoop::main().runUntil([&] { return in; }, 10);
+  }
+
   void login(const std::string& name) {
     client->registerNewAccount(name, "246810", nullptr);
     bool in = false;
     client->asyncLogin(name, "246810", [&](auto&, auto&) { in = true; });
+    ASSERT_TRUE(awaitLogin(in));
     settle();
-    ASSERT_TRUE(in);
   }
 
   // A message from the peer, as the client received it.
@@ -249,6 +255,7 @@ TEST_F(ChatCoreTest, AReceivedVoiceGetsItsPlayedMarkStoredOnce) {
   client = InstantMessagingClient::shared();
   bool in = false;
   client->asyncLogin("13800138000", "246810", [&](auto&, auto&) { in = true; });
+  ASSERT_TRUE(awaitLogin(in));
   settle();
   auto stored = client->conversationForChatter(kPeer, 0)->latestMessage();
   ASSERT_TRUE(stored && stored->ext());

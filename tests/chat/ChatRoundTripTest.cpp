@@ -107,6 +107,8 @@ TEST_F(ChatRoundTripTest, AStudentChatsWithTheDemoCustomerService) {
                              [&](auto&, auto&, auto&) { registered = true; });
   ASSERT_TRUE(advanceUntil([&] { return registered; }));
   client->asyncLogin("13800138000", password, [&](auto&, const IMError& e) { loggedIn = !e; });
+  // The service checks the password on a thread of its own, in real time.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return loggedIn; }, 10));
   ASSERT_TRUE(advanceUntil([&] { return !listener->offline.empty(); }));
   ASSERT_TRUE(loggedIn);
 
@@ -161,7 +163,7 @@ TEST_F(ChatRoundTripTest, AStudentChatsWithTheDemoCustomerService) {
   client = InstantMessagingClient::shared();
   loggedIn = false;
   client->asyncLogin("13800138000", password, [&](auto&, const IMError& e) { loggedIn = !e; });
-  ASSERT_TRUE(advanceUntil([&] { return loggedIn; }));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return loggedIn; }, 10));
   auto conversation = client->conversationForChatter("kefu1001", 0);
   const auto history = conversation->loadMessagesBefore(INT64_MAX, 20);
   EXPECT_GE(history.size(), 6u);

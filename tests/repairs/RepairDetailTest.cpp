@@ -22,6 +22,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/services/IMService.h"
 #include "platform/services/InstantMessagingClient.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -33,6 +34,7 @@
 #include "repairs/FaultPairModel.h"
 #include "repairs/NewFaultPairStatusCell.h"
 #include "repairs/StatusModel.h"
+#include "support/IMServiceTestApi.h"
 #include "support/NewFaultPairStatusCellTestApi.h"
 #include "ui/TLTraceCellIcon.h"
 #include "ui/UIColorQorvCategory.h"
@@ -157,6 +159,15 @@ class RepairDetailTest : public repairs_test::RepairScreenTest {
     push(detail);
     return detail;
   }
+  // The replies, and the chat's logins with the flow they lead on to: the
+  // service checks a login's password on a thread of its own, in real time.
+  static void arriveThroughTheChatLogins(int logins) {
+    for (int i = 0; i <= logins; ++i) {
+      arrive();
+      im::IMServiceTestApi::awaitLoginChecks(*im::IMService::shared());
+    }
+    arrive();
+  }
   std::shared_ptr<FaultPairModel> model;
 };
 
@@ -276,7 +287,7 @@ TEST_F(RepairDetailTest, AChatLoginThatKeepsFailingStopsAfterTwoRounds) {
   auto detail = open(repairRecord(3, {"正在处理", "已提交"}));
   detail->doVelmoraAction();
   EXPECT_TRUE(shows(FaultPairDetailViewController::kConnectingText));
-  arrive();
+  arriveThroughTheChatLogins(2);
   EXPECT_TRUE(shows(FaultPairDetailViewController::kConnectFailedText));
   platform::RunLoop::main().advance(3);
   EXPECT_FALSE(shows(FaultPairDetailViewController::kConnectingText));
@@ -309,7 +320,7 @@ TEST_F(RepairDetailTest, LoggedOutTheLinkAsksForTheLoginThenConnectsBeforeTheCha
   student->setUserName("13800138099");
   manager->setCurrentLoginUser(student);
   manager->undoUserManager();
-  arrive();
+  arriveThroughTheChatLogins(1);
   platform::RunLoop::main().advance(1);
   auto chat = std::dynamic_pointer_cast<RepairChatRecorder>(navigation->topViewController());
   ASSERT_TRUE(chat);

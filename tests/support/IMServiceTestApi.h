@@ -1,7 +1,8 @@
 // IMServiceTestApi: what a test makes the in-process messaging service do
 // beyond its console: take a peer off line (what it is sent waits, and is
 // handled in order once it is back) and refuse the next sends with an
-// error of the test's choosing.
+// error of the test's choosing; and wait, the clock still, for the logins'
+// checks, which run on the service's own thread.
 //
 // Ownership: static functions on a service or peer the test holds.
 // Thread: main.
@@ -12,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/IMService.h"
 
 namespace im {
@@ -30,6 +33,13 @@ class IMServiceTestApi {
   static void failNextSends(IMService& service, long code, int count = 1) {
     service.failCode_ = code;
     service.failCount_ = count;
+  }
+
+  // Returns once every login's check asked for so far has answered to the
+  // main loop and the loop has run what was posted.
+  static void awaitLoginChecks(IMService& service) {
+    if (service.accountsQueue_) service.accountsQueue_->waitUntilIdle();
+    platform::RunLoop::main().runOnce(0);
   }
 };
 

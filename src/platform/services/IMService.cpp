@@ -3,12 +3,14 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PrivateFiles.h"
@@ -269,44 +271,70 @@ std::shared_ptr<IMService> IMService::shared() {
   return slot.get();
 }
 
-IMService::IMService() = default;
+// The service's account store: one SQLite file under the home folder, used
+// by the main thread (registrations, the look-up of a message's addressee)
+// and by the accounts queue (the logins' checks), one at a time.
+struct IMService::Accounts {
+  explicit Accounts(std::filesystem::path where) : folder(std::move(where)) {}
+  ~Accounts() {
+    log.reset();
+    sqlite3_close(db);
+  }
+  Accounts(const Accounts&) = delete;
+  Accounts& operator=(const Accounts&) = delete;
 
-IMService::~IMService() {
-  accountsLog_.reset();
-  sqlite3_close(accounts_);
-}
+  // Under `mutex`.
+  bool open();
 
-bool IMService::openAccounts() {
-  if (accounts_) return true;
-  const auto folder = platform::AppFolders::library() / "InstantMessagingService";
+  std::mutex mutex;
+  const std::filesystem::path folder;
+  sqlite3* db = nullptr;
+  std::unique_ptr<IMWriteAheadLog> log;
+};
+
+bool IMService::Accounts::open() {
+  if (db) return true;
   const auto file = (folder / "accounts.sqlite").string();
   // Made 0600 before SQLite opens it: SQLite gives its journals the file's mode.
   if (!platform::PrivateFiles::createDirectories(folder) ||
       !platform::PrivateFiles::createFile(file)) {
     return false;
   }
-  const bool opened = sqlite3_open(file.c_str(), &accounts_) == SQLITE_OK;
+  const bool opened = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
   // Only a new account writes here; most sessions just read.
-  if (opened) {
-    accountsLog_ =
-        IMWriteAheadLog::attach(accounts_, file, IMWriteAheadLog::LogStart::AtFirstCommit);
-  }
-  if (!opened || sqlite3_exec(accounts_,
+  if (opened) log = IMWriteAheadLog::attach(db, file, IMWriteAheadLog::LogStart::AtFirstCommit);
+  if (!opened || sqlite3_exec(db,
                               "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY NOT NULL,"
                               " salt TEXT NOT NULL, hash TEXT NOT NULL,"
                               " deployment INTEGER NOT NULL DEFAULT 0)",
                               nullptr, nullptr, nullptr) != SQLITE_OK) {
     platform::log("chat service: cannot open its account store");
-    accountsLog_.reset();
-    sqlite3_close(accounts_);
-    accounts_ = nullptr;
+    log.reset();
+    sqlite3_close(db);
+    db = nullptr;
     return false;
   }
   // A store made before accounts could belong to the deployment: the
   // column is added once (the call fails harmlessly when it is there).
-  sqlite3_exec(accounts_, "ALTER TABLE accounts ADD COLUMN deployment INTEGER NOT NULL DEFAULT 0",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "ALTER TABLE accounts ADD COLUMN deployment INTEGER NOT NULL DEFAULT 0", nullptr,
+               nullptr, nullptr);
   return true;
+}
+
+IMService::IMService() = default;
+
+// The accounts queue goes first: it waits for a check under way, which may
+// hold the store.
+IMService::~IMService() {
+  accountsQueue_.reset();
+}
+
+const std::shared_ptr<IMService::Accounts>& IMService::accounts() {
+  if (!accounts_) {
+    accounts_ =
+        std::make_shared<Accounts>(platform::AppFolders::library() / "InstantMessagingService");
+  }
+  return accounts_;
 }
 
 bool IMService::isDeploymentPassword(const std::string& password) {
@@ -321,9 +349,11 @@ std::optional<NSError> IMService::registerAccount(const std::string& name,
   if (peers_.count(name) || name == kCustomerServicePeer) {
     return makeError(kErrorAccountExists, "account exists");
   }
-  if (!openAccounts()) return makeError(kErrorStoreFailed, "account store unavailable");
+  const auto& store = accounts();
+  std::lock_guard lock(store->mutex);
+  if (!store->open()) return makeError(kErrorStoreFailed, "account store unavailable");
   const auto saltBytes = platform::crypto::uuidString();
-  Statement insert(accounts_,
+  Statement insert(store->db,
                    "INSERT OR IGNORE INTO accounts(name, salt, hash, deployment)"
                    " VALUES(?, ?, ?, ?)");
   insert.bind(1, name)
@@ -331,7 +361,7 @@ std::optional<NSError> IMService::registerAccount(const std::string& name,
       .bind(3, passwordHash(saltBytes, password))
       .bind(4, isDeploymentPassword(password) ? 1 : 0);
   if (insert.step() != SQLITE_DONE) return makeError(kErrorStoreFailed, "account store failed");
-  if (sqlite3_changes(accounts_) == 0) return makeError(kErrorAccountExists, "account exists");
+  if (sqlite3_changes(store->db) == 0) return makeError(kErrorAccountExists, "account exists");
   // A new account finds the scripted peers' greetings waiting.
   for (const auto& [peerName, peer] : peers_) {
     if (!peer->script_) continue;
@@ -342,28 +372,77 @@ std::optional<NSError> IMService::registerAccount(const std::string& name,
   return std::nullopt;
 }
 
-std::optional<NSError> IMService::login(const std::string& name, const std::string& password,
-                                        std::weak_ptr<IMServiceListener> listener) {
-  if (networkDown_) return makeError(kErrorNetworkDown, "network down");
-  if (!openAccounts()) return makeError(kErrorStoreFailed, "account store unavailable");
-  Statement query(accounts_, "SELECT salt, hash, deployment FROM accounts WHERE name = ?");
-  query.bind(1, name);
-  if (query.step() != SQLITE_ROW)
-    return makeError(kErrorWrongPassword, "wrong account or password");
-  const bool deploymentAccount = query.integer(2) != 0;
-  const bool deploymentPassword = isDeploymentPassword(password);
+std::optional<NSError> IMService::checkLogin(Accounts& store, const std::string& name,
+                                             const std::string& password,
+                                             DeploymentPassword deployment) {
+  std::string salt, hash;
+  bool deploymentAccount = false;
+  {
+    std::lock_guard lock(store.mutex);
+    if (!store.open()) return makeError(kErrorStoreFailed, "account store unavailable");
+    Statement query(store.db, "SELECT salt, hash, deployment FROM accounts WHERE name = ?");
+    query.bind(1, name);
+    if (query.step() != SQLITE_ROW)
+      return makeError(kErrorWrongPassword, "wrong account or password");
+    salt = query.text(0);
+    hash = query.text(1);
+    deploymentAccount = query.integer(2) != 0;
+  }
   // The deployment's accounts share its one password, whatever it was when
   // they were made: a changed setting (a lost keychain, a new deployment
   // password) moves them all, as the service's operator would, instead of
   // locking every student out of the chat for good.
-  const bool deploymentSet = !platform::Settings::shared().chatPassword().empty();
-  const bool matches = deploymentAccount && deploymentSet
-                           ? deploymentPassword
-                           : passwordHash(query.text(0), password) == query.text(1);
+  const bool matches =
+      deploymentAccount && deployment.set ? deployment.given : passwordHash(salt, password) == hash;
   if (!matches) return makeError(kErrorWrongPassword, "wrong account or password");
-  if (!deploymentAccount && deploymentPassword) {
-    Statement adopt(accounts_, "UPDATE accounts SET deployment = 1 WHERE name = ?");
+  if (!deploymentAccount && deployment.given) {
+    std::lock_guard lock(store.mutex);
+    Statement adopt(store.db, "UPDATE accounts SET deployment = 1 WHERE name = ?");
     adopt.bind(1, name).step();
+  }
+  return std::nullopt;
+}
+
+void IMService::login(const std::string& name, const std::string& password,
+                      std::weak_ptr<IMServiceListener> listener, LoginCompletion completion) {
+  const auto ticket = ++lastTicket_;
+  // A newer login of the account cancels the one on its way.
+  pendingLogins_[name] = ticket;
+  auto answer = [weak = weakSelf<IMService>(), name, ticket, listener = std::move(listener),
+                 completion = std::move(completion)](std::optional<NSError> checked) mutable {
+    if (auto service = weak.lock()) {
+      service->beginSession(name, ticket, std::move(listener), std::move(checked),
+                            std::move(completion));
+    }
+  };
+  if (networkDown_) {
+    performAfterDelay(0, [answer = std::make_shared<decltype(answer)>(std::move(answer))] {
+      (*answer)(makeError(kErrorNetworkDown, "network down"));
+    });
+    return;
+  }
+  if (!accountsQueue_) accountsQueue_ = platform::DispatchQueue::serial("chat service accounts");
+  const DeploymentPassword deployment{!platform::Settings::shared().chatPassword().empty(),
+                                      isDeploymentPassword(password)};
+  accountsQueue_->async([store = accounts(), name, password,
+                         deployment] { return checkLogin(*store, name, password, deployment); },
+                        std::move(answer));
+}
+
+void IMService::beginSession(const std::string& name, std::uint64_t ticket,
+                             std::weak_ptr<IMServiceListener> listener,
+                             std::optional<NSError> checked, LoginCompletion completion) {
+  auto pending = pendingLogins_.find(name);
+  if (pending == pendingLogins_.end() || pending->second != ticket) {
+    std::move(completion)(makeError(kErrorNotLoggedIn, "login cancelled"));
+    return;
+  }
+  pendingLogins_.erase(pending);
+  // The network went down while the check was on its way.
+  if (!checked && networkDown_) checked = makeError(kErrorNetworkDown, "network down");
+  if (checked) {
+    std::move(completion)(checked);
+    return;
   }
   sessions_[name] = std::move(listener);
   auto waiting = offline_.find(name);
@@ -383,10 +462,11 @@ std::optional<NSError> IMService::login(const std::string& name, const std::stri
       }
     });
   }
-  return std::nullopt;
+  std::move(completion)(std::nullopt);
 }
 
 void IMService::logoff(const std::string& name) {
+  pendingLogins_.erase(name);
   sessions_.erase(name);
 }
 
@@ -424,10 +504,14 @@ std::optional<NSError> IMService::submit(const std::string& sender, const nlohma
     });
     return std::nullopt;
   }
-  if (!openAccounts()) return makeError(kErrorStoreFailed, "account store unavailable");
-  Statement query(accounts_, "SELECT 1 FROM accounts WHERE name = ?");
-  query.bind(1, to);
-  if (query.step() != SQLITE_ROW) return makeError(kErrorBadAccountName, "no such account");
+  {
+    const auto& store = accounts();
+    std::lock_guard lock(store->mutex);
+    if (!store->open()) return makeError(kErrorStoreFailed, "account store unavailable");
+    Statement query(store->db, "SELECT 1 FROM accounts WHERE name = ?");
+    query.bind(1, to);
+    if (query.step() != SQLITE_ROW) return makeError(kErrorBadAccountName, "no such account");
+  }
   auto forwarded = message;
   forwarded["chatter"] = sender;
   forwarded["from"] = sender;

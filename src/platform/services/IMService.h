@@ -49,9 +49,21 @@
 // deployment's password as it is now, so a changed setting does not lock
 // the stored accounts out; any other account keeps its own password.
 //
-// Ownership: one shared instance (a platform::SharedObject). Thread: main.
+// A login checks its account on a thread of the service's own (its
+// accounts queue): the stretched password hash and, on the first login, the
+// opening of the account store never run on the main thread. Its answer
+// comes on the main loop, and only then does the session begin (the offline
+// batch queued, messages delivered). A log-off of that account, or a later
+// login of it, while the check is on its way cancels it: the session never
+// begins and the login answers kErrorNotLoggedIn. A service that ends before
+// the check answers answers nothing.
+//
+// Ownership: one shared instance (a platform::SharedObject). Thread: main,
+// except the account store, which the accounts queue also uses under its
+// own lock, and fileServer().
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -64,9 +76,12 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/OneShot.h"
 #include "platform/services/IMMessage.h"
 
-struct sqlite3;
+namespace platform {
+class DispatchQueue;
+}
 
 namespace im {
 
@@ -81,7 +96,6 @@ class IMServiceListener {
 };
 
 class IMService;
-class IMWriteAheadLog;
 
 class IMPeer {
  public:
@@ -134,14 +148,20 @@ class IMService : public NSObject {
   // The customer-service peer, always there (made on first use).
   static constexpr const char* kCustomerServicePeer = "kefu1001";
 
+  // How a login answers, on the main loop: no error once the session has begun.
+  using LoginCompletion = platform::OneShot<void(const std::optional<NSError>&)>;
+
   static std::shared_ptr<IMService> shared();
   IMService();
   ~IMService() override;
 
   // --- accounts
   std::optional<NSError> registerAccount(const std::string& name, const std::string& password);
-  std::optional<NSError> login(const std::string& name, const std::string& password,
-                               std::weak_ptr<IMServiceListener> listener);
+  // Checks the password off the main thread, then begins the session with
+  // `listener` and answers, at a later pass of the main loop (see above).
+  void login(const std::string& name, const std::string& password,
+             std::weak_ptr<IMServiceListener> listener, LoginCompletion completion);
+  // Ends the session, or cancels a login of `name` still on its way.
   void logoff(const std::string& name);
   bool isOnline(const std::string& name) const;
 
@@ -172,13 +192,33 @@ class IMService : public NSObject {
   void deliver(const std::string& user, const nlohmann::json& message);
   void deliverReceipt(const std::string& author, const std::string& reader,
                       const std::string& messageId);
-  bool openAccounts();
+  struct Accounts;
+  // The account store, made on first use; opened by its first user.
+  const std::shared_ptr<Accounts>& accounts();
+  // What the deployment's password setting says to a login's check, read
+  // on the main thread for it.
+  struct DeploymentPassword {
+    bool set = false;
+    bool given = false;
+  };
+  // A login's check, on the accounts queue.
+  static std::optional<NSError> checkLogin(Accounts& store, const std::string& name,
+                                           const std::string& password,
+                                           DeploymentPassword deployment);
+  void beginSession(const std::string& name, std::uint64_t ticket,
+                    std::weak_ptr<IMServiceListener> listener, std::optional<NSError> checked,
+                    LoginCompletion completion);
   // The deployment's chat password ("chatPassword"), which every account
   // the app makes shares.
   static bool isDeploymentPassword(const std::string& password);
 
-  sqlite3* accounts_ = nullptr;
-  std::unique_ptr<IMWriteAheadLog> accountsLog_;
+  std::shared_ptr<Accounts> accounts_;
+  // Runs the logins' checks, one after another; made at the first login.
+  std::unique_ptr<platform::DispatchQueue> accountsQueue_;
+  // The ticket of each account's login still on its way; a log-off, or a
+  // newer login, takes it away.
+  std::map<std::string, std::uint64_t> pendingLogins_;
+  std::uint64_t lastTicket_ = 0;
   bool networkDown_ = false;
   long failCode_ = 0;
   int failCount_ = 0;

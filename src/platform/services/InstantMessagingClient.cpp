@@ -162,15 +162,35 @@ void InstantMessagingClient::registerNewAccount(const std::string& username,
   });
 }
 
-// The account's store opens its SQLite file on its own writer, so the main
-// thread runs no SQLite for it: the session starts at once and the answer
-// comes at the next pass, whatever the writer has done by then; what the
-// session writes meanwhile is stored once the file is open. A file that
-// does not open ends the session again when the writer says so.
+// The service checks the password on a thread of its own and answers on
+// the main loop; only then does the session begin here. The account's store
+// opens its SQLite file on its own writer, so the main thread runs no SQLite
+// for it: the answer comes at the pass after the service's, whatever the
+// writer has done by then; what the session writes meanwhile is stored once
+// the file is open. A file that does not open ends the session again when
+// the writer says so. A log-off or a later login while the service checks
+// cancels this one: it answers kErrorNotLoggedIn and leaves no session.
 void InstantMessagingClient::asyncLogin(const std::string& username, const std::string& password,
                                         LoginCompletion completion) {
-  auto self = sharedSelf<InstantMessagingClient>();
-  IMError error = service()->login(username, password, self);
+  const auto attempt = ++loginAttempt_;
+  pendingLogin_ = username;
+  service()->login(username, password, weakSelf<InstantMessagingClient>(),
+                   platform::weakBind(this, &InstantMessagingClient::beginSession, username,
+                                      attempt, std::move(completion)));
+}
+
+void InstantMessagingClient::beginSession(const std::string& username, std::uint64_t attempt,
+                                          const LoginCompletion& completion,
+                                          const IMError& checked) {
+  IMError error = checked;
+  if (attempt != loginAttempt_) {
+    // The service began a session the client no longer wants (a log-off
+    // while the network was down, a later login of another account).
+    if (!error && this->username() != username) service()->logoff(username);
+    if (!error) error = im::makeError(im::kErrorNotLoggedIn, "login cancelled");
+  } else {
+    pendingLogin_.clear();
+  }
   if (!error) {
     auto opening = std::make_shared<std::weak_ptr<im::IMStore>>();
     auto opened = im::IMStore::openOnItsWriter(
@@ -197,7 +217,7 @@ void InstantMessagingClient::asyncLogin(const std::string& username, const std::
   }
   if (!completion) return;
   const auto info = error ? nlohmann::json::object() : loginInfo();
-  later([completion = std::move(completion), info, error] { completion(info, error); });
+  later([completion, info, error] { completion(info, error); });
 }
 
 void InstantMessagingClient::endSessionOf(const std::weak_ptr<im::IMStore>& store,
@@ -216,11 +236,15 @@ void InstantMessagingClient::endSessionOf(const std::weak_ptr<im::IMStore>& stor
 
 void InstantMessagingClient::asyncLogoff(bool /*unbindDeviceToken*/, LoginCompletion completion) {
   const auto name = username();
+  // A login on its way is cancelled whatever the service answers here.
+  ++loginAttempt_;
+  const auto pending = std::exchange(pendingLogin_, std::string());
   IMError error;
   if (service()->isNetworkDown()) {
     error = im::makeError(im::kErrorNetworkDown, "network down");
   } else {
     if (!name.empty()) service()->logoff(name);
+    if (!pending.empty() && pending != name) service()->logoff(pending);
     std::lock_guard lock(mutex_);
     username_.clear();
     store_ = im::IMStore::open({});

@@ -4,9 +4,11 @@
 // account under the home folder (Library/InstantMessaging/<account>/, the
 // account's attachments in its files/ folder). Account names and received
 // display names become file names only through a sanitising step, never
-// as they arrive. A login opens its account's store on the store's own
-// thread (the main thread runs no SQLite of it) and answers at the next
-// pass; a store that then does not open ends the session again.
+// as they arrive. A login waits for the service's check of the password,
+// which runs off the main thread; then it opens its account's store on the
+// store's own thread (the main thread runs no SQLite of it) and answers at
+// the next pass; a store that then does not open ends the session again. A
+// log-off, or another login, while the check is on its way cancels it.
 //
 // It also records the launch options and the moves to and from the
 // background, as the frame hands them over (callsForTesting()).
@@ -208,6 +210,11 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
  private:
   std::shared_ptr<im::IMStore> store() const;
   std::string username() const;
+  // The service's answer to login `attempt`: the session begins unless a
+  // log-off or a later login came meanwhile; `completion` answers at the
+  // next pass.
+  void beginSession(const std::string& username, std::uint64_t attempt,
+                    const LoginCompletion& completion, const IMError& checked);
   // Ends the session of `username` if `store` is still its store: the
   // client goes back to a store in memory, logged off.
   void endSessionOf(const std::weak_ptr<im::IMStore>& store, const std::string& username);
@@ -234,6 +241,11 @@ class InstantMessagingClient : public NSObject, public im::IMServiceListener {
   std::shared_ptr<im::IMStore> store_;
   std::shared_ptr<im::IMLiveMessages> live_;
   std::int64_t lastTimestamp_ = 0;
+  // Counts the logins and log-offs: a login's answer that finds another
+  // number is no longer wanted (main thread).
+  std::uint64_t loginAttempt_ = 0;
+  // The account of the login on its way, if any (main thread).
+  std::string pendingLogin_;
   std::vector<std::weak_ptr<IMChatDelegate>> delegates_;
   std::vector<std::weak_ptr<IMCallDelegate>> callDelegates_;
   // Read receipts acknowledged and not sent yet, oldest first (under the

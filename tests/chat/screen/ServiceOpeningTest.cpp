@@ -8,6 +8,7 @@
 #include "base/TLSubViewController.h"
 #include "chat/ServiceChatConnect.h"
 #include "chat/screen/ChatScreens.h"
+#include "support/IMServiceTestApi.h"
 
 namespace chat_screen_test {
 
@@ -45,6 +46,8 @@ class ServiceOpeningTest : public ChatScreenTest {
     std::shared_ptr<ChatViewController> shown;
     for (int i = 0; i < 200 && !shown; ++i) {
       loop.runOnce(0);
+      // A login's check, on the service's own thread, answers in real time.
+      im::IMServiceTestApi::awaitLoginChecks(*im::IMService::shared());
       loop.advance(0.05);
       shown = std::dynamic_pointer_cast<ChatViewController>(navigation->topViewController());
     }

@@ -42,6 +42,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
+#include "support/IMServiceTestApi.h"
 #include "support/Snapshot.h"
 #include "ui/UIColorQorvCategory.h"
 #include "ui/UIViewControllerHUD.h"
@@ -114,6 +115,8 @@ class ServiceHubTest : public testing::Test {
     auto& loop = platform::RunLoop::main();
     for (int i = 0; i < 200; ++i) {
       loop.runOnce(0);
+      // A login's check, on the service's own thread, answers in real time.
+      im::IMServiceTestApi::awaitLoginChecks(*im::IMService::shared());
       loop.advance(0.05);
       auto shown = HUD(*hub);
       if (shown && (huds.empty() || huds.back() != shown)) huds.push_back(shown);
@@ -253,6 +256,7 @@ TEST_F(ServiceHubTest, LoginsThatKeepFailingStopAfterTwoWithTheHudGoneAndAFailur
     auto shown = HUD(*hub);
     if (shown && (huds.empty() || huds.back() != shown)) huds.push_back(shown);
     boxSeen = boxSeen || shows(ServiceChatConnect::kConnectFailedText);
+    im::IMServiceTestApi::awaitLoginChecks(*im::IMService::shared());
     loop.advance(0.05);
   }
   EXPECT_EQ(huds.size(), 2u) << "two login attempts, the HUD shown at each";

@@ -90,7 +90,10 @@ TEST_F(VoiceRoundTripTest, ARecordedToneGoesToTheDemoPeerAndItsVoiceReplyPlaysUn
   client->registerNewAccount("13800138000", password,
                              [&](auto&, auto&, auto&) { registered = true; });
   ASSERT_TRUE(advanceUntil([&] { return registered; }));
-  client->asyncLogin("13800138000", password, [](auto&, const IMError&) {});
+  bool loggedIn = false;
+  client->asyncLogin("13800138000", password, [&](auto&, const IMError& e) { loggedIn = !e; });
+  // The service checks the password on a thread of its own, in real time.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return loggedIn; }, 10));
   ASSERT_TRUE(advanceUntil([&] { return !inbox->offline.empty(); }));
 
   // Record 2.5 s of a tone: the AMR file and 2 whole seconds.

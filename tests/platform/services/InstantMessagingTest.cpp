@@ -115,6 +115,12 @@ class InstantMessagingTest : public testing::Test {
     return done();
   }
 
+  // Runs the loop, its clock still, until `done`: a login's check runs on
+  // the service's own thread, in real time.
+  static bool awaitAnswer(const std::function<bool()>& done) {
+    return platform::RunLoop::main().runUntil(done, 10);
+  }
+
   IMError registerAndLogin(const std::string& name, const std::string& password = "123456") {
     bool registered = false, loggedIn = false;
     IMError error;
@@ -125,7 +131,7 @@ class InstantMessagingTest : public testing::Test {
       loggedIn = true;
       error = e;
     });
-    EXPECT_TRUE(advanceUntil([&] { return loggedIn; }));
+    EXPECT_TRUE(awaitAnswer([&] { return loggedIn; }));
     return error;
   }
 
@@ -200,7 +206,7 @@ TEST_F(InstantMessagingTest, AccountsRegisterLogInAndFailAsTheServiceSays) {
       error = e;
     });
     EXPECT_FALSE(called) << "answered inside the call";
-    ASSERT_TRUE(advanceUntil([&] { return called; }));
+    ASSERT_TRUE(awaitAnswer([&] { return called; }));
     EXPECT_EQ(error ? error->code : 0, step.code);
     if (!step.username.empty()) {
       EXPECT_EQ(info.value("username", ""), step.username);
@@ -210,6 +216,99 @@ TEST_F(InstantMessagingTest, AccountsRegisterLogInAndFailAsTheServiceSays) {
   EXPECT_FALSE(client->isLoggedIn());
   EXPECT_FALSE(service->isOnline("13800138000"));
   EXPECT_EQ(client->loginInfo(), nlohmann::json::object());
+}
+
+// The password's check runs off the main thread: until it answers, the
+// account has no session and the client is not logged in. A log-off,
+// another account's login, or the end of the client or of the service
+// while it is on its way leaves no session behind; what waited offline
+// still waits for the next login.
+TEST_F(InstantMessagingTest, ALoginOnItsWayBeginsNoSessionBeforeItsAnswerNorOnceCancelled) {
+  auto& loop = platform::RunLoop::main();
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    long code;     // what the login answers; -1: it never answers
+    bool session;  // the account is logged in afterwards
+    // The peer's message still waits (a new service has no offline queue).
+    bool waiting = true;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, 0, true},
+      {"log off", [this] { client->asyncLogoff(false, {}); }, im::kErrorNotLoggedIn, false},
+      {"another account's login", [this] { client->asyncLogin("other", "123456", {}); },
+       im::kErrorNotLoggedIn, false},
+      {"the client ends",
+       [this] {
+         client.reset();
+         platform::endSharedObjectForTesting<InstantMessagingClient>();
+       },
+       -1, false},
+      {"the service ends",
+       [this] {
+         service.reset();
+         platform::endSharedObjectForTesting<im::IMService>();
+       },
+       -1, false, false},
+  };
+  bool registered = false;
+  client->registerNewAccount("other", "123456", [&](auto&, auto&, auto&) { registered = true; });
+  ASSERT_TRUE(awaitAnswer([&] { return registered; }));
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "pending" + std::to_string(++round);
+    bool off = false;
+    client->asyncLogoff(false, [&](auto&, auto&) { off = true; });
+    ASSERT_TRUE(awaitAnswer([&] { return off; }));
+    registered = false;
+    client->registerNewAccount(name, "123456", [&](auto&, auto&, auto&) { registered = true; });
+    ASSERT_TRUE(awaitAnswer([&] { return registered; }));
+    // Past the greeting's delivery: the peer's message waits offline.
+    service->peer(kPeer)->sendText(name, "离线");
+    loop.advance(1);
+
+    bool answered = false, loggedInAtTheAnswer = false;
+    IMError error;
+    client->asyncLogin(name, "123456", [&, name](const nlohmann::json&, const IMError& e) {
+      answered = true;
+      error = e;
+      loggedInAtTheAnswer =
+          InstantMessagingClient::shared()->isLoggedIn() && im::IMService::shared()->isOnline(name);
+    });
+    EXPECT_FALSE(client->isLoggedIn());
+    EXPECT_FALSE(service->isOnline(name));
+    c.meanwhile();
+    if (c.code >= 0) {
+      ASSERT_TRUE(awaitAnswer([&] { return answered; }));
+      EXPECT_EQ(error ? error->code : 0, c.code);
+      EXPECT_EQ(loggedInAtTheAnswer, c.session);
+    }
+    ASSERT_TRUE(loop.runUntil([&] { return loop.isQuiescent(); }, 10));
+    loop.advance(1);
+    if (c.code < 0) {
+      EXPECT_FALSE(answered);
+    }
+    client = InstantMessagingClient::shared();
+    service = im::IMService::shared();
+    client->addDelegate(recorder);
+    EXPECT_EQ(service->isOnline(name), c.session);
+    EXPECT_EQ(client->loginInfo().value("username", "") == name, c.session);
+    if (c.session) {
+      ASSERT_EQ(recorder->offline.size(), 1u);
+    } else {
+      // Logged in for good this time, the message that waited arrives.
+      recorder->offline.clear();
+      answered = false;
+      client->asyncLogin(name, "123456", [&](auto&, const IMError& e) { answered = !e; });
+      ASSERT_TRUE(awaitAnswer([&] { return answered; }));
+      if (!c.waiting) continue;
+      ASSERT_TRUE(advanceUntil([&] { return !recorder->offline.empty(); }));
+    }
+    ASSERT_EQ(recorder->offline.back().size(), 1u);
+    EXPECT_EQ(recorder->offline.back()[0]->bodies()[0]->data().text, "离线");
+    recorder->offline.clear();
+  }
 }
 
 // The store's file opens on its writer after the login has answered: a
@@ -296,6 +395,7 @@ TEST_F(InstantMessagingTest, PeerMessagesWaitOfflineAndArriveAsOneBatchAtLogin) 
 
   bool in = false;
   client->asyncLogin("carol", "123456", [&](auto&, auto&) { in = true; });
+  ASSERT_TRUE(awaitAnswer([&] { return in; }));
   ASSERT_TRUE(advanceUntil([&] { return !recorder->offline.empty(); }));
   EXPECT_TRUE(in);
   ASSERT_EQ(recorder->offline[0].size(), 2u);
@@ -338,6 +438,7 @@ TEST_F(InstantMessagingTest, ALongOfflineBatchIsStoredWholeInOrderAndOutlivesIts
   client->addDelegate(watcher);
   bool in = false;
   client->asyncLogin("dora", "123456", [&](auto&, auto&) { in = true; });
+  ASSERT_TRUE(awaitAnswer([&] { return in; }));
   ASSERT_TRUE(advanceUntil([&] { return !recorder->offline.empty(); }));
   EXPECT_TRUE(in);
   advanceUntil([] { return false; }, 1);
@@ -395,7 +496,7 @@ TEST_F(InstantMessagingTest, AnOfflineBatchOnItsWayWhenTheClientEndsIsStored) {
       client->addDelegate(recorder);
       bool in = false;
       client->asyncLogin("emil", "123456", [&](auto&, auto&) { in = true; });
-      ASSERT_TRUE(advanceUntil([&] { return in; }));
+      ASSERT_TRUE(awaitAnswer([&] { return in; }));
     }
     client->serviceDidDeliverOffline(batch);
     if (storing) {
@@ -565,7 +666,7 @@ TEST_F(InstantMessagingTest, TheStoreOutlivesItsClient) {
   client = InstantMessagingClient::shared();
   bool in = false;
   client->asyncLogin("erin", "123456", [&](auto&, auto&) { in = true; });
-  ASSERT_TRUE(advanceUntil([&] { return in; }));
+  ASSERT_TRUE(awaitAnswer([&] { return in; }));
   EXPECT_EQ(client->storeForTesting()->conversationChattersForTesting(),
             std::vector<std::string>{kPeer});
   auto latest = client->conversationForChatter(kPeer, 0)->latestMessage();
@@ -774,7 +875,7 @@ TEST_F(InstantMessagingTest, AStoreInRollbackJournalModeOpensWithItsMessagesAndM
 
   bool in = false;
   client->asyncLogin("ivan", "123456", [&](auto&, auto&) { in = true; });
-  ASSERT_TRUE(advanceUntil([&] { return in; }));
+  ASSERT_TRUE(awaitAnswer([&] { return in; }));
   auto conversation = client->conversationForChatter(kPeer, im::kChatTypeChat);
   auto latest = conversation->latestMessage();
   ASSERT_TRUE(latest);
@@ -1006,7 +1107,7 @@ TEST_F(InstantMessagingTest, TheDeploymentsAccountsFollowItsChatPassword) {
       done = true;
       error = e;
     });
-    ASSERT_TRUE(advanceUntil([&] { return done; }));
+    ASSERT_TRUE(awaitAnswer([&] { return done; }));
     EXPECT_EQ(error ? error->code : 0, c.code);
   }
   // An account made before accounts could belong to the deployment joins
@@ -1022,7 +1123,7 @@ TEST_F(InstantMessagingTest, TheDeploymentsAccountsFollowItsChatPassword) {
     done = true;
     error = e;
   });
-  ASSERT_TRUE(advanceUntil([&] { return done; }));
+  ASSERT_TRUE(awaitAnswer([&] { return done; }));
   EXPECT_FALSE(error);
   platform::Settings::setForTesting(nlohmann::json::object());
 }
