@@ -16,7 +16,6 @@ class UIImageView;
 class SecurityCell : public UITableViewCell {
  public:
   static constexpr const char* kIdentifier = "SecurityCell";
-  static constexpr const char* kLineColor = "#d7d7d7";
 
   SecurityCell(Key key, UITableViewCellStyle style, std::string reuseIdentifier);
   ~SecurityCell() override;

@@ -571,8 +571,7 @@ int ReplyCache::Db::refreshTotals() {
   sqlite3_reset(count);
   if (rc == SQLITE_DONE) {
     // Every open makes the count; only a file changed by hand lacks it.
-    rc = exec(
-        "INSERT INTO reply_totals(id, bytes) SELECT 1, IFNULL(SUM(size), 0) FROM replies_by_use");
+    rc = countBytesOnce();
     seenVersion = -1;
     return rc == SQLITE_OK ? refreshTotals() : rc;
   }
