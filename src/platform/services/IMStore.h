@@ -206,9 +206,9 @@ class IMStore {
   std::condition_variable stored_;
   std::deque<Write> writes_;
   // Writes stored, kept until the next hand-over lets go of them on its
-  // thread: the writer frees nothing the main thread made, which a trim of
-  // the main thread's heap (platform::settleFreedMemory) would otherwise
-  // sort back in the main thread's pass.
+  // thread: the writer frees nothing the main thread made, whose blocks,
+  // freed from another thread into the main thread's heap, the main
+  // thread's next allocations would otherwise sort back in its pass.
   std::vector<Write> storedWrites_;
   // Writes handed over and stored, counted since the store opened.
   std::uint64_t handed_ = 0;
