@@ -519,10 +519,17 @@ void MKMapView::placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotation
     view->setCenter({p.x - c.x + half.x + offset.x, p.y - c.y + half.y + offset.y});
   }
   // The others made are kept for when they show again, off the view tree
-  // meanwhile.
-  for (const auto& [annotation, made] : views_) {
+  // meanwhile. Only a placing puts views on the map, so only those the last
+  // one showed can be on it: a map panned across a long list has made many
+  // more views than it shows, and a pass looks at none of the rest.
+  for (const MKPointAnnotation* annotation : shownLast_) {
+    const auto it = views_.find(annotation);
+    if (it == views_.end()) continue;  // removed, and its view with it
+    const auto& made = it->second;
     if (made.shownAt != placings_ && made.view->superview()) made.view->removeFromSuperview();
   }
+  shownLast_.clear();
+  for (const std::uint32_t k : showing) shownLast_.push_back(annotations_[k].get());
 }
 
 // --- gestures ---

@@ -275,6 +275,9 @@ class MKMapView : public UIView {
   };
   std::unordered_map<const MKPointAnnotation*, MadeView> views_;
   std::uint64_t placings_ = 0;
+  // The annotations whose views the last placing showed: the only views
+  // that can be on the map.
+  std::vector<const MKPointAnnotation*> shownLast_;
   bool showsUserLocation_ = false;
   MKUserTrackingMode trackingMode_ = MKUserTrackingMode::None;
   std::optional<CLLocation> userLocation_;
