@@ -186,10 +186,6 @@ void UITableView::rebuildModel() {
   placeSections();
 }
 
-CGFloat UITableView::rowHeightFor(const NSIndexPath& indexPath) {
-  return rowHeightFor(delegate().get(), indexPath);
-}
-
 CGFloat UITableView::rowHeightFor(UITableViewDelegate* d, const NSIndexPath& indexPath) {
   std::optional<CGFloat> h = d ? d->heightForRowAtIndexPath(*this, indexPath) : std::nullopt;
   return std::max<CGFloat>(0, h.value_or(rowHeight_));
@@ -740,9 +736,10 @@ bool UITableView::reloadRowsInModel(const SortedPaths& rows) {
     expected[p.section()] = sections_[static_cast<std::size_t>(p.section())]->rows();
   }
   if (!countsAgree(sections_.size(), expected)) return false;
+  auto d = delegate();
   for (const auto& p : rows) {
     sections_[static_cast<std::size_t>(p.section())]->rowHeights.set(
-        static_cast<std::size_t>(p.row()), rowHeightFor(p));
+        static_cast<std::size_t>(p.row()), rowHeightFor(d.get(), p));
   }
   for (const auto& [section, count] : expected) refreshSectionHeight(section);
   return true;

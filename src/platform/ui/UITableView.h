@@ -251,7 +251,6 @@ class UITableView : public UIScrollView {
   void afterIncrementalChange(bool applied);
   void refreshSectionHeight(int section);
   // With `d` the delegate, locked once by a caller that asks many rows.
-  CGFloat rowHeightFor(const NSIndexPath& indexPath);
   CGFloat rowHeightFor(UITableViewDelegate* d, const NSIndexPath& indexPath);
   CGFloat sectionTop(int section) const;
   CGFloat sectionsBottom() const;
