@@ -75,7 +75,7 @@ TEST_F(ChatScreenTest, ThePageSeamKeepsOneTimeRowOfTheSameText) {
 }
 
 // A short batch, and a long one.
-TEST_F(ChatScreenTest, OfflineMessagesReloadEverythingLoadedOnceFromScratch) {
+TEST_F(ChatScreenTest, AnOfflineBatchIsFormattedFromAClearedCursorAndOnlyItsRowsAreInserted) {
   for (const std::size_t batch : {std::size_t{5}, std::size_t{105}}) {
     SCOPED_TRACE(batch);
     navigation->popToRootViewControllerAnimated(false);
