@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/HashMix.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -175,7 +176,7 @@ struct Renderer::TextCache {
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
       std::size_t h = std::hash<std::string>()(k.text);
-      auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+      auto mix = [&h](std::size_t v) { platform::hashMix(h, v); };
       mix(std::hash<std::string>()(k.font));
       mix(std::hash<CGFloat>()(k.size));
       mix(std::hash<CGFloat>()(k.width));
