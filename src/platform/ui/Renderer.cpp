@@ -105,17 +105,9 @@ bool drawsOneThing(const UIView& view) {
 // exactly, so it is not laid out and drawn (a timetable writes each course's
 // name white on its white slot, under the course's block).
 bool textCannotShow(const UILabel& label, const UIColor& color) {
-  if (color.alpha() < 1 || label.shadowColor() || label.attributedText()) return false;
-  if (const auto& own = label.backgroundColor(); own && own->alpha() > 0 && !own->isEqual(color)) {
-    return false;
-  }
   const auto backdrop = label.superview();
-  if (!backdrop || (typeid(*backdrop) != typeid(UIView) && typeid(*backdrop) != typeid(UIButton))) {
-    return false;
-  }
-  const auto& background = backdrop->backgroundColor();
-  if (!background || !background->isEqual(color) || backdrop->layer()->cornerRadius() > 0 ||
-      backdrop->layer()->shadowOpacity() > 0 || !label.transform().isIdentity()) {
+  if (!backdrop || (typeid(*backdrop) != typeid(UIView) && typeid(*backdrop) != typeid(UIButton)) ||
+      !platform::textBlendsIntoBackdrop(label, color, *backdrop)) {
     return false;
   }
   const CGRect frame = label.frame();
