@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/foundation/HashMix.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/ImageStorage.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -226,7 +227,7 @@ struct ShapeKeyHash {
     std::size_t h = 0;
     for (const double v :
          {k.xx, k.yy, k.width, k.height, k.radius, k.phaseX, k.phaseY, k.tolerance}) {
-      h ^= std::hash<double>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      platform::hashMix(h, std::hash<double>()(v));
     }
     return h;
   }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/foundation/HashMix.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/TextLayoutImpl.h"
 #include "platform/graphics/UIColor.h"
@@ -319,8 +320,8 @@ struct ShapedKey {
 struct ShapedKeyHash {
   std::size_t operator()(const ShapedKey& k) const {
     std::size_t h = std::hash<std::string>()(k.text);
-    h ^= std::hash<std::string>()(k.font) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h ^= std::hash<int>()(k.width * 31 + k.breaking) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    platform::hashMix(h, std::hash<std::string>()(k.font));
+    platform::hashMix(h, std::hash<int>()(k.width * 31 + k.breaking));
     return h;
   }
 };
@@ -453,7 +454,7 @@ struct MeasureKey {
 struct MeasureKeyHash {
   std::size_t operator()(const MeasureKey& k) const {
     std::size_t h = std::hash<std::string_view>()(k.text);
-    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const auto mix = [&h](std::size_t v) { platform::hashMix(h, v); };
     mix(std::hash<std::string_view>()(k.family));
     mix(std::hash<double>()(k.size));
     mix(std::hash<double>()(k.constraint.width));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/HashMix.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -104,17 +105,9 @@ bool drawsOneThing(const UIView& view) {
 // exactly, so it is not laid out and drawn (a timetable writes each course's
 // name white on its white slot, under the course's block).
 bool textCannotShow(const UILabel& label, const UIColor& color) {
-  if (color.alpha() < 1 || label.shadowColor() || label.attributedText()) return false;
-  if (const auto& own = label.backgroundColor(); own && own->alpha() > 0 && !own->isEqual(color)) {
-    return false;
-  }
   const auto backdrop = label.superview();
-  if (!backdrop || (typeid(*backdrop) != typeid(UIView) && typeid(*backdrop) != typeid(UIButton))) {
-    return false;
-  }
-  const auto& background = backdrop->backgroundColor();
-  if (!background || !background->isEqual(color) || backdrop->layer()->cornerRadius() > 0 ||
-      backdrop->layer()->shadowOpacity() > 0 || !label.transform().isIdentity()) {
+  if (!backdrop || (typeid(*backdrop) != typeid(UIView) && typeid(*backdrop) != typeid(UIButton)) ||
+      !platform::textBlendsIntoBackdrop(label, color, *backdrop)) {
     return false;
   }
   const CGRect frame = label.frame();
@@ -175,7 +168,7 @@ struct Renderer::TextCache {
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
       std::size_t h = std::hash<std::string>()(k.text);
-      auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+      auto mix = [&h](std::size_t v) { platform::hashMix(h, v); };
       mix(std::hash<std::string>()(k.font));
       mix(std::hash<CGFloat>()(k.size));
       mix(std::hash<CGFloat>()(k.width));
@@ -231,10 +224,18 @@ struct Renderer::Pass {
   CGRect paintedOver = CGRectZero;
 
   bool outsideVisible(const UIView& view, const CGContext& context) const {
-    if (visible.empty() || !visible.back()) return false;
-    // A margin for what strays past a view's extent (antialiasing, glyph ink).
-    const CGRect extent = drawnExtent(view).insetBy(-kCullMargin, -kCullMargin);
-    return !context.getCTM().apply(extent).intersects(*visible.back());
+    return culled(view, context.getCTM());
+  }
+
+  // From `context`'s base space to its device pixels.
+  static CGAffineTransform baseToDeviceOf(const CGContext& context) {
+    return CGAffineTransformMakeScale(context.scale(), context.scale());
+  }
+
+  // Whether `toDevice` keeps a view's bounds square to the pixels: no turn,
+  // no flip.
+  static bool squareToPixels(const CGAffineTransform& toDevice) {
+    return toDevice.b == 0 && toDevice.c == 0 && toDevice.a > 0 && toDevice.d > 0;
   }
 
   // The whole device pixels within `area` less `insetY` at its top and
@@ -261,8 +262,7 @@ struct Renderer::Pass {
     std::vector<bool> hidden(subviews.size(), false);
     if (softClips > 0 || context.isYUp() || subviews.size() < 2) return hidden;
     const CGAffineTransform toBase = context.getCTM();
-    const CGAffineTransform baseToDevice =
-        CGAffineTransformMakeScale(context.scale(), context.scale());
+    const CGAffineTransform baseToDevice = baseToDeviceOf(context);
     std::vector<CGRect> solid;  // device pixels wholly painted by later siblings
     for (std::size_t i = subviews.size(); i-- > 0;) {
       const UIView& sub = *subviews[i];
@@ -284,8 +284,7 @@ struct Renderer::Pass {
         }
         if (hidden[i]) continue;
       }
-      const bool square =
-          subToDevice.b == 0 && subToDevice.c == 0 && subToDevice.a > 0 && subToDevice.d > 0;
+      const bool square = squareToPixels(subToDevice);
       if (!square || !paintsItsBounds(sub) || culled(sub, subToBase)) continue;
       const CGRect whole = wholePixelsWithin(subToDevice.apply(sub.bounds()), 0);
       if (!whole.isEmpty()) solid.push_back(whole);
@@ -304,8 +303,7 @@ struct Renderer::Pass {
     std::vector<CGRect> over(subviews.size(), CGRectZero);
     if (softClips > 0 || context.isYUp() || subviews.size() < 2) return over;
     const CGAffineTransform toBase = context.getCTM();
-    const CGAffineTransform baseToDevice =
-        CGAffineTransformMakeScale(context.scale(), context.scale());
+    const CGAffineTransform baseToDevice = baseToDeviceOf(context);
     CGRect band = CGRectZero;  // of the nearest later sibling that paints one
     for (std::size_t i = subviews.size(); i-- > 0;) {
       const UIView& sub = *subviews[i];
@@ -317,8 +315,7 @@ struct Renderer::Pass {
         if (reach.intersects(band)) over[i] = band;
       }
       const auto& background = sub.backgroundColor();
-      const bool square =
-          subToDevice.b == 0 && subToDevice.c == 0 && subToDevice.a > 0 && subToDevice.d > 0;
+      const bool square = squareToPixels(subToDevice);
       if (!square || !background || background->alpha() < 1 || sub.alpha() < 1 ||
           culled(sub, subToBase)) {
         continue;
@@ -334,9 +331,10 @@ struct Renderer::Pass {
   }
 
   // Whether `view`, drawn through `toBase`, falls wholly outside what the
-  // nearest clipping ancestor lets through (as outsideVisible).
+  // nearest clipping ancestor lets through.
   bool culled(const UIView& view, const CGAffineTransform& toBase) const {
     if (visible.empty() || !visible.back()) return false;
+    // A margin for what strays past a view's extent (antialiasing, glyph ink).
     const CGRect extent = drawnExtent(view).insetBy(-kCullMargin, -kCullMargin);
     return !toBase.apply(extent).intersects(*visible.back());
   }
@@ -345,8 +343,7 @@ struct Renderer::Pass {
   // either whole or not at all.
   static bool clipsWholePixels(const CGRect& bounds, CGFloat radius, const CGContext& context) {
     if (radius > 0 || context.isYUp()) return false;
-    const CGAffineTransform toDevice =
-        context.getCTM().concat(CGAffineTransformMakeScale(context.scale(), context.scale()));
+    const CGAffineTransform toDevice = context.getCTM().concat(baseToDeviceOf(context));
     if (toDevice.b != 0 || toDevice.c != 0) return false;
     const CGRect area = toDevice.apply(bounds);
     const auto whole = [](CGFloat v) { return std::abs(v - std::round(v)) < 1e-6; };

@@ -289,16 +289,8 @@ CGRect UIButton::titleRectForContentRect(const CGRect& contentRect) const {
 bool UIButton::titleCannotShow() const {
   if (!titleLabel_ || typeid(*this) != typeid(UIButton)) return false;
   const UILabel& label = *titleLabel_;
-  const auto& background = backgroundColor();
   const auto color = label.currentTextColor();
-  if (!background || background->alpha() < 1 || !color || !color->isEqual(*background) ||
-      label.shadowColor() || label.attributedText() || !label.transform().isIdentity()) {
-    return false;
-  }
-  if (const auto& own = label.backgroundColor(); own && own->alpha() > 0 && !own->isEqual(*color)) {
-    return false;
-  }
-  if (layer()->cornerRadius() > 0 || layer()->shadowOpacity() > 0) return false;
+  if (!color || !platform::textBlendsIntoBackdrop(label, *color, *this)) return false;
   // Where the title would go stays inside the bounds, and so does the place
   // the label is left at.
   if (titleEdgeInsets_.top < 0 || titleEdgeInsets_.left < 0 || titleEdgeInsets_.bottom < 0 ||

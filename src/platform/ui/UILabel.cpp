@@ -5,6 +5,7 @@
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/ui/CALayer.h"
 
 UILabel::UILabel(Key key) : UILabel(key, CGRectZero) {}
 
@@ -131,3 +132,20 @@ CGRect UILabel::textRectForBounds(const CGRect& bounds, int lines) const {
   return {{bounds.origin.x, bounds.origin.y + (bounds.height() - height) / 2},
           {std::min(used.width, bounds.width()), height}};
 }
+
+namespace platform {
+
+bool textBlendsIntoBackdrop(const UILabel& label, const UIColor& color, const UIView& backdrop) {
+  if (color.alpha() < 1 || label.shadowColor() || label.attributedText() ||
+      !label.transform().isIdentity()) {
+    return false;
+  }
+  if (const auto& own = label.backgroundColor(); own && own->alpha() > 0 && !own->isEqual(color)) {
+    return false;
+  }
+  const auto& background = backdrop.backgroundColor();
+  return background && background->alpha() >= 1 && background->isEqual(color) &&
+         backdrop.layer()->cornerRadius() <= 0 && backdrop.layer()->shadowOpacity() <= 0;
+}
+
+}  // namespace platform

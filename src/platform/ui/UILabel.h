@@ -90,3 +90,16 @@ class UILabel : public UIView {
   CGFloat minimumScaleFactor_ = 0;
   CGFloat preferredMaxLayoutWidth_ = 0;
 };
+
+namespace platform {
+
+// Whether `label`'s own look lets its text, drawn in `color`, blend into
+// `backdrop`'s plain background exactly: an opaque colour equal to that
+// background, no shadow, attributes or transform, no background of the
+// label's own in another colour, and a backdrop square and without shadow.
+// Where the text lies and what else is drawn there are the caller's to
+// check (the renderer before it draws a label, a button before it places
+// its title).
+bool textBlendsIntoBackdrop(const UILabel& label, const UIColor& color, const UIView& backdrop);
+
+}  // namespace platform
