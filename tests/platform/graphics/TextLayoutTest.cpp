@@ -333,7 +333,7 @@ TEST(TextLayoutTest, AttributedTextsShareShapedLinesOnlyWithEqualRuns) {
   };
   EXPECT_EQ(shapings(make(UIColor::redColor(), 15, 20)), 1u);
   EXPECT_EQ(shapings(make(UIColor::redColor(), 15, 20)), 0u);
-  EXPECT_EQ(shapings(make(UIColor::blueColor(), 15, 20)), 1u);
+  EXPECT_EQ(shapings(make(UIColor::colorWithRed(0, 1, 0, 1), 15, 20)), 1u);
   EXPECT_EQ(shapings(make(UIColor::redColor(), 17, 20)), 1u);
   EXPECT_EQ(shapings(make(UIColor::redColor(), 15, 26)), 1u);
   // Measured within a width, then drawn in a box of that width and the
