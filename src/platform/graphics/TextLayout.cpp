@@ -33,10 +33,21 @@ struct Source {
   textengine::FontDescriptionPtr font;
   CGFloat lineSpacing = 0;
   std::vector<PlaceholderAt> placeholders;
-  // Plain text only: its font by name, bold and size (else empty), so its
-  // shaped lines may be shared.
-  std::string plainFont;
+  // All but the text that its pango layout is made from: the font, and an
+  // attributed text's runs with their attributes as pango gets them. Texts
+  // with equal ones share their shaped lines.
+  std::string shapedAs;
 };
+
+void appendExact(std::string& key, double value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void appendFont(std::string& key, const UIFont& font) {
+  key += font.familyName();
+  key += font.isBold() ? "|b|" : "|r|";
+  appendExact(key, font.pointSize());
+}
 
 bool isTruncating(NSLineBreakMode mode) {
   return mode == NSLineBreakMode::ByTruncatingHead || mode == NSLineBreakMode::ByTruncatingTail ||
@@ -82,50 +93,68 @@ Source plainSource(std::string_view textIn, const UIFont& font) {
   Source source;
   source.text = textengine::validUtf8(textIn);
   source.font = textengine::fontDescription(font);
-  source.plainFont = font.familyName() + (font.isBold() ? "|bold|" : "|regular|") +
-                     std::to_string(font.pointSize());
+  appendFont(source.shapedAs, font);
   return source;
 }
 
 Source attributedSource(const NSAttributedString& string, const UIFont* font) {
   Source source;
   source.text = string.string();
-  source.font = font ? textengine::fontDescription(*font)
-                     : textengine::fontDescription(*UIFont::systemFontOfSize(12));
+  const auto fallback = font ? nullptr : UIFont::systemFontOfSize(12);
+  const UIFont& plain = font ? *font : *fallback;
+  source.font = textengine::fontDescription(plain);
+  std::string& key = source.shapedAs;
+  appendFont(key, plain);
+  // Each attribute enters the key as the value pango is given.
+  const auto appendUnits = [&key](int tag, int value) {
+    key += static_cast<char>(tag);
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
   const textengine::Utf16Map map(source.text);
   PangoAttrList* list = source.attributes.get();
   for (const auto& run : string.runs()) {
     const std::size_t start = map.byteOffset(run.range.location);
     const std::size_t end = map.byteOffset(run.range.end());
     if (end <= start) continue;
+    appendUnits('[', static_cast<int>(start));
+    appendUnits(']', static_cast<int>(end));
     const NSTextAttributes& a = run.attributes;
     if (a.font) {
       auto description = textengine::fontDescription(*a.font);
       insertAttribute(list, pango_attr_font_desc_new(description.get()), start, end);
+      key += 'f';
+      appendFont(key, *a.font);
     }
     if (a.foregroundColor) {
       const UIColor& c = *a.foregroundColor;
-      insertAttribute(list,
-                      pango_attr_foreground_new(colorUnits(c.red()), colorUnits(c.green()),
-                                                colorUnits(c.blue())),
-                      start, end);
+      const guint16 red = colorUnits(c.red());
+      const guint16 green = colorUnits(c.green());
+      const guint16 blue = colorUnits(c.blue());
+      insertAttribute(list, pango_attr_foreground_new(red, green, blue), start, end);
+      appendUnits('c', (red << 16) | green);
+      appendUnits('C', blue);
       if (c.alpha() < 1) {
         insertAttribute(list, pango_attr_foreground_alpha_new(colorUnits(c.alpha())), start, end);
+        appendUnits('a', colorUnits(c.alpha()));
       }
     }
     if (a.underlineStyle) {
       insertAttribute(list, pango_attr_underline_new(underlineFor(*a.underlineStyle)), start, end);
+      appendUnits('u', underlineFor(*a.underlineStyle));
     }
     if (a.strikethroughStyle) {
-      insertAttribute(list,
-                      pango_attr_strikethrough_new(*a.strikethroughStyle != NSUnderlineStyle::None),
-                      start, end);
+      const bool struck = *a.strikethroughStyle != NSUnderlineStyle::None;
+      insertAttribute(list, pango_attr_strikethrough_new(struck), start, end);
+      appendUnits('s', struck ? 1 : 0);
     }
     if (a.lineSpacing) source.lineSpacing = std::max(source.lineSpacing, *a.lineSpacing);
     if (a.placeholder) {
       const NSTextPlaceholder& p = *a.placeholder;
       PangoRectangle box{0, -toUnits(p.ascent), toUnits(p.width), toUnits(p.ascent + p.descent)};
       insertAttribute(list, pango_attr_shape_new(&box, &box), start, end);
+      appendUnits('p', box.y);
+      appendUnits('w', box.width);
+      appendUnits('h', box.height);
       // Each character of the run is a placeholder of its own.
       for (std::size_t i = run.range.location; i < run.range.end(); ++i) {
         const std::size_t offset = map.byteOffset(i);
@@ -135,6 +164,7 @@ Source attributedSource(const NSAttributedString& string, const UIFont* font) {
       }
     }
   }
+  if (source.lineSpacing > 0) appendUnits('l', toUnits(source.lineSpacing));
   return source;
 }
 
@@ -306,8 +336,8 @@ void placePlaceholders(TextLayout::Impl& impl, const std::vector<PlaceholderAt>&
   }
 }
 
-// What a plain text's pango layout depends on: the text, the font, and how
-// it breaks. The shown lines' count, the height and the alignment are
+// What a text's pango layout depends on: the text, its font and runs, and
+// how it breaks. The shown lines' count, the height and the alignment are
 // worked out from the layout's lines, and so do not enter.
 struct ShapedKey {
   std::string text;
@@ -326,11 +356,29 @@ struct ShapedKeyHash {
   }
 };
 
-// This thread's recently shaped plain texts. A label is measured as it is
-// laid out and then drawn with the same text, font and width: the drawing
-// takes the measured lines instead of shaping them again. Pango's layouts
-// belong to their thread, so each thread keeps its own; a layout is never
-// changed once shared (a cut to a height is made on a copy).
+// Justified lines are the only ones a width changes without breaking them.
+bool unbrokenLinesAlike(int breaking) {
+  return breaking == 1 || breaking == 2 || breaking >= 10;
+}
+
+// The widest of a layout's lines, in pango units.
+int widestLine(PangoLayout* layout) {
+  int widest = 0;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    PangoRectangle logical;
+    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), nullptr, &logical);
+    widest = std::max(widest, logical.width);
+  }
+  return widest;
+}
+
+// This thread's recently shaped texts. A label is measured as it is laid
+// out and then drawn with the same text, font and width: the drawing takes
+// the measured lines instead of shaping them again. A text measured on one
+// line (no width) and then drawn wrapped or cut at a width it fits in has
+// the same lines, and takes them too. Pango's layouts belong to their
+// thread, so each thread keeps its own; a layout is never changed once
+// shared (a cut to a height is made on a copy).
 class ShapedLayouts {
  public:
   static constexpr std::size_t kCapacity = 128;
@@ -340,28 +388,52 @@ class ShapedLayouts {
     return layouts;
   }
 
-  PangoLayout* find(const ShapedKey& key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, it->second);
-    return it->second->second.get();
+  PangoLayout* find(ShapedKey& key) {
+    if (const Entry* entry = findExactly(key)) return entry->layout.get();
+    if (key.breaking == 0 || !unbrokenLinesAlike(key.breaking)) return nullptr;
+    // The unbroken lines, if they are no wider than the width. The key
+    // becomes theirs for the look-up only, sparing a copy of the text.
+    const int width = std::exchange(key.width, 0);
+    const int breaking = std::exchange(key.breaking, 0);
+    const Entry* unbroken = findExactly(key);
+    key.width = width;
+    key.breaking = breaking;
+    return unbroken && unbroken->widest <= width ? unbroken->layout.get() : nullptr;
   }
 
   void store(ShapedKey key, PangoLayout* layout) {
     if (index_.count(key)) return;
-    order_.emplace_front(
-        key, textengine::GObjectPtr<PangoLayout>(static_cast<PangoLayout*>(g_object_ref(layout))));
+    const int widest = key.breaking == 0 ? widestLine(layout) : 0;
+    order_.push_front(
+        {key, textengine::GObjectPtr<PangoLayout>(static_cast<PangoLayout*>(g_object_ref(layout))),
+         widest});
     index_.emplace(std::move(key), order_.begin());
     if (order_.size() > kCapacity) {
-      index_.erase(order_.back().first);
+      index_.erase(order_.back().key);
       order_.pop_back();
     }
   }
 
+  std::size_t shaped() const { return shaped_; }
+  void countShaping() { ++shaped_; }
+
  private:
-  using Entries = std::list<std::pair<ShapedKey, textengine::GObjectPtr<PangoLayout>>>;
-  Entries order_;  // most recently used first
-  std::unordered_map<ShapedKey, Entries::iterator, ShapedKeyHash> index_;
+  struct Entry {
+    ShapedKey key;
+    textengine::GObjectPtr<PangoLayout> layout;
+    int widest;  // an unbroken layout's widest line, in pango units
+  };
+
+  const Entry* findExactly(const ShapedKey& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return &*it->second;
+  }
+
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<ShapedKey, std::list<Entry>::iterator, ShapedKeyHash> index_;
+  std::size_t shaped_ = 0;
 };
 
 ShapedKey shapedKey(const Source& source, const TextLayout::Options& options) {
@@ -373,21 +445,18 @@ ShapedKey shapedKey(const Source& source, const TextLayout::Options& options) {
                        : wraps ? (mode == NSLineBreakMode::ByCharWrapping ? 1 : 2) +
                                      (options.alignment == NSTextAlignment::Justified ? 2 : 0)
                                : 10 + static_cast<int>(ellipsizeFor(mode));
-  return {source.text, source.plainFont, broken ? toUnits(options.width) : 0, breaking};
+  return {source.text, source.shapedAs, broken ? toUnits(options.width) : 0, breaking};
 }
 
 void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& options) {
-  std::optional<ShapedKey> key;
-  PangoLayout* shared = nullptr;
-  if (!source.plainFont.empty()) {
-    key = shapedKey(source, options);
-    shared = ShapedLayouts::forThisThread().find(*key);
-  }
+  ShapedLayouts& shapedLayouts = ShapedLayouts::forThisThread();
+  ShapedKey key = shapedKey(source, options);
+  PangoLayout* shared = shapedLayouts.find(key);
   impl.text = std::move(source.text);
   if (shared) {
     impl.layout.reset(static_cast<PangoLayout*>(g_object_ref(shared)));
     // Only the clipping width is the layout's own; the rest is shared.
-    if (options.width > 0 && key->breaking == 0) impl.clipWidth = options.width;
+    if (options.width > 0 && key.breaking == 0) impl.clipWidth = options.width;
   } else {
     impl.layout.reset(pango_layout_new(textengine::threadContext()));
     PangoLayout* layout = impl.layout.get();
@@ -397,7 +466,8 @@ void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& op
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
     if (source.lineSpacing > 0) pango_layout_set_spacing(layout, toUnits(source.lineSpacing));
     setBreaking(impl, layout, options);
-    if (key) ShapedLayouts::forThisThread().store(*key, layout);
+    shapedLayouts.countShaping();
+    shapedLayouts.store(std::move(key), layout);
   }
 
   auto extents = lineExtents(impl.layout.get());
@@ -592,6 +662,10 @@ std::optional<std::size_t> TextLayout::characterIndexAtPoint(CGPoint point) cons
     return textengine::Utf16Map(impl_->text).utf16Index(static_cast<std::size_t>(index));
   }
   return std::nullopt;
+}
+
+std::size_t textLayoutsShapedOnThisThreadForTesting() {
+  return ShapedLayouts::forThisThread().shaped();
 }
 
 TextMeasurementCacheStats textMeasurementCacheStatsForTesting() {

@@ -50,7 +50,8 @@ CGSize boundingSizeOfText(std::string_view text, const UIFont& font, CGSize cons
                           int numberOfLines = 0);
 
 // The same for attributed text; runs without a font use `font`, else the
-// system font at 12 points. Not cached.
+// system font at 12 points. Not kept in the measurement cache below (its
+// shaped lines are kept for this thread's drawing, as any layout's).
 CGSize boundingSizeOfAttributedText(const NSAttributedString& text, CGSize constraint,
                                     NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping,
                                     int numberOfLines = 0, const UIFont* font = nullptr);
@@ -73,6 +74,10 @@ struct TextMeasurementCacheStats {
 };
 TextMeasurementCacheStats textMeasurementCacheStatsForTesting();
 void setTextMeasurementCacheLimitsForTesting(std::size_t entries, std::size_t bytes);
+
+// How many layouts this thread has shaped anew rather than taken from the
+// ones it shaped before.
+std::size_t textLayoutsShapedOnThisThreadForTesting();
 
 // One laid-out line, in the layout's coordinates (origin at the top left).
 struct TextLine {

@@ -3,9 +3,11 @@
 // by reading back pixels at a few telling points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIGraphics.h"
@@ -503,6 +506,51 @@ TEST(CGContextTest, SameDrawingSamePixels) {
   std::thread worker([&] { fromWorker = draw(); });
   worker.join();
   EXPECT_EQ(fromWorker, first);
+}
+
+// A label is measured on one line and then drawn within the width it
+// measured, wrapping or cutting: the drawing takes the measured lines, and
+// its pixels are those of the text laid out at that width alone.
+TEST(CGContextTest, TextMeasuredOnOneLineDrawsAsTextLaidOutAtItsWidth) {
+  const auto font = UIFont::systemFontOfSize(11);
+  NSTextAttributes red;
+  red.foregroundColor = UIColor::redColor();
+  NSMutableAttributedString attributed("第3楼：", red);
+  attributed.appendAttributedString(NSAttributedString("同意 ok"));
+  const std::vector<std::string> texts = {"12", "9", "高等数学A（实验班）"};
+  std::vector<CGFloat> widths;
+  for (const auto& text : texts)
+    widths.push_back(platform::TextLayout(text, *font, {}).size().width);
+  const CGFloat attributedWidth = platform::TextLayout(attributed, {}, font.get()).size().width;
+
+  // On a thread of its own, which has shaped nothing before.
+  const auto draw = [&](bool measuredFirst) {
+    std::vector<std::uint8_t> pixels;
+    std::thread([&] {
+      auto context = CGContext::makeForImage(240, 90, 2);
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (measuredFirst) platform::TextLayout(texts[i], *font, {});
+        for (NSLineBreakMode mode :
+             {NSLineBreakMode::ByWordWrapping, NSLineBreakMode::ByTruncatingTail}) {
+          const CGFloat y =
+              static_cast<CGFloat>(i * 28 + (mode == NSLineBreakMode::ByWordWrapping ? 0 : 14));
+          context->drawText(texts[i], CGRectMake(4, y, widths[i], 14), *font,
+                            *UIColor::blackColor(), NSTextAlignment::Center, mode, 1);
+        }
+      }
+      if (measuredFirst) platform::TextLayout(attributed, {}, font.get());
+      context->drawAttributedText(attributed, CGRectMake(120, 0, attributedWidth, 14), *font,
+                                  *UIColor::blackColor(), NSTextAlignment::Left,
+                                  NSLineBreakMode::ByWordWrapping, 0);
+      pixels = context->makeImage()->pixels();
+    }).join();
+    return pixels;
+  };
+  const auto measuredFirst = draw(true);
+  EXPECT_EQ(measuredFirst, draw(false));
+  // Something was drawn at all.
+  EXPECT_NE(std::count(measuredFirst.begin(), measuredFirst.end(), 0),
+            static_cast<std::ptrdiff_t>(measuredFirst.size()));
 }
 
 TEST(UIGraphicsTest, ImageContextStack) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,12 +14,14 @@
 
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "support/NSAttributedStringTestApi.h"
 
 using platform::boundingSizeOfText;
 using platform::sizeOfText;
 using platform::TextLayout;
+using platform::TextLine;
 
 namespace {
 
@@ -217,6 +220,134 @@ TEST(TextLayoutTest, ACutLayoutLeavesTheSameTextsOtherLayoutsWhole) {
   const TextLayout moved(kParagraph, *font, centred);
   EXPECT_GT(moved.lines().back().frame.minX(), before.lines().back().frame.minX());
   EXPECT_EQ(before.lines().back().frame.minX(), after.lines().back().frame.minX());
+}
+
+namespace {
+
+// What a layout shows, taken out of the thread that made it.
+struct Shown {
+  CGSize size;
+  std::vector<TextLine> lines;
+  std::vector<platform::TextPlaceholderBox> placeholders;
+};
+
+Shown shown(const TextLayout& layout) {
+  return {layout.size(), layout.lines(), layout.placeholders()};
+}
+
+void expectAlike(const Shown& a, const Shown& b) {
+  EXPECT_EQ(a.size, b.size);
+  ASSERT_EQ(a.lines.size(), b.lines.size());
+  for (std::size_t i = 0; i < a.lines.size(); ++i) {
+    EXPECT_EQ(a.lines[i].frame, b.lines[i].frame) << "line " << i;
+    EXPECT_EQ(a.lines[i].baseline, b.lines[i].baseline) << "line " << i;
+    EXPECT_EQ(a.lines[i].location, b.lines[i].location) << "line " << i;
+    EXPECT_EQ(a.lines[i].length, b.lines[i].length) << "line " << i;
+  }
+  ASSERT_EQ(a.placeholders.size(), b.placeholders.size());
+  for (std::size_t i = 0; i < a.placeholders.size(); ++i) {
+    EXPECT_EQ(a.placeholders[i].frame, b.placeholders[i].frame);
+    EXPECT_EQ(a.placeholders[i].name, b.placeholders[i].name);
+  }
+}
+
+// Laid out on a thread of its own, which has shaped nothing before.
+template <class Make>
+Shown laidOutAfresh(Make make) {
+  Shown result;
+  std::thread([&] { result = shown(make()); }).join();
+  return result;
+}
+
+}  // namespace
+
+// A text laid out on one line (a label's measurement) and then within a
+// width (its drawing) takes the one-line lines where they fit the width and
+// the width could not change them; where it breaks or justifies them, the
+// text is shaped anew. Either way the lines are those of the text laid out
+// at that width alone.
+TEST(TextLayoutTest, ATextThatFitsItsWidthTakesItsOneLineLines) {
+  using Mode = NSLineBreakMode;
+  struct Case {
+    const char* name;
+    std::string text;
+    CGFloat widthOverOneLine;
+    Mode mode;
+    NSTextAlignment alignment;
+    int lines;
+    bool takesOneLineLines;
+  };
+  const Case cases[] = {
+      {"wrapped, exactly as wide", "12", 0, Mode::ByWordWrapping, NSTextAlignment::Left, 0, true},
+      {"wrapped by characters, two paragraphs", "高等数学A\n实验班", 6, Mode::ByCharWrapping,
+       NSTextAlignment::Center, 0, true},
+      {"cut at the tail, one line", "线性代数（实验班）", 0.5, Mode::ByTruncatingTail,
+       NSTextAlignment::Right, 1, true},
+      {"cut in the middle, two lines at most", "概率论 Probability", 3, Mode::ByTruncatingMiddle,
+       NSTextAlignment::Left, 2, true},
+      {"narrower: wrapped", kParagraph, -40, Mode::ByWordWrapping, NSTextAlignment::Left, 0, false},
+      {"narrower by a hair: cut", "大学英语（三）", -0.01, Mode::ByTruncatingTail,
+       NSTextAlignment::Left, 1, false},
+      {"justified", "体育 Sports day\n实验班", 4, Mode::ByWordWrapping, NSTextAlignment::Justified,
+       0, false},
+  };
+  const auto font = UIFont::systemFontOfSize(13);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextLayout oneLine(c.text, *font, {});
+    TextLayout::Options options = width(oneLine.size().width + c.widthOverOneLine, c.mode, c.lines);
+    options.alignment = c.alignment;
+    const std::size_t shapedBefore = platform::textLayoutsShapedOnThisThreadForTesting();
+    const TextLayout drawn(c.text, *font, options);
+    EXPECT_EQ(platform::textLayoutsShapedOnThisThreadForTesting() - shapedBefore,
+              c.takesOneLineLines ? 0u : 1u);
+    expectAlike(shown(drawn), laidOutAfresh([&] { return TextLayout(c.text, *font, options); }));
+    if (!c.takesOneLineLines && c.alignment != NSTextAlignment::Justified) {
+      EXPECT_LT(drawn.size().width, oneLine.size().width);
+    }
+  }
+}
+
+// Attributed texts share shaped lines with equal ones only: the same
+// characters in another colour, font or placeholder box are shaped anew.
+TEST(TextLayoutTest, AttributedTextsShareShapedLinesOnlyWithEqualRuns) {
+  const auto font = UIFont::systemFontOfSize(15);
+  const auto make = [](std::shared_ptr<UIColor> colour, CGFloat size, CGFloat boxWidth) {
+    NSTextAttributes coloured, sized, box;
+    coloured.foregroundColor = std::move(colour);
+    sized.font = UIFont::systemFontOfSize(size);
+    box.placeholder = NSTextPlaceholder{"smile", 14, 3, boxWidth};
+    auto text = std::make_shared<NSMutableAttributedString>("第1楼：", coloured);
+    text->appendAttributedString(NSAttributedString("同意楼上", sized));
+    text->appendAttributedString(NSAttributedString("_", box));
+    return text;
+  };
+  const auto shapings = [&](const std::shared_ptr<NSMutableAttributedString>& made) {
+    const NSAttributedString& text = *made;
+    const std::size_t before = platform::textLayoutsShapedOnThisThreadForTesting();
+    const TextLayout layout(text, width(300), font.get());
+    EXPECT_EQ(shown(layout).placeholders.size(), 1u);
+    expectAlike(shown(layout),
+                laidOutAfresh([&] { return TextLayout(text, width(300), font.get()); }));
+    return platform::textLayoutsShapedOnThisThreadForTesting() - before;
+  };
+  EXPECT_EQ(shapings(make(UIColor::redColor(), 15, 20)), 1u);
+  EXPECT_EQ(shapings(make(UIColor::redColor(), 15, 20)), 0u);
+  EXPECT_EQ(shapings(make(UIColor::colorWithRed(0, 1, 0, 1), 15, 20)), 1u);
+  EXPECT_EQ(shapings(make(UIColor::redColor(), 17, 20)), 1u);
+  EXPECT_EQ(shapings(make(UIColor::redColor(), 15, 26)), 1u);
+  // Measured within a width, then drawn in a box of that width and the
+  // measured height: shaped once.
+  const auto made = make(UIColor::colorWithRed(0, 0.5, 0, 1), 16, 20);
+  const NSAttributedString& text = *made;
+  const std::size_t before = platform::textLayoutsShapedOnThisThreadForTesting();
+  const CGSize measured = platform::boundingSizeOfAttributedText(
+      text, {300, 0}, NSLineBreakMode::ByWordWrapping, 0, font.get());
+  TextLayout::Options box = width(300);
+  box.height = measured.height;
+  const TextLayout drawn(text, box, font.get());
+  EXPECT_EQ(std::ceil(drawn.size().height), measured.height);
+  EXPECT_EQ(platform::textLayoutsShapedOnThisThreadForTesting() - before, 1u);
 }
 
 TEST(TextLayoutTest, LinesCoverTheTextInUtf16WithRisingBaselines) {
