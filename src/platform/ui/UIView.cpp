@@ -215,8 +215,10 @@ const std::shared_ptr<CALayer>& UIView::layer() const {
   // A view asked for its layer inside its constructor is not yet shared; the
   // back-pointer is filled in at the first call after that.
   if (layer_->view_.expired()) {
-    auto self = std::const_pointer_cast<NSObject>(weak_from_this().lock());
-    layer_->view_ = std::dynamic_pointer_cast<UIView>(self);
+    // This view's own share, without a cast: the renderer asks every view.
+    if (auto owner = weak_from_this().lock()) {
+      layer_->view_ = std::shared_ptr<UIView>(std::move(owner), const_cast<UIView*>(this));
+    }
   }
   return layer_;
 }
