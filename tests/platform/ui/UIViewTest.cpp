@@ -19,6 +19,17 @@ std::shared_ptr<UIView> makeView(CGRect frame, int tag = 0) {
   return v;
 }
 
+// A 10-point view in a 100-point window, drawn as it is.
+struct ViewInWindow {
+  std::shared_ptr<UIWindow> window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
+  std::shared_ptr<UIView> view = makeView(CGRectMake(0, 0, 10, 10));
+  ViewInWindow() {
+    window->addSubview(view);
+    window->layoutIfNeeded();
+    view->clearNeedsDisplay();
+  }
+};
+
 std::vector<int> tagsOf(const UIView::Subviews& views) {
   std::vector<int> tags;
   for (const auto& v : views) tags.push_back(v->tag());
@@ -346,10 +357,7 @@ TEST(UIViewGeometry, FrameFollowsCenterBoundsAndTransform) {
 }
 
 TEST(UIViewDrawing, VisibleChangesCountOnTheWindowAndLayerChangesMarkTheView) {
-  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
-  auto view = makeView(CGRectMake(0, 0, 10, 10));
-  window->addSubview(view);
-  view->clearNeedsDisplay();
+  auto [window, view] = ViewInWindow();
 
   auto count = window->changeCount();
   view->layer()->setCornerRadius(5);
@@ -372,10 +380,7 @@ TEST(UIViewDrawing, VisibleChangesCountOnTheWindowAndLayerChangesMarkTheView) {
 }
 
 TEST(UIViewDrawing, AFrameChangeCountsOnceAndAMarkedLayoutIsNotCountedAgain) {
-  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
-  auto view = makeView(CGRectMake(0, 0, 10, 10));
-  window->addSubview(view);
-  window->layoutIfNeeded();
+  auto [window, view] = ViewInWindow();
 
   // A new size and place: resized, marked for layout and drawing, moved.
   auto count = window->changeCount();
