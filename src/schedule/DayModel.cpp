@@ -4,7 +4,11 @@
 #include "platform/foundation/NSDate.h"
 
 void DayModel::setDataWithDate(NSDate date) {
-  const auto components = NSCalendar::currentCalendar().components(
+  setDataWithDate(date, NSCalendar::currentCalendar());
+}
+
+void DayModel::setDataWithDate(NSDate date, const NSCalendar& calendar) {
+  const auto components = calendar.components(
       NSCalendarUnit::Year | NSCalendarUnit::Month | NSCalendarUnit::Day | NSCalendarUnit::Weekday,
       date);
   year_ = components.year.value_or(0);

@@ -10,11 +10,15 @@
 
 #include "net/TLModel.h"
 
+class NSCalendar;
 class NSDate;
 
 class DayModel : public TLModelOf<DayModel> {
  public:
   void setDataWithDate(NSDate date);
+  // Read with `calendar`, which a caller reading many days makes once: a
+  // calendar costs more to make than a day costs to read.
+  void setDataWithDate(NSDate date, const NSCalendar& calendar);
 
   std::int64_t year() const { return year_; }
   std::int64_t month() const { return month_; }

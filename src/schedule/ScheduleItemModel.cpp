@@ -1,5 +1,6 @@
 #include "schedule/ScheduleItemModel.h"
 
+#include <algorithm>
 #include <array>
 
 #include <nlohmann/json.hpp>
@@ -50,6 +51,8 @@ void ScheduleItemModel::setDataWithDic(const nlohmann::json& dic) {
 ScheduleItemModel::Positions ScheduleItemModel::positionsOf(const Text& bits) {
   Positions positions;
   if (!bits) return positions;
+  // Sized once: a term's "weeks" marks sixteen or more.
+  positions.reserve(static_cast<std::size_t>(std::count(bits->begin(), bits->end(), '1')));
   // Positions count characters as the phone did (UTF-16 units), not bytes.
   std::int64_t position = 0;
   for (const char byte : *bits) {

@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::int64_t kSunday = 1;
 
-std::optional<NSDate> readDay(const std::optional<std::string>& text) {
+std::optional<NSDate> readDay(const NSDateFormatter& formatter,
+                              const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  NSDateFormatter formatter("yyyy-MM-dd");
   return formatter.dateFromString(*text);
 }
 
@@ -41,8 +41,11 @@ void ScheduleTermModel::readWeeks() const {
   weeks_ = 0;
   days_ = 0;
   start_.reset();
-  const auto start = readDay(startTime_);
-  const auto end = readDay(endTime_);
+  if (!startTime_ || !endTime_) return;
+  // One formatter for both dates: making ICU's is what reading them costs.
+  const NSDateFormatter formatter("yyyy-MM-dd");
+  const auto start = readDay(formatter, startTime_);
+  const auto end = readDay(formatter, endTime_);
   if (!start || !end || !(*start < *end)) return;
 
   const auto calendar = NSCalendar::currentCalendar();
@@ -68,7 +71,7 @@ const std::vector<ScheduleTermModel::WeekGroup>& ScheduleTermModel::weekModelArr
     const auto cursor = calendar.dateByAddingComponents({.day = static_cast<int>(step)}, *start_);
     if (!cursor) break;
     auto day = DayModel::model();
-    day->setDataWithDate(*cursor);
+    day->setDataWithDate(*cursor, calendar);
     group.push_back(day);
     if (day->week() == kSunday && group.size() > 1) {
       weekModelArr_.push_back(std::move(group));

@@ -18,32 +18,43 @@ std::shared_ptr<UIColor> UIColor::colorWithRed(double red, double green, double 
 std::shared_ptr<UIColor> UIColor::colorWithWhite(double white, double alpha) {
   return colorWithRed(white, white, white, alpha);
 }
+// A colour is immutable: each named one is made once and shared, as every
+// view's layer and most views ask for some.
 std::shared_ptr<UIColor> UIColor::blackColor() {
-  return colorWithWhite(0, 1);
+  static const auto color = colorWithWhite(0, 1);
+  return color;
 }
 std::shared_ptr<UIColor> UIColor::whiteColor() {
-  return colorWithWhite(1, 1);
+  static const auto color = colorWithWhite(1, 1);
+  return color;
 }
 std::shared_ptr<UIColor> UIColor::clearColor() {
-  return colorWithWhite(0, 0);
+  static const auto color = colorWithWhite(0, 0);
+  return color;
 }
 std::shared_ptr<UIColor> UIColor::redColor() {
-  return colorWithRed(1, 0, 0, 1);
+  static const auto color = colorWithRed(1, 0, 0, 1);
+  return color;
 }
 std::shared_ptr<UIColor> UIColor::blueColor() {
-  return colorWithRed(0, 0, 1, 1);
+  static const auto color = colorWithRed(0, 0, 1, 1);
+  return color;
 }
 std::shared_ptr<UIColor> UIColor::grayColor() {
-  return colorWithWhite(0.5, 1);
+  static const auto color = colorWithWhite(0.5, 1);
+  return color;
 }
 std::shared_ptr<UIColor> UIColor::lightGrayColor() {
-  return colorWithWhite(2.0 / 3.0, 1);
+  static const auto color = colorWithWhite(2.0 / 3.0, 1);
+  return color;
 }
 std::shared_ptr<UIColor> UIColor::darkGrayColor() {
-  return colorWithWhite(1.0 / 3.0, 1);
+  static const auto color = colorWithWhite(1.0 / 3.0, 1);
+  return color;
 }
 std::shared_ptr<UIColor> UIColor::orangeColor() {
-  return colorWithRed(1, 0.5, 0, 1);
+  static const auto color = colorWithRed(1, 0.5, 0, 1);
+  return color;
 }
 
 std::shared_ptr<UIColor> UIColor::colorWithAlphaComponent(double alpha) const {

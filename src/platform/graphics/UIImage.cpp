@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
@@ -304,9 +305,28 @@ std::vector<std::pair<std::string, CGFloat>> candidatesFor(const std::string& na
   return files;
 }
 
+// By name first: a hit (a table's every row asks for its icons) compares a
+// short name and then the few folders and scales it was read for, and
+// builds no text.
 struct NamedCache {
+  struct Entry {
+    std::string folder;
+    CGFloat scale;
+    std::shared_ptr<UIImage> image;
+  };
   std::mutex mutex;
-  std::map<std::string, std::shared_ptr<UIImage>> images;
+  std::map<std::string, std::vector<Entry>, std::less<>> images;
+
+  // Under the mutex.
+  std::shared_ptr<UIImage> find(const std::string& name, const std::string& folder,
+                                CGFloat scale) const {
+    const auto it = images.find(name);
+    if (it == images.end()) return nullptr;
+    for (const auto& entry : it->second) {
+      if (entry.scale == scale && entry.folder == folder) return entry.image;
+    }
+    return nullptr;
+  }
 };
 
 NamedCache& namedCache() {
@@ -320,11 +340,11 @@ std::atomic<UIImage::NamedRequestObserver> gNamedRequestObserver{nullptr};
 // reads as preloadNamed does.
 std::shared_ptr<UIImage> namedImage(const std::string& name, const fs::path& folder,
                                     CGFloat screenScale, bool regularOnly = false) {
-  const std::string key = folder.string() + '\n' + std::to_string(screenScale) + '\n' + name;
+  const std::string& place = folder.native();
   NamedCache& cache = namedCache();
   {
     std::lock_guard lock(cache.mutex);
-    if (auto it = cache.images.find(key); it != cache.images.end()) return it->second;
+    if (auto image = cache.find(name, place, screenScale)) return image;
   }
   for (const auto& [file, scale] : candidatesFor(name, screenScale)) {
     std::string bytes;
@@ -339,7 +359,9 @@ std::shared_ptr<UIImage> namedImage(const std::string& name, const fs::path& fol
     }
     // Decoded on two threads at once, the first stays: every caller gets one object.
     std::lock_guard lock(cache.mutex);
-    return cache.images.try_emplace(key, std::move(image)).first->second;
+    if (auto first = cache.find(name, place, screenScale)) return first;
+    cache.images[name].push_back({place, screenScale, image});
+    return image;
   }
   return nullptr;
 }

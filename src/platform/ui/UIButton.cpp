@@ -174,9 +174,13 @@ void UIButton::updateContent() {
   label.setTextColor(currentTitleColor());
   label.setShadowColor(currentTitleShadowColor());
   label.setHidden(label.text().empty());
-  auto image = imageView();
-  image->setImage(currentImage());
-  image->setHidden(!image->image());
+  // The image view is made once there is an image to show: most buttons
+  // show only a title or a background, and a table's rows make dozens.
+  if (auto image = currentImage(); image || imageView_) {
+    const auto view = imageView();
+    view->setImage(std::move(image));
+    view->setHidden(!view->image());
+  }
   if (backgroundView_) {
     backgroundView_->setImage(currentBackgroundImage());
     backgroundView_->setHidden(!backgroundView_->image());

@@ -5,7 +5,9 @@
 // (combinations such as selected-and-highlighted included). The title label
 // and the image view are subviews laid out like the phone's: image left of
 // title, the pair aligned in the content rect (the bounds)
-// by the content alignments, each then shifted by its own edge insets.
+// by the content alignments, each then shifted by its own edge insets. The
+// image view is made when the button first has an image to show or is asked
+// for it; a button of titles and backgrounds has none.
 // System buttons take their normal title colour from the tint and dim it
 // while highlighted.
 //

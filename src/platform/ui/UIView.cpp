@@ -54,8 +54,27 @@ UIView::UIView(Key, const CGRect& frame) {
   setFrame(frame);
 }
 
+class UIView::NotesHeld {
+ public:
+  explicit NotesHeld(UIView& view) : view_(view) { ++view_.notesHeld_; }
+  ~NotesHeld() {
+    if (--view_.notesHeld_ == 0 && std::exchange(view_.notePending_, false)) {
+      view_.noteVisualChange();
+    }
+  }
+  NotesHeld(const NotesHeld&) = delete;
+  NotesHeld& operator=(const NotesHeld&) = delete;
+
+ private:
+  UIView& view_;
+};
+
 UIView::~UIView() {
   for (auto& g : gestureRecognizers_) g->view_.reset();
+  // Subviews that outlive this view (held elsewhere) walk up no further.
+  for (auto& sub : subviews_) {
+    if (sub->treeParent_ == this) sub->treeParent_ = nullptr;
+  }
 }
 
 void UIView::setUp() {}
@@ -79,6 +98,7 @@ CGRect UIView::frame() const {
 }
 
 void UIView::setFrame(const CGRect& frame) {
+  NotesHeld held(*this);
   const bool recording = UIViewAnimation::isRecordingChanges();
   const CGRect from = recording ? this->frame() : CGRect{};
   struct Framing {
@@ -94,6 +114,7 @@ void UIView::setFrame(const CGRect& frame) {
 
 void UIView::setBounds(const CGRect& bounds) {
   if (bounds == bounds_) return;
+  NotesHeld held(*this);
   if (viewSettingFrame != this && UIViewAnimation::isRecordingChanges()) {
     UIViewAnimation::recordChange(*this, "bounds", bounds_, bounds);
   }
@@ -194,8 +215,10 @@ const std::shared_ptr<CALayer>& UIView::layer() const {
   // A view asked for its layer inside its constructor is not yet shared; the
   // back-pointer is filled in at the first call after that.
   if (layer_->view_.expired()) {
-    auto self = std::const_pointer_cast<NSObject>(weak_from_this().lock());
-    layer_->view_ = std::dynamic_pointer_cast<UIView>(self);
+    // This view's own share, without a cast: the renderer asks every view.
+    if (auto owner = weak_from_this().lock()) {
+      layer_->view_ = std::shared_ptr<UIView>(std::move(owner), const_cast<UIView*>(this));
+    }
   }
   return layer_;
 }
@@ -222,7 +245,7 @@ void UIView::setAccessibilityLabel(std::string label) {
 
 const UIView* UIView::root() const {
   const UIView* v = this;
-  while (auto parent = v->superview_.lock()) v = parent.get();
+  while (v->treeParent_) v = v->treeParent_;
   return v;
 }
 
@@ -313,6 +336,7 @@ void UIView::placeSubview(const std::shared_ptr<UIView>& view, std::size_t index
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
   view->superview_ = self;
+  view->treeParent_ = this;
   if (windowChanges) announceDidMoveToWindow(*view);
   view->didMoveToSuperview();
   didAddSubview(view);
@@ -339,6 +363,7 @@ void UIView::removeFromSuperview() {
   auto& siblings = parent->subviews_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
   superview_.reset();
+  treeParent_ = nullptr;
   if (oldWindow) announceDidMoveToWindow(*this);
   didMoveToSuperview();
   parent->noteVisualChange();
@@ -376,6 +401,9 @@ void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
 void UIView::layoutSubviews() {}
 
 void UIView::setNeedsLayout() {
+  // Already marked: the window heard of it then and has not laid out since,
+  // since its layout clears the mark before it draws.
+  if (needsLayout_) return;
   needsLayout_ = true;
   noteVisualChange();
 }
@@ -409,6 +437,10 @@ void UIView::setNeedsDisplay() {
 }
 
 void UIView::noteVisualChange() {
+  if (notesHeld_) {
+    notePending_ = true;
+    return;
+  }
   if (UIWindow* w = root()->asWindow_) ++w->changeCount_;
 }
 

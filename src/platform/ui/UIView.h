@@ -243,7 +243,12 @@ class UIView : public UIResponder {
   // Between this view's bounds coordinates and its superview's.
   CGPoint toSuperview(CGPoint p) const;
   CGPoint fromSuperview(CGPoint p) const;
+  // The top of this view's tree, walked by plain pointers: every visual
+  // change asks it, on views a dozen levels deep.
   const UIView* root() const;
+  // A setter that changes several things at once (a frame: size, layout
+  // mark, drawing, place) tells the window once, when it is done.
+  class NotesHeld;
   // This view, shared; throws when `what` is asked of a view that is still
   // being constructed, where it would be lost without a word.
   std::shared_ptr<UIView> sharedSelfForTree(const char* what);
@@ -269,6 +274,12 @@ class UIView : public UIResponder {
   std::string accessibilityIdentifier_;
   std::string accessibilityLabel_;
   std::weak_ptr<UIView> superview_;
+  // The same superview, for walking up without taking a share at each step:
+  // set and cleared with superview_, and by a superview going away.
+  UIView* treeParent_ = nullptr;
+  // Nonzero inside a NotesHeld; whether a change was noted meanwhile.
+  std::uint8_t notesHeld_ = 0;
+  bool notePending_ = false;
   // A window's own address, set while it lives: the root of a tree says
   // whether it is a window without a cast, as every visual change asks.
   UIWindow* asWindow_ = nullptr;

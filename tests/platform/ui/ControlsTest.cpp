@@ -135,6 +135,28 @@ TEST(UIButton, LaysOutTheImageLeftOfTheTitleCentredTogether) {
             CGSizeMake(20 + titleSize.width, std::max<CGFloat>(20, titleSize.height)));
 }
 
+TEST(UIButton, AnImageViewIsMadeOnlyForAnImageAndGoesBetweenBackgroundAndTitle) {
+  auto button = UIButton::buttonWithType(UIButtonType::Custom);
+  button->setFrame(CGRectMake(0, 0, 100, 40));
+  button->setTitle("Go", S::Normal);
+  button->setBackgroundImage(solidImage(4, 4), S::Normal);
+  ASSERT_EQ(button->subviews().size(), 2u);  // the background and the title
+  EXPECT_EQ(button->subviews().back(), button->titleLabel());
+
+  button->setImage(solidImage(20, 20), S::Selected);  // not the current state
+  EXPECT_EQ(button->subviews().size(), 2u);
+  button->setSelected(true);
+  ASSERT_EQ(button->subviews().size(), 3u);
+  const auto image = std::dynamic_pointer_cast<UIImageView>(button->subviews()[1]);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image, button->imageView());
+  EXPECT_FALSE(image->isHidden());
+  EXPECT_EQ(button->subviews().back(), button->titleLabel());
+  button->setSelected(false);  // kept, hidden, for the state that has one
+  EXPECT_EQ(button->subviews().size(), 3u);
+  EXPECT_TRUE(image->isHidden());
+}
+
 // A title in the opaque colour of the button's plain background leaves every
 // pixel as it was: the layout does not measure it. Whoever asks for the label
 // finds it where the title goes, and so does the drawing once the title can

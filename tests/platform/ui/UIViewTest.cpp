@@ -19,6 +19,17 @@ std::shared_ptr<UIView> makeView(CGRect frame, int tag = 0) {
   return v;
 }
 
+// A 10-point view in a 100-point window, drawn as it is.
+struct ViewInWindow {
+  std::shared_ptr<UIWindow> window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
+  std::shared_ptr<UIView> view = makeView(CGRectMake(0, 0, 10, 10));
+  ViewInWindow() {
+    window->addSubview(view);
+    window->layoutIfNeeded();
+    view->clearNeedsDisplay();
+  }
+};
+
 std::vector<int> tagsOf(const UIView::Subviews& views) {
   std::vector<int> tags;
   for (const auto& v : views) tags.push_back(v->tag());
@@ -346,10 +357,7 @@ TEST(UIViewGeometry, FrameFollowsCenterBoundsAndTransform) {
 }
 
 TEST(UIViewDrawing, VisibleChangesCountOnTheWindowAndLayerChangesMarkTheView) {
-  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
-  auto view = makeView(CGRectMake(0, 0, 10, 10));
-  window->addSubview(view);
-  view->clearNeedsDisplay();
+  auto [window, view] = ViewInWindow();
 
   auto count = window->changeCount();
   view->layer()->setCornerRadius(5);
@@ -369,6 +377,44 @@ TEST(UIViewDrawing, VisibleChangesCountOnTheWindowAndLayerChangesMarkTheView) {
 
   view->setClipsToBounds(true);
   EXPECT_TRUE(view->layer()->masksToBounds());
+}
+
+TEST(UIViewDrawing, AFrameChangeCountsOnceAndAMarkedLayoutIsNotCountedAgain) {
+  auto [window, view] = ViewInWindow();
+
+  // A new size and place: resized, marked for layout and drawing, moved.
+  auto count = window->changeCount();
+  view->setFrame(CGRectMake(5, 5, 20, 20));
+  EXPECT_EQ(window->changeCount(), count + 1);
+  EXPECT_TRUE(view->needsLayout());
+  count = window->changeCount();
+  view->setFrame(CGRectMake(5, 5, 20, 20));  // nothing changed
+  EXPECT_EQ(window->changeCount(), count);
+  view->setNeedsLayout();  // already owed
+  EXPECT_EQ(window->changeCount(), count);
+  window->layoutIfNeeded();
+  view->setNeedsLayout();
+  EXPECT_EQ(window->changeCount(), count + 1);
+}
+
+TEST(UIViewHierarchy, ASubviewOutlivingItsSuperviewBelongsToNoTree) {
+  auto window = UIView::make<UIWindow>(CGRectMake(0, 0, 100, 100));
+  auto child = makeView(CGRectMake(0, 0, 10, 10));
+  {
+    auto parent = makeView(CGRectMake(0, 0, 50, 50));
+    window->addSubview(parent);
+    parent->addSubview(child);
+    EXPECT_EQ(child->window(), window);
+    parent->removeFromSuperview();
+  }
+  EXPECT_EQ(child->superview(), nullptr);
+  EXPECT_EQ(child->window(), nullptr);
+  const auto count = window->changeCount();
+  child->setFrame(CGRectMake(1, 1, 5, 5));  // walks up to itself only
+  EXPECT_EQ(window->changeCount(), count);
+  window->addSubview(child);
+  EXPECT_EQ(child->window(), window);
+  EXPECT_GT(window->changeCount(), count);
 }
 
 TEST(UIViewResponders, NextResponderIsTheControllerElseTheSuperviewAndTheWindowsIsTheApplication) {
