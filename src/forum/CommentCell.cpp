@@ -53,19 +53,27 @@ CGFloat CommentCell::rowHeight(const Measured& measured) {
 }
 
 CGFloat CommentCell::estimatedHeight(const CommentInfoModel& comment, CGFloat textWidth) {
-  // One line's height and each further line's, measured once.
+  return estimateAt(textWidth)(comment);
+}
+
+CommentCell::Estimate CommentCell::estimateAt(CGFloat textWidth) {
+  // Measured once: laying text out is for the main thread.
   static const auto [oneLine, perLine] = [] {
     const auto one = CommentManager::transferToAttributeString("评");
     const auto two = CommentManager::transferToAttributeString("评\n评");
     const CGFloat first = CommentManager::heightForAttributedString(*one, 1000);
     return std::pair{first, CommentManager::heightForAttributedString(*two, 1000) - first};
   }();
+  return {textWidth, oneLine, perLine};
+}
+
+CGFloat CommentCell::Estimate::operator()(const CommentInfoModel& comment) const {
   // Read where it lies: a copy per row costs more than the guess.
   if (!comment.content() || comment.content()->empty()) return kExtraHeight;
   const std::string& text = *comment.content();
   // A wide character is about the font's size, a narrow one half of it:
   // widths count in halves of the font's size, whole numbers. The guess is
-  // asked for every row of a reply, so it steps from character to character
+  // made for every row of a reply, so it steps from character to character
   // by the length the first byte gives (a reply's text is valid UTF-8).
   const CGFloat half = CommentManager::kFontSize / 2;
   const auto maxUnits = static_cast<long>(std::floor(textWidth / half));

@@ -1,7 +1,6 @@
 #include "platform/ui/OffsetTree.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace platform {
 
@@ -44,26 +43,38 @@ void OffsetTree::assign(const std::vector<CGFloat>& lengths) {
   clear();
   if (lengths.empty()) return;
   nodes_.reserve(lengths.size());
-  // A balanced tree whose priorities fall from the root down, so that later
-  // insertions with random priorities keep it a valid treap.
-  std::vector<std::uint32_t> priorities(lengths.size());
-  for (auto& p : priorities) p = nextPriority();
-  std::sort(priorities.begin(), priorities.end(), std::greater<>());
-  std::size_t next = 0;
-  root_ = build(lengths, priorities, 0, lengths.size(), next);
+  root_ = build(lengths);
 }
 
-// Pre-order, so each node takes its priority before its descendants do.
-std::int32_t OffsetTree::build(const std::vector<CGFloat>& lengths,
-                               const std::vector<std::uint32_t>& priorities, std::size_t begin,
-                               std::size_t end, std::size_t& next) {
+// A run of `count` entries gets priorities that fall with each node's
+// place in pre-order, from near the top of the range to near its bottom:
+// every node outranks its descendants, as a treap needs, and they are
+// spread as `count` random priorities would be once sorted, so later
+// insertions with random priorities land at the depths they would in a
+// treap grown one entry at a time. Worked out from the place, they need
+// neither a draw nor a sort: a reply of ten thousand rows is one pass.
+std::uint32_t OffsetTree::runPriority(std::size_t place, std::size_t count) {
+  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(count - place)) << 32) /
+                                    (static_cast<std::uint64_t>(count) + 1));
+}
+
+std::int32_t OffsetTree::build(const std::vector<CGFloat>& lengths) {
+  std::size_t next = 0;
+  return buildRun(lengths, 0, lengths.size(), lengths.size(), next);
+}
+
+// Balanced, in pre-order, so each node takes its priority before its
+// descendants do; `next` counts the nodes made so far.
+std::int32_t OffsetTree::buildRun(const std::vector<CGFloat>& lengths, std::size_t begin,
+                                  std::size_t end, std::size_t count, std::size_t& next) {
   if (begin >= end) return -1;
   const std::size_t mid = begin + (end - begin) / 2;
-  const std::int32_t node = newNode(lengths[mid], priorities[next++]);
-  const std::int32_t left = build(lengths, priorities, begin, mid, next);
-  const std::int32_t right = build(lengths, priorities, mid + 1, end, next);
-  nodes_[static_cast<std::size_t>(node)].left = left;
-  nodes_[static_cast<std::size_t>(node)].right = right;
+  const std::int32_t node = newNode(lengths[mid], runPriority(next++, count));
+  const std::int32_t left = buildRun(lengths, begin, mid, count, next);
+  const std::int32_t right = buildRun(lengths, mid + 1, end, count, next);
+  Node& n = nodes_[static_cast<std::size_t>(node)];
+  n.left = left;
+  n.right = right;
   update(node);
   return node;
 }
@@ -184,12 +195,8 @@ void OffsetTree::insert(std::size_t index, const std::vector<CGFloat>& lengths) 
   // The run is built as a tree of its own and joined in one split and two
   // merges: a thousand appended rows cost a thousand nodes, not a thousand
   // walks down the whole tree.
-  std::vector<std::uint32_t> priorities(lengths.size());
-  for (auto& p : priorities) p = nextPriority();
-  std::sort(priorities.begin(), priorities.end(), std::greater<>());
   nodes_.reserve(nodes_.size() + lengths.size());
-  std::size_t next = 0;
-  const std::int32_t run = build(lengths, priorities, 0, lengths.size(), next);
+  const std::int32_t run = build(lengths);
   std::int32_t left = -1;
   std::int32_t right = -1;
   split(root_, index, left, right);
