@@ -43,7 +43,11 @@ CGFloat CommentCell::cellHeight(const std::shared_ptr<CommentInfoModel>& comment
 CommentCell::Measured CommentCell::measure(const CommentInfoModel& comment) {
   Measured measured;
   measured.text = CommentManager::transferToAttributeString(comment.content().value_or(""));
-  measured.textHeight = CommentManager::heightForAttributedString(*measured.text, textWidth());
+  if (measured.text->length() == 0) return measured;
+  auto layout = std::make_shared<const platform::TextLayout>(
+      CommentManager::layoutFor(*measured.text, textWidth()));
+  measured.textHeight = layout->size().height;
+  measured.layout = std::move(layout);
   return measured;
 }
 
@@ -138,7 +142,7 @@ void CommentCell::setCommentModel(std::shared_ptr<CommentInfoModel> comment,
   textHeight_ = measured.textHeight;
   commentView_->setFrame(
       CGRectMake(kTextLeft, kTextTop, textWidth(), roundedUp(measured.textHeight)));
-  commentView_->setCommentText(measured.text);
+  commentView_->setCommentText(measured.text, measured.layout, textWidth());
   commentView_->setAccessibilityLabel(TLEmojiManager::shareEmojiMangager().getTransferTextWithKey(
       commentModel_->content().value_or("")));
   avatar_->loadImgWithURLStr(commentModel_->authorIcon(), UIImage::imageNamed(kAvatarPlaceholder));

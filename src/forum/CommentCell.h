@@ -22,6 +22,9 @@ class CommentDetailView;
 class CommentInfoModel;
 class NSAttributedString;
 class PostImageView;
+namespace platform {
+class TextLayout;
+}
 class UIButton;
 
 class CommentCellDelegate {
@@ -50,10 +53,13 @@ class CommentCell : public UITableViewCell {
   static CGFloat cellHeight(const std::shared_ptr<CommentInfoModel>& comment);
 
   // A comment's text as drawn with its height (not rounded): what a row
-  // costs, worked out once for each row shown.
+  // costs, worked out once for each row shown. The layout the height was
+  // read from goes with it to the row that shows it first, which draws by
+  // it (none for an empty text); a list keeps only text and height.
   struct Measured {
     std::shared_ptr<NSAttributedString> text;
     CGFloat textHeight = 0;
+    std::shared_ptr<const platform::TextLayout> layout;
   };
   static Measured measure(const CommentInfoModel& comment);
   // ⌈h⌉ + 86 in single precision.

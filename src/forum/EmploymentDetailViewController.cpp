@@ -173,7 +173,7 @@ void EmploymentDetailViewController::keepRowsOfCurrentReply() {
   }
 }
 
-const CommentCell::Measured& EmploymentDetailViewController::measuredRow(std::size_t row) {
+CommentCell::Measured& EmploymentDetailViewController::measuredRow(std::size_t row) {
   auto found = measuredRows_.find(row);
   if (found == measuredRows_.end()) {
     found =
@@ -194,8 +194,10 @@ std::shared_ptr<UITableViewCell> EmploymentDetailViewController::cellForRowAtInd
   if (path.row() < 0 || row >= heightsGiven_.size()) {
     cell->setCommentModel(nullptr);
   } else {
-    const auto& measured = measuredRow(row);
+    auto& measured = measuredRow(row);
     cell->setCommentModel(detailDAO_->info()->commentItems()[row], measured);
+    // The row draws by the layout now; the list keeps text and height.
+    measured.layout.reset();
     const CGFloat height = CommentCell::rowHeight(measured);
     if (heightsGiven_[row] != 0 && heightsGiven_[row] != height) {
       if (rowsToCorrect_.empty()) {

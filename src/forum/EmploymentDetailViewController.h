@@ -118,7 +118,7 @@ class EmploymentDetailViewController : public TLSubViewController,
   // The rows of the detail's comments now, kept for the reply shown.
   void keepRowsOfCurrentReply();
   // Row `row`'s text and height, measured now when they were not.
-  const CommentCell::Measured& measuredRow(std::size_t row);
+  CommentCell::Measured& measuredRow(std::size_t row);
   // After a layout pass, the rows whose height turned out other than the
   // estimate given get their measured height.
   void correctEstimatedRows();

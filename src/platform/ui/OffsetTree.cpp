@@ -41,41 +41,47 @@ void OffsetTree::clear() {
 
 void OffsetTree::assign(const std::vector<CGFloat>& lengths) {
   clear();
-  if (lengths.empty()) return;
-  nodes_.reserve(lengths.size());
   root_ = build(lengths);
 }
 
-// A run of `count` entries gets priorities that fall with each node's
-// place in pre-order, from near the top of the range to near its bottom:
-// every node outranks its descendants, as a treap needs, and they are
-// spread as `count` random priorities would be once sorted, so later
+// A run of n entries is laid into n fresh nodes, entry i in the run's
+// i-th, as a balanced tree. Its priorities fall by one step with each
+// node's place in pre-order, from near the top of the range to near its
+// bottom: every node outranks its descendants, as a treap needs, and they
+// are spread as n random priorities would be once sorted, so later
 // insertions with random priorities land at the depths they would in a
 // treap grown one entry at a time. Worked out from the place, they need
 // neither a draw nor a sort: a reply of ten thousand rows is one pass.
-std::uint32_t OffsetTree::runPriority(std::size_t place, std::size_t count) {
-  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(count - place)) << 32) /
-                                    (static_cast<std::uint64_t>(count) + 1));
-}
+struct OffsetTree::Run {
+  const CGFloat* lengths;
+  std::size_t first;       // the node of the run's first entry
+  std::uint32_t step;      // between two places' priorities
+  std::uint32_t priority;  // the next place's
+};
 
 std::int32_t OffsetTree::build(const std::vector<CGFloat>& lengths) {
-  std::size_t next = 0;
-  return buildRun(lengths, 0, lengths.size(), lengths.size(), next);
+  if (lengths.empty()) return -1;
+  const std::size_t count = lengths.size();
+  Run run{lengths.data(), nodes_.size(), 0, 0};
+  run.step = static_cast<std::uint32_t>((std::uint64_t{1} << 32) / (count + 1));
+  run.priority = static_cast<std::uint32_t>(count * run.step);
+  nodes_.resize(nodes_.size() + count);
+  return buildRun(run, 0, count);
 }
 
-// Balanced, in pre-order, so each node takes its priority before its
-// descendants do; `next` counts the nodes made so far.
-std::int32_t OffsetTree::buildRun(const std::vector<CGFloat>& lengths, std::size_t begin,
-                                  std::size_t end, std::size_t count, std::size_t& next) {
+std::int32_t OffsetTree::buildRun(Run& run, std::size_t begin, std::size_t end) {
   if (begin >= end) return -1;
   const std::size_t mid = begin + (end - begin) / 2;
-  const std::int32_t node = newNode(lengths[mid], runPriority(next++, count));
-  const std::int32_t left = buildRun(lengths, begin, mid, count, next);
-  const std::int32_t right = buildRun(lengths, mid + 1, end, count, next);
-  Node& n = nodes_[static_cast<std::size_t>(node)];
-  n.left = left;
-  n.right = right;
-  update(node);
+  const auto node = static_cast<std::int32_t>(run.first + mid);
+  // The nodes are all there: a reference stays good through the calls below.
+  Node& n = nodes_[run.first + mid];
+  n.priority = run.priority;
+  run.priority -= run.step;
+  n.length = run.lengths[mid];
+  n.left = buildRun(run, begin, mid);
+  n.right = buildRun(run, mid + 1, end);
+  n.count = end - begin;
+  n.sum = sumOf(n.left) + n.length + sumOf(n.right);
   return node;
 }
 
@@ -195,7 +201,6 @@ void OffsetTree::insert(std::size_t index, const std::vector<CGFloat>& lengths) 
   // The run is built as a tree of its own and joined in one split and two
   // merges: a thousand appended rows cost a thousand nodes, not a thousand
   // walks down the whole tree.
-  nodes_.reserve(nodes_.size() + lengths.size());
   const std::int32_t run = build(lengths);
   std::int32_t left = -1;
   std::int32_t right = -1;

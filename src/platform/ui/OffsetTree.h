@@ -66,12 +66,11 @@ class OffsetTree {
   std::int32_t newNode(CGFloat length, std::uint32_t priority);
   std::uint32_t nextPriority();
   void update(std::int32_t node);
-  static std::uint32_t runPriority(std::size_t place, std::size_t count);
-  // The run as a balanced tree of its own; its root.
+  struct Run;
+  // The run as a balanced tree of fresh nodes; its root (-1 when empty).
   std::int32_t build(const std::vector<CGFloat>& lengths);
-  // Entries [begin, end) of a run of `count`, `next` the nodes made so far.
-  std::int32_t buildRun(const std::vector<CGFloat>& lengths, std::size_t begin, std::size_t end,
-                        std::size_t count, std::size_t& next);
+  // The run's entries [begin, end).
+  std::int32_t buildRun(Run& run, std::size_t begin, std::size_t end);
   // Splits `node` into its first `count` entries and the rest.
   void split(std::int32_t node, std::size_t count, std::int32_t& left, std::int32_t& right);
   std::int32_t merge(std::int32_t left, std::int32_t right);
