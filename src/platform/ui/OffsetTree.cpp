@@ -70,7 +70,6 @@ std::int32_t OffsetTree::build(const std::vector<CGFloat>& lengths) {
 }
 
 std::int32_t OffsetTree::buildRun(Run& run, std::size_t begin, std::size_t end) {
-  if (begin >= end) return -1;
   const std::size_t mid = begin + (end - begin) / 2;
   const auto node = static_cast<std::int32_t>(run.first + mid);
   // The nodes are all there: a reference stays good through the calls below.
@@ -78,8 +77,9 @@ std::int32_t OffsetTree::buildRun(Run& run, std::size_t begin, std::size_t end) 
   n.priority = run.priority;
   run.priority -= run.step;
   n.length = run.lengths[mid];
-  n.left = buildRun(run, begin, mid);
-  n.right = buildRun(run, mid + 1, end);
+  // Half the nodes are leaves: no call for an empty side.
+  n.left = begin < mid ? buildRun(run, begin, mid) : -1;
+  n.right = mid + 1 < end ? buildRun(run, mid + 1, end) : -1;
   n.count = end - begin;
   n.sum = sumOf(n.left) + n.length + sumOf(n.right);
   return node;

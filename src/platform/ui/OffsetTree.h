@@ -69,7 +69,7 @@ class OffsetTree {
   struct Run;
   // The run as a balanced tree of fresh nodes; its root (-1 when empty).
   std::int32_t build(const std::vector<CGFloat>& lengths);
-  // The run's entries [begin, end).
+  // The run's entries [begin, end), begin < end.
   std::int32_t buildRun(Run& run, std::size_t begin, std::size_t end);
   // Splits `node` into its first `count` entries and the rest.
   void split(std::int32_t node, std::size_t count, std::int32_t& left, std::int32_t& right);
