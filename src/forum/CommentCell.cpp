@@ -43,7 +43,11 @@ CGFloat CommentCell::cellHeight(const std::shared_ptr<CommentInfoModel>& comment
 CommentCell::Measured CommentCell::measure(const CommentInfoModel& comment) {
   Measured measured;
   measured.text = CommentManager::transferToAttributeString(comment.content().value_or(""));
-  measured.textHeight = CommentManager::heightForAttributedString(*measured.text, textWidth());
+  if (measured.text->length() == 0) return measured;
+  auto layout = std::make_shared<const platform::TextLayout>(
+      CommentManager::layoutFor(*measured.text, textWidth()));
+  measured.textHeight = layout->size().height;
+  measured.layout = std::move(layout);
   return measured;
 }
 
@@ -53,19 +57,27 @@ CGFloat CommentCell::rowHeight(const Measured& measured) {
 }
 
 CGFloat CommentCell::estimatedHeight(const CommentInfoModel& comment, CGFloat textWidth) {
-  // One line's height and each further line's, measured once.
+  return estimateAt(textWidth)(comment);
+}
+
+CommentCell::Estimate CommentCell::estimateAt(CGFloat textWidth) {
+  // Measured once: laying text out is for the main thread.
   static const auto [oneLine, perLine] = [] {
     const auto one = CommentManager::transferToAttributeString("评");
     const auto two = CommentManager::transferToAttributeString("评\n评");
     const CGFloat first = CommentManager::heightForAttributedString(*one, 1000);
     return std::pair{first, CommentManager::heightForAttributedString(*two, 1000) - first};
   }();
+  return {textWidth, oneLine, perLine};
+}
+
+CGFloat CommentCell::Estimate::operator()(const CommentInfoModel& comment) const {
   // Read where it lies: a copy per row costs more than the guess.
   if (!comment.content() || comment.content()->empty()) return kExtraHeight;
   const std::string& text = *comment.content();
   // A wide character is about the font's size, a narrow one half of it:
   // widths count in halves of the font's size, whole numbers. The guess is
-  // asked for every row of a reply, so it steps from character to character
+  // made for every row of a reply, so it steps from character to character
   // by the length the first byte gives (a reply's text is valid UTF-8).
   const CGFloat half = CommentManager::kFontSize / 2;
   const auto maxUnits = static_cast<long>(std::floor(textWidth / half));
@@ -130,7 +142,7 @@ void CommentCell::setCommentModel(std::shared_ptr<CommentInfoModel> comment,
   textHeight_ = measured.textHeight;
   commentView_->setFrame(
       CGRectMake(kTextLeft, kTextTop, textWidth(), roundedUp(measured.textHeight)));
-  commentView_->setCommentText(measured.text);
+  commentView_->setCommentText(measured.text, measured.layout, textWidth());
   commentView_->setAccessibilityLabel(TLEmojiManager::shareEmojiMangager().getTransferTextWithKey(
       commentModel_->content().value_or("")));
   avatar_->loadImgWithURLStr(commentModel_->authorIcon(), UIImage::imageNamed(kAvatarPlaceholder));

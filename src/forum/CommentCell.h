@@ -8,7 +8,8 @@
 // given the text width the list read once).
 //
 // Ownership: a view (UIView::make), owned by its table; it holds its
-// comment; the delegate is weak. Thread: main.
+// comment; the delegate is weak. Thread: main; an Estimate, once made
+// there, on any thread.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,9 @@ class CommentDetailView;
 class CommentInfoModel;
 class NSAttributedString;
 class PostImageView;
+namespace platform {
+class TextLayout;
+}
 class UIButton;
 
 class CommentCellDelegate {
@@ -49,10 +53,13 @@ class CommentCell : public UITableViewCell {
   static CGFloat cellHeight(const std::shared_ptr<CommentInfoModel>& comment);
 
   // A comment's text as drawn with its height (not rounded): what a row
-  // costs, worked out once for each row shown.
+  // costs, worked out once for each row shown. The layout the height was
+  // read from goes with it to the row that shows it first, which draws by
+  // it (none for an empty text); a list keeps only text and height.
   struct Measured {
     std::shared_ptr<NSAttributedString> text;
     CGFloat textHeight = 0;
+    std::shared_ptr<const platform::TextLayout> layout;
   };
   static Measured measure(const CommentInfoModel& comment);
   // ⌈h⌉ + 86 in single precision.
@@ -61,6 +68,17 @@ class CommentCell : public UITableViewCell {
   // at an average width, wrapped at `textWidth` (textWidth(), which a list
   // reads once for all its rows), in the text's lines.
   static CGFloat estimatedHeight(const CommentInfoModel& comment, CGFloat textWidth);
+  // The same guess with what it needs measured beforehand (on main, where
+  // the text is laid out): it reads nothing but the comment given, so a
+  // reply's rows are guessed where the reply is read, a worker for a long
+  // one.
+  struct Estimate {
+    CGFloat textWidth = 0;
+    CGFloat oneLine = 0;  // a line's height
+    CGFloat perLine = 0;  // each further line's
+    CGFloat operator()(const CommentInfoModel& comment) const;
+  };
+  static Estimate estimateAt(CGFloat textWidth);
 
   const std::shared_ptr<CommentInfoModel>& commentModel() const { return commentModel_; }
   // Shows the comment; none only stores none.

@@ -1,7 +1,8 @@
 // CommentDetailView: draws one comment's styled text with its emoji
 // pictures into its bounds, on a clear background. Its accessibility label
 // is the comment as read (emoji as their bracketed names), so scripts and
-// screen readers find it.
+// screen readers find it. A row's text comes with the layout it was
+// measured by, so a comment shown for the first time is laid out once.
 //
 // Ownership: a view (UIView::make), owned by its comment row. Thread: main.
 #pragma once
@@ -11,6 +12,9 @@
 #include "platform/ui/UIView.h"
 
 class NSAttributedString;
+namespace platform {
+class TextLayout;
+}
 
 class CommentDetailView : public UIView {
  public:
@@ -19,6 +23,10 @@ class CommentDetailView : public UIView {
   const std::shared_ptr<NSAttributedString>& commentText() const { return commentText_; }
   // Stores the text and asks for a redraw.
   void setCommentText(std::shared_ptr<NSAttributedString> text);
+  // The same with the layout its row was measured by, at `width`: drawn at
+  // that width it is not laid out again. The view keeps it with the text.
+  void setCommentText(std::shared_ptr<NSAttributedString> text,
+                      std::shared_ptr<const platform::TextLayout> layout, CGFloat width);
 
   void drawRect(CGContext& context, const CGRect& rect) override;
 
@@ -27,4 +35,6 @@ class CommentDetailView : public UIView {
 
  private:
   std::shared_ptr<NSAttributedString> commentText_;
+  std::shared_ptr<const platform::TextLayout> layout_;
+  CGFloat layoutWidth_ = 0;
 };

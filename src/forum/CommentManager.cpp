@@ -68,7 +68,11 @@ CGFloat CommentManager::heightForAttributedString(const NSAttributedString& text
 void CommentManager::drawAttributeString(const NSAttributedString& text, const CGRect& rect,
                                          CGContext& context) {
   if (text.length() == 0) return;
-  const auto layout = layoutFor(text, rect.width());
+  drawTextLayout(layoutFor(text, rect.width()), rect, context);
+}
+
+void CommentManager::drawTextLayout(const platform::TextLayout& layout, const CGRect& rect,
+                                    CGContext& context) {
   context.saveGState();
   context.drawTextLayout(layout, rect.origin, *colorWithHex(kTextColor));
   for (const auto& box : layout.placeholders()) {

@@ -9,7 +9,8 @@
 // baseline; a picture that cannot be loaded draws nothing and keeps its gap.
 //
 // Free functions in a class, no state; each call builds its text and
-// layout anew. Thread: main (layouts belong to their thread).
+// layout anew, but for a drawing given the layout its measure made.
+// Thread: main (layouts belong to their thread).
 #pragma once
 
 #include <memory>
@@ -49,4 +50,7 @@ class CommentManager {
   // Into `rect`, the drawing view's bounds.
   static void drawAttributeString(const NSAttributedString& text, const CGRect& rect,
                                   CGContext& context);
+  // The same with the text laid out already (layoutFor at rect's width).
+  static void drawTextLayout(const platform::TextLayout& layout, const CGRect& rect,
+                             CGContext& context);
 };

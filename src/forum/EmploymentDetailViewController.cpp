@@ -115,6 +115,8 @@ void EmploymentDetailViewController::loadData() {
   }
   detailDAO_->setPostId(model_->postId());
   detailDAO_->setPaySubmit(PostDetailDAO::locationForType(model_->type().value_or("")));
+  estimateWidth_ = CommentCell::textWidth();
+  detailDAO_->setRowEstimate(CommentCell::estimateAt(estimateWidth_));
   detailDAO_->getPostInfo();
 }
 
@@ -131,8 +133,8 @@ void EmploymentDetailViewController::scrollToTheEnd() {
   CGFloat covered = 0;
   for (int row = rows - 1; row >= 0 && covered < tableView_->bounds().height(); --row) {
     const auto at = static_cast<std::size_t>(row);
-    if (at >= measuredRows_.size()) break;
-    if (!measuredRows_[at]) guessed.emplace_back(0, row);
+    if (at >= heightsGiven_.size()) break;
+    if (!measuredRows_.contains(at)) guessed.emplace_back(0, row);
     covered += CommentCell::rowHeight(measuredRow(at));
   }
   if (!guessed.empty()) {
@@ -152,20 +154,33 @@ int EmploymentDetailViewController::numberOfRowsInSection(UITableView&, int) {
 void EmploymentDetailViewController::keepRowsOfCurrentReply() {
   const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
   const std::size_t rows = info ? info->commentItems().size() : 0;
-  if (rowsReply_ == info.get() && measuredRows_.size() == rows) return;
-  rowsReply_ = info.get();
-  // Read once for the reply's rows: an estimate is asked for every row, and
-  // the screen is behind a lock.
-  rowsTextWidth_ = CommentCell::textWidth();
-  measuredRows_.assign(rows, std::nullopt);
-  heightsGiven_.assign(rows, 0);
+  const std::weak_ptr<const PostInfoModel> reply = info;
+  const bool sameReply = !rowsReply_.owner_before(reply) && !reply.owner_before(rowsReply_);
+  if (sameReply && heightsGiven_.size() == rows) return;
+  rowsReply_ = reply;
+  measuredRows_.clear();
   rowsToCorrect_.clear();
+  // Read once for the reply's rows: the screen is behind a lock.
+  const CGFloat width = CommentCell::textWidth();
+  if (info && detailDAO_->estimatedRowHeights().size() == rows && estimateWidth_ == width) {
+    heightsGiven_ = detailDAO_->estimatedRowHeights();
+    return;
+  }
+  const auto estimate = CommentCell::estimateAt(width);
+  heightsGiven_.resize(rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    heightsGiven_[row] = estimate(*info->commentItems()[row]);
+  }
 }
 
-const CommentCell::Measured& EmploymentDetailViewController::measuredRow(std::size_t row) {
-  auto& measured = measuredRows_[row];
-  if (!measured) measured = CommentCell::measure(*detailDAO_->info()->commentItems()[row]);
-  return *measured;
+CommentCell::Measured& EmploymentDetailViewController::measuredRow(std::size_t row) {
+  auto found = measuredRows_.find(row);
+  if (found == measuredRows_.end()) {
+    found =
+        measuredRows_.emplace(row, CommentCell::measure(*detailDAO_->info()->commentItems()[row]))
+            .first;
+  }
+  return found->second;
 }
 
 std::shared_ptr<UITableViewCell> EmploymentDetailViewController::cellForRowAtIndexPath(
@@ -176,11 +191,13 @@ std::shared_ptr<UITableViewCell> EmploymentDetailViewController::cellForRowAtInd
   cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
   keepRowsOfCurrentReply();
   const auto row = static_cast<std::size_t>(path.row());
-  if (path.row() < 0 || row >= measuredRows_.size()) {
+  if (path.row() < 0 || row >= heightsGiven_.size()) {
     cell->setCommentModel(nullptr);
   } else {
-    const auto& measured = measuredRow(row);
+    auto& measured = measuredRow(row);
     cell->setCommentModel(detailDAO_->info()->commentItems()[row], measured);
+    // The row draws by the layout now; the list keeps text and height.
+    measured.layout.reset();
     const CGFloat height = CommentCell::rowHeight(measured);
     if (heightsGiven_[row] != 0 && heightsGiven_[row] != height) {
       if (rowsToCorrect_.empty()) {
@@ -205,12 +222,20 @@ std::optional<CGFloat> EmploymentDetailViewController::heightForRowAtIndexPath(
     TLTableView&, const NSIndexPath& path) {
   keepRowsOfCurrentReply();
   const auto row = static_cast<std::size_t>(path.row());
-  if (path.row() < 0 || row >= measuredRows_.size()) return 0;
-  const auto& measured = measuredRows_[row];
-  heightsGiven_[row] =
-      measured ? CommentCell::rowHeight(*measured)
-               : CommentCell::estimatedHeight(*rowsReply_->commentItems()[row], rowsTextWidth_);
+  if (path.row() < 0 || row >= heightsGiven_.size()) return 0;
+  if (const auto found = measuredRows_.find(row); found != measuredRows_.end()) {
+    heightsGiven_[row] = CommentCell::rowHeight(found->second);
+  }
   return heightsGiven_[row];
+}
+
+std::optional<std::vector<CGFloat>> EmploymentDetailViewController::heightsForRowsInSection(
+    TLTableView&, int) {
+  keepRowsOfCurrentReply();
+  for (const auto& [row, measured] : measuredRows_) {
+    heightsGiven_[row] = CommentCell::rowHeight(measured);
+  }
+  return heightsGiven_;
 }
 
 std::optional<CGFloat> EmploymentDetailViewController::heightForHeaderInSection(TLTableView&, int) {

@@ -11,7 +11,10 @@
 // tabs (not of line breaks); a text of those alone sends nothing.
 //
 // Comment rows are measured as they are shown, never all up front: a row
-// not shown yet answers an estimated height; the first time it is shown
+// not shown yet answers an estimated height, guessed for every row where
+// the reply was read and handed to the list as one vector with each
+// reload (rows guessed on main only for a reply read without them, or at
+// another width than the screen's now); the first time a row is shown
 // its text is laid out, kept with its height for the rows' life (until the
 // next reply), and a height that differs from the estimate given is put
 // right in the list after that layout pass. Scrolling to the end measures
@@ -26,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/TLSubViewController.h"
@@ -82,6 +86,7 @@ class EmploymentDetailViewController : public TLSubViewController,
   std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
                                                          const NSIndexPath& path) override;
   std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath& path) override;
+  std::optional<std::vector<CGFloat>> heightsForRowsInSection(TLTableView&, int section) override;
   std::optional<CGFloat> heightForHeaderInSection(TLTableView&, int) override;
   std::shared_ptr<UIView> viewForHeaderInSection(TLTableView&, int) override;
   void didSelectRowAtIndexPath(TLTableView&, const NSIndexPath&) override;
@@ -113,20 +118,22 @@ class EmploymentDetailViewController : public TLSubViewController,
   // The rows of the detail's comments now, kept for the reply shown.
   void keepRowsOfCurrentReply();
   // Row `row`'s text and height, measured now when they were not.
-  const CommentCell::Measured& measuredRow(std::size_t row);
+  CommentCell::Measured& measuredRow(std::size_t row);
   // After a layout pass, the rows whose height turned out other than the
   // estimate given get their measured height.
   void correctEstimatedRows();
 
-  // The comment rows: the reply they belong to, the text width their
-  // estimates wrap at, each row's measured text (none until shown) and the
-  // height last given to the list. The reply is the detail's own, read
-  // through it while the detail holds it.
-  const PostInfoModel* rowsReply_ = nullptr;
-  CGFloat rowsTextWidth_ = 0;
-  std::vector<std::optional<CommentCell::Measured>> measuredRows_;
+  // The comment rows: the reply they belong to (held weakly, so a later
+  // reply is never taken for it, wherever it lies), the measured text of
+  // each row shown so far (by row) and the height last given to the list,
+  // each row's estimate until it is measured. The reply is the detail's
+  // own, read through it while the detail holds it.
+  std::weak_ptr<const PostInfoModel> rowsReply_;
+  std::unordered_map<std::size_t, CommentCell::Measured> measuredRows_;
   std::vector<CGFloat> heightsGiven_;
   std::vector<NSIndexPath> rowsToCorrect_;
+  // The text width of the row estimate the detail request was last given.
+  CGFloat estimateWidth_ = 0;
 
   std::shared_ptr<PostsModel> model_;
   std::string cusTitle_;

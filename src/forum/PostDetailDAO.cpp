@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "forum/CommentInfoModel.h"
 #include "forum/PostInfoModel.h"
 
 std::string PostDetailDAO::locationForType(const std::string& postType) {
@@ -20,17 +21,31 @@ std::shared_ptr<PostInfoModel> PostDetailDAO::info() const {
 }
 
 TLRequestSetup::ReplyRecordMaker PostDetailDAO::replyRecordMaker() const {
-  return [](const nlohmann::json& reply) {
-    return TLRequestSetup::ReplyRecord::of(PostInfoModel::modelWithDic(reply));
+  return [estimate = rowEstimate_](const nlohmann::json& reply) {
+    auto read = std::make_shared<Reply>();
+    read->info = PostInfoModel::modelWithDic(reply);
+    if (estimate) {
+      const auto& comments = read->info->commentItems();
+      read->rowHeights.reserve(comments.size());
+      for (const auto& comment : comments) read->rowHeights.push_back(estimate(*comment));
+    }
+    return TLRequestSetup::ReplyRecord::of(std::move(read));
   };
 }
 
 void PostDetailDAO::willReportAccepted(const nlohmann::json& reply) {
-  auto made = takeReplyRecord().take<PostInfoModel>();
+  auto read = takeReplyRecord().take<Reply>();
   dataArr().clear();
-  dataArr().push_back(made ? std::move(made) : PostInfoModel::modelWithDic(reply));
+  estimatedRowHeights_.clear();
+  if (read && read->info) {
+    dataArr().push_back(std::move(read->info));
+    estimatedRowHeights_ = std::move(read->rowHeights);
+  } else {
+    dataArr().push_back(PostInfoModel::modelWithDic(reply));
+  }
 }
 
 void PostDetailDAO::willReportRefused() {
   dataArr().clear();
+  estimatedRowHeights_.clear();
 }

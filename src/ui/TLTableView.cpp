@@ -187,6 +187,15 @@ std::optional<CGFloat> TLTableView::heightForRowAtIndexPath(UITableView&, const 
   return d->heightForRowAtIndexPath(*this, p).value_or(0);
 }
 
+std::optional<std::vector<CGFloat>> TLTableView::heightsForRowsInSection(UITableView&,
+                                                                         int section) {
+  auto d = actionDelegate();
+  if (!d) return std::nullopt;
+  auto heights = d->heightsForRowsInSection(*this, section);
+  if (heights) updateFooterView();
+  return heights;
+}
+
 std::optional<CGFloat> TLTableView::heightForHeaderInSection(UITableView&, int section) {
   auto d = actionDelegate();
   return d ? d->heightForHeaderInSection(*this, section).value_or(0) : 0;

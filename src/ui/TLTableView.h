@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/UITableView.h"
 #include "ui/RefreshControl.h"
@@ -35,6 +36,11 @@ class TLTableViewDelegate {
   virtual bool tableViewRefresh(TLTableView&) { return false; }
   virtual bool tableViewFetchMoreData(TLTableView&) { return false; }
   virtual std::optional<CGFloat> heightForRowAtIndexPath(TLTableView&, const NSIndexPath&) {
+    return std::nullopt;
+  }
+  // A section's row heights at once (see UITableViewDelegate); none, and
+  // each row is asked.
+  virtual std::optional<std::vector<CGFloat>> heightsForRowsInSection(TLTableView&, int) {
     return std::nullopt;
   }
   virtual std::optional<CGFloat> heightForHeaderInSection(TLTableView&, int) {
@@ -107,6 +113,7 @@ class TLTableView : public UITableView,
 
   // --- as its own delegates ---
   std::optional<CGFloat> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
+  std::optional<std::vector<CGFloat>> heightsForRowsInSection(UITableView&, int section) override;
   std::optional<CGFloat> heightForHeaderInSection(UITableView&, int) override;
   std::optional<CGFloat> heightForFooterInSection(UITableView&, int) override;
   std::shared_ptr<UIView> viewForHeaderInSection(UITableView&, int) override;

@@ -189,6 +189,28 @@ TEST(CommentTextTest, PicturesStandInTheirBoxesAndAMissingOneLeavesItsGap) {
                          CGRectMake(0, 0, 200, 30)));
 }
 
+// A row's text comes with the layout it was measured by: drawn at that
+// width it shows what laying the text out again shows; a view of another
+// width lays its text out at its own.
+TEST(CommentTextTest, AViewDrawsByItsMeasuredLayoutOnlyAtTheWidthItWasMadeAt) {
+  const auto text = CommentManager::transferToAttributeString(
+      "期末加油#E-01，图书馆见，一起复习到很晚也不怕", table());
+  const auto measured =
+      std::make_shared<const platform::TextLayout>(CommentManager::layoutFor(*text, 200));
+  const auto render = [&](CGFloat width, bool withLayout) {
+    auto view = UIView::make<CommentDetailView>(CGRectMake(0, 0, width, 80));
+    if (withLayout) {
+      view->setCommentText(text, measured, 200);
+    } else {
+      view->setCommentText(text);
+    }
+    return platform::RendererTestApi(platform::Renderer(2)).renderView(*view)->pixels();
+  };
+  ASSERT_GT(measured->lines().size(), 1u);
+  EXPECT_TRUE(render(200, true) == render(200, false));
+  EXPECT_TRUE(render(120, true) == render(120, false));
+}
+
 TEST(CommentTextTest, ATwoLineCommentWithTheBundledEmoji) {
   // The shared tables come from the bundled property lists.
   EXPECT_EQ(TLEmojiManager::shareEmojiMangager().getTransferTextWithKey("#E-01#E-011"),

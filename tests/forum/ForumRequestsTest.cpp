@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ForumFixture.h"
+#include "forum/CommentInfoModel.h"
 #include "forum/CommentSubmitDAO.h"
 #include "forum/PostDeleteDAO.h"
 #include "forum/PostDetailDAO.h"
@@ -278,24 +279,32 @@ TEST_F(ForumRequestsTest, PostsAreSubmittedWithTheirPicturesAndEditsWithoutATag)
   EXPECT_FALSE(lastBody().contains("location"));
 }
 
+// The rows' estimate set for the call guesses each comment's height where
+// the reply is read; the guesses go with the reply they were made of.
 TEST_F(ForumRequestsTest, TheDetailKeepsTheLastGoodReplyAndARefusalEmptiesIt) {
   const auto dao = make<PostDetailDAO>();
   dao->setPostId(42);
   dao->setPaySubmit(PostDetailDAO::locationForType("9"));
+  dao->setRowEstimate([](const CommentInfoModel& comment) {
+    return 10.0 * static_cast<CGFloat>(comment.content().value_or("").size());
+  });
+  const json two = json::array({{{"content", "好"}}, {{"content", "ok"}}});
   struct Case {
     const char* name;
     FakeServer::Reply reply;
     RecordingScreen::Report expected;
     bool holdsInfo;
+    std::vector<CGFloat> rowHeights;
   } cases[] = {
       {"good",
-       body({{"code", "0"}, {"commentItems", json::array({{{"content", "好"}}})}}),
-       {"finish", {{"code", "0"}, {"commentItems", json::array({{{"content", "好"}}})}}},
-       true},
-      {"dropped", dropped(), {"fail", kNetError}, true},
-      {"refused", body({{"code", "1"}}), {"fail", nullptr}, false},
-      {"good again", body({{"code", 0}}), {"finish", {{"code", 0}}}, true},
-      {"no code", body({{"title", "t"}}), {"fail", nullptr}, false},
+       body({{"code", "0"}, {"commentItems", two}}),
+       {"finish", {{"code", "0"}, {"commentItems", two}}},
+       true,
+       {30, 20}},
+      {"dropped", dropped(), {"fail", kNetError}, true, {30, 20}},
+      {"refused", body({{"code", "1"}}), {"fail", nullptr}, false, {}},
+      {"good again", body({{"code", 0}}), {"finish", {{"code", 0}}}, true, {}},
+      {"no code", body({{"title", "t"}}), {"fail", nullptr}, false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,6 +314,7 @@ TEST_F(ForumRequestsTest, TheDetailKeepsTheLastGoodReplyAndARefusalEmptiesIt) {
     waitForReports(before + 1);
     EXPECT_EQ(lastReport(), c.expected);
     EXPECT_EQ(dao->info() != nullptr, c.holdsInfo);
+    EXPECT_EQ(dao->estimatedRowHeights(), c.rowHeights);
   }
   EXPECT_EQ(lastBody(), json({{"id", 42}, {"location", "myPost_postInfo$value$"}}));
 }

@@ -248,6 +248,10 @@ TEST_F(PostDetailTest, AThreadReadOffTheMainLoopShowsEveryCommentInOrder) {
   screen->tableView()->layoutIfNeeded();
   EXPECT_TRUE(driver.viewWithText("第0楼：同意楼上，食堂的新窗口确实不错"));
   auto& table = *screen->tableView();
+  // The rows not shown stand at the estimate guessed where the reply was read.
+  const auto lastComment = CommentInfoModel::modelWithDic(items.back());
+  EXPECT_EQ(table.rectForRowAtIndexPath(NSIndexPath(0, count - 1)).height(),
+            CommentCell::estimatedHeight(*lastComment, CommentCell::textWidth()));
   table.setContentOffset({0, table.contentSize().height - table.bounds().height()});
   table.layoutIfNeeded();
   const auto last = std::dynamic_pointer_cast<CommentCell>(

@@ -1,7 +1,6 @@
 #include "platform/ui/OffsetTree.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace platform {
 
@@ -42,29 +41,47 @@ void OffsetTree::clear() {
 
 void OffsetTree::assign(const std::vector<CGFloat>& lengths) {
   clear();
-  if (lengths.empty()) return;
-  nodes_.reserve(lengths.size());
-  // A balanced tree whose priorities fall from the root down, so that later
-  // insertions with random priorities keep it a valid treap.
-  std::vector<std::uint32_t> priorities(lengths.size());
-  for (auto& p : priorities) p = nextPriority();
-  std::sort(priorities.begin(), priorities.end(), std::greater<>());
-  std::size_t next = 0;
-  root_ = build(lengths, priorities, 0, lengths.size(), next);
+  root_ = build(lengths);
 }
 
-// Pre-order, so each node takes its priority before its descendants do.
-std::int32_t OffsetTree::build(const std::vector<CGFloat>& lengths,
-                               const std::vector<std::uint32_t>& priorities, std::size_t begin,
-                               std::size_t end, std::size_t& next) {
-  if (begin >= end) return -1;
+// A run of n entries is laid into n fresh nodes, entry i in the run's
+// i-th, as a balanced tree. Its priorities fall by one step with each
+// node's place in pre-order, from near the top of the range to near its
+// bottom: every node outranks its descendants, as a treap needs, and they
+// are spread as n random priorities would be once sorted, so later
+// insertions with random priorities land at the depths they would in a
+// treap grown one entry at a time. Worked out from the place, they need
+// neither a draw nor a sort: a reply of ten thousand rows is one pass.
+struct OffsetTree::Run {
+  const CGFloat* lengths;
+  std::size_t first;       // the node of the run's first entry
+  std::uint32_t step;      // between two places' priorities
+  std::uint32_t priority;  // the next place's
+};
+
+std::int32_t OffsetTree::build(const std::vector<CGFloat>& lengths) {
+  if (lengths.empty()) return -1;
+  const std::size_t count = lengths.size();
+  Run run{lengths.data(), nodes_.size(), 0, 0};
+  run.step = static_cast<std::uint32_t>((std::uint64_t{1} << 32) / (count + 1));
+  run.priority = static_cast<std::uint32_t>(count * run.step);
+  nodes_.resize(nodes_.size() + count);
+  return buildRun(run, 0, count);
+}
+
+std::int32_t OffsetTree::buildRun(Run& run, std::size_t begin, std::size_t end) {
   const std::size_t mid = begin + (end - begin) / 2;
-  const std::int32_t node = newNode(lengths[mid], priorities[next++]);
-  const std::int32_t left = build(lengths, priorities, begin, mid, next);
-  const std::int32_t right = build(lengths, priorities, mid + 1, end, next);
-  nodes_[static_cast<std::size_t>(node)].left = left;
-  nodes_[static_cast<std::size_t>(node)].right = right;
-  update(node);
+  const auto node = static_cast<std::int32_t>(run.first + mid);
+  // The nodes are all there: a reference stays good through the calls below.
+  Node& n = nodes_[run.first + mid];
+  n.priority = run.priority;
+  run.priority -= run.step;
+  n.length = run.lengths[mid];
+  // Half the nodes are leaves: no call for an empty side.
+  n.left = begin < mid ? buildRun(run, begin, mid) : -1;
+  n.right = mid + 1 < end ? buildRun(run, mid + 1, end) : -1;
+  n.count = end - begin;
+  n.sum = sumOf(n.left) + n.length + sumOf(n.right);
   return node;
 }
 
@@ -184,12 +201,7 @@ void OffsetTree::insert(std::size_t index, const std::vector<CGFloat>& lengths) 
   // The run is built as a tree of its own and joined in one split and two
   // merges: a thousand appended rows cost a thousand nodes, not a thousand
   // walks down the whole tree.
-  std::vector<std::uint32_t> priorities(lengths.size());
-  for (auto& p : priorities) p = nextPriority();
-  std::sort(priorities.begin(), priorities.end(), std::greater<>());
-  nodes_.reserve(nodes_.size() + lengths.size());
-  std::size_t next = 0;
-  const std::int32_t run = build(lengths, priorities, 0, lengths.size(), next);
+  const std::int32_t run = build(lengths);
   std::int32_t left = -1;
   std::int32_t right = -1;
   split(root_, index, left, right);

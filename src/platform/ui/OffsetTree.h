@@ -66,8 +66,11 @@ class OffsetTree {
   std::int32_t newNode(CGFloat length, std::uint32_t priority);
   std::uint32_t nextPriority();
   void update(std::int32_t node);
-  std::int32_t build(const std::vector<CGFloat>& lengths, const std::vector<std::uint32_t>& prio,
-                     std::size_t begin, std::size_t end, std::size_t& next);
+  struct Run;
+  // The run as a balanced tree of fresh nodes; its root (-1 when empty).
+  std::int32_t build(const std::vector<CGFloat>& lengths);
+  // The run's entries [begin, end), begin < end.
+  std::int32_t buildRun(Run& run, std::size_t begin, std::size_t end);
   // Splits `node` into its first `count` entries and the rest.
   void split(std::int32_t node, std::size_t count, std::int32_t& left, std::int32_t& right);
   std::int32_t merge(std::int32_t left, std::int32_t right);

@@ -217,10 +217,15 @@ std::unique_ptr<UITableView::Section> UITableView::makeSection(int s) {
   sec->headerHeight = std::max<CGFloat>(0, *header);
   sec->footerHeight = std::max<CGFloat>(0, *footer);
 
-  std::vector<CGFloat> heights(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r)
-    heights[static_cast<std::size_t>(r)] = rowHeightFor(d.get(), {s, r});
-  sec->rowHeights.assign(heights);
+  auto heights = d ? d->heightsForRowsInSection(*this, s) : std::nullopt;
+  if (heights && heights->size() == static_cast<std::size_t>(rows)) {
+    for (auto& height : *heights) height = std::max<CGFloat>(0, height);
+  } else {
+    heights.emplace(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+      (*heights)[static_cast<std::size_t>(r)] = rowHeightFor(d.get(), {s, r});
+  }
+  sec->rowHeights.assign(*heights);
   return sec;
 }
 

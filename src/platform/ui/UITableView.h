@@ -3,10 +3,11 @@
 // footer view.
 //
 // The data source says how many sections and rows there are and makes the
-// cells; the delegate answers heights, header and footer views, and hears
-// selection and display. Only the rows on screen have cells: as the offset
-// moves, rows that leave go to a reuse queue per identifier and rows that
-// arrive get cells from the data source, which takes them from the queue
+// cells; the delegate answers heights (a section's rows at once, where it
+// holds them ready), header and footer views, and hears selection and
+// display. Only the rows on screen have cells: as the offset moves, rows
+// that leave go to a reuse queue per identifier and rows that arrive get
+// cells from the data source, which takes them from the queue
 // (dequeueReusableCellWithIdentifier). Heights are asked for every row when
 // the data is (re)loaded, so the content size is exact; an insertion or a
 // reload asks only the rows it names, and a deletion asks none,
@@ -78,6 +79,14 @@ class UITableViewDelegate : public virtual UIScrollViewDelegate {
  public:
   // No answer: the table's defaults (see above).
   virtual std::optional<CGFloat> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return std::nullopt;
+  }
+  // Every row's height of a section at once, asked when the section is
+  // (re)loaded before any row is asked alone: a delegate that holds them
+  // ready answers a list of thousands of rows in one call. No answer, or
+  // one whose count is not the section's rows, and each row is asked.
+  virtual std::optional<std::vector<CGFloat>> heightsForRowsInSection(UITableView&,
+                                                                      int /*section*/) {
     return std::nullopt;
   }
   virtual std::optional<CGFloat> heightForHeaderInSection(UITableView&, int) {

@@ -273,6 +273,57 @@ TEST(UITableViewUpdatesTest, AChangeTheDataSourceDisagreesWithReloadsEverything)
   expectSameAsFullReload(*live, rows);
 }
 
+// Rows whose delegate holds each section's heights ready: it answers them
+// all at once, `short` sections one height too few, which the table does
+// not take.
+struct RowsAtOnce : Rows {
+  std::optional<std::vector<CGFloat>> heightsForRowsInSection(UITableView&, int s) override {
+    ++sectionsAsked;
+    if (s == shortSection) return std::vector<CGFloat>{};
+    std::vector<CGFloat> heights;
+    for (const auto& row : sections[static_cast<std::size_t>(s)].rows)
+      heights.push_back(row.height);
+    return heights;
+  }
+  int sectionsAsked = 0;
+  int shortSection = -1;
+};
+
+// A reload takes each section's heights in one answer, a negative one as
+// 0 like a row's own; a section answered with another count is asked row
+// by row; a reloaded row is asked alone. Laid out, it is the table that
+// asks every row.
+TEST(UITableViewUpdatesTest, ADelegateWithTheHeightsReadyIsAskedOncePerSection) {
+  const std::vector<Section> data = {
+      {{{"a", 30}, {"b", -8}, {"c", 50}}, "first", std::nullopt},
+      {{{"d", 44}, {"e", 21.5}}, std::nullopt, 6},
+      {{{"f", 70}}, std::nullopt, std::nullopt},
+  };
+  auto plain = std::make_shared<Rows>();
+  plain->sections = data;
+  const auto expected = makeUpdatesTable(plain, 0);
+  auto atOnce = std::make_shared<RowsAtOnce>();
+  atOnce->sections = data;
+  atOnce->shortSection = 1;
+  const auto table = makeUpdatesTable(atOnce, 0);
+  EXPECT_EQ(atOnce->sectionsAsked, 3);
+  EXPECT_EQ(atOnce->heightsAsked, 2);  // the short section's rows
+  EXPECT_EQ(table->contentSize(), expected->contentSize());
+  for (int s = 0; s < 3; ++s) {
+    for (int r = 0; r < table->numberOfRowsInSection(s); ++r) {
+      EXPECT_EQ(table->rectForRowAtIndexPath({s, r}), expected->rectForRowAtIndexPath({s, r}))
+          << where({s, r});
+    }
+  }
+  atOnce->sectionsAsked = atOnce->heightsAsked = 0;
+  atOnce->sections[0].rows[2].height = 60;
+  table->reloadRowsAtIndexPaths({{0, 2}}, UITableViewRowAnimation::None);
+  table->layoutIfNeeded();
+  EXPECT_EQ(atOnce->sectionsAsked, 0);
+  EXPECT_EQ(atOnce->heightsAsked, 1);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}).height(), 60);
+}
+
 TEST(OffsetTreeTest, AgreesWithPlainSumsThroughEveryKindOfChange) {
   std::mt19937 random(11);
   auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
