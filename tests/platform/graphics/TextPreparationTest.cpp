@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,7 +98,8 @@ TEST(TextPreparationTest, APreparedTextDrawsThePixelsItDrawsUnprepared) {
         std::ofstream(pixelsFileOf(::getppid()), std::ios::binary)
             .write(reinterpret_cast<const char*>(pixels.data()),
                    static_cast<std::streamsize>(pixels.size()));
-        std::exit(0);
+        // No exit handlers: only the pixels matter here.
+        ::_exit(0);
       },
       testing::ExitedWithCode(0), "");
   const auto unpreparedFile = pixelsFileOf(::getpid());
