@@ -7,10 +7,22 @@
 #include "platform/ui/UIScreen.h"
 #include "schedule/ScheduleItemModel.h"
 
+namespace {
+
+CGFloat blockWidth() {
+  return UIScreen::mainScreen()->bounds().width() * 0.125;
+}
+
+}  // namespace
+
 CurriculumView::~CurriculumView() = default;
 
+CGFloat CurriculumView::captionWidth() {
+  return blockWidth() - 5;
+}
+
 void CurriculumView::drawWithPoisition(CGPoint point, const std::shared_ptr<UIColor>& color) {
-  const CGFloat w = UIScreen::mainScreen()->bounds().width() * 0.125;
+  const CGFloat w = blockWidth();
   const CGFloat h = 30 * static_cast<CGFloat>(sectionNumebr_);
   setFrame({point, {w, h}});
   setBackgroundColor(UIColor::clearColor());
@@ -21,7 +33,7 @@ void CurriculumView::drawWithPoisition(CGPoint point, const std::shared_ptr<UICo
     face->setUserInteractionEnabled(false);
     addSubview(face);
   }
-  caption_ = UIView::make<UILabel>(CGRect{{3, 3}, {w - 5, h - 5}});
+  caption_ = UIView::make<UILabel>(CGRect{{3, 3}, {captionWidth(), h - 5}});
   caption_->setText(title_);
   caption_->setTextColor(UIColor::whiteColor());
   caption_->setFont(UIFont::systemFontOfSize(kCaptionFontSize));

@@ -1,6 +1,7 @@
 #include "schedule/ScheduleViewController.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/TextPreparation.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIButton.h"
@@ -54,9 +56,7 @@ void hideNoDataPrompt(TLTableView& list) {
 }  // namespace
 
 ScheduleViewController::ScheduleViewController() = default;
-ScheduleViewController::~ScheduleViewController() {
-  if (weekShowing_) platform::RunLoop::main().cancel(weekShowing_);
-}
+ScheduleViewController::~ScheduleViewController() = default;
 
 void ScheduleViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
@@ -122,7 +122,8 @@ void ScheduleViewController::loadTermData() {
 
 void ScheduleViewController::loadData(std::int64_t week) {
   // A week read but not shown yet gives way to the one asked for now.
-  if (weekShowing_) platform::RunLoop::main().cancel(std::exchange(weekShowing_, 0));
+  ++weekPreparing_;
+  weekShowing_ = false;
   removeScheduleViewFromSelf();
   if (!scheduleListDAO_) {
     scheduleListDAO_ = std::make_shared<ScheduleListDAO>();
@@ -182,6 +183,26 @@ static std::vector<bool> coursesThatShow(
   return shows;
 }
 
+// The names of the courses that get a block, each once.
+static std::vector<std::string> captionsThatShow(
+    const std::vector<std::shared_ptr<ScheduleItemModel>>& courses) {
+  const auto shows = coursesThatShow(courses);
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < courses.size(); ++i) {
+    if (shows[i]) names.insert(courses[i]->name().value_or(""));
+  }
+  return {names.begin(), names.end()};
+}
+
+// How a block's name is laid out: wrapped in the block's width, as its label
+// draws it (no line limit).
+static platform::TextLayout::Options captionOptions() {
+  platform::TextLayout::Options options;
+  options.width = CurriculumView::captionWidth();
+  options.lineBreakMode = NSLineBreakMode::ByWordWrapping;
+  return options;
+}
+
 void ScheduleViewController::addScheduleList() {
   removeScheduleViewFromSelf();
   const float column = static_cast<float>(UIScreen::mainScreen()->bounds().width() / 8);
@@ -223,16 +244,26 @@ void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     return;
   }
   if (scheduleListDAO_ && &dao == scheduleListDAO_.get() && !weekShowing_) {
-    weekShowing_ = platform::RunLoop::main().scheduleStep(
-        0,
+    // A later reply to the same request, while this one's names are being
+    // prepared, is shown by that same showing: it reads the list's courses.
+    weekShowing_ = true;
+    platform::prepareTextsForDrawing(
+        captionsThatShow(scheduleListDAO_->courses()),
+        *UIFont::systemFontOfSize(CurriculumView::kCaptionFontSize), captionOptions(),
+        UIScreen::mainScreen()->scale(),
         platform::weakBind(weakSelf<ScheduleViewController>(),
-                           &ScheduleViewController::showLoadedWeek),
-        this, "the timetable's week shown");
+                           &ScheduleViewController::showPreparedWeek, weekPreparing_));
   }
 }
 
+void ScheduleViewController::showPreparedWeek(std::uint64_t preparation) {
+  // A week asked for since (or the same one asked again) has its own.
+  if (preparation != weekPreparing_ || !weekShowing_) return;
+  showLoadedWeek();
+}
+
 void ScheduleViewController::showLoadedWeek() {
-  weekShowing_ = 0;
+  weekShowing_ = false;
   if (!scheduleListDAO_) return;
   listView_->didFinishLoadData();
   listView_->reloadData();

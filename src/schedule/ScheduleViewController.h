@@ -9,9 +9,13 @@
 // free slot takes the add icon (0.2 s later, on the run loop), which opens
 // the course list for that weekday and period. Coming back after a join or
 // quit elsewhere ("kScheduleRefresh") reloads the week once. A week's reply
-// is read in the pass it arrives in and shown (rows, blocks, dates) in the
-// next one, so reading a busy week and laying out and drawing its grid are
-// not one long pass; nothing shows in between.
+// is read in the pass it arrives in; a worker then draws the names of the
+// blocks that will show once off screen (platform::prepareTextsForDrawing),
+// and when it reports back the week is shown (rows, blocks, dates) in a
+// pass of its own, which finds the names' glyphs ready. So reading a busy
+// week, rasterising its new glyphs and laying out and drawing its grid are
+// not one long pass; nothing shows in between, and a week asked for while
+// the names are prepared takes the place of the one read before.
 //
 // Ownership: shared; pushed on a navigation controller, which owns it. It
 // owns its requests, header, list, blocks and chooser; they refer to it
@@ -26,7 +30,6 @@
 
 #include "base/TLSubViewController.h"
 #include "net/TLBaseDAO.h"
-#include "platform/foundation/RunLoop.h"
 #include "schedule/CurriculumView.h"
 #include "schedule/ScheduleCell.h"
 #include "schedule/ScheduleHeadView.h"
@@ -99,6 +102,8 @@ class ScheduleViewController : public TLSubViewController,
   void pushDetail(const std::shared_ptr<ScheduleItemModel>& course);
   // The week the list request read, on the list and the grid.
   void showLoadedWeek();
+  // The same, once its names are prepared, unless a week was asked for since.
+  void showPreparedWeek(std::uint64_t preparation);
 
   std::int64_t currentWeek_ = 0;
   std::int64_t currentTerm_ = 0;
@@ -110,6 +115,9 @@ class ScheduleViewController : public TLSubViewController,
   std::shared_ptr<TLTableView> listView_;
   std::shared_ptr<ScheduleWeekView> weekView_;
   std::vector<std::shared_ptr<CurriculumView>> blocks_;
-  // The read week waiting for the next pass to be shown; 0 when none.
-  platform::RunLoop::WorkId weekShowing_ = 0;
+  // A read week waits to be shown while its names are prepared.
+  bool weekShowing_ = false;
+  // Counts the weeks asked for: a preparation reporting for an earlier one
+  // shows nothing.
+  std::uint64_t weekPreparing_ = 0;
 };

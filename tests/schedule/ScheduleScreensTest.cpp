@@ -16,8 +16,10 @@
 #include "ScheduleFixture.h"
 #include "account/UserManager.h"
 #include "base/TLViewController.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/SharedObject.h"
+#include "platform/foundation/WorkQueue.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -103,13 +105,24 @@ class ScheduleScreensTest : public ScheduleRequestTest {
   }
   // Runs until the requests went out and their replies were handled; a
   // reply may start the next request, so until the count stays.
-  void settle() {
+  void settleRequests() {
     std::size_t before = 0;
     do {
       before = server.requestCount();
       RunLoop::main().advance(0.5);
       RequestTest::settle();
     } while (server.requestCount() != before);
+  }
+  // The same, and until a read week's names were prepared and the week shown.
+  void settle() {
+    settleRequests();
+    platform::DispatchQueue::global()->waitUntilIdle();
+    settleRequests();
+  }
+  std::vector<std::int64_t> shownCourses() const {
+    std::vector<std::int64_t> shown;
+    for (const auto& block : timetable->blocks()) shown.push_back(block->model()->itemId());
+    return shown;
   }
   void open() {
     navigation->pushViewController(timetable, false);
@@ -185,6 +198,41 @@ TEST_F(ScheduleScreensTest, ABlockThatALaterOneCoversWholeIsNotMade) {
   };
   EXPECT_LT(at(0), at(1));
   EXPECT_EQ(timetable->blocks()[1]->frame(), CGRectMake(W, 0, W, 30));
+}
+
+// The names are prepared off the main thread between the reply and the
+// grid: the week shows only once that reports, and a week asked for
+// meanwhile, or the screen going away, takes the place of the one read.
+TEST_F(ScheduleScreensTest, AReadWeekShowsOnceItsNamesArePreparedUnlessAnotherTookItsPlace) {
+  queue("getClassScheduleList",
+        {page(json::array({course(2001, "线性代数", "110000000000", "1000000")}), 1),
+         page(json::array({course(3001, "大学物理", "001100000000", "0100000")}), 1)});
+  auto& work = platform::DispatchQueue::global()->workQueueForTesting();
+  work.setSuspendedForTesting(true);
+  navigation->pushViewController(timetable, false);
+  settleRequests();
+  ASSERT_EQ(sent("getClassScheduleList").size(), 1u);
+  EXPECT_TRUE(timetable->blocks().empty());
+
+  timetable->selectCurrentWeek(1);
+  settleRequests();
+  ASSERT_EQ(sent("getClassScheduleList").size(), 2u);
+  EXPECT_TRUE(timetable->blocks().empty());
+  work.setSuspendedForTesting(false);
+  settle();
+  EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
+
+  // Read again, and the screen gone before its names are ready.
+  work.setSuspendedForTesting(true);
+  timetable->tableViewRefresh(*timetable->listView());
+  settleRequests();
+  ASSERT_EQ(sent("getClassScheduleList").size(), 3u);
+  const std::weak_ptr<ScheduleViewController> gone = timetable;
+  navigation->popViewControllerAnimated(false);
+  timetable.reset();
+  work.setSuspendedForTesting(false);
+  settle();
+  EXPECT_TRUE(gone.expired());
 }
 
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {
