@@ -242,11 +242,6 @@ class RoundedRectCoverages {
   static constexpr std::size_t kCapacity = 64;
   // Pixels on a side: larger shapes are rare and would hold much memory.
   static constexpr int kMaxSide = 512;
-  // A plain rect keeps at most three runs a row whatever its width, so a
-  // long thin one (a row's rule, a strip) is kept too: only its mask, while
-  // it is rasterised, is bounded, by the area a rounded one may have.
-  static constexpr double kMaxPlainArea = double(kMaxSide) * kMaxSide;
-  static constexpr int kMaxPlainSide = 8192;
 
   static RoundedRectCoverages& forThisThread() {
     thread_local RoundedRectCoverages coverages;
@@ -369,11 +364,9 @@ inline void fillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel) {
 
 // An opaque colour as cairo stores it in a pixel (each channel from its
 // 16-bit form).
-std::uint32_t opaquePixel(const Rgba& c, bool plain) {
-  const auto channel = [plain](double v) {
-    const double unit = std::clamp(v, 0.0, 1.0);
-    const auto wide =
-        static_cast<std::uint16_t>(plain ? unit * 65535.0 + 0.5 : unit * (65536.0 - 1e-5));
+std::uint32_t opaquePixel(const Rgba& c) {
+  const auto channel = [](double v) {
+    const auto wide = static_cast<std::uint16_t>(std::clamp(v, 0.0, 1.0) * (65536.0 - 1e-5));
     return static_cast<std::uint32_t>(wide >> 8);
   };
   return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
@@ -857,7 +850,10 @@ void CGContext::strokePath() {
 }
 
 void CGContext::fillRect(const CGRect& rect) {
-  fillRoundedRect(rect, 0);
+  impl_->own();
+  const PathKept kept(impl_->cr);
+  addRect(rect);
+  fillPath();
 }
 
 void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius) {
@@ -868,7 +864,7 @@ void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius,
                                 const CGRect& paintedOver) {
   impl_->own();
   const double r = clampedRadius(rect, cornerRadius);
-  if (impl_->fillFromCoverage(rect, r, paintedOver)) return;
+  if (r > 0 && impl_->fillFromCoverage(rect, r, paintedOver)) return;
   const PathKept kept(impl_->cr);
   appendRoundedRect(impl_->cr, rect, r);
   fillPath();
@@ -886,13 +882,10 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
   if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
   const double left = m.xx * rect.minX() + m.x0, top = m.yy * rect.minY() + m.y0;
   const double wide = m.xx * rect.width(), tall = m.yy * rect.height();
-  if (!std::isfinite(left) || !std::isfinite(top) || !(wide > 0) || !(tall > 0)) return false;
-  const bool fits =
-      radius > 0 ? wide <= RoundedRectCoverages::kMaxSide && tall <= RoundedRectCoverages::kMaxSide
-                 : wide <= RoundedRectCoverages::kMaxPlainSide &&
-                       tall <= RoundedRectCoverages::kMaxPlainSide &&
-                       (wide + 2) * (tall + 2) <= RoundedRectCoverages::kMaxPlainArea;
-  if (!fits) return false;
+  if (!std::isfinite(left) || !std::isfinite(top) || !(wide > 0) || !(tall > 0) ||
+      wide > RoundedRectCoverages::kMaxSide || tall > RoundedRectCoverages::kMaxSide) {
+    return false;
+  }
   // The clip: none, or one rectangle on whole pixels, where cairo's fill
   // keeps the coverage it would give unclipped.
   int clipX0 = 0, clipY0 = 0, clipX1 = width, clipY1 = height;
@@ -949,7 +942,7 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const std::uint32_t pixel = opaquePixel(fill, radius <= 0);
+  const std::uint32_t pixel = opaquePixel(fill);
   // Pixels a later fill paints over whole are left: in those rows, a run is
   // laid down only outside them.
   const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };

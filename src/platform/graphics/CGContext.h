@@ -144,8 +144,6 @@ class CGContext {
   void closePath();
   void fillPath();
   void strokePath();
-  // fillRoundedRect's road without a radius: rows of period slots and
-  // rules repeat the same few plain rects a frame.
   void fillRect(const CGRect& rect);
   // addRoundedRect's shape filled with the fill colour, the current path
   // left alone. Views draw the same few rounded backgrounds over and over:
@@ -153,8 +151,7 @@ class CGContext {
   // on whole pixels, an opaque colour drawn normally lays down the
   // coverage this thread's rasteriser gave the same shape before (at the
   // same size, radius and place within a pixel), the same pixels a fill
-  // of the path gives. A radius of 0 is a plain rect, kept the same way
-  // (in its colour as cairo rounds a rectangle's).
+  // of the path gives.
   void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius);
   // The same, where the pixels within `paintedOver` (device pixels, whole)
   // are painted over whole by an opaque fill that follows: laid down from

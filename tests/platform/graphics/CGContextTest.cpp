@@ -627,16 +627,6 @@ TEST(CGContextTest, AKeptRoundedRectCoverageDrawsWhatTheFillDraws) {
       {"see-through colour", 2, false, CGRectMake(1, 1, 22, 26), 4,
        UIColor::colorWithRed(0.2, 0.4, 0.6, 0.5), 1, CGRectZero, false, false},
       {"faded", 2, false, CGRectMake(1, 1, 22, 26), 4, blue, 0.6, CGRectZero, false, false},
-      // Plain rects take the same road: a period slot's edges on quarter
-      // pixels, a half-point rule, a strip wider than a rounded shape may be.
-      {"plain slot on quarter pixels", 2, false, CGRectMake(0.125, 0.375, 23.4375, 15), 0,
-       UIColor::whiteColor(), 1, CGRectZero, false, true},
-      {"plain rule of half a point", 2, true, CGRectMake(0.3, 10.25, 40, 0.5), 0, orange, 1,
-       CGRectZero, false, true},
-      {"plain strip past 512 pixels", 2, false, CGRectMake(-200.125, 3.7, 300.5, 4), 0, blue, 1,
-       CGRectMake(5, 3.5, 30, 20), false, true},
-      {"plain, scale 3, clip between pixels", 3, false, CGRectMake(1.0 / 3, 2, 17, 9), 0, blue, 1,
-       CGRectMake(5.2, 3, 30, 20), false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -679,35 +669,4 @@ TEST(CGContextTest, OnlyRepeatedOpaqueRoundedRectsOnWholePixelsAreFilledFromAKep
     EXPECT_EQ(stats.kept, c.kept);
     EXPECT_EQ(stats.reused, c.reused);
   }
-}
-
-// cairo stores a plain rect's colour rounded otherwise than a curved
-// shape's: every channel value, and values between them, must come out as
-// its own fill gives them, inside and at the edges.
-TEST(CGContextTest, APlainRectFromAKeptCoverageHasTheColourOfTheFill) {
-  const auto draw = [](bool kept, double value) {
-    auto context = CGContext::makeForImage(40, 20, 2);
-    context->setFillColor(*UIColor::colorWithRed(0.9, 0.1, 0.4, 0.7));
-    context->fillRect(CGRectMake(0, 0, 20, 10));
-    context->setFillColor(*UIColor::colorWithRed(value, 1 - value, value / 2, 1));
-    for (const CGFloat x : {0.125, 6.125, 12.125}) {
-      const CGRect rect = CGRectMake(x, 0.375, 5.25, 7.75);
-      if (kept) {
-        context->fillRect(rect);
-      } else {
-        context->beginPath();
-        context->addRect(rect);
-        context->fillPath();
-      }
-    }
-    return context->makeImage()->pixels();
-  };
-  std::size_t differing = 0;
-  for (int step = 0; step <= 3 * 255; ++step) {
-    CGContext::forgetRoundedRectCoveragesForTesting();
-    const double value = step / (3.0 * 255);
-    differing += draw(false, value) != draw(true, value) ? 1 : 0;
-  }
-  EXPECT_GT(CGContext::roundedRectCoverageStatsForTesting().reused, 0u);
-  EXPECT_EQ(differing, 0u);
 }
