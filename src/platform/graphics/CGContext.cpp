@@ -404,6 +404,9 @@ class ScaledCopies {
   static constexpr std::size_t kCapacity = 32;
   // Pixels of one copy: a larger picture is drawn straight.
   static constexpr int kMaxPixels = 256 * 256;
+  // Steps a picture pixel a copy's placing must come to exactly, well
+  // within the filter's fixed point (1/65536).
+  static constexpr double kSteps = 4096;
 
   static ScaledCopies& forThisThread() {
     thread_local ScaledCopies copies;
@@ -1186,6 +1189,18 @@ bool CGContext::Impl::drawScaledCopy(const UIImage& image, const cairo_matrix_t&
   cairo_matrix_multiply(&deviceToPicture, &toUser, &matrix);
   cairo_matrix_init_translate(&shift, whole[0], whole[1]);
   cairo_matrix_multiply(&copyToPicture, &shift, &deviceToPicture);
+  // The filter finds its samples in fixed point: only where both matrices
+  // are exact in it does it find the same ones from the copy's corner as
+  // from the canvas's (a picture shrunk to a half or grown by a quarter,
+  // not by sevenths).
+  const auto exact = [](const cairo_matrix_t& m) {
+    for (const double v : {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}) {
+      const double steps = v * ScaledCopies::kSteps;
+      if (!(std::abs(steps) < 1e9) || steps != std::round(steps)) return false;
+    }
+    return true;
+  };
+  if (!exact(deviceToPicture) || !exact(copyToPicture)) return false;
   const std::shared_ptr<const UIImage::Storage> owner = image.storage_;
   const ScaledKey key{owner.get(), w, h, static_cast<int>(image.imageOrientation())};
   cairo_surface_t* copy = ScaledCopies::forThisThread().find(key, owner, [&] {

@@ -676,15 +676,21 @@ TEST(CGContextTest, OnlyRepeatedOpaqueRoundedRectsOnWholePixelsAreFilledFromAKep
 // shrunk or grown, turned, faded, clipped, wherever on the canvas; and a
 // place between pixels draws it straight.
 TEST(CGContextTest, APictureScaledOntoWholePixelsDrawsFromAKeptCopyAsItWouldStraight) {
-  // A picture with hard edges, see-through parts and a gradient.
-  auto painter = CGContext::makeForImage(35, 35, 1);
-  painter->drawLinearGradient({UIColor::redColor(), UIColor::colorWithRed(0.1, 0.3, 0.9, 0.6)},
-                              {0, 0}, {35, 35}, true);
-  painter->setFillColor(*UIColor::colorWithRed(0.2, 0.9, 0.3, 1));
-  painter->fillEllipseInRect(CGRectMake(5, 7, 20, 14));
-  const auto picture = painter->makeImage();
+  // Pictures with hard edges and a gradient, one with see-through parts,
+  // one opaque (as a photo is).
+  const auto paint = [](bool opaque) {
+    auto painter = CGContext::makeForImage(35, 35, 1, opaque);
+    painter->drawLinearGradient(
+        {UIColor::redColor(), UIColor::colorWithRed(0.1, 0.3, 0.9, opaque ? 1 : 0.6)}, {0, 0},
+        {35, 35}, true);
+    painter->setFillColor(*UIColor::colorWithRed(0.2, 0.9, 0.3, 1));
+    painter->fillEllipseInRect(CGRectMake(5, 7, 20, 14));
+    return painter->makeImage();
+  };
+  const std::shared_ptr<UIImage> pictures[] = {paint(false), paint(true)};
   struct Case {
     const char* name;
+    bool opaque;
     CGFloat scale;
     CGRect rect;
     UIImageOrientation orientation;
@@ -693,32 +699,42 @@ TEST(CGContextTest, APictureScaledOntoWholePixelsDrawsFromAKeptCopyAsItWouldStra
     bool kept;
   };
   const Case cases[] = {
-      {"shrunk, as an avatar", 2, CGRectMake(3, 4, 10, 10), UIImageOrientation::Up, 1, CGRectZero,
+      {"shrunk to a fifth", false, 2, CGRectMake(3, 4, 3.5, 3.5), UIImageOrientation::Up, 1,
+       CGRectZero, true},
+      {"shrunk by four sevenths, as an avatar", true, 2, CGRectMake(3, 4, 10, 10),
+       UIImageOrientation::Up, 1, CGRectZero, true},
+      {"grown twice", false, 2, CGRectMake(2, 1, 35, 35), UIImageOrientation::Up, 1, CGRectZero,
        true},
-      {"grown", 2, CGRectMake(2, 1, 24, 20), UIImageOrientation::Up, 1, CGRectZero, true},
-      {"turned", 2, CGRectMake(1, 2, 12, 16), UIImageOrientation::Right, 1, CGRectZero, true},
-      {"faded", 1, CGRectMake(5, 5, 20, 20), UIImageOrientation::Up, 0.4, CGRectZero, true},
-      {"clipped between pixels", 2, CGRectMake(3, 3, 20, 20), UIImageOrientation::Up, 1,
+      {"opaque, grown twice", true, 2, CGRectMake(2, 1, 35, 35), UIImageOrientation::Up, 1,
+       CGRectZero, true},
+      {"opaque, grown by sevenths", true, 2, CGRectMake(2, 1, 24.5, 24.5), UIImageOrientation::Up,
+       1, CGRectZero, false},
+      {"grown unevenly", false, 2, CGRectMake(2, 1, 24, 20), UIImageOrientation::Up, 1, CGRectZero,
+       false},
+      {"turned", false, 2, CGRectMake(1, 2, 35, 17.5), UIImageOrientation::Right, 1, CGRectZero,
+       true},
+      {"faded", false, 1, CGRectMake(5, 5, 7, 7), UIImageOrientation::Up, 0.4, CGRectZero, true},
+      {"clipped between pixels", true, 2, CGRectMake(3, 3, 35, 35), UIImageOrientation::Up, 1,
        CGRectMake(5.3, 4.1, 10, 30), true},
-      {"at its own size", 1, CGRectMake(0, 0, 35, 35), UIImageOrientation::Up, 1, CGRectZero,
+      {"at its own size", false, 1, CGRectMake(0, 0, 35, 35), UIImageOrientation::Up, 1, CGRectZero,
        false},
-      {"between pixels", 2, CGRectMake(3.25, 4, 10, 10), UIImageOrientation::Up, 1, CGRectZero,
-       false},
+      {"between pixels", false, 2, CGRectMake(3.25, 4, 3.5, 3.5), UIImageOrientation::Up, 1,
+       CGRectZero, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto image = UIImage::imageWithImage(*picture, 1, c.orientation);
+    const auto image = UIImage::imageWithImage(*pictures[c.opaque ? 1 : 0], 1, c.orientation);
     const auto draw = [&](bool keep) {
       CGContext::keepScaledImageCopiesForTesting(keep);
-      auto context = CGContext::makeForImage(60, 60, 2);
+      auto context = CGContext::makeForImage(420, 420, 2);
       context->setFillColor(*UIColor::colorWithRed(0.9, 0.8, 0.1, 0.7));
       context->fillRect(CGRectMake(0, 0, 30, 15));
       context->scaleCTM(c.scale / 2, c.scale / 2);
       if (!c.clip.isEmpty()) context->clipToRect(c.clip);
       context->setAlpha(c.alpha);
-      // Twice over at each of three places: the second and later draws take
-      // the copy the first made.
-      for (const CGPoint at : {CGPoint{0, 0}, CGPoint{7, 3}, CGPoint{0, 0}, CGPoint{13, 11}}) {
+      // At three places, one twice over, far apart (the filter's fixed point
+      // shows there): the second and later draws take the copy the first made.
+      for (const CGPoint at : {CGPoint{0, 0}, CGPoint{101, 149}, CGPoint{0, 0}, CGPoint{173, 13}}) {
         context->drawImageInRect(*image, c.rect.offsetBy(at.x, at.y));
       }
       return context->makeImage()->pixels();
