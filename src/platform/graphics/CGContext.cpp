@@ -371,6 +371,93 @@ std::uint32_t opaquePixel(const Rgba& c) {
   };
   return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
+// A picture drawn scaled onto whole device pixels, as cairo's filter gives
+// it at that size: the filter's samples depend only on the picture, the
+// size and the turn, not on where the pixels lie, so a copy made once is
+// the same pixels again. A list shows the same avatar on row after row and
+// frame after frame; scaling it down is most of what drawing it costs.
+struct ScaledCopy {
+  std::weak_ptr<const UIImage::Storage> storage;  // expired: a stale entry
+  cairo_surface_t* surface = nullptr;
+};
+
+struct ScaledKey {
+  const UIImage::Storage* storage;
+  int width, height;
+  int orientation;
+  bool operator==(const ScaledKey&) const = default;
+};
+
+struct ScaledKeyHash {
+  std::size_t operator()(const ScaledKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.storage);
+    platform::hashMix(h, std::hash<int>()(k.width));
+    platform::hashMix(h, std::hash<int>()(k.height));
+    platform::hashMix(h, std::hash<int>()(k.orientation));
+    return h;
+  }
+};
+
+// This thread's scaled copies, least recently used out.
+class ScaledCopies {
+ public:
+  static constexpr std::size_t kCapacity = 32;
+  // Pixels of one copy: a larger picture is drawn straight.
+  static constexpr int kMaxPixels = 256 * 256;
+  // Steps a picture pixel a copy's placing must come to exactly, well
+  // within the filter's fixed point (1/65536).
+  static constexpr double kSteps = 4096;
+
+  static ScaledCopies& forThisThread() {
+    thread_local ScaledCopies copies;
+    return copies;
+  }
+  ~ScaledCopies() { clear(); }
+
+  // The copy of `key`, made by `make` (a surface of the key's size) when
+  // there is none or the picture it was made of is gone.
+  template <typename Make>
+  cairo_surface_t* find(const ScaledKey& key, const std::shared_ptr<const UIImage::Storage>& owner,
+                        Make&& make) {
+    if (auto it = index_.find(key); it != index_.end()) {
+      order_.splice(order_.begin(), order_, it->second);
+      Entry& entry = order_.front();
+      if (entry.copy.storage.lock() == owner) {
+        ++reused_;
+        return entry.copy.surface;
+      }
+      cairo_surface_destroy(entry.copy.surface);
+      entry.copy = {owner, make()};
+      return entry.copy.surface;
+    }
+    order_.push_front({key, {owner, make()}});
+    index_.emplace(key, order_.begin());
+    if (order_.size() > kCapacity) {
+      cairo_surface_destroy(order_.back().copy.surface);
+      index_.erase(order_.back().key);
+      order_.pop_back();
+    }
+    return order_.front().copy.surface;
+  }
+
+  std::size_t reused() const { return reused_; }
+  bool enabled = true;  // tests draw without them to compare
+  void clear() {
+    for (auto& entry : order_) cairo_surface_destroy(entry.copy.surface);
+    order_.clear();
+    index_.clear();
+    reused_ = 0;
+  }
+
+ private:
+  struct Entry {
+    ScaledKey key;
+    ScaledCopy copy;
+  };
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<ScaledKey, std::list<Entry>::iterator, ScaledKeyHash> index_;
+  std::size_t reused_ = 0;
+};
 }  // namespace
 
 struct CGContext::Impl {
@@ -485,6 +572,11 @@ struct CGContext::Impl {
   }
 
   void drawNinePart(const UIImage& image, cairo_surface_t* source, const CGRect& rect);
+  // Draws `image` through `matrix` (user space to its pixels) within `rect`
+  // from a kept copy at its size in device pixels, when `rect` lies on
+  // whole device pixels under a transform that keeps the axes and the
+  // picture is scaled; false when not.
+  bool drawScaledCopy(const UIImage& image, const cairo_matrix_t& matrix, const CGRect& rect);
   // Fills the rounded rect from its kept coverage when the fill would be
   // cairo's plain one of an opaque colour on whole pixels (see
   // fillRoundedRect); false when it is not, or the shape is new.
@@ -1063,7 +1155,87 @@ void CGContext::drawImageInRect(const UIImage& image, const CGRect& rect) {
   cairo_matrix_init_scale(&toPixels, image.pixelWidth(), image.pixelHeight());
   cairo_matrix_multiply(&m, &toUnit, &orient);
   cairo_matrix_multiply(&result, &m, &toPixels);
+  if (impl_->drawScaledCopy(image, result, rect)) return;
   impl_->paintSurface(source, result, rect, CAIRO_EXTEND_PAD);
+}
+
+bool CGContext::Impl::drawScaledCopy(const UIImage& image, const cairo_matrix_t& matrix,
+                                     const CGRect& rect) {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  if (ctm.xy != 0 || ctm.yx != 0 || !(ctm.xx > 0) || !(ctm.yy > 0)) return false;
+  const double edges[4] = {ctm.xx * rect.minX() + ctm.x0, ctm.yy * rect.minY() + ctm.y0,
+                           ctm.xx * rect.maxX() + ctm.x0, ctm.yy * rect.maxY() + ctm.y0};
+  int whole[4];
+  for (int i = 0; i < 4; ++i) {
+    const double rounded = std::round(edges[i]);
+    if (!(std::abs(edges[i] - rounded) < 1e-6) || !(std::abs(rounded) < 1e7)) return false;
+    whole[i] = static_cast<int>(rounded);
+  }
+  const int w = whole[2] - whole[0], h = whole[3] - whole[1];
+  if (w <= 0 || h <= 0 || w * h > ScaledCopies::kMaxPixels ||
+      !ScaledCopies::forThisThread().enabled) {
+    return false;
+  }
+  // Drawn at its own size, the picture is copied pixel for pixel anyway.
+  if (w == image.pixelWidth() && h == image.pixelHeight() &&
+      image.imageOrientation() == UIImageOrientation::Up) {
+    return false;
+  }
+  // Device pixels -> the picture's pixels, and the copy's pixels (device
+  // pixels from the rect's corner) -> the picture's.
+  cairo_matrix_t toUser = ctm, deviceToPicture, copyToPicture, shift;
+  cairo_matrix_invert(&toUser);
+  cairo_matrix_multiply(&deviceToPicture, &toUser, &matrix);
+  cairo_matrix_init_translate(&shift, whole[0], whole[1]);
+  cairo_matrix_multiply(&copyToPicture, &shift, &deviceToPicture);
+  // The filter finds its samples in fixed point: only where both matrices
+  // are exact in it does it find the same ones from the copy's corner as
+  // from the canvas's (a picture shrunk to a half or grown by a quarter,
+  // not by sevenths).
+  const auto exact = [](const cairo_matrix_t& m) {
+    for (const double v : {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}) {
+      const double steps = v * ScaledCopies::kSteps;
+      if (!(std::abs(steps) < 1e9) || steps != std::round(steps)) return false;
+    }
+    return true;
+  };
+  if (!exact(deviceToPicture) || !exact(copyToPicture)) return false;
+  const std::shared_ptr<const UIImage::Storage> owner = image.storage_;
+  const ScaledKey key{owner.get(), w, h, static_cast<int>(image.imageOrientation())};
+  cairo_surface_t* copy = ScaledCopies::forThisThread().find(key, owner, [&] {
+    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* c = cairo_create(made);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(owner->surface());
+    cairo_pattern_set_matrix(pattern, &copyToPicture);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(c, pattern);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(c);
+    cairo_surface_flush(made);
+    return made;
+  });
+  // User space -> the copy's pixels.
+  cairo_matrix_t toCopy, unshift;
+  cairo_matrix_init_translate(&unshift, -whole[0], -whole[1]);
+  cairo_matrix_multiply(&toCopy, &ctm, &unshift);
+  paintSurface(copy, toCopy, rect, CAIRO_EXTEND_PAD);
+  return true;
+}
+
+std::size_t CGContext::scaledImageCopiesReusedForTesting() {
+  return ScaledCopies::forThisThread().reused();
+}
+
+void CGContext::forgetScaledImageCopiesForTesting() {
+  ScaledCopies::forThisThread().clear();
+}
+
+void CGContext::keepScaledImageCopiesForTesting(bool keep) {
+  ScaledCopies::forThisThread().enabled = keep;
 }
 
 void CGContext::drawImageInRect(const UIImage& image, const CGRect& bounds,

@@ -172,6 +172,9 @@ class CGContext {
 
   // ---- images
   void drawImage(const CGRect& rect, const UIImage& image);
+  // A picture scaled onto whole device pixels (under a transform that
+  // keeps the axes) is drawn from this thread's kept copy at that size,
+  // made the first time: the same pixels, without filtering it again.
   void drawImageInRect(const UIImage& image, const CGRect& rect);
   // The image placed in `bounds` by `mode`; not clipped to `bounds`.
   void drawImageInRect(const UIImage& image, const CGRect& bounds, UIViewContentMode mode);
@@ -198,6 +201,12 @@ class CGContext {
   };
   static RoundedRectCoverageStats roundedRectCoverageStatsForTesting();
   static void forgetRoundedRectCoveragesForTesting();
+  // This thread's kept copies of pictures drawn scaled (drawImageInRect
+  // onto whole device pixels): how many draws took one; emptying them;
+  // drawing without them (to compare).
+  static std::size_t scaledImageCopiesReusedForTesting();
+  static void forgetScaledImageCopiesForTesting();
+  static void keepScaledImageCopiesForTesting(bool keep);
 
   // Defined inside the graphics folder only.
   struct Impl;

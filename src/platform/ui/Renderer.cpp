@@ -85,6 +85,27 @@ bool paintsItsBounds(const UIView& view) {
          view.layer()->cornerRadius() <= 0;
 }
 
+// Whether drawing `view` paints every point of its bounds with an opaque
+// colour: its own background does, or one subview's does over all of them
+// (a window's bare root view holding the controller's view). A few levels
+// down only: past them the walk would cost what it saves.
+bool coversItsBounds(const UIView& view, int depth = 0) {
+  constexpr int kLevels = 4;
+  if (view.isHidden() || view.alpha() < 1) return false;
+  if (paintsItsBounds(view)) return true;
+  if (depth >= kLevels || (view.layer()->masksToBounds() && view.layer()->cornerRadius() > 0)) {
+    return false;
+  }
+  for (const auto& sub : view.subviews()) {
+    const CGAffineTransform toView = boundsToSuperview(*sub);
+    if (toView.b != 0 || toView.c != 0) continue;
+    if (toView.apply(sub->bounds()).contains(view.bounds()) && coversItsBounds(*sub, depth + 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Views that draw a single thing can fade by the context's alpha; the rest
 // need their drawing gathered first so overlaps fade as one.
 bool drawsOneThing(const UIView& view) {
@@ -727,7 +748,7 @@ std::shared_ptr<UIImage> Renderer::finish(CGContext& context, const Pass& pass) 
 }
 
 std::shared_ptr<UIImage> Renderer::renderWindow(UIWindow& window) {
-  return renderAlone(window, true, paintsItsBounds(window), nullptr);
+  return renderAlone(window, true, coversItsBounds(window), nullptr);
 }
 
 std::shared_ptr<UIImage> Renderer::renderView(UIView& view, const UIColor* background) {
@@ -764,7 +785,7 @@ std::shared_ptr<UIImage> Renderer::renderScreen(
     }
   }
   const bool covered = bottom && bottom->transform().isIdentity() &&
-                       bottom->frame() == CGRect{{0, 0}, screenSize} && paintsItsBounds(*bottom);
+                       bottom->frame() == CGRect{{0, 0}, screenSize} && coversItsBounds(*bottom);
   CGContext* context = canvas(screenSize, true, covered);
   if (!context) return nullptr;
   context->saveGState();

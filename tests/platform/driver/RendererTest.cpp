@@ -781,6 +781,51 @@ TEST_F(RendererTest, ScreensStackTheShownWindowsAtTheirFrames) {
   EXPECT_EQ(at(*image, 30, 30), kBlue);
 }
 
+// A window whose bare root view holds an opaque view over all of it leaves
+// the canvas uncleared; one that falls short anywhere, by a fraction of a
+// pixel, a fade or a rounded clip, still shows nothing of the frame before.
+TEST_F(RendererTest, AWindowCoveredByItsSubviewsShowsNothingOfTheFrameBefore) {
+  struct Case {
+    const char* name;
+    std::function<void(UIView& root, UIView& face)> change;
+    Pixel corner;  // at (0, 0)
+  };
+  const Pixel black{0, 0, 0, 255};
+  const std::vector<Case> cases = {
+      {"covered", [](UIView&, UIView&) {}, kBlue},
+      {"short of the edge",
+       [](UIView&, UIView& face) {
+         face.setFrame({{0.25, 0}, {20, 20}});
+       },
+       Pixel{0, 0, 128, 255}},
+      {"faded", [](UIView&, UIView& face) { face.setAlpha(0.5); }, Pixel{0, 0, 128, 255}},
+      {"rounded clip",
+       [](UIView& root, UIView&) {
+         root.layer()->setCornerRadius(6);
+         root.layer()->setMasksToBounds(true);
+       },
+       black},
+      {"hidden", [](UIView&, UIView& face) { face.setHidden(true); }, black},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Renderer renderer(2);
+    auto red = UIView::make<UIWindow>(CGRect{{0, 0}, {20, 20}});
+    red->setBackgroundColor(UIColor::redColor());
+    auto window = UIView::make<UIWindow>(CGRect{{0, 0}, {20, 20}});
+    auto root = box({{0, 0}, {20, 20}}, nullptr);
+    auto face = box({{0, 0}, {20, 20}}, UIColor::blueColor());
+    root->addSubview(face);
+    window->addSubview(root);
+    c.change(*root, *face);
+    renderer.renderWindow(*red);  // its canvas serves the next frame
+    const auto image = renderer.renderWindow(*window);
+    const Pixel corner = at(*image, 0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(corner[i], c.corner[i], 1) << i;
+    EXPECT_NE(at(*image, 10, 10), kRed);
+  }
+}
+
 TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
   platform::Renderer renderer(2);
   auto red = box({{0, 0}, {20, 20}}, UIColor::redColor());

@@ -718,3 +718,96 @@ TEST(CGContextTest, OnlyRepeatedOpaqueRoundedRectsOnWholePixelsAreFilledFromAKep
     EXPECT_EQ(stats.reused, c.reused);
   }
 }
+
+// A picture drawn scaled onto whole pixels comes from a kept copy at that
+// size: the same pixels, to the bit, as filtering the picture each time,
+// shrunk or grown, turned, faded, clipped, wherever on the canvas; and a
+// place between pixels draws it straight.
+TEST(CGContextTest, APictureScaledOntoWholePixelsDrawsFromAKeptCopyAsItWouldStraight) {
+  // Pictures with hard edges and a gradient, one with see-through parts,
+  // one opaque (as a photo is).
+  const auto paint = [](bool opaque) {
+    auto painter = CGContext::makeForImage(35, 35, 1, opaque);
+    painter->drawLinearGradient(
+        {UIColor::redColor(), UIColor::colorWithRed(0.1, 0.3, 0.9, opaque ? 1 : 0.6)}, {0, 0},
+        {35, 35}, true);
+    painter->setFillColor(*UIColor::colorWithRed(0.2, 0.9, 0.3, 1));
+    painter->fillEllipseInRect(CGRectMake(5, 7, 20, 14));
+    return painter->makeImage();
+  };
+  const std::shared_ptr<UIImage> pictures[] = {paint(false), paint(true)};
+  struct Case {
+    const char* name;
+    bool opaque;
+    CGFloat scale;
+    CGRect rect;
+    UIImageOrientation orientation;
+    CGFloat alpha;
+    CGRect clip;  // empty: none
+    bool kept;
+  };
+  const Case cases[] = {
+      {"shrunk to a fifth", false, 2, CGRectMake(3, 4, 3.5, 3.5), UIImageOrientation::Up, 1,
+       CGRectZero, true},
+      {"shrunk by four sevenths, as an avatar", true, 2, CGRectMake(3, 4, 10, 10),
+       UIImageOrientation::Up, 1, CGRectZero, true},
+      {"grown twice", false, 2, CGRectMake(2, 1, 35, 35), UIImageOrientation::Up, 1, CGRectZero,
+       true},
+      {"opaque, grown twice", true, 2, CGRectMake(2, 1, 35, 35), UIImageOrientation::Up, 1,
+       CGRectZero, true},
+      {"opaque, grown by sevenths", true, 2, CGRectMake(2, 1, 24.5, 24.5), UIImageOrientation::Up,
+       1, CGRectZero, false},
+      {"grown unevenly", false, 2, CGRectMake(2, 1, 24, 20), UIImageOrientation::Up, 1, CGRectZero,
+       false},
+      {"turned", false, 2, CGRectMake(1, 2, 35, 17.5), UIImageOrientation::Right, 1, CGRectZero,
+       true},
+      {"faded", false, 1, CGRectMake(5, 5, 7, 7), UIImageOrientation::Up, 0.4, CGRectZero, true},
+      {"clipped between pixels", true, 2, CGRectMake(3, 3, 35, 35), UIImageOrientation::Up, 1,
+       CGRectMake(5.3, 4.1, 10, 30), true},
+      {"at its own size", false, 1, CGRectMake(0, 0, 35, 35), UIImageOrientation::Up, 1, CGRectZero,
+       false},
+      {"between pixels", false, 2, CGRectMake(3.25, 4, 3.5, 3.5), UIImageOrientation::Up, 1,
+       CGRectZero, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto image = UIImage::imageWithImage(*pictures[c.opaque ? 1 : 0], 1, c.orientation);
+    const auto draw = [&](bool keep) {
+      CGContext::keepScaledImageCopiesForTesting(keep);
+      auto context = CGContext::makeForImage(420, 420, 2);
+      context->setFillColor(*UIColor::colorWithRed(0.9, 0.8, 0.1, 0.7));
+      context->fillRect(CGRectMake(0, 0, 30, 15));
+      context->scaleCTM(c.scale / 2, c.scale / 2);
+      if (!c.clip.isEmpty()) context->clipToRect(c.clip);
+      context->setAlpha(c.alpha);
+      // At three places, one twice over, far apart (the filter's fixed point
+      // shows there): the second and later draws take the copy the first made.
+      for (const CGPoint at : {CGPoint{0, 0}, CGPoint{101, 149}, CGPoint{0, 0}, CGPoint{173, 13}}) {
+        context->drawImageInRect(*image, c.rect.offsetBy(at.x, at.y));
+      }
+      return context->makeImage()->pixels();
+    };
+    CGContext::forgetScaledImageCopiesForTesting();
+    const auto straight = draw(false);
+    const auto kept = draw(true);
+    CGContext::keepScaledImageCopiesForTesting(true);
+    EXPECT_EQ(CGContext::scaledImageCopiesReusedForTesting(), c.kept ? 3u : 0u);
+    ASSERT_EQ(straight.size(), kept.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < straight.size(); ++i) differing += straight[i] != kept[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+  }
+  // A copy is of its picture only: another at the same address, size and
+  // turn is drawn as itself.
+  CGContext::forgetScaledImageCopiesForTesting();
+  auto context = CGContext::makeForImage(20, 20, 1);
+  const std::pair<std::shared_ptr<UIColor>, Pixel> colours[] = {{UIColor::redColor(), kRed},
+                                                                {UIColor::blueColor(), kBlue}};
+  for (const auto& [colour, expected] : colours) {
+    auto one = CGContext::makeForImage(4, 4, 1);
+    one->setFillColor(*colour);
+    one->fillRect(CGRectMake(0, 0, 4, 4));
+    context->drawImageInRect(*one->makeImage(), CGRectMake(0, 0, 20, 20));
+    expectPixels(*context->makeImage(), {{10, 10, expected}}, 0);
+  }
+}
