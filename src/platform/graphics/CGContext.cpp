@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <list>
 #include <numbers>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/foundation/HashMix.h"
+#include "platform/foundation/RecentlyUsed.h"
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/ImageStorage.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -252,43 +251,31 @@ class RoundedRectCoverages {
   // before; none on its first fill.
   template <typename Make>
   const Coverage* find(const ShapeKey& key, Make&& make) {
-    if (auto it = index_.find(key); it != index_.end()) {
-      order_.splice(order_.begin(), order_, it->second);
-      Entry& entry = order_.front();
-      if (entry.coverage) {
+    if (std::optional<Coverage>* coverage = shapes_.find(key)) {
+      if (*coverage) {
         ++reused_;
       } else {
-        entry.coverage = make();
+        *coverage = make();
       }
-      return entry.coverage ? &*entry.coverage : nullptr;
+      return *coverage ? &**coverage : nullptr;
     }
-    order_.push_front({key, std::nullopt});
-    index_.emplace(key, order_.begin());
-    if (order_.size() > kCapacity) {
-      index_.erase(order_.back().key);
-      order_.pop_back();
-    }
+    shapes_.put(key, std::nullopt);
     return nullptr;
   }
 
   CGContext::RoundedRectCoverageStats stats() const {
     std::size_t kept = 0;
-    for (const auto& entry : order_) kept += entry.coverage ? 1 : 0;
+    shapes_.forEach([&kept](const std::optional<Coverage>& coverage) { kept += coverage ? 1 : 0; });
     return {kept, reused_};
   }
   void clear() {
-    index_.clear();
-    order_.clear();
+    shapes_.clear();
     reused_ = 0;
   }
 
  private:
-  struct Entry {
-    ShapeKey key;
-    std::optional<Coverage> coverage;
-  };
-  std::list<Entry> order_;  // most recently used first
-  std::unordered_map<ShapeKey, std::list<Entry>::iterator, ShapeKeyHash> index_;
+  // None until the shape's second fill.
+  platform::RecentlyUsed<ShapeKey, std::optional<Coverage>, ShapeKeyHash> shapes_{kCapacity};
   std::size_t reused_ = 0;
 };
 
@@ -378,7 +365,8 @@ std::uint32_t opaquePixel(const Rgba& c) {
 // frame after frame; scaling it down is most of what drawing it costs.
 struct ScaledCopy {
   std::weak_ptr<const UIImage::Storage> storage;  // expired: a stale entry
-  cairo_surface_t* surface = nullptr;
+  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface{
+      nullptr, &cairo_surface_destroy};
 };
 
 struct ScaledKey {
@@ -412,50 +400,32 @@ class ScaledCopies {
     thread_local ScaledCopies copies;
     return copies;
   }
-  ~ScaledCopies() { clear(); }
 
   // The copy of `key`, made by `make` (a surface of the key's size) when
   // there is none or the picture it was made of is gone.
   template <typename Make>
   cairo_surface_t* find(const ScaledKey& key, const std::shared_ptr<const UIImage::Storage>& owner,
                         Make&& make) {
-    if (auto it = index_.find(key); it != index_.end()) {
-      order_.splice(order_.begin(), order_, it->second);
-      Entry& entry = order_.front();
-      if (entry.copy.storage.lock() == owner) {
-        ++reused_;
-        return entry.copy.surface;
-      }
-      cairo_surface_destroy(entry.copy.surface);
-      entry.copy = {owner, make()};
-      return entry.copy.surface;
+    ScaledCopy* copy = copies_.find(key);
+    if (copy && copy->storage.lock() == owner) {
+      ++reused_;
+      return copy->surface.get();
     }
-    order_.push_front({key, {owner, make()}});
-    index_.emplace(key, order_.begin());
-    if (order_.size() > kCapacity) {
-      cairo_surface_destroy(order_.back().copy.surface);
-      index_.erase(order_.back().key);
-      order_.pop_back();
-    }
-    return order_.front().copy.surface;
+    if (!copy) copy = &copies_.put(key, {});
+    copy->storage = owner;
+    copy->surface.reset(make());
+    return copy->surface.get();
   }
 
   std::size_t reused() const { return reused_; }
   bool enabled = true;  // tests draw without them to compare
   void clear() {
-    for (auto& entry : order_) cairo_surface_destroy(entry.copy.surface);
-    order_.clear();
-    index_.clear();
+    copies_.clear();
     reused_ = 0;
   }
 
  private:
-  struct Entry {
-    ScaledKey key;
-    ScaledCopy copy;
-  };
-  std::list<Entry> order_;  // most recently used first
-  std::unordered_map<ScaledKey, std::list<Entry>::iterator, ScaledKeyHash> index_;
+  platform::RecentlyUsed<ScaledKey, ScaledCopy, ScaledKeyHash> copies_{kCapacity};
   std::size_t reused_ = 0;
 };
 }  // namespace

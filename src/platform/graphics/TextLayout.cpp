@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/foundation/HashMix.h"
+#include "platform/foundation/RecentlyUsed.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/TextLayoutImpl.h"
 #include "platform/graphics/UIColor.h"
@@ -389,50 +390,37 @@ class ShapedLayouts {
   }
 
   PangoLayout* find(ShapedKey& key) {
-    if (const Entry* entry = findExactly(key)) return entry->layout.get();
+    if (const Shaped* shaped = layouts_.find(key)) return shaped->layout.get();
     if (key.breaking == 0 || !unbrokenLinesAlike(key.breaking)) return nullptr;
     // The unbroken lines, if they are no wider than the width. The key
     // becomes theirs for the look-up only, sparing a copy of the text.
     const int width = std::exchange(key.width, 0);
     const int breaking = std::exchange(key.breaking, 0);
-    const Entry* unbroken = findExactly(key);
+    const Shaped* unbroken = layouts_.find(key);
     key.width = width;
     key.breaking = breaking;
     return unbroken && unbroken->widest <= width ? unbroken->layout.get() : nullptr;
   }
 
   void store(ShapedKey key, PangoLayout* layout) {
-    if (index_.count(key)) return;
+    if (layouts_.contains(key)) return;
     const int widest = key.breaking == 0 ? widestLine(layout) : 0;
-    order_.push_front(
-        {key, textengine::GObjectPtr<PangoLayout>(static_cast<PangoLayout*>(g_object_ref(layout))),
+    layouts_.put(
+        std::move(key),
+        {textengine::GObjectPtr<PangoLayout>(static_cast<PangoLayout*>(g_object_ref(layout))),
          widest});
-    index_.emplace(std::move(key), order_.begin());
-    if (order_.size() > kCapacity) {
-      index_.erase(order_.back().key);
-      order_.pop_back();
-    }
   }
 
   std::size_t shaped() const { return shaped_; }
   void countShaping() { ++shaped_; }
 
  private:
-  struct Entry {
-    ShapedKey key;
+  struct Shaped {
     textengine::GObjectPtr<PangoLayout> layout;
     int widest;  // an unbroken layout's widest line, in pango units
   };
 
-  const Entry* findExactly(const ShapedKey& key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, it->second);
-    return &*it->second;
-  }
-
-  std::list<Entry> order_;  // most recently used first
-  std::unordered_map<ShapedKey, std::list<Entry>::iterator, ShapedKeyHash> index_;
+  RecentlyUsed<ShapedKey, Shaped, ShapedKeyHash> layouts_{kCapacity};
   std::size_t shaped_ = 0;
 };
 

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/foundation/HashMix.h"
+#include "platform/foundation/RecentlyUsed.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -199,7 +198,6 @@ struct Renderer::TextCache {
       return h;
     }
   };
-  using Entries = std::list<std::pair<Key, TextLayout>>;
 
   const TextLayout& layout(std::string_view text, const UIFont& font,
                            const TextLayout::Options& options) {
@@ -208,21 +206,11 @@ struct Renderer::TextCache {
             options.width,         options.height,
             options.lineBreakMode, options.numberOfLines,
             options.alignment};
-    if (auto it = index.find(key); it != index.end()) {
-      entries.splice(entries.begin(), entries, it->second);
-      return it->second->second;
-    }
-    entries.emplace_front(key, TextLayout(text, font, options));
-    index.emplace(std::move(key), entries.begin());
-    if (entries.size() > kCapacity) {
-      index.erase(entries.back().first);
-      entries.pop_back();
-    }
-    return entries.front().second;
+    if (const TextLayout* kept = layouts.find(key)) return *kept;
+    return layouts.put(std::move(key), TextLayout(text, font, options));
   }
 
-  Entries entries;  // most recently used first
-  std::unordered_map<Key, Entries::iterator, KeyHash> index;
+  platform::RecentlyUsed<Key, TextLayout, KeyHash> layouts{kCapacity};
 };
 
 struct Renderer::Pass {
