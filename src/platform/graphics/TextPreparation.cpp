@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/TextEngine.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 
@@ -29,12 +31,30 @@ int pixelsFor(CGFloat points, CGFloat scale) {
   return std::max(1, static_cast<int>(std::ceil(points * scale)) + 2);
 }
 
+// Each character of the texts once, spaces left out. cairo holds a scaled
+// font's glyphs for the whole of a drawn run while it rasterises the new
+// ones, and the main thread drawing anything in the same font waits for
+// that: drawn one character at a time, it waits at most for one glyph, not
+// for a whole name's, and a character the names share is drawn once.
+std::vector<std::string> charactersOf(const std::vector<std::string>& texts) {
+  std::set<std::string> seen;
+  std::vector<std::string> characters;
+  for (const auto& text : texts) {
+    const std::string valid = textengine::validUtf8(text);
+    for (const char* p = valid.c_str(); *p; p = g_utf8_next_char(p)) {
+      if (g_unichar_isspace(g_utf8_get_char(p))) continue;
+      std::string character(p, static_cast<const char*>(g_utf8_next_char(p)));
+      if (seen.insert(character).second) characters.push_back(std::move(character));
+    }
+  }
+  return characters;
+}
+
 void drawOnce(const std::vector<std::string>& texts, const FontValues& values,
               const TextLayout::Options& options, CGFloat scale) {
   const UIFont font(values.name, values.family, values.bold, values.size);
   const auto ink = UIColor::colorWithWhite(1, 1);
-  for (const auto& text : texts) {
-    if (text.empty()) continue;
+  for (const auto& text : charactersOf(texts)) {
     const TextLayout layout(text, font, options);
     const CGSize size = layout.size();
     auto context = CGContext::makeForImage(pixelsFor(size.width, scale),

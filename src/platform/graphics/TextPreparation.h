@@ -1,5 +1,5 @@
-// Getting texts ready to draw before a screen shows them: a worker lays the
-// texts out and draws them once, off screen, at the window's scale, so the
+// Getting texts ready to draw before a screen shows them: a worker draws
+// each of their characters once, off screen, at the window's scale, so the
 // glyphs' outlines, extents and pixel masks are in the font caches that
 // every thread's drawing shares (cairo keeps one scaled font per face, size,
 // transform and options for the whole process). The screen's own pass then
@@ -27,7 +27,7 @@ class UIFont;
 
 namespace platform {
 
-// Lays out and draws each of `texts` in `font` with `options` (as a label
+// Draws each character of `texts` once in `font` with `options` (as a label
 // of that width draws it) on a scratch bitmap of `scale` pixels a point,
 // on a worker, then runs `done` on the main loop. `done` runs whether or
 // not anything was prepared (no texts, a worker's failure), and never
