@@ -300,6 +300,16 @@ void IMStore::hand(Write write) {
   handedOver_.notify_one();
 }
 
+void IMStore::releaseInTurn(std::shared_ptr<IMStore> store) {
+  if (!store || store.get() == this) return;
+  // Reset as the step runs: a stored step is freed later on the thread of
+  // the next hand-over, which is the main thread's as often as not.
+  hand([held = std::move(store)](Connection&) mutable {
+    held.reset();
+    return true;
+  });
+}
+
 void IMStore::waitUntilStored() {
   std::unique_lock lock(sequenceMutex_);
   const auto ticket = handed_;

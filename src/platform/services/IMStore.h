@@ -44,7 +44,9 @@
 //
 // Ownership: the client holds the store of the logged-in account and every
 // conversation of it holds the store too; the last holder's release stores
-// what is still handed over and closes the file. Thread: any (the chat
+// what is still handed over and closes the file (the client lets a
+// session's store go on the next one's writer, releaseInTurn, so that no
+// login waits for it). Thread: any (the chat
 // screen loads history and stores read marks and extensions from its own
 // queue).
 #pragma once
@@ -131,6 +133,13 @@ class IMStore {
   void markReadAcked(const std::string& messageId);
   void ensureConversation(const std::string& chatter, int chatType);
   void removeConversation(const std::string& chatter, bool deleteMessages);
+
+  // Lets go of `store` on this store's writer, in its turn: when that was
+  // its last holder, `store` stores what it was handed and closes its file
+  // before anything handed to this store afterwards is stored, and the
+  // calling thread waits for none of it (a store's release joins its
+  // writer). For a session's store giving way to the next one's.
+  void releaseInTurn(std::shared_ptr<IMStore> store);
 
   // Returns once every write handed over before the call is stored: for
   // the end of a session, which leaves its writes on disk though another

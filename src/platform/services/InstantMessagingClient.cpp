@@ -208,11 +208,18 @@ void InstantMessagingClient::beginSession(const std::string& username, std::uint
       *opening = opened;
       const auto previous = this->username();
       if (!previous.empty() && previous != username) service()->logoff(previous);
-      std::lock_guard lock(mutex_);
-      username_ = username;
-      // The session's last store is let go of after the lock.
-      opened.swap(store_);
-      live_ = std::make_shared<im::IMLiveMessages>();
+      std::shared_ptr<im::IMStore> fresh;
+      {
+        std::lock_guard lock(mutex_);
+        username_ = username;
+        opened.swap(store_);
+        fresh = store_;
+        live_ = std::make_shared<im::IMLiveMessages>();
+      }
+      // The session's last store goes on the new one's writer, ahead of
+      // anything the new one stores: letting go of it waits for its writer
+      // and its file's close, which the main thread would otherwise wait for.
+      fresh->releaseInTurn(std::move(opened));
     }
   }
   if (!completion) return;
@@ -223,13 +230,15 @@ void InstantMessagingClient::beginSession(const std::string& username, std::uint
 void InstantMessagingClient::endSessionOf(const std::weak_ptr<im::IMStore>& store,
                                           const std::string& username) {
   std::shared_ptr<im::IMStore> ended;
+  auto fresh = im::IMStore::open({});
   {
     std::lock_guard lock(mutex_);
     if (store_ != store.lock()) return;
     username_.clear();
-    ended = std::exchange(store_, im::IMStore::open({}));
+    ended = std::exchange(store_, fresh);
     live_ = std::make_shared<im::IMLiveMessages>();
   }
+  if (fresh) fresh->releaseInTurn(std::move(ended));
   platform::log("chat: the session ended, its message store did not open");
   service()->logoff(username);
 }
@@ -245,10 +254,15 @@ void InstantMessagingClient::asyncLogoff(bool /*unbindDeviceToken*/, LoginComple
   } else {
     if (!name.empty()) service()->logoff(name);
     if (!pending.empty() && pending != name) service()->logoff(pending);
-    std::lock_guard lock(mutex_);
-    username_.clear();
-    store_ = im::IMStore::open({});
-    live_ = std::make_shared<im::IMLiveMessages>();
+    auto fresh = im::IMStore::open({});
+    std::shared_ptr<im::IMStore> ended;
+    {
+      std::lock_guard lock(mutex_);
+      username_.clear();
+      ended = std::exchange(store_, fresh);
+      live_ = std::make_shared<im::IMLiveMessages>();
+    }
+    if (fresh) fresh->releaseInTurn(std::move(ended));
   }
   if (!completion) return;
   later(

@@ -207,6 +207,35 @@ TEST(IMStoreWrites, AreHandedOverAtOnceAndStoredInTheOrderTheyCame) {
   EXPECT_EQ(store->conversationChattersForTesting(), std::vector<std::string>{kStoreTestPeer});
 }
 
+// A store let go of in another's turn, while a connection of the test's
+// holds the file's lock: the call returns with its writes still to store,
+// and the other store's later save of the same message is not replaced by
+// the earlier copy.
+TEST(IMStoreWrites, AStoreLetGoOfInAnothersTurnStoresItsWritesBeforeTheOthersLaterOnes) {
+  const auto folder = freshStoreFolder("release-in-turn");
+  auto first = im::IMStore::open(folder);
+  ASSERT_TRUE(first);
+  first->writeAheadLogForTesting()->waitUntilIdleForTesting();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(messagesFile(folder).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  first->save(storedMessage(1, true, false));
+  const std::weak_ptr<im::IMStore> firstHeld = first;
+  auto second = im::IMStore::openOnItsWriter(folder, nullptr);
+  ASSERT_TRUE(second);
+  second->releaseInTurn(std::move(first));
+  EXPECT_FALSE(firstHeld.expired()) << "let go of on the calling thread, which waited for it";
+  second->save(storedMessage(1, true, true));
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  const auto stored = second->load(kStoreTestPeer, INT64_MAX, 10);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0], storedMessage(1, true, true));
+  EXPECT_TRUE(firstHeld.expired());
+}
+
 class IMStoreReadMarks : public testing::Test {
  protected:
   void SetUp() override {
