@@ -1,8 +1,8 @@
 // The chat store on its own: the schema version it keeps in the file, which
 // its log's restarts leave alone, arrivals stored with their conversations
 // in the order they came, writes handed over at once and stored in their
-// order, and read marks that change only the unread rows and outlive a
-// reopen.
+// order (a store let go of in another's turn too), and read marks that change only the unread rows
+// and outlive a reopen.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -165,18 +165,35 @@ TEST(IMStoreArrivals, AreStoredWithTheirConversationsInTheOrderTheyCame) {
   EXPECT_EQ(store->unreadCountForTesting(kOtherPeer), 10);
 }
 
+// The store in `folder`, its log started.
+std::shared_ptr<im::IMStore> settledStore(const fs::path& folder) {
+  auto store = im::IMStore::open(folder);
+  if (store) store->writeAheadLogForTesting()->waitUntilIdleForTesting();
+  return store;
+}
+
+// A connection of the test's own holding the file's write lock (none when
+// it cannot), until it rolls back.
+sqlite3* holdWriteLock(const fs::path& folder) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(messagesFile(folder).c_str(), &db) != SQLITE_OK ||
+      sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
 // Writes are handed to the store's writer and stored in the order they
 // came: while another connection holds the file's write lock, the calls
 // return with nothing written; once it lets go, a read finds the last of
 // them, every earlier one stored before it, and nothing more.
 TEST(IMStoreWrites, AreHandedOverAtOnceAndStoredInTheOrderTheyCame) {
   const auto folder = freshStoreFolder("writes");
-  auto store = im::IMStore::open(folder);
+  auto store = settledStore(folder);
   ASSERT_TRUE(store);
-  store->writeAheadLogForTesting()->waitUntilIdleForTesting();
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(messagesFile(folder).c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3* other = holdWriteLock(folder);
+  ASSERT_TRUE(other);
 
   auto first = storedMessage(1, true, false);
   first["ext"] = {{"isPlayed", false}};
@@ -213,12 +230,10 @@ TEST(IMStoreWrites, AreHandedOverAtOnceAndStoredInTheOrderTheyCame) {
 // the earlier copy.
 TEST(IMStoreWrites, AStoreLetGoOfInAnothersTurnStoresItsWritesBeforeTheOthersLaterOnes) {
   const auto folder = freshStoreFolder("release-in-turn");
-  auto first = im::IMStore::open(folder);
+  auto first = settledStore(folder);
   ASSERT_TRUE(first);
-  first->writeAheadLogForTesting()->waitUntilIdleForTesting();
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(messagesFile(folder).c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3* other = holdWriteLock(folder);
+  ASSERT_TRUE(other);
 
   first->save(storedMessage(1, true, false));
   const std::weak_ptr<im::IMStore> firstHeld = first;
