@@ -172,6 +172,11 @@ TEST(TextPreparationTest, APreparedTextDrawsTheGlyphsPangoDraws) {
       {"cut in the middle", "Introduction to 马克思主义基本原理",
        laidOut(70, Mode::ByTruncatingMiddle, 1), true},
       {"clipped", "Electromagnetism 电磁学", laidOut(30, Mode::ByClipping, 1), true},
+      {"wrapped within two lines", "数据结构 Data Structures", laidOut(45, Mode::ByWordWrapping, 2),
+       true},
+      // Cut again at its last line: only pango cuts it.
+      {"cut at its second line", "数据结构与算法分析 Data Structures",
+       laidOut(45, Mode::ByTruncatingTail, 2), false},
       {"centred", "线性代数\nLinear algebra",
        laidOut(90, Mode::ByWordWrapping, 0, NSTextAlignment::Center), true},
       {"right to left", "\u202EQuiz 课表 12\u202C", laidOut(0, Mode::ByWordWrapping), true},
