@@ -1341,6 +1341,29 @@ void CGContext::drawAttributedText(const NSAttributedString& text, const CGRect&
   drawTextLayout(layout, rect.origin, color);
 }
 
+// A line shaped ahead, from the current point, with the glyphs where pango's
+// cairo renderer puts them: each run from the current point as cairo keeps
+// it, each glyph from its run, in that order, so the sums are the same.
+static void showPreparedLine(cairo_t* cr, const platform::PreparedShape::Line& line) {
+  thread_local std::vector<cairo_glyph_t> glyphs;
+  double originX = 0;
+  double originY = 0;
+  cairo_get_current_point(cr, &originX, &originY);
+  for (const auto& run : line.runs) {
+    const double baseX = originX + static_cast<double>(run.x) / PANGO_SCALE;
+    const double baseY = originY + static_cast<double>(run.y) / PANGO_SCALE;
+    glyphs.clear();
+    for (const auto& glyph : run.glyphs) {
+      glyphs.push_back(
+          {glyph.index, baseX + static_cast<double>(glyph.x) / PANGO_SCALE,
+           glyph.yOffset == 0 ? baseY : baseY + static_cast<double>(glyph.yOffset) / PANGO_SCALE});
+    }
+    if (glyphs.empty()) continue;
+    cairo_set_scaled_font(cr, run.font);
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  }
+}
+
 void CGContext::drawTextLayout(const platform::TextLayout& layout, CGPoint origin,
                                const UIColor& color) {
   impl_->own();
@@ -1355,9 +1378,13 @@ void CGContext::drawTextLayout(const platform::TextLayout& layout, CGPoint origi
   }
   if (alpha < 1) cairo_push_group(cr);
   cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
-  for (std::size_t i = 0; i < text.pangoLines.size(); ++i) {
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
     cairo_move_to(cr, origin.x + text.lineOrigins[i].x, origin.y + text.lineOrigins[i].y);
-    pango_cairo_show_layout_line(cr, text.pangoLines[i]);
+    if (text.prepared) {
+      showPreparedLine(cr, text.prepared->lines[i]);
+    } else {
+      pango_cairo_show_layout_line(cr, text.pangoLines[i]);
+    }
   }
   if (alpha < 1) {
     cairo_pop_group_to_source(cr);

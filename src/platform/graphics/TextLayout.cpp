@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -229,7 +231,7 @@ CGFloat alignedX(NSTextAlignment alignment, CGFloat containerWidth, CGFloat line
 
 // How the lines break: wrapped at the width, one line a paragraph cut to
 // it, or (neither wrapping nor cutting) clipped to it when drawn.
-void setBreaking(TextLayout::Impl& impl, PangoLayout* layout, const TextLayout::Options& options) {
+void setBreaking(PangoLayout* layout, const TextLayout::Options& options) {
   const NSLineBreakMode mode = options.lineBreakMode;
   const bool wraps = mode == NSLineBreakMode::ByWordWrapping ||
                      mode == NSLineBreakMode::ByCharWrapping || options.numberOfLines > 1;
@@ -244,16 +246,13 @@ void setBreaking(TextLayout::Impl& impl, PangoLayout* layout, const TextLayout::
     pango_layout_set_width(layout, toUnits(options.width));
     pango_layout_set_ellipsize(layout, ellipsizeFor(mode));
     pango_layout_set_height(layout, -1);
-  } else {
-    impl.clipWidth = options.width;
   }
 }
 
 // How many of the lines show within the line limit and the height (always
-// one at least); a truncating layout is cut again at the last of them, so
-// `extents` may change.
-std::size_t linesShown(TextLayout::Impl& impl, std::vector<LineExtent>& extents,
-                       const TextLayout::Options& options) {
+// one at least).
+std::size_t linesFitting(const std::vector<LineExtent>& extents,
+                         const TextLayout::Options& options) {
   std::size_t shown = extents.size();
   if (options.numberOfLines > 0)
     shown = std::min(shown, static_cast<std::size_t>(options.numberOfLines));
@@ -266,7 +265,21 @@ std::size_t linesShown(TextLayout::Impl& impl, std::vector<LineExtent>& extents,
     }
     shown = std::max<std::size_t>(1, fit);
   }
-  if (shown < extents.size() && options.width > 0 && isTruncating(options.lineBreakMode)) {
+  return shown;
+}
+
+// Whether the last shown line is cut again, with an ellipsis, for the lines
+// that do not show.
+bool cutAtLastShown(std::size_t shown, std::size_t lines, const TextLayout::Options& options) {
+  return shown < lines && options.width > 0 && isTruncating(options.lineBreakMode);
+}
+
+// The lines that show; a truncating layout is cut again at the last of
+// them, so `extents` may change.
+std::size_t linesShown(TextLayout::Impl& impl, std::vector<LineExtent>& extents,
+                       const TextLayout::Options& options) {
+  std::size_t shown = linesFitting(extents, options);
+  if (cutAtLastShown(shown, extents.size(), options)) {
     // Pango cuts the last line that fits a layout height, and only then. The
     // layout may be shared with other texts' measurements: this one cuts a copy.
     const auto& last = extents[shown - 1].logical;
@@ -282,33 +295,41 @@ std::size_t linesShown(TextLayout::Impl& impl, std::vector<LineExtent>& extents,
   return shown;
 }
 
-// The first `shown` lines aligned in the width (or the widest line), and the
-// size they take.
-void placeLines(TextLayout::Impl& impl, PangoLayout* layout, const std::vector<LineExtent>& extents,
-                std::size_t shown, const TextLayout::Options& options) {
-  std::vector<CGFloat> widths;
+// What placing a line takes of it, from pango or from a prepared shape.
+struct LineFacts {
+  PangoRectangle logical;  // layout coordinates
+  int baseline;
+  PangoRectangle own;  // the line's own logical extents
+  int width;           // its glyphs' advances
+  int startIndex;
+  int length;
+};
+
+LineFacts pangoLineFacts(PangoLayoutLine* line, const LineExtent& extent) {
+  LineFacts facts{extent.logical,  extent.baseline,   {},
+                  lineWidth(line), line->start_index, line->length};
+  pango_layout_line_get_extents(line, nullptr, &facts.own);
+  return facts;
+}
+
+// The shown lines aligned in the width (or the widest line), and the size
+// they take.
+void placeLines(TextLayout::Impl& impl, const std::vector<LineFacts>& shown,
+                const TextLayout::Options& options) {
   CGFloat widest = 0;
-  for (std::size_t i = 0; i < shown; ++i) {
-    widths.push_back(
-        toPoints(lineWidth(pango_layout_get_line_readonly(layout, static_cast<int>(i)))));
-    widest = std::max(widest, widths.back());
-  }
+  for (const auto& line : shown) widest = std::max(widest, toPoints(line.width));
   const CGFloat container = options.width > 0 ? options.width : widest;
   CGFloat bottom = 0;
-  for (std::size_t i = 0; i < shown; ++i) {
-    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, static_cast<int>(i));
-    PangoRectangle own;
-    pango_layout_line_get_extents(line, nullptr, &own);
-    const PangoRectangle& r = extents[i].logical;
-    const CGFloat width = widths[i];
+  for (const auto& line : shown) {
+    const PangoRectangle& r = line.logical;
+    const CGFloat width = toPoints(line.width);
     const CGFloat x =
-        alignedX(options.alignment, container, std::min(width, container)) - toPoints(own.x);
-    impl.pangoLines.push_back(line);
-    impl.lineOrigins.push_back({x, toPoints(extents[i].baseline)});
-    impl.lines.push_back({{{x + toPoints(own.x), toPoints(r.y)}, {width, toPoints(r.height)}},
-                          toPoints(extents[i].baseline),
-                          static_cast<std::size_t>(line->start_index),
-                          static_cast<std::size_t>(line->length)});
+        alignedX(options.alignment, container, std::min(width, container)) - toPoints(line.own.x);
+    impl.lineOrigins.push_back({x, toPoints(line.baseline)});
+    impl.lines.push_back({{{x + toPoints(line.own.x), toPoints(r.y)}, {width, toPoints(r.height)}},
+                          toPoints(line.baseline),
+                          static_cast<std::size_t>(line.startIndex),
+                          static_cast<std::size_t>(line.length)});
     bottom = toPoints(r.y + r.height);
   }
   impl.size = {impl.clipWidth > 0 ? std::min(widest, impl.clipWidth) : widest, bottom};
@@ -436,32 +457,120 @@ ShapedKey shapedKey(const Source& source, const TextLayout::Options& options) {
   return {source.text, source.shapedAs, broken ? toUnits(options.width) : 0, breaking};
 }
 
-void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& options) {
-  ShapedLayouts& shapedLayouts = ShapedLayouts::forThisThread();
-  ShapedKey key = shapedKey(source, options);
-  PangoLayout* shared = shapedLayouts.find(key);
-  impl.text = std::move(source.text);
-  if (shared) {
-    impl.layout.reset(static_cast<PangoLayout*>(g_object_ref(shared)));
-    // Only the clipping width is the layout's own; the rest is shared.
-    if (options.width > 0 && key.breaking == 0) impl.clipWidth = options.width;
-  } else {
-    impl.layout.reset(pango_layout_new(textengine::threadContext()));
-    PangoLayout* layout = impl.layout.get();
-    pango_layout_set_text(layout, impl.text.data(), static_cast<int>(impl.text.size()));
-    pango_layout_set_font_description(layout, source.font.get());
-    pango_layout_set_attributes(layout, source.attributes.get());
-    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-    if (source.lineSpacing > 0) pango_layout_set_spacing(layout, toUnits(source.lineSpacing));
-    setBreaking(impl, layout, options);
-    shapedLayouts.countShaping();
-    shapedLayouts.store(std::move(key), layout);
+// Texts shaped ahead, on any thread, for any thread: the values a layout
+// takes from its pango layout, made where the text was shaped. A screen
+// that shows many new texts at once has them shaped on a worker, and its
+// pass only places and draws them.
+class PreparedShapes {
+ public:
+  static PreparedShapes& shared() {
+    static PreparedShapes shapes;
+    return shapes;
   }
 
+  std::shared_ptr<const PreparedShape> find(const ShapedKey& key) {
+    std::lock_guard lock(mutex_);
+    const auto* shape = shapes_.find(key);
+    return shape ? *shape : nullptr;
+  }
+
+  bool contains(const ShapedKey& key) {
+    std::lock_guard lock(mutex_);
+    return shapes_.contains(key);
+  }
+
+  void store(ShapedKey key, std::shared_ptr<const PreparedShape> shape) {
+    std::lock_guard lock(mutex_);
+    if (!shapes_.contains(key)) shapes_.put(std::move(key), std::move(shape));
+  }
+
+  std::size_t size() {
+    std::lock_guard lock(mutex_);
+    return shapes_.size();
+  }
+
+  void clear() {
+    std::lock_guard lock(mutex_);
+    shapes_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  RecentlyUsed<ShapedKey, std::shared_ptr<const PreparedShape>, ShapedKeyHash> shapes_{
+      kPreparedTextCapacity};
+};
+
+// The layout's lines from a shape made ahead; false where it cannot give
+// them (a truncated text cut again above its last line needs pango).
+bool placePrepared(TextLayout::Impl& impl, const PreparedShape& shape,
+                   const TextLayout::Options& options) {
+  std::vector<LineExtent> extents;
+  extents.reserve(shape.lines.size());
+  for (const auto& line : shape.lines) extents.push_back({line.logical, line.baseline});
+  const std::size_t shown = linesFitting(extents, options);
+  if (cutAtLastShown(shown, extents.size(), options)) return false;
+  std::vector<LineFacts> facts;
+  facts.reserve(shown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const auto& line = shape.lines[i];
+    facts.push_back(
+        {line.logical, line.baseline, line.own, line.width, line.startIndex, line.length});
+  }
+  placeLines(impl, facts, options);
+  return true;
+}
+
+// This thread's pango layout of `source` broken as `options` say: one it
+// shaped before, else shaped now.
+void shapeWithPango(TextLayout::Impl& impl, const Source& source, ShapedKey key,
+                    const TextLayout::Options& options) {
+  ShapedLayouts& shapedLayouts = ShapedLayouts::forThisThread();
+  if (PangoLayout* shared = shapedLayouts.find(key)) {
+    impl.layout.reset(static_cast<PangoLayout*>(g_object_ref(shared)));
+    return;
+  }
+  impl.layout.reset(pango_layout_new(textengine::threadContext()));
+  PangoLayout* layout = impl.layout.get();
+  pango_layout_set_text(layout, impl.text.data(), static_cast<int>(impl.text.size()));
+  pango_layout_set_font_description(layout, source.font.get());
+  pango_layout_set_attributes(layout, source.attributes.get());
+  pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+  if (source.lineSpacing > 0) pango_layout_set_spacing(layout, toUnits(source.lineSpacing));
+  setBreaking(layout, options);
+  shapedLayouts.countShaping();
+  shapedLayouts.store(std::move(key), layout);
+}
+
+// The shown lines of `impl.layout`, placed.
+void placePangoLines(TextLayout::Impl& impl, const TextLayout::Options& options) {
   auto extents = lineExtents(impl.layout.get());
   const std::size_t shown = linesShown(impl, extents, options);
   PangoLayout* layout = impl.layout.get();
-  placeLines(impl, layout, extents, shown, options);
+  std::vector<LineFacts> facts;
+  facts.reserve(shown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, static_cast<int>(i));
+    impl.pangoLines.push_back(line);
+    facts.push_back(pangoLineFacts(line, extents[i]));
+  }
+  placeLines(impl, facts, options);
+}
+
+void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& options) {
+  ShapedKey key = shapedKey(source, options);
+  impl.text = std::move(source.text);
+  impl.options = options;
+  // Only the clipping width is the layout's own; the rest may be shared.
+  impl.clipWidth = options.width > 0 && key.breaking == 0 ? options.width : 0;
+  auto prepared = PreparedShapes::shared().find(key);
+  if (prepared && placePrepared(impl, *prepared, options)) {
+    impl.prepared = std::move(prepared);
+  } else {
+    impl.lines.clear();
+    impl.lineOrigins.clear();
+    shapeWithPango(impl, source, std::move(key), options);
+    placePangoLines(impl, options);
+  }
 
   // Byte ranges became UTF-16 ranges only now, with one map for all lines.
   const textengine::Utf16Map map(impl.text);
@@ -473,6 +582,151 @@ void layOut(TextLayout::Impl& impl, Source source, const TextLayout::Options& op
   }
   placePlaceholders(impl, source.placeholders, map);
 }
+
+// The pango lines of a layout drawn so far from a prepared shape, for the
+// questions only pango answers. Its lines are the shape's, so nothing of
+// what it already told changes.
+void makePangoLines(TextLayout::Impl& impl) {
+  if (!impl.prepared || !impl.pangoLines.empty()) return;
+  const PreparedShape& shape = *impl.prepared;
+  const UIFont font(shape.fontName, shape.fontFamily, shape.bold, shape.pointSize);
+  const Source source = plainSource(impl.text, font);
+  TextLayout::Impl shaped;
+  shaped.text = impl.text;
+  shapeWithPango(shaped, source, shapedKey(source, impl.options), impl.options);
+  placePangoLines(shaped, impl.options);
+  impl.layout = std::move(shaped.layout);
+  impl.pangoLines = std::move(shaped.pangoLines);
+}
+
+// --- shaping ahead ---
+
+// What pango's renderer hands its cairo renderer for a line, run by run,
+// kept instead of drawn. Anything but plain glyphs (boxes for missing
+// glyphs, lines, shapes) makes the line one the values cannot carry.
+struct GlyphRecorder {
+  PangoRenderer parent;
+  std::vector<PreparedShape::Run>* runs;
+  bool refused;
+};
+
+struct GlyphRecorderClass {
+  PangoRendererClass parent;
+};
+
+bool carriesGlyphs(PangoFont* font, const PangoGlyphString* glyphs) {
+  if (!PANGO_IS_CAIRO_FONT(font)) return false;
+  textengine::FontDescriptionPtr description(pango_font_describe(font));
+  const char* family = pango_font_description_get_family(description.get());
+  // Colour glyphs are drawn as pictures, not masks.
+  if (family && std::string_view(family) == textengine::kEmojiFamily) return false;
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyph glyph = glyphs->glyphs[i].glyph;
+    if (glyph != PANGO_GLYPH_EMPTY && (glyph & PANGO_GLYPH_UNKNOWN_FLAG)) return false;
+  }
+  return true;
+}
+
+void recordGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* glyphs, int x,
+                  int y) {
+  auto* recorder = reinterpret_cast<GlyphRecorder*>(renderer);
+  cairo_scaled_font_t* scaled = carriesGlyphs(font, glyphs)
+                                    ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))
+                                    : nullptr;
+  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+    recorder->refused = true;
+    return;
+  }
+  PreparedShape::Run run{cairo_scaled_font_reference(scaled), x, y, {}};
+  run.glyphs.reserve(static_cast<std::size_t>(glyphs->num_glyphs));
+  int position = 0;
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyphInfo& info = glyphs->glyphs[i];
+    if (info.glyph != PANGO_GLYPH_EMPTY) {
+      run.glyphs.push_back({info.glyph, position + info.geometry.x_offset, info.geometry.y_offset});
+    }
+    position += info.geometry.width;
+  }
+  recorder->runs->push_back(std::move(run));
+}
+
+void refuseRectangle(PangoRenderer* renderer, PangoRenderPart, int, int, int, int) {
+  reinterpret_cast<GlyphRecorder*>(renderer)->refused = true;
+}
+void refuseErrorUnderline(PangoRenderer* renderer, int, int, int, int) {
+  reinterpret_cast<GlyphRecorder*>(renderer)->refused = true;
+}
+void refuseTrapezoid(PangoRenderer* renderer, PangoRenderPart, double, double, double, double,
+                     double, double) {
+  reinterpret_cast<GlyphRecorder*>(renderer)->refused = true;
+}
+void refuseShape(PangoRenderer* renderer, PangoAttrShape*, int, int) {
+  reinterpret_cast<GlyphRecorder*>(renderer)->refused = true;
+}
+
+void initGlyphRecorderClass(gpointer klass, gpointer) {
+  auto* renderer = static_cast<PangoRendererClass*>(klass);
+  renderer->draw_glyphs = recordGlyphs;
+  renderer->draw_rectangle = refuseRectangle;
+  renderer->draw_error_underline = refuseErrorUnderline;
+  renderer->draw_trapezoid = refuseTrapezoid;
+  renderer->draw_shape = refuseShape;
+}
+
+GType glyphRecorderType() {
+  static const GType type = g_type_register_static_simple(
+      PANGO_TYPE_RENDERER, "TalvenorGlyphRecorder", sizeof(GlyphRecorderClass),
+      initGlyphRecorderClass, sizeof(GlyphRecorder), nullptr, static_cast<GTypeFlags>(0));
+  return type;
+}
+
+// `layout`'s lines as values; none where a line's glyphs cannot be carried.
+std::shared_ptr<PreparedShape> shapeOf(PangoLayout* layout, const UIFont& font) {
+  auto shape = std::make_shared<PreparedShape>();
+  shape->fontName = font.fontName();
+  shape->fontFamily = font.familyName();
+  shape->bold = font.isBold();
+  shape->pointSize = font.pointSize();
+  textengine::GObjectPtr<GlyphRecorder> recorder(
+      static_cast<GlyphRecorder*>(g_object_new(glyphRecorderType(), nullptr)));
+  recorder->refused = false;
+  const auto extents = lineExtents(layout);
+  for (std::size_t i = 0; i < extents.size(); ++i) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, static_cast<int>(i));
+    const LineFacts facts = pangoLineFacts(line, extents[i]);
+    PreparedShape::Line& kept = shape->lines.emplace_back(PreparedShape::Line{
+        facts.logical, facts.baseline, facts.own, facts.width, facts.startIndex, facts.length, {}});
+    recorder->runs = &kept.runs;
+    pango_renderer_draw_layout_line(&recorder->parent, line, 0, 0);
+    if (recorder->refused) return nullptr;
+  }
+  return shape;
+}
+
+}  // namespace
+
+PreparedShape::~PreparedShape() {
+  for (auto& line : lines) {
+    for (auto& run : line.runs) cairo_scaled_font_destroy(run.font);
+  }
+}
+
+void prepareTextLayout(std::string_view text, const UIFont& font,
+                       const TextLayout::Options& options) {
+  // Justified lines are stretched by pango as it draws them.
+  if (options.alignment == NSTextAlignment::Justified || text.empty()) return;
+  const Source source = plainSource(text, font);
+  ShapedKey key = shapedKey(source, options);
+  if (PreparedShapes::shared().contains(key)) return;
+  TextLayout::Impl impl;
+  impl.text = source.text;
+  shapeWithPango(impl, source, key, options);
+  if (auto shape = shapeOf(impl.layout.get(), font)) {
+    PreparedShapes::shared().store(std::move(key), std::move(shape));
+  }
+}
+
+namespace {
 
 CGFloat roundUp(CGFloat v) {
   return std::ceil(v - 1e-6);
@@ -643,6 +897,7 @@ std::optional<std::size_t> TextLayout::characterIndexAtPoint(CGPoint point) cons
     const CGFloat bottom = i + 1 < lines.size() ? lines[i + 1].frame.minY() : frame.maxY();
     if (point.y < top || point.y >= bottom) continue;
     if (point.x < frame.minX() || point.x >= frame.maxX()) return std::nullopt;
+    makePangoLines(*impl_);
     int index = 0;
     int trailing = 0;
     const int x = toUnits(point.x - impl_->lineOrigins[i].x);
@@ -650,6 +905,18 @@ std::optional<std::size_t> TextLayout::characterIndexAtPoint(CGPoint point) cons
     return textengine::Utf16Map(impl_->text).utf16Index(static_cast<std::size_t>(index));
   }
   return std::nullopt;
+}
+
+bool TextLayout::isPreparedForTesting() const {
+  return impl_->prepared != nullptr;
+}
+
+std::size_t preparedTextsForTesting() {
+  return PreparedShapes::shared().size();
+}
+
+void forgetPreparedTextsForTesting() {
+  PreparedShapes::shared().clear();
 }
 
 std::size_t textLayoutsShapedOnThisThreadForTesting() {

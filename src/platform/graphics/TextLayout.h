@@ -76,8 +76,17 @@ TextMeasurementCacheStats textMeasurementCacheStatsForTesting();
 void setTextMeasurementCacheLimitsForTesting(std::size_t entries, std::size_t bytes);
 
 // How many layouts this thread has shaped anew rather than taken from the
-// ones it shaped before.
+// ones it shaped before or from the texts shaped ahead on another thread
+// (prepareTextsForDrawing).
 std::size_t textLayoutsShapedOnThisThreadForTesting();
+
+// Texts shaped ahead on a worker (prepareTextsForDrawing) are kept for
+// every thread's layouts, this many at most, the least recently used out.
+inline constexpr std::size_t kPreparedTextCapacity = 512;
+
+// How many texts shaped ahead are kept, and forgetting them all.
+std::size_t preparedTextsForTesting();
+void forgetPreparedTextsForTesting();
 
 // One laid-out line, in the layout's coordinates (origin at the top left).
 struct TextLine {
@@ -127,6 +136,8 @@ class TextLayout {
   std::optional<std::size_t> characterIndexAtPoint(CGPoint point) const;
   // The text as laid out (invalid UTF-8 replaced).
   const std::string& text() const;
+  // Whether its lines and glyphs came from a text shaped ahead.
+  bool isPreparedForTesting() const;
 
   // Defined inside the graphics folder only.
   struct Impl;

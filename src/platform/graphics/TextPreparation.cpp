@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/TextEngine.h"
+#include "platform/graphics/TextLayoutImpl.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 
@@ -50,8 +51,8 @@ std::vector<std::string> charactersOf(const std::vector<std::string>& texts) {
   return characters;
 }
 
-void drawOnce(const std::vector<std::string>& texts, const FontValues& values,
-              const TextLayout::Options& options, CGFloat scale) {
+void prepareOnce(const std::vector<std::string>& texts, const FontValues& values,
+                 const TextLayout::Options& options, CGFloat scale) {
   const UIFont font(values.name, values.family, values.bold, values.size);
   const auto ink = UIColor::colorWithWhite(1, 1);
   for (const auto& text : charactersOf(texts)) {
@@ -62,6 +63,8 @@ void drawOnce(const std::vector<std::string>& texts, const FontValues& values,
     if (!context) continue;
     context->drawTextLayout(layout, {0, 0}, *ink);
   }
+  // Then the texts themselves, shaped once here for every thread.
+  for (const auto& text : texts) prepareTextLayout(text, font, options);
 }
 
 }  // namespace
@@ -73,7 +76,7 @@ void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
   DispatchQueue::global()->async(
       [texts = std::move(texts), values = std::move(values), options, scale] {
         try {
-          drawOnce(texts, values, options, scale);
+          prepareOnce(texts, values, options, scale);
         } catch (const std::exception& error) {
           // The texts are still drawn when they show, only not ahead.
           log(std::string("text preparation: ") + error.what());

@@ -1,18 +1,25 @@
-// Getting texts ready to draw before a screen shows them: a worker draws
-// each of their characters once, off screen, at the window's scale, so the
-// glyphs' outlines, extents and pixel masks are in the font caches that
-// every thread's drawing shares (cairo keeps one scaled font per face, size,
-// transform and options for the whole process). The screen's own pass then
-// finds them there instead of loading and rasterising each glyph as it
-// draws. Worth it for a screen that shows many new glyphs at once (the
-// timetable's course names) between a reply and its first frame.
+// Getting texts ready to draw before a screen shows them, on a worker:
+// - each of their characters is drawn once, off screen, at the window's
+//   scale, so the glyphs' outlines, extents and pixel masks are in the font
+//   caches that every thread's drawing shares (cairo keeps one scaled font
+//   per face, size, transform and options for the whole process);
+// - each text is shaped as a layout of the given options shapes it, and its
+//   lines and glyphs are kept as values any thread may read. A layout of
+//   the same text, font and breaking on the main thread then takes them
+//   instead of shaping, and draws the glyphs with cairo alone.
+// The screen's own pass then only places and draws the texts. Worth it for
+// a screen that shows many new texts at once (the timetable's course
+// names) between a reply and its first frame. A text the kept values cannot
+// draw exactly as pango would (a missing glyph, colour glyphs, justified
+// lines) is left to be shaped where it shows.
 //
 // The worker lays out with its own thread's text engine and never touches
-// the caller's layouts or contexts. Nothing it makes is kept but the font
-// caches: the caller's layouts and measurements are its own to make.
+// the caller's layouts or contexts.
 //
 // Ownership: free functions; a preparation is a job on the global dispatch
-// queue. Thread: called on the main thread; `done` runs on the main thread.
+// queue; the shaped texts are kept in a bounded table of the text layouts'
+// (TextLayoutImpl.h). Thread: called on the main thread; `done` runs on the
+// main thread.
 #pragma once
 
 #include <memory>
@@ -28,8 +35,9 @@ class UIFont;
 namespace platform {
 
 // Draws each character of `texts` once in `font` with `options` (as a label
-// of that width draws it) on a scratch bitmap of `scale` pixels a point,
-// on a worker, then runs `done` on the main loop. `done` runs whether or
+// of that width draws it) on a scratch bitmap of `scale` pixels a point and
+// shapes each text with `options`, on a worker, then runs `done` on the
+// main loop. `done` runs whether or
 // not anything was prepared (no texts, a worker's failure), and never
 // before this returns; it does not run when the dispatch queue ends first,
 // at the end of the process.

@@ -1,11 +1,12 @@
 // Texts prepared for drawing on a worker: the report comes back on the main
-// loop whatever there was to prepare, and a prepared text draws the very
-// pixels it draws unprepared.
+// loop whatever there was to prepare, a prepared text draws the very pixels
+// it draws unprepared, and the main thread lays it out without shaping.
 #include "platform/graphics/TextPreparation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -114,6 +115,144 @@ TEST(TextPreparationTest, APreparedTextDrawsThePixelsItDrawsUnprepared) {
   // Not a blank picture that would match any other.
   EXPECT_NE(std::count(prepared.begin(), prepared.end(), 0),
             static_cast<std::ptrdiff_t>(prepared.size()));
+}
+
+TextLayout::Options laidOut(CGFloat width, NSLineBreakMode mode, int lines = 0,
+                            NSTextAlignment alignment = NSTextAlignment::Left) {
+  TextLayout::Options options;
+  options.width = width;
+  options.lineBreakMode = mode;
+  options.numberOfLines = lines;
+  options.alignment = alignment;
+  return options;
+}
+
+// `layout` drawn at `origin` of a bitmap of `scale` pixels a point, turned
+// by `turn` radians about its top left.
+std::vector<std::uint8_t> pixelsOf(const TextLayout& layout, CGPoint origin, CGFloat scale,
+                                   CGFloat turn = 0) {
+  auto context = CGContext::makeForImage(static_cast<int>(130 * scale),
+                                         static_cast<int>(90 * scale), scale, false);
+  if (turn != 0) context->concatCTM(CGAffineTransformMakeRotation(turn));
+  context->drawTextLayout(layout, origin, *UIColor::colorWithWhite(1, 0.8));
+  const auto image = context->makeImage();
+  return {image->pixels().begin(), image->pixels().end()};
+}
+
+void expectSameLines(const TextLayout& prepared, const TextLayout& shaped, const char* name) {
+  EXPECT_EQ(prepared.size().width, shaped.size().width) << name;
+  EXPECT_EQ(prepared.size().height, shaped.size().height) << name;
+  ASSERT_EQ(prepared.lines().size(), shaped.lines().size()) << name;
+  for (std::size_t i = 0; i < shaped.lines().size(); ++i) {
+    const auto& a = prepared.lines()[i];
+    const auto& b = shaped.lines()[i];
+    EXPECT_TRUE(a.frame == b.frame && a.baseline == b.baseline && a.location == b.location &&
+                a.length == b.length)
+        << name << ", line " << i;
+  }
+}
+
+TEST(TextPreparationTest, APreparedTextDrawsTheGlyphsPangoDraws) {
+  const auto font = UIFont::systemFontOfSize(11);
+  using Mode = NSLineBreakMode;
+  const struct {
+    const char* name;
+    std::string text;
+    TextLayout::Options options;
+    bool prepared;
+  } cases[] = {
+      {"Chinese, wrapped", "高等数学与线性代数（下）", laidOut(41.875, Mode::ByWordWrapping), true},
+      {"Latin, wrapped", "Quantitative Analysis", laidOut(41.875, Mode::ByWordWrapping), true},
+      {"mixed, on lines of its own", "大学英语 III (B)\n第二课堂 Seminar 2",
+       laidOut(60, Mode::ByWordWrapping), true},
+      {"by characters", "Programming基础Programming", laidOut(37.5, Mode::ByCharWrapping), true},
+      {"one line, unbounded", "体育 Physical Education 7", laidOut(0, Mode::ByWordWrapping), true},
+      {"cut with an ellipsis", "计算机程序设计基础 Programming",
+       laidOut(52, Mode::ByTruncatingTail, 1), true},
+      {"cut in the middle", "Introduction to 马克思主义基本原理",
+       laidOut(70, Mode::ByTruncatingMiddle, 1), true},
+      {"clipped", "Electromagnetism 电磁学", laidOut(30, Mode::ByClipping, 1), true},
+      {"wrapped within two lines", "数据结构 Data Structures", laidOut(45, Mode::ByWordWrapping, 2),
+       true},
+      // Cut again at its last line: only pango cuts it.
+      {"cut at its second line", "数据结构与算法分析 Data Structures",
+       laidOut(45, Mode::ByTruncatingTail, 2), false},
+      {"centred", "线性代数\nLinear algebra",
+       laidOut(90, Mode::ByWordWrapping, 0, NSTextAlignment::Center), true},
+      {"right to left", "\u202EQuiz 课表 12\u202C", laidOut(0, Mode::ByWordWrapping), true},
+      {"an emoji", "体育 \U0001F600", laidOut(60, Mode::ByWordWrapping), false},
+      {"a glyph no font has", "مرحبا 课", laidOut(60, Mode::ByWordWrapping), false},
+      {"justified", "Quantitative Analysis of Data",
+       laidOut(60, Mode::ByWordWrapping, 0, NSTextAlignment::Justified), false},
+  };
+  for (const auto& c : cases) {
+    platform::forgetPreparedTextsForTesting();
+    const TextLayout shaped(c.text, *font, c.options);
+    ASSERT_FALSE(shaped.isPreparedForTesting()) << c.name;
+    ASSERT_TRUE(prepare({c.text}, *font, c.options, 2)) << c.name;
+    const TextLayout prepared(c.text, *font, c.options);
+    ASSERT_EQ(prepared.isPreparedForTesting(), c.prepared) << c.name;
+    expectSameLines(prepared, shaped, c.name);
+    for (const CGFloat scale : {1.0, 2.0, 3.0}) {
+      for (const CGFloat phase : {0.0, 0.25, 0.5, 0.75}) {
+        const CGPoint origin{3 + phase, 2.7 + phase / 3};
+        const auto expected = pixelsOf(shaped, origin, scale);
+        EXPECT_TRUE(pixelsOf(prepared, origin, scale) == expected)
+            << c.name << " at " << scale << "x, phase " << phase;
+        EXPECT_NE(std::count(expected.begin(), expected.end(), 0),
+                  static_cast<std::ptrdiff_t>(expected.size()))
+            << c.name;
+      }
+    }
+    // The glyphs' places do not depend on the device's transform.
+    EXPECT_TRUE(pixelsOf(prepared, {40.3, 5.1}, 2, 0.3) == pixelsOf(shaped, {40.3, 5.1}, 2, 0.3))
+        << c.name << " turned";
+  }
+  platform::forgetPreparedTextsForTesting();
+}
+
+// A course block's label: measured in its bounds, then drawn in the height
+// it measured, as the kit's label does.
+TEST(TextPreparationTest, TheMainThreadLaysOutAndDrawsAPreparedTextWithoutShapingIt) {
+  const auto font = UIFont::systemFontOfSize(11);
+  const std::string name = "数据结构与算法 Data Structures";
+  const auto options = wrappedIn(41.875);
+  platform::forgetPreparedTextsForTesting();
+  platform::setTextMeasurementCacheLimitsForTesting(0, 0);
+  const TextLayout shaped(name, *font, options);
+  const auto hit = shaped.characterIndexAtPoint({20, shaped.lines().back().frame.midY()});
+  ASSERT_TRUE(hit);
+
+  ASSERT_TRUE(prepare({name}, *font, options, 2));
+  platform::setTextMeasurementCacheLimitsForTesting(0, 0);
+  const std::size_t before = platform::textLayoutsShapedOnThisThreadForTesting();
+  const CGSize used = platform::boundingSizeOfText(name, *font, {41.875, 85});
+  TextLayout::Options drawn = options;
+  drawn.height = used.height;
+  const TextLayout label(name, *font, drawn);
+  pixelsOf(label, {3, 3}, 2);
+  EXPECT_EQ(platform::textLayoutsShapedOnThisThreadForTesting(), before);
+  EXPECT_TRUE(label.isPreparedForTesting());
+  EXPECT_EQ(used.height, std::ceil(shaped.size().height - 1e-6));
+
+  // Hit-testing needs pango: it shapes then, and answers as before.
+  EXPECT_EQ(label.characterIndexAtPoint({20, label.lines().back().frame.midY()}), hit);
+  platform::forgetPreparedTextsForTesting();
+}
+
+TEST(TextPreparationTest, TheTextsShapedAheadAreBounded) {
+  const auto font = UIFont::systemFontOfSize(11);
+  platform::forgetPreparedTextsForTesting();
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < platform::kPreparedTextCapacity + 20; ++i) {
+    texts.push_back("课" + std::to_string(i));
+  }
+  ASSERT_TRUE(prepare(texts, *font, wrappedIn(41.875), 2));
+  EXPECT_EQ(platform::preparedTextsForTesting(), platform::kPreparedTextCapacity);
+  // The most recent are kept, the first given up.
+  EXPECT_TRUE(TextLayout(texts.back(), *font, wrappedIn(41.875)).isPreparedForTesting());
+  EXPECT_FALSE(TextLayout(texts.front(), *font, wrappedIn(41.875)).isPreparedForTesting());
+  platform::forgetPreparedTextsForTesting();
 }
 
 }  // namespace text_preparation_test
