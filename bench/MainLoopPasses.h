@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "ui/LaunchWarmUp.h"
 #include "ui/ScreenFonts.h"
 
 namespace bench {
@@ -206,10 +208,14 @@ class MainLoopPasses {
 };
 
 // As the app does a moment after its start, long before a first tap: the
-// screens' font sizes are looked up. A text laid out at each waits until
-// they are found, as the time between a start and a tap would.
+// screens' font sizes are looked up, and the dates and the keychain set up
+// on a worker. A text laid out at each size waits until they are found, and
+// the warm-up is waited for, as the time between a start and a tap would.
 inline void lookUpScreenFontsAsTheAppDoes() {
   talvenor::prepareScreenFonts();
+  std::promise<void> warmed;
+  talvenor::warmUpAfterLaunch([&warmed] { warmed.set_value(); });
+  warmed.get_future().wait();
   for (const auto& [sizes, font] :
        {std::pair{talvenor::screenFontSizes(), &UIFont::systemFontOfSize},
         std::pair{talvenor::boldScreenFontSizes(), &UIFont::boldSystemFontOfSize}}) {

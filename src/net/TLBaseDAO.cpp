@@ -73,6 +73,20 @@ void TLBaseDAO::fetchMoreOrDecline() {
 void TLBaseDAO::readPage(const nlohmann::json& reply, const std::optional<NSError>& error,
                          const PageReading& how,
                          const std::function<void(const nlohmann::json&)>& takeRows) {
+  const auto* rows = platform::json::find(reply, how.listKey);
+  const std::size_t count = rows && rows->is_array() ? rows->size() : 0;
+  readPageRows(reply, error, how, count, [&] { takeRows(*rows); });
+}
+
+void TLBaseDAO::readMadePage(const nlohmann::json& reply, const std::optional<NSError>& error,
+                             const PageReading& how, std::shared_ptr<Items> made,
+                             const std::function<void(Items&)>& takeMade) {
+  readPageRows(reply, error, how, made ? made->size() : 0, [&] { takeMade(*made); });
+}
+
+void TLBaseDAO::readPageRows(const nlohmann::json& reply, const std::optional<NSError>& error,
+                             const PageReading& how, std::size_t rows,
+                             const std::function<void()>& takeRows) {
   using Emptying = PageReading::Emptying;
   using More = PageReading::More;
   using LaterRefusal = PageReading::LaterRefusal;
@@ -119,7 +133,7 @@ void TLBaseDAO::readPage(const nlohmann::json& reply, const std::optional<NSErro
   }
   if (how.emptying == Emptying::AcceptedFirstPage && currentPage_ == 1) emptyRows();
 
-  const auto readCount = [this, &how, &reply](std::size_t rows) {
+  const auto readCount = [this, &how, &reply, rows] {
     if (how.more == More::RowsFillPage) {
       totalCount_ = static_cast<std::int64_t>(rows);
       hasMore_ = rows > 0 && totalCount_ == pageSize_;
@@ -130,14 +144,13 @@ void TLBaseDAO::readPage(const nlohmann::json& reply, const std::optional<NSErro
                    ? static_cast<std::int64_t>(dataArr_.size()) < totalCount_
                    : totalCount_ == pageSize_;
   };
-  const auto* rows = platform::json::find(reply, how.listKey);
-  if (rows && rows->is_array() && !rows->empty()) {
-    takeRows(*rows);
-    readCount(rows->size());
+  if (rows > 0) {
+    takeRows();
+    readCount();
     return reportFinish(how.finishWithReply ? reply : nlohmann::json(nullptr));
   }
   stepBack();
-  readCount(0);
+  readCount();
   reportFail(
       {{"NoData", true}, {"IsEmpty", how.holdsNothing ? how.holdsNothing() : dataArr_.empty()}});
 }

@@ -164,6 +164,13 @@ class TLBaseDAO : public NSObject {
   // A further page is one asked while hasMore() was true.
   void readPage(const nlohmann::json& reply, const std::optional<NSError>& error,
                 const PageReading& how, const std::function<void(const nlohmann::json&)>& takeRows);
+  // readPage() of a reply whose rows were made where it was read (its
+  // setup's list maker), which leaves them out of the reply: `made` holds
+  // them in reply order (none when the reply had no list), and a page with
+  // any hands them to `takeMade`.
+  void readMadePage(const nlohmann::json& reply, const std::optional<NSError>& error,
+                    const PageReading& how, std::shared_ptr<Items> made,
+                    const std::function<void(Items&)>& takeMade);
 
   // A finish callback that calls `handler` on this object while it lives.
   template <class Self>
@@ -177,6 +184,11 @@ class TLBaseDAO : public NSObject {
   bool isReloading = false;
 
  private:
+  // The reading both forms share: `rows` is how many the reply brings.
+  void readPageRows(const nlohmann::json& reply, const std::optional<NSError>& error,
+                    const PageReading& how, std::size_t rows,
+                    const std::function<void()>& takeRows);
+
   std::int64_t currentPage_ = 1;
   std::int64_t pageSize_ = 10;
   std::int64_t pageCount_ = 0;

@@ -15,8 +15,9 @@
 //
 // Ownership: shared (model(), modelWithDic()); held by data-access objects
 // and screens. Thread: made on the thread that reads its reply: main, or
-// the global queue for a long reply, when a data-access object's record
-// maker makes it there (TLRequestSetup::ReplyRecord); such a model is read
+// the global queue for a long reply or one whose list a list maker reads,
+// when a data-access object's maker makes it there
+// (TLRequestSetup::ReplyRecord, setReplyListMaker); such a model is read
 // by nothing else until it is handed to main, and is used on main alone
 // from then on.
 #pragma once

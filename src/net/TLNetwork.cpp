@@ -355,8 +355,11 @@ void TLNetwork::handleReply(TLBaseNetwork& network, const TLNetworkResult& resul
   // Read where they lie: the request (or the cache entry) holds them.
   const std::string_view bytes = result.result.value_or(std::string_view());
 
+  // A list maker makes a model of every element, work that grows with the
+  // list rather than with the bytes and that the maker is written to do on
+  // the worker anyway: such a reply is read there at any length.
   if (setup->parseType() == 0 && !fromCache && result.requestInstance &&
-      bytes.size() >= kReadOnWorkerBytes) {
+      (bytes.size() >= kReadOnWorkerBytes || setup->replyElementMaker())) {
     // The request the result holds keeps the bytes while the worker reads
     // them; the transport ended or replaced meanwhile drops the reply, as
     // it would have dropped it unread.

@@ -13,9 +13,11 @@
 // serverURL is never sent and never reported (a plain TLNetwork relies on it).
 // A reply it cannot use (not JSON, empty) leaves one log line naming the
 // function; the HTTP client logs the exchanges that fail on the way. A long
-// JSON reply from the network (kReadOnWorkerBytes or more) is read on the
-// global queue, so that reading it never holds the main loop for a frame;
-// its report follows on the main loop, unless the call ended meanwhile.
+// JSON reply from the network (kReadOnWorkerBytes or more), and any reply
+// whose list the call makes models of (TLRequestSetup::setReplyListMaker),
+// is read on the global queue, so that reading it and making its models
+// never holds the main loop for a frame; its report follows on the main
+// loop, unless the call ended meanwhile.
 //
 // The reply cache is the process's ReplyCache (Library/Caches/replies.sqlite).
 // Its key is the call's URL and parameters plus the remembered user name

@@ -91,8 +91,9 @@ class TLRequestSetup : public NSObject {
   // so those values are let go of there, before the finish callback gets
   // the rest of the reply.
   using ReplyRecordMaker = std::function<ReplyRecord(nlohmann::json& reply)>;
-  // Makes the model of one element of the reply's long list (replyListKey()
-  // at the top of a JSON reply), as the reply is read, where it is read:
+  // Makes the model of one element of the reply's list (replyListKey() at
+  // the top of a JSON reply), as the reply is read, where it is read: on a
+  // worker whatever the reply's length (a list's models are what costs), and
   // the list is never held whole. The record of a good reply that had the
   // list is then its models in order (a ListRecord, possibly empty), and
   // the reply the finish callback gets leaves the list out. A maker that

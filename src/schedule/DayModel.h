@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "net/TLModel.h"
 
@@ -19,6 +20,11 @@ class DayModel : public TLModelOf<DayModel> {
   // Read with `calendar`, which a caller reading many days makes once: a
   // calendar costs more to make than a day costs to read.
   void setDataWithDate(NSDate date, const NSCalendar& calendar);
+
+  // The day after this one, counted on the Gregorian calendar's months
+  // and leap years (as the calendar counts from 1583 on), without asking
+  // the calendar: a term's week list reads a hundred days and more.
+  std::shared_ptr<DayModel> nextDay() const;
 
   std::int64_t year() const { return year_; }
   std::int64_t month() const { return month_; }

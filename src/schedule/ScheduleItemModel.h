@@ -10,7 +10,9 @@
 // detail screen; the timetable rows write the slot's weekday and period into
 // it (selectedDayWeek, section), which the course list reads as its filters.
 //
-// Ownership: shared (model(), modelWithDic()). Thread: main.
+// Ownership: shared (model(), modelWithDic()). Thread: a course of a reply
+// is made on the worker that reads it (see ScheduleListDAO), then used on
+// main alone; everything else: main.
 #pragma once
 
 #include <cstdint>

@@ -52,6 +52,12 @@ void ScheduleListDAO::fetchData() {
   auto setup = TLRequestSetup::model();
   setup->setFunctionId(kGetClassScheduleListFunctionId);
   setup->setParams(params);
+  // A week's courses are hundreds: they are made as the reply is read, off
+  // the main thread, and only placed on the grid here.
+  setup->setReplyListMaker(kCourseListKey, [](const nlohmann::json& item) {
+    return std::shared_ptr<NSObject>(ScheduleItemModel::modelWithDic(item));
+  });
+  courseSetup_ = setup;
   auto shown = showActivity(*this, *setup);
   network_->startWithSetup(setup,
                            removingThen(std::move(shown), weakSelf<ScheduleListDAO>(),
@@ -72,11 +78,13 @@ void ScheduleListDAO::place(const std::shared_ptr<ScheduleItemModel>& course) {
 
 void ScheduleListDAO::didFinishRequest(const nlohmann::json& reply,
                                        const std::optional<NSError>& error) {
-  readPage(reply, error, {.listKey = "classScheduleItems"}, [this](const nlohmann::json& items) {
-    for (const auto& item : items) {
-      auto course = ScheduleItemModel::modelWithDic(item);
-      place(course);
-      dataArr().push_back(course);
+  std::shared_ptr<Items> made;
+  if (auto setup = courseSetup_.lock()) made = setup->takeReplyRecord().take<Items>();
+  readMadePage(reply, error, {.listKey = kCourseListKey}, std::move(made), [this](Items& courses) {
+    dataArr().reserve(dataArr().size() + courses.size());
+    for (auto& item : courses) {
+      place(std::static_pointer_cast<ScheduleItemModel>(item));
+      dataArr().push_back(std::move(item));
     }
   });
 }

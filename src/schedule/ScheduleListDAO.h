@@ -12,7 +12,9 @@
 // whatever its outcome. Reports: finish with no information; fail with
 // {"NetError": true} for a transport error, no information for a refused
 // first page, {"NoData": true, "IsEmpty": …} for a reply without courses. A
-// refused further page steps the page back and tells nobody.
+// refused further page steps the page back and tells nobody. The courses
+// are made where the reply is read, on a worker (see TLNetwork); the grid
+// is filled on the main thread when the reply is reported.
 //
 // Ownership: shared (std::make_shared), owned by its screen, its delegate
 // (held weakly); cancels its request manager when it goes away. Thread: main.
@@ -30,6 +32,7 @@
 #include "net/TLPagedDAO.h"
 
 class ScheduleItemModel;
+class TLRequestSetup;
 
 inline constexpr const char* kGetClassScheduleListFunctionId = "getClassScheduleList";
 
@@ -39,6 +42,8 @@ class ScheduleListDAO : public TLPagedDAO {
   static constexpr std::int64_t kTimetableType = 2;
   static constexpr std::size_t kPeriods = 12;
   static constexpr std::size_t kWeekdays = 7;
+  // Where a reply holds its courses.
+  static constexpr const char* kCourseListKey = "classScheduleItems";
 
   using Slots = std::vector<std::shared_ptr<ScheduleItemModel>>;
   using Grid = std::vector<Slots>;
@@ -81,4 +86,6 @@ class ScheduleListDAO : public TLPagedDAO {
   std::int64_t gradeId_ = 0;
   std::optional<std::string> scheduleName_;
   Grid myScheduleArr_;
+  // The call whose reply brings its courses made (its reply record).
+  std::weak_ptr<TLRequestSetup> courseSetup_;
 };

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr std::int64_t kSunday = 1;
+// The first year the calendar counts wholly on the Gregorian rules (it
+// switches from the Julian in October 1582).
+constexpr std::int64_t kPlainGregorianFrom = 1583;
 
 std::optional<NSDate> readDay(const NSDateFormatter& formatter,
                               const std::optional<std::string>& text) {
@@ -67,11 +70,19 @@ const std::vector<ScheduleTermModel::WeekGroup>& ScheduleTermModel::weekModelArr
   if (!start_) return weekModelArr_;
   const auto calendar = NSCalendar::currentCalendar();
   WeekGroup group;
+  std::shared_ptr<DayModel> day;
   for (std::int64_t step = 1; step <= days_; ++step) {
-    const auto cursor = calendar.dateByAddingComponents({.day = static_cast<int>(step)}, *start_);
-    if (!cursor) break;
-    auto day = DayModel::model();
-    day->setDataWithDate(*cursor, calendar);
+    // Reading each day from the calendar is most of a week list's cost: the
+    // calendar reads the first, and a day follows the one before it, where
+    // its months and leap years are the ones the calendar counts.
+    if (day && day->year() >= kPlainGregorianFrom) {
+      day = day->nextDay();
+    } else {
+      const auto cursor = calendar.dateByAddingComponents({.day = static_cast<int>(step)}, *start_);
+      if (!cursor) break;
+      day = DayModel::model();
+      day->setDataWithDate(*cursor, calendar);
+    }
     group.push_back(day);
     if (day->week() == kSunday && group.size() > 1) {
       weekModelArr_.push_back(std::move(group));

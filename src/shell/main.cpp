@@ -29,6 +29,7 @@
 #include "shell/HeadlessRunner.h"
 #include "shell/LaunchPictures.h"
 #include "shell/SettingsCheck.h"
+#include "ui/LaunchWarmUp.h"
 #include "ui/ScreenFonts.h"
 
 namespace {
@@ -143,9 +144,12 @@ int launchAndRun(const Arguments& asked, const std::optional<shell::ParsedScript
   shell::answerPushRegistration(demoServer);
   if (firstHomeFrame) firstHomeFrame->check();
   // Once the home page has had its first frames, the faces of the screens'
-  // font sizes are looked up, so that no screen's first frame waits for it.
-  platform::RunLoop::main().schedule(talvenor::kScreenFontsAfterLaunch,
-                                     talvenor::prepareScreenFonts);
+  // font sizes are looked up and the dates and the keychain set up, so that
+  // no screen's first frames wait for them.
+  platform::RunLoop::main().schedule(talvenor::kScreenFontsAfterLaunch, [] {
+    talvenor::prepareScreenFonts();
+    talvenor::warmUpAfterLaunch();
+  });
 
   if (asked.headless) return shell::runHeadlessScript(*script, asked.scriptPath, asked.shotsDir);
   std::string error;

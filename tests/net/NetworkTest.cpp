@@ -529,7 +529,8 @@ TEST_F(NetworkTest, ALongReplyIsReadOffTheMainLoopAndReportsUnlessItsCallEnded) 
   auto ended = start(*net, call("getLong"));
   ASSERT_TRUE(waitFor([&] { return server.requestCount() == 3; }));
   ASSERT_TRUE(platform::HTTPClient::shared()->waitUntilIdleForTesting(kWatchdog));
-  settle();
+  // The reply's reading is held on the suspended queue: only the loop settles.
+  ASSERT_TRUE(waitFor([] { return platform::RunLoop::main().isIdle(); }));
   net->cancel();
   queue.setSuspendedForTesting(false);
   platform::DispatchQueue::global()->waitUntilIdle();
@@ -590,6 +591,32 @@ TEST_F(NetworkTest, TheRecordOfAGoodReplyIsMadeWhereTheReplyIsRead) {
       EXPECT_TRUE(outcome->error);
     }
   }
+}
+
+// A list maker's models are made where the reply is read, off the main
+// loop even for a short reply; the reply reported leaves the list out and
+// the record holds the models in reply order.
+TEST_F(NetworkTest, AListMakersModelsAreMadeOffTheMainLoopAtAnyLength) {
+  struct Named : NSObject {
+    explicit Named(std::string n) : name(std::move(n)) {}
+    std::string name;
+  };
+  server.reply("getItems", R"({"code":"0","count":2,"items":[{"name":"甲"},{"name":"乙"}]})");
+  auto setup = call("getItems");
+  auto madeOnMain = std::make_shared<std::atomic<int>>(0);
+  setup->setReplyListMaker("items", [madeOnMain](const nlohmann::json& item) {
+    if (platform::RunLoop::main().isMainThread()) ++*madeOnMain;
+    return std::shared_ptr<NSObject>(std::make_shared<Named>(item.value("name", "")));
+  });
+  auto read = run(setup);
+  ASSERT_FALSE(read->error);
+  EXPECT_EQ(read->reply, nlohmann::json({{"code", "0"}, {"count", 2}}));
+  const auto made = read->record.take<TLRequestSetup::ListRecord>();
+  ASSERT_TRUE(made);
+  std::vector<std::string> names;
+  for (const auto& model : *made) names.push_back(std::static_pointer_cast<Named>(model)->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"甲", "乙"}));
+  EXPECT_EQ(*madeOnMain, 0);
 }
 
 // A read with a retry schedule reports every failed attempt, then the

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NSCalendar.h"
+#include "platform/foundation/NSDateFormatter.h"
 #include "schedule/DayModel.h"
 #include "schedule/ScheduleItemModel.h"
 #include "schedule/ScheduleTermModel.h"
@@ -100,6 +101,36 @@ TEST_F(ScheduleRecordsTest, EveryDateOfTheAutumnTermShowsOnceMondayToSunday) {
   EXPECT_EQ(dateText(*spring->weekModelArr().back().back()), "2025-04-06");
   const auto& afterChange = spring->weekModelArr()[3];  // 30 March is in the fourth group
   EXPECT_EQ(dateText(*afterChange.back()), "2025-03-30");
+}
+
+// Each day of the week list is the calendar's own reading of the start
+// plus that many days, across leap days, century years, a year's end and
+// the calendar's switch from the Julian rules in 1582.
+TEST_F(ScheduleRecordsTest, EveryDayOfTheWeekListIsTheCalendarsDay) {
+  const std::pair<const char*, const char*> terms[] = {
+      {"2024-02-20", "2024-03-10"}, {"2023-02-20", "2023-03-12"}, {"2100-02-20", "2100-03-14"},
+      {"2000-02-20", "2000-03-12"}, {"2025-12-20", "2026-01-18"}, {"1582-09-25", "1582-10-31"},
+  };
+  const NSDateFormatter formatter("yyyy-MM-dd");
+  const auto calendar = NSCalendar::currentCalendar();
+  for (const auto& [start, end] : terms) {
+    SCOPED_TRACE(start);
+    const auto term = ScheduleTermModel::modelWithDic({{"startTime", start}, {"endTime", end}});
+    const auto first = formatter.dateFromString(start);
+    ASSERT_TRUE(first);
+    int step = 0;
+    for (const auto& group : term->weekModelArr()) {
+      for (const auto& day : group) {
+        const auto date = calendar.dateByAddingComponents({.day = ++step}, *first);
+        ASSERT_TRUE(date);
+        auto expected = DayModel::model();
+        expected->setDataWithDate(*date, calendar);
+        EXPECT_EQ(dateText(*day), dateText(*expected)) << step;
+        EXPECT_EQ(day->week(), expected->week()) << step;
+      }
+    }
+    EXPECT_GT(step, 14);
+  }
 }
 
 TEST_F(ScheduleRecordsTest, CourseBitStringsGivePositionsAndShownTexts) {

@@ -115,6 +115,48 @@ TEST_F(ScheduleRequestsTest, CoursesFillEverySlotTheyMeetAndTheLaterCourseWinsAS
   EXPECT_NE(grid[5][5], grid[5][6]);
 }
 
+// The courses are made where the reply is read, away from the main loop:
+// each is what its element of the list makes, in reply order, and a list
+// that is not one brings none.
+TEST_F(ScheduleRequestsTest, TheCoursesMadeAsTheReplyIsReadAreThoseOfItsList) {
+  json plain = course(2, "大学英语", "1000000000000001", "10000001", 0);
+  plain.erase("color");
+  plain["weeks"] = "01😀1";
+  const json courses = {course(1, "高等数学", "001100000000", "1010000"), plain};
+  auto dao = make<ScheduleListDAO>();
+  dao->setRequestType(ScheduleListDAO::kTimetableType);
+  server.reply(kGetClassScheduleListFunctionId, reply(page(courses, 2)));
+  dao->fetchData();
+  waitForReports(1);
+  ASSERT_EQ(screen->reports.back().kind, "finish");
+  const auto listed = dao->courses();
+  ASSERT_EQ(listed.size(), courses.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto expected = ScheduleItemModel::modelWithDic(courses[i]);
+    EXPECT_EQ(listed[i]->itemId(), expected->itemId());
+    EXPECT_EQ(listed[i]->name(), expected->name());
+    EXPECT_EQ(listed[i]->teacher(), expected->teacher());
+    EXPECT_EQ(listed[i]->addr(), expected->addr());
+    EXPECT_EQ(listed[i]->sectionsArr(), expected->sectionsArr());
+    EXPECT_EQ(listed[i]->dayWeeksArr(), expected->dayWeeksArr());
+    EXPECT_EQ(listed[i]->weeksArr(), expected->weeksArr());
+    EXPECT_EQ(listed[i]->selectStatus(), expected->selectStatus());
+    EXPECT_EQ(listed[i]->timeText(), expected->timeText());
+    EXPECT_EQ(listed[i]->userColor() != nullptr, expected->userColor() != nullptr);
+  }
+  EXPECT_EQ(dao->myScheduleArr()[2][0], listed[0]);
+
+  server.reply(kGetClassScheduleListFunctionId,
+               reply({{"code", "0"}, {"classScheduleItems", "none"}, {"count", 0}}));
+  dao->reloadData();
+  dao->fetchData();
+  waitForReports(2);
+  EXPECT_EQ(screen->reports.back(),
+            (RecordingScreen::Report{"fail", {{"NoData", true}, {"IsEmpty", true}}}));
+  EXPECT_TRUE(dao->courses().empty());
+}
+
 TEST_F(ScheduleRequestsTest, PagesReportAndStepBackAsTheListExpects) {
   auto dao = make<ScheduleListDAO>();
   dao->setRequestType(ScheduleListDAO::kCourseListType);

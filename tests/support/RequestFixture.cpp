@@ -1,6 +1,7 @@
 #include "support/RequestFixture.h"
 
 #include "net/TLNetwork.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SharedObject.h"
@@ -48,10 +49,12 @@ bool RequestTest::waitFor(const std::function<bool()>& done) {
 
 void RequestTest::settle() {
   // A reply's handler may send the next request (the terms, then the week's
-  // courses): settled is the client and the run loop idle at the same time.
+  // courses), and a reply may be read on the global queue first: settled is
+  // the client, the queue and the run loop idle at the same time.
   const auto client = platform::HTTPClient::shared();
   do {
     ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
+    platform::DispatchQueue::global()->waitUntilIdle();
     ASSERT_TRUE(waitFor([] { return platform::RunLoop::main().isIdle(); }));
   } while (!client->waitUntilIdleForTesting(0));
 }

@@ -439,6 +439,11 @@ class KeychainStore {
 
 }  // namespace
 
+bool Keychain::prepare() {
+  return KeychainStore::shared()->withItems(
+      [](Items&, const std::function<void()>&) { return true; });
+}
+
 std::optional<std::string> Keychain::read(std::string_view service, std::string_view account) {
   return KeychainStore::shared()->withItems(
       [&](Items& items, const std::function<void()>&) -> std::optional<std::string> {

@@ -39,6 +39,11 @@ class Keychain {
     Damaged,      // the stored items could not be read back; they were set aside
   };
 
+  // Reads the items from disk now unless they are in memory, on the
+  // caller's thread, so that a later call (often in a frame) does not; the
+  // first reading of a process also sets the cipher up. False when the
+  // store cannot be used.
+  static bool prepare();
   static std::optional<std::string> read(std::string_view service, std::string_view account);
   // Adds the item or replaces its secret; true once it is kept (its write
   // follows on the writer).

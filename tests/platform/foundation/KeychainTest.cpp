@@ -215,6 +215,22 @@ TEST_F(KeychainTest, AStoredSecretIsReadAtOnceAndFromItsFileOnceTheStoreEnds) {
   EXPECT_EQ(Keychain::read("svc", "acct"), "made now");
 }
 
+// Prepared on a worker, the items are in memory: a later read touches no
+// file (gone here), as a read inside a frame must not.
+TEST_F(KeychainTest, PreparedOnAnotherThreadTheItemsAreReadFromMemory) {
+  ASSERT_TRUE(Keychain::store("svc", "acct", "kept"));
+  Keychain::waitForWritesForTesting();
+  reopen();
+  bool prepared = false;
+  std::thread([&] { prepared = Keychain::prepare(); }).join();
+  EXPECT_TRUE(prepared);
+  fs::remove(folder() / "items");
+  EXPECT_EQ(Keychain::read("svc", "acct"), "kept");
+
+  Keychain::setFailureForTesting(true);
+  EXPECT_FALSE(Keychain::prepare());
+}
+
 TEST_F(KeychainTest, ChangesLandOnDiskInTheOrderTheyWereMade) {
   struct Step {
     enum { Store, Remove } kind;
