@@ -5,6 +5,7 @@
 #include "forum/CommentCell.h"
 #include "forum/CommentInfoModel.h"
 #include "forum/CommentInputTextView.h"
+#include "forum/CommentManager.h"
 #include "forum/CommentSubmitDAO.h"
 #include "forum/PostDetailDAO.h"
 #include "forum/PostInfoModel.h"
@@ -15,6 +16,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/TextPreparation.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/Keyboard.h"
@@ -272,15 +275,51 @@ void EmploymentDetailViewController::postCommentCount(std::int64_t count) {
       nlohmann::json{{"postId", model_->postId()}, {"commentNum", count}});
 }
 
+std::vector<std::string> EmploymentDetailViewController::textsAboutToShow() {
+  std::vector<std::string> texts;
+  const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
+  if (!info) return texts;
+  keepRowsOfCurrentReply();
+  const auto& header = tableView_->tableHeaderView();
+  const CGFloat top = tableView_->contentOffset().y;
+  const CGFloat bottom = top + tableView_->bounds().height();
+  CGFloat y = (header ? header->frame().height() : 0) + kSectionHeight;
+  const auto& comments = info->commentItems();
+  for (std::size_t row = 0; row < heightsGiven_.size() && y < bottom; ++row) {
+    const CGFloat height = heightsGiven_[row];
+    if (y + height > top) {
+      texts.push_back(comments[row]->content().value_or(""));
+      texts.push_back(comments[row]->authorNickName().value_or(""));
+    }
+    y += height;
+  }
+  return texts;
+}
+
+void EmploymentDetailViewController::showPreparedComments(std::uint64_t preparation) {
+  if (preparation != commentsPreparing_) return;
+  tableView_->reloadData();
+  if (const auto info = detailDAO_ ? detailDAO_->info() : nullptr) {
+    const auto rows = info->commentItems().size();
+    tableView_->showPromptView(rows == 0, TLPromptTypeNoData);
+    postCommentCount(static_cast<std::int64_t>(rows));
+  }
+}
+
 void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao == detailDAO_.get()) {
     tableView_->didFinishLoadData();
-    tableView_->reloadData();
-    if (const auto info = detailDAO_->info()) {
-      const auto rows = info->commentItems().size();
-      tableView_->showPromptView(rows == 0, TLPromptTypeNoData);
-      postCommentCount(static_cast<std::int64_t>(rows));
-    }
+    // Comments and names share the comment font; the rows draw them at the
+    // text's width, by characters.
+    platform::TextLayout::Options options;
+    options.width = CommentCell::textWidth();
+    options.lineBreakMode = NSLineBreakMode::ByCharWrapping;
+    platform::prepareTextsForDrawing(
+        textsAboutToShow(), *UIFont::systemFontOfSize(CommentManager::kFontSize), options,
+        UIScreen::mainScreen()->scale(),
+        platform::weakBind(weakSelf<EmploymentDetailViewController>(),
+                           &EmploymentDetailViewController::showPreparedComments,
+                           ++commentsPreparing_));
   } else if (&dao == commentDAO_.get()) {
     tableView_->didFinishLoadData();
     tableView_->reloadData();
@@ -300,6 +339,7 @@ void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann
 
 void EmploymentDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao == detailDAO_.get()) {
+    ++commentsPreparing_;  // a reply still being prepared is not shown over the failure
     tableView_->didFinishLoadData();
     tableView_->reloadData();
     tableView_->showPromptView(true, promptTypeForFailure(userInfo));

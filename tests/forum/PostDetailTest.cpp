@@ -21,6 +21,7 @@
 #include "forum/PostInfoModel.h"
 #include "forum/PostsModel.h"
 #include "net/TLNetwork.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIButton.h"
@@ -39,6 +40,14 @@ class PostDetailTest : public ListTest {
     NSNotificationCenter::defaultCenter().addObserver(
         counts, kPostListCommentNotification,
         [this](const NSNotification& note) { told.push_back(note.userInfo()); });
+  }
+
+  // The replies arrived, and the rows a reply shows once a worker has
+  // drawn their characters ahead.
+  static void settle(double pause = 1) {
+    ListTest::settle(pause);
+    platform::DispatchQueue::global()->waitUntilIdle();
+    arrive();
   }
 
   static json comment(int i) {
