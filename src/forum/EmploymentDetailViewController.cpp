@@ -119,7 +119,11 @@ void EmploymentDetailViewController::loadData() {
   detailDAO_->setPostId(model_->postId());
   detailDAO_->setPaySubmit(PostDetailDAO::locationForType(model_->type().value_or("")));
   estimateWidth_ = CommentCell::textWidth();
-  detailDAO_->setRowEstimate(CommentCell::estimateAt(estimateWidth_));
+  // The estimate's line heights are measured where the reply is read (a
+  // worker for a long one) the first time, not in the tap's pass.
+  detailDAO_->setRowEstimate([width = estimateWidth_](const CommentInfoModel& comment) {
+    return CommentCell::estimateAt(width)(comment);
+  });
   detailDAO_->getPostInfo();
 }
 
