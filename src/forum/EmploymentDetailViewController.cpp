@@ -302,6 +302,8 @@ std::vector<std::string> EmploymentDetailViewController::textsAboutToShow() {
 
 void EmploymentDetailViewController::showPreparedComments(std::uint64_t preparation) {
   if (preparation != commentsPreparing_) return;
+  // The pull-down ends with the rows' showing, in the same frame.
+  tableView_->didFinishLoadData();
   tableView_->reloadData();
   if (const auto info = detailDAO_ ? detailDAO_->info() : nullptr) {
     const auto rows = info->commentItems().size();
@@ -312,7 +314,6 @@ void EmploymentDetailViewController::showPreparedComments(std::uint64_t preparat
 
 void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao == detailDAO_.get()) {
-    tableView_->didFinishLoadData();
     // Comments and names share the comment font; the rows draw them at the
     // text's width, by characters.
     platform::TextLayout::Options options;
