@@ -279,29 +279,26 @@ void EmploymentDetailViewController::postCommentCount(std::int64_t count) {
       nlohmann::json{{"postId", model_->postId()}, {"commentNum", count}});
 }
 
-std::vector<std::string> EmploymentDetailViewController::textsAboutToShow() {
-  std::vector<std::string> texts;
-  const auto info = detailDAO_ ? detailDAO_->info() : nullptr;
-  if (!info) return texts;
+std::vector<std::size_t> EmploymentDetailViewController::rowsAboutToShow() {
+  std::vector<std::size_t> rows;
+  if (!detailDAO_ || !detailDAO_->info()) return rows;
   keepRowsOfCurrentReply();
   const auto& header = tableView_->tableHeaderView();
   const CGFloat top = tableView_->contentOffset().y;
   const CGFloat bottom = top + tableView_->bounds().height();
   CGFloat y = (header ? header->frame().height() : 0) + kSectionHeight;
-  const auto& comments = info->commentItems();
   for (std::size_t row = 0; row < heightsGiven_.size() && y < bottom; ++row) {
     const CGFloat height = heightsGiven_[row];
-    if (y + height > top) {
-      texts.push_back(comments[row]->content().value_or(""));
-      texts.push_back(comments[row]->authorNickName().value_or(""));
-    }
+    if (y + height > top) rows.push_back(row);
     y += height;
   }
-  return texts;
+  return rows;
 }
 
 void EmploymentDetailViewController::showPreparedComments(std::uint64_t preparation) {
   if (preparation != commentsPreparing_) return;
+  // Measured now, they are not shown at their estimates and then moved.
+  for (const std::size_t row : rowsAboutToShow()) measuredRow(row);
   // The pull-down ends with the rows' showing, in the same frame.
   tableView_->didFinishLoadData();
   tableView_->reloadData();
@@ -319,8 +316,16 @@ void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann
     platform::TextLayout::Options options;
     options.width = CommentCell::textWidth();
     options.lineBreakMode = NSLineBreakMode::ByCharWrapping;
+    std::vector<std::string> texts;
+    if (const auto info = detailDAO_->info()) {
+      for (const std::size_t row : rowsAboutToShow()) {
+        const auto& comment = *info->commentItems()[row];
+        texts.push_back(comment.content().value_or(""));
+        texts.push_back(comment.authorNickName().value_or(""));
+      }
+    }
     platform::prepareTextsForDrawing(
-        textsAboutToShow(), *UIFont::systemFontOfSize(CommentManager::kFontSize), options,
+        std::move(texts), *UIFont::systemFontOfSize(CommentManager::kFontSize), options,
         UIScreen::mainScreen()->scale(),
         platform::weakBind(weakSelf<EmploymentDetailViewController>(),
                            &EmploymentDetailViewController::showPreparedComments,

@@ -21,7 +21,9 @@
 // the last screenful first, so the end lands exactly. A reply's rows are
 // shown once a worker has drawn the characters of the rows about to show
 // (their comments and names): the pass that shows them finds the glyphs
-// ready instead of rasterising them as it lays out and draws.
+// ready instead of rasterising them as it lays out and draws. Those rows
+// are measured before the list reloads, so it takes their heights at once
+// and no further pass puts them right.
 //
 // Ownership: shared, pushed by a list; it holds the list's record, its two
 // request objects (their delegate, held weakly), its list, head and pad.
@@ -125,9 +127,9 @@ class EmploymentDetailViewController : public TLSubViewController,
   // After a layout pass, the rows whose height turned out other than the
   // estimate given get their measured height.
   void correctEstimatedRows();
-  // The comments and names of the rows the list is about to show, by the
-  // rows' heights now, from the list's offset.
-  std::vector<std::string> textsAboutToShow();
+  // The rows the list is about to show, by the rows' heights now, from the
+  // list's offset.
+  std::vector<std::size_t> rowsAboutToShow();
   // The detail reply shown, once its rows' characters were prepared
   // (`preparation`: a later reply's preparation supersedes it).
   void showPreparedComments(std::uint64_t preparation);
