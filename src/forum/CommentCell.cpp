@@ -61,7 +61,7 @@ CGFloat CommentCell::estimatedHeight(const CommentInfoModel& comment, CGFloat te
 }
 
 CommentCell::Estimate CommentCell::estimateAt(CGFloat textWidth) {
-  // Measured once: laying text out is for the main thread.
+  // Measured once, by whichever thread asks first; the others wait for it.
   static const auto [oneLine, perLine] = [] {
     const auto one = CommentManager::transferToAttributeString("评");
     const auto two = CommentManager::transferToAttributeString("评\n评");

@@ -8,8 +8,8 @@
 // given the text width the list read once).
 //
 // Ownership: a view (UIView::make), owned by its table; it holds its
-// comment; the delegate is weak. Thread: main; an Estimate, once made
-// there, on any thread.
+// comment; the delegate is weak. Thread: main; estimateAt and an Estimate
+// on any thread.
 #pragma once
 
 #include <memory>
@@ -68,10 +68,10 @@ class CommentCell : public UITableViewCell {
   // at an average width, wrapped at `textWidth` (textWidth(), which a list
   // reads once for all its rows), in the text's lines.
   static CGFloat estimatedHeight(const CommentInfoModel& comment, CGFloat textWidth);
-  // The same guess with what it needs measured beforehand (on main, where
-  // the text is laid out): it reads nothing but the comment given, so a
-  // reply's rows are guessed where the reply is read, a worker for a long
-  // one.
+  // The same guess with what it needs measured beforehand (once, on the
+  // thread that first asks: each thread lays text out with its own engine):
+  // it reads nothing but the comment given, so a reply's rows are guessed
+  // where the reply is read, a worker for a long one.
   struct Estimate {
     CGFloat textWidth = 0;
     CGFloat oneLine = 0;  // a line's height

@@ -5,6 +5,7 @@
 #include "forum/CommentCell.h"
 #include "forum/CommentInfoModel.h"
 #include "forum/CommentInputTextView.h"
+#include "forum/CommentManager.h"
 #include "forum/CommentSubmitDAO.h"
 #include "forum/PostDetailDAO.h"
 #include "forum/PostInfoModel.h"
@@ -15,6 +16,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/TextPreparation.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/Keyboard.h"
@@ -116,7 +119,11 @@ void EmploymentDetailViewController::loadData() {
   detailDAO_->setPostId(model_->postId());
   detailDAO_->setPaySubmit(PostDetailDAO::locationForType(model_->type().value_or("")));
   estimateWidth_ = CommentCell::textWidth();
-  detailDAO_->setRowEstimate(CommentCell::estimateAt(estimateWidth_));
+  // The estimate's line heights are measured where the reply is read (a
+  // worker for a long one) the first time, not in the tap's pass.
+  detailDAO_->setRowEstimate([width = estimateWidth_](const CommentInfoModel& comment) {
+    return CommentCell::estimateAt(width)(comment);
+  });
   detailDAO_->getPostInfo();
 }
 
@@ -272,15 +279,57 @@ void EmploymentDetailViewController::postCommentCount(std::int64_t count) {
       nlohmann::json{{"postId", model_->postId()}, {"commentNum", count}});
 }
 
+std::vector<std::size_t> EmploymentDetailViewController::rowsAboutToShow() {
+  std::vector<std::size_t> rows;
+  if (!detailDAO_ || !detailDAO_->info()) return rows;
+  keepRowsOfCurrentReply();
+  const auto& header = tableView_->tableHeaderView();
+  const CGFloat top = tableView_->contentOffset().y;
+  const CGFloat bottom = top + tableView_->bounds().height();
+  CGFloat y = (header ? header->frame().height() : 0) + kSectionHeight;
+  for (std::size_t row = 0; row < heightsGiven_.size() && y < bottom; ++row) {
+    const CGFloat height = heightsGiven_[row];
+    if (y + height > top) rows.push_back(row);
+    y += height;
+  }
+  return rows;
+}
+
+void EmploymentDetailViewController::showPreparedComments(std::uint64_t preparation) {
+  if (preparation != commentsPreparing_) return;
+  // Measured now, they are not shown at their estimates and then moved.
+  for (const std::size_t row : rowsAboutToShow()) measuredRow(row);
+  // The pull-down ends with the rows' showing, in the same frame.
+  tableView_->didFinishLoadData();
+  tableView_->reloadData();
+  if (const auto info = detailDAO_ ? detailDAO_->info() : nullptr) {
+    const auto rows = info->commentItems().size();
+    tableView_->showPromptView(rows == 0, TLPromptTypeNoData);
+    postCommentCount(static_cast<std::int64_t>(rows));
+  }
+}
+
 void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao == detailDAO_.get()) {
-    tableView_->didFinishLoadData();
-    tableView_->reloadData();
+    // Comments and names share the comment font; the rows draw them at the
+    // text's width, by characters.
+    platform::TextLayout::Options options;
+    options.width = CommentCell::textWidth();
+    options.lineBreakMode = NSLineBreakMode::ByCharWrapping;
+    std::vector<std::string> texts;
     if (const auto info = detailDAO_->info()) {
-      const auto rows = info->commentItems().size();
-      tableView_->showPromptView(rows == 0, TLPromptTypeNoData);
-      postCommentCount(static_cast<std::int64_t>(rows));
+      for (const std::size_t row : rowsAboutToShow()) {
+        const auto& comment = *info->commentItems()[row];
+        texts.push_back(comment.content().value_or(""));
+        texts.push_back(comment.authorNickName().value_or(""));
+      }
     }
+    platform::prepareTextsForDrawing(
+        std::move(texts), *UIFont::systemFontOfSize(CommentManager::kFontSize), options,
+        UIScreen::mainScreen()->scale(),
+        platform::weakBind(weakSelf<EmploymentDetailViewController>(),
+                           &EmploymentDetailViewController::showPreparedComments,
+                           ++commentsPreparing_));
   } else if (&dao == commentDAO_.get()) {
     tableView_->didFinishLoadData();
     tableView_->reloadData();
@@ -300,6 +349,7 @@ void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann
 
 void EmploymentDetailViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json& userInfo) {
   if (&dao == detailDAO_.get()) {
+    ++commentsPreparing_;  // a reply still being prepared is not shown over the failure
     tableView_->didFinishLoadData();
     tableView_->reloadData();
     tableView_->showPromptView(true, promptTypeForFailure(userInfo));

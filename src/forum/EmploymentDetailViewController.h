@@ -18,7 +18,12 @@
 // its text is laid out, kept with its height for the rows' life (until the
 // next reply), and a height that differs from the estimate given is put
 // right in the list after that layout pass. Scrolling to the end measures
-// the last screenful first, so the end lands exactly.
+// the last screenful first, so the end lands exactly. A reply's rows are
+// shown once a worker has drawn the characters of the rows about to show
+// (their comments and names): the pass that shows them finds the glyphs
+// ready instead of rasterising them as it lays out and draws. Those rows
+// are measured before the list reloads, so it takes their heights at once
+// and no further pass puts them right.
 //
 // Ownership: shared, pushed by a list; it holds the list's record, its two
 // request objects (their delegate, held weakly), its list, head and pad.
@@ -122,6 +127,12 @@ class EmploymentDetailViewController : public TLSubViewController,
   // After a layout pass, the rows whose height turned out other than the
   // estimate given get their measured height.
   void correctEstimatedRows();
+  // The rows the list is about to show, by the rows' heights now, from the
+  // list's offset.
+  std::vector<std::size_t> rowsAboutToShow();
+  // The detail reply shown, once its rows' characters were prepared
+  // (`preparation`: a later reply's preparation supersedes it).
+  void showPreparedComments(std::uint64_t preparation);
 
   // The comment rows: the reply they belong to (held weakly, so a later
   // reply is never taken for it, wherever it lies), the measured text of
@@ -134,6 +145,8 @@ class EmploymentDetailViewController : public TLSubViewController,
   std::vector<NSIndexPath> rowsToCorrect_;
   // The text width of the row estimate the detail request was last given.
   CGFloat estimateWidth_ = 0;
+  // The last detail reply whose rows' characters are being prepared.
+  std::uint64_t commentsPreparing_ = 0;
 
   std::shared_ptr<PostsModel> model_;
   std::string cusTitle_;

@@ -11,6 +11,7 @@
 #include "forum/EmploymentDetailViewController.h"
 #include "forum/EmploymentReportViewController.h"
 #include "forum/PostDeleteDAO.h"
+#include "forum/PostDetailPictures.h"
 #include "forum/PostInfoView.h"
 #include "forum/PostReportDAO.h"
 #include "forum/PostsDAO.h"
@@ -415,7 +416,11 @@ void PostListViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     if (postsDAO_->currentPage() == 1) heights_.clear();
     const bool any = !postsDAO_->dataArr().empty();
     tableView_->didFinishLoadData();
-    if (any) tableView_->reloadData();
+    if (any) {
+      tableView_->reloadData();
+      // Its rows open the detail: its pictures are decoded meanwhile.
+      forum::decodeDetailPicturesAhead();
+    }
     tableView_->setHasMore(postsDAO_->hasMore());
     tableView_->showPromptView(!any, TLPromptTypeNoData);
   } else if (&dao == zanDAO_.get()) {

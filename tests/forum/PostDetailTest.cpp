@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,13 @@
 #include "forum/CommentManager.h"
 #include "forum/EmploymentDetailViewController.h"
 #include "forum/PostDetailDAO.h"
+#include "forum/PostDetailPictures.h"
 #include "forum/PostInfoModel.h"
 #include "forum/PostsModel.h"
 #include "net/TLNetwork.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIButton.h"
 #include "support/UIDriverTestApi.h"
@@ -32,6 +36,15 @@
 namespace forum_test {
 namespace post_detail_test {
 
+std::vector<std::string>& askedNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+void noteAsked(const std::string& name) {
+  askedNames().push_back(name);
+}
+
 class PostDetailTest : public ListTest {
  protected:
   void SetUp() override {
@@ -39,6 +52,14 @@ class PostDetailTest : public ListTest {
     NSNotificationCenter::defaultCenter().addObserver(
         counts, kPostListCommentNotification,
         [this](const NSNotification& note) { told.push_back(note.userInfo()); });
+  }
+
+  // The replies arrived, and the rows a reply shows once a worker has
+  // drawn their characters ahead.
+  static void settle(double pause = 1) {
+    ListTest::settle(pause);
+    platform::DispatchQueue::global()->waitUntilIdle();
+    arrive();
   }
 
   static json comment(int i) {
@@ -340,6 +361,30 @@ TEST_F(PostDetailTest, TheSecondHeadPictureOpensTheViewerOnIt) {
   ASSERT_TRUE(viewer);
   EXPECT_EQ(viewer->index(), 1);
   EXPECT_EQ(viewer->model(), screen->model());
+}
+
+// Each picture decoded ahead is bundled, and of the bundled pictures the
+// detail's opening (its head, pad and rows of plain comments) asks for,
+// exactly those: none is decoded on the main thread for want of being
+// listed, and none is listed for nothing.
+TEST_F(PostDetailTest, TheOpeningAsksForThePicturesDecodedAheadAndNoOthers) {
+  const std::set<std::string> listed(forum::kDetailPictures.begin(), forum::kDetailPictures.end());
+  for (const auto& name : listed) EXPECT_TRUE(UIImage::imageNamed(name)) << name;
+  json plain = detail(3);
+  for (auto& item : plain["commentItems"]) item["content"] = "同意楼上";
+
+  forum::decodeDetailPicturesAhead();
+  askedNames().clear();
+  UIImage::setNamedRequestObserver(&noteAsked);
+  const auto screen = openDetail("1", 3, plain);
+  app->window()->layoutIfNeeded();
+  UIImage::setNamedRequestObserver(nullptr);
+  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
+  std::set<std::string> asked;
+  for (const auto& name : askedNames()) {
+    if (UIImage::imageNamed(name)) asked.insert(name);
+  }
+  EXPECT_EQ(asked, listed);
 }
 
 }  // namespace post_detail_test
