@@ -44,9 +44,9 @@
 //
 // Ownership: the client holds the store of the logged-in account and every
 // conversation of it holds the store too; the last holder's release stores
-// what is still handed over and closes the file (the client lets a
-// session's store go on the next one's writer, releaseInTurn, so that no
-// login waits for it). Thread: any (the chat
+// what is still handed over and closes the file (a login lets the store
+// it replaces go on the new one's writer, releaseInTurn, so that it does
+// not wait for it; a log-off closes its store before it answers). Thread: any (the chat
 // screen loads history and stores read marks and extensions from its own
 // queue).
 #pragma once

@@ -254,15 +254,10 @@ void InstantMessagingClient::asyncLogoff(bool /*unbindDeviceToken*/, LoginComple
   } else {
     if (!name.empty()) service()->logoff(name);
     if (!pending.empty() && pending != name) service()->logoff(pending);
-    auto fresh = im::IMStore::open({});
-    std::shared_ptr<im::IMStore> ended;
-    {
-      std::lock_guard lock(mutex_);
-      username_.clear();
-      ended = std::exchange(store_, fresh);
-      live_ = std::make_shared<im::IMLiveMessages>();
-    }
-    if (fresh) fresh->releaseInTurn(std::move(ended));
+    std::lock_guard lock(mutex_);
+    username_.clear();
+    store_ = im::IMStore::open({});
+    live_ = std::make_shared<im::IMLiveMessages>();
   }
   if (!completion) return;
   later(
