@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -376,6 +377,14 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   }
   return namedImage(name, platform::AppFolders::resources(),
                     platform::Settings::shared().screenScale());
+}
+
+void UIImage::preloadNamedAhead(std::span<const char* const> names) {
+  const double scale = platform::Settings::shared().screenScale();
+  const auto queue = platform::DispatchQueue::global();
+  for (const char* name : names) {
+    queue->async([name = std::string(name), scale] { preloadNamed({name}, scale); });
+  }
 }
 
 void UIImage::preloadNamed(const std::vector<std::string>& names, CGFloat screenScale) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ class UIImage : public NSObject {
   // waited for (a FIFO); imageNamed still finds one refused. Any thread.
   static constexpr std::size_t kMostPreloadedBytes = std::size_t{8} << 20;
   static void preloadNamed(const std::vector<std::string>& names, CGFloat screenScale);
+  // Starts decoding each of `names` at the settings' screen scale on the
+  // global queue, a job a picture so that the queue's workers share them
+  // out, and returns at once: a screen's opening pictures, ahead of it.
+  static void preloadNamedAhead(std::span<const char* const> names);
   // Told the name of each imageNamed call made on the main thread, before
   // the picture is looked up (none when null): how a start learns which
   // pictures its first screen draws. Set from the main thread.
