@@ -349,6 +349,18 @@ inline void fillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel) {
   for (; i < count; ++i) pixels[i] = pixel;
 }
 
+// `pixel` laid over [from, to) of `line` where `covered` of 255 of each
+// pixel is covered.
+inline void layRun(std::uint32_t* line, int from, int to, std::uint8_t covered,
+                   std::uint32_t pixel) {
+  if (from >= to) return;
+  if (covered == 255) {
+    fillPixels(line + from, to - from, pixel);
+  } else {
+    for (int x = from; x < to; ++x) line[x] = blendCovered(pixel, covered, line[x]);
+  }
+}
+
 // An opaque colour as cairo stores it in a pixel (each channel from its
 // 16-bit form).
 std::uint32_t opaquePixel(const Rgba& c) {
@@ -358,6 +370,130 @@ std::uint32_t opaquePixel(const Rgba& c) {
   };
   return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
+
+// An opaque colour as cairo stores it in a pixel when it fills boxes: each
+// channel from its 16-bit form rounded to the nearest.
+std::uint32_t opaqueBoxPixel(const Rgba& c) {
+  const auto channel = [](double v) {
+    const auto wide = static_cast<std::uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5);
+    return static_cast<std::uint32_t>(wide >> 8);
+  };
+  return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
+
+// Narrows [x0, x1) × [y0, y1) (device pixels) to the clip, and whether the
+// clip is none or one rectangle on whole pixels (through `m`, user space to
+// device pixels), where cairo's fill keeps the coverage it gives unclipped.
+bool clipOnWholePixels(cairo_t* cr, const cairo_matrix_t& m, int& x0, int& y0, int& x1, int& y1) {
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+  bool onPixels = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
+  if (onPixels && clips->num_rectangles == 1) {
+    const cairo_rectangle_t& c = clips->rectangles[0];
+    const double edges[4] = {m.xx * c.x + m.x0, m.yy * c.y + m.y0, m.xx * (c.x + c.width) + m.x0,
+                             m.yy * (c.y + c.height) + m.y0};
+    int whole[4];
+    for (int i = 0; i < 4 && onPixels; ++i) {
+      const double rounded = std::round(edges[i]);
+      onPixels = std::abs(edges[i] - rounded) < 1e-6 && std::abs(rounded) < 1e7;
+      whole[i] = static_cast<int>(rounded);
+    }
+    if (onPixels) {
+      x0 = std::max(x0, whole[0]), y0 = std::max(y0, whole[1]);
+      x1 = std::min(x1, whole[2]), y1 = std::min(y1, whole[3]);
+    }
+  } else if (onPixels) {
+    x1 = x0;  // clipped away wholly
+  }
+  cairo_rectangle_list_destroy(clips);
+  return onPixels;
+}
+
+// A coordinate as cairo's paths hold it: 24.8 fixed point, the nearest
+// step, halves to even. None where cairo's range would not hold it.
+std::optional<std::int64_t> cairoFixed(double v) {
+  constexpr double kRange = 1 << 22;
+  if (!(std::abs(v) < kRange)) return std::nullopt;
+  return static_cast<std::int64_t>(std::nearbyint(v * 256));
+}
+
+// How cairo's rasteriser covers the pixels of a plain rectangle, by where
+// its edges fall within their pixels: a rectangle's first and last pixel
+// columns (and rows) are the only ones in part, and every pixel between
+// has the same coverage, so three columns by three rows say it all.
+// Narrower rectangles keep their own one or two.
+struct RectEdges {
+  std::uint8_t coverage[3][3];  // [row class][column class]
+};
+
+struct RectEdgesKey {
+  std::int32_t fractionX0, fractionX1, fractionY0, fractionY1;  // in 1/256
+  std::int32_t columns, rows;                                   // at most 3
+  bool operator==(const RectEdgesKey&) const = default;
+};
+
+struct RectEdgesKeyHash {
+  std::size_t operator()(const RectEdgesKey& k) const {
+    std::size_t h = 0;
+    for (const std::int32_t v :
+         {k.fractionX0, k.fractionX1, k.fractionY0, k.fractionY1, k.columns, k.rows}) {
+      platform::hashMix(h, std::hash<std::int32_t>()(v));
+    }
+    return h;
+  }
+};
+
+// Asks cairo once for the coverage of a rectangle with these edges, shrunk
+// to three pixels a side: its fixed-point edges are exact in the small
+// mask, so each pixel is covered as in the full one.
+RectEdges rasteriseRectEdges(const RectEdgesKey& key) {
+  RectEdges edges{};
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, key.columns, key.rows);
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  const auto place = [](std::int32_t fraction, std::int32_t pixels, std::int32_t endFraction) {
+    const std::int32_t end = (endFraction == 0 ? pixels : pixels - 1) * 256 + endFraction;
+    return std::pair{fraction / 256.0, (end - fraction) / 256.0};
+  };
+  const auto [x, w] = place(key.fractionX0, key.columns, key.fractionX1);
+  const auto [y, h] = place(key.fractionY0, key.rows, key.fractionY1);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  const unsigned char* data = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  for (int row = 0; row < key.rows; ++row) {
+    for (int column = 0; column < key.columns; ++column) {
+      edges.coverage[row][column] = data[static_cast<std::ptrdiff_t>(row) * stride + column];
+    }
+  }
+  cairo_surface_destroy(mask);
+  return edges;
+}
+
+// This thread's rectangle edges, least recently used out: a screen's
+// rectangles fall on few places within a pixel, and a rectangle is filled
+// far more often than its edges are new.
+class RectEdgeCoverages {
+ public:
+  static constexpr std::size_t kCapacity = 64;
+
+  static RectEdgeCoverages& forThisThread() {
+    thread_local RectEdgeCoverages coverages;
+    return coverages;
+  }
+
+  const RectEdges& find(const RectEdgesKey& key) {
+    if (const RectEdges* kept = edges_.find(key)) return *kept;
+    return edges_.put(key, rasteriseRectEdges(key));
+  }
+
+  std::size_t laid = 0;  // rectangles laid down without cairo, for tests
+
+ private:
+  platform::RecentlyUsed<RectEdgesKey, RectEdges, RectEdgesKeyHash> edges_{kCapacity};
+};
 // A picture drawn scaled onto whole device pixels, as cairo's filter gives
 // it at that size: the filter's samples depend only on the picture, the
 // size and the turn, not on where the pixels lie, so a copy made once is
@@ -551,6 +687,14 @@ struct CGContext::Impl {
   // cairo's plain one of an opaque colour on whole pixels (see
   // fillRoundedRect); false when it is not, or the shape is new.
   bool fillFromCoverage(const CGRect& rect, CGFloat radius, const CGRect& paintedOver);
+  // Whether a fill of the fill colour in the current state is cairo's plain
+  // one of an opaque colour (drawn normally, antialiased, into the bitmap
+  // itself) that a fill laid down here may stand for.
+  bool fillsPlainOpaque() const;
+  // Fills the rectangle as cairo would, laid down here when the fill is
+  // plain and opaque under a transform that keeps the axes, with no clip
+  // but a rectangle on whole pixels; false when it is not.
+  bool fillRectOnPixels(const CGRect& rect, const CGRect& paintedOver);
 };
 
 CGContext::CGContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -913,6 +1057,7 @@ void CGContext::strokePath() {
 
 void CGContext::fillRect(const CGRect& rect) {
   impl_->own();
+  if (impl_->fillRectOnPixels(rect, CGRectZero)) return;
   const PathKept kept(impl_->cr);
   addRect(rect);
   fillPath();
@@ -926,7 +1071,10 @@ void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius,
                                 const CGRect& paintedOver) {
   impl_->own();
   const double r = clampedRadius(rect, cornerRadius);
-  if (r > 0 && impl_->fillFromCoverage(rect, r, paintedOver)) return;
+  if (r > 0 ? impl_->fillFromCoverage(rect, r, paintedOver)
+            : impl_->fillRectOnPixels(rect, paintedOver)) {
+    return;
+  }
   const PathKept kept(impl_->cr);
   appendRoundedRect(impl_->cr, rect, r);
   fillPath();
@@ -934,11 +1082,8 @@ void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius,
 
 bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
                                        const CGRect& paintedOver) {
-  const Rgba& fill = state().fill;
-  if (fill.a * state().alpha < 1 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
-      cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT || cairo_get_group_target(cr) != surface) {
-    return false;
-  }
+  if (!fillsPlainOpaque()) return false;
+  const Rgba& fill = states.back().fill;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
@@ -948,30 +1093,8 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
       wide > RoundedRectCoverages::kMaxSide || tall > RoundedRectCoverages::kMaxSide) {
     return false;
   }
-  // The clip: none, or one rectangle on whole pixels, where cairo's fill
-  // keeps the coverage it would give unclipped.
   int clipX0 = 0, clipY0 = 0, clipX1 = width, clipY1 = height;
-  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
-  bool onPixels = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
-  if (onPixels && clips->num_rectangles == 1) {
-    const cairo_rectangle_t& c = clips->rectangles[0];
-    const double edges[4] = {m.xx * c.x + m.x0, m.yy * c.y + m.y0, m.xx * (c.x + c.width) + m.x0,
-                             m.yy * (c.y + c.height) + m.y0};
-    int whole[4];
-    for (int i = 0; i < 4 && onPixels; ++i) {
-      const double rounded = std::round(edges[i]);
-      onPixels = std::abs(edges[i] - rounded) < 1e-6 && std::abs(rounded) < 1e7;
-      whole[i] = static_cast<int>(rounded);
-    }
-    if (onPixels) {
-      clipX0 = std::max(clipX0, whole[0]), clipY0 = std::max(clipY0, whole[1]);
-      clipX1 = std::min(clipX1, whole[2]), clipY1 = std::min(clipY1, whole[3]);
-    }
-  } else if (onPixels) {
-    clipX1 = clipX0;  // clipped away wholly
-  }
-  cairo_rectangle_list_destroy(clips);
-  if (!onPixels) return false;
+  if (!clipOnWholePixels(cr, m, clipX0, clipY0, clipX1, clipY1)) return false;
 
   const double firstX = std::floor(left), firstY = std::floor(top);
   if (std::abs(firstX) > 1e7 || std::abs(firstY) > 1e7) return false;
@@ -1010,13 +1133,8 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
   const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };
   const int overX0 = whole(paintedOver.minX()), overX1 = whole(paintedOver.maxX());
   const int overY0 = whole(paintedOver.minY()), overY1 = whole(paintedOver.maxY());
-  const auto lay = [&](std::uint32_t* line, int from, int to, std::uint8_t covered) {
-    if (from >= to) return;
-    if (covered == 255) {
-      fillPixels(line + from, to - from, pixel);
-    } else {
-      for (int x = from; x < to; ++x) line[x] = blendCovered(pixel, covered, line[x]);
-    }
+  const auto lay = [pixel](std::uint32_t* line, int from, int to, std::uint8_t covered) {
+    layRun(line, from, to, covered, pixel);
   };
   for (int row = rowFrom; row < rowTo; ++row) {
     auto* line = reinterpret_cast<std::uint32_t*>(
@@ -1040,6 +1158,82 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
     cairo_surface_mark_dirty_rectangle(surface, markX0, markY0, markX1 - markX0, rowTo - rowFrom);
   }
   return true;
+}
+
+bool CGContext::Impl::fillsPlainOpaque() const {
+  return states.back().fill.a * states.back().alpha >= 1 &&
+         cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+         cairo_get_antialias(cr) == CAIRO_ANTIALIAS_DEFAULT &&
+         cairo_get_group_target(cr) == surface;
+}
+
+bool CGContext::Impl::fillRectOnPixels(const CGRect& rect, const CGRect& paintedOver) {
+  if (!fillsPlainOpaque() || !(rect.width() > 0) || !(rect.height() > 0)) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+  // The edges where cairo's path puts them: the corner through the
+  // transform, the far sides a transformed distance from it.
+  const auto x0 = cairoFixed(m.xx * rect.minX() + m.x0), y0 = cairoFixed(m.yy * rect.minY() + m.y0);
+  const auto w = cairoFixed(m.xx * rect.width()), h = cairoFixed(m.yy * rect.height());
+  if (!x0 || !y0 || !w || !h) return false;
+  const std::int64_t x1 = *x0 + *w, y1 = *y0 + *h;
+  if (x1 <= *x0 || y1 <= *y0) return true;  // nothing covered
+  // Whole pixels touched, [first, last].
+  const std::int64_t firstColumn = *x0 >> 8, lastColumn = (x1 - 1) >> 8;
+  const std::int64_t firstRow = *y0 >> 8, lastRow = (y1 - 1) >> 8;
+  const std::int64_t columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
+  int clipX0 = 0, clipY0 = 0, clipX1 = width, clipY1 = height;
+  if (!clipOnWholePixels(cr, m, clipX0, clipY0, clipX1, clipY1)) return false;
+  const RectEdgesKey key{static_cast<std::int32_t>(*x0 & 255),
+                         static_cast<std::int32_t>(x1 & 255),
+                         static_cast<std::int32_t>(*y0 & 255),
+                         static_cast<std::int32_t>(y1 & 255),
+                         static_cast<std::int32_t>(std::min<std::int64_t>(columns, 3)),
+                         static_cast<std::int32_t>(std::min<std::int64_t>(rows, 3))};
+  const RectEdges& edges = RectEdgeCoverages::forThisThread().find(key);
+  ++RectEdgeCoverages::forThisThread().laid;
+
+  const int fromX = static_cast<int>(std::max<std::int64_t>(clipX0, firstColumn));
+  const int toX = static_cast<int>(std::min<std::int64_t>(clipX1, lastColumn + 1));
+  const int fromY = static_cast<int>(std::max<std::int64_t>(clipY0, firstRow));
+  const int toY = static_cast<int>(std::min<std::int64_t>(clipY1, lastRow + 1));
+  if (fromX >= toX || fromY >= toY) return true;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const std::uint32_t pixel = opaqueBoxPixel(states.back().fill);
+  // Which of the three kept columns (rows) a pixel column (row) is.
+  const auto classOf = [](std::int64_t at, std::int64_t first, std::int64_t last) {
+    return at == first ? 0 : at == last ? (last - first >= 2 ? 2 : 1) : 1;
+  };
+  const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };
+  const int overX0 = whole(paintedOver.minX()), overX1 = whole(paintedOver.maxX());
+  const int overY0 = whole(paintedOver.minY()), overY1 = whole(paintedOver.maxY());
+  // The columns of each class within the clip: [first], (first, last), [last].
+  const int innerFrom = static_cast<int>(std::max<std::int64_t>(fromX, firstColumn + 1));
+  const int innerTo = static_cast<int>(std::min<std::int64_t>(toX, lastColumn));
+  for (int y = fromY; y < toY; ++y) {
+    const std::uint8_t* covered = edges.coverage[classOf(y, firstRow, lastRow)];
+    auto* line = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const auto lay = [&](int from, int to, std::uint8_t coverage) {
+      if (y >= overY0 && y < overY1 && overX1 > overX0) {
+        layRun(line, from, std::min(to, overX0), coverage, pixel);
+        layRun(line, std::max(from, overX1), to, coverage, pixel);
+      } else {
+        layRun(line, from, to, coverage, pixel);
+      }
+    };
+    if (fromX == firstColumn) lay(fromX, fromX + 1, covered[0]);
+    lay(innerFrom, innerTo, covered[1]);
+    if (columns > 1 && toX == lastColumn + 1) lay(toX - 1, toX, covered[columns >= 3 ? 2 : 1]);
+  }
+  cairo_surface_mark_dirty_rectangle(surface, fromX, fromY, toX - fromX, toY - fromY);
+  return true;
+}
+
+std::size_t CGContext::rectanglesLaidForTesting() {
+  return RectEdgeCoverages::forThisThread().laid;
 }
 
 CGContext::RoundedRectCoverageStats CGContext::roundedRectCoverageStatsForTesting() {
