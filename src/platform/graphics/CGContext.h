@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -158,11 +159,12 @@ class CGContext {
   // of the path gives.
   void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius);
   // Without a radius, it is fillRect.
-  // The same, where the pixels within `paintedOver` (device pixels, whole)
-  // are painted over whole by an opaque fill that follows: laid down from
-  // a kept coverage, the fill leaves them as they are (the picture is the
-  // same); filled by cairo, it fills them too.
-  void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius, const CGRect& paintedOver);
+  // The same, where the pixels within `paintedOver` (device pixels, whole
+  // rectangles that may overlap) are painted over whole by opaque fills
+  // that follow: laid down here, the fill leaves them as they are (the
+  // picture is the same); filled by cairo, it fills them too.
+  void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius,
+                       std::span<const CGRect> paintedOver);
   void fillEllipseInRect(const CGRect& rect);
   // Makes the rect transparent, whatever the blend mode.
   void clearRect(const CGRect& rect);

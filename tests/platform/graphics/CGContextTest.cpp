@@ -782,12 +782,49 @@ TEST(CGContextTest, APlainRectangleLaidDownDrawsWhatTheFillDraws) {
   }
 }
 
-// A rectangle's whole pixels that a later fill paints over are left as
-// they were; the rest are filled.
+// The clip a plain rectangle is laid down within follows the state: a clip
+// narrowed in a saved state, given back by restoring it, and narrowed
+// again in the same one.
+TEST(CGContextTest, APlainRectangleLaidDownKeepsToTheClipOfItsState) {
+  const auto fills = [](bool laid) {
+    auto context = CGContext::makeForImage(40, 40, 2);
+    const auto fill = [&](const CGRect& rect, const std::shared_ptr<UIColor>& color) {
+      context->setFillColor(*color);
+      if (laid) {
+        context->fillRect(rect);
+      } else {
+        context->beginPath();
+        context->addRect(rect);
+        context->fillPath();
+      }
+    };
+    const CGRect whole = CGRectMake(0, 0, 20, 20);
+    context->saveGState();
+    context->clipToRect(CGRectMake(1, 1, 18, 18));
+    fill(whole, UIColor::redColor());
+    context->saveGState();
+    context->clipToRect(CGRectMake(4.5, 3, 5, 6));
+    fill(whole, UIColor::colorWithRed(0.2, 0.6, 0.3, 1));
+    context->restoreGState();
+    fill(CGRectMake(0, 12, 20, 3.25), UIColor::blueColor());
+    context->clipToRect(CGRectMake(10, 10, 4, 4));
+    fill(whole, UIColor::whiteColor());
+    context->restoreGState();
+    return context->makeImage()->pixels();
+  };
+  const std::size_t before = CGContext::rectanglesLaidForTesting();
+  const auto laid = fills(true);
+  EXPECT_EQ(CGContext::rectanglesLaidForTesting() - before, 4u);
+  EXPECT_EQ(laid, fills(false));
+}
+
+// A rectangle's whole pixels that later fills paint over (two
+// overlapping areas) are left as they were; the rest are filled.
 TEST(CGContextTest, APlainRectangleLeavesThePixelsPaintedOverLater) {
   auto context = CGContext::makeForImage(20, 20, 2);
   context->setFillColor(*UIColor::redColor());
-  context->fillRoundedRect(CGRectMake(1, 1, 8, 8), 0, CGRectMake(4, 4, 10, 10));
+  const CGRect over[] = {CGRectMake(4, 4, 10, 10), CGRectMake(10, 1, 4, 6)};
+  context->fillRoundedRect(CGRectMake(1, 1, 8, 8), 0, over);
   const auto image = context->makeImage();
   expectPixels(*image, {{2, 2, kRed},
                         {3, 10, kRed},
@@ -795,7 +832,11 @@ TEST(CGContextTest, APlainRectangleLeavesThePixelsPaintedOverLater) {
                         {13, 13, kClear},
                         {14, 14, kRed},
                         {17, 17, kRed},
-                        {18, 18, kClear}});
+                        {18, 18, kClear},
+                        {9, 2, kRed},
+                        {10, 2, kClear},
+                        {13, 3, kClear},
+                        {14, 3, kRed}});
 }
 
 // A picture drawn scaled onto whole pixels comes from a kept copy at that
