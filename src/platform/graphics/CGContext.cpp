@@ -350,16 +350,6 @@ inline std::uint32_t addTwoChannels(std::uint32_t a, std::uint32_t b) {
   return t & 0xff00ff;
 }
 
-// `source` over `destination` where `a` of 255 of the pixel is covered:
-// what cairo lays down at the edge of an opaque colour's fill.
-inline std::uint32_t blendCovered(std::uint32_t source, std::uint32_t a,
-                                  std::uint32_t destination) {
-  const std::uint32_t rest = 255 - a;
-  return addTwoChannels(scaleTwoChannels(source, a), scaleTwoChannels(destination, rest)) |
-         addTwoChannels(scaleTwoChannels(source >> 8, a), scaleTwoChannels(destination >> 8, rest))
-             << 8;
-}
-
 // `count` pixels set to `pixel`, sixteen at a time: a block's rows are most
 // of what a frame writes.
 inline void fillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel) {
@@ -377,17 +367,24 @@ inline void fillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel) {
 }
 
 // `pixel` laid over [from, to) of `line` where `covered` of 255 of each
-// pixel is covered.
+// pixel is covered: over what is there in part, what cairo lays down at
+// the edge of an opaque colour's fill.
 inline void layRun(std::uint32_t* line, int from, int to, std::uint8_t covered,
                    std::uint32_t pixel) {
   if (from >= to) return;
   if (covered == 255) {
     fillPixels(line + from, to - from, pixel);
-  } else if (to - from == 1) {
-    // Most runs in part are a single pixel at an edge.
-    line[from] = blendCovered(pixel, covered, line[from]);
   } else {
-    for (int x = from; x < to; ++x) line[x] = blendCovered(pixel, covered, line[x]);
+    // The colour's share is the same for the whole run (most runs in part
+    // are a single pixel at an edge).
+    const std::uint32_t low = scaleTwoChannels(pixel, covered);
+    const std::uint32_t high = scaleTwoChannels(pixel >> 8, covered);
+    const std::uint32_t rest = 255u - covered;
+    for (int x = from; x < to; ++x) {
+      const std::uint32_t under = line[x];
+      line[x] = addTwoChannels(low, scaleTwoChannels(under, rest)) |
+                addTwoChannels(high, scaleTwoChannels(under >> 8, rest)) << 8;
+    }
   }
 }
 
