@@ -12,7 +12,9 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/HashMix.h"
 #include "platform/foundation/RecentlyUsed.h"
@@ -153,10 +155,23 @@ struct PendingMask {
   cairo_matrix_t matrix;  // user space (at the clipToMask call) to mask pixels
 };
 
+// The clip in device pixels, when it is none or one rectangle on whole
+// pixels (see clipOnWholePixels); found once a clip, as a frame fills
+// hundreds of times within the same one.
+struct ClipBox {
+  bool known = false;
+  bool onPixels = false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 struct GState {
   Rgba fill;
   Rgba stroke;
   double alpha = 1;
+  // The clip's box, kept in the state that set the clip (the outermost at
+  // first), so the states saved within it share it.
+  ClipBox clip;
+  std::size_t clipSetIn = 0;
   std::vector<PendingMask> masks;
 };
 
@@ -279,6 +294,17 @@ class RoundedRectCoverages {
   std::size_t reused_ = 0;
 };
 
+// Fills the path `cr` (made on the A8 `mask`) holds opaque, then lets `cr`
+// go: each pixel of the mask holds the path's coverage. Its rows and their
+// stride.
+std::pair<const unsigned char*, int> fillCoverage(cairo_t* cr, cairo_surface_t* mask) {
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  return {cairo_image_surface_get_data(mask), cairo_image_surface_get_stride(mask)};
+}
+
 // The coverage of `rect` rounded by `radius` through `matrix` (user space
 // to a pixel grid whose origin is the shape's first pixel), `width` by
 // `height` pixels: cairo fills it into a mask, which then holds the
@@ -293,12 +319,7 @@ Coverage rasterise(const CGRect& rect, CGFloat radius, const cairo_matrix_t& mat
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   appendRoundedRect(cr, rect, radius);
-  cairo_set_source_rgba(cr, 1, 1, 1, 1);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(mask);
-  const unsigned char* data = cairo_image_surface_get_data(mask);
-  const int stride = cairo_image_surface_get_stride(mask);
+  const auto [data, stride] = fillCoverage(cr, mask);
   coverage.rows.reserve(static_cast<std::size_t>(height) + 1);
   for (int y = 0; y < height; ++y) {
     coverage.rows.push_back(static_cast<std::uint32_t>(coverage.runs.size()));
@@ -329,24 +350,42 @@ inline std::uint32_t addTwoChannels(std::uint32_t a, std::uint32_t b) {
   return t & 0xff00ff;
 }
 
-// `source` over `destination` where `a` of 255 of the pixel is covered:
-// what cairo lays down at the edge of an opaque colour's fill.
-inline std::uint32_t blendCovered(std::uint32_t source, std::uint32_t a,
-                                  std::uint32_t destination) {
-  const std::uint32_t rest = 255 - a;
-  return addTwoChannels(scaleTwoChannels(source, a), scaleTwoChannels(destination, rest)) |
-         addTwoChannels(scaleTwoChannels(source >> 8, a), scaleTwoChannels(destination >> 8, rest))
-             << 8;
-}
-
-// `count` pixels set to `pixel`, four at a time: a block's rows are most
+// `count` pixels set to `pixel`, sixteen at a time: a block's rows are most
 // of what a frame writes.
 inline void fillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel) {
   using Four = std::uint32_t __attribute__((vector_size(16)));
   const Four four = {pixel, pixel, pixel, pixel};
   int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    std::memcpy(pixels + i, &four, sizeof four);
+    std::memcpy(pixels + i + 4, &four, sizeof four);
+    std::memcpy(pixels + i + 8, &four, sizeof four);
+    std::memcpy(pixels + i + 12, &four, sizeof four);
+  }
   for (; i + 4 <= count; i += 4) std::memcpy(pixels + i, &four, sizeof four);
   for (; i < count; ++i) pixels[i] = pixel;
+}
+
+// `pixel` laid over [from, to) of `line` where `covered` of 255 of each
+// pixel is covered: over what is there in part, what cairo lays down at
+// the edge of an opaque colour's fill.
+inline void layRun(std::uint32_t* line, int from, int to, std::uint8_t covered,
+                   std::uint32_t pixel) {
+  if (from >= to) return;
+  if (covered == 255) {
+    fillPixels(line + from, to - from, pixel);
+  } else {
+    // The colour's share is the same for the whole run (most runs in part
+    // are a single pixel at an edge).
+    const std::uint32_t low = scaleTwoChannels(pixel, covered);
+    const std::uint32_t high = scaleTwoChannels(pixel >> 8, covered);
+    const std::uint32_t rest = 255u - covered;
+    for (int x = from; x < to; ++x) {
+      const std::uint32_t under = line[x];
+      line[x] = addTwoChannels(low, scaleTwoChannels(under, rest)) |
+                addTwoChannels(high, scaleTwoChannels(under >> 8, rest)) << 8;
+    }
+  }
 }
 
 // An opaque colour as cairo stores it in a pixel (each channel from its
@@ -358,6 +397,176 @@ std::uint32_t opaquePixel(const Rgba& c) {
   };
   return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
+
+// An opaque colour as cairo stores it in a pixel when it fills boxes: each
+// channel from its 16-bit form rounded to the nearest.
+std::uint32_t opaqueBoxPixel(const Rgba& c) {
+  const auto channel = [](double v) {
+    const auto wide = static_cast<std::uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5);
+    return static_cast<std::uint32_t>(wide >> 8);
+  };
+  return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
+
+// Narrows [x0, x1) × [y0, y1) (device pixels) to the clip, and whether the
+// clip is none or one rectangle on whole pixels (through `m`, user space to
+// device pixels), where cairo's fill keeps the coverage it gives unclipped.
+bool clipOnWholePixels(cairo_t* cr, const cairo_matrix_t& m, int& x0, int& y0, int& x1, int& y1) {
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+  bool onPixels = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
+  if (onPixels && clips->num_rectangles == 1) {
+    const cairo_rectangle_t& c = clips->rectangles[0];
+    const double edges[4] = {m.xx * c.x + m.x0, m.yy * c.y + m.y0, m.xx * (c.x + c.width) + m.x0,
+                             m.yy * (c.y + c.height) + m.y0};
+    int whole[4];
+    for (int i = 0; i < 4 && onPixels; ++i) {
+      const double rounded = std::round(edges[i]);
+      onPixels = std::abs(edges[i] - rounded) < 1e-6 && std::abs(rounded) < 1e7;
+      whole[i] = static_cast<int>(rounded);
+    }
+    if (onPixels) {
+      x0 = std::max(x0, whole[0]), y0 = std::max(y0, whole[1]);
+      x1 = std::min(x1, whole[2]), y1 = std::min(y1, whole[3]);
+    }
+  } else if (onPixels) {
+    x1 = x0;  // clipped away wholly
+  }
+  cairo_rectangle_list_destroy(clips);
+  return onPixels;
+}
+
+// A coordinate as cairo's paths hold it: 24.8 fixed point, the nearest
+// step, halves to even. None where cairo's range would not hold it.
+std::optional<std::int64_t> cairoFixed(double v) {
+  constexpr double kRange = 1 << 22;
+  if (!(std::abs(v) < kRange)) return std::nullopt;
+  return static_cast<std::int64_t>(std::nearbyint(v * 256));
+}
+
+// How cairo's rasteriser covers the pixels of a plain rectangle, by where
+// its edges fall within their pixels: a rectangle's first and last pixel
+// columns (and rows) are the only ones in part, and every pixel between
+// has the same coverage, so three columns by three rows say it all.
+// Narrower rectangles keep their own one or two.
+struct RectEdges {
+  std::uint8_t coverage[3][3];  // [row class][column class]
+};
+
+struct RectEdgesKey {
+  std::int32_t fractionX0, fractionX1, fractionY0, fractionY1;  // in 1/256
+  std::int32_t columns, rows;                                   // at most 3
+  bool operator==(const RectEdgesKey&) const = default;
+};
+
+struct RectEdgesKeyHash {
+  std::size_t operator()(const RectEdgesKey& k) const {
+    std::size_t h = 0;
+    for (const std::int32_t v :
+         {k.fractionX0, k.fractionX1, k.fractionY0, k.fractionY1, k.columns, k.rows}) {
+      platform::hashMix(h, std::hash<std::int32_t>()(v));
+    }
+    return h;
+  }
+};
+
+// Asks cairo once for the coverage of a rectangle with these edges, shrunk
+// to three pixels a side: its fixed-point edges are exact in the small
+// mask, so each pixel is covered as in the full one.
+RectEdges rasteriseRectEdges(const RectEdgesKey& key) {
+  RectEdges edges{};
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, key.columns, key.rows);
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  const auto place = [](std::int32_t fraction, std::int32_t pixels, std::int32_t endFraction) {
+    const std::int32_t end = (endFraction == 0 ? pixels : pixels - 1) * 256 + endFraction;
+    return std::pair{fraction / 256.0, (end - fraction) / 256.0};
+  };
+  const auto [x, w] = place(key.fractionX0, key.columns, key.fractionX1);
+  const auto [y, h] = place(key.fractionY0, key.rows, key.fractionY1);
+  cairo_rectangle(cr, x, y, w, h);
+  const auto [data, stride] = fillCoverage(cr, mask);
+  for (int row = 0; row < key.rows; ++row) {
+    for (int column = 0; column < key.columns; ++column) {
+      edges.coverage[row][column] = data[static_cast<std::ptrdiff_t>(row) * stride + column];
+    }
+  }
+  cairo_surface_destroy(mask);
+  return edges;
+}
+
+// This thread's rectangle edges, least recently used out: a screen's
+// rectangles fall on few places within a pixel, and a rectangle is filled
+// far more often than its edges are new.
+class RectEdgeCoverages {
+ public:
+  static constexpr std::size_t kCapacity = 64;
+
+  static RectEdgeCoverages& forThisThread() {
+    thread_local RectEdgeCoverages coverages;
+    return coverages;
+  }
+
+  const RectEdges& find(const RectEdgesKey& key) {
+    if (const RectEdges* kept = edges_.find(key)) return *kept;
+    return edges_.put(key, rasteriseRectEdges(key));
+  }
+
+  std::size_t laid = 0;  // rectangles laid down without cairo, for tests
+
+ private:
+  platform::RecentlyUsed<RectEdgesKey, RectEdges, RectEdgesKeyHash> edges_{kCapacity};
+};
+// The whole device pixels that later fills paint over, which a fill
+// leaves as they are.
+class PaintedOver {
+ public:
+  // Keeps those of `rects` that meet [x0, x1) × [y0, y1), by their left edges.
+  void keep(std::span<const CGRect> rects, int x0, int y0, int x1, int y1) {
+    boxes_.clear();
+    const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };
+    for (const CGRect& r : rects) {
+      const Box box{whole(r.minX()), whole(r.minY()), whole(r.maxX()), whole(r.maxY())};
+      if (box.x0 < x1 && box.x1 > x0 && box.y0 < y1 && box.y1 > y0) boxes_.push_back(box);
+    }
+    std::sort(boxes_.begin(), boxes_.end(), [](const Box& a, const Box& b) { return a.x0 < b.x0; });
+  }
+
+  // Calls `lay(from, to)` for each part of [from, to) in row `y` that no kept
+  // box covers.
+  template <typename Lay>
+  void outside(int y, int from, int to, Lay&& lay) const {
+    for (const Box& box : boxes_) {
+      if (from >= to || box.x0 >= to) break;
+      if (y < box.y0 || y >= box.y1 || box.x1 <= from) continue;
+      if (box.x0 > from) lay(from, box.x0);
+      from = std::max(from, box.x1);
+    }
+    if (from < to) lay(from, to);
+  }
+
+  // Whether a kept box covers part of row `y`.
+  bool meetsRow(int y) const {
+    return std::any_of(boxes_.begin(), boxes_.end(),
+                       [y](const Box& box) { return box.y0 <= y && y < box.y1; });
+  }
+
+  // The first row after `y` (at most `limit`) where the kept boxes that
+  // cover a row change.
+  int nextChange(int y, int limit) const {
+    for (const Box& box : boxes_) {
+      if (box.y0 > y) limit = std::min(limit, box.y0);
+      if (box.y1 > y) limit = std::min(limit, box.y1);
+    }
+    return limit;
+  }
+
+ private:
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes_;
+};
+
 // A picture drawn scaled onto whole device pixels, as cairo's filter gives
 // it at that size: the filter's samples depend only on the picture, the
 // size and the turn, not on where the pixels lie, so a copy made once is
@@ -550,7 +759,29 @@ struct CGContext::Impl {
   // Fills the rounded rect from its kept coverage when the fill would be
   // cairo's plain one of an opaque colour on whole pixels (see
   // fillRoundedRect); false when it is not, or the shape is new.
-  bool fillFromCoverage(const CGRect& rect, CGFloat radius, const CGRect& paintedOver);
+  bool fillFromCoverage(const CGRect& rect, CGFloat radius, std::span<const CGRect> paintedOver);
+  // Whether a fill of the fill colour in the current state is cairo's plain
+  // one of an opaque colour (drawn normally, antialiased, into the bitmap
+  // itself) that a fill laid down here may stand for.
+  bool fillsPlainOpaque() const;
+  void clipChanged() {
+    state().clipSetIn = states.size() - 1;
+    state().clip.known = false;
+  }
+  // Narrows [x0, x1) × [y0, y1) to the clip; false unless the clip is none
+  // or one rectangle on whole pixels. `m` is the transform in use.
+  bool clipOnPixels(const cairo_matrix_t& m, int& x0, int& y0, int& x1, int& y1);
+  // Fills the rectangle as cairo would, laid down here when the fill is
+  // plain and opaque under a transform that keeps the axes, with no clip
+  // but a rectangle on whole pixels; false when it is not.
+  bool fillRectOnPixels(const CGRect& rect, std::span<const CGRect> paintedOver);
+
+  // Reused by the fills, so a frame's hundreds of them allocate nothing.
+  PaintedOver paintedOver;
+  struct BandRun {
+    int from, to, column;
+  };
+  std::vector<BandRun> bandRuns;
 };
 
 CGContext::CGContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -800,6 +1031,7 @@ void CGContext::setShouldAntialias(bool antialias) {
 
 void CGContext::clipToRect(const CGRect& rect) {
   impl_->own();
+  impl_->clipChanged();
   if (impl_->states.size() == 1) impl_->clippedAtBase = true;
   const PathKept kept(impl_->cr);
   cairo_rectangle(impl_->cr, rect.minX(), rect.minY(), rect.width(), rect.height());
@@ -808,12 +1040,14 @@ void CGContext::clipToRect(const CGRect& rect) {
 
 void CGContext::clip() {
   impl_->own();
+  impl_->clipChanged();
   if (impl_->states.size() == 1) impl_->clippedAtBase = true;
   cairo_clip(impl_->cr);
 }
 
 void CGContext::clipToMask(const CGRect& rect, const UIImage& mask) {
   impl_->own();
+  impl_->clipChanged();
   if (rect.isEmpty() || mask.pixelWidth() == 0 || mask.pixelHeight() == 0) {
     clipToRect(CGRectZero);  // nothing can show through an empty mask
     return;
@@ -913,32 +1147,33 @@ void CGContext::strokePath() {
 
 void CGContext::fillRect(const CGRect& rect) {
   impl_->own();
+  if (impl_->fillRectOnPixels(rect, {})) return;
   const PathKept kept(impl_->cr);
   addRect(rect);
   fillPath();
 }
 
 void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius) {
-  fillRoundedRect(rect, cornerRadius, CGRectZero);
+  fillRoundedRect(rect, cornerRadius, {});
 }
 
 void CGContext::fillRoundedRect(const CGRect& rect, CGFloat cornerRadius,
-                                const CGRect& paintedOver) {
+                                std::span<const CGRect> paintedOver) {
   impl_->own();
   const double r = clampedRadius(rect, cornerRadius);
-  if (r > 0 && impl_->fillFromCoverage(rect, r, paintedOver)) return;
+  if (r > 0 ? impl_->fillFromCoverage(rect, r, paintedOver)
+            : impl_->fillRectOnPixels(rect, paintedOver)) {
+    return;
+  }
   const PathKept kept(impl_->cr);
   appendRoundedRect(impl_->cr, rect, r);
   fillPath();
 }
 
 bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
-                                       const CGRect& paintedOver) {
-  const Rgba& fill = state().fill;
-  if (fill.a * state().alpha < 1 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
-      cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT || cairo_get_group_target(cr) != surface) {
-    return false;
-  }
+                                       std::span<const CGRect> over) {
+  if (!fillsPlainOpaque()) return false;
+  const Rgba& fill = states.back().fill;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
@@ -948,30 +1183,8 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
       wide > RoundedRectCoverages::kMaxSide || tall > RoundedRectCoverages::kMaxSide) {
     return false;
   }
-  // The clip: none, or one rectangle on whole pixels, where cairo's fill
-  // keeps the coverage it would give unclipped.
   int clipX0 = 0, clipY0 = 0, clipX1 = width, clipY1 = height;
-  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
-  bool onPixels = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
-  if (onPixels && clips->num_rectangles == 1) {
-    const cairo_rectangle_t& c = clips->rectangles[0];
-    const double edges[4] = {m.xx * c.x + m.x0, m.yy * c.y + m.y0, m.xx * (c.x + c.width) + m.x0,
-                             m.yy * (c.y + c.height) + m.y0};
-    int whole[4];
-    for (int i = 0; i < 4 && onPixels; ++i) {
-      const double rounded = std::round(edges[i]);
-      onPixels = std::abs(edges[i] - rounded) < 1e-6 && std::abs(rounded) < 1e7;
-      whole[i] = static_cast<int>(rounded);
-    }
-    if (onPixels) {
-      clipX0 = std::max(clipX0, whole[0]), clipY0 = std::max(clipY0, whole[1]);
-      clipX1 = std::min(clipX1, whole[2]), clipY1 = std::min(clipY1, whole[3]);
-    }
-  } else if (onPixels) {
-    clipX1 = clipX0;  // clipped away wholly
-  }
-  cairo_rectangle_list_destroy(clips);
-  if (!onPixels) return false;
+  if (!clipOnPixels(m, clipX0, clipY0, clipX1, clipY1)) return false;
 
   const double firstX = std::floor(left), firstY = std::floor(top);
   if (std::abs(firstX) > 1e7 || std::abs(firstY) > 1e7) return false;
@@ -1005,33 +1218,33 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const std::uint32_t pixel = opaquePixel(fill);
-  // Pixels a later fill paints over whole are left: in those rows, a run is
-  // laid down only outside them.
-  const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };
-  const int overX0 = whole(paintedOver.minX()), overX1 = whole(paintedOver.maxX());
-  const int overY0 = whole(paintedOver.minY()), overY1 = whole(paintedOver.maxY());
-  const auto lay = [&](std::uint32_t* line, int from, int to, std::uint8_t covered) {
-    if (from >= to) return;
-    if (covered == 255) {
-      fillPixels(line + from, to - from, pixel);
-    } else {
-      for (int x = from; x < to; ++x) line[x] = blendCovered(pixel, covered, line[x]);
-    }
-  };
-  for (int row = rowFrom; row < rowTo; ++row) {
-    auto* line = reinterpret_cast<std::uint32_t*>(
-        data + static_cast<std::ptrdiff_t>(originY + row) * stride);
-    const bool over = originY + row >= overY0 && originY + row < overY1 && overX1 > overX0;
-    for (std::uint32_t i = coverage->rows[row]; i < coverage->rows[row + 1]; ++i) {
-      const Coverage::Run& run = coverage->runs[i];
-      const int from = std::max(clipX0, originX + run.x);
-      const int to = std::min(clipX1, originX + run.x + run.length);
-      if (!over) {
-        lay(line, from, to, run.coverage);
+  // Pixels a later fill paints over whole are left: a run is laid down
+  // only outside them.
+  paintedOver.keep(over, std::max(clipX0, originX), originY + rowFrom,
+                   std::min(clipX1, originX + maskWidth), originY + rowTo);
+  // In bands of rows that no kept box meets, a shape wholly within the clip
+  // lays its runs as they are.
+  const bool withinClip = clipX0 <= originX && originX + maskWidth <= clipX1;
+  for (int row = rowFrom; row < rowTo;) {
+    const int end = paintedOver.nextChange(originY + row, originY + rowTo) - originY;
+    const bool plain = withinClip && !paintedOver.meetsRow(originY + row);
+    for (; row < end; ++row) {
+      auto* line = reinterpret_cast<std::uint32_t*>(
+          data + static_cast<std::ptrdiff_t>(originY + row) * stride);
+      const Coverage::Run* run = coverage->runs.data() + coverage->rows[row];
+      const Coverage::Run* const last = coverage->runs.data() + coverage->rows[row + 1];
+      if (plain) {
+        for (std::uint32_t* const at = line + originX; run != last; ++run) {
+          layRun(at, run->x, run->x + run->length, run->coverage, pixel);
+        }
         continue;
       }
-      lay(line, from, std::min(to, overX0), run.coverage);
-      lay(line, std::max(from, overX1), to, run.coverage);
+      for (; run != last; ++run) {
+        const std::uint8_t covered = run->coverage;
+        paintedOver.outside(originY + row, std::max(clipX0, originX + run->x),
+                            std::min(clipX1, originX + run->x + run->length),
+                            [&](int from, int to) { layRun(line, from, to, covered, pixel); });
+      }
     }
   }
   const int markX0 = std::max(clipX0, originX), markY0 = originY + rowFrom;
@@ -1040,6 +1253,111 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
     cairo_surface_mark_dirty_rectangle(surface, markX0, markY0, markX1 - markX0, rowTo - rowFrom);
   }
   return true;
+}
+
+bool CGContext::Impl::clipOnPixels(const cairo_matrix_t& m, int& x0, int& y0, int& x1, int& y1) {
+  ClipBox& clip = states[state().clipSetIn].clip;
+  if (!clip.known) {
+    clip.x0 = 0, clip.y0 = 0, clip.x1 = width, clip.y1 = height;
+    clip.onPixels = clipOnWholePixels(cr, m, clip.x0, clip.y0, clip.x1, clip.y1);
+    clip.known = true;
+  }
+  x0 = std::max(x0, clip.x0), y0 = std::max(y0, clip.y0);
+  x1 = std::min(x1, clip.x1), y1 = std::min(y1, clip.y1);
+  return clip.onPixels;
+}
+
+bool CGContext::Impl::fillsPlainOpaque() const {
+  return states.back().fill.a * states.back().alpha >= 1 &&
+         cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+         cairo_get_antialias(cr) == CAIRO_ANTIALIAS_DEFAULT &&
+         cairo_get_group_target(cr) == surface;
+}
+
+bool CGContext::Impl::fillRectOnPixels(const CGRect& rect, std::span<const CGRect> over) {
+  if (!fillsPlainOpaque() || !(rect.width() > 0) || !(rect.height() > 0)) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+  // The edges where cairo's path puts them: the corner through the
+  // transform, the far sides a transformed distance from it.
+  const auto x0 = cairoFixed(m.xx * rect.minX() + m.x0), y0 = cairoFixed(m.yy * rect.minY() + m.y0);
+  const auto w = cairoFixed(m.xx * rect.width()), h = cairoFixed(m.yy * rect.height());
+  if (!x0 || !y0 || !w || !h) return false;
+  const std::int64_t x1 = *x0 + *w, y1 = *y0 + *h;
+  if (x1 <= *x0 || y1 <= *y0) return true;  // nothing covered
+  // Whole pixels touched, [first, last].
+  const std::int64_t firstColumn = *x0 >> 8, lastColumn = (x1 - 1) >> 8;
+  const std::int64_t firstRow = *y0 >> 8, lastRow = (y1 - 1) >> 8;
+  const std::int64_t columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
+  int clipX0 = 0, clipY0 = 0, clipX1 = width, clipY1 = height;
+  if (!clipOnPixels(m, clipX0, clipY0, clipX1, clipY1)) return false;
+  const RectEdgesKey key{static_cast<std::int32_t>(*x0 & 255),
+                         static_cast<std::int32_t>(x1 & 255),
+                         static_cast<std::int32_t>(*y0 & 255),
+                         static_cast<std::int32_t>(y1 & 255),
+                         static_cast<std::int32_t>(std::min<std::int64_t>(columns, 3)),
+                         static_cast<std::int32_t>(std::min<std::int64_t>(rows, 3))};
+  const RectEdges& edges = RectEdgeCoverages::forThisThread().find(key);
+  ++RectEdgeCoverages::forThisThread().laid;
+
+  const int fromX = static_cast<int>(std::max<std::int64_t>(clipX0, firstColumn));
+  const int toX = static_cast<int>(std::min<std::int64_t>(clipX1, lastColumn + 1));
+  const int fromY = static_cast<int>(std::max<std::int64_t>(clipY0, firstRow));
+  const int toY = static_cast<int>(std::min<std::int64_t>(clipY1, lastRow + 1));
+  if (fromX >= toX || fromY >= toY) return true;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const std::uint32_t pixel = opaqueBoxPixel(states.back().fill);
+  // Which of the three kept columns (rows) a pixel column (row) is.
+  const auto classOf = [](std::int64_t at, std::int64_t first, std::int64_t last) {
+    return at == first ? 0 : at == last ? (last - first >= 2 ? 2 : 1) : 1;
+  };
+  paintedOver.keep(over, fromX, fromY, toX, toY);
+  // The columns of each class within the clip: [first], (first, last), [last].
+  const int innerFrom = static_cast<int>(std::max<std::int64_t>(fromX, firstColumn + 1));
+  const int innerTo = static_cast<int>(std::min<std::int64_t>(toX, lastColumn));
+  // A row is its first pixel column, those between, and its last, each of
+  // one coverage (by the row's class).
+  struct Segment {
+    int from, to, column;
+  };
+  Segment segments[3];
+  int count = 0;
+  if (fromX == firstColumn) segments[count++] = {fromX, fromX + 1, 0};
+  if (innerFrom < innerTo) segments[count++] = {innerFrom, innerTo, 1};
+  if (columns > 1 && toX == lastColumn + 1) {
+    segments[count++] = {toX - 1, toX, columns >= 3 ? 2 : 1};
+  }
+  // Rows in bands over which neither the class nor the pixels left alone
+  // change: the runs to lay are found once a band.
+  const int topEnd = static_cast<int>(firstRow + 1);
+  const int bottomFrom = static_cast<int>(std::max<std::int64_t>(lastRow, firstRow + 1));
+  for (int y = fromY; y < toY;) {
+    int end = paintedOver.nextChange(y, toY);
+    if (y < topEnd) end = std::min(end, topEnd);
+    if (y < bottomFrom) end = std::min(end, bottomFrom);
+    bandRuns.clear();
+    for (int i = 0; i < count; ++i) {
+      const Segment& segment = segments[i];
+      paintedOver.outside(y, segment.from, segment.to, [&](int from, int to) {
+        bandRuns.push_back({from, to, segment.column});
+      });
+    }
+    const std::uint8_t* covered = edges.coverage[classOf(y, firstRow, lastRow)];
+    for (; y < end; ++y) {
+      auto* line = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (const BandRun& run : bandRuns)
+        layRun(line, run.from, run.to, covered[run.column], pixel);
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(surface, fromX, fromY, toX - fromX, toY - fromY);
+  return true;
+}
+
+std::size_t CGContext::rectanglesLaidForTesting() {
+  return RectEdgeCoverages::forThisThread().laid;
 }
 
 CGContext::RoundedRectCoverageStats CGContext::roundedRectCoverageStatsForTesting() {

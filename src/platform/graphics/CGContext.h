@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -144,6 +145,10 @@ class CGContext {
   void closePath();
   void fillPath();
   void strokePath();
+  // Under a transform that keeps the axes, with no clip but a rectangle on
+  // whole pixels, an opaque colour drawn normally is laid down from the
+  // coverage cairo gives the edges' places within their pixels: the same
+  // pixels its fill of the path gives.
   void fillRect(const CGRect& rect);
   // addRoundedRect's shape filled with the fill colour, the current path
   // left alone. Views draw the same few rounded backgrounds over and over:
@@ -153,11 +158,13 @@ class CGContext {
   // same size, radius and place within a pixel), the same pixels a fill
   // of the path gives.
   void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius);
-  // The same, where the pixels within `paintedOver` (device pixels, whole)
-  // are painted over whole by an opaque fill that follows: laid down from
-  // a kept coverage, the fill leaves them as they are (the picture is the
-  // same); filled by cairo, it fills them too.
-  void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius, const CGRect& paintedOver);
+  // Without a radius, it is fillRect.
+  // The same, where the pixels within `paintedOver` (device pixels, whole
+  // rectangles that may overlap) are painted over whole by opaque fills
+  // that follow: laid down here, the fill leaves them as they are (the
+  // picture is the same); filled by cairo, it fills them too.
+  void fillRoundedRect(const CGRect& rect, CGFloat cornerRadius,
+                       std::span<const CGRect> paintedOver);
   void fillEllipseInRect(const CGRect& rect);
   // Makes the rect transparent, whatever the blend mode.
   void clearRect(const CGRect& rect);
@@ -201,6 +208,8 @@ class CGContext {
   };
   static RoundedRectCoverageStats roundedRectCoverageStatsForTesting();
   static void forgetRoundedRectCoveragesForTesting();
+  // How many plain rectangles this thread laid down without cairo's fill.
+  static std::size_t rectanglesLaidForTesting();
   // This thread's kept copies of pictures drawn scaled (drawImageInRect
   // onto whole device pixels): how many draws took one; emptying them;
   // drawing without them (to compare).

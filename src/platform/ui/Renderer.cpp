@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -228,9 +229,16 @@ struct Renderer::Pass {
   // edges between pixels): under one, a pixel covered twice differs from
   // one covered once, so nothing is left out as hidden under a sibling.
   int softClips = 0;
-  // Device pixels that a later sibling of the view about to be drawn paints
-  // over whole (see paintedOverBySiblings); taken by that view's background.
-  CGRect paintedOver = CGRectZero;
+  // Device pixels that views drawn later paint over whole: those of the
+  // later siblings of a view and of each of its ancestors, innermost first.
+  struct PaintedLater {
+    std::span<const CGRect> rects;
+    const PaintedLater* outer;
+  };
+  // For the view about to be drawn; taken by it (drawContents).
+  const PaintedLater* paintedOver = nullptr;
+  // Those that meet the background being filled (reused).
+  std::vector<CGRect> leftAlone;
 
   bool outsideVisible(const UIView& view, const CGContext& context) const {
     return culled(view, context.getCTM());
@@ -301,42 +309,89 @@ struct Renderer::Pass {
     return hidden;
   }
 
-  // For each of `subviews`, the device pixels that a later sibling's
-  // background paints over whole, so that its own background may leave
-  // them (none: empty). The later sibling counts as hiddenUnderSiblings's
-  // coverers do, a corner radius allowed: between its straight sides, the
-  // band from below its top corners to above its bottom ones.
-  std::vector<CGRect> paintedOverBySiblings(const std::vector<std::shared_ptr<UIView>>& subviews,
-                                            const std::vector<bool>& hidden,
-                                            const CGContext& context) const {
-    std::vector<CGRect> over(subviews.size(), CGRectZero);
-    if (softClips > 0 || context.isYUp() || subviews.size() < 2) return over;
+  // The device pixels that drawing each of `subviews` paints over whole,
+  // one child's after another's (rects[from[i]] up to rects[from[i + 1]]).
+  struct PaintedWhole {
+    std::vector<CGRect> rects;
+    std::vector<std::size_t> from;
+  };
+
+  // For each of `subviews` not `hidden`, the pixels its drawing paints over
+  // whole (see addPaintedWhole). None under a clip that covers pixels in
+  // part, where a pixel painted whole is still blended with what is under.
+  PaintedWhole paintedWholeBy(const std::vector<std::shared_ptr<UIView>>& subviews,
+                              const std::vector<bool>& hidden, const CGContext& context) const {
+    PaintedWhole whole;
+    // None counted: `from` stays empty, and no child has a later one's.
+    if (softClips > 0 || context.isYUp() || subviews.size() < 2) return whole;
+    whole.from.reserve(subviews.size() + 1);
     const CGAffineTransform toBase = context.getCTM();
     const CGAffineTransform baseToDevice = baseToDeviceOf(context);
-    CGRect band = CGRectZero;  // of the nearest later sibling that paints one
-    for (std::size_t i = subviews.size(); i-- > 0;) {
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+      whole.from.push_back(whole.rects.size());
+      if (hidden[i]) continue;
       const UIView& sub = *subviews[i];
-      if (sub.isHidden() || sub.alpha() <= 0 || hidden[i]) continue;
-      const CGAffineTransform subToBase = boundsToSuperview(sub).concat(toBase);
-      const CGAffineTransform subToDevice = subToBase.concat(baseToDevice);
-      if (!band.isEmpty() && sub.alpha() >= 1) {
-        const CGRect reach = subToDevice.apply(drawnExtent(sub));
-        if (reach.intersects(band)) over[i] = band;
-      }
-      const auto& background = sub.backgroundColor();
-      const bool square = squareToPixels(subToDevice);
-      if (!square || !background || background->alpha() < 1 || sub.alpha() < 1 ||
-          culled(sub, subToBase)) {
-        continue;
-      }
-      const CGRect painted = subToDevice.apply(sub.bounds());
-      const CGFloat radius = std::clamp<CGFloat>(
-          sub.layer()->cornerRadius(), 0,
-          std::max<CGFloat>(0, std::min(sub.bounds().width(), sub.bounds().height()) / 2));
-      const CGRect inner = wholePixelsWithin(painted, radius * subToDevice.d);
-      if (!inner.isEmpty()) band = inner;
+      addPaintedWhole(sub, boundsToSuperview(sub).concat(toBase), baseToDevice, 1, std::nullopt,
+                      whole.rects);
     }
-    return over;
+    whole.from.push_back(whole.rects.size());
+    return whole;
+  }
+
+  // The device pixels that drawing `view` through `toBase` paints over
+  // whole, within `clip`: its background's when the background is opaque
+  // (the band between its straight sides from below its top corners to
+  // above its bottom ones), drawn square to the pixels without fading;
+  // without a background of its own, its subviews' (`levels` down: a
+  // course's block is a clear view holding its faces).
+  void addPaintedWhole(const UIView& view, const CGAffineTransform& toBase,
+                       const CGAffineTransform& baseToDevice, int levels,
+                       std::optional<CGRect> clip, std::vector<CGRect>& out) const {
+    if (view.isHidden() || view.alpha() < 1) return;
+    const CGAffineTransform toDevice = toBase.concat(baseToDevice);
+    // A view left out as wholly outside the clip is counted all the same:
+    // no pixel of its area is drawn into.
+    if (!squareToPixels(toDevice)) return;
+    const CGRect& b = view.bounds();
+    const auto& background = view.backgroundColor();
+    if (background && background->alpha() >= 1) {
+      const CGFloat radius =
+          std::clamp<CGFloat>(view.layer()->cornerRadius(), 0,
+                              std::max<CGFloat>(0, std::min(b.width(), b.height()) / 2));
+      CGRect inner = wholePixelsWithin(toDevice.apply(b), radius * toDevice.d);
+      if (clip) inner = inner.intersection(*clip);
+      if (!inner.isEmpty()) out.push_back(inner);
+      return;
+    }
+    if (levels == 0 || view.subviews().empty()) return;
+    if (view.layer()->masksToBounds()) {
+      if (view.layer()->cornerRadius() > 0) return;
+      const CGRect area = wholePixelsWithin(toDevice.apply(b), 0);
+      // Only a clip on whole pixels leaves the pixels within it whole.
+      if (!(area == toDevice.apply(b))) return;
+      clip = clip ? clip->intersection(area) : area;
+    }
+    for (const auto& sub : view.subviews()) {
+      addPaintedWhole(*sub, boundsToSuperview(*sub).concat(toBase), baseToDevice, levels - 1, clip,
+                      out);
+    }
+  }
+
+  // The pixels painted over later that `area` (device pixels) meets. They
+  // are many (a timetable's blocks over each slot), so compared as they
+  // are made: with their sizes positive.
+  std::span<const CGRect> leftAloneWithin(const CGRect& area) {
+    leftAlone.clear();
+    const CGFloat x0 = area.minX(), y0 = area.minY(), x1 = area.maxX(), y1 = area.maxY();
+    for (const PaintedLater* later = paintedOver; later; later = later->outer) {
+      for (const CGRect& rect : later->rects) {
+        if (rect.origin.x < x1 && rect.origin.y < y1 && rect.origin.x + rect.size.width > x0 &&
+            rect.origin.y + rect.size.height > y0) {
+          leftAlone.push_back(rect);
+        }
+      }
+    }
+    return leftAlone;
   }
 
   // Whether `view`, drawn through `toBase`, falls wholly outside what the
@@ -423,8 +478,10 @@ struct Renderer::Pass {
     if (!layer) return;
     layer->concatCTM(toDevice.concat(CGAffineTransformMakeTranslation(-x0, -y0))
                          .concat(CGAffineTransformMakeScale(1 / scale, 1 / scale)));
-    // The group's picture has a space of its own: no known clip inside it.
+    // The group's picture has a space of its own: no known clip inside it,
+    // and nothing painted over it later that lies in its pixels.
     visible.emplace_back(std::nullopt);
+    paintedOver = nullptr;
     drawContents(view, *layer);
     visible.pop_back();
     auto picture = layer->makeImage();
@@ -439,7 +496,7 @@ struct Renderer::Pass {
   }
 
   void drawContents(UIView& view, CGContext& context) {
-    const CGRect paintedOverLater = std::exchange(paintedOver, CGRectZero);
+    const PaintedLater* later = paintedOver;
     const CALayer& layer = *view.layer();
     const CGRect& b = view.bounds();
     const CGFloat radius = layer.cornerRadius();
@@ -450,8 +507,10 @@ struct Renderer::Pass {
     }
     if (background && background->alpha() > 0) {
       context.setFillColor(*background);
-      context.fillRoundedRect(b, radius, paintedOverLater);
+      const CGRect area = context.getCTM().concat(baseToDeviceOf(context)).apply(b).insetBy(-1, -1);
+      context.fillRoundedRect(b, radius, later ? leftAloneWithin(area) : std::span<const CGRect>());
     }
+    paintedOver = nullptr;
 
     context.saveGState();
     const bool clips = layer.masksToBounds();
@@ -473,12 +532,16 @@ struct Renderer::Pass {
     // Copied: drawing must not be disturbed by a tree that changes under it.
     const auto subviews = view.subviews();
     const std::vector<bool> hidden = hiddenUnderSiblings(subviews, context);
-    const std::vector<CGRect> over = paintedOverBySiblings(subviews, hidden, context);
+    const PaintedWhole whole = paintedWholeBy(subviews, hidden, context);
     for (std::size_t i = 0; i < subviews.size(); ++i) {
       if (hidden[i]) continue;
-      paintedOver = over[i];
+      // What the later siblings paint, then what is painted after this view.
+      const std::size_t from = whole.from.empty() ? whole.rects.size() : whole.from[i + 1];
+      const PaintedLater siblings{
+          std::span<const CGRect>(whole.rects.data() + from, whole.rects.size() - from), later};
+      paintedOver = siblings.rects.empty() ? later : &siblings;
       drawTree(*subviews[i], context);
-      paintedOver = CGRectZero;
+      paintedOver = nullptr;
     }
     if (softClip) --softClips;
     if (clips) visible.pop_back();

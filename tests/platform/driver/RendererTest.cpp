@@ -857,21 +857,34 @@ TEST_F(RendererTest, APictureShowsNothingOfTheOneBeforeIt) {
 
 }  // namespace
 
-// A course block's two faces, the second one point in from the first and
-// of the same colour, rounded, at places between pixels, over stripes:
-// the first face leaves what the second paints over whole, and the picture
-// is, to the bit, what filling each face's path in turn draws.
-TEST_F(RendererTest, ABackgroundLeavesWhatALaterRoundedSiblingPaintsOverWhole) {
+// A timetable's grid: white slots (between pixels) in a clear cell, then
+// course blocks of two faces each, the second one point in from the first
+// and of the same colour, rounded, at places between pixels, blocks
+// overlapping the ones before them, over stripes. Each background leaves
+// what later views paint over whole (its later siblings, their faces, and
+// those that follow its ancestors), and the picture is, to the bit, what
+// filling each path in turn draws.
+TEST_F(RendererTest, ABackgroundLeavesWhatLaterViewsPaintOverWhole) {
   const CGFloat w = 46.875, h = 60;
   const auto blue = UIColor::colorWithRed(0.227, 0.482, 0.835, 1);
   const auto stripe = UIColor::colorWithRed(0.9, 0.3, 0.2, 0.7);
   auto root = box({{0, 0}, {200, 140}}, UIColor::whiteColor());
-  std::vector<CGRect> faces;
+  std::vector<CGRect> slots, faces;
   for (int i = 0; i < 4; ++i) {
     root->addSubview(box({{0, 10.0 + 30 * i}, {200, 15}}, stripe));
   }
+  auto cell = box({{0, 0}, {200, 140}}, UIColor::clearColor());
   for (int i = 0; i < 4; ++i) {
-    const CGPoint at{3 + w * i, 5.0 + 7 * i};
+    for (int j = 0; j < 4; ++j) {
+      const CGRect slot{{w * i, 30.0 * j + 0.25}, {w, 30}};
+      cell->addSubview(box(slot, UIColor::whiteColor()));
+      slots.push_back(slot);
+    }
+  }
+  root->addSubview(cell);
+  const CGPoint places[] = {{3, 5},          {3 + w, 12},     {3 + w, 40},
+                            {3 + 2 * w, 19}, {3 + 3 * w, 26}, {3 + 3 * w, 56.5}};
+  for (const CGPoint& at : places) {
     auto block = box({at, {w, h}}, UIColor::clearColor());
     for (const CGFloat inset : {1.0, 2.0}) {
       auto face = box({{inset, inset}, {w - 3, h - 3}}, blue);
@@ -896,6 +909,7 @@ TEST_F(RendererTest, ABackgroundLeavesWhatALaterRoundedSiblingPaintsOverWhole) {
   fill({{0, 0}, {200, 140}}, *UIColor::whiteColor(), 0);
   fill({{0, 0}, {200, 140}}, *UIColor::whiteColor(), 0);
   for (int i = 0; i < 4; ++i) fill({{0, 10.0 + 30 * i}, {200, 15}}, *stripe, 0);
+  for (const CGRect& slot : slots) fill(slot, *UIColor::whiteColor(), 0);
   for (const CGRect& face : faces) fill(face, *blue, 4);
   const auto reference = expected->makeImage();
   ASSERT_EQ(drawn->pixels().size(), reference->pixels().size());

@@ -719,6 +719,126 @@ TEST(CGContextTest, OnlyRepeatedOpaqueRoundedRectsOnWholePixelsAreFilledFromAKep
   }
 }
 
+// Plain rectangles laid down without cairo's fill must give its pixels to
+// the bit: at every place within a pixel (and exactly on one), one and two
+// pixels thin and long, partly off the canvas, under a clip on pixels,
+// over a backdrop of opaque and see-through stripes.
+TEST(CGContextTest, APlainRectangleLaidDownDrawsWhatTheFillDraws) {
+  struct Case {
+    const char* name;
+    CGFloat scale;
+    bool opaqueCanvas;
+    CGRect clip;  // empty: none
+    bool laid;    // whether the rectangles are laid down without cairo
+  } cases[] = {
+      {"scale 2", 2, false, CGRectZero, true},
+      {"scale 3, opaque canvas", 3, true, CGRectZero, true},
+      {"scale 1", 1, false, CGRectZero, true},
+      {"clip on pixels", 2, false, CGRectMake(3.5, 2, 31, 40.5), true},
+      {"clip between pixels", 2, false, CGRectMake(3.3, 2, 31, 40), false},
+  };
+  const auto fills = [](const Case& c, bool laid) {
+    auto context =
+        CGContext::makeForImage(static_cast<int>(std::ceil(60 * c.scale)),
+                                static_cast<int>(std::ceil(50 * c.scale)), c.scale, c.opaqueCanvas);
+    for (int i = 0; i < 6; ++i) {
+      context->setFillColor(*UIColor::colorWithRed(0.1 * i, 0.8 - 0.1 * i, 0.5, 0.4 + 0.12 * i));
+      context->beginPath();
+      context->addRect(CGRectMake(0, i * 8.5, 60, 8.5));
+      context->fillPath();
+    }
+    if (!c.clip.isEmpty()) context->clipToRect(c.clip);
+    // Sizes and places in steps that fall on every 1/16 of a pixel, and
+    // thirds, which fall on none.
+    int n = 0;
+    for (const CGFloat w : {0.2, 0.5, 1.0, 1.3, 7.0 / 3, 9.75, 40.0, 61.0}) {
+      for (const CGFloat x : {-1.3, 0.0, 1.0 / 3, 2.0625, 5.5, 11.71875, 50.0}) {
+        const CGFloat y = std::fmod(n * 3.3125, 48.0) - 1;
+        const CGFloat h = std::fmod(n * 1.7, 9.0) + 0.1;
+        context->setFillColor(*UIColor::colorWithRed((n % 5) / 4.0, (n % 3) / 2.0, 0.3, 1));
+        const CGRect rect = CGRectMake(x, y, w, h);
+        if (laid) {
+          context->fillRect(rect);
+        } else {
+          context->beginPath();
+          context->addRect(rect);
+          context->fillPath();
+        }
+        ++n;
+      }
+    }
+    return context->makeImage()->pixels();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto direct = fills(c, false);
+    const std::size_t before = CGContext::rectanglesLaidForTesting();
+    const auto laid = fills(c, true);
+    EXPECT_EQ(CGContext::rectanglesLaidForTesting() > before, c.laid);
+    ASSERT_EQ(direct.size(), laid.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) differing += direct[i] != laid[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+// The clip a plain rectangle is laid down within follows the state: a clip
+// narrowed in a saved state, given back by restoring it, and narrowed
+// again in the same one.
+TEST(CGContextTest, APlainRectangleLaidDownKeepsToTheClipOfItsState) {
+  const auto fills = [](bool laid) {
+    auto context = CGContext::makeForImage(40, 40, 2);
+    const auto fill = [&](const CGRect& rect, const std::shared_ptr<UIColor>& color) {
+      context->setFillColor(*color);
+      if (laid) {
+        context->fillRect(rect);
+      } else {
+        context->beginPath();
+        context->addRect(rect);
+        context->fillPath();
+      }
+    };
+    const CGRect whole = CGRectMake(0, 0, 20, 20);
+    context->saveGState();
+    context->clipToRect(CGRectMake(1, 1, 18, 18));
+    fill(whole, UIColor::redColor());
+    context->saveGState();
+    context->clipToRect(CGRectMake(4.5, 3, 5, 6));
+    fill(whole, UIColor::colorWithRed(0.2, 0.6, 0.3, 1));
+    context->restoreGState();
+    fill(CGRectMake(0, 12, 20, 3.25), UIColor::blueColor());
+    context->clipToRect(CGRectMake(10, 10, 4, 4));
+    fill(whole, UIColor::whiteColor());
+    context->restoreGState();
+    return context->makeImage()->pixels();
+  };
+  const std::size_t before = CGContext::rectanglesLaidForTesting();
+  const auto laid = fills(true);
+  EXPECT_EQ(CGContext::rectanglesLaidForTesting() - before, 4u);
+  EXPECT_EQ(laid, fills(false));
+}
+
+// A rectangle's whole pixels that later fills paint over (two
+// overlapping areas) are left as they were; the rest are filled.
+TEST(CGContextTest, APlainRectangleLeavesThePixelsPaintedOverLater) {
+  auto context = CGContext::makeForImage(20, 20, 2);
+  context->setFillColor(*UIColor::redColor());
+  const CGRect over[] = {CGRectMake(4, 4, 10, 10), CGRectMake(10, 1, 4, 6)};
+  context->fillRoundedRect(CGRectMake(1, 1, 8, 8), 0, over);
+  const auto image = context->makeImage();
+  expectPixels(*image, {{2, 2, kRed},
+                        {3, 10, kRed},
+                        {4, 4, kClear},
+                        {13, 13, kClear},
+                        {14, 14, kRed},
+                        {17, 17, kRed},
+                        {18, 18, kClear},
+                        {9, 2, kRed},
+                        {10, 2, kClear},
+                        {13, 3, kClear},
+                        {14, 3, kRed}});
+}
+
 // A picture drawn scaled onto whole pixels comes from a kept copy at that
 // size: the same pixels, to the bit, as filtering the picture each time,
 // shrunk or grown, turned, faded, clipped, wherever on the canvas; and a
