@@ -207,6 +207,17 @@ static platform::TextLayout::Options captionOptions() {
 
 void ScheduleViewController::addScheduleList() {
   removeScheduleViewFromSelf();
+  auto made = readyBlocksFor_ == weekPreparing_ && !readyBlocks_.empty() ? std::move(readyBlocks_)
+                                                                         : makeBlocks();
+  readyBlocks_.clear();
+  for (auto& block : made) {
+    listView_->addSubview(block);
+    blocks_.push_back(std::move(block));
+  }
+}
+
+std::vector<std::shared_ptr<CurriculumView>> ScheduleViewController::makeBlocks() {
+  std::vector<std::shared_ptr<CurriculumView>> made;
   const float column = static_cast<float>(UIScreen::mainScreen()->bounds().width() / 8);
   const auto& courses = scheduleListDAO_->courses();
   const auto shows = coursesThatShow(courses);
@@ -223,9 +234,9 @@ void ScheduleViewController::addScheduleList() {
     const float y =
         static_cast<float>(course->sectionsArr().front()) * CurriculumView::kPeriodHeight;
     block->drawWithPoisition({x, y}, course->userColor());
-    listView_->addSubview(block);
-    blocks_.push_back(block);
+    made.push_back(std::move(block));
   }
+  return made;
 }
 
 // --- reports ---
@@ -246,12 +257,12 @@ void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     }
     return;
   }
+  // Blocks made for a reply that another reply followed show nothing.
+  if (scheduleListDAO_ && &dao == scheduleListDAO_.get()) readyBlocks_.clear();
   if (scheduleListDAO_ && &dao == scheduleListDAO_.get() && !weekShowing_) {
-    if (!rowsMadeAhead_) {
-      rowsMadeAhead_ = true;
-      platform::RunLoop::main().post(platform::weakBind(weakSelf<ScheduleViewController>(),
-                                                        &ScheduleViewController::makeRowsAhead));
-    }
+    platform::RunLoop::main().post(platform::weakBind(weakSelf<ScheduleViewController>(),
+                                                      &ScheduleViewController::makeGridAhead,
+                                                      weekPreparing_));
     // A later reply to the same request, while this one's names are being
     // prepared, is shown by that same showing: it reads the list's courses.
     weekShowing_ = true;
@@ -281,6 +292,13 @@ void ScheduleViewController::showLoadedWeek() {
   showWeekDates();
 }
 
+void ScheduleViewController::makeGridAhead(std::uint64_t preparation) {
+  if (preparation != weekPreparing_ || !weekShowing_ || !scheduleListDAO_) return;
+  if (!rowsMadeAhead_) makeRowsAhead();
+  readyBlocks_ = makeBlocks();
+  readyBlocksFor_ = preparation;
+}
+
 // Making a row builds its 32 slot buttons, and its first layout measures
 // the period numbers: for a first week, as much again as the rest of the
 // pass that shows it. They are made and laid out for the week read while
@@ -288,6 +306,7 @@ void ScheduleViewController::showLoadedWeek() {
 // them again when it takes them.
 void ScheduleViewController::makeRowsAhead() {
   if (!scheduleListDAO_ || !listView_) return;
+  rowsMadeAhead_ = true;
   const auto rows = static_cast<std::size_t>(scheduleListDAO_->myScheduleArr().size() / 2);
   const auto fit = static_cast<std::size_t>(
       std::ceil(listView_->bounds().height() / ScheduleCell::cellHeight()) + 1);

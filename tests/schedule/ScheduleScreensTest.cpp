@@ -272,6 +272,27 @@ TEST_F(ScheduleScreensTest, EveryRowShowsItsOwnPeriodsAndCoursesWeekAfterWeek) {
   check(3001, 0, {2});
 }
 
+// The blocks are made while the names are prepared; a second reply to the
+// same request meanwhile is the one shown.
+TEST_F(ScheduleScreensTest, ALaterReplyWhileTheNamesArePreparedIsTheOneShown) {
+  queue("getClassScheduleList",
+        {page(json::array({course(2001, "线性代数", "110000000000", "1000000")}), 1),
+         page(json::array({course(3001, "大学物理", "001100000000", "0100000")}), 1)});
+  auto& work = platform::DispatchQueue::global()->workQueueForTesting();
+  work.setSuspendedForTesting(true);
+  navigation->pushViewController(timetable, false);
+  settleRequests();
+  ASSERT_EQ(sent("getClassScheduleList").size(), 1u);
+  timetable->scheduleListDAO()->reloadData();
+  timetable->scheduleListDAO()->fetchData();
+  settleRequests();
+  ASSERT_EQ(sent("getClassScheduleList").size(), 2u);
+  EXPECT_TRUE(timetable->blocks().empty());
+  work.setSuspendedForTesting(false);
+  settle();
+  EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
+}
+
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {
   saveCurrentWeek(manager(), 25);
   open();
