@@ -128,6 +128,29 @@ class ScheduleScreensTest : public ScheduleRequestTest {
     navigation->pushViewController(timetable, false);
     settle();
   }
+  // Opens on a week of course 2001, its names held back on the suspended
+  // queue returned; the next reply has course 3001.
+  platform::WorkQueue& openWhileNamesAreHeld() {
+    queue("getClassScheduleList",
+          {page(json::array({course(2001, "线性代数", "110000000000", "1000000")}), 1),
+           page(json::array({course(3001, "大学物理", "001100000000", "0100000")}), 1)});
+    auto& work = platform::DispatchQueue::global()->workQueueForTesting();
+    work.setSuspendedForTesting(true);
+    navigation->pushViewController(timetable, false);
+    settleRequests();
+    EXPECT_EQ(sent("getClassScheduleList").size(), 1u);
+    EXPECT_TRUE(timetable->blocks().empty());
+    return work;
+  }
+  // Once a second reply was asked for meanwhile: only that one shows.
+  void releaseNamesAfterASecondReply(platform::WorkQueue& work) {
+    settleRequests();
+    ASSERT_EQ(sent("getClassScheduleList").size(), 2u);
+    EXPECT_TRUE(timetable->blocks().empty());
+    work.setSuspendedForTesting(false);
+    settle();
+    EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
+  }
   static UserManager& manager() { return *UserManager::sharedUserManager(); }
   std::string headText(int column) const {
     return timetable->headView()->item(column)->titleLabel()->text();
@@ -204,23 +227,9 @@ TEST_F(ScheduleScreensTest, ABlockThatALaterOneCoversWholeIsNotMade) {
 // grid: the week shows only once that reports, and a week asked for
 // meanwhile, or the screen going away, takes the place of the one read.
 TEST_F(ScheduleScreensTest, AReadWeekShowsOnceItsNamesArePreparedUnlessAnotherTookItsPlace) {
-  queue("getClassScheduleList",
-        {page(json::array({course(2001, "线性代数", "110000000000", "1000000")}), 1),
-         page(json::array({course(3001, "大学物理", "001100000000", "0100000")}), 1)});
-  auto& work = platform::DispatchQueue::global()->workQueueForTesting();
-  work.setSuspendedForTesting(true);
-  navigation->pushViewController(timetable, false);
-  settleRequests();
-  ASSERT_EQ(sent("getClassScheduleList").size(), 1u);
-  EXPECT_TRUE(timetable->blocks().empty());
-
+  auto& work = openWhileNamesAreHeld();
   timetable->selectCurrentWeek(1);
-  settleRequests();
-  ASSERT_EQ(sent("getClassScheduleList").size(), 2u);
-  EXPECT_TRUE(timetable->blocks().empty());
-  work.setSuspendedForTesting(false);
-  settle();
-  EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
+  releaseNamesAfterASecondReply(work);
 
   // Read again, and the screen gone before its names are ready.
   work.setSuspendedForTesting(true);
@@ -275,22 +284,10 @@ TEST_F(ScheduleScreensTest, EveryRowShowsItsOwnPeriodsAndCoursesWeekAfterWeek) {
 // The blocks are made while the names are prepared; a second reply to the
 // same request meanwhile is the one shown.
 TEST_F(ScheduleScreensTest, ALaterReplyWhileTheNamesArePreparedIsTheOneShown) {
-  queue("getClassScheduleList",
-        {page(json::array({course(2001, "线性代数", "110000000000", "1000000")}), 1),
-         page(json::array({course(3001, "大学物理", "001100000000", "0100000")}), 1)});
-  auto& work = platform::DispatchQueue::global()->workQueueForTesting();
-  work.setSuspendedForTesting(true);
-  navigation->pushViewController(timetable, false);
-  settleRequests();
-  ASSERT_EQ(sent("getClassScheduleList").size(), 1u);
+  auto& work = openWhileNamesAreHeld();
   timetable->scheduleListDAO()->reloadData();
   timetable->scheduleListDAO()->fetchData();
-  settleRequests();
-  ASSERT_EQ(sent("getClassScheduleList").size(), 2u);
-  EXPECT_TRUE(timetable->blocks().empty());
-  work.setSuspendedForTesting(false);
-  settle();
-  EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
+  releaseNamesAfterASecondReply(work);
 }
 
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {
