@@ -23,7 +23,7 @@ CGFloat CurriculumView::captionWidth() {
 
 void CurriculumView::drawWithPoisition(CGPoint point, const std::shared_ptr<UIColor>& color) {
   const CGFloat w = blockWidth();
-  const CGFloat h = 30 * static_cast<CGFloat>(sectionNumebr_);
+  const CGFloat h = kPeriodHeight * static_cast<CGFloat>(sectionNumebr_);
   setFrame({point, {w, h}});
   setBackgroundColor(UIColor::clearColor());
   for (const CGFloat inset : {1.0, 2.0}) {

@@ -32,6 +32,8 @@ class CurriculumView : public UIView {
  public:
   // The course name's size, in points.
   static constexpr CGFloat kCaptionFontSize = 11;
+  // A period's height on the grid, in points.
+  static constexpr CGFloat kPeriodHeight = 30;
   // The width the name wraps in: the block's less its insets.
   static CGFloat captionWidth();
 

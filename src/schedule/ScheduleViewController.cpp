@@ -1,5 +1,7 @@
 #include "schedule/ScheduleViewController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSTimer.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/TextPreparation.h"
@@ -34,7 +37,6 @@ namespace {
 constexpr CGFloat kTop = 65;
 constexpr CGFloat kHeadHeight = 80;
 constexpr CGFloat kChooserTop = 95;
-constexpr CGFloat kPeriodHeight = 30;
 
 UserManager& manager() {
   return *UserManager::sharedUserManager();
@@ -205,6 +207,17 @@ static platform::TextLayout::Options captionOptions() {
 
 void ScheduleViewController::addScheduleList() {
   removeScheduleViewFromSelf();
+  auto made = readyBlocksFor_ == weekPreparing_ && !readyBlocks_.empty() ? std::move(readyBlocks_)
+                                                                         : makeBlocks();
+  readyBlocks_.clear();
+  for (auto& block : made) {
+    listView_->addSubview(block);
+    blocks_.push_back(std::move(block));
+  }
+}
+
+std::vector<std::shared_ptr<CurriculumView>> ScheduleViewController::makeBlocks() {
+  std::vector<std::shared_ptr<CurriculumView>> made;
   const float column = static_cast<float>(UIScreen::mainScreen()->bounds().width() / 8);
   const auto& courses = scheduleListDAO_->courses();
   const auto shows = coursesThatShow(courses);
@@ -218,11 +231,12 @@ void ScheduleViewController::addScheduleList() {
     block->setSectionNumebr(static_cast<std::int64_t>(course->sectionsArr().size()));
     block->setTitle(course->name().value_or(""));
     const float x = static_cast<float>(course->dayWeeksArr().front() + 1) * column;
-    const float y = static_cast<float>(course->sectionsArr().front()) * kPeriodHeight;
+    const float y =
+        static_cast<float>(course->sectionsArr().front()) * CurriculumView::kPeriodHeight;
     block->drawWithPoisition({x, y}, course->userColor());
-    listView_->addSubview(block);
-    blocks_.push_back(block);
+    made.push_back(std::move(block));
   }
+  return made;
 }
 
 // --- reports ---
@@ -243,7 +257,12 @@ void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     }
     return;
   }
+  // Blocks made for a reply that another reply followed show nothing.
+  if (scheduleListDAO_ && &dao == scheduleListDAO_.get()) readyBlocks_.clear();
   if (scheduleListDAO_ && &dao == scheduleListDAO_.get() && !weekShowing_) {
+    platform::RunLoop::main().post(platform::weakBind(weakSelf<ScheduleViewController>(),
+                                                      &ScheduleViewController::makeGridAhead,
+                                                      weekPreparing_));
     // A later reply to the same request, while this one's names are being
     // prepared, is shown by that same showing: it reads the list's courses.
     weekShowing_ = true;
@@ -271,6 +290,37 @@ void ScheduleViewController::showLoadedWeek() {
   listView_->setHasMore(scheduleListDAO_->hasMore());
   hideNoDataPrompt(*listView_);
   showWeekDates();
+}
+
+void ScheduleViewController::makeGridAhead(std::uint64_t preparation) {
+  if (preparation != weekPreparing_ || !weekShowing_ || !scheduleListDAO_) return;
+  if (!rowsMadeAhead_) makeRowsAhead();
+  readyBlocks_ = makeBlocks();
+  readyBlocksFor_ = preparation;
+}
+
+// Making a row builds its 32 slot buttons, and its first layout measures
+// the period numbers: for a first week, as much again as the rest of the
+// pass that shows it. They are made and laid out for the week read while
+// its names are prepared, only as many as the list shows; the list binds
+// them again when it takes them.
+void ScheduleViewController::makeRowsAhead() {
+  if (!scheduleListDAO_ || !listView_) return;
+  rowsMadeAhead_ = true;
+  const auto rows = static_cast<std::size_t>(scheduleListDAO_->myScheduleArr().size() / 2);
+  const auto fit = static_cast<std::size_t>(
+      std::ceil(listView_->bounds().height() / ScheduleCell::cellHeight()) + 1);
+  const CGRect frame{{0, 0}, {listView_->bounds().width(), ScheduleCell::cellHeight()}};
+  // Taken from the back: the list's first row gets the last one made.
+  for (std::size_t row = std::min(rows, fit); row-- > 0;) {
+    auto cell =
+        UIView::make<ScheduleCell>(UITableViewCellStyle::Default, ScheduleCell::kIdentifier);
+    cell->setDelegate(weakSelf<ScheduleViewController>());
+    cell->setFrame(frame);
+    bindRow(*cell, row);
+    cell->layoutIfNeeded();
+    spareRows_.push_back(std::move(cell));
+  }
 }
 
 void ScheduleViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
@@ -360,19 +410,27 @@ std::shared_ptr<UITableViewCell> ScheduleViewController::cellForRowAtIndexPath(
     UITableView& table, const NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<ScheduleCell>(
       table.dequeueReusableCellWithIdentifier(ScheduleCell::kIdentifier));
+  if (!cell && !spareRows_.empty()) {
+    cell = std::move(spareRows_.back());
+    spareRows_.pop_back();
+  }
   if (!cell) {
     cell = UIView::make<ScheduleCell>(UITableViewCellStyle::Default, ScheduleCell::kIdentifier);
     cell->setDelegate(weakSelf<ScheduleViewController>());
   }
-  const auto& grid = scheduleListDAO_->myScheduleArr();
-  const auto first = static_cast<std::size_t>(path.row()) * 2;
-  if (first + 1 >= grid.size()) return cell;
-  cell->setCell1Arr(grid[first]);
-  cell->setCell2Arr(grid[first + 1]);
-  cell->initDataWithArr(grid[first], grid[first + 1], static_cast<std::int64_t>(first));
-  cell->checkIfCanAdd(curSelectedDayWeek_, curSelectedSection_);
-  cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+  bindRow(*cell, static_cast<std::size_t>(path.row()));
   return cell;
+}
+
+void ScheduleViewController::bindRow(ScheduleCell& cell, std::size_t row) {
+  const auto& grid = scheduleListDAO_->myScheduleArr();
+  const auto first = row * 2;
+  if (first + 1 >= grid.size()) return;
+  cell.setCell1Arr(grid[first]);
+  cell.setCell2Arr(grid[first + 1]);
+  cell.initDataWithArr(grid[first], grid[first + 1], static_cast<std::int64_t>(first));
+  cell.checkIfCanAdd(curSelectedDayWeek_, curSelectedSection_);
+  cell.setSelectionStyle(UITableViewCellSelectionStyle::None);
 }
 
 std::optional<CGFloat> ScheduleViewController::heightForRowAtIndexPath(TLTableView&,

@@ -15,7 +15,10 @@
 // pass of its own, which finds the names' glyphs ready. So reading a busy
 // week, rasterising its new glyphs and laying out and drawing its grid are
 // not one long pass; nothing shows in between, and a week asked for while
-// the names are prepared takes the place of the one read before.
+// the names are prepared takes the place of the one read before. The
+// week's blocks are made meanwhile, on a turn of the loop of their own, and
+// for the screen's first week the rows too: the list reuses them for every
+// later week.
 //
 // Ownership: shared; pushed on a navigation controller, which owns it. It
 // owns its requests, header, list, blocks and chooser; they refer to it
@@ -104,6 +107,17 @@ class ScheduleViewController : public TLSubViewController,
   void showLoadedWeek();
   // The same, once its names are prepared, unless a week was asked for since.
   void showPreparedWeek(std::uint64_t preparation);
+  // While the week read waits for its names, on a turn of the loop of its
+  // own: makes its blocks for its showing to add, and the first week also
+  // the rows the list will show (makeRowsAhead).
+  void makeGridAhead(std::uint64_t preparation);
+  // Makes the rows the grid will show, once per screen, for its first week
+  // to take instead of making them in the pass that shows it.
+  void makeRowsAhead();
+  // The blocks of the courses that show, placed, not yet on the list.
+  std::vector<std::shared_ptr<CurriculumView>> makeBlocks();
+  // Shows row `row` of the grid (periods 2row + 1 and 2row + 2) in `cell`.
+  void bindRow(ScheduleCell& cell, std::size_t row);
 
   std::int64_t currentWeek_ = 0;
   std::int64_t currentTerm_ = 0;
@@ -115,6 +129,12 @@ class ScheduleViewController : public TLSubViewController,
   std::shared_ptr<TLTableView> listView_;
   std::shared_ptr<ScheduleWeekView> weekView_;
   std::vector<std::shared_ptr<CurriculumView>> blocks_;
+  // Rows made ahead and not taken by the list yet; whether they were made.
+  std::vector<std::shared_ptr<ScheduleCell>> spareRows_;
+  bool rowsMadeAhead_ = false;
+  // Blocks made for the showing of preparation readyBlocksFor_.
+  std::vector<std::shared_ptr<CurriculumView>> readyBlocks_;
+  std::uint64_t readyBlocksFor_ = 0;
   // A read week waits to be shown while its names are prepared.
   bool weekShowing_ = false;
   // Counts the weeks asked for: a preparation reporting for an earlier one

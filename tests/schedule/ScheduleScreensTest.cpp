@@ -128,6 +128,29 @@ class ScheduleScreensTest : public ScheduleRequestTest {
     navigation->pushViewController(timetable, false);
     settle();
   }
+  // Opens on a week of course 2001, its names held back on the suspended
+  // queue returned; the next reply has course 3001.
+  platform::WorkQueue& openWhileNamesAreHeld() {
+    queue("getClassScheduleList",
+          {page(json::array({course(2001, "线性代数", "110000000000", "1000000")}), 1),
+           page(json::array({course(3001, "大学物理", "001100000000", "0100000")}), 1)});
+    auto& work = platform::DispatchQueue::global()->workQueueForTesting();
+    work.setSuspendedForTesting(true);
+    navigation->pushViewController(timetable, false);
+    settleRequests();
+    EXPECT_EQ(sent("getClassScheduleList").size(), 1u);
+    EXPECT_TRUE(timetable->blocks().empty());
+    return work;
+  }
+  // Once a second reply was asked for meanwhile: only that one shows.
+  void releaseNamesAfterASecondReply(platform::WorkQueue& work) {
+    settleRequests();
+    ASSERT_EQ(sent("getClassScheduleList").size(), 2u);
+    EXPECT_TRUE(timetable->blocks().empty());
+    work.setSuspendedForTesting(false);
+    settle();
+    EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
+  }
   static UserManager& manager() { return *UserManager::sharedUserManager(); }
   std::string headText(int column) const {
     return timetable->headView()->item(column)->titleLabel()->text();
@@ -204,23 +227,9 @@ TEST_F(ScheduleScreensTest, ABlockThatALaterOneCoversWholeIsNotMade) {
 // grid: the week shows only once that reports, and a week asked for
 // meanwhile, or the screen going away, takes the place of the one read.
 TEST_F(ScheduleScreensTest, AReadWeekShowsOnceItsNamesArePreparedUnlessAnotherTookItsPlace) {
-  queue("getClassScheduleList",
-        {page(json::array({course(2001, "线性代数", "110000000000", "1000000")}), 1),
-         page(json::array({course(3001, "大学物理", "001100000000", "0100000")}), 1)});
-  auto& work = platform::DispatchQueue::global()->workQueueForTesting();
-  work.setSuspendedForTesting(true);
-  navigation->pushViewController(timetable, false);
-  settleRequests();
-  ASSERT_EQ(sent("getClassScheduleList").size(), 1u);
-  EXPECT_TRUE(timetable->blocks().empty());
-
+  auto& work = openWhileNamesAreHeld();
   timetable->selectCurrentWeek(1);
-  settleRequests();
-  ASSERT_EQ(sent("getClassScheduleList").size(), 2u);
-  EXPECT_TRUE(timetable->blocks().empty());
-  work.setSuspendedForTesting(false);
-  settle();
-  EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
+  releaseNamesAfterASecondReply(work);
 
   // Read again, and the screen gone before its names are ready.
   work.setSuspendedForTesting(true);
@@ -233,6 +242,52 @@ TEST_F(ScheduleScreensTest, AReadWeekShowsOnceItsNamesArePreparedUnlessAnotherTo
   work.setSuspendedForTesting(false);
   settle();
   EXPECT_TRUE(gone.expired());
+}
+
+// The first week's rows are made ahead, the next week's are the same rows
+// again: each shows its own two periods and the courses in them.
+TEST_F(ScheduleScreensTest, EveryRowShowsItsOwnPeriodsAndCoursesWeekAfterWeek) {
+  const auto check = [&](std::int64_t courseId, int courseRow, std::vector<int> courseDays) {
+    for (int r = 0; r < 6; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      auto row = std::dynamic_pointer_cast<ScheduleCell>(
+          timetable->listView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
+      ASSERT_TRUE(row);
+      const auto& periods = *row->titleColumn();
+      EXPECT_EQ(periods.firstParentBtn()->titleForState(UIControlState::Normal),
+                std::to_string(2 * r + 1));
+      EXPECT_EQ(periods.secondParentBtn()->titleForState(UIControlState::Normal),
+                std::to_string(2 * r + 2));
+      for (int day = 1; day <= 7; ++day) {
+        const auto& column = *ScheduleCellTestApi(*row).dayColumn(day);
+        EXPECT_EQ(column.firstParentBtn()->accessibilityIdentifier(),
+                  "schedule.slot." + std::to_string(day) + "." + std::to_string(2 * r + 1));
+        const auto& upper = column.model1();
+        const bool course =
+            r == courseRow && std::count(courseDays.begin(), courseDays.end(), day) == 1;
+        EXPECT_EQ(upper && upper->itemId() == courseId, course);
+        EXPECT_EQ(column.firstParentBtn()->titleForState(UIControlState::Normal),
+                  course ? *upper->name() : "");
+      }
+    }
+  };
+  open();
+  check(1001, 1, {1, 3});
+  answer("getClassScheduleList",
+         page(json::array({course(3001, "大学物理", "110000000000", "0100000")}), 1));
+  timetable->selectCurrentWeek(1);
+  settle();
+  timetable->listView()->layoutIfNeeded();
+  check(3001, 0, {2});
+}
+
+// The blocks are made while the names are prepared; a second reply to the
+// same request meanwhile is the one shown.
+TEST_F(ScheduleScreensTest, ALaterReplyWhileTheNamesArePreparedIsTheOneShown) {
+  auto& work = openWhileNamesAreHeld();
+  timetable->scheduleListDAO()->reloadData();
+  timetable->scheduleListDAO()->fetchData();
+  releaseNamesAfterASecondReply(work);
 }
 
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {

@@ -19,6 +19,7 @@ UILabel::UILabel(Key key, const CGRect& frame)
 UILabel::~UILabel() = default;
 
 void UILabel::textChanged() {
+  unboundedSizeKnown_ = false;
   setNeedsDisplay();
   // A container that sizes itself around the label lays out again.
   if (auto parent = superview()) parent->setNeedsLayout();
@@ -112,11 +113,16 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
       mode = NSLineBreakMode::ByWordWrapping;
     }
   }
-  if (attributedText_) {
-    return platform::boundingSizeOfAttributedText(*attributedText_, constraint, mode,
-                                                  numberOfLines_, font_.get());
+  const CGSize used =
+      attributedText_
+          ? platform::boundingSizeOfAttributedText(*attributedText_, constraint, mode,
+                                                   numberOfLines_, font_.get())
+          : platform::boundingSizeOfText(text_, *font_, constraint, mode, numberOfLines_);
+  if (constraint == CGSizeZero) {
+    unboundedSize_ = used;
+    unboundedSizeKnown_ = true;
   }
-  return platform::boundingSizeOfText(text_, *font_, constraint, mode, numberOfLines_);
+  return used;
 }
 
 CGRect UILabel::textRectForBounds(const CGRect& bounds, int lines) const {
@@ -124,7 +130,12 @@ CGRect UILabel::textRectForBounds(const CGRect& bounds, int lines) const {
   NSLineBreakMode mode = lineBreakMode_;
   if (lines != 1 && mode != NSLineBreakMode::ByCharWrapping) mode = NSLineBreakMode::ByWordWrapping;
   const CGSize constraint{bounds.width(), bounds.height()};
-  const CGSize used = attributedText_
+  // Within bounds the whole text fits, nothing wraps or is cut: a truncating
+  // mode wrapping by words (more than one line) wraps nothing either.
+  const CGSize* whole = lines == numberOfLines_ ? unboundedSize() : nullptr;
+  const bool fits = whole && whole->width <= constraint.width && whole->height <= constraint.height;
+  const CGSize used = fits ? *whole
+                      : attributedText_
                           ? platform::boundingSizeOfAttributedText(*attributedText_, constraint,
                                                                    mode, lines, font_.get())
                           : platform::boundingSizeOfText(text_, *font_, constraint, mode, lines);

@@ -73,6 +73,9 @@ class UILabel : public UIView {
 
  private:
   void textChanged();
+  // The text's size at no bound, as sizeThatFits last measured it, while
+  // nothing it depends on has changed since.
+  const CGSize* unboundedSize() const { return unboundedSizeKnown_ ? &unboundedSize_ : nullptr; }
 
   std::string text_;
   std::shared_ptr<NSAttributedString> attributedText_;
@@ -89,6 +92,11 @@ class UILabel : public UIView {
   bool adjustsFontSizeToFitWidth_ = false;
   CGFloat minimumScaleFactor_ = 0;
   CGFloat preferredMaxLayoutWidth_ = 0;
+  // A button measures its title to place it and the renderer measures it
+  // again to draw it in the place it got: bounds the text fits whole lay it
+  // out as no bound does, so the second measurement is the first.
+  mutable CGSize unboundedSize_{0, 0};
+  mutable bool unboundedSizeKnown_ = false;
 };
 
 namespace platform {

@@ -304,6 +304,60 @@ TEST(UILabel, TextChangesAskTheContainerToLayOutAgain) {
   EXPECT_TRUE(label->currentTextColor()->isEqual(*UIColor::redColor()));
 }
 
+// A label measured whole (a button placing its title) and then drawn in
+// bounds the whole text fits is not measured again, and its text rect is
+// the one a fresh measurement within those bounds gives; narrower bounds,
+// another line limit or a changed text measure anew.
+TEST(UILabel, TextMeasuredWholeIsNotMeasuredAgainInBoundsItFits) {
+  const auto measured = [] { return platform::textMeasurementCacheStatsForTesting().misses; };
+  // The measurement cache lives for the process: each run measures anew.
+  static int runs = 0;
+  const std::string run = std::to_string(++runs);
+  struct Case {
+    std::string text;
+    int lines;
+    NSLineBreakMode mode;
+  };
+  const std::vector<Case> cases = {
+      {"一行标题 title", 1, NSLineBreakMode::ByTruncatingTail},
+      {"第一行\n第二行\n第三行\n第四行", 3, NSLineBreakMode::ByTruncatingTail},
+      {"两行\nwrapped text", 0, NSLineBreakMode::ByWordWrapping},
+      {"逐字 char wrap", 2, NSLineBreakMode::ByCharWrapping},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto make = [&](const std::string& text) {
+      auto label = UIView::make<UILabel>();
+      label->setFont(UIFont::systemFontOfSize(14));
+      label->setNumberOfLines(c.lines);
+      label->setLineBreakMode(c.mode);
+      label->setText(text + run);
+      return label;
+    };
+    const auto label = make(c.text);
+    const CGSize whole = label->sizeThatFits(CGSizeZero);
+    const CGRect fitting{{2, 3}, {whole.width + 1, whole.height + 4}};
+    auto before = measured();
+    const CGRect shortcut = label->textRectForBounds(fitting, c.lines);
+    EXPECT_EQ(measured(), before);
+    EXPECT_EQ(shortcut, make(c.text)->textRectForBounds(fitting, c.lines));
+    EXPECT_EQ(measured(), before + 1);
+    EXPECT_EQ(shortcut.size, whole);
+
+    const CGRect narrow{{0, 0}, {whole.width / 2, whole.height}};
+    before = measured();
+    EXPECT_EQ(label->textRectForBounds(narrow, c.lines),
+              make(c.text)->textRectForBounds(narrow, c.lines));
+    EXPECT_EQ(measured(), before + 1);
+    EXPECT_EQ(label->textRectForBounds(fitting, c.lines + 1),
+              make(c.text)->textRectForBounds(fitting, c.lines + 1));
+
+    label->setText(c.text + c.text + run);
+    EXPECT_EQ(label->textRectForBounds(fitting, c.lines),
+              make(c.text + c.text)->textRectForBounds(fitting, c.lines));
+  }
+}
+
 TEST(UIImageView, SizesToItsImageAndPlacesItByContentMode) {
   auto view = UIView::make<UIImageView>(solidImage(40, 20, 2));  // 20 × 10 points
   EXPECT_EQ(view->frame(), CGRectMake(0, 0, 20, 10));
