@@ -12,6 +12,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/TextPreparation.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -67,11 +68,14 @@ bool VQChatBaseBubbleView::isSender() const {
   return model_ && model_->isSender;
 }
 
+CGSize VQChatBaseBubbleView::contentSizeForBubbleSize(CGSize size) {
+  return {std::max<CGFloat>(0, size.width - kArrowWidth - 2 * kMargin),
+          std::max<CGFloat>(0, size.height - 2 * kMargin)};
+}
+
 CGRect VQChatBaseBubbleView::contentFrame() const {
-  const CGRect b = bounds();
   const CGFloat x = isSender() ? kMargin : kArrowWidth + kMargin;
-  return CGRectMake(x, kMargin, std::max<CGFloat>(0, b.width() - kArrowWidth - 2 * kMargin),
-                    std::max<CGFloat>(0, b.height() - 2 * kMargin));
+  return {{x, kMargin}, contentSizeForBubbleSize(bounds().size)};
 }
 
 void VQChatBaseBubbleView::route(std::string_view event) {
@@ -166,9 +170,25 @@ void VQChatTextBubbleView::highlightLinksWithIndex(std::size_t index) {
   textLabel_->setAttributedText(text);
 }
 
-CGSize VQChatTextBubbleView::sizeThatFits(CGSize) const {
-  const CGSize text = measureText(shownText_);
+CGSize VQChatTextBubbleView::bubbleSizeForTextSize(CGSize text) {
   return {text.width + 24, std::max<CGFloat>(text.height + 16, 40)};
+}
+
+CGSize VQChatTextBubbleView::sizeThatFits(CGSize) const {
+  return bubbleSizeForTextSize(measureText(shownText_));
+}
+
+void VQChatTextBubbleView::prepareTextForModel(const MessageModel& model) {
+  const std::string text = bubbleTextOf(model);
+  if (text.empty() || lineSpacing() != 0 || !platform::detectLinks(text).empty()) return;
+  // Where layoutSubviews puts the label in the bubble sizeToFit gives.
+  const CGSize label = contentSizeForBubbleSize(bubbleSizeForTextSize(measureText(text)));
+  const auto font = textLabelFont();
+  platform::TextLayout::Options options;
+  options.width = label.width;
+  options.lineBreakMode = NSLineBreakMode::ByCharWrapping;
+  platform::prepareTextOnThisThread(text, *font, options);
+  platform::boundingSizeOfText(text, *font, label, NSLineBreakMode::ByCharWrapping, 0);
 }
 
 CGFloat VQChatTextBubbleView::heightForBubbleWithObject(const MessageModel& model) {

@@ -50,6 +50,8 @@ class VQChatBaseBubbleView : public UIView, public UIGestureRecognizerDelegate {
   // The bounds less the arrow, inset by the margin; left of the arrow in an
   // own bubble, right of it in a received one.
   CGRect contentFrame() const;
+  // The content frame's size in a bubble of `size`, on any thread.
+  static CGSize contentSizeForBubbleSize(CGSize size);
   bool isSender() const;
   void route(std::string_view event);
 
@@ -96,11 +98,18 @@ class VQChatTextBubbleView : public VQChatBaseBubbleView {
   static CGFloat lineSpacing() { return 0; }
   // The measured size of a bubble text: width 200, character wrapping.
   static CGSize measureText(const std::string& text);
+  // Gets the model's text ready for a bubble's label, on the thread that
+  // makes the row: shaped at the label's width and measured in its bounds
+  // as the label does before it draws, so the main thread's frame shapes
+  // nothing. A text with links is attributed and left to its label.
+  static void prepareTextForModel(const MessageModel& model);
 
  protected:
   void setUp() override;
   // The label's text rebuilt from `text` with the links coloured.
   void showText(const std::string& text);
+  // The bubble's size around a text measured `text`.
+  static CGSize bubbleSizeForTextSize(CGSize text);
 
   std::shared_ptr<UILabel> textLabel_;
   std::vector<Match> urlMatches_;

@@ -206,6 +206,10 @@ CGFloat VQChatViewCell::heightForModel(const MessageModel& model) {
   return std::max(least, bubble + 25) + 8;
 }
 
+void VQChatViewCell::prepareTextsForModel(const MessageModel& model) {
+  if (model.type == 1) VQChatTextBubbleView::prepareTextForModel(model);
+}
+
 void VQChatViewCell::setMessageModel(const std::shared_ptr<MessageModel>& model) {
   VQChatViewBaseCell::setMessageModel(model);
   if (model && model->messageType != 0) {

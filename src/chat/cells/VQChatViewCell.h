@@ -94,6 +94,9 @@ class VQChatViewCell : public VQChatViewBaseCell {
   // max(h, whole bubble height + 25) + 8, h 70 for another member's message
   // in a group or room, else 50.
   static CGFloat heightForModel(const MessageModel& model);
+  // Gets the texts the model's bubble lays out ready for the main thread's
+  // frame (VQChatTextBubbleView::prepareTextForModel); any thread.
+  static void prepareTextsForModel(const MessageModel& model);
 
  protected:
   void setupSubviewsForMessageModel(const MessageModel& model) override;

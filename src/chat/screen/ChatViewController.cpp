@@ -85,7 +85,8 @@ std::shared_ptr<MessageModel> modelFor(const IMMessagePtr& message,
   return model;
 }
 
-// The rows of `messages`, moving the cursor (the phone's formatMessages:).
+// The rows of `messages`, moving the cursor (the phone's formatMessages:),
+// the newest ones' texts ready to draw.
 template <class Messages, class Cursor>
 std::vector<ChatViewController::Row> formatMessages(
     const Messages& messages, Cursor& cursor,
@@ -102,6 +103,13 @@ std::vector<ChatViewController::Row> formatMessages(
       tagDate = seconds;
     }
     rows.emplace_back(modelFor(message, delegate, cursor.heights));
+  }
+  std::size_t left = ChatViewController::kRowsPreparedAhead;
+  for (auto row = rows.rbegin(); row != rows.rend() && left > 0; ++row) {
+    const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&*row);
+    if (!model || !*model) continue;
+    VQChatViewCell::prepareTextsForModel(**model);
+    --left;
   }
   return rows;
 }
@@ -694,7 +702,9 @@ void ChatViewController::reloadTableViewDataWithMessage(const IMMessagePtr& mess
   if (!message || !messageQueue_ || message->conversationChatter() != chatter_) return;
   messageQueue_->async(
       [message, delegate = delelgate_, cursor = cursor_] {
-        return modelFor(message, delegate, cursor->heights);
+        auto model = modelFor(message, delegate, cursor->heights);
+        VQChatViewCell::prepareTextsForModel(*model);
+        return model;
       },
       [weak = weakSelf<ChatViewController>()](std::shared_ptr<MessageModel> model) {
         auto self = weak.lock();

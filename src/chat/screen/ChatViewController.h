@@ -13,8 +13,9 @@
 // (chatTagDate) and the heights measured lie with the jobs and are only
 // touched there: a row reaches the main thread with its height (its model's
 // rowHeight), so neither a page nor an offline batch of thousands measures
-// text on the main thread. Everything else runs on the main thread, where
-// the client calls it.
+// text on the main thread; and the texts of its newest rows come shaped
+// for their labels (kRowsPreparedAhead), so their first frame shapes none. Everything else runs on
+// the main thread, where the client calls it.
 //
 // The long-press menu keeps the pressed message's id, not its row, and
 // finds the row when an item is chosen: a reload or a page in between
@@ -26,6 +27,7 @@
 // device manager and the read manager hold it weakly. Thread: main.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -95,6 +97,11 @@ class ChatViewController : public TLSubViewController,
   static constexpr const char* kTitle = "在线客服";
   static constexpr const char* kTimeCellIdentifier = "MessageCellTime";
   static constexpr int kPageSize = 20;
+  // The newest message rows of each set the queue makes whose texts it also
+  // shapes for the main thread: a page or a batch shows its newest rows
+  // first, and a screen holds about ten. Not every row: the texts shaped
+  // ahead are a small table shared by the whole app.
+  static constexpr std::size_t kRowsPreparedAhead = 20;
   static constexpr double kTimeRowGap = 60;
   static constexpr CGFloat kTimeRowHeight = 40;
   // The list ends this far below the tool bar's top, as the phone's layout has it.

@@ -85,4 +85,9 @@ void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
       std::move(done));
 }
 
+void prepareTextOnThisThread(std::string_view text, const UIFont& font,
+                             const TextLayout::Options& options) {
+  prepareTextLayout(text, font, options);
+}
+
 }  // namespace platform

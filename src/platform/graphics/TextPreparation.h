@@ -18,12 +18,13 @@
 //
 // Ownership: free functions; a preparation is a job on the global dispatch
 // queue; the shaped texts are kept in a bounded table of the text layouts'
-// (TextLayoutImpl.h). Thread: called on the main thread; `done` runs on the
-// main thread.
+// (TextLayoutImpl.h). Thread: prepareTextsForDrawing is called on the main
+// thread and `done` runs there; prepareTextOnThisThread on any thread.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/OneShot.h"
@@ -44,5 +45,15 @@ namespace platform {
 void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
                             const TextLayout::Options& options, CGFloat scale,
                             OneShot<void()> done);
+
+// Shapes `text` with `options` now, on the calling thread, and keeps it as
+// prepareTextsForDrawing does, for every thread's layouts. For work that
+// already runs off the main thread and hands its result over when it is
+// done (a screen's serial queue making rows): the text is ready when the
+// result arrives, where a job of its own could still be running then.
+// Draws nothing: the characters a screen shows again and again are in the
+// glyph caches after its first frame. Any thread.
+void prepareTextOnThisThread(std::string_view text, const UIFont& font,
+                             const TextLayout::Options& options);
 
 }  // namespace platform

@@ -5,9 +5,12 @@
 
 #include "ChatScreenFixture.h"
 #include "chat/cells/VQChatViewCell.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/services/IMStore.h"
 #include "platform/ui/PullToRefreshHeaderView.h"
+#include "platform/ui/Renderer.h"
 #include "support/IMServiceTestApi.h"
+#include "support/Snapshot.h"
 
 namespace chat_screen_test {
 
@@ -155,6 +158,54 @@ TEST_F(ChatScreenTest, RowsComeMeasuredFromTheQueueAndOnlyARowMadeHereIsMeasured
   ASSERT_EQ(modelAtRow(*chat, chat->dataSource().size() - 1)->status(), im::kDeliveryFailed);
   EXPECT_EQ(rowsAgree(), 34u);
   EXPECT_EQ(chat->rowsMeasuredHereForTesting(), 1);
+}
+
+// A row the queue makes comes with its text shaped for its label: the
+// frame that shows a message as it arrives shapes no text on the main
+// thread, and draws the very pixels it draws when the text is shaped there.
+TEST_F(ChatScreenTest, AnArrivingRowIsDrawnWithoutShapingItsTextHere) {
+  store("您好，请问有什么可以帮您？", 30);
+  store("宿舍热水器坏了", 20, true);
+  open();
+  platform::Renderer renderer;
+  for (int frame = 0; frame < 2; ++frame) renderer.renderWindow(*app->window());
+
+  const struct {
+    const char* name;
+    std::string text;
+  } arrivals[] = {
+      {"one line", "好的，马上派人"},
+      {"wrapped by characters",
+       "第 2 条：校园卡充值没到账，请帮忙查一下，谢谢！宿舍楼下的热水器也坏了"},
+  };
+  int n = 0;
+  for (const auto& arrival : arrivals) {
+    SCOPED_TRACE(arrival.name);
+    im::IMBodyData body;
+    body.kind = im::IMBodyData::Text;
+    body.text = arrival.text;
+    auto message = im::IMMessage::make(kPeer, {im::IMMessageBody::withData(body)});
+    message->setRouting("arriving-" + std::to_string(++n), kPeer, kStudent, kPeer,
+                        static_cast<std::int64_t>(NSDate::now().timeIntervalSince1970() * 1000));
+    message->setDeliveryState(im::kDeliveryDelivered);
+    InstantMessagingClient::shared()->serviceDidDeliver(message->toJSON());
+    drain();
+    ASSERT_EQ(rowTexts().back(), arrival.text);
+
+    const std::size_t before = platform::textLayoutsShapedOnThisThreadForTesting();
+    const auto drawn = renderer.renderWindow(*app->window());
+    EXPECT_EQ(platform::textLayoutsShapedOnThisThreadForTesting(), before);
+
+    // The same frame with the text shaped here, by a renderer of its own.
+    platform::forgetPreparedTextsForTesting();
+    platform::Renderer unprepared;
+    const auto shapedHere = unprepared.renderWindow(*app->window());
+    ASSERT_GT(platform::textLayoutsShapedOnThisThreadForTesting(), before);
+    ASSERT_TRUE(drawn && shapedHere);
+    const auto difference = platform::compareImages(*drawn, *shapedHere);
+    EXPECT_TRUE(difference.sameSize);
+    EXPECT_EQ(difference.differingPixels, 0);
+  }
 }
 
 // The history page is read on the screen's queue while the client may

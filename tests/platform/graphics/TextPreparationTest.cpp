@@ -1,6 +1,7 @@
 // Texts prepared for drawing on a worker: the report comes back on the main
 // loop whatever there was to prepare, a prepared text draws the very pixels
-// it draws unprepared, and the main thread lays it out without shaping.
+// it draws unprepared, and the main thread lays it out without shaping,
+// whether the text was prepared by a job or by a thread of the caller's.
 #include "platform/graphics/TextPreparation.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,29 @@ TEST(TextPreparationTest, TheMainThreadLaysOutAndDrawsAPreparedTextWithoutShapin
 
   // Hit-testing needs pango: it shapes then, and answers as before.
   EXPECT_EQ(label.characterIndexAtPoint({20, label.lines().back().frame.midY()}), hit);
+  platform::forgetPreparedTextsForTesting();
+}
+
+// A screen's own queue shapes a text as it makes a row and hands the row
+// over when it is done: the main thread then finds the text ready.
+TEST(TextPreparationTest, ATextPreparedOnAnotherThreadIsReadyWhenThatThreadReturns) {
+  const auto font = UIFont::systemFontOfSize(14);
+  const std::string text = "第 12 条：校园卡充值没到账，请帮忙查一下，谢谢！";
+  TextLayout::Options options = wrappedIn(203);
+  options.lineBreakMode = NSLineBreakMode::ByCharWrapping;
+  platform::forgetPreparedTextsForTesting();
+  std::thread worker([&] {
+    platform::prepareTextOnThisThread(text, *font, options);
+    platform::prepareTextOnThisThread("", *font, options);  // nothing to keep
+  });
+  worker.join();
+  EXPECT_EQ(platform::preparedTextsForTesting(), 1u);
+  const std::size_t before = platform::textLayoutsShapedOnThisThreadForTesting();
+  const TextLayout label(text, *font, options);
+  EXPECT_TRUE(label.isPreparedForTesting());
+  EXPECT_EQ(platform::textLayoutsShapedOnThisThreadForTesting(), before);
+  // Another breaking width is another layout: shaped where it shows.
+  EXPECT_FALSE(TextLayout(text, *font, wrappedIn(150)).isPreparedForTesting());
   platform::forgetPreparedTextsForTesting();
 }
 
