@@ -19,7 +19,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/SharedObject.h"
-#include "platform/foundation/WorkQueue.h"
+#include "platform/graphics/TextPreparation.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -81,6 +81,7 @@ class ScheduleScreensTest : public ScheduleRequestTest {
     window->setRootViewController(navigation);
   }
   void TearDown() override {
+    platform::holdTextPreparationsForTesting(false);
     RunLoop::main().advance(3);
     NSTimeZone::setDefaultTimeZoneForTesting("");
     Reachability::resetForTesting();
@@ -128,26 +129,24 @@ class ScheduleScreensTest : public ScheduleRequestTest {
     navigation->pushViewController(timetable, false);
     settle();
   }
-  // Opens on a week of course 2001, its names held back on the suspended
-  // queue returned; the next reply has course 3001.
-  platform::WorkQueue& openWhileNamesAreHeld() {
+  // Opens on a week of course 2001, its names held back; the next reply
+  // has course 3001.
+  void openWhileNamesAreHeld() {
     queue("getClassScheduleList",
           {page(json::array({course(2001, "线性代数", "110000000000", "1000000")}), 1),
            page(json::array({course(3001, "大学物理", "001100000000", "0100000")}), 1)});
-    auto& work = platform::DispatchQueue::global()->workQueueForTesting();
-    work.setSuspendedForTesting(true);
+    platform::holdTextPreparationsForTesting(true);
     navigation->pushViewController(timetable, false);
     settleRequests();
     EXPECT_EQ(sent("getClassScheduleList").size(), 1u);
     EXPECT_TRUE(timetable->blocks().empty());
-    return work;
   }
   // Once a second reply was asked for meanwhile: only that one shows.
-  void releaseNamesAfterASecondReply(platform::WorkQueue& work) {
+  void releaseNamesAfterASecondReply() {
     settleRequests();
     ASSERT_EQ(sent("getClassScheduleList").size(), 2u);
     EXPECT_TRUE(timetable->blocks().empty());
-    work.setSuspendedForTesting(false);
+    platform::holdTextPreparationsForTesting(false);
     settle();
     EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
   }
@@ -227,19 +226,19 @@ TEST_F(ScheduleScreensTest, ABlockThatALaterOneCoversWholeIsNotMade) {
 // grid: the week shows only once that reports, and a week asked for
 // meanwhile, or the screen going away, takes the place of the one read.
 TEST_F(ScheduleScreensTest, AReadWeekShowsOnceItsNamesArePreparedUnlessAnotherTookItsPlace) {
-  auto& work = openWhileNamesAreHeld();
+  openWhileNamesAreHeld();
   timetable->selectCurrentWeek(1);
-  releaseNamesAfterASecondReply(work);
+  releaseNamesAfterASecondReply();
 
   // Read again, and the screen gone before its names are ready.
-  work.setSuspendedForTesting(true);
+  platform::holdTextPreparationsForTesting(true);
   timetable->tableViewRefresh(*timetable->listView());
   settleRequests();
   ASSERT_EQ(sent("getClassScheduleList").size(), 3u);
   const std::weak_ptr<ScheduleViewController> gone = timetable;
   navigation->popViewControllerAnimated(false);
   timetable.reset();
-  work.setSuspendedForTesting(false);
+  platform::holdTextPreparationsForTesting(false);
   settle();
   EXPECT_TRUE(gone.expired());
 }
@@ -284,10 +283,10 @@ TEST_F(ScheduleScreensTest, EveryRowShowsItsOwnPeriodsAndCoursesWeekAfterWeek) {
 // The blocks are made while the names are prepared; a second reply to the
 // same request meanwhile is the one shown.
 TEST_F(ScheduleScreensTest, ALaterReplyWhileTheNamesArePreparedIsTheOneShown) {
-  auto& work = openWhileNamesAreHeld();
+  openWhileNamesAreHeld();
   timetable->scheduleListDAO()->reloadData();
   timetable->scheduleListDAO()->fetchData();
-  releaseNamesAfterASecondReply(work);
+  releaseNamesAfterASecondReply();
 }
 
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {

@@ -69,12 +69,20 @@ void prepareOnce(const std::vector<std::string>& texts, const FontValues& values
 
 }  // namespace
 
-void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
-                            const TextLayout::Options& options, CGFloat scale,
-                            OneShot<void()> done) {
-  FontValues values{font.fontName(), font.familyName(), font.isBold(), font.pointSize()};
+namespace {
+
+struct Preparation {
+  std::vector<std::string> texts;
+  FontValues values;
+  TextLayout::Options options;
+  CGFloat scale;
+  OneShot<void()> done;
+};
+
+void start(Preparation preparation) {
   DispatchQueue::global()->async(
-      [texts = std::move(texts), values = std::move(values), options, scale] {
+      [texts = std::move(preparation.texts), values = std::move(preparation.values),
+       options = preparation.options, scale = preparation.scale] {
         try {
           prepareOnce(texts, values, options, scale);
         } catch (const std::exception& error) {
@@ -82,7 +90,42 @@ void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
           log(std::string("text preparation: ") + error.what());
         }
       },
-      std::move(done));
+      std::move(preparation.done));
+}
+
+struct Held {
+  bool holding = false;
+  std::vector<Preparation> waiting;
+};
+
+Held& held() {
+  static Held preparations;
+  return preparations;
+}
+
+}  // namespace
+
+void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
+                            const TextLayout::Options& options, CGFloat scale,
+                            OneShot<void()> done) {
+  Preparation preparation{std::move(texts),
+                          {font.fontName(), font.familyName(), font.isBold(), font.pointSize()},
+                          options,
+                          scale,
+                          std::move(done)};
+  if (held().holding) {
+    held().waiting.push_back(std::move(preparation));
+    return;
+  }
+  start(std::move(preparation));
+}
+
+void holdTextPreparationsForTesting(bool hold) {
+  held().holding = hold;
+  if (hold) return;
+  auto waiting = std::move(held().waiting);
+  held().waiting.clear();
+  for (auto& preparation : waiting) start(std::move(preparation));
 }
 
 void prepareTextOnThisThread(std::string_view text, const UIFont& font,

@@ -56,4 +56,9 @@ void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
 void prepareTextOnThisThread(std::string_view text, const UIFont& font,
                              const TextLayout::Options& options);
 
+// While held, preparations asked for wait on the main thread, in order,
+// and are started when the hold ends: a test keeps a screen's names
+// unprepared while its replies, read on the same queue, go on. Main thread.
+void holdTextPreparationsForTesting(bool hold);
+
 }  // namespace platform
