@@ -163,7 +163,9 @@ class MainLoopPasses {
   // Untimed, as the window's wait is. When the loop has something to run
   // it does not wait. Under the manual clock, with nothing owed from
   // elsewhere, the clock moves to the next timer; otherwise it waits for a
-  // post or a socket, and moves the clock when none came in kLongestWait.
+  // post or a socket, and when none came in kLongestWait the clock moves as
+  // a real one would have over the wait, never past the next timer: a reply
+  // slow to come on a busy machine must not reach its time-out at once.
   void waitBetweenPasses() {
     auto& loop = platform::RunLoop::main();
     {
@@ -179,6 +181,7 @@ class MainLoopPasses {
     double wait = kLongestWait;
     if (!loop.isManualClock() && next) wait = std::clamp(*next - loop.now(), 0.0, wait);
     loop.beginExternalWait();
+    const auto waitStart = std::chrono::steady_clock::now();
     bool woken = false;
     {
       std::unique_lock lock(wake_->mutex);
@@ -187,7 +190,9 @@ class MainLoopPasses {
     }
     loop.endExternalWait();
     if (!woken && loop.isManualClock() && next && loop.isIdle()) {
-      loop.useManualClockForTesting(*next);
+      const double waited =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+      loop.useManualClockForTesting(std::min(*next, loop.now() + waited));
     }
   }
 
