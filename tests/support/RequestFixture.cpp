@@ -56,5 +56,9 @@ void RequestTest::settle() {
     ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
     platform::DispatchQueue::global()->waitUntilIdle();
     ASSERT_TRUE(waitFor([] { return platform::RunLoop::main().isIdle(); }));
+    // A reply that came while the loop ran went to the queue to be read,
+    // and comes back to the loop from there.
+    platform::DispatchQueue::global()->waitUntilIdle();
+    ASSERT_TRUE(waitFor([] { return platform::RunLoop::main().isIdle(); }));
   } while (!client->waitUntilIdleForTesting(0));
 }

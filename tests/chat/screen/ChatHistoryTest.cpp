@@ -179,18 +179,23 @@ TEST_F(ChatScreenTest, AnArrivingRowIsDrawnWithoutShapingItsTextHere) {
        "第 2 条：校园卡充值没到账，请帮忙查一下，谢谢！宿舍楼下的热水器也坏了"},
   };
   int n = 0;
+  // Numbered across runs of the test: a text this thread shaped in an
+  // earlier run would be found among its shaped layouts, shaped or not.
+  static int runs = 0;
+  ++runs;
   for (const auto& arrival : arrivals) {
     SCOPED_TRACE(arrival.name);
+    const std::string text = arrival.text + "（" + std::to_string(runs) + "）";
     im::IMBodyData body;
     body.kind = im::IMBodyData::Text;
-    body.text = arrival.text;
+    body.text = text;
     auto message = im::IMMessage::make(kPeer, {im::IMMessageBody::withData(body)});
     message->setRouting("arriving-" + std::to_string(++n), kPeer, kStudent, kPeer,
                         static_cast<std::int64_t>(NSDate::now().timeIntervalSince1970() * 1000));
     message->setDeliveryState(im::kDeliveryDelivered);
     InstantMessagingClient::shared()->serviceDidDeliver(message->toJSON());
     drain();
-    ASSERT_EQ(rowTexts().back(), arrival.text);
+    ASSERT_EQ(rowTexts().back(), text);
 
     const std::size_t before = platform::textLayoutsShapedOnThisThreadForTesting();
     const auto drawn = renderer.renderWindow(*app->window());
