@@ -52,13 +52,13 @@ void RequestTest::settle() {
   // courses), and a reply may be read on the global queue first: settled is
   // the client, the queue and the run loop idle at the same time.
   const auto client = platform::HTTPClient::shared();
+  const auto queue = platform::DispatchQueue::global();
   do {
     ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
-    platform::DispatchQueue::global()->waitUntilIdle();
+    queue->waitUntilIdle();
     ASSERT_TRUE(waitFor([] { return platform::RunLoop::main().isIdle(); }));
     // A reply that came while the loop ran went to the queue to be read,
-    // and comes back to the loop from there.
-    platform::DispatchQueue::global()->waitUntilIdle();
-    ASSERT_TRUE(waitFor([] { return platform::RunLoop::main().isIdle(); }));
-  } while (!client->waitUntilIdleForTesting(0));
+    // and comes back to the loop from there: another round.
+  } while (!client->waitUntilIdleForTesting(0) || !queue->isIdleForTesting() ||
+           !platform::RunLoop::main().isIdle());
 }

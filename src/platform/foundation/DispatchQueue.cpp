@@ -66,4 +66,8 @@ void DispatchQueue::waitUntilIdle() {
   queue_->waitUntilIdle();
 }
 
+bool DispatchQueue::isIdleForTesting() {
+  return queue_->isIdleForTesting();
+}
+
 }  // namespace platform

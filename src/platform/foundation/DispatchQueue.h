@@ -60,6 +60,8 @@ class DispatchQueue {
   // Returns once every job added before has run (their main-loop blocks
   // are then posted, not yet run).
   void waitUntilIdle();
+  // Whether no job runs and none waits, now.
+  bool isIdleForTesting();
   // The queue under it, which a test suspends to hold work "in flight".
   WorkQueue& workQueueForTesting() { return *queue_; }
 

@@ -55,6 +55,11 @@ void WorkQueue::waitUntilIdle() {
   draining_ = false;
 }
 
+bool WorkQueue::isIdleForTesting() {
+  std::lock_guard lock(mutex_);
+  return running_ == 0 && jobs_.empty();
+}
+
 std::size_t WorkQueue::workersForTesting() {
   std::lock_guard lock(mutex_);
   return threads_.size();

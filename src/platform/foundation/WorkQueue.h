@@ -51,6 +51,8 @@ class WorkQueue {
   // Returns once no job runs and none waits (waiting jobs of a suspended
   // queue are run first): what was added before has then finished.
   void waitUntilIdle();
+  // Whether no job runs and none waits, now.
+  bool isIdleForTesting();
   // The worker threads made so far.
   std::size_t workersForTesting();
 

@@ -67,10 +67,6 @@ void prepareOnce(const std::vector<std::string>& texts, const FontValues& values
   for (const auto& text : texts) prepareTextLayout(text, font, options);
 }
 
-}  // namespace
-
-namespace {
-
 struct Preparation {
   std::vector<std::string> texts;
   FontValues values;
