@@ -327,6 +327,12 @@ Coverage rasterise(const CGRect& rect, CGFloat radius, const cairo_matrix_t& mat
     for (int x = 0; x < width;) {
       const unsigned char c = row[x];
       int end = x + 1;
+      // A shape's inside is one long run: eight pixels at a time.
+      const std::uint64_t eight = 0x0101010101010101ULL * c;
+      for (std::uint64_t word = 0; end + 8 <= width; end += 8) {
+        std::memcpy(&word, row + end, sizeof word);
+        if (word != eight) break;
+      }
       while (end < width && row[end] == c) ++end;
       if (c != 0) coverage.runs.push_back({x, end - x, c});
       x = end;

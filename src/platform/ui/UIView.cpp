@@ -340,6 +340,8 @@ void UIView::placeSubview(const std::shared_ptr<UIView>& view, std::size_t index
   if (windowChanges) announceDidMoveToWindow(*view);
   view->didMoveToSuperview();
   didAddSubview(view);
+  // Marked while apart, its branch is marked here now.
+  if (view->needsLayout_ || view->layoutBelow_) view->markLayoutBelowAbove();
   view->setNeedsLayout();
   noteVisualChange();
 }
@@ -405,7 +407,15 @@ void UIView::setNeedsLayout() {
   // since its layout clears the mark before it draws.
   if (needsLayout_) return;
   needsLayout_ = true;
+  markLayoutBelowAbove();
   noteVisualChange();
+}
+
+void UIView::markLayoutBelowAbove() {
+  // An ancestor marked already has its own ancestors marked.
+  for (UIView* up = treeParent_; up && !up->layoutBelow_; up = up->treeParent_) {
+    up->layoutBelow_ = true;
+  }
 }
 
 void UIView::layoutIfNeeded() {
@@ -413,9 +423,15 @@ void UIView::layoutIfNeeded() {
     needsLayout_ = false;
     layoutSubviews();
   }
+  // Only the branches with a mark in them: a window of thousands of views
+  // is laid out before every frame, and most frames change a few.
+  if (!layoutBelow_) return;
+  layoutBelow_ = false;
   // Copied: layout may add or remove subviews.
   const auto subviews = subviews_;
-  for (const auto& sub : subviews) sub->layoutIfNeeded();
+  for (const auto& sub : subviews) {
+    if (sub->needsLayout_ || sub->layoutBelow_) sub->layoutIfNeeded();
+  }
 }
 
 CGSize UIView::sizeThatFits(CGSize) const {

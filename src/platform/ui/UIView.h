@@ -230,6 +230,8 @@ class UIView : public UIResponder {
 
   // Something visible changed: the window must draw again.
   void noteVisualChange();
+  // Marks the ancestors as having a view below them to lay out.
+  void markLayoutBelowAbove();
 
  private:
   friend class UIWindow;
@@ -263,6 +265,9 @@ class UIView : public UIResponder {
   bool multipleTouchEnabled_ = false;
   bool autoresizesSubviews_ = true;
   bool needsLayout_ = true;
+  // Whether a view below this one is marked for layout (then so is every
+  // view between them).
+  bool layoutBelow_ = false;
   bool needsDisplay_ = true;
   bool wantsFirstResponderInWindow_ = false;
   int tag_ = 0;

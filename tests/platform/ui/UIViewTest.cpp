@@ -316,6 +316,62 @@ TEST(UIViewLayout, LayoutRunsOnceForMarkedViewsDownTheTree) {
   EXPECT_EQ(child->count, 3);
 }
 
+TEST(UIViewLayout, AMarkAnywhereBelowIsFoundFromTheTop) {
+  struct Counting : UIView {
+    using UIView::UIView;
+
+    void layoutSubviews() override {
+      ++count;
+      if (alsoMark) alsoMark->setNeedsLayout();
+    }
+    int count = 0;
+    UIView* alsoMark = nullptr;
+  };
+  auto top = UIView::make<Counting>();
+  auto left = UIView::make<Counting>();
+  auto right = UIView::make<Counting>();
+  auto deep = UIView::make<Counting>();
+  top->addSubview(left);
+  top->addSubview(right);
+  right->addSubview(deep);
+  top->layoutIfNeeded();
+  ASSERT_EQ(deep->count, 1);
+
+  // Three levels down.
+  deep->setNeedsLayout();
+  top->layoutIfNeeded();
+  EXPECT_EQ(deep->count, 2);
+  EXPECT_EQ(left->count, 1);
+
+  // Marked while apart from the tree, then put back under a laid-out view.
+  auto apart = UIView::make<Counting>();
+  auto below = UIView::make<Counting>();
+  apart->addSubview(below);
+  apart->layoutIfNeeded();
+  below->setNeedsLayout();
+  deep->addSubview(apart);
+  top->layoutIfNeeded();
+  EXPECT_EQ(apart->count, 2);
+  EXPECT_EQ(below->count, 2);
+
+  // Marked by a view laid out before it in the same pass (a later sibling's
+  // branch) and after it (an earlier one's): the first in that pass, the
+  // second by the next.
+  left->alsoMark = deep.get();
+  left->setNeedsLayout();
+  top->layoutIfNeeded();
+  EXPECT_EQ(deep->count, 3);
+  left->alsoMark = nullptr;
+  deep->alsoMark = left.get();
+  deep->setNeedsLayout();
+  top->layoutIfNeeded();
+  EXPECT_EQ(deep->count, 4);
+  EXPECT_TRUE(left->needsLayout());
+  deep->alsoMark = nullptr;
+  top->layoutIfNeeded();
+  EXPECT_EQ(left->count, 3);
+  EXPECT_FALSE(left->needsLayout());
+}
 TEST(UIViewGeometry, ConversionGoesThroughTransformsBothWays) {
   auto root = makeView(CGRectMake(0, 0, 400, 400));
   auto a = makeView(CGRectMake(100, 50, 100, 100));  // centre (150,100)
