@@ -289,6 +289,25 @@ TEST_F(ScheduleScreensTest, ALaterReplyWhileTheNamesArePreparedIsTheOneShown) {
   releaseNamesAfterASecondReply();
 }
 
+// The first week's grid is made a row a turn: names prepared before it is
+// done wait for it, and the week then shows whole.
+TEST_F(ScheduleScreensTest, NamesPreparedBeforeTheGridIsMadeShowTheWeekOnceItIs) {
+  platform::holdTextPreparationsForTesting(true);
+  navigation->pushViewController(timetable, false);
+  const auto read = [&] {
+    const auto& list = timetable->scheduleListDAO();
+    return list && !list->courses().empty();
+  };
+  for (int turn = 0; turn < 10'000 && !read(); ++turn) RunLoop::main().runOnce(0.001);
+  ASSERT_TRUE(read());
+  platform::holdTextPreparationsForTesting(false);
+  platform::DispatchQueue::global()->waitUntilIdle();
+  settle();
+  EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{1001}));
+  EXPECT_EQ(timetable->listView()->numberOfRowsInSection(0), 6);
+  EXPECT_EQ(headText(2), "3");
+}
+
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {
   saveCurrentWeek(manager(), 25);
   open();
