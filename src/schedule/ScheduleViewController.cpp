@@ -343,8 +343,18 @@ bool ScheduleViewController::makeRowAhead() {
   cell->setFrame(frame);
   bindRow(*cell, row);
   cell->layoutIfNeeded();
-  spareRows_.push_back(std::move(cell));
+  spareRows_.push_back({std::move(cell), curSelectedDayWeek_, curSelectedSection_});
   return true;
+}
+
+bool ScheduleViewController::isBoundTo(const SpareRow& spare, std::size_t row) const {
+  const auto& grid = scheduleListDAO_->myScheduleArr();
+  const auto first = row * 2;
+  return first + 1 < grid.size() &&
+         spare.cell->modelIndex() == static_cast<std::int64_t>(first) + 1 &&
+         spare.cell->cell1Arr() == grid[first] && spare.cell->cell2Arr() == grid[first + 1] &&
+         spare.selectedDayWeek == curSelectedDayWeek_ &&
+         spare.selectedSection == curSelectedSection_;
 }
 
 void ScheduleViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
@@ -435,8 +445,12 @@ std::shared_ptr<UITableViewCell> ScheduleViewController::cellForRowAtIndexPath(
   auto cell = std::dynamic_pointer_cast<ScheduleCell>(
       table.dequeueReusableCellWithIdentifier(ScheduleCell::kIdentifier));
   if (!cell && !spareRows_.empty()) {
-    cell = std::move(spareRows_.back());
+    const auto spare = std::move(spareRows_.back());
     spareRows_.pop_back();
+    cell = spare.cell;
+    // Bound ahead to this row of this grid: binding it again in the pass
+    // that shows the week would only repeat it.
+    if (isBoundTo(spare, static_cast<std::size_t>(path.row()))) return cell;
   }
   if (!cell) {
     cell = UIView::make<ScheduleCell>(UITableViewCellStyle::Default, ScheduleCell::kIdentifier);

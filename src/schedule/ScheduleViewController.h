@@ -97,6 +97,13 @@ class ScheduleViewController : public TLSubViewController,
   bool tableViewRefresh(TLTableView&) override;
 
  private:
+  // A row made ahead, with the selection it was bound with.
+  struct SpareRow {
+    std::shared_ptr<ScheduleCell> cell;
+    std::int64_t selectedDayWeek = 0;
+    std::int64_t selectedSection = 0;
+  };
+
   void setupUI();
   // The stored term when the term list holds it.
   std::shared_ptr<ScheduleTermModel> storedTerm() const;
@@ -118,6 +125,8 @@ class ScheduleViewController : public TLSubViewController,
   // week to take instead of making it in the pass that shows it. False
   // when every row was made.
   bool makeRowAhead();
+  // Whether `spare` shows row `row` of the grid as it is, selection included.
+  bool isBoundTo(const SpareRow& spare, std::size_t row) const;
   // The blocks of the courses that show, placed, not yet on the list.
   std::vector<std::shared_ptr<CurriculumView>> makeBlocks();
   // Shows row `row` of the grid (periods 2row + 1 and 2row + 2) in `cell`.
@@ -133,8 +142,9 @@ class ScheduleViewController : public TLSubViewController,
   std::shared_ptr<TLTableView> listView_;
   std::shared_ptr<ScheduleWeekView> weekView_;
   std::vector<std::shared_ptr<CurriculumView>> blocks_;
-  // Rows made ahead and not taken by the list yet; whether they were made.
-  std::vector<std::shared_ptr<ScheduleCell>> spareRows_;
+  // Rows made ahead and not taken by the list yet; how many were made and
+  // whether that is all.
+  std::vector<SpareRow> spareRows_;
   std::size_t rowsAhead_ = 0;
   bool rowsMadeAhead_ = false;
   // Blocks made for the showing of preparation readyBlocksFor_.
