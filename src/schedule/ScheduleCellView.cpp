@@ -18,6 +18,21 @@ bool hasName(const std::shared_ptr<ScheduleItemModel>& model) {
   return model && model->name() && !model->name()->empty();
 }
 
+// Colours and fonts are immutable: every column of every row shares one of
+// each, as a timetable makes and binds dozens of columns at once.
+struct Looks {
+  std::shared_ptr<UIColor> white = colorWithHex("#ffffff");
+  std::shared_ptr<UIColor> periodNumber = colorWithHex("#686868");
+  std::shared_ptr<UIColor> line = colorWithHex(ScheduleCellView::kLineColor);
+  std::shared_ptr<UIFont> title = UIFont::systemFontOfSize(14);
+  std::shared_ptr<UIFont> courseName = UIFont::systemFontOfSize(12);
+};
+
+const Looks& looks() {
+  static const Looks shared;
+  return shared;
+}
+
 }  // namespace
 
 ScheduleCellView::ScheduleCellView(Key key, const CGRect& frame) : UIView(key, frame) {}
@@ -28,12 +43,11 @@ void ScheduleCellView::setUp() {
   UIView::setUp();
   const CGFloat w = bounds().width(), h = bounds().height();
   auto self = sharedSelf<ScheduleCellView>();
-  // Colours, fonts and pictures are immutable: the halves share one of each,
-  // as a timetable makes dozens of columns at once.
+  // Pictures are immutable too: the halves share one.
   const auto addImage = UIImage::imageNamed(kAddImage);
-  const auto white = colorWithHex("#ffffff");
-  const auto titleFont = UIFont::systemFontOfSize(14);
-  const auto lineColor = colorWithHex(kLineColor);
+  const auto& white = looks().white;
+  const auto& titleFont = looks().title;
+  const auto& lineColor = looks().line;
   const auto addButton = [&](const CGRect& frame, void (ScheduleCellView::*action)()) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(frame);
@@ -77,7 +91,7 @@ void ScheduleCellView::setModel1(const std::shared_ptr<ScheduleItemModel>& model
     firstBtn_->setHidden(true);
     // Titled first: the font then changes a title the next layout places.
     firstParentBtn_->setTitle(*model->name(), UIControlState::Normal);
-    firstParentBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+    firstParentBtn_->titleLabel()->setFont(looks().courseName);
   } else {
     firstParentBtn_->setTitle("", UIControlState::Normal);
   }
@@ -89,7 +103,7 @@ void ScheduleCellView::setModel2(const std::shared_ptr<ScheduleItemModel>& model
     sencondBtn_->setHidden(true);
     // Titled first: the font then changes a title the next layout places.
     secondParentBtn_->setTitle(*model->name(), UIControlState::Normal);
-    secondParentBtn_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+    secondParentBtn_->titleLabel()->setFont(looks().courseName);
     secondParentBtn_->setHidden(false);
   } else {
     secondParentBtn_->setTitle("", UIControlState::Normal);
@@ -119,14 +133,14 @@ void ScheduleCellView::refreshData() {
     firstParentBtn_->setTitle(std::to_string(modelIndex_), UIControlState::Normal);
     secondParentBtn_->setTitle(std::to_string(modelIndex_ + 1), UIControlState::Normal);
     for (const auto& button : {firstParentBtn_, secondParentBtn_}) {
-      button->setTitleColor(colorWithHex("#686868"), UIControlState::Normal);
+      button->setTitleColor(looks().periodNumber, UIControlState::Normal);
     }
     halfFrames();
     firstBtn_->setHidden(true);
     sencondBtn_->setHidden(true);
   } else {
     for (const auto& button : {firstParentBtn_, secondParentBtn_}) {
-      button->setTitleColor(colorWithHex("#ffffff"), UIControlState::Normal);
+      button->setTitleColor(looks().white, UIControlState::Normal);
     }
   }
 }

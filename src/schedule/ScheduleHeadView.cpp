@@ -16,12 +16,26 @@ constexpr const char* kWeekdayNames[] = {"周一", "周二", "周三", "周四",
 constexpr CGFloat kWeekButtonHeight = 35;
 constexpr CGFloat kDayRowHeight = 45;
 
+// Colours and fonts are immutable: the day row's sixteen labels and
+// fifteen lines share one of each.
+struct Looks {
+  std::shared_ptr<UIFont> item = UIFont::systemFontOfSize(14);
+  std::shared_ptr<UIColor> itemText = colorWithHex("#a3a3a3");
+  std::shared_ptr<UIColor> itemLine = colorWithHex("#d7d7d7");
+  std::shared_ptr<UIColor> columnLine = colorWithHex("#cecece");
+};
+
+const Looks& looks() {
+  static const Looks shared;
+  return shared;
+}
+
 std::shared_ptr<UILabel> itemLabel(const CGRect& frame) {
   auto label = UIView::make<UILabel>(frame);
   label->setBackgroundColor(UIColor::clearColor());
   label->setTextAlignment(NSTextAlignment::Center);
-  label->setFont(UIFont::systemFontOfSize(14));
-  label->setTextColor(colorWithHex("#a3a3a3"));
+  label->setFont(looks().item);
+  label->setTextColor(looks().itemText);
   return label;
 }
 
@@ -39,7 +53,7 @@ void ScheduleHeadItemView::setUp() {
   addSubview(contentLabel_);
   for (const CGFloat y : {0.0, h - 0.5}) {
     auto line = UIView::make<UIView>(CGRect{{0, y}, {w, 0.5}});
-    line->setBackgroundColor(colorWithHex("#d7d7d7"));
+    line->setBackgroundColor(looks().itemLine);
     addSubview(line);
   }
 }
@@ -81,7 +95,7 @@ void ScheduleHeadView::setUp() {
     if (k < 7) {
       auto line = UIView::make<UIView>(
           CGRect{{column * static_cast<CGFloat>(k + 1) - 0.5, 0}, {0.5, kDayRowHeight}});
-      line->setBackgroundColor(colorWithHex("#cecece"));
+      line->setBackgroundColor(looks().columnLine);
       dayRow->addSubview(line);
     }
   }

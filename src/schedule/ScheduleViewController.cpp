@@ -257,12 +257,17 @@ void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
     }
     return;
   }
-  // Blocks made for a reply that another reply followed show nothing.
-  if (scheduleListDAO_ && &dao == scheduleListDAO_.get()) readyBlocks_.clear();
-  if (scheduleListDAO_ && &dao == scheduleListDAO_.get() && !weekShowing_) {
-    platform::RunLoop::main().post(platform::weakBind(weakSelf<ScheduleViewController>(),
-                                                      &ScheduleViewController::makeGridAhead,
-                                                      weekPreparing_));
+  if (!scheduleListDAO_ || &dao != scheduleListDAO_.get()) return;
+  // Blocks made for a reply that another reply followed show nothing: the
+  // later reply's are made again, ahead as well, unless a turn that makes
+  // them is still to come.
+  readyBlocks_.clear();
+  if (weekShowing_ && gridMadeFor_ == weekPreparing_) {
+    gridMadeFor_ = 0;
+    postGridStep();
+  }
+  if (!weekShowing_) {
+    postGridStep();
     // A later reply to the same request, while this one's names are being
     // prepared, is shown by that same showing: it reads the list's courses.
     weekShowing_ = true;
@@ -278,6 +283,11 @@ void ScheduleViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&)
 void ScheduleViewController::showPreparedWeek(std::uint64_t preparation) {
   // A week asked for since (or the same one asked again) has its own.
   if (preparation != weekPreparing_ || !weekShowing_) return;
+  // The grid's last turn shows it, in a turn of its own.
+  if (gridMadeFor_ != preparation) {
+    namesPreparedFor_ = preparation;
+    return;
+  }
   showLoadedWeek();
 }
 
@@ -292,35 +302,59 @@ void ScheduleViewController::showLoadedWeek() {
   showWeekDates();
 }
 
+void ScheduleViewController::postGridStep() {
+  platform::RunLoop::main().post(platform::weakBind(
+      weakSelf<ScheduleViewController>(), &ScheduleViewController::makeGridAhead, weekPreparing_));
+}
+
 void ScheduleViewController::makeGridAhead(std::uint64_t preparation) {
   if (preparation != weekPreparing_ || !weekShowing_ || !scheduleListDAO_) return;
-  if (!rowsMadeAhead_) makeRowsAhead();
+  if (makeRowAhead()) return postGridStep();
   readyBlocks_ = makeBlocks();
   readyBlocksFor_ = preparation;
+  gridMadeFor_ = preparation;
+  if (namesPreparedFor_ == preparation) {
+    platform::RunLoop::main().post(platform::weakBind(weakSelf<ScheduleViewController>(),
+                                                      &ScheduleViewController::showPreparedWeek,
+                                                      preparation));
+  }
 }
 
 // Making a row builds its 32 slot buttons, and its first layout measures
 // the period numbers: for a first week, as much again as the rest of the
 // pass that shows it. They are made and laid out for the week read while
-// its names are prepared, only as many as the list shows; the list binds
-// them again when it takes them.
-void ScheduleViewController::makeRowsAhead() {
-  if (!scheduleListDAO_ || !listView_) return;
-  rowsMadeAhead_ = true;
+// its names are prepared, one a turn, only as many as the list shows; the
+// list binds them again when it takes them.
+bool ScheduleViewController::makeRowAhead() {
+  if (rowsMadeAhead_ || !scheduleListDAO_ || !listView_) return false;
   const auto rows = static_cast<std::size_t>(scheduleListDAO_->myScheduleArr().size() / 2);
   const auto fit = static_cast<std::size_t>(
       std::ceil(listView_->bounds().height() / ScheduleCell::cellHeight()) + 1);
+  const std::size_t count = std::min(rows, fit);
+  if (rowsAhead_ >= count) {
+    rowsMadeAhead_ = true;
+    return false;
+  }
   const CGRect frame{{0, 0}, {listView_->bounds().width(), ScheduleCell::cellHeight()}};
   // Taken from the back: the list's first row gets the last one made.
-  for (std::size_t row = std::min(rows, fit); row-- > 0;) {
-    auto cell =
-        UIView::make<ScheduleCell>(UITableViewCellStyle::Default, ScheduleCell::kIdentifier);
-    cell->setDelegate(weakSelf<ScheduleViewController>());
-    cell->setFrame(frame);
-    bindRow(*cell, row);
-    cell->layoutIfNeeded();
-    spareRows_.push_back(std::move(cell));
-  }
+  const std::size_t row = count - 1 - rowsAhead_++;
+  auto cell = UIView::make<ScheduleCell>(UITableViewCellStyle::Default, ScheduleCell::kIdentifier);
+  cell->setDelegate(weakSelf<ScheduleViewController>());
+  cell->setFrame(frame);
+  bindRow(*cell, row);
+  cell->layoutIfNeeded();
+  spareRows_.push_back({std::move(cell), curSelectedDayWeek_, curSelectedSection_});
+  return true;
+}
+
+bool ScheduleViewController::isBoundTo(const SpareRow& spare, std::size_t row) const {
+  const auto& grid = scheduleListDAO_->myScheduleArr();
+  const auto first = row * 2;
+  return first + 1 < grid.size() &&
+         spare.cell->modelIndex() == static_cast<std::int64_t>(first) + 1 &&
+         spare.cell->cell1Arr() == grid[first] && spare.cell->cell2Arr() == grid[first + 1] &&
+         spare.selectedDayWeek == curSelectedDayWeek_ &&
+         spare.selectedSection == curSelectedSection_;
 }
 
 void ScheduleViewController::didFailDAO(TLBaseDAO& dao, const nlohmann::json&) {
@@ -411,8 +445,12 @@ std::shared_ptr<UITableViewCell> ScheduleViewController::cellForRowAtIndexPath(
   auto cell = std::dynamic_pointer_cast<ScheduleCell>(
       table.dequeueReusableCellWithIdentifier(ScheduleCell::kIdentifier));
   if (!cell && !spareRows_.empty()) {
-    cell = std::move(spareRows_.back());
+    const auto spare = std::move(spareRows_.back());
     spareRows_.pop_back();
+    cell = spare.cell;
+    // Bound ahead to this row of this grid: binding it again in the pass
+    // that shows the week would only repeat it.
+    if (isBoundTo(spare, static_cast<std::size_t>(path.row()))) return cell;
   }
   if (!cell) {
     cell = UIView::make<ScheduleCell>(UITableViewCellStyle::Default, ScheduleCell::kIdentifier);

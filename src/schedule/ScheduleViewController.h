@@ -16,9 +16,9 @@
 // week, rasterising its new glyphs and laying out and drawing its grid are
 // not one long pass; nothing shows in between, and a week asked for while
 // the names are prepared takes the place of the one read before. The
-// week's blocks are made meanwhile, on a turn of the loop of their own, and
-// for the screen's first week the rows too: the list reuses them for every
-// later week.
+// week's blocks are made meanwhile, on a turn of the loop of their own,
+// and for the screen's first week the rows too, one a turn: the list
+// reuses them for every later week. The week shows once both are ready.
 //
 // Ownership: shared; pushed on a navigation controller, which owns it. It
 // owns its requests, header, list, blocks and chooser; they refer to it
@@ -97,6 +97,13 @@ class ScheduleViewController : public TLSubViewController,
   bool tableViewRefresh(TLTableView&) override;
 
  private:
+  // A row made ahead, with the selection it was bound with.
+  struct SpareRow {
+    std::shared_ptr<ScheduleCell> cell;
+    std::int64_t selectedDayWeek = 0;
+    std::int64_t selectedSection = 0;
+  };
+
   void setupUI();
   // The stored term when the term list holds it.
   std::shared_ptr<ScheduleTermModel> storedTerm() const;
@@ -105,15 +112,21 @@ class ScheduleViewController : public TLSubViewController,
   void pushDetail(const std::shared_ptr<ScheduleItemModel>& course);
   // The week the list request read, on the list and the grid.
   void showLoadedWeek();
-  // The same, once its names are prepared, unless a week was asked for since.
+  // The same, once its names are prepared and its grid made, unless a week
+  // was asked for since.
   void showPreparedWeek(std::uint64_t preparation);
-  // While the week read waits for its names, on a turn of the loop of its
-  // own: makes its blocks for its showing to add, and the first week also
-  // the rows the list will show (makeRowsAhead).
+  // While the week read waits for its names, a turn of the loop at a time:
+  // for the screen's first week one row the list will show (makeRowAhead)
+  // a turn, then the week's blocks for its showing to add. Once the names
+  // are prepared too, the showing follows in a turn of its own.
   void makeGridAhead(std::uint64_t preparation);
-  // Makes the rows the grid will show, once per screen, for its first week
-  // to take instead of making them in the pass that shows it.
-  void makeRowsAhead();
+  void postGridStep();
+  // Makes the next row the grid will show, once per screen, for its first
+  // week to take instead of making it in the pass that shows it. False
+  // when every row was made.
+  bool makeRowAhead();
+  // Whether `spare` shows row `row` of the grid as it is, selection included.
+  bool isBoundTo(const SpareRow& spare, std::size_t row) const;
   // The blocks of the courses that show, placed, not yet on the list.
   std::vector<std::shared_ptr<CurriculumView>> makeBlocks();
   // Shows row `row` of the grid (periods 2row + 1 and 2row + 2) in `cell`.
@@ -129,12 +142,18 @@ class ScheduleViewController : public TLSubViewController,
   std::shared_ptr<TLTableView> listView_;
   std::shared_ptr<ScheduleWeekView> weekView_;
   std::vector<std::shared_ptr<CurriculumView>> blocks_;
-  // Rows made ahead and not taken by the list yet; whether they were made.
-  std::vector<std::shared_ptr<ScheduleCell>> spareRows_;
+  // Rows made ahead and not taken by the list yet; how many were made and
+  // whether that is all.
+  std::vector<SpareRow> spareRows_;
+  std::size_t rowsAhead_ = 0;
   bool rowsMadeAhead_ = false;
   // Blocks made for the showing of preparation readyBlocksFor_.
   std::vector<std::shared_ptr<CurriculumView>> readyBlocks_;
   std::uint64_t readyBlocksFor_ = 0;
+  // The preparation whose grid was made ahead; the one whose names were
+  // prepared before its grid was.
+  std::uint64_t gridMadeFor_ = 0;
+  std::uint64_t namesPreparedFor_ = 0;
   // A read week waits to be shown while its names are prepared.
   bool weekShowing_ = false;
   // Counts the weeks asked for: a preparation reporting for an earlier one

@@ -150,6 +150,32 @@ class ScheduleScreensTest : public ScheduleRequestTest {
     settle();
     EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{3001}));
   }
+  // Every row shows its own two periods, and course `courseId` in the upper
+  // period of row `courseRow` on `courseDays` (1 Monday to 7 Sunday).
+  void checkRows(std::int64_t courseId, int courseRow, const std::vector<int>& courseDays) {
+    for (int r = 0; r < 6; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      auto row = std::dynamic_pointer_cast<ScheduleCell>(
+          timetable->listView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
+      ASSERT_TRUE(row);
+      const auto& periods = *row->titleColumn();
+      EXPECT_EQ(periods.firstParentBtn()->titleForState(UIControlState::Normal),
+                std::to_string(2 * r + 1));
+      EXPECT_EQ(periods.secondParentBtn()->titleForState(UIControlState::Normal),
+                std::to_string(2 * r + 2));
+      for (int day = 1; day <= 7; ++day) {
+        const auto& column = *ScheduleCellTestApi(*row).dayColumn(day);
+        EXPECT_EQ(column.firstParentBtn()->accessibilityIdentifier(),
+                  "schedule.slot." + std::to_string(day) + "." + std::to_string(2 * r + 1));
+        const auto& upper = column.model1();
+        const bool course =
+            r == courseRow && std::count(courseDays.begin(), courseDays.end(), day) == 1;
+        EXPECT_EQ(upper && upper->itemId() == courseId, course);
+        EXPECT_EQ(column.firstParentBtn()->titleForState(UIControlState::Normal),
+                  course ? *upper->name() : "");
+      }
+    }
+  }
   static UserManager& manager() { return *UserManager::sharedUserManager(); }
   std::string headText(int column) const {
     return timetable->headView()->item(column)->titleLabel()->text();
@@ -246,38 +272,14 @@ TEST_F(ScheduleScreensTest, AReadWeekShowsOnceItsNamesArePreparedUnlessAnotherTo
 // The first week's rows are made ahead, the next week's are the same rows
 // again: each shows its own two periods and the courses in them.
 TEST_F(ScheduleScreensTest, EveryRowShowsItsOwnPeriodsAndCoursesWeekAfterWeek) {
-  const auto check = [&](std::int64_t courseId, int courseRow, std::vector<int> courseDays) {
-    for (int r = 0; r < 6; ++r) {
-      SCOPED_TRACE("row " + std::to_string(r));
-      auto row = std::dynamic_pointer_cast<ScheduleCell>(
-          timetable->listView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
-      ASSERT_TRUE(row);
-      const auto& periods = *row->titleColumn();
-      EXPECT_EQ(periods.firstParentBtn()->titleForState(UIControlState::Normal),
-                std::to_string(2 * r + 1));
-      EXPECT_EQ(periods.secondParentBtn()->titleForState(UIControlState::Normal),
-                std::to_string(2 * r + 2));
-      for (int day = 1; day <= 7; ++day) {
-        const auto& column = *ScheduleCellTestApi(*row).dayColumn(day);
-        EXPECT_EQ(column.firstParentBtn()->accessibilityIdentifier(),
-                  "schedule.slot." + std::to_string(day) + "." + std::to_string(2 * r + 1));
-        const auto& upper = column.model1();
-        const bool course =
-            r == courseRow && std::count(courseDays.begin(), courseDays.end(), day) == 1;
-        EXPECT_EQ(upper && upper->itemId() == courseId, course);
-        EXPECT_EQ(column.firstParentBtn()->titleForState(UIControlState::Normal),
-                  course ? *upper->name() : "");
-      }
-    }
-  };
   open();
-  check(1001, 1, {1, 3});
+  checkRows(1001, 1, {1, 3});
   answer("getClassScheduleList",
          page(json::array({course(3001, "大学物理", "110000000000", "0100000")}), 1));
   timetable->selectCurrentWeek(1);
   settle();
   timetable->listView()->layoutIfNeeded();
-  check(3001, 0, {2});
+  checkRows(3001, 0, {2});
 }
 
 // The blocks are made while the names are prepared; a second reply to the
@@ -287,6 +289,27 @@ TEST_F(ScheduleScreensTest, ALaterReplyWhileTheNamesArePreparedIsTheOneShown) {
   timetable->scheduleListDAO()->reloadData();
   timetable->scheduleListDAO()->fetchData();
   releaseNamesAfterASecondReply();
+  // The rows made ahead for the first reply show the second.
+  checkRows(3001, 1, {2});
+}
+
+// The first week's grid is made a row a turn: names prepared before it is
+// done wait for it, and the week then shows whole.
+TEST_F(ScheduleScreensTest, NamesPreparedBeforeTheGridIsMadeShowTheWeekOnceItIs) {
+  platform::holdTextPreparationsForTesting(true);
+  navigation->pushViewController(timetable, false);
+  const auto read = [&] {
+    const auto& list = timetable->scheduleListDAO();
+    return list && !list->courses().empty();
+  };
+  for (int turn = 0; turn < 10'000 && !read(); ++turn) RunLoop::main().runOnce(0.001);
+  ASSERT_TRUE(read());
+  platform::holdTextPreparationsForTesting(false);
+  platform::DispatchQueue::global()->waitUntilIdle();
+  settle();
+  EXPECT_EQ(shownCourses(), (std::vector<std::int64_t>{1001}));
+  EXPECT_EQ(timetable->listView()->numberOfRowsInSection(0), 6);
+  EXPECT_EQ(headText(2), "3");
 }
 
 TEST_F(ScheduleScreensTest, AStoredWeekOutsideTheTermLoadsNothingUntilAWeekIsChosen) {

@@ -17,6 +17,13 @@ unsigned key(UIControlState state) {
   return static_cast<unsigned>(state);
 }
 
+// Fonts are immutable: the title labels that keep the default share one, as
+// a screen of slot buttons makes dozens of them at once.
+const std::shared_ptr<UIFont>& defaultTitleFont() {
+  static const auto font = UIFont::systemFontOfSize(15);
+  return font;
+}
+
 }  // namespace
 
 std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
@@ -136,7 +143,7 @@ void UIButton::setUp() {
 UILabel& UIButton::madeTitleLabel() {
   if (!titleLabel_) {
     titleLabel_ = UIView::make<UILabel>();
-    titleLabel_->setFont(UIFont::systemFontOfSize(15));
+    titleLabel_->setFont(defaultTitleFont());
     titleLabel_->setLineBreakMode(NSLineBreakMode::ByTruncatingMiddle);
     titleLabel_->setHidden(true);
     insertSubviewAboveSubview(titleLabel_, imageView_ ? imageView_ : backgroundView_);

@@ -7,10 +7,21 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
 
+namespace {
+
+// Fonts are immutable: every label that keeps the default shares one, as a
+// screen makes dozens of labels that are given their own font at once.
+const std::shared_ptr<UIFont>& defaultFont() {
+  static const auto font = UIFont::systemFontOfSize(17);
+  return font;
+}
+
+}  // namespace
+
 UILabel::UILabel(Key key) : UILabel(key, CGRectZero) {}
 
 UILabel::UILabel(Key key, const CGRect& frame)
-    : UIView(key, frame), font_(UIFont::systemFontOfSize(17)), textColor_(UIColor::blackColor()) {
+    : UIView(key, frame), font_(defaultFont()), textColor_(UIColor::blackColor()) {
   setUserInteractionEnabled(false);
   setOpaque(false);
   setContentMode(UIViewContentMode::Redraw);
@@ -38,7 +49,7 @@ void UILabel::setAttributedText(std::shared_ptr<NSAttributedString> text) {
 }
 
 void UILabel::setFont(std::shared_ptr<UIFont> font) {
-  font_ = font ? std::move(font) : UIFont::systemFontOfSize(17);
+  font_ = font ? std::move(font) : defaultFont();
   textChanged();
 }
 
