@@ -420,8 +420,11 @@ void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool
   };
   const std::uint64_t id = t->out.id;
   t.reset();
-  post(id, std::move(deliver));
+  // Together, for whoever reads the counts: an exchange no longer counted
+  // has its report on the loop, and a report that ran was no longer counted.
+  std::lock_guard guard(lock);
   countChanged(-1, 0);
+  post(id, std::move(deliver));
 }
 
 void HTTPClient::Core::drop(std::uint64_t id) {
@@ -604,10 +607,12 @@ const std::shared_ptr<CookieJar>& HTTPClient::cookieJar() const {
 }
 
 std::size_t HTTPClient::runningCountForTesting() const {
+  std::lock_guard guard(core_->lock);
   return core_->running.load();
 }
 
 std::size_t HTTPClient::queuedCountForTesting() const {
+  std::lock_guard guard(core_->lock);
   return core_->queued.load();
 }
 

@@ -278,7 +278,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   // Written by the main thread to wake the network thread's poll.
   int wakeFd = -1;
 
-  // Read from any thread.
+  // Read from any thread, under `lock` (which the end of an exchange holds
+  // while it posts the report).
   std::atomic<std::size_t> running{0};
   std::atomic<std::size_t> queued{0};
 };
