@@ -1,5 +1,5 @@
 // The inside of HTTPClient, shared by its source files: HTTPClient.cpp drives the
-// exchanges from the run loop and answers the public calls,
+// exchanges on the network thread and answers the public calls,
 // HTTPClientTransfer.cpp sets up each exchange's libcurl handle and takes
 // what libcurl hands back, HTTPClientFailures.cpp says why one failed, and
 // HTTPClientTLS.cpp sets up TLS. Nothing outside platform/net includes it.
@@ -9,8 +9,9 @@
 // thread. Two threads share it: the main thread keeps the requests, their
 // time-outs and the busy probe; the network thread, from its first
 // exchange until the client shuts down, keeps libcurl and every Transfer.
-// They meet only in the inbox (the main thread's orders, under its lock)
-// and in the reports the network thread posts to the main loop.
+// They meet only under `lock` (the inbox of the main thread's orders, the
+// idle flag, the counts and libcurl's socket list for the tests) and in
+// the reports the network thread posts to the main loop.
 #pragma once
 
 #include <curl/curl.h>

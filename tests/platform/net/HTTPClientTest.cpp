@@ -345,9 +345,9 @@ TEST_F(HTTPClientTest, EachTimeOutCountsFromWhenItsExchangeWentOnTheWire) {
   EXPECT_FALSE(loop.nextFireTime()) << "no time-out outlives its exchange";
 }
 
-// libcurl names its sockets through its callback and the loop polls them,
-// so a connection numbered past select()'s 1024 is watched like any other
-// and its reply arrives through the loop's wait.
+// libcurl names its sockets through its callback and the network thread
+// polls them, so a connection numbered past select()'s 1024 is watched like
+// any other and its reply arrives.
 TEST_F(HTTPClientTest, AConnectionNumberedPastTheSelectLimitIsWatchedAndAnswered) {
   test_support::HighDescriptors high;
   if (!high.available()) GTEST_SKIP() << "the hard limit of open files is too low";
@@ -369,8 +369,8 @@ TEST_F(HTTPClientTest, AConnectionNumberedPastTheSelectLimitIsWatchedAndAnswered
 }
 
 // libcurl takes back the socket of an exchange once it is over, however it
-// ended; the client forgets it then, or what it keeps for the loop's wait
-// grows with every exchange.
+// ended; the client forgets it then, or what it keeps for its poll grows
+// with every exchange.
 TEST_F(HTTPClientTest, NoSocketIsStillWatchedAfterACancelATimeOutOrAClosedConnection) {
   Reply stalled = Reply::json(R"({"code":"0"})");
   stalled.stall = true;
