@@ -311,7 +311,9 @@ TEST_F(OrderPaymentPageTest, APasswordCheckAsksTheServerAndTheOfferLinkOpensTheA
     server.reply("getPayPwdAction", c.reply);
     const auto asked = sent("getPayPwdAction").size();
     page->equalPayPassword("123456");
-    ASSERT_TRUE(waitFor([&] { return sent("getPayPwdAction").size() == asked + 1; }));
+    // At least once: libcurl asks a read again on a fresh connection when
+    // the kept-alive one is dropped before its reply.
+    ASSERT_TRUE(waitFor([&] { return sent("getPayPwdAction").size() > asked; }));
     settle();
     EXPECT_EQ(page->payPasswordConfirmed(), c.confirmed);
     if (c.box) {

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -130,6 +132,7 @@ void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> e
                                     std::string data) {
   auto it = live.find(id);
   if (it == live.end()) return;
+  disarmDeadline(id);
   std::shared_ptr<HTTPRequest> request = std::move(it->second);
   // Its entry is kept for the next exchange to take.
   if (spareLive) {
@@ -149,8 +152,116 @@ void HTTPClient::Core::deliverFinal(std::uint64_t id, std::optional<HTTPError> e
   std::move(block)(r);
 }
 
+void HTTPClient::Core::send(std::vector<Order> orders) {
+  {
+    std::lock_guard guard(lock);
+    if (stopping) return;
+    for (Order& order : orders) inbox.push_back(std::move(order));
+    idle = false;
+    if (!networkThread.joinable()) {
+      wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+      networkThread = std::thread([this] { runNetworkThread(); });
+    }
+  }
+  const std::uint64_t one = 1;
+  if (wakeFd >= 0) (void)!::write(wakeFd, &one, sizeof one);
+}
+
+void HTTPClient::Core::armDeadline(std::uint64_t id, double seconds) {
+  // On the loop's clock, so a test's manual clock moves it like any timer.
+  deadlines[id] =
+      RunLoop::main().schedule(seconds, weakBind(shared_from_this(), &Core::deadlineFell, id));
+}
+
+void HTTPClient::Core::disarmDeadline(std::uint64_t id) {
+  auto it = deadlines.find(id);
+  if (it == deadlines.end()) return;
+  RunLoop::main().cancel(it->second);
+  deadlines.erase(it);
+}
+
+void HTTPClient::Core::deadlineFell(std::uint64_t id) {
+  deadlines.erase(id);
+  // The network thread ends the exchange and reports the time-out, unless
+  // its reply is already on the way here.
+  std::vector<Order> orders;
+  orders.push_back({Order::Kind::TimeOut, id, nullptr});
+  send(std::move(orders));
+}
+
+void HTTPClient::Core::stopNetworkThread() {
+  {
+    std::lock_guard guard(lock);
+    stopping = true;
+    idle = true;
+  }
+  idleChanged.notify_all();
+  if (networkThread.joinable()) {
+    const std::uint64_t one = 1;
+    (void)!::write(wakeFd, &one, sizeof one);
+    networkThread.join();
+  }
+  if (wakeFd >= 0) ::close(wakeFd);
+  wakeFd = -1;
+  inbox.clear();
+}
+
+HTTPClient::Core::~Core() {
+  stopNetworkThread();
+}
+
 // ---------------------------------------------------------------------------
-// Driving the exchanges (main thread)
+// The network thread
+
+void HTTPClient::Core::runNetworkThread() {
+  std::vector<Order> orders;
+  // The wake-up first, then the sockets libcurl named.
+  std::vector<pollfd> watched;
+  std::span<const pollfd> polled;
+  for (;;) {
+    {
+      std::lock_guard guard(lock);
+      if (stopping) return;
+      orders.swap(inbox);
+    }
+    for (Order& order : orders) take(order);
+    orders.clear();
+    pump(polled);
+    {
+      std::lock_guard guard(lock);
+      if (inbox.empty() && active.empty() && pending.empty() && !idle) {
+        idle = true;
+        idleChanged.notify_all();
+      }
+    }
+    watched.clear();
+    watched.push_back({wakeFd, POLLIN, 0});
+    const double limit = watchSockets(watched);
+    const int milliseconds = limit < 0 ? -1 : static_cast<int>(std::ceil(limit * 1000));
+    if (::poll(watched.data(), watched.size(), milliseconds) < 0) {
+      for (pollfd& seen : watched) seen.revents = 0;  // interrupted: nothing seen
+    }
+    if (watched[0].revents & POLLIN) {
+      std::uint64_t count = 0;
+      (void)!::read(wakeFd, &count, sizeof count);
+    }
+    polled = std::span<const pollfd>(watched).subspan(1);
+  }
+}
+
+void HTTPClient::Core::take(Order& order) {
+  switch (order.kind) {
+    case Order::Kind::Start:
+      pending.push_back(std::move(order.transfer));
+      break;
+    case Order::Kind::Drop:
+      drop(order.id);
+      break;
+    case Order::Kind::TimeOut:
+      timeOut(order.id);
+      break;
+  }
+}
 
 void HTTPClient::Core::countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta) {
   running += static_cast<std::size_t>(runningDelta);
@@ -200,7 +311,9 @@ void HTTPClient::Core::runCurlTimer() {
 }
 
 int HTTPClient::Core::onSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
-  auto& sockets = static_cast<Core*>(user)->sockets;
+  auto& core = *static_cast<Core*>(user);
+  std::lock_guard guard(core.lock);
+  auto& sockets = core.sockets;
   auto it = std::find_if(sockets.begin(), sockets.end(),
                          [socket](const pollfd& s) { return s.fd == socket; });
   if (what == CURL_POLL_REMOVE) {
@@ -235,9 +348,9 @@ void HTTPClient::Core::activate() {
       finish(std::move(t), CURLE_FAILED_INIT);
       continue;
     }
-    // On the loop's clock, so a test's manual clock moves it like any timer.
-    t->deadline = RunLoop::main().schedule(t->out.timeOut,
-                                           weakBind(shared_from_this(), &Core::timeOut, t->out.id));
+    post(t->out.id, [seconds = t->out.timeOut](Core& core, const std::shared_ptr<HTTPRequest>& r) {
+      core.armDeadline(r->exchangeId_, seconds);
+    });
     active.push_back(std::move(t));
   }
 }
@@ -271,10 +384,8 @@ void HTTPClient::Core::timeOut(std::uint64_t id) {
   if (it == active.end()) return;
   std::unique_ptr<Transfer> t = std::move(*it);
   active.erase(it);
-  t->deadline = 0;  // it is running now
   curl_multi_remove_handle(multi, t->easy);
   finish(std::move(t), CURLE_OPERATION_TIMEDOUT, true);
-  pump();
 }
 
 void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool timedOut) {
@@ -309,11 +420,14 @@ void HTTPClient::Core::finish(std::unique_ptr<Transfer> t, CURLcode result, bool
   };
   const std::uint64_t id = t->out.id;
   t.reset();
-  post(id, std::move(deliver));
+  // Together, for whoever reads the counts: an exchange no longer counted
+  // has its report on the loop, and a report that ran was no longer counted.
+  std::lock_guard guard(lock);
   countChanged(-1, 0);
+  post(id, std::move(deliver));
 }
 
-void HTTPClient::Core::drop(std::uint64_t id, bool refill) {
+void HTTPClient::Core::drop(std::uint64_t id) {
   auto waiting =
       std::find_if(pending.begin(), pending.end(), [id](const auto& t) { return t->out.id == id; });
   if (waiting != pending.end()) {
@@ -327,7 +441,6 @@ void HTTPClient::Core::drop(std::uint64_t id, bool refill) {
   curl_multi_remove_handle(multi, (*it)->easy);
   active.erase(it);
   countChanged(-1, 0);
-  if (refill) pump();
 }
 
 // ---------------------------------------------------------------------------
@@ -369,21 +482,13 @@ HTTPClient::HTTPClient(Token, std::shared_ptr<CookieJar> jar) {
   core_ = std::make_shared<Core>(std::move(options));
   core_->multi = curl_multi_init();
   // libcurl says which sockets to watch and when its timer is due; the
-  // loop's one poll watches them and hands what it saw to libcurl.
+  // network thread's poll watches them and hands what it saw to libcurl,
+  // so a long reply's bytes are read beside the main thread, which hears
+  // of it once, when it is whole.
   curl_multi_setopt(core_->multi, CURLMOPT_SOCKETFUNCTION, &Core::onSocket);
   curl_multi_setopt(core_->multi, CURLMOPT_SOCKETDATA, core_.get());
   curl_multi_setopt(core_->multi, CURLMOPT_TIMERFUNCTION, &Core::onTimer);
   curl_multi_setopt(core_->multi, CURLMOPT_TIMERDATA, core_.get());
-  // The loop's wait watches the sockets and runs libcurl when they are
-  // ready: no thread of the client's own, so no hand-over between threads
-  // on the way out or on the way back.
-  core_->pollSource = RunLoop::main().addPollSource({
-      .prepare = weakBindOr(-1.0, core_,
-                            [](const Core& c, std::vector<pollfd>& fds) {
-                              return c.shutDown ? -1.0 : c.watchSockets(fds);
-                            }),
-      .dispatch = weakBind(core_, [](Core& c, std::span<const pollfd> polled) { c.pump(polled); }),
-  });
 }
 
 HTTPClient::~HTTPClient() {
@@ -415,11 +520,12 @@ void HTTPClient::start(const std::shared_ptr<HTTPRequest>& request) {
         weakBindOr(false, core_, [](const Core& c) { return !c.live.empty(); }),
         weakBindOr(std::string(), core_, [](const Core& c) { return describeLive(c.live); }));
   }
-  core.pending.push_back(std::make_unique<Core::Transfer>(std::move(out), core, true));
+  std::vector<Core::Order> orders;
+  orders.push_back({Core::Order::Kind::Start, out.id,
+                    std::make_unique<Core::Transfer>(std::move(out), core, true)});
   core.countChanged(0, +1);
-  // On the wire at once when there is room; the loop's wait then watches
-  // for the reply.
-  core.pump();
+  // On the wire as soon as the network thread takes it, when there is room.
+  core.send(std::move(orders));
 }
 
 void HTTPClient::startSynchronous(HTTPRequest& request) {
@@ -472,7 +578,10 @@ void HTTPClient::cancel(HTTPRequest& request) {
     holder = std::move(keep->second);
     core.live.erase(keep);
   }
-  core.drop(id);
+  core.disarmDeadline(id);
+  std::vector<Core::Order> orders;
+  orders.push_back({Core::Order::Kind::Drop, id, nullptr});
+  core.send(std::move(orders));
 }
 
 void HTTPClient::cancelAll() {
@@ -483,9 +592,14 @@ void HTTPClient::cancelAll() {
     request->state_ = HTTPRequest::State::Cancelled;
     request->dropBlocks();
   }
-  // Every one goes before any waiting one could take a freed place.
-  for (const auto& [id, request] : live) core.drop(id, false);
-  core.pump();
+  // Every one goes before any waiting one could take a freed place: the
+  // network thread takes the orders together.
+  std::vector<Core::Order> orders;
+  for (const auto& [id, request] : live) {
+    core.disarmDeadline(id);
+    orders.push_back({Core::Order::Kind::Drop, id, nullptr});
+  }
+  if (!orders.empty()) core.send(std::move(orders));
 }
 
 const std::shared_ptr<CookieJar>& HTTPClient::cookieJar() const {
@@ -493,32 +607,24 @@ const std::shared_ptr<CookieJar>& HTTPClient::cookieJar() const {
 }
 
 std::size_t HTTPClient::runningCountForTesting() const {
+  std::lock_guard guard(core_->lock);
   return core_->running.load();
 }
 
 std::size_t HTTPClient::queuedCountForTesting() const {
+  std::lock_guard guard(core_->lock);
   return core_->queued.load();
 }
 
 bool HTTPClient::waitUntilIdleForTesting(double timeout) {
   Core& core = *core_;
-  const double deadline = steadySeconds() + std::max(0.0, timeout);
-  std::vector<pollfd> watched;
-  for (;;) {
-    core.pump(watched);
-    if (core.shutDown || (core.active.empty() && core.pending.empty())) return true;
-    const double left = deadline - steadySeconds();
-    if (left <= 0) return false;
-    watched.clear();
-    const double limit = core.watchSockets(watched);
-    const double wait = limit < 0 ? left : std::min(left, limit);
-    if (::poll(watched.data(), watched.size(), static_cast<int>(std::ceil(wait * 1000))) < 0) {
-      watched.clear();  // interrupted: nothing seen
-    }
-  }
+  std::unique_lock guard(core.lock);
+  return core.idleChanged.wait_for(guard, std::chrono::duration<double>(std::max(0.0, timeout)),
+                                   [&core] { return core.idle || core.stopping; });
 }
 
 std::vector<int> HTTPClient::watchedSocketsForTesting() const {
+  std::lock_guard guard(core_->lock);
   std::vector<int> sockets;
   for (const pollfd& socket : core_->sockets) sockets.push_back(socket.fd);
   return sockets;
@@ -530,7 +636,10 @@ void HTTPClient::shutdown() {
   core.shutDown = true;
   auto& loop = RunLoop::main();
   if (core.busyProbe) loop.removeBusyProbe(core.busyProbe);
-  loop.removePollSource(core.pollSource);
+  for (const auto& [id, work] : core.deadlines) loop.cancel(work);
+  core.deadlines.clear();
+  // What the network thread kept is this thread's from here on.
+  core.stopNetworkThread();
   for (auto& t : core.active) curl_multi_remove_handle(core.multi, t->easy);
   core.active.clear();
   core.pending.clear();

@@ -1,13 +1,13 @@
 // HTTPClient: runs HTTP exchanges with libcurl's multi interface.
 //
-// Threads: none of its own. start() puts a new exchange on the wire at once
-// when there is room. libcurl names the sockets to watch and its timer
-// through its socket and timer callbacks; the main run loop's wait (a
-// RunLoop poll source) polls those sockets with everything else it waits
-// for, and hands what it saw straight to curl_multi_socket_action, which
-// moves the exchanges on and posts each report to the loop. So there is
-// one poll per pass of the loop, no limit on descriptor numbers, and no
-// exchange waits for another thread to wake up.
+// Threads: one of its own, the network thread, made with the client's first
+// exchange. start() hands the exchange to it; libcurl names the sockets to
+// watch and its timer through its socket and timer callbacks, the network
+// thread's poll watches them and hands what it saw straight to
+// curl_multi_socket_action, which moves the exchanges on, reads the replies
+// and posts each report to the main loop. So a long reply's bytes are read
+// beside the main thread, which sees the reply once, whole; there is no
+// limit on descriptor numbers.
 //
 // At most four exchanges run at once; later ones wait in the order they were
 // started. Every report (headers, chunks, progress, completion, failure)
@@ -101,14 +101,14 @@ class HTTPClient : public std::enable_shared_from_this<HTTPClient> {
   // nothing starts. The shared client's end and the destructor call it.
   void shutdown();
 
-  // Blocks, without running the main loop, while it drives the exchanges
-  // itself, until none is left and every report is posted to the loop;
-  // false after `timeout` real seconds. Time-outs, which are the loop's
-  // timers, do not fall due meanwhile. Main thread.
+  // Blocks, without running the main loop, until the network thread has no
+  // exchange left and has posted every report to the loop; false after
+  // `timeout` real seconds. Time-outs, which are the loop's timers, do not
+  // fall due meanwhile. Main thread.
   bool waitUntilIdleForTesting(double timeout);
   // The sockets libcurl named for watching and has not taken back, whatever
-  // each waits for now (the run loop's wait polls those that wait for
-  // something).
+  // each waits for now (the network thread's poll watches those that wait
+  // for something).
   std::vector<int> watchedSocketsForTesting() const;
   // Exchanges on the wire, and those waiting for a place. Any thread.
   std::size_t runningCountForTesting() const;

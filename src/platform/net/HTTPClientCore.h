@@ -1,12 +1,17 @@
 // The inside of HTTPClient, shared by its source files: HTTPClient.cpp drives the
-// exchanges from the run loop and answers the public calls,
+// exchanges on the network thread and answers the public calls,
 // HTTPClientTransfer.cpp sets up each exchange's libcurl handle and takes
 // what libcurl hands back, HTTPClientFailures.cpp says why one failed, and
 // HTTPClientTLS.cpp sets up TLS. Nothing outside platform/net includes it.
 //
 // Ownership: the client owns its Core (shared, so posted reports can tell
-// it is gone); the Core owns the exchanges' Transfers. Thread: main, except
-// where noted (the counts are read from any thread).
+// it is gone); the Core owns the exchanges' Transfers and the network
+// thread. Two threads share it: the main thread keeps the requests, their
+// time-outs and the busy probe; the network thread, from its first
+// exchange until the client shuts down, keeps libcurl and every Transfer.
+// They meet only under `lock` (the inbox of the main thread's orders, the
+// idle flag, the counts and libcurl's socket list for the tests) and in
+// the reports the network thread posts to the main loop.
 #pragma once
 
 #include <curl/curl.h>
@@ -14,15 +19,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -82,8 +90,8 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   using Options = httpclient::Options;
   using Outgoing = httpclient::Outgoing;
 
-  // One exchange, driven from the main loop (or on the caller's thread in
-  // blocking mode).
+  // One exchange, driven on the network thread (or on the caller's thread
+  // in blocking mode).
   struct Transfer {
     Transfer(Outgoing o, Core& c, bool async) : out(std::move(o)), core(c), posts(async) {}
     Transfer(const Transfer&) = delete;
@@ -97,9 +105,6 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     // Its own header list, or none while it uses the client's (sharesHeaders).
     curl_slist* headerList = nullptr;
     bool sharesHeaders = false;
-    // The time-out, scheduled on the run loop (so on its clock) while the
-    // exchange is on the wire.
-    RunLoop::WorkId deadline = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     int status = 0;
@@ -147,18 +152,40 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   };
 
   explicit Core(Options o) : options(std::move(o)) {}
+  ~Core();
 
+  // What the main thread asks of the network thread, in the order asked.
+  struct Order {
+    enum class Kind { Start, Drop, TimeOut };
+    Kind kind;
+    std::uint64_t id = 0;
+    std::unique_ptr<Transfer> transfer;  // Start only
+  };
+
+  // --- Main thread.
   Outgoing prepare(HTTPRequest& request, bool async);
   void deliverFinal(std::uint64_t id, std::optional<HTTPError> error, int status,
                     HTTPRequest::Headers headers, std::int64_t expected, std::string data);
+  // Hands the orders to the network thread, which it starts the first time.
+  void send(std::vector<Order> orders);
+  // The time-out, on the run loop's clock, from when the network thread
+  // put the exchange on the wire.
+  void armDeadline(std::uint64_t id, double seconds);
+  void disarmDeadline(std::uint64_t id);
+  void deadlineFell(std::uint64_t id);
+  // Ends the network thread and joins it; what it kept is the main
+  // thread's again.
+  void stopNetworkThread();
 
+  // --- Network thread.
+  void runNetworkThread();
+  void take(Order& order);
   // Moves every exchange on: hands libcurl what the wait saw of its
   // sockets (`polled`, as poll() left them), runs libcurl's timer when it
   // is due, starts what fits and posts the reports of the finished ones.
   void pump(std::span<const pollfd> polled = {});
-  // The poll source's half before the loop waits: the sockets libcurl asked
-  // to watch, and the longest wait its timer allows (real seconds;
-  // negative: none).
+  // The sockets libcurl asked to watch, and the longest wait its timer
+  // allows (real seconds; negative: none).
   double watchSockets(std::vector<pollfd>& watched) const;
   void activate();
   // Lets libcurl run its timed work (connecting, resolving, a start) once
@@ -170,11 +197,12 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   void finish(std::unique_ptr<Transfer> transfer, CURLcode result, bool timedOut = false);
   // The log line of a failed exchange; empty for one that did not fail.
   std::string failureLine(const Transfer& t, CURLcode result, bool timedOut) const;
-  // Ends the exchange; with `refill`, a waiting one takes its place at once.
-  void drop(std::uint64_t id, bool refill = true);
+  // Ends the exchange; the next pump lets a waiting one take its place.
+  void drop(std::uint64_t id);
   // Runs `deliver(core, request)` on the main loop, unless the exchange was
   // cancelled or the client shut down meanwhile. A template, so the report
   // is held in the loop's one block, not in a block of its own inside it.
+  // Any thread.
   template <class Deliver>
   void post(std::uint64_t id, Deliver deliver) {
     RunLoop::main().post([weak = weak_from_this(), id, deliver = std::move(deliver)]() mutable {
@@ -187,12 +215,13 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
     });
   }
   // The easy handle of the exchange, every option set; false when libcurl
-  // cannot make one.
+  // cannot make one. Any thread for a blocking exchange.
   bool setUp(Transfer& t);
   // Gives the exchange the header list of its lines: the shared one when it
   // can, else one of its own. False when libcurl cannot make one.
   bool setUpHeaders(Transfer& t);
   void releaseSharedHeaders();
+  // Any thread.
   void countChanged(std::ptrdiff_t runningDelta, std::ptrdiff_t queuedDelta);
 
   static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user);
@@ -205,20 +234,23 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
 
   const Options options;
 
+  // --- Main thread.
   std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>> live;
   // The entry of the last exchange reported, holding no request.
   std::unordered_map<std::uint64_t, std::shared_ptr<HTTPRequest>>::node_type spareLive;
+  // Each exchange's time-out on the run loop while it is on the wire.
+  std::unordered_map<std::uint64_t, RunLoop::WorkId> deadlines;
   // Tells the run loop (and so the UI driver) that exchanges are in flight.
   int busyProbe = 0;
-  // The run loop's wait watches libcurl's sockets through this source.
-  int pollSource = 0;
   std::uint64_t nextId = 1;
   bool shutDown = false;
-  bool pumping = false;
 
+  // --- Network thread (the main thread's once it is joined).
+  bool pumping = false;
   CURLM* multi = nullptr;
   // What libcurl asked to watch, through its socket callback: each socket
   // with the events it waits for (none while it waits for something else).
+  // Changed under `lock`, so the main thread may read it.
   std::vector<pollfd> sockets;
   // When libcurl's timer falls due, in steady seconds; negative: not set.
   // libcurl's own steps (a connection attempt, happy eyeballs, the
@@ -231,12 +263,24 @@ struct HTTPClient::Core : std::enable_shared_from_this<HTTPClient::Core> {
   // The header list made for the lines of an earlier exchange: a call's
   // lines are the same every time, so exchanges with equal lines use this
   // one instead of making their own. Made again for other lines only when
-  // no exchange uses it; asynchronous exchanges only (main thread).
+  // no exchange uses it; asynchronous exchanges only.
   std::vector<std::string> sharedHeaderLines;
   curl_slist* sharedHeaderList = nullptr;
   std::size_t sharedHeaderUsers = 0;
 
-  // Read from any thread.
+  // --- Between the two, under `lock`.
+  mutable std::mutex lock;
+  std::vector<Order> inbox;
+  // No order waits and no exchange is left: every report is posted.
+  bool idle = true;
+  bool stopping = false;
+  std::condition_variable idleChanged;
+  std::thread networkThread;
+  // Written by the main thread to wake the network thread's poll.
+  int wakeFd = -1;
+
+  // Read from any thread, under `lock` (which the end of an exchange holds
+  // while it posts the report).
   std::atomic<std::size_t> running{0};
   std::atomic<std::size_t> queued{0};
 };

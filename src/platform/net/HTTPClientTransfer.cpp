@@ -1,7 +1,7 @@
 // One exchange's libcurl side: its easy handle set up from what the request
 // asked, and the callbacks that take the reply's headers, body and upload
-// progress, posting each report to the main loop, and that hold a second
-// asking to what the first one told.
+// progress on the network thread, posting each report to the main loop, and
+// that hold a second asking to what the first one told.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +58,6 @@ std::uint64_t digestOf(std::uint64_t digest, std::string_view bytes) {
 using namespace httpclient;
 
 HTTPClient::Core::Transfer::~Transfer() {
-  if (deadline) RunLoop::main().cancel(deadline);
   // A few handles are kept for the next exchanges, as a caller of the
   // easy interface would keep its one handle.
   if (easy && posts && core.spareHandles.size() < kMaxConcurrentExchanges) {
@@ -192,7 +191,7 @@ bool HTTPClient::Core::setUpHeaders(Transfer& t) {
     }
     return true;
   };
-  if (!t.posts || shutDown) return makeList(t.headerList);
+  if (!t.posts) return makeList(t.headerList);
   if (!sharedHeaderList || t.out.headerLines != sharedHeaderLines) {
     if (sharedHeaderUsers > 0) return makeList(t.headerList);
     releaseSharedHeaders();

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -343,9 +345,9 @@ TEST_F(HTTPClientTest, EachTimeOutCountsFromWhenItsExchangeWentOnTheWire) {
   EXPECT_FALSE(loop.nextFireTime()) << "no time-out outlives its exchange";
 }
 
-// libcurl names its sockets through its callback and the loop polls them,
-// so a connection numbered past select()'s 1024 is watched like any other
-// and its reply arrives through the loop's wait.
+// libcurl names its sockets through its callback and the network thread
+// polls them, so a connection numbered past select()'s 1024 is watched like
+// any other and its reply arrives.
 TEST_F(HTTPClientTest, AConnectionNumberedPastTheSelectLimitIsWatchedAndAnswered) {
   test_support::HighDescriptors high;
   if (!high.available()) GTEST_SKIP() << "the hard limit of open files is too low";
@@ -367,8 +369,8 @@ TEST_F(HTTPClientTest, AConnectionNumberedPastTheSelectLimitIsWatchedAndAnswered
 }
 
 // libcurl takes back the socket of an exchange once it is over, however it
-// ended; the client forgets it then, or what it keeps for the loop's wait
-// grows with every exchange.
+// ended; the client forgets it then, or what it keeps for its poll grows
+// with every exchange.
 TEST_F(HTTPClientTest, NoSocketIsStillWatchedAfterACancelATimeOutOrAClosedConnection) {
   Reply stalled = Reply::json(R"({"code":"0"})");
   stalled.stall = true;
@@ -449,6 +451,44 @@ TEST_F(HTTPClientTest, ACancelledExchangeNeverReports) {
   EXPECT_TRUE(waiting->isCancelled());
   EXPECT_TRUE(answered->isCancelled());
   EXPECT_EQ(server.requestCount(), 2u);
+}
+
+// The network thread reads a reply while the main thread is busy elsewhere
+// and hands it over once, whole; a time-out that falls once the reply is
+// read but before it is delivered does not fail it.
+TEST_F(HTTPClientTest, AReplyIsReadWithoutTheMainLoopAndHandedOverWhole) {
+  const std::string body = R"({"code":"0","text":")" + std::string(2 << 20, 'x') + R"("})";
+  Reply stalled = Reply::json(body);
+  stalled.stall = true;
+  server.reply("long", stalled);
+  auto request = HTTPRequest::requestWithURL(server.baseURL() + "long");
+  request->setTimeOutSeconds(10);
+  auto report = watch(*request);
+  std::thread::id reportedOn;
+  request->setCompletionBlock([report, &reportedOn](HTTPRequest&) {
+    reportedOn = std::this_thread::get_id();
+    report->events.push_back("completed");
+  });
+  makeClient().start(request);
+  ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
+  ASSERT_TRUE(RunLoop::main().nextFireTime()) << "the time-out is set";
+
+  // The main loop does not run from here until the reply is read.
+  server.releaseStalled();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWatchdog);
+  while (client->runningCountForTesting() > 0 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(client->runningCountForTesting(), 0u) << "the reply was not read beside the loop";
+  EXPECT_TRUE(report->events.empty()) << "reports run on the main loop only";
+
+  RunLoop::main().advance(11);
+  ASSERT_TRUE(client->waitUntilIdleForTesting(kWatchdog));
+  EXPECT_TRUE(waitFor([] { return RunLoop::main().isIdle(); }));
+  EXPECT_EQ(report->events, std::vector<std::string>{"completed"});
+  EXPECT_EQ(reportedOn, std::this_thread::get_id());
+  EXPECT_EQ(request->responseData(), body);
+  EXPECT_FALSE(RunLoop::main().nextFireTime()) << "no time-out outlives its exchange";
 }
 
 TEST_F(HTTPClientTest, CancelAllSilencesRunningAndQueuedExchanges) {
