@@ -394,19 +394,11 @@ inline void layRun(std::uint32_t* line, int from, int to, std::uint8_t covered,
   }
 }
 
-// An opaque colour as cairo stores it in a pixel (each channel from its
-// 16-bit form).
-std::uint32_t opaquePixel(const Rgba& c) {
-  const auto channel = [](double v) {
-    const auto wide = static_cast<std::uint16_t>(std::clamp(v, 0.0, 1.0) * (65536.0 - 1e-5));
-    return static_cast<std::uint32_t>(wide >> 8);
-  };
-  return 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-}
-
-// An opaque colour as cairo stores it in a pixel when it fills boxes: each
-// channel from its 16-bit form rounded to the nearest.
-std::uint32_t opaqueBoxPixel(const Rgba& c) {
+// An opaque colour as cairo stores it in a pixel when it fills, boxes and
+// shapes alike: each channel from its 16-bit form rounded to the nearest
+// (cut off instead, a colour of a whole number of 256ths comes out a
+// level low).
+std::uint32_t opaqueFillPixel(const Rgba& c) {
   const auto channel = [](double v) {
     const auto wide = static_cast<std::uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5);
     return static_cast<std::uint32_t>(wide >> 8);
@@ -785,7 +777,7 @@ struct CGContext::Impl {
   // Reused by the fills, so a frame's hundreds of them allocate nothing.
   PaintedOver paintedOver;
   struct BandRun {
-    int from, to, column;
+    int from, to, cover;
   };
   std::vector<BandRun> bandRuns;
 };
@@ -1223,7 +1215,7 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const std::uint32_t pixel = opaquePixel(fill);
+  const std::uint32_t pixel = opaqueFillPixel(fill);
   // Pixels a later fill paints over whole are left: a run is laid down
   // only outside them.
   paintedOver.keep(over, std::max(clipX0, originX), originY + rowFrom,
@@ -1315,7 +1307,7 @@ bool CGContext::Impl::fillRectOnPixels(const CGRect& rect, std::span<const CGRec
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const std::uint32_t pixel = opaqueBoxPixel(states.back().fill);
+  const std::uint32_t pixel = opaqueFillPixel(states.back().fill);
   // Which of the three kept columns (rows) a pixel column (row) is.
   const auto classOf = [](std::int64_t at, std::int64_t first, std::int64_t last) {
     return at == first ? 0 : at == last ? (last - first >= 2 ? 2 : 1) : 1;
@@ -1344,18 +1336,25 @@ bool CGContext::Impl::fillRectOnPixels(const CGRect& rect, std::span<const CGRec
     int end = paintedOver.nextChange(y, toY);
     if (y < topEnd) end = std::min(end, topEnd);
     if (y < bottomFrom) end = std::min(end, bottomFrom);
+    const std::uint8_t* covered = edges.coverage[classOf(y, firstRow, lastRow)];
+    // Neighbouring runs of one coverage are laid as one: a rectangle on
+    // whole pixels is one run a row.
     bandRuns.clear();
     for (int i = 0; i < count; ++i) {
       const Segment& segment = segments[i];
+      const int cover = covered[segment.column];
       paintedOver.outside(y, segment.from, segment.to, [&](int from, int to) {
-        bandRuns.push_back({from, to, segment.column});
+        if (!bandRuns.empty() && bandRuns.back().to == from && bandRuns.back().cover == cover) {
+          bandRuns.back().to = to;
+        } else {
+          bandRuns.push_back({from, to, cover});
+        }
       });
     }
-    const std::uint8_t* covered = edges.coverage[classOf(y, firstRow, lastRow)];
     for (; y < end; ++y) {
       auto* line = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
       for (const BandRun& run : bandRuns)
-        layRun(line, run.from, run.to, covered[run.column], pixel);
+        layRun(line, run.from, run.to, static_cast<std::uint8_t>(run.cover), pixel);
     }
   }
   cairo_surface_mark_dirty_rectangle(surface, fromX, fromY, toX - fromX, toY - fromY);

@@ -377,6 +377,32 @@ struct Renderer::Pass {
     }
   }
 
+  // Adds to `leftAlone` the device pixels within `area` that `view`'s
+  // subviews paint over whole, drawn after its background: a window's, a
+  // screen's and a list's backgrounds lie under views that cover them. None
+  // where the view clips them to a shape that covers pixels in part, since
+  // their pixels there are blended with the background.
+  void paintedWholeBySubviews(const UIView& view, const CGContext& context, const CGRect& area) {
+    if (softClips > 0 || context.isYUp() || view.subviews().empty()) return;
+    std::optional<CGRect> clip;
+    if (view.layer()->masksToBounds()) {
+      if (!clipsWholePixels(view.bounds(), view.layer()->cornerRadius(), context)) return;
+      clip = context.getCTM().concat(baseToDeviceOf(context)).apply(view.bounds());
+    }
+    const CGAffineTransform toBase = context.getCTM();
+    const CGAffineTransform baseToDevice = baseToDeviceOf(context);
+    const std::size_t from = leftAlone.size();
+    for (const auto& sub : view.subviews()) {
+      addPaintedWhole(*sub, boundsToSuperview(*sub).concat(toBase), baseToDevice, 1, clip,
+                      leftAlone);
+    }
+    // Only those that meet the background.
+    const auto outside = [&area](const CGRect& r) { return !r.intersects(area); };
+    leftAlone.erase(std::remove_if(leftAlone.begin() + static_cast<std::ptrdiff_t>(from),
+                                   leftAlone.end(), outside),
+                    leftAlone.end());
+  }
+
   // The pixels painted over later that `area` (device pixels) meets. They
   // are many (a timetable's blocks over each slot), so compared as they
   // are made: with their sizes positive.
@@ -508,7 +534,9 @@ struct Renderer::Pass {
     if (background && background->alpha() > 0) {
       context.setFillColor(*background);
       const CGRect area = context.getCTM().concat(baseToDeviceOf(context)).apply(b).insetBy(-1, -1);
-      context.fillRoundedRect(b, radius, later ? leftAloneWithin(area) : std::span<const CGRect>());
+      leftAloneWithin(area);
+      paintedWholeBySubviews(view, context, area);
+      context.fillRoundedRect(b, radius, leftAlone);
     }
     paintedOver = nullptr;
 

@@ -919,3 +919,70 @@ TEST_F(RendererTest, ABackgroundLeavesWhatLaterViewsPaintOverWhole) {
   }
   EXPECT_EQ(differing, 0u);
 }
+
+TEST_F(RendererTest, ABackgroundLeavesWhatItsSubviewsPaintOverWhole) {
+  const auto red = UIColor::colorWithRed(0.8, 0.1, 0.1, 1);
+  const auto grey = UIColor::colorWithRed(0.3, 0.6, 0.45, 1);
+  const auto faint = UIColor::colorWithRed(0.1, 0.2, 0.9, 0.6);
+  struct Case {
+    const char* name;
+    CGFloat rootRadius;
+    bool rootClips;
+  };
+  for (const Case& c : {Case{"square", 0, false}, Case{"square, clipping", 0, true},
+                        Case{"rounded, clipping", 12, true}}) {
+    SCOPED_TRACE(c.name);
+    auto root = box({{0, 0}, {200, 140}}, red);
+    root->layer()->setCornerRadius(c.rootRadius);
+    root->setClipsToBounds(c.rootClips);
+    // Over most of it, between pixels; a rounded one; a faded one; one
+    // reaching past the root; a clear one holding a face.
+    const CGRect cover{{-10, 0.25}, {150.5, 100}}, rounded{{120, 80}, {60, 50}},
+        faded{{20, 110}, {40, 20}}, face{{150, 10}, {30, 30}};
+    root->addSubview(box(cover, UIColor::whiteColor()));
+    auto round = box(rounded, grey);
+    round->layer()->setCornerRadius(8);
+    root->addSubview(round);
+    auto fade = box(faded, UIColor::whiteColor());
+    fade->setAlpha(0.5);
+    root->addSubview(fade);
+    auto holder = box({{140, 0}, {60, 60}}, UIColor::clearColor());
+    holder->addSubview(box({{10, 10}, {30, 30}}, faint));
+    root->addSubview(holder);
+
+    platform::Renderer renderer(2);
+    platform::RendererTestApi api(renderer);
+    api.renderView(*root, UIColor::blackColor().get());
+    const auto drawn = api.renderView(*root, UIColor::blackColor().get());
+
+    auto expected = CGContext::makeForImage(400, 280, 2);
+    const auto fill = [&](const CGRect& rect, const UIColor& color, CGFloat radius) {
+      expected->setFillColor(color);
+      expected->beginPath();
+      expected->addRoundedRect(rect, radius);
+      expected->fillPath();
+    };
+    fill({{0, 0}, {200, 140}}, *UIColor::blackColor(), 0);
+    fill({{0, 0}, {200, 140}}, *red, c.rootRadius);
+    expected->saveGState();
+    if (c.rootClips) {
+      expected->beginPath();
+      expected->addRoundedRect({{0, 0}, {200, 140}}, c.rootRadius);
+      expected->clip();
+    }
+    fill(cover, *UIColor::whiteColor(), 0);
+    fill(rounded, *grey, 8);
+    expected->setAlpha(0.5);
+    fill(faded, *UIColor::whiteColor(), 0);
+    expected->setAlpha(1);
+    fill(face, *faint, 0);
+    expected->restoreGState();
+    const auto reference = expected->makeImage();
+    ASSERT_EQ(drawn->pixels().size(), reference->pixels().size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < reference->pixels().size(); ++i) {
+      differing += drawn->pixels()[i] != reference->pixels()[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+  }
+}

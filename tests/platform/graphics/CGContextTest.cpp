@@ -666,6 +666,8 @@ TEST(CGContextTest, AKeptRoundedRectCoverageDrawsWhatTheFillDraws) {
        true},
       {"small radius", 2, false, CGRectMake(1.1, 1, 15, 15), 0.3, UIColor::whiteColor(), 1,
        CGRectZero, false, true},
+      {"mid grey", 2, false, CGRectMake(1, 1, 30, 25), 8, UIColor::colorWithWhite(0.5, 1), 1,
+       CGRectZero, false, true},
       {"clip on pixels", 2, false, CGRectMake(1, 1, 22, 26), 4, blue, 1, CGRectMake(5, 3.5, 30, 20),
        false, true},
       {"clip between pixels", 2, false, CGRectMake(1, 1, 22, 26), 4, blue, 1,
@@ -687,6 +689,21 @@ TEST(CGContextTest, AKeptRoundedRectCoverageDrawsWhatTheFillDraws) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < direct.size(); ++i) differing += direct[i] != kept[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u);
+  }
+  // Levels across the range, in 255ths and in 256ths (a colour of a whole
+  // number of 256ths, mid grey among them, once came out one level low).
+  for (const double steps : {255.0, 256.0}) {
+    for (int level = 0; level <= 255; level += 5) {
+      SCOPED_TRACE(level / steps);
+      const CGFloat v = level / steps;
+      const RoundedFillCase c{"level", 2,
+                              false,   CGRectMake(1, 1, 12, 10),
+                              3,       UIColor::colorWithRed(v, 1 - v, v, 1),
+                              1,       CGRectZero,
+                              false,   true};
+      CGContext::forgetRoundedRectCoveragesForTesting();
+      EXPECT_EQ(roundedFills(c, false), roundedFills(c, true));
+    }
   }
 }
 
