@@ -39,9 +39,13 @@
 #include <string>
 #include <vector>
 
+#include "account/UserManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/HTTPRequest.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
@@ -228,9 +232,28 @@ inline void lookUpScreenFontsAsTheAppDoes() {
   }
 }
 
+// As the app's home page does at the start, long before a first tap: the
+// user manager is made (the home page reads the login and its items through
+// it) and the client has had its first exchange with the server (its thread,
+// handles and connection are there), whatever the answer.
+inline void startAsTheHomePageDoes() {
+  UserManager::sharedUserManager();
+  const std::string server = platform::Settings::shared().serverBaseURL();
+  if (server.empty()) return;
+  auto request = platform::HTTPRequest::requestWithURL(server);
+  bool answered = false;
+  request->setCompletionBlock([&answered](platform::HTTPRequest&) { answered = true; });
+  request->startAsynchronous();
+  for (int turn = 0; turn < 100 && !answered; ++turn) {
+    platform::HTTPClient::shared()->waitUntilIdleForTesting(10);
+    platform::RunLoop::main().runOnce(0);
+  }
+}
+
 // A key window whose navigation shows a first screen (one label with
 // `text`), laid out and drawn twice, as the app's start leaves it: the
-// screen a benchmark opens is pushed over warm fonts and a drawn frame.
+// screen a benchmark opens is pushed over warm fonts, a drawn frame and the
+// home page's start.
 struct FirstScreen {
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<UINavigationController> navigation;
@@ -248,6 +271,7 @@ inline FirstScreen showFirstScreen(platform::Renderer& renderer, const std::stri
   shown.window->makeKeyAndVisible();
   shown.window->layoutIfNeeded();
   for (int frame = 0; frame < 2; ++frame) renderer.renderWindow(*shown.window);
+  startAsTheHomePageDoes();
   lookUpScreenFontsAsTheAppDoes();
   return shown;
 }
