@@ -16,6 +16,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/TextPreparation.h"
 #include "platform/graphics/UIColor.h"
@@ -311,22 +312,24 @@ void EmploymentDetailViewController::showPreparedComments(std::uint64_t preparat
 
 void EmploymentDetailViewController::didFinishDAO(TLBaseDAO& dao, const nlohmann::json&) {
   if (&dao == detailDAO_.get()) {
-    // Comments and names share the comment font; the rows draw them at the
-    // text's width, by characters.
+    // The rows draw their comments (styled, as the rows measure them) and
+    // names (in the comment font) at the text's width, by characters.
     platform::TextLayout::Options options;
     options.width = CommentCell::textWidth();
     options.lineBreakMode = NSLineBreakMode::ByCharWrapping;
-    std::vector<std::string> texts;
+    std::vector<std::shared_ptr<const NSAttributedString>> comments;
+    std::vector<std::string> names;
     if (const auto info = detailDAO_->info()) {
       for (const std::size_t row : rowsAboutToShow()) {
         const auto& comment = *info->commentItems()[row];
-        texts.push_back(comment.content().value_or(""));
-        texts.push_back(comment.authorNickName().value_or(""));
+        comments.push_back(
+            CommentManager::transferToAttributeString(comment.content().value_or("")));
+        names.push_back(comment.authorNickName().value_or(""));
       }
     }
     platform::prepareTextsForDrawing(
-        std::move(texts), *UIFont::systemFontOfSize(CommentManager::kFontSize), options,
-        UIScreen::mainScreen()->scale(),
+        std::move(names), *UIFont::systemFontOfSize(CommentManager::kFontSize), std::move(comments),
+        options, UIScreen::mainScreen()->scale(),
         platform::weakBind(weakSelf<EmploymentDetailViewController>(),
                            &EmploymentDetailViewController::showPreparedComments,
                            ++commentsPreparing_));

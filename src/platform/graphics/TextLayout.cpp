@@ -590,7 +590,8 @@ void makePangoLines(TextLayout::Impl& impl) {
   if (!impl.prepared || !impl.pangoLines.empty()) return;
   const PreparedShape& shape = *impl.prepared;
   const UIFont font(shape.fontName, shape.fontFamily, shape.bold, shape.pointSize);
-  const Source source = plainSource(impl.text, font);
+  const Source source =
+      shape.attributed ? attributedSource(*shape.attributed, &font) : plainSource(impl.text, font);
   TextLayout::Impl shaped;
   shaped.text = impl.text;
   shapeWithPango(shaped, source, shapedKey(source, impl.options), impl.options);
@@ -638,6 +639,17 @@ void recordGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* gl
     return;
   }
   PreparedShape::Run run{cairo_scaled_font_reference(scaled), x, y, {}};
+  // The colour pango's cairo renderer would set for the run.
+  if (const PangoColor* color = pango_renderer_get_color(renderer, PANGO_RENDER_PART_FOREGROUND)) {
+    run.colored = true;
+    run.red = color->red;
+    run.green = color->green;
+    run.blue = color->blue;
+  }
+  if (const guint16 alpha = pango_renderer_get_alpha(renderer, PANGO_RENDER_PART_FOREGROUND)) {
+    run.alphaSet = true;
+    run.alpha = alpha;
+  }
   run.glyphs.reserve(static_cast<std::size_t>(glyphs->num_glyphs));
   int position = 0;
   for (int i = 0; i < glyphs->num_glyphs; ++i) {
@@ -708,6 +720,29 @@ std::shared_ptr<PreparedShape> shapeOf(PangoLayout* layout, const UIFont& font) 
 PreparedShape::~PreparedShape() {
   for (auto& line : lines) {
     for (auto& run : line.runs) cairo_scaled_font_destroy(run.font);
+  }
+}
+
+void prepareAttributedTextLayout(std::shared_ptr<const NSAttributedString> text,
+                                 const TextLayout::Options& options, const UIFont* font) {
+  if (!text || text->length() == 0 || options.alignment == NSTextAlignment::Justified) return;
+  const auto fallback = font ? nullptr : UIFont::systemFontOfSize(12);
+  const UIFont& plain = font ? *font : *fallback;
+  const Source source = attributedSource(*text, &plain);
+  // Boxes for pictures are placed by the layout, and marks under or
+  // through a run are drawn by pango: neither is carried.
+  if (!source.placeholders.empty()) return;
+  for (const auto& run : text->runs()) {
+    if (run.attributes.underlineStyle || run.attributes.strikethroughStyle) return;
+  }
+  ShapedKey key = shapedKey(source, options);
+  if (PreparedShapes::shared().contains(key)) return;
+  TextLayout::Impl impl;
+  impl.text = source.text;
+  shapeWithPango(impl, source, key, options);
+  if (auto shape = shapeOf(impl.layout.get(), plain)) {
+    shape->attributed = std::move(text);
+    PreparedShapes::shared().store(std::move(key), std::move(shape));
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +33,13 @@ struct PreparedShape {
     int x;                      // from the line's origin, pango units
     int y;
     std::vector<Glyph> glyphs;
+    // An attributed text's colour of the run, as pango's cairo renderer
+    // sets it: its own colour (opaque), and its own alpha, where it has
+    // them (0..65535).
+    bool colored = false;
+    std::uint16_t red = 0, green = 0, blue = 0;
+    bool alphaSet = false;
+    std::uint16_t alpha = 0;
   };
   struct Line {
     PangoRectangle logical;  // as the layout's iterator gives it
@@ -42,7 +51,9 @@ struct PreparedShape {
     std::vector<Run> runs;
   };
 
-  // The font it was shaped in, to shape it again where pango is needed.
+  // The font it was shaped in, to shape it again where pango is needed, and
+  // the attributed text it was shaped from (none for plain text).
+  std::shared_ptr<const NSAttributedString> attributed;
   std::string fontName;
   std::string fontFamily;
   bool bold = false;
@@ -81,5 +92,11 @@ struct TextLayout::Impl {
 // lines) is not kept: layouts shape it as usual. Any thread.
 void prepareTextLayout(std::string_view text, const UIFont& font,
                        const TextLayout::Options& options);
+// The same for an attributed text (runs without a font in `font`, else the
+// system font at 12 points, as its layout would have them), which must not
+// change afterwards. One with placeholders, underlines or struck runs is
+// not kept. Any thread.
+void prepareAttributedTextLayout(std::shared_ptr<const NSAttributedString> text,
+                                 const TextLayout::Options& options, const UIFont* font);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/TextEngine.h"
 #include "platform/graphics/TextLayoutImpl.h"
 #include "platform/graphics/UIColor.h"
@@ -67,8 +68,38 @@ void prepareOnce(const std::vector<std::string>& texts, const FontValues& values
   for (const auto& text : texts) prepareTextLayout(text, font, options);
 }
 
+// An attributed text's characters are drawn as a plain text's are, each in
+// its run's font, then the text is shaped whole.
+void prepareAttributedOnce(const std::vector<std::shared_ptr<const NSAttributedString>>& texts,
+                           const TextLayout::Options& options, CGFloat scale) {
+  const auto ink = UIColor::colorWithWhite(1, 1);
+  const auto fallback = UIFont::systemFontOfSize(12);
+  std::set<std::pair<std::string, std::string>> seen;  // font, character
+  for (const auto& text : texts) {
+    if (!text) continue;
+    const textengine::Utf16Map map(text->string());
+    for (const auto& run : text->runs()) {
+      const UIFont& font = run.attributes.font ? *run.attributes.font : *fallback;
+      const std::string fontKey = font.fontName() + "|" + std::to_string(font.pointSize());
+      const std::size_t from = map.byteOffset(run.range.location);
+      const std::size_t to = map.byteOffset(run.range.end());
+      for (auto& character :
+           charactersOf({text->string().substr(from, to > from ? to - from : 0)})) {
+        if (!seen.insert({fontKey, character}).second) continue;
+        const TextLayout layout(character, font, options);
+        auto context =
+            CGContext::makeForImage(pixelsFor(layout.size().width, scale),
+                                    pixelsFor(layout.size().height, scale), scale, false);
+        if (context) context->drawTextLayout(layout, {0, 0}, *ink);
+      }
+    }
+    prepareAttributedTextLayout(text, options, fallback.get());
+  }
+}
+
 struct Preparation {
   std::vector<std::string> texts;
+  std::vector<std::shared_ptr<const NSAttributedString>> attributed;
   FontValues values;
   TextLayout::Options options;
   CGFloat scale;
@@ -77,9 +108,11 @@ struct Preparation {
 
 void start(Preparation preparation) {
   DispatchQueue::global()->async(
-      [texts = std::move(preparation.texts), values = std::move(preparation.values),
-       options = preparation.options, scale = preparation.scale] {
+      [texts = std::move(preparation.texts), attributed = std::move(preparation.attributed),
+       values = std::move(preparation.values), options = preparation.options,
+       scale = preparation.scale] {
         try {
+          prepareAttributedOnce(attributed, options, scale);
           prepareOnce(texts, values, options, scale);
         } catch (const std::exception& error) {
           // The texts are still drawn when they show, only not ahead.
@@ -99,21 +132,37 @@ Held& held() {
   return preparations;
 }
 
-}  // namespace
-
-void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
-                            const TextLayout::Options& options, CGFloat scale,
-                            OneShot<void()> done) {
-  Preparation preparation{std::move(texts),
-                          {font.fontName(), font.familyName(), font.isBold(), font.pointSize()},
-                          options,
-                          scale,
-                          std::move(done)};
+void startOrHold(Preparation preparation) {
   if (held().holding) {
     held().waiting.push_back(std::move(preparation));
     return;
   }
   start(std::move(preparation));
+}
+
+}  // namespace
+
+void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
+                            const TextLayout::Options& options, CGFloat scale,
+                            OneShot<void()> done) {
+  startOrHold({std::move(texts),
+               {},
+               {font.fontName(), font.familyName(), font.isBold(), font.pointSize()},
+               options,
+               scale,
+               std::move(done)});
+}
+
+void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
+                            std::vector<std::shared_ptr<const NSAttributedString>> attributed,
+                            const TextLayout::Options& options, CGFloat scale,
+                            OneShot<void()> done) {
+  startOrHold({std::move(texts),
+               std::move(attributed),
+               {font.fontName(), font.familyName(), font.isBold(), font.pointSize()},
+               options,
+               scale,
+               std::move(done)});
 }
 
 void holdTextPreparationsForTesting(bool hold) {

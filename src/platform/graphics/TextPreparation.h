@@ -9,9 +9,10 @@
 //   instead of shaping, and draws the glyphs with cairo alone.
 // The screen's own pass then only places and draws the texts. Worth it for
 // a screen that shows many new texts at once (the timetable's course
-// names) between a reply and its first frame. A text the kept values cannot
-// draw exactly as pango would (a missing glyph, colour glyphs, justified
-// lines) is left to be shaped where it shows.
+// names, a post's comments) between a reply and its first frame. A text the
+// kept values cannot draw exactly as pango would (a missing glyph, colour
+// glyphs, justified lines) is left to be shaped where it shows. An
+// attributed text's runs keep their colours.
 //
 // The worker lays out with its own thread's text engine and never touches
 // the caller's layouts or contexts.
@@ -31,6 +32,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/TextLayout.h"
 
+class NSAttributedString;
 class UIFont;
 
 namespace platform {
@@ -43,6 +45,17 @@ namespace platform {
 // before this returns; it does not run when the dispatch queue ends first,
 // at the end of the process.
 void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
+                            const TextLayout::Options& options, CGFloat scale,
+                            OneShot<void()> done);
+
+// The same, and with them, in the same job, the attributed texts
+// `attributed` (a screen's styled comments), each shaped whole with
+// `options` and its characters drawn in their runs' fonts (the system font
+// at 12 points where a run has none, as a layout made without a font has
+// it); they must not change afterwards. One with picture boxes, underlined
+// or struck runs is only drawn ahead, not shaped.
+void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
+                            std::vector<std::shared_ptr<const NSAttributedString>> attributed,
                             const TextLayout::Options& options, CGFloat scale,
                             OneShot<void()> done);
 

@@ -22,6 +22,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -208,6 +209,77 @@ TEST(TextPreparationTest, APreparedTextDrawsTheGlyphsPangoDraws) {
     // The glyphs' places do not depend on the device's transform.
     EXPECT_TRUE(pixelsOf(prepared, {40.3, 5.1}, 2, 0.3) == pixelsOf(shaped, {40.3, 5.1}, 2, 0.3))
         << c.name << " turned";
+  }
+  platform::forgetPreparedTextsForTesting();
+}
+
+// A post's comments: runs of their own fonts, colours (one see-through)
+// and line spacing, shaped ahead whole; runs with picture boxes or marks
+// under them are left to be shaped where they show.
+TEST(TextPreparationTest, AnAttributedTextPreparedDrawsItsRunsColoursAsPangoDoes) {
+  const auto plain = [](std::string text, const std::shared_ptr<UIColor>& color, CGFloat size) {
+    NSTextAttributes a;
+    a.font = UIFont::systemFontOfSize(size);
+    a.foregroundColor = color;
+    a.lineSpacing = 3;
+    return NSAttributedString(std::move(text), a);
+  };
+  const auto grey = UIColor::colorWithRed(0.4, 0.4, 0.45, 1);
+  const auto faint = UIColor::colorWithRed(0.9, 0.2, 0.1, 0.5);
+  const auto comment = [&](std::initializer_list<NSAttributedString> parts) {
+    auto text = std::make_shared<NSMutableAttributedString>();
+    for (const auto& part : parts) text->appendAttributedString(part);
+    return std::shared_ptr<const NSAttributedString>(text);
+  };
+  NSTextAttributes underlined;
+  underlined.underlineStyle = NSUnderlineStyle::Single;
+  NSTextAttributes boxed;
+  boxed.placeholder = NSTextPlaceholder{"face.png", 12, 0, 14};
+  const struct {
+    const char* name;
+    std::shared_ptr<const NSAttributedString> text;
+    bool prepared;
+  } cases[] = {
+      {"one colour, wrapped by characters",
+       comment({plain("这门课的作业什么时候交？Deadline is Friday", grey, 14)}), true},
+      {"two colours and sizes, one see-through",
+       comment({plain("回复 ", grey, 14), plain("小明：", faint, 13), plain("好的", grey, 14)}),
+       true},
+      {"a run without attributes", comment({plain("同学", grey, 14), NSAttributedString("你好")}),
+       true},
+      {"underlined", comment({plain("链接", grey, 14), NSAttributedString("here", underlined)}),
+       false},
+      {"a picture's box", comment({plain("赞", grey, 14), NSAttributedString("\uFFFC", boxed)}),
+       false},
+  };
+  TextLayout::Options options;
+  options.width = 120;
+  options.lineBreakMode = NSLineBreakMode::ByCharWrapping;
+  for (const auto& c : cases) {
+    platform::forgetPreparedTextsForTesting();
+    const TextLayout shaped(*c.text, options);
+    ASSERT_FALSE(shaped.isPreparedForTesting()) << c.name;
+    bool done = false;
+    platform::prepareTextsForDrawing({}, *UIFont::systemFontOfSize(12), {c.text}, options, 2,
+                                     [&] { done = true; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, kWatchdog)) << c.name;
+    const std::size_t before = platform::textLayoutsShapedOnThisThreadForTesting();
+    const TextLayout prepared(*c.text, options);
+    ASSERT_EQ(prepared.isPreparedForTesting(), c.prepared) << c.name;
+    if (c.prepared) {
+      EXPECT_EQ(platform::textLayoutsShapedOnThisThreadForTesting(), before) << c.name;
+    }
+    expectSameLines(prepared, shaped, c.name);
+    for (const CGFloat scale : {1.0, 2.0}) {
+      for (const CGFloat phase : {0.0, 0.5}) {
+        const CGPoint origin{3 + phase, 2.7 + phase / 3};
+        EXPECT_TRUE(pixelsOf(prepared, origin, scale) == pixelsOf(shaped, origin, scale))
+            << c.name << " at " << scale << "x, phase " << phase;
+      }
+    }
+    // Asked of pango after all, it answers for the attributed text.
+    const CGPoint point{60, prepared.lines().back().frame.midY()};
+    EXPECT_EQ(prepared.characterIndexAtPoint(point), shaped.characterIndexAtPoint(point)) << c.name;
   }
   platform::forgetPreparedTextsForTesting();
 }
