@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,16 @@
 namespace {
 
 constexpr CGFloat kFloatingSide = 35;
+
+// The place a list entry holds: the list holds the places read from the
+// reply, so a test of the type alone, not a walk of the class tree, for
+// each of a hundred thousand.
+std::shared_ptr<const TLMapModel> placeOf(const std::shared_ptr<NSObject>& item) {
+  if (item && typeid(*item) == typeid(TLMapModel)) {
+    return std::static_pointer_cast<const TLMapModel>(item);
+  }
+  return std::dynamic_pointer_cast<const TLMapModel>(item);
+}
 
 CLLocationCoordinate2D districtCentre(const SchoolModel& district) {
   const auto degrees = [](const std::optional<std::string>& text) {
@@ -228,7 +239,7 @@ void MapViewController::makePointAnnotations(std::size_t from, std::uint64_t gen
   MKMapView::Annotations slice;
   slice.reserve(end > from ? end - from : 0);
   for (std::size_t i = from; i < end; ++i) {
-    auto place = std::dynamic_pointer_cast<const TLMapModel>(places[i]);
+    auto place = placeOf(places[i]);
     if (!place) continue;
     auto annotation = place_memory::makeShared<MapPlaceAnnotation>(std::move(place));
     slice.push_back(annotation);
@@ -236,7 +247,10 @@ void MapViewController::makePointAnnotations(std::size_t from, std::uint64_t gen
   }
   mapView_->addAnnotations(slice);
   if (end >= places.size()) return;
-  platform::RunLoop::main().post([weak = weakSelf<MapViewController>(), end, generation] {
+  // At the next pass, after this one's frame, even when this pass goes on
+  // to run what a socket brought (a post would run then, a second slice in
+  // the same pass).
+  platform::RunLoop::main().schedule(0, [weak = weakSelf<MapViewController>(), end, generation] {
     auto self = weak.lock();
     if (self && self->annotationsGeneration_ == generation) {
       self->makePointAnnotations(end, generation);

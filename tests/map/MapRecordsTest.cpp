@@ -18,6 +18,7 @@
 #include "map/PlaceMemory.h"
 #include "map/TLMapModel.h"
 #include "net/TLNetwork.h"
+#include "platform/services/MapGeometry.h"
 #include "support/DAOTest.h"
 
 namespace map_records_test {
@@ -107,7 +108,8 @@ TEST(MapRecordsTest, APlaceReadsItsCrossedKeysAndEdgeCases) {
 
 // The texts share one block: each must come back as the reply gave it,
 // whatever its length (none, empty, short, longer than a slab's quarter),
-// and setting one leaves the others and keeps the degrees in step.
+// and setting one leaves the others and keeps the degrees, and where they
+// stand on the map's projection, in step.
 TEST(MapRecordsTest, APlaceKeepsEveryTextAsGivenAndEachSetterChangesOnlyItsOwn) {
   const std::string longName(300'000, 'x');
   const json element = {{"id", 9},           {"districtId", "4"},
@@ -124,6 +126,10 @@ TEST(MapRecordsTest, APlaceKeepsEveryTextAsGivenAndEachSetterChangesOnlyItsOwn) 
   EXPECT_EQ(place->longitude(), "114.4101");
   EXPECT_EQ(place->latitude(), "30.5123");
   EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(30.5123, 114.4101));
+  const auto projectedInStep = [&] {
+    EXPECT_EQ(place->worldFraction(), platform::mercator::worldFraction(place->coordinate()));
+  };
+  projectedInStep();
 
   place->setName(std::nullopt);
   place->setImageUrl("http://h/pin.png");
@@ -134,13 +140,16 @@ TEST(MapRecordsTest, APlaceKeepsEveryTextAsGivenAndEachSetterChangesOnlyItsOwn) 
   EXPECT_EQ(place->longitude(), "114.4101");
   EXPECT_EQ(place->latitude(), "north");
   EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(0, 114.4101));
+  projectedInStep();
   place->setLongitude(std::nullopt);
   place->setName("");
   EXPECT_EQ(place->name(), "");
   EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(0, 0));
+  projectedInStep();
   const auto blank = TLMapModel::model();
   EXPECT_EQ(blank->name(), std::nullopt);
   EXPECT_EQ(blank->coordinate(), CLLocationCoordinate2DMake(0, 0));
+  EXPECT_EQ(blank->worldFraction(), platform::mercator::worldFraction({0, 0}));
 }
 
 // A pin points at its place: its coordinate, title and picture address are
@@ -151,6 +160,7 @@ TEST(MapRecordsTest, APinTellsItsPlacesNameAndPictureUntilGivenItsOwn) {
   const auto pin = place_memory::makeShared<MapPlaceAnnotation>(place);
   EXPECT_EQ(pin->place(), place);
   EXPECT_EQ(pin->coordinate(), CLLocationCoordinate2DMake(30.5, 114.4));
+  EXPECT_EQ(pin->worldFraction(), platform::mercator::worldFraction(pin->coordinate()));
   EXPECT_EQ(pin->title(), "第一食堂");
   EXPECT_EQ(pin->imageUrl(), "http://h/a.png");
   EXPECT_EQ(pin->subtitle(), std::nullopt);

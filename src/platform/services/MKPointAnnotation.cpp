@@ -1,11 +1,17 @@
 #include "platform/services/MKPointAnnotation.h"
 
-MKPointAnnotation::MKPointAnnotation() = default;
+MKPointAnnotation::MKPointAnnotation()
+    : worldFraction_(platform::mercator::worldFraction(coordinate_)) {}
 MKPointAnnotation::~MKPointAnnotation() = default;
 
 void MKPointAnnotation::setCoordinate(CLLocationCoordinate2D coordinate) {
+  setCoordinate(coordinate, platform::mercator::worldFraction(coordinate));
+}
+
+void MKPointAnnotation::setCoordinate(CLLocationCoordinate2D coordinate, CGPoint worldFraction) {
   if (maps_ > 0 && !(coordinate == coordinate_)) ++movesOnMaps_;
   coordinate_ = coordinate;
+  worldFraction_ = worldFraction;
 }
 
 MKPointAnnotation::Texts& MKPointAnnotation::texts() {
