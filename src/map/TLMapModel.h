@@ -92,6 +92,7 @@ class TLMapModel : public TLModelOf<TLMapModel> {
 
   std::int64_t itemId_ = 0, districtId_ = 0, typeId_ = 0;
   CLLocationCoordinate2D coordinate_;
-  CGPoint worldFraction_ = platform::mercator::worldFraction({});
+  // Where (0, 0) stands: the middle of the world.
+  CGPoint worldFraction_{0.5, 0.5};
   Texts texts_;
 };

@@ -162,7 +162,6 @@ void MKMapView::addAnnotations(const Annotations& list) {
     // Grown by half at least, so a list added in slices is not moved at each.
     annotations_.reserve(
         std::max(annotations_.size() + list.size(), annotations_.capacity() * 3 / 2));
-    filing_.reserve(annotations_.capacity());
   }
   for (const auto& annotation : list) {
     // One on no map is new here; one on some map may be on this one.

@@ -41,6 +41,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,7 +240,9 @@ class MKMapView : public UIView {
   // near the shown area, so a long list costs a pass no more than the pins
   // near the screen. All entries lie in one list (filing_), each square's
   // linked from its first to its last in the order they were added, so a
-  // hundred thousand pins make no block of their own.
+  // hundred thousand pins make no block of their own; the list grows by
+  // blocks that stay where they are, so a list added in slices never
+  // copies the entries filed before.
   struct Filed {
     std::uint32_t position;  // in annotations_
     std::uint32_t next;      // the square's next entry in filing_, or kNoEntry
@@ -261,7 +264,7 @@ class MKMapView : public UIView {
   static constexpr std::uint32_t kNoEntry = ~std::uint32_t{0};
   // The square of a point given as a fraction of the world's side.
   static Square squareOf(CGPoint fraction);
-  std::vector<Filed> filing_;
+  std::deque<Filed> filing_;
   std::unordered_map<Square, SquareEntries, SquareHash> squares_;
   // Positions of annotations whose coordinate cannot be projected: they
   // stand nowhere on the map.

@@ -1,7 +1,6 @@
 #include "platform/services/MKPointAnnotation.h"
 
-MKPointAnnotation::MKPointAnnotation()
-    : worldFraction_(platform::mercator::worldFraction(coordinate_)) {}
+MKPointAnnotation::MKPointAnnotation() = default;
 MKPointAnnotation::~MKPointAnnotation() = default;
 
 void MKPointAnnotation::setCoordinate(CLLocationCoordinate2D coordinate) {

@@ -63,7 +63,8 @@ class MKPointAnnotation : public NSObject {
   static inline std::uint64_t movesOnMaps_ = 0;
 
   CLLocationCoordinate2D coordinate_;
-  CGPoint worldFraction_;
+  // Where (0, 0) stands: the middle of the world.
+  CGPoint worldFraction_{0.5, 0.5};
   // The map views holding it (MKMapView counts itself in and out).
   std::uint32_t maps_ = 0;
   std::unique_ptr<Texts> texts_;
