@@ -5,6 +5,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it
+#endif
+
 namespace place_memory {
 namespace {
 
@@ -21,8 +28,9 @@ constexpr std::size_t kHeader = sizeof(Slab);
 std::atomic<std::size_t> slabsMapped{0};
 
 // A mapping of `bytes` (a multiple of kSlabBytes) that starts at a multiple
-// of kSlabBytes, so a block's slab is found from its address alone.
-Slab* mapSlab(std::size_t bytes) {
+// of kSlabBytes, so a block's slab is found from its address alone. Counted
+// in slabsMapped when `counted`; a slab made ahead counts once it is taken.
+Slab* mapSlab(std::size_t bytes, bool counted = true) {
   const std::size_t over = bytes + kSlabBytes;
   void* mapped = ::mmap(nullptr, over, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -34,28 +42,97 @@ Slab* mapSlab(std::size_t bytes) {
     ::munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
   auto* slab = new (reinterpret_cast<void*>(aligned)) Slab;
   slab->mappedBytes = bytes;
-  slabsMapped.fetch_add(1, std::memory_order_relaxed);
+  if (counted) slabsMapped.fetch_add(1, std::memory_order_relaxed);
   return slab;
+}
+
+void unmap(Slab* slab) noexcept {
+  const std::size_t bytes = slab->mappedBytes;
+  slab->~Slab();
+  ::munmap(slab, bytes);
 }
 
 void release(Slab* slab) noexcept {
   if (slab->holds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  const std::size_t bytes = slab->mappedBytes;
-  slab->~Slab();
-  ::munmap(slab, bytes);
+  unmap(slab);
   slabsMapped.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// The main thread's next slab, mapped with its pages on the global queue
+// while the main thread still cuts from the one before: a fresh page costs
+// a fault of a few microseconds at its first touch, some seventy a slice of
+// pins, which the main thread would otherwise take inside its passes.
+struct Ahead {
+  // The slab made ahead, not yet taken; not counted in slabsMapped.
+  std::atomic<Slab*> ready{nullptr};
+  // A job is asked for and not yet through (ran, or dropped with its queue).
+  std::atomic<bool> asked{false};
+  // The thread it was made for has ended: the job unmaps what it makes.
+  std::atomic<bool> closed{false};
+};
+
+// Held by the job: it is through when the job's captures go.
+struct AheadJob {
+  explicit AheadJob(std::shared_ptr<Ahead> a) : ahead(std::move(a)) {}
+  ~AheadJob() { ahead->asked.store(false); }
+  std::shared_ptr<Ahead> ahead;
+};
+
+void makeAhead(Ahead& ahead) {
+  Slab* slab = nullptr;
+  try {
+    slab = mapSlab(kSlabBytes, false);
+  } catch (const std::bad_alloc&) {
+    return;  // the thread maps its own, as without a job
+  }
+  if (::madvise(slab, kSlabBytes, MADV_POPULATE_WRITE) != 0) {
+    // A kernel without it: the pages are made by touching each.
+    auto* bytes = reinterpret_cast<volatile char*>(slab);
+    for (std::size_t at = kHeader; at < kSlabBytes; at += 4096) bytes[at] = 0;
+  }
+  ahead.ready.store(slab);
+  // Ended meanwhile: whichever of the thread and the job takes it back
+  // unmaps it.
+  if (ahead.closed.load()) {
+    if (Slab* left = ahead.ready.exchange(nullptr)) unmap(left);
+  }
 }
 
 // The slab this thread cuts from, let go of when the thread ends.
 struct Cutting {
   Slab* slab = nullptr;
   std::size_t used = 0;
+  // The main thread's only: its next slab made ahead.
+  std::shared_ptr<Ahead> ahead;
   ~Cutting() {
     if (slab) release(slab);
+    if (ahead) {
+      ahead->closed.store(true);
+      if (Slab* left = ahead->ready.exchange(nullptr)) unmap(left);
+    }
   }
 };
 
 thread_local Cutting cutting;
+
+// The next slab for `c`: the one made ahead when there is one, else one
+// mapped now. The main thread, having filled a slab (it cuts many), asks
+// for the one after it.
+Slab* freshSlab(Cutting& c) {
+  Slab* fresh = c.ahead ? c.ahead->ready.exchange(nullptr) : nullptr;
+  if (fresh) {
+    slabsMapped.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    fresh = mapSlab(kSlabBytes);
+  }
+  if (!c.slab || !platform::RunLoop::main().isMainThread()) return fresh;
+  if (!c.ahead) c.ahead = std::make_shared<Ahead>();
+  if (!c.ahead->ready.load() && !c.ahead->asked.exchange(true)) {
+    platform::DispatchQueue::global()->async(
+        [job = std::make_shared<AheadJob>(c.ahead)] { makeAhead(*job->ahead); });
+  }
+  return fresh;
+}
 
 }  // namespace
 
@@ -71,7 +148,7 @@ void* allocate(std::size_t bytes, std::size_t alignment) {
   auto& c = cutting;
   std::size_t at = (c.used + alignment - 1) & ~(alignment - 1);
   if (!c.slab || at + bytes > kSlabBytes) {
-    Slab* fresh = mapSlab(kSlabBytes);
+    Slab* fresh = freshSlab(c);
     if (c.slab) release(c.slab);
     c.slab = fresh;
     at = kHeader;

@@ -10,7 +10,11 @@
 //
 // Each thread cuts from a slab of its own (the records are made where the
 // reply is read, the pins on main); a block may go on any thread. A block
-// larger than a slab's quarter has a mapping of its own.
+// larger than a slab's quarter has a mapping of its own. Once the main
+// thread has filled a slab, its next one is mapped, its pages made, on the
+// global queue while it cuts from the current one, so pinning a long list
+// takes no page fault on the main thread; the one made ahead stays until
+// the thread takes it or ends, and mappedSlabs() counts it once taken.
 //
 // Thread: any.
 #pragma once

@@ -4,7 +4,10 @@
 // reports, reload and failure rules, against the fake server.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "map/PlaceMemory.h"
 #include "map/TLMapModel.h"
 #include "net/TLNetwork.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/services/MapGeometry.h"
 #include "support/DAOTest.h"
 
@@ -196,6 +200,38 @@ TEST(MapRecordsTest, ThePlacesMemoryIsGivenBackWhenThePlacesGo) {
   for (int i : {0, 19'999}) EXPECT_EQ(places[i]->name(), "教学楼" + std::to_string(i));
   places.clear();
   EXPECT_EQ(place_memory::mappedSlabs(), before);
+}
+
+// The main thread, once it has filled a slab, cuts the next ones from
+// slabs whose pages a worker has made: writing every byte of them takes
+// (nearly) no page fault, where a slab of fresh pages takes one a page.
+TEST(MapRecordsTest, TheMainThreadCutsItsLaterSlabsFromPagesMadeAhead) {
+  constexpr std::size_t block = place_memory::kSlabBytes / 16;
+  std::vector<void*> blocks;
+  const auto cut = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      blocks.push_back(place_memory::allocate(block, 8));
+      std::memset(blocks.back(), 1, block);
+    }
+  };
+  blocks.reserve(64);
+  cut(45);  // three slabs of fifteen (a slab begins with its header): a fourth is asked for
+  platform::DispatchQueue::global()->waitUntilIdle();
+  const auto faults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+  };
+  const long before = faults();
+  cut(15);
+  EXPECT_LT(faults() - before, 8) << "a page fault for each of the " << 15 * block / 4096
+                                  << " pages written";
+  const auto slabOf = [&](std::size_t k) {
+    return reinterpret_cast<std::uintptr_t>(blocks[k]) / place_memory::kSlabBytes;
+  };
+  EXPECT_NE(slabOf(44), slabOf(45));
+  EXPECT_EQ(slabOf(45), slabOf(59));
+  for (void* b : blocks) place_memory::deallocate(b);
 }
 
 class MapRequestsTest : public DAOTest {
