@@ -167,6 +167,9 @@ void MapViewController::loadData() {
   mapDAO_->setSchoolId(user->schoolId());
   mapDAO_->reloadData();
   mapDAO_->fetchData();
+  // The reply may bring a hundred thousand places, each a pin cut here: the
+  // memory for the first is readied on the global queue meanwhile.
+  place_memory::prepareToCutMany();
 }
 
 void MapViewController::loadMapTypeData() {

@@ -65,7 +65,8 @@ void release(Slab* slab) noexcept {
 struct Ahead {
   // The slab made ahead, not yet taken; not counted in slabsMapped.
   std::atomic<Slab*> ready{nullptr};
-  // A job is asked for and not yet through (ran, or dropped with its queue).
+  // A job is asked for and has not yet made its slab (or was dropped with
+  // its queue).
   std::atomic<bool> asked{false};
   // The thread it was made for has ended: the job unmaps what it makes.
   std::atomic<bool> closed{false};
@@ -91,6 +92,7 @@ void makeAhead(Ahead& ahead) {
     for (std::size_t at = kHeader; at < kSlabBytes; at += 4096) bytes[at] = 0;
   }
   ahead.ready.store(slab);
+  ahead.asked.store(false);  // the next may be asked for as soon as this is taken
   // Ended meanwhile: whichever of the thread and the job takes it back
   // unmaps it.
   if (ahead.closed.load()) {
@@ -115,22 +117,28 @@ struct Cutting {
 
 thread_local Cutting cutting;
 
-// The next slab for `c`: the one made ahead when there is one, else one
-// mapped now. The main thread, having filled a slab (it cuts many), asks
-// for the one after it.
-Slab* freshSlab(Cutting& c) {
-  Slab* fresh = c.ahead ? c.ahead->ready.exchange(nullptr) : nullptr;
-  if (fresh) {
-    slabsMapped.fetch_add(1, std::memory_order_relaxed);
-  } else {
-    fresh = mapSlab(kSlabBytes);
-  }
-  if (!c.slab || !platform::RunLoop::main().isMainThread()) return fresh;
+// Asks the global queue for `c`'s next slab, unless one is made or being
+// made.
+void askAhead(Cutting& c) {
   if (!c.ahead) c.ahead = std::make_shared<Ahead>();
   if (!c.ahead->ready.load() && !c.ahead->asked.exchange(true)) {
     platform::DispatchQueue::global()->async(
         [job = std::make_shared<AheadJob>(c.ahead)] { makeAhead(*job->ahead); });
   }
+}
+
+// The next slab for `c`: the one made ahead when there is one, else one
+// mapped now. The main thread, having filled a slab (it cuts many), or
+// cutting from one made ahead, asks for the one after it.
+Slab* freshSlab(Cutting& c) {
+  Slab* fresh = c.ahead ? c.ahead->ready.exchange(nullptr) : nullptr;
+  const bool wasAhead = fresh != nullptr;
+  if (fresh) {
+    slabsMapped.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    fresh = mapSlab(kSlabBytes);
+  }
+  if ((c.slab || wasAhead) && platform::RunLoop::main().isMainThread()) askAhead(c);
   return fresh;
 }
 
@@ -162,6 +170,10 @@ void deallocate(void* block) noexcept {
   if (!block) return;
   const auto address = reinterpret_cast<std::uintptr_t>(block);
   release(reinterpret_cast<Slab*>(address & ~(kSlabBytes - 1)));
+}
+
+void prepareToCutMany() {
+  if (platform::RunLoop::main().isMainThread()) askAhead(cutting);
 }
 
 std::size_t mappedSlabs() {

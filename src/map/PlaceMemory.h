@@ -11,8 +11,9 @@
 // Each thread cuts from a slab of its own (the records are made where the
 // reply is read, the pins on main); a block may go on any thread. A block
 // larger than a slab's quarter has a mapping of its own. Once the main
-// thread has filled a slab, its next one is mapped, its pages made, on the
-// global queue while it cuts from the current one, so pinning a long list
+// thread has filled a slab (or is told many blocks are coming), its next
+// one is mapped, its pages made, on the global queue while it cuts from
+// the current one, so pinning a long list
 // takes no page fault on the main thread; the one made ahead stays until
 // the thread takes it or ends, and mappedSlabs() counts it once taken.
 //
@@ -32,6 +33,10 @@ inline constexpr std::size_t kSlabBytes = std::size_t{256} << 10;
 void* allocate(std::size_t bytes, std::size_t alignment);
 // A block from allocate(), on any thread.
 void deallocate(void* block) noexcept;
+// Called on the main thread before it cuts many blocks at once (the pins of
+// a long list are coming): its next slab is made ahead from now, not only
+// once it has filled one. Elsewhere it does nothing.
+void prepareToCutMany();
 // The slabs (and large blocks' mappings) mapped now.
 std::size_t mappedSlabs();
 
