@@ -8,10 +8,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it
-#endif
-
 namespace place_memory {
 namespace {
 
@@ -58,18 +54,34 @@ void release(Slab* slab) noexcept {
   slabsMapped.fetch_sub(1, std::memory_order_relaxed);
 }
 
-// The main thread's next slab, mapped with its pages on the global queue
+// The main thread's next slabs, mapped with their pages on the global queue
 // while the main thread still cuts from the one before: a fresh page costs
 // a fault of a few microseconds at its first touch, some seventy a slice of
-// pins, which the main thread would otherwise take inside its passes.
+// pins, which the main thread would otherwise take inside its passes. Two
+// are kept ready: slices that follow each other without a frame between
+// fill a slab about as fast as a worker makes one.
 struct Ahead {
-  // The slab made ahead, not yet taken; not counted in slabsMapped.
-  std::atomic<Slab*> ready{nullptr};
-  // A job is asked for and has not yet made its slab (or was dropped with
+  static constexpr int kReady = 2;
+  // The slabs made ahead, not yet taken; not counted in slabsMapped.
+  std::atomic<Slab*> ready[kReady] = {};
+  // A job is asked for and has not yet made its slabs (or was dropped with
   // its queue).
   std::atomic<bool> asked{false};
-  // The thread it was made for has ended: the job unmaps what it makes.
+  // The thread they were made for has ended: the job unmaps what it makes.
   std::atomic<bool> closed{false};
+
+  Slab* take() {
+    for (auto& slot : ready) {
+      if (Slab* slab = slot.exchange(nullptr)) return slab;
+    }
+    return nullptr;
+  }
+  bool full() const {
+    for (const auto& slot : ready) {
+      if (!slot.load()) return false;
+    }
+    return true;
+  }
 };
 
 // Held by the job: it is through when the job's captures go.
@@ -79,59 +91,65 @@ struct AheadJob {
   std::shared_ptr<Ahead> ahead;
 };
 
+// Fills every empty slot of `ahead` (only this job fills them).
 void makeAhead(Ahead& ahead) {
-  Slab* slab = nullptr;
-  try {
-    slab = mapSlab(kSlabBytes, false);
-  } catch (const std::bad_alloc&) {
-    return;  // the thread maps its own, as without a job
-  }
-  if (::madvise(slab, kSlabBytes, MADV_POPULATE_WRITE) != 0) {
-    // A kernel without it: the pages are made by touching each.
+  for (auto& slot : ahead.ready) {
+    if (slot.load()) continue;
+    Slab* slab = nullptr;
+    try {
+      slab = mapSlab(kSlabBytes, false);
+    } catch (const std::bad_alloc&) {
+      break;  // the thread maps its own, as without a job
+    }
+    // Each page made by a write of its own: a fault takes only its own
+    // mapping's lock, where populating the slab at once would hold the
+    // process's mappings for a while, and the main thread's next mapping
+    // (a long vector, a slab of its own) would wait for it.
     auto* bytes = reinterpret_cast<volatile char*>(slab);
     for (std::size_t at = kHeader; at < kSlabBytes; at += 4096) bytes[at] = 0;
+    slot.store(slab);
+    // Ended meanwhile: whichever of the thread and the job takes it back
+    // unmaps it.
+    if (ahead.closed.load()) {
+      if (Slab* left = slot.exchange(nullptr)) unmap(left);
+      break;
+    }
   }
-  ahead.ready.store(slab);
-  ahead.asked.store(false);  // the next may be asked for as soon as this is taken
-  // Ended meanwhile: whichever of the thread and the job takes it back
-  // unmaps it.
-  if (ahead.closed.load()) {
-    if (Slab* left = ahead.ready.exchange(nullptr)) unmap(left);
-  }
+  ahead.asked.store(false);  // more may be asked for as soon as one is taken
 }
 
 // The slab this thread cuts from, let go of when the thread ends.
 struct Cutting {
   Slab* slab = nullptr;
   std::size_t used = 0;
-  // The main thread's only: its next slab made ahead.
+  // The main thread's only: its next slabs made ahead.
   std::shared_ptr<Ahead> ahead;
   ~Cutting() {
     if (slab) release(slab);
     if (ahead) {
       ahead->closed.store(true);
-      if (Slab* left = ahead->ready.exchange(nullptr)) unmap(left);
+      while (Slab* left = ahead->take()) unmap(left);
     }
   }
 };
 
 thread_local Cutting cutting;
 
-// Asks the global queue for `c`'s next slab, unless one is made or being
-// made.
+// Asks the global queue for `c`'s next slabs, unless they are made or
+// being made.
 void askAhead(Cutting& c) {
   if (!c.ahead) c.ahead = std::make_shared<Ahead>();
-  if (!c.ahead->ready.load() && !c.ahead->asked.exchange(true)) {
+  if (!c.ahead->full() && !c.ahead->asked.exchange(true)) {
     platform::DispatchQueue::global()->async(
         [job = std::make_shared<AheadJob>(c.ahead)] { makeAhead(*job->ahead); });
   }
 }
 
-// The next slab for `c`: the one made ahead when there is one, else one
-// mapped now. The main thread, having filled a slab (it cuts many), or
-// cutting from one made ahead, asks for the one after it.
+// The next slab for `c`: one made ahead when there is one, else one mapped
+// now. The main thread, having filled a slab (it cuts many), or cutting
+// from one made ahead, asks for more.
 Slab* freshSlab(Cutting& c) {
-  Slab* fresh = c.ahead ? c.ahead->ready.exchange(nullptr) : nullptr;
+  Slab* fresh = c.ahead ? c.ahead->take() : nullptr;
   const bool wasAhead = fresh != nullptr;
   if (fresh) {
     slabsMapped.fetch_add(1, std::memory_order_relaxed);

@@ -12,10 +12,10 @@
 // reply is read, the pins on main); a block may go on any thread. A block
 // larger than a slab's quarter has a mapping of its own. Once the main
 // thread has filled a slab (or is told many blocks are coming), its next
-// one is mapped, its pages made, on the global queue while it cuts from
-// the current one, so pinning a long list
-// takes no page fault on the main thread; the one made ahead stays until
-// the thread takes it or ends, and mappedSlabs() counts it once taken.
+// two are mapped, their pages made, on the global queue while it cuts from
+// the current one, so pinning a long list takes no page fault on the main
+// thread; those made ahead stay until the thread takes them or ends, and
+// mappedSlabs() counts one once it is taken.
 //
 // Thread: any.
 #pragma once
