@@ -203,34 +203,42 @@ TEST(MapRecordsTest, ThePlacesMemoryIsGivenBackWhenThePlacesGo) {
 }
 
 // The main thread, once it has filled a slab, cuts the next ones from
-// slabs whose pages a worker has made: writing every byte of them takes
+// slabs whose pages a worker has made: writing every byte of one takes
 // (nearly) no page fault, where a slab of fresh pages takes one a page.
 TEST(MapRecordsTest, TheMainThreadCutsItsLaterSlabsFromPagesMadeAhead) {
   constexpr std::size_t block = place_memory::kSlabBytes / 16;
   std::vector<void*> blocks;
-  const auto cut = [&](int count) {
-    for (int i = 0; i < count; ++i) {
-      blocks.push_back(place_memory::allocate(block, 8));
-      std::memset(blocks.back(), 1, block);
-    }
+  const auto slabOf = [](const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) / place_memory::kSlabBytes;
   };
-  blocks.reserve(64);
-  cut(45);  // three slabs of fifteen (a slab begins with its header): a fourth is asked for
-  platform::DispatchQueue::global()->waitUntilIdle();
+  // Cuts up to the first block of the slab after the one the next block
+  // lands in (wherever the slab being cut from stands).
+  const auto cutIntoTheNextSlab = [&] {
+    blocks.push_back(place_memory::allocate(block, 8));
+    const auto from = slabOf(blocks.back());
+    do {
+      blocks.push_back(place_memory::allocate(block, 8));
+    } while (slabOf(blocks.back()) == from);
+  };
   const auto faults = [] {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt;
   };
+  blocks.reserve(64);
+  cutIntoTheNextSlab();  // one filled: the next ones are asked for
+  platform::DispatchQueue::global()->waitUntilIdle();
+  cutIntoTheNextSlab();  // into one made ahead
+  const auto ahead = slabOf(blocks.back());
   const long before = faults();
-  cut(15);
-  EXPECT_LT(faults() - before, 8) << "a page fault for each of the " << 15 * block / 4096
+  std::size_t written = 0;
+  for (; slabOf(blocks.back()) == ahead; blocks.push_back(place_memory::allocate(block, 8))) {
+    std::memset(blocks.back(), 1, block);
+    written += block;
+  }
+  EXPECT_GE(written, 15 * block);
+  EXPECT_LT(faults() - before, 8) << "a page fault for each of the " << written / 4096
                                   << " pages written";
-  const auto slabOf = [&](std::size_t k) {
-    return reinterpret_cast<std::uintptr_t>(blocks[k]) / place_memory::kSlabBytes;
-  };
-  EXPECT_NE(slabOf(44), slabOf(45));
-  EXPECT_EQ(slabOf(45), slabOf(59));
   for (void* b : blocks) place_memory::deallocate(b);
 }
 
