@@ -69,7 +69,10 @@ std::shared_ptr<UIButton> floatingButton(const char* image, const char* identifi
 }  // namespace
 
 MapViewController::MapViewController() = default;
-MapViewController::~MapViewController() = default;
+MapViewController::~MapViewController() {
+  // The memory readied for pins goes with the screen that pinned.
+  place_memory::stopCuttingMany();
+}
 
 void MapViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();

@@ -194,6 +194,15 @@ void prepareToCutMany() {
   if (platform::RunLoop::main().isMainThread()) askAhead(cutting);
 }
 
+void stopCuttingMany() {
+  auto& c = cutting;
+  if (!c.ahead || !platform::RunLoop::main().isMainThread()) return;
+  // As at the thread's end: a job still making one unmaps it.
+  c.ahead->closed.store(true);
+  while (Slab* left = c.ahead->take()) unmap(left);
+  c.ahead.reset();
+}
+
 std::size_t mappedSlabs() {
   return slabsMapped.load(std::memory_order_relaxed);
 }

@@ -14,8 +14,8 @@
 // thread has filled a slab (or is told many blocks are coming), its next
 // two are mapped, their pages made, on the global queue while it cuts from
 // the current one, so pinning a long list takes no page fault on the main
-// thread; those made ahead stay until the thread takes them or ends, and
-// mappedSlabs() counts one once it is taken.
+// thread; those made ahead stay until the thread takes them, is told its
+// list has gone or ends, and mappedSlabs() counts one once it is taken.
 //
 // Thread: any.
 #pragma once
@@ -37,6 +37,10 @@ void deallocate(void* block) noexcept;
 // a long list are coming): its next slab is made ahead from now, not only
 // once it has filled one. Elsewhere it does nothing.
 void prepareToCutMany();
+// Called on the main thread when its long list has gone (the map screen
+// is left): the slabs made ahead are unmapped, and made again only once it
+// fills a slab or is told many blocks are coming. Elsewhere it does nothing.
+void stopCuttingMany();
 // The slabs (and large blocks' mappings) mapped now.
 std::size_t mappedSlabs();
 
