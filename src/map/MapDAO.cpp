@@ -70,7 +70,13 @@ void MapDAO::didFinishRequest(const nlohmann::json& reply, const std::optional<N
     return reportFail({{"NoData", true}, {"IsEmpty", dataArr().empty()}});
   }
   auto& list = dataArr();
-  list.reserve(list.size() + made->size());
-  for (auto& place : *made) list.push_back(std::move(place));
+  if (list.empty() && made.use_count() == 1) {
+    // The usual reply, into an emptied list: its places taken whole, not
+    // a hundred thousand moved one by one on the main thread.
+    list = std::move(*made);
+  } else {
+    list.reserve(list.size() + made->size());
+    for (auto& place : *made) list.push_back(std::move(place));
+  }
   reportFinish(nullptr);
 }

@@ -6,7 +6,7 @@ MapPlaceAnnotation::MapPlaceAnnotation() = default;
 
 MapPlaceAnnotation::MapPlaceAnnotation(std::shared_ptr<const TLMapModel> place)
     : place_(std::move(place)) {
-  if (place_) setCoordinate(place_->coordinate());
+  if (place_) setCoordinate(place_->coordinate(), place_->worldFraction());
 }
 
 MapPlaceAnnotation::~MapPlaceAnnotation() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,16 @@ namespace {
 
 constexpr CGFloat kFloatingSide = 35;
 
+// The place a list entry holds: the list holds the places read from the
+// reply, so a test of the type alone, not a walk of the class tree, for
+// each of a hundred thousand.
+std::shared_ptr<const TLMapModel> placeOf(const std::shared_ptr<NSObject>& item) {
+  if (item && typeid(*item) == typeid(TLMapModel)) {
+    return std::static_pointer_cast<const TLMapModel>(item);
+  }
+  return std::dynamic_pointer_cast<const TLMapModel>(item);
+}
+
 CLLocationCoordinate2D districtCentre(const SchoolModel& district) {
   const auto degrees = [](const std::optional<std::string>& text) {
     return text ? platform::text::doubleValue(*text) : 0.0;
@@ -58,7 +69,10 @@ std::shared_ptr<UIButton> floatingButton(const char* image, const char* identifi
 }  // namespace
 
 MapViewController::MapViewController() = default;
-MapViewController::~MapViewController() = default;
+MapViewController::~MapViewController() {
+  // The memory readied for pins goes with the screen that pinned.
+  place_memory::stopCuttingMany();
+}
 
 void MapViewController::viewDidLoad() {
   TLSubViewController::viewDidLoad();
@@ -156,6 +170,9 @@ void MapViewController::loadData() {
   mapDAO_->setSchoolId(user->schoolId());
   mapDAO_->reloadData();
   mapDAO_->fetchData();
+  // The reply may bring a hundred thousand places, each a pin cut here: the
+  // memory for the first is readied on the global queue meanwhile.
+  place_memory::prepareToCutMany();
 }
 
 void MapViewController::loadMapTypeData() {
@@ -228,7 +245,7 @@ void MapViewController::makePointAnnotations(std::size_t from, std::uint64_t gen
   MKMapView::Annotations slice;
   slice.reserve(end > from ? end - from : 0);
   for (std::size_t i = from; i < end; ++i) {
-    auto place = std::dynamic_pointer_cast<const TLMapModel>(places[i]);
+    auto place = placeOf(places[i]);
     if (!place) continue;
     auto annotation = place_memory::makeShared<MapPlaceAnnotation>(std::move(place));
     slice.push_back(annotation);
@@ -236,7 +253,10 @@ void MapViewController::makePointAnnotations(std::size_t from, std::uint64_t gen
   }
   mapView_->addAnnotations(slice);
   if (end >= places.size()) return;
-  platform::RunLoop::main().post([weak = weakSelf<MapViewController>(), end, generation] {
+  // At the next pass, after this one's frame, even when this pass goes on
+  // to run what a socket brought (a post would run then, a second slice in
+  // the same pass).
+  platform::RunLoop::main().schedule(0, [weak = weakSelf<MapViewController>(), end, generation] {
     auto self = weak.lock();
     if (self && self->annotationsGeneration_ == generation) {
       self->makePointAnnotations(end, generation);

@@ -10,7 +10,12 @@
 //
 // Each thread cuts from a slab of its own (the records are made where the
 // reply is read, the pins on main); a block may go on any thread. A block
-// larger than a slab's quarter has a mapping of its own.
+// larger than a slab's quarter has a mapping of its own. Once the main
+// thread has filled a slab (or is told many blocks are coming), its next
+// two are mapped, their pages made, on the global queue while it cuts from
+// the current one, so pinning a long list takes no page fault on the main
+// thread; those made ahead stay until the thread takes them, is told its
+// list has gone or ends, and mappedSlabs() counts one once it is taken.
 //
 // Thread: any.
 #pragma once
@@ -28,6 +33,14 @@ inline constexpr std::size_t kSlabBytes = std::size_t{256} << 10;
 void* allocate(std::size_t bytes, std::size_t alignment);
 // A block from allocate(), on any thread.
 void deallocate(void* block) noexcept;
+// Called on the main thread before it cuts many blocks at once (the pins of
+// a long list are coming): its next slab is made ahead from now, not only
+// once it has filled one. Elsewhere it does nothing.
+void prepareToCutMany();
+// Called on the main thread when its long list has gone (the map screen
+// is left): the slabs made ahead are unmapped, and made again only once it
+// fills a slab or is told many blocks are coming. Elsewhere it does nothing.
+void stopCuttingMany();
 // The slabs (and large blocks' mappings) mapped now.
 std::size_t mappedSlabs();
 

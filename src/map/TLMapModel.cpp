@@ -115,7 +115,12 @@ void TLMapModel::setLatitude(const Text& v) {
 
 void TLMapModel::reckonCoordinate() {
   const auto latitude = this->latitude(), longitude = this->longitude();
-  coordinate_ = {degreesOf(latitude), degreesOf(longitude)};
+  setCoordinate({degreesOf(latitude), degreesOf(longitude)});
+}
+
+void TLMapModel::setCoordinate(CLLocationCoordinate2D coordinate) {
+  coordinate_ = coordinate;
+  worldFraction_ = platform::mercator::worldFraction(coordinate);
 }
 
 void TLMapModel::setDataWithDic(const nlohmann::json& dic) {
@@ -135,5 +140,5 @@ void TLMapModel::setDataWithDic(const nlohmann::json& dic) {
     return s ? std::optional<std::string_view>(*s) : std::nullopt;
   };
   texts_.setAll({text("name"), text("icon"), view(longitude), view(latitude), text("imageUrl")});
-  coordinate_ = {degreesOf(view(latitude)), degreesOf(view(longitude))};
+  setCoordinate({degreesOf(view(latitude)), degreesOf(view(longitude))});
 }

@@ -4,11 +4,12 @@
 // The reply's keys cross over, as the server sends them: "icon" is the
 // pin's picture (imageUrl) and "imageUrl" a second address kept with the
 // place (iconUrl) that nothing shows. The coordinates stay text ("lot",
-// "lat"; a number arrives as its digits); their degrees (coordinate()) are
-// reckoned when the texts are set, where the reply is read, so placing a
-// hundred thousand pins reads no text. Integers take numbers or decimal
-// text; an absent key or null gives 0. An element that is no dictionary
-// leaves the record empty.
+// "lat"; a number arrives as its digits); their degrees (coordinate()) and
+// where they stand on the map's projection (worldFraction()) are reckoned
+// when the texts are set, where the reply is read, so pinning a hundred
+// thousand places on the main thread reads no text and projects nothing. Integers take numbers or
+// decimal text; an absent key or null gives 0. An element that is no dictionary leaves the record
+// empty.
 //
 // A school may have a hundred thousand places, so a place is small: its
 // five texts lie back to back in one block of their own, with their
@@ -61,6 +62,8 @@ class TLMapModel : public TLModelOf<TLMapModel> {
 
   // (latitude, longitude) in degrees; an absent or non-numeric value reads 0.
   CLLocationCoordinate2D coordinate() const { return coordinate_; }
+  // platform::mercator::worldFraction(coordinate()).
+  CGPoint worldFraction() const { return worldFraction_; }
 
  private:
   enum Field : std::uint8_t { kName, kImageUrl, kLongitude, kLatitude, kIconUrl, kFields };
@@ -85,8 +88,11 @@ class TLMapModel : public TLModelOf<TLMapModel> {
   };
 
   void reckonCoordinate();
+  void setCoordinate(CLLocationCoordinate2D coordinate);
 
   std::int64_t itemId_ = 0, districtId_ = 0, typeId_ = 0;
   CLLocationCoordinate2D coordinate_;
+  // Where (0, 0) stands: the middle of the world.
+  CGPoint worldFraction_{0.5, 0.5};
   Texts texts_;
 };

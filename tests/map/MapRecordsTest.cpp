@@ -4,7 +4,10 @@
 // reports, reload and failure rules, against the fake server.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "map/PlaceMemory.h"
 #include "map/TLMapModel.h"
 #include "net/TLNetwork.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/services/MapGeometry.h"
 #include "support/DAOTest.h"
 
 namespace map_records_test {
@@ -107,7 +112,8 @@ TEST(MapRecordsTest, APlaceReadsItsCrossedKeysAndEdgeCases) {
 
 // The texts share one block: each must come back as the reply gave it,
 // whatever its length (none, empty, short, longer than a slab's quarter),
-// and setting one leaves the others and keeps the degrees in step.
+// and setting one leaves the others and keeps the degrees, and where they
+// stand on the map's projection, in step.
 TEST(MapRecordsTest, APlaceKeepsEveryTextAsGivenAndEachSetterChangesOnlyItsOwn) {
   const std::string longName(300'000, 'x');
   const json element = {{"id", 9},           {"districtId", "4"},
@@ -124,6 +130,10 @@ TEST(MapRecordsTest, APlaceKeepsEveryTextAsGivenAndEachSetterChangesOnlyItsOwn) 
   EXPECT_EQ(place->longitude(), "114.4101");
   EXPECT_EQ(place->latitude(), "30.5123");
   EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(30.5123, 114.4101));
+  const auto projectedInStep = [&] {
+    EXPECT_EQ(place->worldFraction(), platform::mercator::worldFraction(place->coordinate()));
+  };
+  projectedInStep();
 
   place->setName(std::nullopt);
   place->setImageUrl("http://h/pin.png");
@@ -134,13 +144,16 @@ TEST(MapRecordsTest, APlaceKeepsEveryTextAsGivenAndEachSetterChangesOnlyItsOwn) 
   EXPECT_EQ(place->longitude(), "114.4101");
   EXPECT_EQ(place->latitude(), "north");
   EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(0, 114.4101));
+  projectedInStep();
   place->setLongitude(std::nullopt);
   place->setName("");
   EXPECT_EQ(place->name(), "");
   EXPECT_EQ(place->coordinate(), CLLocationCoordinate2DMake(0, 0));
+  projectedInStep();
   const auto blank = TLMapModel::model();
   EXPECT_EQ(blank->name(), std::nullopt);
   EXPECT_EQ(blank->coordinate(), CLLocationCoordinate2DMake(0, 0));
+  EXPECT_EQ(blank->worldFraction(), platform::mercator::worldFraction({0, 0}));
 }
 
 // A pin points at its place: its coordinate, title and picture address are
@@ -151,6 +164,7 @@ TEST(MapRecordsTest, APinTellsItsPlacesNameAndPictureUntilGivenItsOwn) {
   const auto pin = place_memory::makeShared<MapPlaceAnnotation>(place);
   EXPECT_EQ(pin->place(), place);
   EXPECT_EQ(pin->coordinate(), CLLocationCoordinate2DMake(30.5, 114.4));
+  EXPECT_EQ(pin->worldFraction(), platform::mercator::worldFraction(pin->coordinate()));
   EXPECT_EQ(pin->title(), "第一食堂");
   EXPECT_EQ(pin->imageUrl(), "http://h/a.png");
   EXPECT_EQ(pin->subtitle(), std::nullopt);
@@ -186,6 +200,46 @@ TEST(MapRecordsTest, ThePlacesMemoryIsGivenBackWhenThePlacesGo) {
   for (int i : {0, 19'999}) EXPECT_EQ(places[i]->name(), "教学楼" + std::to_string(i));
   places.clear();
   EXPECT_EQ(place_memory::mappedSlabs(), before);
+}
+
+// The main thread, once it has filled a slab, cuts the next ones from
+// slabs whose pages a worker has made: writing every byte of one takes
+// (nearly) no page fault, where a slab of fresh pages takes one a page.
+TEST(MapRecordsTest, TheMainThreadCutsItsLaterSlabsFromPagesMadeAhead) {
+  constexpr std::size_t block = place_memory::kSlabBytes / 16;
+  std::vector<void*> blocks;
+  const auto slabOf = [](const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) / place_memory::kSlabBytes;
+  };
+  // Cuts up to the first block of the slab after the one the next block
+  // lands in (wherever the slab being cut from stands).
+  const auto cutIntoTheNextSlab = [&] {
+    blocks.push_back(place_memory::allocate(block, 8));
+    const auto from = slabOf(blocks.back());
+    do {
+      blocks.push_back(place_memory::allocate(block, 8));
+    } while (slabOf(blocks.back()) == from);
+  };
+  const auto faults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+  };
+  blocks.reserve(64);
+  cutIntoTheNextSlab();  // one filled: the next ones are asked for
+  platform::DispatchQueue::global()->waitUntilIdle();
+  cutIntoTheNextSlab();  // into one made ahead
+  const auto ahead = slabOf(blocks.back());
+  const long before = faults();
+  std::size_t written = 0;
+  for (; slabOf(blocks.back()) == ahead; blocks.push_back(place_memory::allocate(block, 8))) {
+    std::memset(blocks.back(), 1, block);
+    written += block;
+  }
+  EXPECT_GE(written, 15 * block);
+  EXPECT_LT(faults() - before, 8) << "a page fault for each of the " << written / 4096
+                                  << " pages written";
+  for (void* b : blocks) place_memory::deallocate(b);
 }
 
 class MapRequestsTest : public DAOTest {

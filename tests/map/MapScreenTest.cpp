@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -224,6 +225,32 @@ TEST_F(MapScreenTest, DistrictsArrivingLastCentreTheMapOnTheFirstDistrict) {
   settleAll();
   EXPECT_EQ(map->districtListView()->superview(), map->view());
   EXPECT_EQ(map->mapView()->centerCoordinate(), CLLocationCoordinate2DMake(30.52, 114.41));
+}
+
+// A long list goes on the map one slice a pass, each pass's frame between,
+// even on a loop whose every pass also runs what a socket brought (a
+// request out meanwhile, the types after the places).
+TEST_F(MapScreenTest, ALongPlaceListGoesOnTheMapOneSliceAPassWhileASocketIsBusy) {
+  constexpr std::size_t slice = MapViewController::kAnnotationsMadePerPass;
+  json items = json::array();
+  for (std::size_t i = 0; i < 2 * slice + 1; ++i) {
+    items.push_back(placeJSON(static_cast<int>(i + 1), "教学楼", 1, 3, 30.5 + 1e-5 * i, 114.4));
+  }
+  bodies["getSchoolMapList"] = {{"code", "0"}, {"items", items}};
+  open();
+  ASSERT_EQ(map->annotations().size(), items.size());
+  auto& loop = RunLoop::main();
+  const int socket = loop.addPollSource(
+      {[](std::vector<pollfd>&) { return 0.0; }, [](std::span<const pollfd>) {}});
+  map->addPointAnnotations();
+  std::vector<std::size_t> made{map->mapView()->annotations().size()};
+  while (made.back() < items.size() && made.size() < 6) {
+    loop.runOnce(0);
+    made.push_back(map->mapView()->annotations().size());
+  }
+  loop.removePollSource(socket);
+  EXPECT_EQ(made, (std::vector<std::size_t>{slice, 2 * slice, 2 * slice + 1}));
+  EXPECT_EQ(map->annotations().size(), items.size());
 }
 
 TEST_F(MapScreenTest, ATypeListsItsPlacesOfTheChosenDistrictOrSaysThereAreNone) {

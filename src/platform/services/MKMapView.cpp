@@ -162,7 +162,6 @@ void MKMapView::addAnnotations(const Annotations& list) {
     // Grown by half at least, so a list added in slices is not moved at each.
     annotations_.reserve(
         std::max(annotations_.size() + list.size(), annotations_.capacity() * 3 / 2));
-    filing_.reserve(annotations_.capacity());
   }
   for (const auto& annotation : list) {
     // One on no map is new here; one on some map may be on this one.
@@ -182,13 +181,14 @@ void MKMapView::addAnnotation(const std::shared_ptr<MKPointAnnotation>& annotati
 
 namespace {
 
-// Where a coordinate stands as a fraction of the world's side, from the
-// top left; none for one that cannot be projected.
-std::optional<CGPoint> worldFraction(CLLocationCoordinate2D coordinate) {
-  const CGPoint p = mercator::project(coordinate, 0);
+// Where an annotation stands as a fraction of the world's side, from the
+// top left; none for one that cannot be projected (at zoom 0, as the
+// views are placed).
+std::optional<CGPoint> worldFraction(const MKPointAnnotation& annotation) {
+  const CGPoint fraction = annotation.worldFraction();
   const double side = mercator::worldSize(0);
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
-  return CGPoint{p.x / side, p.y / side};
+  if (!std::isfinite(fraction.x * side) || !std::isfinite(fraction.y * side)) return std::nullopt;
+  return fraction;
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ MKMapView::Square MKMapView::squareOf(CGPoint fraction) {
 }
 
 void MKMapView::file(std::uint32_t position) {
-  const auto fraction = worldFraction(annotations_[position]->coordinate());
+  const auto fraction = worldFraction(*annotations_[position]);
   if (!fraction) {
     unplaceable_.push_back(position);
     return;
@@ -237,7 +237,7 @@ bool MKMapView::holds(const MKPointAnnotation& annotation) const {
   const auto is = [&](std::uint32_t position) {
     return annotations_[position].get() == &annotation;
   };
-  const auto fraction = worldFraction(annotation.coordinate());
+  const auto fraction = worldFraction(annotation);
   if (!fraction) return std::any_of(unplaceable_.begin(), unplaceable_.end(), is);
   const auto it = squares_.find(squareOf(*fraction));
   if (it == squares_.end()) return false;
@@ -501,6 +501,7 @@ void MKMapView::placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotation
   // In the order they were added, so a later pin is drawn over an earlier.
   std::sort(showing.begin(), showing.end());
   const CGPoint half{shown.width() / 2, shown.height() / 2};
+  const double world = mercator::worldSize(zoomLevel_);
   for (const std::uint32_t k : showing) {
     const auto annotation = annotations_[k];
     auto it = views_.find(annotation.get());
@@ -513,8 +514,9 @@ void MKMapView::placeAnnotationViews(std::vector<std::shared_ptr<MKPinAnnotation
     it->second.shownAt = placings_;
     const auto view = it->second.view;
     if (!view->superview()) addSubview(view);
-    // As pointForCoordinate reckons, exactly.
-    const CGPoint p = mercator::project(annotation->coordinate(), zoomLevel_);
+    // As pointForCoordinate reckons, exactly (mercator::project).
+    const CGPoint fraction = annotation->worldFraction();
+    const CGPoint p{fraction.x * world, fraction.y * world};
     const CGPoint offset = view->placementOffset();
     view->setCenter({p.x - c.x + half.x + offset.x, p.y - c.y + half.y + offset.y});
   }

@@ -47,6 +47,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/IdleMemory.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MapGeometry.h"
@@ -239,7 +240,11 @@ class MKMapView : public UIView {
   // near the shown area, so a long list costs a pass no more than the pins
   // near the screen. All entries lie in one list (filing_), each square's
   // linked from its first to its last in the order they were added, so a
-  // hundred thousand pins make no block of their own.
+  // hundred thousand pins make no block of their own; the list grows by
+  // chunks that stay where they are, so a list added in slices never
+  // copies the entries filed before, and each large enough for the
+  // allocator to map it on its own (platform::kMappedFrom) and give it
+  // back the moment the map goes.
   struct Filed {
     std::uint32_t position;  // in annotations_
     std::uint32_t next;      // the square's next entry in filing_, or kNoEntry
@@ -261,7 +266,33 @@ class MKMapView : public UIView {
   static constexpr std::uint32_t kNoEntry = ~std::uint32_t{0};
   // The square of a point given as a fraction of the world's side.
   static Square squareOf(CGPoint fraction);
-  std::vector<Filed> filing_;
+  class Filing {
+   public:
+    std::size_t size() const { return size_; }
+    Filed& operator[](std::size_t k) { return chunks_[k / kChunk][k % kChunk]; }
+    const Filed& operator[](std::size_t k) const { return chunks_[k / kChunk][k % kChunk]; }
+    void push_back(const Filed& entry) {
+      // The first chunk grows as a short list needs (a few pins cost a
+      // few entries); the ones after it are whole from the start.
+      if (chunks_.empty() || chunks_.back().size() == kChunk) {
+        chunks_.emplace_back();
+        if (chunks_.size() > 1) chunks_.back().reserve(kChunk);
+      }
+      chunks_.back().push_back(entry);
+      ++size_;
+    }
+    void clear() {
+      chunks_.clear();
+      size_ = 0;
+    }
+
+   private:
+    static constexpr std::size_t kChunk = 16384;  // entries: 256 KB
+    static_assert(kChunk * sizeof(Filed) >= platform::kMappedFrom);
+    std::vector<std::vector<Filed>> chunks_;
+    std::size_t size_ = 0;
+  };
+  Filing filing_;
   std::unordered_map<Square, SquareEntries, SquareHash> squares_;
   // Positions of annotations whose coordinate cannot be projected: they
   // stand nowhere on the map.

@@ -4,8 +4,13 @@ MKPointAnnotation::MKPointAnnotation() = default;
 MKPointAnnotation::~MKPointAnnotation() = default;
 
 void MKPointAnnotation::setCoordinate(CLLocationCoordinate2D coordinate) {
+  setCoordinate(coordinate, platform::mercator::worldFraction(coordinate));
+}
+
+void MKPointAnnotation::setCoordinate(CLLocationCoordinate2D coordinate, CGPoint worldFraction) {
   if (maps_ > 0 && !(coordinate == coordinate_)) ++movesOnMaps_;
   coordinate_ = coordinate;
+  worldFraction_ = worldFraction;
 }
 
 MKPointAnnotation::Texts& MKPointAnnotation::texts() {

@@ -27,9 +27,14 @@ double worldSize(double zoom) {
   return kTile * std::exp2(zoom);
 }
 
+CGPoint worldFraction(CLLocationCoordinate2D coordinate) {
+  return {(coordinate.longitude + 180) / 360, yFraction(coordinate.latitude)};
+}
+
 CGPoint project(CLLocationCoordinate2D coordinate, double zoom) {
+  const CGPoint fraction = worldFraction(coordinate);
   const double world = worldSize(zoom);
-  return {(coordinate.longitude + 180) / 360 * world, yFraction(coordinate.latitude) * world};
+  return {fraction.x * world, fraction.y * world};
 }
 
 CLLocationCoordinate2D unproject(CGPoint point, double zoom) {

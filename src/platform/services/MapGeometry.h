@@ -52,7 +52,12 @@ inline constexpr double kMaxLatitude = 85.0511287798066;
 
 // The world's side in points at `zoom`.
 double worldSize(double zoom);
-// A coordinate's place in world points at `zoom`.
+// Where a coordinate stands as a fraction of the world's side, from the top
+// left, at every zoom: the costly part of projecting, reckoned once for a
+// coordinate that is placed again and again.
+CGPoint worldFraction(CLLocationCoordinate2D coordinate);
+// A coordinate's place in world points at `zoom`: its worldFraction times
+// worldSize(zoom), exactly.
 CGPoint project(CLLocationCoordinate2D coordinate, double zoom);
 // The coordinate at a place in world points at `zoom`; longitudes wrap.
 CLLocationCoordinate2D unproject(CGPoint point, double zoom);

@@ -357,7 +357,9 @@ TEST_F(MapKitTest, ALongListShowsWhatALookAtEveryPinWouldShow) {
     all.push_back(place(std::to_string(i).c_str(), 0, 0));
     all.back()->setCoordinate(wide->coordinateForPoint(p));
   }
-  for (int i = 0; i < 1500; ++i) {  // anywhere in the world
+  // Anywhere in the world, and so many that the filing takes more than one
+  // of its chunks.
+  for (int i = 0; i < 12000; ++i) {
     all.push_back(place("far", std::uniform_real_distribution<double>(-70, 70)(random),
                         std::uniform_real_distribution<double>(-179, 179)(random)));
   }
