@@ -723,6 +723,25 @@ PreparedShape::~PreparedShape() {
   }
 }
 
+namespace {
+
+// Shapes `source` with `options` on this thread and keeps it among the
+// texts shaped ahead, unless it is kept already or its glyphs cannot be.
+void keepShaped(const Source& source, const TextLayout::Options& options, const UIFont& font,
+                std::shared_ptr<const NSAttributedString> attributed) {
+  ShapedKey key = shapedKey(source, options);
+  if (PreparedShapes::shared().contains(key)) return;
+  TextLayout::Impl impl;
+  impl.text = source.text;
+  shapeWithPango(impl, source, key, options);
+  if (auto shape = shapeOf(impl.layout.get(), font)) {
+    shape->attributed = std::move(attributed);
+    PreparedShapes::shared().store(std::move(key), std::move(shape));
+  }
+}
+
+}  // namespace
+
 void prepareAttributedTextLayout(std::shared_ptr<const NSAttributedString> text,
                                  const TextLayout::Options& options, const UIFont* font) {
   if (!text || text->length() == 0 || options.alignment == NSTextAlignment::Justified) return;
@@ -735,30 +754,14 @@ void prepareAttributedTextLayout(std::shared_ptr<const NSAttributedString> text,
   for (const auto& run : text->runs()) {
     if (run.attributes.underlineStyle || run.attributes.strikethroughStyle) return;
   }
-  ShapedKey key = shapedKey(source, options);
-  if (PreparedShapes::shared().contains(key)) return;
-  TextLayout::Impl impl;
-  impl.text = source.text;
-  shapeWithPango(impl, source, key, options);
-  if (auto shape = shapeOf(impl.layout.get(), plain)) {
-    shape->attributed = std::move(text);
-    PreparedShapes::shared().store(std::move(key), std::move(shape));
-  }
+  keepShaped(source, options, plain, std::move(text));
 }
 
 void prepareTextLayout(std::string_view text, const UIFont& font,
                        const TextLayout::Options& options) {
   // Justified lines are stretched by pango as it draws them.
   if (options.alignment == NSTextAlignment::Justified || text.empty()) return;
-  const Source source = plainSource(text, font);
-  ShapedKey key = shapedKey(source, options);
-  if (PreparedShapes::shared().contains(key)) return;
-  TextLayout::Impl impl;
-  impl.text = source.text;
-  shapeWithPango(impl, source, key, options);
-  if (auto shape = shapeOf(impl.layout.get(), font)) {
-    PreparedShapes::shared().store(std::move(key), std::move(shape));
-  }
+  keepShaped(plainSource(text, font), options, font, nullptr);
 }
 
 namespace {

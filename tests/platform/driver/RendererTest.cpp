@@ -60,6 +60,24 @@ std::shared_ptr<UIView> box(CGRect frame, std::shared_ptr<UIColor> color) {
   return view;
 }
 
+// `rect` rounded by `radius`, filled as a path (cairo's own fill).
+void fillShape(CGContext& context, const CGRect& rect, const UIColor& color, CGFloat radius) {
+  context.setFillColor(color);
+  context.beginPath();
+  context.addRoundedRect(rect, radius);
+  context.fillPath();
+}
+
+// How many bytes of the two pictures' pixels differ.
+std::size_t differingBytes(const UIImage& drawn, const UIImage& reference) {
+  EXPECT_EQ(drawn.pixels().size(), reference.pixels().size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < std::min(drawn.pixels().size(), reference.pixels().size()); ++i) {
+    differing += drawn.pixels()[i] != reference.pixels()[i] ? 1 : 0;
+  }
+  return differing;
+}
+
 // A picture of one colour, `w` × `h` pixels at scale 1.
 std::shared_ptr<UIImage> solidImage(int w, int h, Pixel colour) {
   std::vector<std::uint8_t> pixels;
@@ -901,23 +919,14 @@ TEST_F(RendererTest, ABackgroundLeavesWhatLaterViewsPaintOverWhole) {
 
   auto expected = CGContext::makeForImage(400, 280, 2);
   const auto fill = [&](const CGRect& rect, const UIColor& color, CGFloat radius) {
-    expected->setFillColor(color);
-    expected->beginPath();
-    expected->addRoundedRect(rect, radius);
-    expected->fillPath();
+    fillShape(*expected, rect, color, radius);
   };
   fill({{0, 0}, {200, 140}}, *UIColor::whiteColor(), 0);
   fill({{0, 0}, {200, 140}}, *UIColor::whiteColor(), 0);
   for (int i = 0; i < 4; ++i) fill({{0, 10.0 + 30 * i}, {200, 15}}, *stripe, 0);
   for (const CGRect& slot : slots) fill(slot, *UIColor::whiteColor(), 0);
   for (const CGRect& face : faces) fill(face, *blue, 4);
-  const auto reference = expected->makeImage();
-  ASSERT_EQ(drawn->pixels().size(), reference->pixels().size());
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < reference->pixels().size(); ++i) {
-    differing += drawn->pixels()[i] != reference->pixels()[i] ? 1 : 0;
-  }
-  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(differingBytes(*drawn, *expected->makeImage()), 0u);
 }
 
 TEST_F(RendererTest, ABackgroundLeavesWhatItsSubviewsPaintOverWhole) {
@@ -957,10 +966,7 @@ TEST_F(RendererTest, ABackgroundLeavesWhatItsSubviewsPaintOverWhole) {
 
     auto expected = CGContext::makeForImage(400, 280, 2);
     const auto fill = [&](const CGRect& rect, const UIColor& color, CGFloat radius) {
-      expected->setFillColor(color);
-      expected->beginPath();
-      expected->addRoundedRect(rect, radius);
-      expected->fillPath();
+      fillShape(*expected, rect, color, radius);
     };
     fill({{0, 0}, {200, 140}}, *UIColor::blackColor(), 0);
     fill({{0, 0}, {200, 140}}, *red, c.rootRadius);
@@ -977,12 +983,6 @@ TEST_F(RendererTest, ABackgroundLeavesWhatItsSubviewsPaintOverWhole) {
     expected->setAlpha(1);
     fill(face, *faint, 0);
     expected->restoreGState();
-    const auto reference = expected->makeImage();
-    ASSERT_EQ(drawn->pixels().size(), reference->pixels().size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < reference->pixels().size(); ++i) {
-      differing += drawn->pixels()[i] != reference->pixels()[i] ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(differingBytes(*drawn, *expected->makeImage()), 0u);
   }
 }
