@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -372,27 +373,65 @@ inline void fillPixels(std::uint32_t* pixels, int count, std::uint32_t pixel) {
   for (; i < count; ++i) pixels[i] = pixel;
 }
 
-// `pixel` laid over [from, to) of `line` where `covered` of 255 of each
-// pixel is covered: over what is there in part, what cairo lays down at
-// the edge of an opaque colour's fill.
-inline void layRun(std::uint32_t* line, int from, int to, std::uint8_t covered,
-                   std::uint32_t pixel) {
-  if (from >= to) return;
-  if (covered == 255) {
-    fillPixels(line + from, to - from, pixel);
-  } else {
-    // The colour's share is the same for the whole run (most runs in part
-    // are a single pixel at an edge).
-    const std::uint32_t low = scaleTwoChannels(pixel, covered);
-    const std::uint32_t high = scaleTwoChannels(pixel >> 8, covered);
-    const std::uint32_t rest = 255u - covered;
+// Runs of one opaque colour laid over [from, to) of a row where `covered`
+// of 255 of each pixel is covered: over what is there in part, what cairo
+// lays down at the edge of an opaque colour's fill. One for a fill: its
+// runs in part take a few coverages (a shape's sides, row after row), each
+// mostly over the colour of the pixel before or of the row above, so what
+// a coverage gives over a colour is kept until another colour comes.
+class RunLayer {
+ public:
+  explicit RunLayer(std::uint32_t pixel) : pixel_(pixel) {}
+  RunLayer(const RunLayer&) = delete;
+  RunLayer& operator=(const RunLayer&) = delete;
+
+  void lay(std::uint32_t* line, int from, int to, std::uint8_t covered) {
+    if (from >= to) return;
+    if (covered == 255) {
+      fillPixels(line + from, to - from, pixel_);
+      return;
+    }
+    Share& share = shareOf(covered);
     for (int x = from; x < to; ++x) {
       const std::uint32_t under = line[x];
-      line[x] = addTwoChannels(low, scaleTwoChannels(under, rest)) |
-                addTwoChannels(high, scaleTwoChannels(under >> 8, rest)) << 8;
+      if (under != share.under) {
+        share.under = under;
+        share.laid = share.over(under);
+      }
+      line[x] = share.laid;
     }
   }
-}
+
+ private:
+  struct Share {
+    std::uint32_t low, high, rest;  // the colour's share, and what is left
+    std::uint32_t under, laid;      // the last colour laid over, and the result
+    std::uint32_t over(std::uint32_t what) const {
+      return addTwoChannels(low, scaleTwoChannels(what, rest)) |
+             addTwoChannels(high, scaleTwoChannels(what >> 8, rest)) << 8;
+    }
+  };
+
+  Share& shareOf(std::uint8_t covered) {
+    std::uint64_t& word = known_[covered >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (covered & 63);
+    Share& share = shares_[covered];
+    if (!(word & bit)) {
+      word |= bit;
+      share.low = scaleTwoChannels(pixel_, covered);
+      share.high = scaleTwoChannels(pixel_ >> 8, covered);
+      share.rest = 255u - covered;
+      share.under = 0;
+      share.laid = share.over(0);
+    }
+    return share;
+  }
+
+  std::uint32_t pixel_;
+  // Worked out on a coverage's first run only.
+  std::array<Share, 256> shares_;
+  std::uint64_t known_[4] = {};
+};
 
 // An opaque colour as cairo stores it in a pixel when it fills, boxes and
 // shapes alike: each channel from its 16-bit form rounded to the nearest
@@ -1215,7 +1254,7 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const std::uint32_t pixel = opaqueFillPixel(fill);
+  RunLayer layer(opaqueFillPixel(fill));
   // Pixels a later fill paints over whole are left: a run is laid down
   // only outside them.
   paintedOver.keep(over, std::max(clipX0, originX), originY + rowFrom,
@@ -1233,7 +1272,7 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
       const Coverage::Run* const last = coverage->runs.data() + coverage->rows[row + 1];
       if (plain) {
         for (std::uint32_t* const at = line + originX; run != last; ++run) {
-          layRun(at, run->x, run->x + run->length, run->coverage, pixel);
+          layer.lay(at, run->x, run->x + run->length, run->coverage);
         }
         continue;
       }
@@ -1241,7 +1280,7 @@ bool CGContext::Impl::fillFromCoverage(const CGRect& rect, CGFloat radius,
         const std::uint8_t covered = run->coverage;
         paintedOver.outside(originY + row, std::max(clipX0, originX + run->x),
                             std::min(clipX1, originX + run->x + run->length),
-                            [&](int from, int to) { layRun(line, from, to, covered, pixel); });
+                            [&](int from, int to) { layer.lay(line, from, to, covered); });
       }
     }
   }
@@ -1307,7 +1346,7 @@ bool CGContext::Impl::fillRectOnPixels(const CGRect& rect, std::span<const CGRec
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const std::uint32_t pixel = opaqueFillPixel(states.back().fill);
+  RunLayer layer(opaqueFillPixel(states.back().fill));
   // Which of the three kept columns (rows) a pixel column (row) is.
   const auto classOf = [](std::int64_t at, std::int64_t first, std::int64_t last) {
     return at == first ? 0 : at == last ? (last - first >= 2 ? 2 : 1) : 1;
@@ -1354,7 +1393,7 @@ bool CGContext::Impl::fillRectOnPixels(const CGRect& rect, std::span<const CGRec
     for (; y < end; ++y) {
       auto* line = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
       for (const BandRun& run : bandRuns)
-        layRun(line, run.from, run.to, static_cast<std::uint8_t>(run.cover), pixel);
+        layer.lay(line, run.from, run.to, static_cast<std::uint8_t>(run.cover));
     }
   }
   cairo_surface_mark_dirty_rectangle(surface, fromX, fromY, toX - fromX, toY - fromY);
