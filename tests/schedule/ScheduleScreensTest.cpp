@@ -302,8 +302,7 @@ TEST_F(ScheduleScreensTest, NamesPreparedBeforeTheGridIsMadeShowTheWeekOnceItIs)
     const auto& list = timetable->scheduleListDAO();
     return list && !list->courses().empty();
   };
-  for (int turn = 0; turn < 10'000 && !read(); ++turn) RunLoop::main().runOnce(0.001);
-  ASSERT_TRUE(read());
+  ASSERT_TRUE(RunLoop::main().runUntil(read, 10));
   platform::holdTextPreparationsForTesting(false);
   platform::DispatchQueue::global()->waitUntilIdle();
   settle();

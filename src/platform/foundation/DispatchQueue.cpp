@@ -67,7 +67,7 @@ void DispatchQueue::waitUntilIdle() {
 }
 
 bool DispatchQueue::isIdleForTesting() {
-  return queue_->isIdleForTesting();
+  return queue_->isIdle();
 }
 
 }  // namespace platform

@@ -55,7 +55,7 @@ void WorkQueue::waitUntilIdle() {
   draining_ = false;
 }
 
-bool WorkQueue::isIdleForTesting() {
+bool WorkQueue::isIdle() {
   std::lock_guard lock(mutex_);
   return running_ == 0 && jobs_.empty();
 }

@@ -52,7 +52,7 @@ class WorkQueue {
   // queue are run first): what was added before has then finished.
   void waitUntilIdle();
   // Whether no job runs and none waits, now.
-  bool isIdleForTesting();
+  bool isIdle();
   // The worker threads made so far.
   std::size_t workersForTesting();
 

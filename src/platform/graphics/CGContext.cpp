@@ -1721,28 +1721,26 @@ static void showPreparedLine(cairo_t* cr, const platform::PreparedShape::Line& l
            glyph.yOffset == 0 ? baseY : baseY + static_cast<double>(glyph.yOffset) / PANGO_SCALE});
     }
     if (glyphs.empty()) continue;
-    if (!run.colored && !run.alphaSet) {
-      cairo_set_scaled_font(cr, run.font);
-      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-      continue;
-    }
     // An attributed run's own colour, in the state pango's cairo renderer
     // sets it in: its colour opaque, else the text's; its alpha, if any.
-    cairo_save(cr);
-    double red = 0, green = 0, blue = 0, alpha = 1;
-    if (run.colored) {
-      red = run.red / 65535.;
-      green = run.green / 65535.;
-      blue = run.blue / 65535.;
-    } else if (cairo_pattern_t* source = cairo_get_source(cr);
-               cairo_pattern_get_type(source) == CAIRO_PATTERN_TYPE_SOLID) {
-      cairo_pattern_get_rgba(source, &red, &green, &blue, &alpha);
+    const bool ownColour = run.colored || run.alphaSet;
+    if (ownColour) {
+      cairo_save(cr);
+      double red = 0, green = 0, blue = 0, alpha = 1;
+      if (run.colored) {
+        red = run.red / 65535.;
+        green = run.green / 65535.;
+        blue = run.blue / 65535.;
+      } else if (cairo_pattern_t* source = cairo_get_source(cr);
+                 cairo_pattern_get_type(source) == CAIRO_PATTERN_TYPE_SOLID) {
+        cairo_pattern_get_rgba(source, &red, &green, &blue, &alpha);
+      }
+      if (run.alphaSet) alpha = run.alpha / 65535.;
+      cairo_set_source_rgba(cr, red, green, blue, alpha);
     }
-    if (run.alphaSet) alpha = run.alpha / 65535.;
-    cairo_set_source_rgba(cr, red, green, blue, alpha);
     cairo_set_scaled_font(cr, run.font);
     cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-    cairo_restore(cr);
+    if (ownColour) cairo_restore(cr);
   }
 }
 

@@ -74,18 +74,17 @@ void prepareAttributedOnce(const std::vector<std::shared_ptr<const NSAttributedS
                            const TextLayout::Options& options, CGFloat scale) {
   const auto ink = UIColor::colorWithWhite(1, 1);
   const auto fallback = UIFont::systemFontOfSize(12);
-  std::set<std::pair<std::string, std::string>> seen;  // font, character
+  std::set<std::pair<const UIFont*, std::string>> seen;  // font, character
   for (const auto& text : texts) {
     if (!text) continue;
     const textengine::Utf16Map map(text->string());
     for (const auto& run : text->runs()) {
       const UIFont& font = run.attributes.font ? *run.attributes.font : *fallback;
-      const std::string fontKey = font.fontName() + "|" + std::to_string(font.pointSize());
       const std::size_t from = map.byteOffset(run.range.location);
       const std::size_t to = map.byteOffset(run.range.end());
       for (auto& character :
            charactersOf({text->string().substr(from, to > from ? to - from : 0)})) {
-        if (!seen.insert({fontKey, character}).second) continue;
+        if (!seen.insert({&font, character}).second) continue;
         const TextLayout layout(character, font, options);
         auto context =
             CGContext::makeForImage(pixelsFor(layout.size().width, scale),
@@ -145,12 +144,7 @@ void startOrHold(Preparation preparation) {
 void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,
                             const TextLayout::Options& options, CGFloat scale,
                             OneShot<void()> done) {
-  startOrHold({std::move(texts),
-               {},
-               {font.fontName(), font.familyName(), font.isBold(), font.pointSize()},
-               options,
-               scale,
-               std::move(done)});
+  prepareTextsForDrawing(std::move(texts), font, {}, options, scale, std::move(done));
 }
 
 void prepareTextsForDrawing(std::vector<std::string> texts, const UIFont& font,

@@ -384,13 +384,13 @@ struct Renderer::Pass {
   // their pixels there are blended with the background.
   void paintedWholeBySubviews(const UIView& view, const CGContext& context, const CGRect& area) {
     if (softClips > 0 || context.isYUp() || view.subviews().empty()) return;
+    const CGAffineTransform toBase = context.getCTM();
+    const CGAffineTransform baseToDevice = baseToDeviceOf(context);
     std::optional<CGRect> clip;
     if (view.layer()->masksToBounds()) {
       if (!clipsWholePixels(view.bounds(), view.layer()->cornerRadius(), context)) return;
-      clip = context.getCTM().concat(baseToDeviceOf(context)).apply(view.bounds());
+      clip = toBase.concat(baseToDevice).apply(view.bounds());
     }
-    const CGAffineTransform toBase = context.getCTM();
-    const CGAffineTransform baseToDevice = baseToDeviceOf(context);
     const std::size_t from = leftAlone.size();
     for (const auto& sub : view.subviews()) {
       addPaintedWhole(*sub, boundsToSuperview(*sub).concat(toBase), baseToDevice, 1, clip,
